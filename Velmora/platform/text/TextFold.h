@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+// Unicode case mapping and the case- and diacritic-insensitive comparison of user text.
+namespace TextFold {
+QString lower(const QString& text);                   // full Unicode lower-casing, root locale
+QString upper(const QString& text);
+QString lower(const QString& text, const QLocale& locale);
+// Case folded and stripped of combining marks ("Müller" and "muller" fold alike; "ß" folds to "ss").
+QString fold(const QString& text);
+bool equalFolded(const QString& a, const QString& b);
+bool containsFolded(const QString& haystack, const QString& needle);
+// Trims the given characters from both ends (like trimming a character set).
+QString trimmed(const QString& text, const QString& characters);
+QString trimmedWhitespace(const QString& text);       // white space and line breaks, Unicode-aware
+}

@@ -1,10 +1,10 @@
 #include "engine/AppSettings.h"
 #include "platform/store/UserDefaults.h"
+#include "support/ScratchFolder.h"
 #include "tools/web/LocationPreference.h"
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,13 +25,7 @@ const Switch switches[] = {
 
 class AppSettingsTest : public ::testing::Test {
 protected:
-    QString file(const QString& name = QStringLiteral("Velmora.conf")) const { return dir.filePath(name); }
-
-    void writeFile(const QByteArray& contents) const {
-        QFile out(file());
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(contents);
-    }
+    QString file(const QString& name = QStringLiteral("Velmora.conf")) const { return folder.path(name); }
 
     // A copy under a new name is parsed from disk, not served from QSettings' cache.
     QString copyFromDisk() const {
@@ -40,7 +34,7 @@ protected:
         return copy;
     }
 
-    QTemporaryDir dir;
+    ScratchFolder folder;
     mutable int copies = 0;
 };
 }
@@ -57,7 +51,7 @@ TEST_F(AppSettingsTest, AFreshInstallationHasEverySwitchOnAndTheDefaultInstructi
 }
 
 TEST_F(AppSettingsTest, OnlyAStoredBooleanFalseSwitchesOff) {
-    writeFile("[General]\nuseTools=false\nuseWiki=true\nuseWeb=Berlin\nautoUpdate=0\nuseLocation=false\n");
+    folder.write(QStringLiteral("Velmora.conf"), "[General]\nuseTools=false\nuseWiki=true\nuseWeb=Berlin\nautoUpdate=0\nuseLocation=false\n");
 
     const AppSettings settings(file());
 

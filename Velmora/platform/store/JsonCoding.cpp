@@ -52,20 +52,6 @@ QString encodeData(const QByteArray& data) {
     return QString::fromLatin1(data.toBase64());
 }
 
-QJsonArray encodeUuidList(const QList<QUuid>& ids) {
-    QJsonArray array;
-    for (const QUuid& id : ids)
-        array.append(encodeUuid(id));
-    return array;
-}
-
-QJsonArray encodeDataList(const QList<QByteArray>& items) {
-    QJsonArray array;
-    for (const QByteArray& item : items)
-        array.append(encodeData(item));
-    return array;
-}
-
 QByteArray compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

@@ -21,10 +21,16 @@ namespace JsonCoding {
 double encodeDate(const QDateTime& date);
 QString encodeUuid(const QUuid& id);
 QString encodeData(const QByteArray& data);
-QJsonArray encodeUuidList(const QList<QUuid>& ids);
-QJsonArray encodeDataList(const QList<QByteArray>& items);
 QByteArray compact(const QJsonObject& object);
 QByteArray compact(const QJsonArray& array);
+
+template <typename T, typename Encode>
+QJsonArray encodeList(const QList<T>& items, Encode encode) {
+    QJsonArray array;
+    for (const T& item : items)
+        array.append(encode(item));
+    return array;
+}
 
 // Valid UTF-8 holding one JSON object or array, nothing else.
 std::optional<QJsonDocument> parse(const QByteArray& bytes);

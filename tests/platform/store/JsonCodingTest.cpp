@@ -144,8 +144,9 @@ TEST(JsonCodingFields, OneBadElementFailsTheWholeList) {
 TEST(JsonCodingLists, EncodeAsTheirElementsDo) {
     const QUuid id = QUuid::createUuid();
 
-    EXPECT_EQ(encodeUuidList({id}), QJsonArray{encodeUuid(id)});
-    EXPECT_EQ(decodeDataList(encodeDataList({"ab", QByteArray()})), (QList<QByteArray>{"ab", QByteArray()}));
+    EXPECT_EQ(encodeList(QList<QUuid>{id}, encodeUuid), QJsonArray{encodeUuid(id)});
+    EXPECT_EQ(decodeDataList(encodeList(QList<QByteArray>{"ab", QByteArray()}, encodeData)),
+              (QList<QByteArray>{"ab", QByteArray()}));
 }
 
 TEST(JsonCodingDocuments, CompactTextHasNoLayoutWhiteSpace) {

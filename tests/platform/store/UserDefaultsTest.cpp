@@ -1,27 +1,17 @@
 #include "platform/store/UserDefaults.h"
+#include "support/ScratchFolder.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-QString settingsFile(const QTemporaryDir& dir, const QByteArray& contents) {
-    const QString path = dir.filePath(QStringLiteral("Velmora.conf"));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(contents);
-    return path;
-}
-}
 
 TEST(UserDefaults, LivesInTheUsersConfigFolder) {
     EXPECT_EQ(UserDefaults::defaultFilePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Velmora/Velmora.conf"));
 }
 
 TEST(UserDefaults, ASwitchIsFalseOnlyForAStoredBooleanFalse) {
-    QTemporaryDir dir;
-    const auto settings = UserDefaults::open(settingsFile(dir,
-        "[General]\non=true\noff=false\nyes=yes\none=1\nzero=0\nupper=FALSE\nempty=\nlist=false, false\n"));
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("Velmora.conf"),
+        "[General]\non=true\noff=false\nyes=yes\none=1\nzero=0\nupper=FALSE\nempty=\nlist=false, false\n");
+    const auto settings = UserDefaults::open(folder.path(QStringLiteral("Velmora.conf")));
 
     struct Case {
         const char* key;
@@ -36,14 +26,11 @@ TEST(UserDefaults, ASwitchIsFalseOnlyForAStoredBooleanFalse) {
 }
 
 TEST(UserDefaults, WritesReachTheFileAtOnce) {
-    QTemporaryDir dir;
-    const QString path = settingsFile(dir, {});
-    const auto settings = UserDefaults::open(path);
+    const ScratchFolder folder;
+    const auto settings = UserDefaults::open(folder.path(QStringLiteral("Velmora.conf")));
 
     UserDefaults::write(*settings, QStringLiteral("useWeb"), false);
 
     EXPECT_FALSE(UserDefaults::switchValue(*settings, QStringLiteral("useWeb")));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("useWeb=false"));
+    EXPECT_TRUE(folder.read(QStringLiteral("Velmora.conf")).contains("useWeb=false"));
 }

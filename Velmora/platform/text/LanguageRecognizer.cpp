@@ -26,8 +26,8 @@ struct FingerprintDeleter {
 };
 using Fingerprint = std::unique_ptr<void, FingerprintDeleter>;
 
-Fingerprint newFingerprint(const char* name) {
-    Fingerprint fingerprint(fp_Init(name));
+Fingerprint newFingerprint() {
+    Fingerprint fingerprint(fp_Init("velmora"));
     if (fingerprint) fp_SetProperty(fingerprint.get(), TCPROP_UTF8AWARE, TC_TRUE);
     return fingerprint;
 }
@@ -41,7 +41,7 @@ void* profile(const QString& language) {
     if (found == loaded.end()) {
         const bool plainCode = std::all_of(language.begin(), language.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
         const QByteArray path = QStringLiteral(VELMORA_EXTTEXTCAT_DATA "/%1.lm").arg(language).toLocal8Bit();
-        Fingerprint read = newFingerprint(language.toUtf8().constData());
+        Fingerprint read = newFingerprint();
         if (!plainCode || !read || !fp_Read(read.get(), path.constData(), profileSize)) read.reset();
         found = loaded.emplace(language, std::move(read)).first;
     }
@@ -74,10 +74,10 @@ struct NgramDistances {
 NgramDistances ngramDistances(const QStringList& textWords, const QStringList& languages) {
     NgramDistances result;
     const QByteArray joined = textWords.join(QLatin1Char(' ')).toUtf8();
-    Fingerprint unknown = newFingerprint("text");
+    Fingerprint unknown = newFingerprint();
     if (!unknown || !fp_Create(unknown.get(), joined.constData(), joined.size(), profileSize)) return result;
     // Against a profile without n-grams every n-gram of the text pays the full penalty.
-    const Fingerprint empty = newFingerprint("empty");
+    const Fingerprint empty = newFingerprint();
     const int worst = empty ? fp_Compare(empty.get(), unknown.get(), INT_MAX) : 0;
     if (worst <= 0) return result;
     result.ngrams = worst / missingNgramPenalty;

@@ -28,7 +28,7 @@ QString describe(UErrorCode status, const UParseError& where) {
 // unless a real group carries the same name.
 QStringList namesOfGroups(const icu::RegexPattern& pattern, const QString& source, int groupCount) {
     QStringList names(groupCount + 1, QString());
-    static const QRegularExpression candidate(QStringLiteral("\\(\\?<([A-Za-z][A-Za-z0-9]*)>"));
+    const QRegularExpression candidate(QStringLiteral("\\(\\?<([A-Za-z][A-Za-z0-9]*)>"));
     for (const auto& found : candidate.globalMatch(source)) {
         const QString name = found.captured(1);
         UErrorCode status = U_ZERO_ERROR;

@@ -1,0 +1,61 @@
+#include "platform/vision/TesseractRecognizer.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoroFuture>
+#include <memory>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+namespace {
+// Tesseract's OpenMP threads fight over the cores when several engines or other work run:
+// one thread per engine is several times faster here than the default.
+void limitOpenMpThreads() {
+    static const bool limited = [] {
+        if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
+            qputenv("OMP_THREAD_LIMIT", "1");
+        return true;
+    }();
+    Q_UNUSED(limited);
+}
+
+QStringList linesOf(tesseract::TessBaseAPI& engine) {
+    QStringList lines;
+    const std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
+    if (!line)
+        return lines;
+    do {
+        const std::unique_ptr<char[]> text(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
+        const QString trimmed = text ? QString::fromUtf8(text.get()).trimmed() : QString();
+        if (!trimmed.isEmpty())
+            lines.append(trimmed);
+    } while (line->Next(tesseract::RIL_TEXTLINE));
+    return lines;
+}
+}
+
+TesseractRecognizer::TesseractRecognizer(QStringList languages) : m_languages(std::move(languages)) {
+    limitOpenMpThreads();
+}
+
+QCoro::Task<QString> TesseractRecognizer::recognize(QImage image) {
+    const QStringList languages = m_languages;
+    co_return co_await QtConcurrent::run([languages, image] { return recognizeNow(image, languages); });
+}
+
+QString TesseractRecognizer::recognizeNow(const QImage& image) const {
+    return recognizeNow(image, m_languages);
+}
+
+QString TesseractRecognizer::recognizeNow(const QImage& image, const QStringList& languages) {
+    if (image.isNull())
+        return {};
+    tesseract::TessBaseAPI engine;
+    if (engine.Init(nullptr, languages.join(u'+').toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
+        return {};
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    engine.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+    engine.SetSourceResolution(300);
+    if (engine.Recognize(nullptr) != 0)
+        return {};
+    return linesOf(engine).join(u'\n');
+}

@@ -167,7 +167,7 @@ QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, Q
     ChatAttachment attachment{.name = name, .kind = Kind::document, .truncated = true};
     QString content;
     if (preview.pdf)
-        content = co_await QtConcurrent::run([pdf = *preview.pdf] { return pdfText(pdf); });
+        content = co_await QtConcurrent::run(pdfText, *preview.pdf);
     if (content.isEmpty()) {
         std::optional<Seen> seen;
         if (preview.imageData)

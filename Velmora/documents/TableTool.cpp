@@ -108,6 +108,11 @@ TableTool::Answer calculation(const CSVTable& table, const TableTool::Arguments&
         text += QStringLiteral(". Ganze Zeile: ") + rowHolding(table, selection.rows, column, value);
     return {text, true};
 }
+
+// Outside the coroutine: init-captures inside one are destroyed twice by GCC 12.
+QFuture<TableTool::Answer> answerOnWorker(const CSVTable& table, const TableTool::Arguments& arguments) {
+    return QtConcurrent::run([table, arguments] { return TableTool::answer(table, arguments); });
+}
 }
 
 std::optional<TableTool::Arguments> TableTool::Arguments::fromJson(const QJsonObject& json) {
@@ -174,8 +179,7 @@ QCoro::Task<QString> TableTool::call(QJsonObject json) {
     const QString tableName = TableStore::shared().name();
     if (!table)
         co_return QStringLiteral("Es ist keine Tabelle angehängt.");
-    const Answer result =
-        co_await QtConcurrent::run([table = *table, arguments = *arguments] { return answer(table, arguments); });
+    const Answer result = co_await answerOnWorker(*table, *arguments);
     if (result.logged)
         m_log->add(QStringLiteral("Tabelle ") + tableName + QStringLiteral(": ") + result.text);
     co_return result.text;

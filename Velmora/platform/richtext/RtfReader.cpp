@@ -59,7 +59,8 @@ std::optional<QString> RtfReader::plainText(const QByteArray& rtf) {
     return RtfReader(rtf).read();
 }
 
-RtfReader::RtfReader(const QByteArray& rtf) : m_rtf(rtf) {}
+// Whatever precedes the document's group is not part of it.
+RtfReader::RtfReader(const QByteArray& rtf) : m_rtf(rtf), m_position(rtf.indexOf('{')) {}
 
 QString RtfReader::read() {
     while (m_position < m_rtf.size()) {

@@ -46,7 +46,9 @@ FileBytes readWhole(const QString& path, const QString& name) {
 }
 
 QCoro::Task<QByteArray> fileData(QString path, QString name) {
-    const FileBytes read = co_await QtConcurrent::run([path, name] { return readWhole(path, name); });
+    // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
+    QFuture<FileBytes> reading = QtConcurrent::run(readWhole, path, name);
+    const FileBytes read = co_await reading;
     if (read.tooLarge)
         throw LoadError(LoadError::Case::tooLarge, name);
     if (!read.error.isEmpty())
@@ -82,6 +84,11 @@ QImage firstImage(const QByteArray& data) {
     return reader.read();
 }
 
+QImage flattenedImage(const QByteArray& data) {
+    const QImage image = firstImage(data);
+    return image.isNull() ? QImage() : ChatAttachment::flattened(image);
+}
+
 QString decoded(const QByteArray& data) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(data);
@@ -97,13 +104,12 @@ struct Seen {
 };
 
 QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data) {
-    const QImage flat = co_await QtConcurrent::run([data] {
-        const QImage image = firstImage(data);
-        return image.isNull() ? QImage() : ChatAttachment::flattened(image);
-    });
+    QFuture<QImage> flattening = QtConcurrent::run(flattenedImage, data);
+    const QImage flat = co_await flattening;
     if (flat.isNull())
         co_return std::nullopt;
-    co_return Seen{flat, co_await ChatAttachment::recognizeText(flat)};
+    const QString text = co_await ChatAttachment::recognizeText(flat);
+    co_return Seen{flat, text};
 }
 
 QCoro::Task<ChatAttachment> imageAttachment(QByteArray data, QString name) {
@@ -135,7 +141,8 @@ QString pageCount(int pages) {
 }
 
 QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name) {
-    const TextLayer layer = co_await QtConcurrent::run([data] { return textLayer(data); });
+    QFuture<TextLayer> reading = QtConcurrent::run(textLayer, data);
+    const TextLayer layer = co_await reading;
     if (!layer.opened)
         throw LoadError(LoadError::Case::unreadable, name);
     QString header = QStringLiteral("PDF mit ") + pageCount(layer.pages) + QStringLiteral(".\n");
@@ -166,8 +173,10 @@ QString pdfText(const QByteArray& data) {
 QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, QString name) {
     ChatAttachment attachment{.name = name, .kind = Kind::document, .truncated = true};
     QString content;
-    if (preview.pdf)
-        content = co_await QtConcurrent::run(pdfText, *preview.pdf);
+    if (preview.pdf) {
+        QFuture<QString> reading = QtConcurrent::run(pdfText, *preview.pdf);
+        content = co_await reading;
+    }
     if (content.isEmpty()) {
         std::optional<Seen> seen;
         if (preview.imageData)
@@ -182,8 +191,8 @@ QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, Q
 }
 
 QCoro::Task<ChatAttachment> documentAttachment(QByteArray data, QUrl url, QString name) {
-    const std::optional<DocumentReader::Result> result =
-        co_await QtConcurrent::run([data, url] { return DocumentReader::read(data, url); });
+    QFuture<std::optional<DocumentReader::Result>> reading = QtConcurrent::run(DocumentReader::read, data, url);
+    const std::optional<DocumentReader::Result> result = co_await reading;
     if (!result) {
         const bool pages = TextFold::lower(name).endsWith(QStringLiteral(".pages"));
         throw LoadError(pages ? LoadError::Case::pagesUnreadable : LoadError::Case::unreadable, name);
@@ -221,7 +230,9 @@ QCoro::Task<ChatAttachment> load(QUrl url) {
     const QString name = fileNameOf(path);
     const QString ext = QFileInfo(name).suffix().toLower();
     const bool folder = QFileInfo(path).isDir();
-    const QByteArray data = folder ? QByteArray() : co_await fileData(path, name);
+    QByteArray data;
+    if (!folder)
+        data = co_await fileData(path, name);
     switch (routeFor(name, ext)) {
     case Route::image:
         co_return co_await imageAttachment(data, name);
@@ -234,7 +245,8 @@ QCoro::Task<ChatAttachment> load(QUrl url) {
     case Route::text:
         break;
     }
-    co_return co_await QtConcurrent::run([data, name, ext] { return textOrTable(data, name, ext); });
+    QFuture<ChatAttachment> reading = QtConcurrent::run(textOrTable, data, name, ext);
+    co_return co_await reading;
 }
 
 }

@@ -32,8 +32,14 @@ constexpr std::array<EnumNames::Entry<Kind>, 5> kindIcons{{
     {Kind::document, "doc.text.fill"},
 }};
 
+std::shared_ptr<const PdfDocument> sharedDocument(const QByteArray& data) {
+    std::optional<PdfDocument> opened = PdfDocument::open(data);
+    return opened ? std::make_shared<const PdfDocument>(std::move(*opened)) : nullptr;
+}
+
 // Page n (0-based) with its longer side at the recognition size; null when it cannot be drawn.
-QImage renderedPage(const PdfDocument& document, int index) {
+QImage renderedPage(const std::shared_ptr<const PdfDocument>& pdf, int index) {
+    const PdfDocument& document = *pdf;
     const std::optional<QSizeF> size = document.pageSize(index);
     if (!size)
         return {};
@@ -95,16 +101,15 @@ QCoro::Task<QString> ChatAttachment::recognizeText(QImage image) {
 }
 
 QCoro::Task<QString> ChatAttachment::ocrPDF(QByteArray data, int maxPages) {
-    const std::shared_ptr<const PdfDocument> document = co_await QtConcurrent::run([data] {
-        std::optional<PdfDocument> opened = PdfDocument::open(data);
-        return opened ? std::make_shared<const PdfDocument>(std::move(*opened)) : nullptr;
-    });
+    QFuture<std::shared_ptr<const PdfDocument>> opening = QtConcurrent::run(sharedDocument, data);
+    const std::shared_ptr<const PdfDocument> document = co_await opening;
     if (!document)
         co_return QString();
     const int last = std::max(1, std::min(maxPages, document->pageCount()));
     QStringList blocks;
     for (int page = 1; page <= last; ++page) {
-        const QImage image = co_await QtConcurrent::run([document, page] { return renderedPage(*document, page - 1); });
+        QFuture<QImage> rendering = QtConcurrent::run(renderedPage, document, page - 1);
+        const QImage image = co_await rendering;
         if (image.isNull())
             continue;
         const QString text = co_await recognizeText(image);

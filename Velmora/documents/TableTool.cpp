@@ -109,10 +109,6 @@ TableTool::Answer calculation(const CSVTable& table, const TableTool::Arguments&
     return {text, true};
 }
 
-// Outside the coroutine: init-captures inside one are destroyed twice by GCC 12.
-QFuture<TableTool::Answer> answerOnWorker(const CSVTable& table, const TableTool::Arguments& arguments) {
-    return QtConcurrent::run([table, arguments] { return TableTool::answer(table, arguments); });
-}
 }
 
 std::optional<TableTool::Arguments> TableTool::Arguments::fromJson(const QJsonObject& json) {
@@ -179,7 +175,9 @@ QCoro::Task<QString> TableTool::call(QJsonObject json) {
     const QString tableName = TableStore::shared().name();
     if (!table)
         co_return QStringLiteral("Es ist keine Tabelle angehängt.");
-    const Answer result = co_await answerOnWorker(*table, *arguments);
+    // A named future: GCC 12 destroys temporaries of a co_await expression twice.
+    QFuture<Answer> computing = QtConcurrent::run(answer, *table, *arguments);
+    const Answer result = co_await computing;
     if (result.logged)
         m_log->add(QStringLiteral("Tabelle ") + tableName + QStringLiteral(": ") + result.text);
     co_return result.text;

@@ -1,6 +1,7 @@
 #include "support/PdfBuilder.h"
 
 #include <QMap>
+#include <QPainter>
 
 namespace {
 QByteArray literal(const QString& text) {
@@ -33,8 +34,12 @@ QByteArray stream(const QByteArray& dictionary, const QByteArray& data) {
            "\nendstream";
 }
 
+// Transparent parts of the image become white, as on paper.
 QByteArray grayImage(const QImage& image) {
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    QImage paper(image.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter(&paper).drawImage(0, 0, image);
+    const QImage gray = paper.convertToFormat(QImage::Format_Grayscale8);
     QByteArray pixels;
     for (int y = 0; y < gray.height(); ++y)
         pixels.append(reinterpret_cast<const char*>(gray.constScanLine(y)), gray.width());

@@ -27,8 +27,12 @@ int PdfDocument::pageCount() const {
 QString PdfDocument::text() const {
     QStringList pages;
     for (int index = 0; index < pageCount(); ++index) {
-        if (const std::unique_ptr<Poppler::Page> page = m_document->page(index))
-            pages.append(page->text(QRectF()));
+        if (const std::unique_ptr<Poppler::Page> page = m_document->page(index)) {
+            QString text = page->text(QRectF());
+            while (text.endsWith(u'\n'))
+                text.chop(1);
+            pages.append(text);
+        }
     }
     return pages.join(u'\n');
 }

@@ -38,15 +38,16 @@ TesseractRecognizer::TesseractRecognizer(QStringList languages) : m_languages(st
 }
 
 QCoro::Task<QString> TesseractRecognizer::recognize(QImage image) {
-    const QStringList languages = m_languages;
-    co_return co_await QtConcurrent::run([languages, image] { return recognizeNow(image, languages); });
+    // A named future: GCC 12 destroys temporaries of a co_await expression twice.
+    QFuture<QString> recognition = QtConcurrent::run(recognizeWith, image, m_languages);
+    co_return co_await recognition;
 }
 
 QString TesseractRecognizer::recognizeNow(const QImage& image) const {
-    return recognizeNow(image, m_languages);
+    return recognizeWith(image, m_languages);
 }
 
-QString TesseractRecognizer::recognizeNow(const QImage& image, const QStringList& languages) {
+QString TesseractRecognizer::recognizeWith(const QImage& image, const QStringList& languages) {
     if (image.isNull())
         return {};
     tesseract::TessBaseAPI engine;

@@ -18,7 +18,7 @@ public:
     QString recognizeNow(const QImage& image) const;
 
 private:
-    static QString recognizeNow(const QImage& image, const QStringList& languages);
+    static QString recognizeWith(const QImage& image, const QStringList& languages);
 
     QStringList m_languages;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The terms in which messages are classified without the model: lower-cased text, plain
+// substring tests against word lists (no word boundaries), space words and letter words.
+namespace MessageText {
+QString lowerCased(const QString& text);
+qsizetype length(const QString& text); // in user-perceived characters
+QStringList spaceWords(const QString& text);
+qsizetype spaceWordCount(const QString& text);
+// Maximal runs of letters (letters and their marks); everything else separates.
+QStringList letterWords(const QString& text);
+// Pieces between characters that are neither letters nor one of the extra characters.
+QStringList wordsSplitAtNonLetters(const QString& text, const QString& extraWordCharacters);
+bool isLetter(char32_t codePoint);
+bool containsAny(const QString& text, const QStringList& words);
+bool startsWithAny(const QString& text, const QStringList& prefixes);
+// Non-overlapping occurrences, counted from left to right.
+qsizetype occurrences(const QString& haystack, const QString& needle);
+}

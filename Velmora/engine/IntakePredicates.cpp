@@ -141,7 +141,8 @@ bool isConfirmation(const QString& text) {
     const QString trimmed = TextFold::trimmed(MessageText::lowerCased(text), u" .!?"_s);
     if (MessageText::spaceWordCount(trimmed) > 5)
         return false;
-    const QStringList words = MessageText::wordsSplitAtNonLetters(trimmed, u"'"_s);
+    const QStringList words =
+        MessageText::wordsOf(trimmed, [](char32_t c) { return MessageText::isLetter(c) || c == U'\''; });
     if (words.isEmpty())
         return false;
     for (const QString& word : words) {

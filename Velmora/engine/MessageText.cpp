@@ -38,20 +38,19 @@ bool isLetter(char32_t codePoint) {
     }
 }
 
-QStringList wordsSplitAtNonLetters(const QString& text, const QString& extraWordCharacters) {
+QStringList wordsOf(const QString& text, bool (*belongs)(char32_t codePoint)) {
     QStringList words;
     QString current;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-        const qsizetype units = pair ? 2 : 1;
-        if (isLetter(c) || (!pair && extraWordCharacters.contains(text[i]))) {
-            current += text.mid(i, units);
+        if (belongs(c)) {
+            current += text.mid(i, pair ? 2 : 1);
         } else if (!current.isEmpty()) {
             words.append(current);
             current.clear();
         }
-        i += units - 1;
+        i += pair ? 1 : 0;
     }
     if (!current.isEmpty())
         words.append(current);
@@ -59,7 +58,7 @@ QStringList wordsSplitAtNonLetters(const QString& text, const QString& extraWord
 }
 
 QStringList letterWords(const QString& text) {
-    return wordsSplitAtNonLetters(text, QString());
+    return wordsOf(text, isLetter);
 }
 
 bool containsAny(const QString& text, const QStringList& words) {

@@ -12,8 +12,8 @@ QStringList spaceWords(const QString& text);
 qsizetype spaceWordCount(const QString& text);
 // Maximal runs of letters (letters and their marks); everything else separates.
 QStringList letterWords(const QString& text);
-// Pieces between characters that are neither letters nor one of the extra characters.
-QStringList wordsSplitAtNonLetters(const QString& text, const QString& extraWordCharacters);
+// The maximal runs of code points for which `belongs` holds; every other code point separates.
+QStringList wordsOf(const QString& text, bool (*belongs)(char32_t codePoint));
 bool isLetter(char32_t codePoint);
 bool containsAny(const QString& text, const QStringList& words);
 bool startsWithAny(const QString& text, const QStringList& prefixes);

@@ -1,0 +1,80 @@
+#include "platform/net/AddressPolicy.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AddressCase {
+    const char* address;
+    bool outsideAllows;
+    bool testPolicyAllows;
+};
+
+class AddressPolicyAddresses : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(AddressPolicyAddresses, OutsidePoliciesReachOnlyPublicAddresses) {
+    const AddressCase c = GetParam();
+    const QHostAddress address{QString::fromLatin1(c.address)};
+    ASSERT_FALSE(address.isNull());
+    EXPECT_EQ(AddressPolicy::outside().refusalForAddress(address).isEmpty(), c.outsideAllows);
+    EXPECT_EQ(AddressPolicy::outsideAllowingLoopbackForTests().refusalForAddress(address).isEmpty(),
+              c.testPolicyAllows);
+    EXPECT_TRUE(AddressPolicy::trustedHosts().refusalForAddress(address).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, AddressPolicyAddresses, testing::Values(
+    AddressCase{"93.184.216.34", true, true},
+    AddressCase{"8.8.8.8", true, true},
+    AddressCase{"172.32.0.1", true, true},           // just above 172.16/12
+    AddressCase{"100.128.0.1", true, true},          // just above 100.64/10
+    AddressCase{"2606:4700::1111", true, true},
+    AddressCase{"127.0.0.1", false, true},
+    AddressCase{"127.1.2.3", false, true},
+    AddressCase{"::1", false, true},
+    AddressCase{"::ffff:127.0.0.1", false, true},
+    AddressCase{"10.0.0.1", false, false},
+    AddressCase{"172.16.0.1", false, false},
+    AddressCase{"172.31.255.255", false, false},
+    AddressCase{"192.168.1.1", false, false},
+    AddressCase{"100.64.0.1", false, false},
+    AddressCase{"100.127.255.255", false, false},
+    AddressCase{"169.254.169.254", false, false},
+    AddressCase{"224.0.0.251", false, false},
+    AddressCase{"255.255.255.255", false, false},
+    AddressCase{"0.0.0.0", false, false},
+    AddressCase{"::", false, false},
+    AddressCase{"fd12:3456::1", false, false},
+    AddressCase{"fe80::1", false, false},
+    AddressCase{"ff02::1", false, false},
+    AddressCase{"::ffff:10.0.0.1", false, false},
+    AddressCase{"::ffff:169.254.1.1", false, false}));
+
+TEST(AddressPolicyText, NamesTheAddressAndWhyItIsRefused) {
+    const QString refusal = AddressPolicy::outside().refusalForAddress(QHostAddress("192.168.1.1"));
+    EXPECT_EQ(refusal, QStringLiteral("Refused address: 192.168.1.1 is a private address."));
+}
+
+TEST(AddressPolicyUrls, OnlyHttpAndHttpsWithAHostPassForEveryPolicy) {
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"http://example.org/a", true},
+        {"https://example.org/a?b=c", true},
+        {"HTTPS://example.org/", true},
+        {"file:///etc/passwd", false},
+        {"ftp://example.org/file", false},
+        {"javascript:alert(1)", false},
+        {"data:text/plain,hi", false},
+        {"http:///nohost", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const QUrl url(QString::fromLatin1(c.url));
+        for (const AddressPolicy& policy : {AddressPolicy::outside(), AddressPolicy::trustedHosts(),
+                                            AddressPolicy::outsideAllowingLoopbackForTests()})
+            EXPECT_EQ(policy.refusalForUrl(url).isEmpty(), c.allowed) << c.url;
+    }
+}
+
+}

@@ -1,0 +1,263 @@
+#include "platform/net/HttpClient.h"
+#include "platform/net/UrlQuery.h"
+#include "support/FixtureServer.h"
+
+#include <QCoroTask>
+#include <QNetworkProxy>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+void PrintTo(HttpErrorKind kind, std::ostream* out) {
+    *out << toString(kind).toStdString();
+}
+
+namespace {
+
+class HttpClientTest : public testing::Test {
+protected:
+    // The loopback fixture server is reachable unless a test names another policy.
+    HttpResponse get(const QUrl& url, HttpRequest request = {}) {
+        request.url = url;
+        if (request.policy == AddressPolicy::outside())
+            request.policy = AddressPolicy::outsideAllowingLoopbackForTests();
+        return QCoro::waitFor(client.get(request));
+    }
+
+    // A route that redirects to the next path, for a chain /hop1 → /hop2 → … → /final.
+    void addRedirectChain(int hops) {
+        for (int i = 1; i <= hops; ++i) {
+            const QString next = i == hops ? QStringLiteral("/final") : QStringLiteral("/hop%1").arg(i + 1);
+            server.addRoute({.path = QStringLiteral("/hop%1").arg(i), .status = 302, .redirectTo = next});
+        }
+        server.addRoute({.path = "/final", .body = "arrived"});
+    }
+
+    FixtureServer server;
+    HttpClient client;
+};
+
+TEST_F(HttpClientTest, ReturnsAJsonBodyWithStatusHeadersAndDefaultUserAgent) {
+    const QByteArray json = FixtureServer::fixtureFile("net/answer.json");
+    server.addRoute({.path = "/api", .headers = {{"Content-Type", "application/json"}}, .body = json});
+
+    const HttpResponse response = get(server.url("/api"));
+
+    EXPECT_TRUE(response.ok()) << response.errorText.toStdString();
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, json);
+    EXPECT_EQ(response.header("content-type"), "application/json");
+    EXPECT_EQ(response.finalUrl, server.url("/api"));
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(findHeader(server.received()[0].headers, "User-Agent"), QByteArray("Velmora/" VELMORA_VERSION));
+}
+
+TEST_F(HttpClientTest, GivenUserAgentReplacesTheDefault) {
+    server.addRoute({.path = "/ua"});
+    get(server.url("/ua"), {.headers = {{"user-agent", "Mozilla/5.0 Test"}, {"Accept-Language", "de"}}});
+
+    ASSERT_EQ(server.received().size(), 1);
+    const HttpHeaders sent = server.received()[0].headers;
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const auto& h) { return h.first.compare("User-Agent", Qt::CaseInsensitive) == 0; }),
+              1);
+    EXPECT_EQ(findHeader(sent, "User-Agent"), QByteArray("Mozilla/5.0 Test"));
+    EXPECT_EQ(findHeader(sent, "Accept-Language"), QByteArray("de"));
+}
+
+TEST_F(HttpClientTest, StatusOutside2xxIsAFailureCarryingStatusAndBody) {
+    for (const int status : {404, 500, 204}) {
+        const QString path = QStringLiteral("/status%1").arg(status);
+        const QByteArray body = status == 204 ? QByteArray() : QByteArray("error page");
+        server.addRoute({.path = path, .status = status, .body = body});
+
+        const HttpResponse response = get(server.url(path));
+
+        EXPECT_EQ(response.status, status);
+        EXPECT_EQ(response.body, body);
+        if (status == 204) {
+            EXPECT_TRUE(response.ok()) << "204 is a success";
+            continue;
+        }
+        EXPECT_FALSE(response.ok()) << status;
+        EXPECT_EQ(response.error, HttpErrorKind::httpStatus) << status;
+        EXPECT_TRUE(response.errorText.contains(QString::number(status)));
+    }
+}
+
+TEST_F(HttpClientTest, FollowsFiveRedirectsKeepingHeadersOnEveryHop) {
+    addRedirectChain(HttpClient::kMaxRedirects);
+
+    const HttpResponse response = get(server.url("/hop1"), {.headers = {{"X-Trace", "1"}}});
+
+    EXPECT_TRUE(response.ok()) << response.errorText.toStdString();
+    EXPECT_EQ(response.body, "arrived");
+    EXPECT_EQ(response.finalUrl, server.url("/final"));
+    const QList<FixtureRequest> requests = server.received();
+    ASSERT_EQ(requests.size(), 6);
+    for (const FixtureRequest& request : requests)
+        EXPECT_EQ(findHeader(request.headers, "X-Trace"), QByteArray("1")) << request.path.toStdString();
+}
+
+TEST_F(HttpClientTest, FollowsAnAbsoluteLocation) {
+    server.addRoute({.path = "/moved", .status = 301, .redirectTo = server.url("/new?x=1").toString()});
+    server.addRoute({.path = "/new", .body = "new place"});
+
+    const HttpResponse response = get(server.url("/moved"));
+
+    EXPECT_EQ(response.body, "new place");
+    EXPECT_EQ(response.finalUrl, server.url("/new?x=1"));
+}
+
+TEST_F(HttpClientTest, RefusesTheSixthRedirectWithoutRequestingItsTarget) {
+    addRedirectChain(HttpClient::kMaxRedirects + 1);
+
+    const HttpResponse response = get(server.url("/hop1"));
+
+    EXPECT_EQ(response.error, HttpErrorKind::tooManyRedirects);
+    EXPECT_TRUE(response.body.isEmpty());
+    ASSERT_EQ(server.received().size(), 6);
+    EXPECT_EQ(server.received().last().path, "/hop6");
+}
+
+TEST_F(HttpClientTest, AbortsABodyThatGrowsPastTheCapWhileReceiving) {
+    server.addRoute({.path = "/endless", .endlessBody = true});
+    const qint64 cap = 100 * 1024;
+
+    const HttpResponse response = get(server.url("/endless"), {.timeout = 10s, .maxBytes = cap});
+
+    EXPECT_EQ(response.error, HttpErrorKind::tooLarge);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_TRUE(response.body.isEmpty());
+    EXPECT_GT(server.bodyBytesSent(), cap) << "the server streamed past the cap";
+}
+
+TEST_F(HttpClientTest, CapAllowsABodyOfExactlyTheCap) {
+    const qint64 cap = 1000;
+    server.addRoute({.path = "/exact", .body = QByteArray(cap, 'a')});
+    server.addRoute({.path = "/over", .body = QByteArray(cap + 1, 'a')});
+
+    const HttpResponse exact = get(server.url("/exact"), {.maxBytes = cap});
+    const HttpResponse over = get(server.url("/over"), {.maxBytes = cap});
+
+    EXPECT_TRUE(exact.ok());
+    EXPECT_EQ(exact.body.size(), cap);
+    EXPECT_FALSE(exact.truncated);
+    EXPECT_EQ(over.error, HttpErrorKind::tooLarge);
+}
+
+TEST_F(HttpClientTest, TruncateAtCapKeepsTheFirstBytes) {
+    server.addRoute({.path = "/endless", .body = "0123456789", .endlessBody = true});
+
+    const HttpResponse response =
+        get(server.url("/endless"), {.timeout = 10s, .maxBytes = 25, .truncateAtCap = true});
+
+    EXPECT_TRUE(response.ok()) << response.errorText.toStdString();
+    EXPECT_TRUE(response.truncated);
+    EXPECT_EQ(response.body, "0123456789012345678901234");
+}
+
+TEST_F(HttpClientTest, TimesOutOnASilentServer) {
+    server.addRoute({.path = "/slow", .body = "late", .delay = 5s});
+
+    const HttpResponse response = get(server.url("/slow"), {.timeout = 200ms});
+
+    EXPECT_EQ(response.error, HttpErrorKind::timeout);
+    EXPECT_TRUE(response.body.isEmpty());
+}
+
+TEST_F(HttpClientTest, TimeOutCoversTheWholeBodyNotOnlySilence) {
+    server.addRoute({.path = "/trickle", .endlessBody = true, .pieceInterval = 20ms});
+
+    const HttpResponse response = get(server.url("/trickle"), {.timeout = 300ms});
+
+    EXPECT_EQ(response.error, HttpErrorKind::timeout);
+    EXPECT_GT(server.bodyBytesSent(), 0);
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsATransportFailure) {
+    quint16 closedPort = 0;
+    {
+        FixtureServer gone;
+        closedPort = gone.port();
+    }
+    const HttpResponse response = get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)));
+
+    EXPECT_EQ(response.error, HttpErrorKind::transport);
+    EXPECT_FALSE(response.errorText.isEmpty());
+}
+
+TEST_F(HttpClientTest, QueryValuesArriveExactlyAsGiven) {
+    server.addRoute({.path = "/html/", .query = {{"q", "a+b&c=d#e"}}, .body = "found"});
+
+    const HttpResponse response = get(UrlQuery::withItems(server.url("/html/"), {{"q", "a+b&c=d#e"}}));
+
+    EXPECT_EQ(response.body, "found");
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(server.received()[0].query, "q=a%2Bb%26c%3Dd%23e");
+}
+
+TEST_F(HttpClientTest, TrustedPolicyReachesTheLoopbackServer) {
+    server.addRoute({.path = "/service", .body = "ok"});
+
+    const HttpResponse response = get(server.url("/service"), {.policy = AddressPolicy::trustedHosts()});
+
+    EXPECT_EQ(response.body, "ok");
+}
+
+// Any request that slipped past the policy would reach this trap (as its proxy) instead of
+// the address it names, so no test ever contacts a non-loopback address.
+class HttpClientPolicyTest : public HttpClientTest {
+protected:
+    void SetUp() override {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", trap.port()));
+    }
+    void TearDown() override {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        EXPECT_TRUE(trap.received().isEmpty()) << trap.received()[0].path.toStdString();
+    }
+
+    FixtureServer trap;
+};
+
+TEST_F(HttpClientPolicyTest, StrictPolicyRefusesLocalTargetsBeforeConnecting) {
+    server.addRoute({.path = "/", .body = "local secret"});
+    const QString port = QString::number(server.port());
+    const QStringList urls{
+        "http://127.0.0.1:" + port + "/",
+        "http://localhost:" + port + "/",
+        "http://[::1]:" + port + "/",
+        "http://[::ffff:127.0.0.1]:" + port + "/",
+        "http://10.0.0.1/",
+        "http://169.254.1.1/",
+        "http://192.168.0.1/",
+        "file:///etc/passwd",
+        "ftp://127.0.0.1:" + port + "/",
+    };
+    for (const QString& url : urls) {
+        const HttpResponse response =
+            QCoro::waitFor(client.get({.url = QUrl(url), .policy = AddressPolicy::outside()}));
+        EXPECT_EQ(response.error, HttpErrorKind::refusedAddress) << url.toStdString();
+        EXPECT_TRUE(response.errorText.startsWith("Refused address: ")) << response.errorText.toStdString();
+        EXPECT_TRUE(response.body.isEmpty());
+    }
+    EXPECT_TRUE(server.received().isEmpty());
+}
+
+TEST_F(HttpClientPolicyTest, RedirectToAPrivateAddressOrOtherSchemeIsRefused) {
+    const QStringList targets{"http://10.0.0.1/admin", "http://169.254.169.254/latest",
+                              "http://[fd00::1]/", "file:///etc/passwd"};
+    for (const QString& target : targets) {
+        const QString path = "/away" + QString::number(targets.indexOf(target));
+        server.addRoute({.path = path, .status = 307, .redirectTo = target});
+
+        const HttpResponse response = get(server.url(path));
+
+        EXPECT_EQ(response.error, HttpErrorKind::refusedAddress) << target.toStdString();
+        EXPECT_EQ(response.finalUrl, QUrl(target)) << "the refused hop is named";
+    }
+    EXPECT_EQ(server.received().size(), targets.size());
+}
+
+}

@@ -1,10 +1,14 @@
 #include "app/RootView.h"
 
+#include "engine/Lang.h"
+
 #include <QLabel>
 
 RootView::RootView(QWidget* parent) : QTabWidget(parent) {
     setMinimumSize(minimumWidthPx, minimumHeightPx);
     addTab(new QLabel(this), QStringLiteral("Chat"));
-    addTab(new QLabel(this), QStringLiteral("Grundwissen"));
-    addTab(new QLabel(this), QStringLiteral("Übersetzer"));
+    addTab(new QLabel(this),
+           Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
+    addTab(new QLabel(this),
+           Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
 }

@@ -3,19 +3,49 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <cstring>
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+namespace {
 
-    QCommandLineParser parser;
+void nameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+}
+
+// Printing the version or the help must work in a terminal without a display.
+bool wantsOnlyText(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* flag : {"--version", "-v", "--help", "-h", "-?", "--help-all"})
+            if (std::strcmp(argv[i], flag) == 0)
+                return true;
+    }
+    return false;
+}
+
+void describeOptions(QCommandLineParser& parser, const QCommandLineOption& quitAfterStart) {
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(quitAfterStart);
+}
+
+}
+
+int main(int argc, char* argv[]) {
     const QCommandLineOption quitAfterStart(QStringLiteral("quit-after-start"),
                                             QStringLiteral("Show the window, then quit (smoke test)."));
-    parser.addOption(quitAfterStart);
+    QCommandLineParser parser;
+    describeOptions(parser, quitAfterStart);
+
+    if (wantsOnlyText(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        parser.process(app);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    nameApplication();
     parser.process(app);
 
     RootView root;

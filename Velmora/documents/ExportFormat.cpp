@@ -1,0 +1,39 @@
+#include "documents/ExportFormat.h"
+
+#include <array>
+
+namespace {
+struct FormatNames {
+    ExportFormat format;
+    QStringView raw;
+    QStringView extension;
+};
+
+// In the order of the enumeration, so a format indexes its own entry.
+constexpr std::array<FormatNames, 4> names{{
+    {ExportFormat::pdf, u"pdf", u"pdf"},
+    {ExportFormat::word, u"word", u"docx"},
+    {ExportFormat::text, u"text", u"txt"},
+    {ExportFormat::csv, u"csv", u"csv"},
+}};
+
+const FormatNames& namesOf(ExportFormat format) {
+    return names[static_cast<std::size_t>(format)];
+}
+}
+
+QString toString(ExportFormat format) {
+    return namesOf(format).raw.toString();
+}
+
+std::optional<ExportFormat> exportFormatFromString(QStringView raw) {
+    for (const FormatNames& entry : names) {
+        if (raw == entry.raw)
+            return entry.format;
+    }
+    return std::nullopt;
+}
+
+QString extension(ExportFormat format) {
+    return namesOf(format).extension.toString();
+}

@@ -1,0 +1,4 @@
+#include "engine/ChatMessage.h"
+
+ChatMessage::ChatMessage(bool isUser, const QString& text)
+    : text(text), m_isUser(isUser) {}

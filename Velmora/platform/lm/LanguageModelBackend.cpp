@@ -1,0 +1,56 @@
+#include "platform/lm/LanguageModelBackend.h"
+
+#include "platform/lm/ModelLocator.h"
+#include "platform/lm/ScriptedModel.h"
+#include "platform/lm/UnavailableBackend.h"
+
+#include <QFileInfo>
+
+namespace {
+std::weak_ptr<LanguageModelBackend>& installedBackend() {
+    static std::weak_ptr<LanguageModelBackend> backend;
+    return backend;
+}
+
+// VELMORA_LM_BACKEND=scripted answers from the script file in VELMORA_LM_SCRIPT, so the
+// app can run as a process against a known model in tests.
+std::shared_ptr<LanguageModelBackend> scriptedFromEnvironment() {
+    try {
+        auto model = ScriptedModel::fromScriptFile(qEnvironmentVariable("VELMORA_LM_SCRIPT"));
+        model->setCallLog(qEnvironmentVariable("VELMORA_LM_CALLS"));
+        return model;
+    } catch (const std::runtime_error& error) {
+        return std::make_shared<UnavailableBackend>(ModelAvailability::unavailable(
+            ModelAvailability::Reason::failedToLoad, QString::fromStdString(error.what())));
+    }
+}
+
+std::shared_ptr<LanguageModelBackend> chooseBackend() {
+    if (qEnvironmentVariable("VELMORA_LM_BACKEND") == QLatin1String("scripted")) {
+        return scriptedFromEnvironment();
+    }
+    return LanguageModelBackend::forModelFile(ModelLocator::modelPath());
+}
+}
+
+std::shared_ptr<LanguageModelBackend> LanguageModelBackend::forModelFile(const std::optional<QString>& path) {
+    if (!path || !QFileInfo(*path).isFile()) {
+        return std::make_shared<UnavailableBackend>(
+            ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile, path.value_or(QString())));
+    }
+    return std::make_shared<UnavailableBackend>(
+        ModelAvailability::unavailable(ModelAvailability::Reason::failedToLoad,
+                                       QStringLiteral("built without a model runtime")));
+}
+
+std::shared_ptr<LanguageModelBackend> LanguageModelBackend::shared() {
+    if (auto installed = installedBackend().lock()) {
+        return installed;
+    }
+    static const std::shared_ptr<LanguageModelBackend> chosen = chooseBackend();
+    return chosen;
+}
+
+void LanguageModelBackend::install(const std::weak_ptr<LanguageModelBackend>& backend) {
+    installedBackend() = backend;
+}

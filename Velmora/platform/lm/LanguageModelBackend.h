@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/lm/GenerationOptions.h"
+#include "platform/lm/ModelAvailability.h"
+#include "platform/lm/SystemLanguageModel.h"
+#include "platform/lm/Tool.h"
+#include "platform/lm/Transcript.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// One step of generation: the model answers the transcript's last prompt or tool output.
+struct ModelRequest {
+    SystemLanguageModel model;
+    Transcript transcript;
+    ToolList tools;              // offered in this step
+    GenerationOptions options;
+    int step = 0;                // 0 for the first step of a request, then one per tool round
+};
+
+// Either a text (the answer, or the JSON of a structured record) or tool calls to run.
+struct ModelReply {
+    QString text;
+    QList<TranscriptToolCall> toolCalls;
+
+    bool operator==(const ModelReply&) const = default;
+};
+
+// Receives the whole text of the current step so far, on the main thread.
+using SnapshotHandler = std::function<void(const QString&)>;
+
+// What does the decoding for sessions: llama.cpp, a scripted stand-in for tests, or nothing.
+class LanguageModelBackend {
+public:
+    virtual ~LanguageModelBackend() = default;
+
+    virtual ModelAvailability availability() = 0;
+    virtual QCoro::Task<ModelAvailability> prepare() = 0;
+    virtual QCoro::Task<int> tokenCount(QString text) = 0;
+
+    // A session keeps backend state (its cache) between its requests until it is closed.
+    virtual int openSession() = 0;
+    virtual void closeSession(int session) = 0;
+    virtual QCoro::Task<ModelReply> generate(int session, ModelRequest request,
+                                             SnapshotHandler onSnapshot) = 0;
+
+    // The backend of this process: an installed one (tests) while it lives, else the one
+    // the environment and settings choose on first use.
+    static std::shared_ptr<LanguageModelBackend> shared();
+    static void install(const std::weak_ptr<LanguageModelBackend>& backend);
+    // The model runtime over the file, or an unavailable backend saying why not.
+    static std::shared_ptr<LanguageModelBackend> forModelFile(const std::optional<QString>& path);
+};

@@ -1,0 +1,136 @@
+#include "platform/lm/LanguageModelSession.h"
+
+#include "platform/lm/GenerationError.h"
+#include "platform/lm/JsonSchemaCheck.h"
+
+#include <QJsonDocument>
+
+namespace {
+// After this many tool rounds the model must answer with what it has.
+constexpr int maximumToolRounds = 8;
+}
+
+struct LanguageModelSession::State {
+    SystemLanguageModel model;
+    ToolList tools;
+    Transcript transcript;
+    std::shared_ptr<LanguageModelBackend> backend;
+    int backendSession = 0;
+    bool responding = false;
+
+    ~State() { backend->closeSession(backendSession); }
+
+    std::shared_ptr<Tool> tool(const QString& name) const {
+        for (const auto& candidate : tools) {
+            if (candidate->name() == name) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+};
+
+LanguageModelSession::LanguageModelSession(const SystemLanguageModel& model, const ToolList& tools,
+                                           const QString& instructions)
+    : LanguageModelSession(model, tools, Transcript{{TranscriptEntry::instructions(instructions)}}) {}
+
+LanguageModelSession::LanguageModelSession(const SystemLanguageModel& model, const ToolList& tools,
+                                           const Transcript& transcript)
+    : d(std::make_shared<State>()) {
+    d->model = model;
+    d->tools = tools;
+    d->transcript = transcript;
+    d->backend = LanguageModelBackend::shared();
+    d->backendSession = d->backend->openSession();
+}
+
+LanguageModelSession::~LanguageModelSession() = default;
+
+QCoro::Task<QString> LanguageModelSession::respond(QString prompt, GenerationOptions options) {
+    return run(d, TranscriptEntry::prompt(prompt), options, {});
+}
+
+QCoro::Task<QJsonObject> LanguageModelSession::respond(QString prompt, QJsonObject schema,
+                                                       GenerationOptions options,
+                                                       bool includeSchemaInPrompt) {
+    TranscriptEntry entry = TranscriptEntry::prompt(prompt);
+    entry.responseSchema = schema;
+    entry.includeSchemaInPrompt = includeSchemaInPrompt;
+    const QString text = co_await run(d, entry, options, {});
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    if (!document.isObject()) {
+        throw GenerationError(GenerationError::Kind::decodingFailure,
+                              QString::fromUtf8("the answer is not a JSON object"));
+    }
+    const QJsonObject record = document.object();
+    if (const auto violation = JsonSchemaCheck::firstViolation(record, schema)) {
+        throw GenerationError(GenerationError::Kind::decodingFailure, *violation);
+    }
+    co_return record;
+}
+
+QCoro::Task<QString> LanguageModelSession::streamResponse(QString prompt, GenerationOptions options,
+                                                          SnapshotHandler onSnapshot) {
+    return run(d, TranscriptEntry::prompt(prompt), options, std::move(onSnapshot));
+}
+
+QCoro::Task<QString> LanguageModelSession::run(std::shared_ptr<State> state, TranscriptEntry prompt,
+                                               GenerationOptions options,
+                                               SnapshotHandler onSnapshot) {
+    if (state->responding) {
+        throw GenerationError(GenerationError::Kind::concurrentRequests,
+                              QString::fromUtf8("the session is still answering"));
+    }
+    state->responding = true;
+    const auto done = qScopeGuard([state] { state->responding = false; });
+
+    state->transcript.entries.append(prompt);
+    for (int step = 0;; ++step) {
+        ModelRequest request{state->model, state->transcript, state->tools, options, step};
+        if (step > 0) {
+            request.options.toolChoiceRequired = false;
+        }
+        if (step >= maximumToolRounds || prompt.responseSchema) {
+            request.tools.clear();
+        }
+        const ModelReply reply =
+            co_await state->backend->generate(state->backendSession, request, onSnapshot);
+        if (reply.toolCalls.isEmpty()) {
+            state->transcript.entries.append(TranscriptEntry::response(reply.text));
+            co_return reply.text;
+        }
+        co_await runTools(state, reply.toolCalls);
+    }
+}
+
+QCoro::Task<> LanguageModelSession::runTools(std::shared_ptr<State> state,
+                                             QList<TranscriptToolCall> calls) {
+    state->transcript.entries.append(TranscriptEntry::calls(calls));
+    for (const TranscriptToolCall& call : calls) {
+        const auto tool = state->tool(call.toolName);
+        if (!tool) {
+            throw GenerationError(GenerationError::Kind::decodingFailure,
+                                  QString::fromUtf8("no tool named ") + call.toolName);
+        }
+        const QString output = co_await tool->call(call.arguments);
+        state->transcript.entries.append(TranscriptEntry::toolOutput(call, output));
+    }
+}
+
+Transcript LanguageModelSession::transcript() const {
+    return d->transcript;
+}
+
+SystemLanguageModel LanguageModelSession::model() const {
+    return d->model;
+}
+
+ToolList LanguageModelSession::tools() const {
+    return d->tools;
+}
+
+bool LanguageModelSession::isResponding() const {
+    return d->responding;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/store/FileOutcome.h"
+
+#include <QByteArray>
+#include <QString>
+
+enum class ReadStatus { read, missing, failed };
+
+// What reading a file gave: its bytes, or why there are none. A file that exists but
+// cannot be read (or is too large) is `failed`, never `missing`, so callers do not
+// mistake it for a fresh start and overwrite it.
+struct FileRead {
+    ReadStatus status = ReadStatus::missing;
+    QByteArray bytes;
+    QString error;
+    bool operator==(const FileRead&) const = default;
+};
+
+// Whole-file reads and atomic writes of the data files.
+namespace AtomicFile {
+// Large enough for a chat history full of inline images.
+inline constexpr qint64 defaultReadCap = qint64(256) * 1024 * 1024;
+
+// Replaces the file at once (a reader never sees half a file); the result is readable
+// by the owner alone, also when an older file had wider permissions.
+FileOutcome write(const QString& path, const QByteArray& bytes);
+FileRead read(const QString& path, qint64 maxBytes = defaultReadCap);
+}

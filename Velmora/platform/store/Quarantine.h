@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/store/FileOutcome.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Setting an undecodable data file aside before anything new is written over it.
+namespace Quarantine {
+// "<stem>.unlesbar-<Unix seconds>.json", the seconds with their fraction cut off.
+QString unreadableName(const QString& stem, const QDateTime& moment);
+
+// Copies the file byte for byte to `newFileName` in the same folder. Fails, and leaves
+// the other file alone, when that name already exists.
+FileOutcome copyAside(const QString& filePath, const QString& newFileName);
+}

@@ -1,0 +1,213 @@
+#include "platform/text/Regex.h"
+
+#include "platform/text/IcuBridge.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <unicode/regex.h>
+
+namespace {
+
+uint32_t icuFlags(unsigned options) {
+    uint32_t flags = 0;
+    if (options & Regex::CaseInsensitive) flags |= UREGEX_CASE_INSENSITIVE;
+    if (options & Regex::DotMatchesLineSeparators) flags |= UREGEX_DOTALL;
+    if (options & Regex::AnchorsMatchLines) flags |= UREGEX_MULTILINE;
+    if (options & Regex::AllowCommentsAndWhitespace) flags |= UREGEX_COMMENTS;
+    if (options & Regex::IgnoreMetacharacters) flags |= UREGEX_LITERAL;
+    if (options & Regex::UseUnicodeWordBoundaries) flags |= UREGEX_UWORD;
+    return flags;
+}
+
+QString describe(UErrorCode status, const UParseError& where) {
+    return QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(u_errorName(status))).arg(where.offset);
+}
+
+// ICU offers no list of group names, so candidates are read from the pattern text and
+// confirmed by the compiled pattern; a look-alike inside a class or quote is not confirmed
+// unless a real group carries the same name.
+QStringList namesOfGroups(const icu::RegexPattern& pattern, const QString& source, int groupCount) {
+    QStringList names(groupCount + 1, QString());
+    const QRegularExpression candidate(QStringLiteral("\\(\\?<([A-Za-z][A-Za-z0-9]*)>"));
+    for (const auto& found : candidate.globalMatch(source)) {
+        const QString name = found.captured(1);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t number = pattern.groupNumberFromName(IcuBridge::alias(name), status);
+        if (U_SUCCESS(status) && number > 0 && number <= groupCount) names[number] = name;
+    }
+    return names;
+}
+
+QString slice(const QString& text, int32_t start, int32_t end) {
+    if (start < 0) return QString();
+    return QString(text.constData() + start, end - start);
+}
+
+} // namespace
+
+QString RegexMatch::group(const QString& name) const {
+    const qsizetype index = groupNames.indexOf(name);
+    return index > 0 ? groups.value(index) : QString();
+}
+
+struct Regex::Impl {
+    QString source;
+    std::unique_ptr<icu::RegexPattern> compiled;
+    QString error;
+    QStringList groupNames;
+
+    Impl() = default;
+    Impl(const Impl& other)
+        : source(other.source), compiled(other.compiled ? other.compiled->clone() : nullptr),
+          error(other.error), groupNames(other.groupNames) {}
+
+    std::unique_ptr<icu::RegexMatcher> newMatcher() const {
+        if (!compiled) return nullptr;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
+        return U_SUCCESS(status) ? std::move(matcher) : nullptr;
+    }
+
+    // A matcher per search keeps a Regex usable from several threads at once. The matcher
+    // reads `input` in place, so it must outlive the matcher.
+    std::unique_ptr<icu::RegexMatcher> matcherOn(const icu::UnicodeString& input) const {
+        auto matcher = newMatcher();
+        if (matcher) matcher->reset(input);
+        return matcher;
+    }
+
+    RegexMatch current(const icu::RegexMatcher& matcher, const QString& text) const {
+        UErrorCode status = U_ZERO_ERROR;
+        RegexMatch match;
+        match.start = matcher.start(status);
+        match.length = matcher.end(status) - match.start;
+        for (int32_t g = 0; g <= matcher.groupCount(); ++g)
+            match.groups.append(slice(text, matcher.start(g, status), matcher.end(g, status)));
+        match.groupNames = groupNames;
+        return match;
+    }
+
+    QString replace(const QString& text, const QString& replacement, bool all) const {
+        const icu::UnicodeString input = IcuBridge::alias(text);
+        const auto matcher = matcherOn(input);
+        if (!matcher) return text;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString replacementText = IcuBridge::alias(replacement);
+        const icu::UnicodeString result =
+            all ? matcher->replaceAll(replacementText, status) : matcher->replaceFirst(replacementText, status);
+        if (U_FAILURE(status)) {
+            qWarning() << "Regex replacement" << replacement << "failed:" << u_errorName(status);
+            return text;
+        }
+        return IcuBridge::toQString(result);
+    }
+};
+
+Regex::Regex(const QString& pattern, unsigned options) : d(std::make_unique<Impl>()) {
+    d->source = pattern;
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError where{};
+    d->compiled.reset(icu::RegexPattern::compile(IcuBridge::alias(pattern), icuFlags(options), where, status));
+    if (U_FAILURE(status)) {
+        d->compiled.reset();
+        d->error = describe(status, where);
+        return;
+    }
+    const auto probe = d->newMatcher();
+    const int groupCount = probe ? probe->groupCount() : 0;
+    d->groupNames = (options & IgnoreMetacharacters) ? QStringList(groupCount + 1, QString())
+                                                     : namesOfGroups(*d->compiled, pattern, groupCount);
+}
+
+Regex::~Regex() = default;
+
+Regex::Regex(const Regex& other) : d(other.d ? std::make_unique<Impl>(*other.d) : nullptr) {}
+
+Regex& Regex::operator=(const Regex& other) {
+    if (this != &other) d = other.d ? std::make_unique<Impl>(*other.d) : nullptr;
+    return *this;
+}
+
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+
+bool Regex::isValid() const {
+    return d && d->compiled;
+}
+
+QString Regex::errorMessage() const {
+    return d ? d->error : QString();
+}
+
+QString Regex::pattern() const {
+    return d ? d->source : QString();
+}
+
+bool Regex::matches(const QString& text) const {
+    return firstMatch(text).has_value();
+}
+
+bool Regex::matchesWhole(const QString& text) const {
+    if (!isValid()) return false;
+    const icu::UnicodeString input = IcuBridge::alias(text);
+    const auto matcher = d->matcherOn(input);
+    UErrorCode status = U_ZERO_ERROR;
+    return matcher && matcher->matches(status) && U_SUCCESS(status);
+}
+
+std::optional<RegexMatch> Regex::firstMatch(const QString& text, qsizetype from) const {
+    if (!isValid() || from < 0 || from > text.size()) return std::nullopt;
+    const icu::UnicodeString input = IcuBridge::alias(text);
+    const auto matcher = d->matcherOn(input);
+    UErrorCode status = U_ZERO_ERROR;
+    if (!matcher || !matcher->find(int64_t(from), status) || U_FAILURE(status)) return std::nullopt;
+    return d->current(*matcher, text);
+}
+
+std::vector<RegexMatch> Regex::allMatches(const QString& text) const {
+    std::vector<RegexMatch> found;
+    if (!isValid()) return found;
+    const icu::UnicodeString input = IcuBridge::alias(text);
+    const auto matcher = d->matcherOn(input);
+    if (!matcher) return found;
+    UErrorCode status = U_ZERO_ERROR;
+    while (matcher->find(status) && U_SUCCESS(status)) found.push_back(d->current(*matcher, text));
+    return found;
+}
+
+QString Regex::replaceAll(const QString& text, const QString& replacement) const {
+    return isValid() ? d->replace(text, replacement, true) : text;
+}
+
+QString Regex::replaceFirst(const QString& text, const QString& replacement) const {
+    return isValid() ? d->replace(text, replacement, false) : text;
+}
+
+QStringList Regex::split(const QString& text) const {
+    QStringList pieces;
+    qsizetype pieceStart = 0;
+    for (const RegexMatch& match : allMatches(text)) {
+        if (match.length == 0) continue; // an empty match separates nothing
+        pieces.append(text.mid(pieceStart, match.start - pieceStart));
+        pieceStart = match.start + match.length;
+    }
+    pieces.append(text.mid(pieceStart));
+    return pieces;
+}
+
+QString Regex::escape(const QString& literal) {
+    QString escaped;
+    escaped.reserve(literal.size() * 2);
+    for (const QChar c : literal) {
+        if (c.isSpace()) {
+            // Written as a code so it survives AllowCommentsAndWhitespace.
+            escaped += QStringLiteral("\\x{%1}").arg(c.unicode(), 0, 16);
+        } else if (c.unicode() < 0x80 && !c.isLetterOrNumber()) {
+            escaped += QLatin1Char('\\');
+            escaped += c;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}

@@ -1,0 +1,67 @@
+#include "platform/store/AtomicFile.h"
+#include "platform/store/DataFolder.h"
+#include "support/ScratchFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr QFile::Permissions ownerReadWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions ownerFolder = ownerReadWrite | QFile::ExeOwner | QFile::ExeUser;
+}
+
+TEST(AtomicFile, WritesIntoThePrivateDataFolderOwnerOnly) {
+    const ScratchFolder folder;
+    DataFolder::overridePaths(folder.path(QStringLiteral("data")), {});
+    const QString file = DataFolder::filePath(QStringLiteral("context.json"));
+
+    EXPECT_EQ(AtomicFile::write(file, "{}"), FileOutcome::success());
+
+    EXPECT_EQ(folder.read(QStringLiteral("data/context.json")), "{}");
+    EXPECT_EQ(QFile::permissions(file), ownerReadWrite);
+    EXPECT_EQ(QFile::permissions(folder.path(QStringLiteral("data"))), ownerFolder);
+    DataFolder::overridePaths({}, {});
+}
+
+TEST(AtomicFile, ReplacingAWorldReadableFileNarrowsItsPermissions) {
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("chats.json"), "old");
+    QFile::setPermissions(folder.path(QStringLiteral("chats.json")), ownerReadWrite | QFile::ReadGroup | QFile::ReadOther);
+
+    ASSERT_TRUE(AtomicFile::write(folder.path(QStringLiteral("chats.json")), "new").ok);
+
+    EXPECT_EQ(folder.read(QStringLiteral("chats.json")), "new");
+    EXPECT_EQ(QFile::permissions(folder.path(QStringLiteral("chats.json"))), ownerReadWrite);
+}
+
+TEST(AtomicFile, AFailedWriteSaysWhyAndLeavesTheOldFile) {
+    const ScratchFolder folder;
+    // Tests run as root, which may write into read-only folders; a path below a regular
+    // file cannot be written by anyone.
+    folder.write(QStringLiteral("plain"), "keep me");
+    const QString impossible = folder.path(QStringLiteral("plain/x.json"));
+
+    const FileOutcome outcome = AtomicFile::write(impossible, "{}");
+
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_EQ(folder.read(QStringLiteral("plain")), "keep me");
+    EXPECT_FALSE(QFile::exists(impossible));
+}
+
+TEST(AtomicFile, ReadTellsMissingFromUnreadable) {
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("small"), "12345");
+    folder.write(QStringLiteral("big"), QByteArray(11, 'x'));
+
+    EXPECT_EQ(AtomicFile::read(folder.path(QStringLiteral("small")), 10),
+              (FileRead{ReadStatus::read, "12345", {}}));
+    EXPECT_EQ(AtomicFile::read(folder.path(QStringLiteral("absent"))).status, ReadStatus::missing);
+
+    for (const QString& unreadable : {folder.path(QStringLiteral("big")), folder.path()}) {
+        const FileRead result = AtomicFile::read(unreadable, 10);
+        EXPECT_EQ(result.status, ReadStatus::failed) << unreadable.toStdString();
+        EXPECT_TRUE(result.bytes.isEmpty());
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+}

@@ -1,0 +1,52 @@
+#include "platform/text/DateFormatter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
+// 2025-03-03 23:30 UTC is already Tuesday in Berlin.
+const QDateTime lateMonday(QDate(2025, 3, 3), QTime(23, 30), QTimeZone::utc());
+}
+
+TEST(DateFormatter, PatternUsesTheLocalesWordsAndTheGivenZone) {
+    const QDateTime monday(QDate(2025, 3, 3), QTime(12, 0), berlin);
+    const QLocale german(QStringLiteral("de_DE"));
+    EXPECT_EQ(DateFormatter::withPattern(monday, QStringLiteral("EEEE, d. MMMM y"), german, berlin),
+              QStringLiteral("Montag, 3. März 2025"));
+    EXPECT_EQ(DateFormatter::withPattern(lateMonday, QStringLiteral("EEEE, d. MMMM y HH:mm"), german, berlin),
+              QStringLiteral("Dienstag, 4. März 2025 00:30"));
+    EXPECT_EQ(DateFormatter::withPattern(lateMonday, QStringLiteral("EEEE HH:mm"), german, QTimeZone::utc()),
+              QStringLiteral("Montag 23:30"));
+    EXPECT_EQ(DateFormatter::withPattern(monday, QStringLiteral("'Woche' w"), german, berlin),
+              QStringLiteral("Woche 10"));
+}
+
+TEST(DateFormatter, ZoneUnknownToIcuKeepsItsOffset) {
+    const QTimeZone plusTwo(2 * 3600);
+    EXPECT_EQ(DateFormatter::withPattern(lateMonday, QStringLiteral("HH:mm"), QLocale(QStringLiteral("de_DE")), plusTwo),
+              QStringLiteral("01:30"));
+}
+
+TEST(DateFormatter, SkeletonLetsTheLocaleChooseOrderAndPunctuation) {
+    const QDateTime monday(QDate(2025, 3, 3), QTime(9, 5), berlin);
+    struct Case {
+        const char* locale;
+        const char* skeleton;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"en_GB", "yMMMMEEEEd", "Monday, 3 March 2025"},
+        {"sv_SE", "yMMMMEEEEd", "måndag 3 mars 2025"},
+        {"de_DE", "yMMMMEEEEd", "Montag, 3. März 2025"},
+        {"en_GB", "Hm", "09:05"},
+        {"sv_SE", "MMMd", "3 mars"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DateFormatter::withSkeleton(monday, QString::fromUtf8(c.skeleton), QLocale(QString::fromUtf8(c.locale)), berlin),
+                  QString::fromUtf8(c.expected))
+            << c.locale << " " << c.skeleton;
+}
+
+TEST(DateFormatter, InvalidMomentGivesNoText) {
+    EXPECT_TRUE(DateFormatter::withPattern(QDateTime(), QStringLiteral("y"), QLocale(QStringLiteral("de_DE")), berlin).isEmpty());
+}

@@ -1,6 +1,7 @@
 #include "engine/LongDocs.h"
 
 #include "engine/MessageText.h"
+#include "platform/lm/LanguageModelSession.h"
 #include "platform/text/GraphemeBoundaries.h"
 #include "platform/text/Graphemes.h"
 
@@ -16,6 +17,12 @@ namespace {
 constexpr qsizetype excerptChunkSize = 700;
 constexpr qsizetype stemLength = 6;
 constexpr qsizetype shortestQuestionWord = 3;
+constexpr qsizetype sectionSize = 3500;
+constexpr int maxSections = 15;
+constexpr qsizetype longSummary = 5000;
+constexpr int maxRepeatedPasses = 2;
+constexpr qsizetype jobChunkSize = 2500;
+constexpr int maxJobChunks = 4;
 
 const QSet<QString>& stopWords() {
     static const QSet<QString> words{
@@ -93,6 +100,47 @@ QList<qsizetype> selectedChunks(const QStringList& pieces, const QStringList& st
     return selected;
 }
 
+void report(const Progress& progress, int section, int total) {
+    if (progress)
+        progress(section, total);
+}
+
+QCoro::Task<std::optional<QString>> summary(const SystemLanguageModel& model, QString prompt) {
+    static const QString instructions =
+        u"Du fasst Abschnitte eines Dokuments zusammen. Behalte Namen, Zahlen, Daten und Beschlüsse. Erfinde nichts."_s;
+    LanguageModelSession session(model, {}, instructions);
+    try {
+        co_return co_await session.respond(prompt);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
+// One map step over the sections, then another over the summaries while they are long,
+// but only while they still shrink and at most maxRepeatedPasses times.
+QCoro::Task<QString> condensePass(QString text, Progress progress, int repeatedPasses) {
+    const SystemLanguageModel model(SystemLanguageModel::UseCase::general,
+                                    SystemLanguageModel::Guardrails::permissiveContentTransformations);
+    const QStringList sections = chunks(text, sectionSize);
+    const int total = int(sections.size());
+    const int sent = std::min(total, maxSections);
+    QStringList summaries;
+    for (int i = 1; i <= sent; ++i) {
+        report(progress, i, sent);
+        const QString prompt = u"Abschnitt %1 von %2. Fasse ihn in 2 bis 4 Sätzen zusammen:\n\n"_s.arg(i).arg(sent) +
+                               sections[i - 1];
+        if (std::optional<QString> text = co_await summary(model, prompt))
+            summaries.append(*text);
+    }
+    QString joined = summaries.join(u'\n');
+    const qsizetype length = MessageText::length(joined);
+    if (length > longSummary && repeatedPasses < maxRepeatedPasses && length < MessageText::length(text))
+        joined = co_await condensePass(joined, progress, repeatedPasses + 1);
+    if (total > maxSections)
+        joined += u"\n(Nur die ersten %1 Abschnitte berücksichtigt.)"_s.arg(maxSections);
+    co_return joined;
+}
+
 QString cutWithNote(const QString& text, qsizetype maxChars, qsizetype total) {
     return Graphemes::prefix(text, maxChars) + u"\n(… Dokument geht weiter, "_s + QString::number(total) +
            u" Zeichen insgesamt)"_s;
@@ -144,6 +192,29 @@ QString excerpt(const QString& text, const QString& question, qsizetype maxChars
         parts.append(pieces[index]);
     return u"(Auszug: die zur Frage passenden Stellen aus einem Dokument mit "_s + QString::number(total) +
            u" Zeichen)\n"_s + parts.join(u"\n…\n"_s);
+}
+
+QCoro::Task<QString> condense(QString text, Progress progress) {
+    co_return co_await condensePass(text, progress, 0);
+}
+
+QCoro::Task<QString> runInChunks(Art art, QString full, QString language, Progress progress, TextJob job) {
+    const QStringList pieces = chunks(full, jobChunkSize);
+    const int total = int(pieces.size());
+    const int sent = std::min(total, maxJobChunks);
+    QStringList results;
+    for (int i = 1; i <= sent; ++i) {
+        report(progress, i, sent);
+        try {
+            results.append(co_await job(art, pieces[i - 1], language));
+        } catch (const std::exception&) {
+            // a failing chunk is left out; the others still count
+        }
+    }
+    QString joined = results.join(u"\n\n"_s);
+    if (total > maxJobChunks)
+        joined += u"\n\n(Nur die ersten %1 von %2 Abschnitten bearbeitet.)"_s.arg(maxJobChunks).arg(total);
+    co_return joined;
 }
 
 }

@@ -1,6 +1,9 @@
 #include "engine/LongDocs.h"
+#include "platform/lm/GenerationError.h"
+#include "platform/lm/ScriptedModel.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
+#include "support/TestTasks.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -110,4 +113,161 @@ TEST(LongDocsExcerpt, EqualScoresKeepDocumentOrder) {
     const QString second = u"kiwi "_s + line(395, u'z');
     const QString text = QStringList{start, first, second}.join(u'\n');
     EXPECT_EQ(LongDocs::excerpt(text, u"kiwi"_s, 850), header(1202) + start + u"\n…\n"_s + first);
+}
+
+namespace {
+
+using ProgressLog = QList<std::pair<int, int>>;
+
+// A text of `count` sections: lines of 3400 characters, too long to share a section.
+QString sections(int count) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(line(3400, char16_t(u'a' + i % 26)));
+    return lines.join(u'\n');
+}
+
+QString sectionPrompt(int i, int n, const QString& section) {
+    return u"Abschnitt %1 von %2. Fasse ihn in 2 bis 4 Sätzen zusammen:\n\n"_s.arg(i).arg(n) + section;
+}
+
+class LongDocsCondense : public testing::Test {
+protected:
+    QString condense(const QString& text) {
+        return TestTasks::wait(LongDocs::condense(text, [this](int i, int n) { progress.append({i, n}); }));
+    }
+
+    ProgressLog progressOf(int n) const {
+        ProgressLog expected;
+        for (int i = 1; i <= n; ++i)
+            expected.append({i, n});
+        return expected;
+    }
+
+    std::shared_ptr<ScriptedModel> model = ScriptedModel::install();
+    ProgressLog progress;
+};
+
+}
+
+TEST_F(LongDocsCondense, SummarisesTheFirst15SectionsWithANote) {
+    const QString text = sections(18);
+    for (int i = 1; i <= 15; ++i)
+        model->queueReply(u"Zusammenfassung %1."_s.arg(i));
+    model->queueReply(u"nie gebraucht"_s);
+
+    QStringList summaries;
+    for (int i = 1; i <= 15; ++i)
+        summaries.append(u"Zusammenfassung %1."_s.arg(i));
+    EXPECT_EQ(condense(text), summaries.join(u'\n') + u"\n(Nur die ersten 15 Abschnitte berücksichtigt.)"_s);
+    EXPECT_EQ(progress, progressOf(15));
+
+    const QList<ScriptedCall> calls = model->calls();
+    ASSERT_EQ(calls.size(), 15);
+    EXPECT_EQ(calls[0].instructions,
+              u"Du fasst Abschnitte eines Dokuments zusammen. Behalte Namen, Zahlen, Daten und Beschlüsse. Erfinde nichts."_s);
+    EXPECT_EQ(calls[0].prompt, sectionPrompt(1, 15, line(3400, u'a')));
+    EXPECT_EQ(calls[14].prompt, sectionPrompt(15, 15, line(3400, u'o')));
+    EXPECT_EQ(calls[0].model.guardrails(), SystemLanguageModel::Guardrails::permissiveContentTransformations);
+    EXPECT_NE(calls[0].session, calls[1].session); // a fresh session per section
+    EXPECT_TRUE(calls[0].toolNames.isEmpty());
+    EXPECT_FALSE(calls[0].options.greedy);
+}
+
+TEST_F(LongDocsCondense, LeavesOutFailingSections) {
+    model->queueReply(u"Erster Teil."_s);
+    model->queueError(GenerationError::Kind::guardrailViolation);
+    model->queueError(GenerationError::Kind::exceededContextWindowSize);
+
+    EXPECT_EQ(condense(sections(3)), u"Erster Teil."_s);
+    EXPECT_EQ(progress, progressOf(3));
+}
+
+TEST_F(LongDocsCondense, SummarisesLongSummariesAgain) {
+    for (int i = 0; i < 3; ++i)
+        model->queueReply(line(2000, u'x'));
+    model->queueReply(u"Kurz eins."_s);
+    model->queueReply(u"Kurz zwei."_s);
+    model->queueReply(u"Kurz drei."_s);
+
+    EXPECT_EQ(condense(sections(3)), u"Kurz eins.\nKurz zwei.\nKurz drei."_s);
+    EXPECT_EQ(progress, progressOf(3) + progressOf(3));
+    EXPECT_EQ(model->calls()[3].prompt, sectionPrompt(1, 3, line(2000, u'x')));
+}
+
+TEST_F(LongDocsCondense, StopsWhenTheSummariesNoLongerShrink) {
+    model->queueReply(line(4000, u'x'));
+    model->queueReply(line(4000, u'y'));
+
+    EXPECT_EQ(condense(line(3000) + u'\n' + line(3000, u'b')), line(4000, u'x') + u'\n' + line(4000, u'y'));
+    EXPECT_EQ(model->calls().size(), 2);
+}
+
+TEST_F(LongDocsCondense, SummarisesAtMostTwiceMore) {
+    for (int i = 0; i < 4; ++i)
+        model->queueReply(line(1600, u'p'));  // 6403 characters
+    for (int i = 0; i < 2; ++i)
+        model->queueReply(line(2600, u'q'));  // 5201
+    for (int i = 0; i < 2; ++i)
+        model->queueReply(line(2550, u'r'));  // 5101: still long and shrinking, but no further pass
+    model->queueReply(u"nie gebraucht"_s);
+
+    EXPECT_EQ(condense(sections(4)), line(2550, u'r') + u'\n' + line(2550, u'r'));
+    EXPECT_EQ(model->calls().size(), 8);
+}
+
+TEST_F(LongDocsCondense, EmptyTextAsksNothing) {
+    EXPECT_EQ(condense(QString()), QString());
+    EXPECT_TRUE(progress.isEmpty());
+    EXPECT_TRUE(model->calls().isEmpty());
+}
+
+namespace {
+
+struct JobCall {
+    Art art;
+    QString text;
+    QString language;
+    bool operator==(const JobCall&) const = default;
+};
+
+class LongDocsChunkedJob : public testing::Test {
+protected:
+    QString run(const QString& full) {
+        const LongDocs::TextJob job = [this](Art art, QString text, QString language) -> QCoro::Task<QString> {
+            jobs.append({art, text, language});
+            if (jobs.size() == failingJob)
+                throw GenerationError(GenerationError::Kind::refusal);
+            co_return u"Ergebnis %1"_s.arg(jobs.size());
+        };
+        return TestTasks::wait(LongDocs::runInChunks(Art::uebersetzen, full, u"Schwedisch"_s,
+                                                      [this](int i, int n) { progress.append({i, n}); }, job));
+    }
+
+    QString chunksOf2400(int count) {
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines.append(line(2400, char16_t(u'a' + i)));
+        return lines.join(u'\n');
+    }
+
+    QList<JobCall> jobs;
+    ProgressLog progress;
+    qsizetype failingJob = 0;
+};
+
+}
+
+TEST_F(LongDocsChunkedJob, RunsTheFirstFourChunksAndNotesTheRest) {
+    EXPECT_EQ(run(chunksOf2400(5)),
+              u"Ergebnis 1\n\nErgebnis 2\n\nErgebnis 3\n\nErgebnis 4\n\n(Nur die ersten 4 von 5 Abschnitten bearbeitet.)"_s);
+    EXPECT_EQ(progress, (ProgressLog{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    ASSERT_EQ(jobs.size(), 4);
+    EXPECT_EQ(jobs[3], (JobCall{Art::uebersetzen, line(2400, u'd'), u"Schwedisch"_s}));
+}
+
+TEST_F(LongDocsChunkedJob, FourChunksNeedNoNoteAndAFailingChunkIsLeftOut) {
+    failingJob = 2;
+    EXPECT_EQ(run(chunksOf2400(4)), u"Ergebnis 1\n\nErgebnis 3\n\nErgebnis 4"_s);
+    EXPECT_EQ(jobs.size(), 4);
 }

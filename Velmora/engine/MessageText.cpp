@@ -38,23 +38,38 @@ bool isLetter(char32_t codePoint) {
     }
 }
 
+namespace {
+// Calls visit(codePoint, offset, units) for each code point, surrogate pairs read whole.
+template <typename Visit>
+void forEachCodePoint(QStringView text, Visit visit) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        visit(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()), i, pair ? 2 : 1);
+        i += pair ? 1 : 0;
+    }
+}
+}
+
 QStringList wordsOf(const QString& text, bool (*belongs)(char32_t codePoint)) {
     QStringList words;
     QString current;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+    forEachCodePoint(text, [&](char32_t c, qsizetype offset, qsizetype units) {
         if (belongs(c)) {
-            current += text.mid(i, pair ? 2 : 1);
+            current += QStringView(text).mid(offset, units);
         } else if (!current.isEmpty()) {
             words.append(current);
             current.clear();
         }
-        i += pair ? 1 : 0;
-    }
+    });
     if (!current.isEmpty())
         words.append(current);
     return words;
+}
+
+bool anyCodePoint(QStringView text, bool (*test)(char32_t codePoint)) {
+    bool found = false;
+    forEachCodePoint(text, [&](char32_t c, qsizetype, qsizetype) { found = found || test(c); });
+    return found;
 }
 
 QStringList letterWords(const QString& text) {

@@ -15,6 +15,7 @@ QStringList letterWords(const QString& text);
 // The maximal runs of code points for which `belongs` holds; every other code point separates.
 QStringList wordsOf(const QString& text, bool (*belongs)(char32_t codePoint));
 bool isLetter(char32_t codePoint);
+bool anyCodePoint(QStringView text, bool (*test)(char32_t codePoint));
 bool containsAny(const QString& text, const QStringList& words);
 bool startsWithAny(const QString& text, const QStringList& prefixes);
 // Non-overlapping occurrences, counted from left to right.

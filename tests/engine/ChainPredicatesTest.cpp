@@ -1,25 +1,11 @@
 #include "engine/ChainPredicates.h"
+#include "support/JudgedCases.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ChainPredicates;
-
-namespace {
-struct Judged {
-    const char* text;
-    bool expected;
-};
-
-template <typename Predicate, size_t N>
-void expectJudged(Predicate predicate, const Judged (&cases)[N]) {
-    for (const Judged& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(predicate(QString::fromUtf8(c.text)), c.expected);
-    }
-}
-}
 
 TEST(ChainPredicates, LacksContentWhenOnlyFillerWordsRemain) {
     struct Case {
@@ -48,7 +34,7 @@ TEST(ChainPredicates, LacksContentWhenOnlyFillerWordsRemain) {
 }
 
 TEST(ChainPredicates, WeatherQuestionByWordListInsideLongerWords) {
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Wie wird das Wetter in Köln?", true},
         {"Brauche ich morgen einen Regenschirm?", true},
         {"Will it rain in Oslo?", true},
@@ -64,7 +50,7 @@ TEST(ChainPredicates, WeatherQuestionByWordListInsideLongerWords) {
 }
 
 TEST(ChainPredicates, NamesPlaceAsWrittenWithACapital) {
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Wie wird das Wetter in Köln?", true},
         {"weather at Århus", true},
         {"Wetter für Morgen", true}, // a capital after the preposition is enough here
@@ -93,7 +79,7 @@ TEST(ChainPredicates, NamedPlaceIsTheFirstCapitalisedPlaceUnlessATimeWord) {
 }
 
 TEST(ChainPredicates, SurroundingsByPhrase) {
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Was kann ich heute unternehmen?", true},
         {"Gibt es hier einen Ausflugstipp?", true},
         {"Things to do near me?", true},
@@ -104,7 +90,7 @@ TEST(ChainPredicates, SurroundingsByPhrase) {
 }
 
 TEST(ChainPredicates, TableCalculationByWordInsideLongerWords) {
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Wie viel kostet alles zusammen?", true},
         {"Welches Produkt ist am teuersten?", true},
         {"Which country has the most rows?", true}, // "count" inside "country"
@@ -116,7 +102,7 @@ TEST(ChainPredicates, TableCalculationByWordInsideLongerWords) {
 }
 
 TEST(ChainPredicates, SkipsWebForWeatherDateAndTime) {
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Wie spät ist es?", true},
         {"Welcher Tag ist heute?", true},
         {"Vad är klockan?", true},

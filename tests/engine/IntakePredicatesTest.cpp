@@ -1,4 +1,5 @@
 #include "engine/IntakePredicates.h"
+#include "support/JudgedCases.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -7,27 +8,14 @@ using namespace Qt::Literals::StringLiterals;
 using namespace IntakePredicates;
 
 namespace {
-struct Judged {
-    const char* text;
-    bool expected;
-};
-
 struct Rewritten {
     const char* text;
     std::optional<QString> expected;
 };
-
-template <typename Predicate, size_t N>
-void expectJudged(Predicate predicate, const Judged (&cases)[N]) {
-    for (const Judged& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(predicate(QString::fromUtf8(c.text)), c.expected);
-    }
-}
 }
 
 TEST(IntakePredicates, ShortFollowUpBeginsWithAnOpenerAndHasAtMostSixSpaceWords) {
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Und über Berlin?", true},
         {"  \tZum Bahnhof", true},
         {"and about Paris?", true},
@@ -103,7 +91,7 @@ TEST(IntakePredicates, FollowUpRestIsAWholeTimeExpression) {
 TEST(IntakePredicates, TextTaskIsACommandWithAColonInTheFirst80Characters) {
     const QByteArray lateColon = "Übersetze " + QByteArray(70, 'a') + ": Hallo";
     const QByteArray colonAt80 = "Übersetze " + QByteArray(69, 'a') + ": Hallo";
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Übersetze: Guten Morgen", true},
         {"Bitte fasse zusammen: Das Treffen war lang.", true},
         {"  bitte  korrigiere: Das ist ein Tekst", true},
@@ -119,7 +107,7 @@ TEST(IntakePredicates, TextTaskIsACommandWithAColonInTheFirst80Characters) {
 }
 
 TEST(IntakePredicates, SmallTalkByPatternOrShortMood) {
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Hallo!", true},
         {"Wie geht’s dir?", true}, // typographic apostrophe
         {"Gut.", true},
@@ -143,7 +131,7 @@ TEST(IntakePredicates, SmallTalkByPatternOrShortMood) {
 }
 
 TEST(IntakePredicates, ConfirmationIsOnlyConfirmationWords) {
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Ja, mach das!", true},
         {"ok", true},
         {"Yes please go ahead", true},

@@ -1,4 +1,5 @@
 #include "engine/RouterCorrections.h"
+#include "support/JudgedCases.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -6,23 +7,8 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace RouterCorrections;
 
-namespace {
-struct Judged {
-    const char* text;
-    bool expected;
-};
-
-template <typename Predicate, size_t N>
-void expectJudged(Predicate predicate, const Judged (&cases)[N]) {
-    for (const Judged& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(predicate(QString::fromUtf8(c.text)), c.expected);
-    }
-}
-}
-
 TEST(RouterCorrections, SearchCommandByPhraseInFewerThanNineSpaceWords) {
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Such das im Internet: beste Pizza Hamburg", true},
         {"Such das im Internet: beste Pizza Hamburg Altona", true},       // 8 space words
         {"Such das im Internet: beste Pizza Hamburg Altona Nord", false}, // 9 space words
@@ -34,7 +20,7 @@ TEST(RouterCorrections, SearchCommandByPhraseInFewerThanNineSpaceWords) {
 }
 
 TEST(RouterCorrections, NewsByPhrase) {
-    const Judged cases[] = {
+    const JudgedCase cases[] = {
         {"Gibt es Nachrichten aus Berlin?", true},
         {"What's new today?", true},
         {"Was gibt es Neues?", true},

@@ -87,6 +87,8 @@ TEST(LongDocsExcerpt, WithoutMatchingStemsTheTextIsCutWithANote) {
     EXPECT_EQ(LongDocs::excerpt(text, u"Xylophon Quarz?"_s, 1000), cut);
     // stop words and short words only
     EXPECT_EQ(LongDocs::excerpt(text, u"Was steht in dem Dokument, sag es mir"_s, 1000), cut);
+    // nothing but empty lines makes no chunk at all
+    EXPECT_EQ(LongDocs::excerpt(QString(5000, u'\n'), u"Frage"_s, 100), QString(100, u'\n') + cutNote(5000));
 }
 
 TEST(LongDocsExcerpt, PicksTheChunksOfTheQuestionAfterTheBeginning) {

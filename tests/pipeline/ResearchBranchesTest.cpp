@@ -53,20 +53,31 @@ TEST_F(ResearchBranchesTest, SwitchedOffFetchesNothingAndKeepsThePrompt) {
     EXPECT_TRUE(server.received().isEmpty());
 }
 
-TEST_F(ResearchBranchesTest, WebSearchPutsWhatTheToolSaidUnderItsHeading) {
-    Lang::setPreferredLanguagesForTesting(QStringList{u"sv-SE"_s});
-    EXPECT_EQ(take(ResearchBranches::webSearch, u"fahrrad lübeck preis"_s, true),
-              u"Wie teuer ist ein Fahrrad in Lübeck?"_s + webHeading + u"Keine Treffer gefunden."_s);
-    EXPECT_EQ(statuses, QStringList{u"Söker på webben …"_s});
-    EXPECT_EQ(log->entries(), QStringList{u"Websuche: fahrrad lübeck preis"_s});
-}
-
-TEST_F(ResearchBranchesTest, WikipediaAlwaysAsksTheGermanEdition) {
-    Lang::setPreferredLanguagesForTesting(QStringList{u"en-GB"_s});
-    EXPECT_EQ(take(ResearchBranches::wikipedia, u"Lübeck"_s, true),
-              u"Wie teuer ist ein Fahrrad in Lübeck?"_s + wikiHeading + u"Keine Treffer gefunden."_s);
-    EXPECT_EQ(statuses, QStringList{u"Looking it up on Wikipedia …"_s});
-    EXPECT_EQ(log->entries(), QStringList{u"Suche (de): Lübeck / Thema: Preis"_s});
+TEST_F(ResearchBranchesTest, PutWhatTheToolSaidUnderTheirHeading) {
+    struct Case {
+        const char* name;
+        Branch branch;
+        QString language;
+        QString heading;
+        QString status;
+        QString logLine;  // Wikipedia is always asked in German
+    };
+    const Case cases[] = {
+        {"web search", ResearchBranches::webSearch, u"sv-SE"_s, webHeading, u"Söker på webben …"_s,
+         u"Websuche: Lübeck Fahrradverleih"_s},
+        {"wikipedia", ResearchBranches::wikipedia, u"en-GB"_s, wikiHeading, u"Looking it up on Wikipedia …"_s,
+         u"Suche (de): Lübeck Fahrradverleih / Thema: Preis"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lang::setPreferredLanguagesForTesting(QStringList{c.language});
+        statuses.clear();
+        log->clear();
+        EXPECT_EQ(take(c.branch, u"Lübeck Fahrradverleih"_s, true),
+                  u"Wie teuer ist ein Fahrrad in Lübeck?"_s + c.heading + u"Keine Treffer gefunden."_s);
+        EXPECT_EQ(statuses, QStringList{c.status});
+        EXPECT_EQ(log->entries(), QStringList{c.logLine});
+    }
 }
 
 TEST_F(ResearchBranchesTest, WithoutARouterQueryTheMessageIsSearched) {

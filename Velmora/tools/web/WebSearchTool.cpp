@@ -1,5 +1,6 @@
 #include "tools/web/WebSearchTool.h"
 
+#include "platform/lm/ToolSchema.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlQuery.h"
 #include "platform/text/Graphemes.h"
@@ -7,7 +8,6 @@
 #include "tools/web/PageReader.h"
 #include "tools/web/TopicPassages.h"
 
-#include <QJsonArray>
 #include <QUrlQuery>
 #include <algorithm>
 #include <optional>
@@ -70,14 +70,6 @@ QString excerptOf(const QString& page, const QString& topic) {
     return passages.isEmpty() ? Graphemes::prefix(page, plainExcerptLength) : passages.join(u'\n');
 }
 
-QString argument(const QJsonObject& arguments, const QString& name) {
-    return arguments.value(name).toString();
-}
-
-QJsonObject textProperty(const QString& guide) {
-    return {{u"type"_s, u"string"_s}, {u"description"_s, guide}};
-}
-
 }
 
 WebSearchTool::WebSearchTool(std::shared_ptr<ResearchLog> log, WebServices services)
@@ -93,19 +85,16 @@ QString WebSearchTool::description() const {
 }
 
 QJsonObject WebSearchTool::parameters() const {
-    const QJsonObject properties{
-        {u"suchanfrage"_s, textProperty(u"Suchanfrage in wenigen Wörtern, wie man sie in eine Suchmaschine tippt"_s)},
-        {u"thema"_s, textProperty(u"Was genau gesucht wird, ein Wort, z. B. Preis, Öffnungszeiten, Temperatur. Leer "
-                                  u"lassen für einen Überblick."_s)},
-    };
-    return {{u"type"_s, u"object"_s},
-            {u"properties"_s, properties},
-            {u"required"_s, QJsonArray{u"suchanfrage"_s, u"thema"_s}},
-            {u"additionalProperties"_s, false}};
+    return ToolSchema::strings({
+        {u"suchanfrage"_s, u"Suchanfrage in wenigen Wörtern, wie man sie in eine Suchmaschine tippt"_s},
+        {u"thema"_s, u"Was genau gesucht wird, ein Wort, z. B. Preis, Öffnungszeiten, Temperatur. Leer lassen für "
+                     u"einen Überblick."_s},
+    });
 }
 
 QCoro::Task<QString> WebSearchTool::call(QJsonObject arguments) {
-    co_return co_await run(argument(arguments, u"suchanfrage"_s), argument(arguments, u"thema"_s), m_log, m_services);
+    co_return co_await run(arguments.value(u"suchanfrage"_s).toString(), arguments.value(u"thema"_s).toString(), m_log,
+                           m_services);
 }
 
 QCoro::Task<QString> WebSearchTool::run(QString query, QString topic, std::shared_ptr<ResearchLog> log,

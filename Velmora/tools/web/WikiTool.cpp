@@ -1,5 +1,6 @@
 #include "tools/web/WikiTool.h"
 
+#include "platform/lm/ToolSchema.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlQuery.h"
 #include "platform/text/Graphemes.h"
@@ -119,10 +120,6 @@ QCoro::Task<QString> lookup(QString term, QString topic, QUrl edition, std::shar
     co_return text.isEmpty() ? u"Keine Auszüge verfügbar."_s : text;
 }
 
-QJsonObject textProperty(const QString& guide) {
-    return {{u"type"_s, u"string"_s}, {u"description"_s, guide}};
-}
-
 QUrl apiUrl(const QUrl& edition, const UrlQuery::Items& items) {
     QUrl url = edition;
     url.setPath(u"/w/api.php"_s);
@@ -144,18 +141,13 @@ QString WikiTool::description() const {
 }
 
 QJsonObject WikiTool::parameters() const {
-    const QJsonObject properties{
-        {u"suchbegriff"_s,
-         textProperty(u"Nur das zentrale Stichwort, ein bis zwei Wörter, keine ganze Frage. Beispiele: Frage nach "
-                      u"der Hauptstadt von Deutschland -> Deutschland; Frage nach Einwohnern von Paris -> Paris; "
-                      u"Frage nach Anton Brask -> Anton Brask"_s)},
-        {u"thema"_s, textProperty(u"Was im Artikel gesucht wird, ein Wort, z. B. Einwohnerzahl, Hauptstadt, "
-                                  u"Geburtsdatum, Fläche. Leer lassen für einen allgemeinen Überblick."_s)},
-    };
-    return {{u"type"_s, u"object"_s},
-            {u"properties"_s, properties},
-            {u"required"_s, QJsonArray{u"suchbegriff"_s, u"thema"_s}},
-            {u"additionalProperties"_s, false}};
+    return ToolSchema::strings({
+        {u"suchbegriff"_s, u"Nur das zentrale Stichwort, ein bis zwei Wörter, keine ganze Frage. Beispiele: Frage "
+                           u"nach der Hauptstadt von Deutschland -> Deutschland; Frage nach Einwohnern von Paris -> "
+                           u"Paris; Frage nach Anton Brask -> Anton Brask"_s},
+        {u"thema"_s, u"Was im Artikel gesucht wird, ein Wort, z. B. Einwohnerzahl, Hauptstadt, Geburtsdatum, Fläche. "
+                     u"Leer lassen für einen allgemeinen Überblick."_s},
+    });
 }
 
 QCoro::Task<QString> WikiTool::call(QJsonObject arguments) {

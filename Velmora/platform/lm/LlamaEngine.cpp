@@ -11,6 +11,7 @@
 
 #include <QJsonDocument>
 #include <QUuid>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -175,11 +176,13 @@ struct LlamaEngine::Impl {
     const llama_vocab* vocab = nullptr;
     common_chat_templates_ptr templates;
     std::vector<Slot> slotTable;
+    llama_batch batch{};
     uint64_t clock = 0;
     LlamaStepStats stats;
 
     ~Impl() {
         templates.reset();
+        if (batch.token) llama_batch_free(batch);
         if (context) llama_free(context);
         if (model) llama_model_free(model);
     }
@@ -190,6 +193,7 @@ struct LlamaEngine::Impl {
     int leastRecentlyUsedSlot() const;
     void decodePrompt(int slot, const Tokens& prompt);
     void decode(int slot, const Tokens& tokens, size_t from, bool lastLogits);
+    llama_token mostLikelyToken() const;
     common_chat_params render(const Transcript& transcript, const QList<LlamaToolSpec>& tools,
                               const GenerationOptions& options) const;
     common_params_sampling sampling(const common_chat_params& chat, const GenerationOptions& options,
@@ -225,6 +229,7 @@ LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std:
         throw std::runtime_error("cannot create a context for the model");
     }
     d->settings.slotContext = int(llama_n_ctx_seq(d->context));
+    d->batch = llama_batch_init(int32_t(llama_n_batch(d->context)), 0, 1);
     d->slotTable.resize(size_t(settings.slotCount));
     try {
         d->templates = common_chat_templates_init(d->model, "");
@@ -302,7 +307,6 @@ int LlamaEngine::Impl::leastRecentlyUsedSlot() const {
 
 void LlamaEngine::Impl::decode(int slot, const Tokens& tokens, size_t from, bool lastLogits) {
     const size_t batchSize = size_t(llama_n_batch(context));
-    llama_batch batch = llama_batch_init(int32_t(batchSize), 0, 1);
     Slot& target = slotTable[size_t(slot)];
     for (size_t start = from; start < tokens.size(); start += batchSize) {
         common_batch_clear(batch);
@@ -313,13 +317,17 @@ void LlamaEngine::Impl::decode(int slot, const Tokens& tokens, size_t from, bool
             target.tokens.push_back(tokens[i]);
         }
         if (llama_decode(context, batch) != 0) {
-            llama_batch_free(batch);
             llama_memory_seq_rm(llama_get_memory(context), slot, -1, -1);
             target.tokens.clear();
             throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("decoding failed"));
         }
     }
-    llama_batch_free(batch);
+}
+
+llama_token LlamaEngine::Impl::mostLikelyToken() const {
+    const float* logits = llama_get_logits_ith(context, -1);
+    const int count = llama_vocab_n_tokens(vocab);
+    return llama_token(std::max_element(logits, logits + count) - logits);
 }
 
 void LlamaEngine::Impl::decodePrompt(int slot, const Tokens& prompt) {
@@ -451,14 +459,21 @@ ModelReply LlamaEngine::generate(int session, const Transcript& transcript, cons
                                   .arg(promptTokens.size())
                                   .arg(d->settings.slotContext));
     }
+    d->stats.renderSeconds = secondsSince(started);
+    const auto decodingStarted = Clock::now();
     const int slot = d->slotFor(session, promptTokens);
     d->decodePrompt(slot, promptTokens);
-    d->stats.promptSeconds = secondsSince(started);
+    d->stats.promptSeconds = secondsSince(decodingStarted);
 
     common_params_sampling samplingParams = d->sampling(chat, options, structured, strictTools);
-    common_sampler_ptr sampler(common_sampler_init(d->model, samplingParams));
-    if (!sampler) {
-        throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot set up sampling"));
+    // Greedy without a grammar needs no sampler chain over the whole vocabulary.
+    const bool fastGreedy = options.greedy && samplingParams.grammar.empty();
+    common_sampler_ptr sampler;
+    if (!fastGreedy) {
+        sampler.reset(common_sampler_init(d->model, samplingParams));
+        if (!sampler) {
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot set up sampling"));
+        }
     }
     common_chat_parser_params parser(chat);
     parser.parser.load(chat.parser);
@@ -468,8 +483,11 @@ ModelReply LlamaEngine::generate(int session, const Transcript& transcript, cons
     std::string raw;
     QString shown;
     for (int produced = 0; produced < options.maximumResponseTokens; ++produced) {
-        const llama_token token = common_sampler_sample(sampler.get(), d->context, -1);
-        common_sampler_accept(sampler.get(), token, true);
+        const llama_token token = fastGreedy ? d->mostLikelyToken()
+                                             : common_sampler_sample(sampler.get(), d->context, -1);
+        if (!fastGreedy) {
+            common_sampler_accept(sampler.get(), token, true);
+        }
         if (llama_vocab_is_eog(d->vocab, token)) {
             break;
         }

@@ -25,7 +25,8 @@ struct LlamaStepStats {
     int reusedTokens = 0;      // prompt tokens found in the session's cache
     int decodedTokens = 0;     // prompt tokens decoded for this step
     int generatedTokens = 0;
-    double promptSeconds = 0;
+    double renderSeconds = 0;  // chat template and tokenizer
+    double promptSeconds = 0;  // decoding the prompt
     double generationSeconds = 0;
 
     bool operator==(const LlamaStepStats&) const = default;

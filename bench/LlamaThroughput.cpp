@@ -79,14 +79,9 @@ std::pair<double, double> referenceRates(int promptTokens, int threads) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    backend = TinyModelBench::load();
-    if (!TestTasks::wait(backend->prepare()).isAvailable()) {
-        std::fprintf(stderr, "the tiny model did not load\n");
+    if (!TinyModelBench::run(argc, argv, backend)) {
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     const auto [prompt, generation] = referenceRates(int(ourPromptTokens), backend->threads());
     std::printf("\nthreads %d, prompt of %d tokens, %d generated\n", backend->threads(), int(ourPromptTokens),

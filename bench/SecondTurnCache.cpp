@@ -48,14 +48,9 @@ BENCHMARK(SecondTurn)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    backend = TinyModelBench::load();
-    if (!TestTasks::wait(backend->prepare()).isAvailable()) {
-        std::fprintf(stderr, "the tiny model did not load\n");
+    if (!TinyModelBench::run(argc, argv, backend)) {
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     std::printf("\nsecond turn: %d prompt tokens, %d reused, %d decoded; the new message has %d tokens "
                 "(%d decoded beyond it)\n",
                 secondTurn.promptTokens, secondTurn.reusedTokens, secondTurn.decodedTokens, newTokens,

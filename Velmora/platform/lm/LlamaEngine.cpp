@@ -453,7 +453,10 @@ ModelReply LlamaEngine::generate(int session, const Transcript& transcript, cons
 
     const Tokens promptTokens = common_tokenize(d->vocab, chat.prompt, true, true);
     d->stats.promptTokens = int(promptTokens.size());
-    if (promptTokens.empty() || int(promptTokens.size()) >= d->settings.slotContext) {
+    if (promptTokens.empty()) {
+        throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("the chat rendered empty"));
+    }
+    if (int(promptTokens.size()) >= d->settings.slotContext) {
         throw GenerationError(GenerationError::Kind::exceededContextWindowSize,
                               QStringLiteral("%1 prompt tokens, the window holds %2")
                                   .arg(promptTokens.size())

@@ -144,6 +144,25 @@ std::string strictToolGrammar(const std::string& grammar) {
     return root.prefix().str() + std::regex_replace(root.str(), freeText, "") + root.suffix().str();
 }
 
+// Index of the first largest value. Sixteen running maxima let the compiler vectorise the
+// scan, several times faster than std::max_element over a 150k-token vocabulary.
+int firstMaximum(const float* values, int count) {
+    constexpr int lanes = 16;
+    float maxima[lanes];
+    std::fill(maxima, maxima + lanes, values[0]);
+    int i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        for (int k = 0; k < lanes; ++k) {
+            maxima[k] = values[i + k] > maxima[k] ? values[i + k] : maxima[k];
+        }
+    }
+    float best = *std::max_element(maxima, maxima + lanes);
+    for (; i < count; ++i) {
+        best = values[i] > best ? values[i] : best;
+    }
+    return int(std::find(values, values + count, best) - values);
+}
+
 size_t commonPrefix(const Tokens& a, const Tokens& b) {
     size_t n = 0;
     while (n < a.size() && n < b.size() && a[n] == b[n]) {
@@ -327,7 +346,7 @@ void LlamaEngine::Impl::decode(int slot, const Tokens& tokens, size_t from, bool
 llama_token LlamaEngine::Impl::mostLikelyToken() const {
     const float* logits = llama_get_logits_ith(context, -1);
     const int count = llama_vocab_n_tokens(vocab);
-    return llama_token(std::max_element(logits, logits + count) - logits);
+    return llama_token(firstMaximum(logits, count));
 }
 
 void LlamaEngine::Impl::decodePrompt(int slot, const Tokens& prompt) {

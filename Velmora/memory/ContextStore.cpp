@@ -21,7 +21,8 @@ constexpr int migratedWindowCapacity = 1500;
 const QString profileFactPattern = QStringLiteral(
     "^(Der Nutzer (heißt|wohnt|ist|arbeitet|hat|mag|isst|trinkt|spricht|lebt)"
     "|(Die|Der|Das) (Tochter|Sohn|Frau|Mann|Partner|Partnerin|Hund|Katze|Kind|Kinder|Mutter|Vater|Bruder|Schwester) des Nutzers"
-    "|The user (is|'s name|lives|works|has|likes|eats|drinks|speaks)"
+    // "'s name" follows "user" without a space, so it sits outside the group of verbs.
+    "|The user( (is|lives|works|has|likes|eats|drinks|speaks)|'s name)"
     "|The user's (daughter|son|wife|husband|partner|dog|cat|child|children|mother|father|brother|sister)"
     "|Användaren (heter|bor|är|arbetar|har|gillar|äter|dricker|talar)"
     "|Användarens (dotter|son|fru|man|partner|sambo|hund|katt|barn|mamma|pappa|bror|syster))");

@@ -16,10 +16,6 @@ const QUuid coreID(QStringLiteral("0C3B5E1A-7F2D-4B8E-9A61-2D4F8C7E1B01"));
 const QUuid travelID(QStringLiteral("5A9E2C44-1B7D-4F03-8E2A-6C1D9B3F7A02"));
 const QUuid oldID(QStringLiteral("9F1D6B27-3C8A-4E5B-B7D0-4A2E8F6C9D03"));
 
-QDateTime referenceDate(double seconds) {
-    return QDateTime::fromMSecsSinceEpoch(978307200000 + qint64(seconds * 1000), QTimeZone::utc());
-}
-
 class ContextFile : public MemoryTest {
 protected:
     QString quarantineName() const {

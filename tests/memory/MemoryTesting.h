@@ -9,6 +9,8 @@
 #include "support/TestTasks.h"
 
 #include <QJsonDocument>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,6 +21,11 @@ inline QDateTime berlin(int year, int month, int day, int hour = 12, int minute 
     return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone("Europe/Berlin"));
 }
 
+// A date as the files write it: seconds since 2001-01-01 00:00:00 UTC.
+inline QDateTime referenceDate(double seconds) {
+    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(qint64(seconds * 1000));
+}
+
 inline QByteArray fixture(const QString& name) {
     return FixtureServer::fixtureFile(QStringLiteral("memory/") + name);
 }
@@ -26,6 +33,27 @@ inline QByteArray fixture(const QString& name) {
 inline QJsonDocument json(const QByteArray& bytes) {
     return QJsonDocument::fromJson(bytes);
 }
+
+// A model that takes a moment to count, so a test can change the store meanwhile.
+// Counts one token per character.
+class SlowCounter : public LanguageModelBackend {
+public:
+    ModelAvailability availability() override { return ModelAvailability::available(); }
+    QCoro::Task<ModelAvailability> prepare() override { co_return ModelAvailability::available(); }
+    QCoro::Task<int> tokenCount(QString text) override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        ++counted;
+        co_return int(text.size());
+    }
+    int openSession() override { return 0; }
+    void closeSession(int) override {}
+    QCoro::Task<ModelReply> generate(int, ModelRequest, SnapshotHandler) override {
+        throw GenerationError(GenerationError::Kind::assetsUnavailable);
+        co_return {};
+    }
+
+    int counted = 0;
+};
 
 // A folder for the data files, a clock the test moves, and a scripted model that cannot
 // count tokens unless a test makes it available.

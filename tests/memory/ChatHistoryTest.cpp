@@ -22,13 +22,6 @@ QList<ChatMessage> exchange(const QString& question, const QDateTime& date) {
     return {message(true, question, date), message(false, "Antwort", date.addSecs(5))};
 }
 
-QStringList titles(const QList<SavedChat>& chats) {
-    QStringList list;
-    for (const SavedChat& chat : chats)
-        list.append(chat.title);
-    return list;
-}
-
 class ChatHistoryTest : public MemoryTest {
 protected:
     std::unique_ptr<ChatHistory> openHistory() { return std::make_unique<ChatHistory>(folder.path(), *store, clock()); }
@@ -121,7 +114,7 @@ TEST_F(ChatHistoryTest, SavingAChatAgainReplacesItAtTheFront) {
     longer += exchange("Zweite Frage", now.addSecs(600));
     history->save(first, longer, {});
 
-    EXPECT_EQ(titles(history->chats()), (QStringList{"Erste Frage", "Andere"}));
+    EXPECT_EQ(strings(history->chats(), &SavedChat::title), (QStringList{"Erste Frage", "Andere"}));
     EXPECT_EQ(history->chats().first().messages.size(), 4);
     EXPECT_EQ(history->chats().first().date, now.addSecs(605));
 }
@@ -203,7 +196,7 @@ TEST_F(ChatHistoryTest, WindowsThatNoChatListsBecomeChatsSortedByDate) {
 
     history->adoptOrphanContexts();
     EXPECT_EQ(folder.read(chatsFile), "marker") << "nothing to adopt, nothing written";
-    EXPECT_EQ(titles(history->chats()), (QStringList{"Mit Fenster", "Früher"}));
+    EXPECT_EQ(strings(history->chats(), &SavedChat::title), (QStringList{"Mit Fenster", "Früher"}));
 
     const ContextWindow withNote = addWindow(*store, "Notiert", 1000);
     now = now.addDays(-3);
@@ -213,7 +206,7 @@ TEST_F(ChatHistoryTest, WindowsThatNoChatListsBecomeChatsSortedByDate) {
 
     history->adoptOrphanContexts();
 
-    EXPECT_EQ(titles(history->chats()), (QStringList{"Leer", "Mit Fenster", "Früher", "Notiert"}));
+    EXPECT_EQ(strings(history->chats(), &SavedChat::title), (QStringList{"Leer", "Mit Fenster", "Früher", "Notiert"}));
     const SavedChat adopted = history->chats().first();
     EXPECT_EQ(adopted.date, now);
     EXPECT_TRUE(adopted.messages.isEmpty());

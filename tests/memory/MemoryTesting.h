@@ -34,6 +34,15 @@ inline QJsonDocument json(const QByteArray& bytes) {
     return QJsonDocument::fromJson(bytes);
 }
 
+// One string field of every item, in order.
+template <typename T>
+QStringList strings(const QList<T>& items, QString T::*field) {
+    QStringList list;
+    for (const T& item : items)
+        list.append(item.*field);
+    return list;
+}
+
 // A model that takes a moment to count, so a test can change the store meanwhile.
 // Counts one token per character.
 class SlowCounter : public LanguageModelBackend {

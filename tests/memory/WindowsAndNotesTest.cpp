@@ -12,13 +12,6 @@ QString costing(int tokens, QChar fill = u'x') {
     return QString(int(std::floor((tokens - 2) * 4.8)), fill);
 }
 
-QStringList texts(const QList<MemoryEntry>& notes) {
-    QStringList list;
-    for (const MemoryEntry& note : notes)
-        list.append(note.text);
-    return list;
-}
-
 class WindowsAndNotes : public MemoryTest {
 protected:
     std::unique_ptr<ContextStore> store = openStore();
@@ -87,7 +80,7 @@ TEST_F(WindowsAndNotes, TheBudgetIsMeasuredAfterTheCountSoANoteThatNoLongerFitsI
     store->replaceAllNotes(window, {{"Hotel in Lund", 10}});
 
     EXPECT_FALSE(TestTasks::wait(std::move(adding)));
-    EXPECT_EQ(texts(store->notes(window)), QStringList{"Hotel in Lund"});
+    EXPECT_EQ(strings(store->notes(window), &MemoryEntry::text), QStringList{"Hotel in Lund"});
 }
 
 TEST_F(WindowsAndNotes, ReplacingAutomaticNotesKeepsTheUsersNotesAndPrefersLaterTexts) {
@@ -101,7 +94,7 @@ TEST_F(WindowsAndNotes, ReplacingAutomaticNotesKeepsTheUsersNotesAndPrefersLater
     TestTasks::wait(store->replaceAutoNotes(window, {a, "  ", b, " " + c + "\n"}));
 
     const QList<MemoryEntry> notes = store->notes(window);
-    EXPECT_EQ(texts(notes), (QStringList{costing(7, u'u'), a, c})) << "23 tokens left: C (10) fits, B (14) not, A (5) still";
+    EXPECT_EQ(strings(notes, &MemoryEntry::text), (QStringList{costing(7, u'u'), a, c})) << "23 tokens left: C (10) fits, B (14) not, A (5) still";
     EXPECT_EQ(notes[0].automatic, std::nullopt);
     EXPECT_EQ(notes[1].automatic, true);
     EXPECT_EQ(notes[1].tokens, 5);
@@ -128,7 +121,7 @@ TEST_F(WindowsAndNotes, ReplacingAllNotesMakesEveryNoteAutomaticWithTheGivenCoun
     store->replaceAllNotes(window, {{" Flug und Hotel ", 9}, {"Lund", 4}});
 
     const QList<MemoryEntry> notes = store->notes(window);
-    EXPECT_EQ(texts(notes), (QStringList{" Flug und Hotel ", "Lund"})) << "taken as given, over budget";
+    EXPECT_EQ(strings(notes, &MemoryEntry::text), (QStringList{" Flug und Hotel ", "Lund"})) << "taken as given, over budget";
     EXPECT_EQ(notes[0].tokens, 9);
     EXPECT_EQ(notes[1].automatic, true);
     EXPECT_EQ(store->notes(core).size(), 1);
@@ -184,7 +177,7 @@ TEST_F(WindowsAndNotes, ClearingAndRemovingTouchOnlyWhatTheyName) {
     EXPECT_NE(savedFile(), "marker") << "but still saves";
 
     store->remove(store->entries().last());
-    EXPECT_EQ(texts(store->entries()), QStringList{"Der Nutzer mag Tee"});
+    EXPECT_EQ(strings(store->entries(), &MemoryEntry::text), QStringList{"Der Nutzer mag Tee"});
 }
 
 TEST_F(WindowsAndNotes, CreatingAndRenamingTrimTheNameAndIgnoreBlankNamesAndStaleCopies) {
@@ -240,9 +233,9 @@ TEST_F(WindowsAndNotes, CoreSuggestionsOfferEachNewProfileFactOnce) {
     ASSERT_TRUE(addNote(*store, "Der Nutzer wohnt in Bern", window));
     ASSERT_TRUE(addNote(*store, "Der Nutzer mag Tee", core));
 
-    EXPECT_EQ(texts(store->coreSuggestions()), (QStringList{"The user likes tea", "Der Nutzer wohnt in Bern"}));
+    EXPECT_EQ(strings(store->coreSuggestions(), &MemoryEntry::text), (QStringList{"The user likes tea", "Der Nutzer wohnt in Bern"}));
     EXPECT_EQ(store->coreSuggestions().first().id, store->notes(window).first().id);
 
     ASSERT_TRUE(addNote(*store, "the user likes tea", core));
-    EXPECT_EQ(texts(store->coreSuggestions()), QStringList{"Der Nutzer wohnt in Bern"});
+    EXPECT_EQ(strings(store->coreSuggestions(), &MemoryEntry::text), QStringList{"Der Nutzer wohnt in Bern"});
 }

@@ -2,20 +2,24 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
+#include <QThreadPool>
 #include <memory>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 namespace {
-// Tesseract's OpenMP threads fight over the cores when several engines or other work run:
-// one thread per engine is several times faster here than the default.
-void limitOpenMpThreads() {
-    static const bool limited = [] {
-        if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
-            qputenv("OMP_THREAD_LIMIT", "1");
-        return true;
+
+// Every recognition runs on this one long-lived thread. Tesseract's OpenMP keeps a team of
+// threads per calling thread; teams left behind by other pool threads slowed later
+// recognitions down tenfold here. (OMP_THREAD_LIMIT only counts when the process starts.)
+QThreadPool* recognitionThread() {
+    static QThreadPool* pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        threads->setExpiryTimeout(-1);
+        return threads;
     }();
-    Q_UNUSED(limited);
+    return pool;
 }
 
 QStringList linesOf(tesseract::TessBaseAPI& engine) {
@@ -33,13 +37,11 @@ QStringList linesOf(tesseract::TessBaseAPI& engine) {
 }
 }
 
-TesseractRecognizer::TesseractRecognizer(QStringList languages) : m_languages(std::move(languages)) {
-    limitOpenMpThreads();
-}
+TesseractRecognizer::TesseractRecognizer(QStringList languages) : m_languages(std::move(languages)) {}
 
 QCoro::Task<QString> TesseractRecognizer::recognize(QImage image) {
     // A named future: GCC 12 destroys temporaries of a co_await expression twice.
-    QFuture<QString> recognition = QtConcurrent::run(recognizeWith, image, m_languages);
+    QFuture<QString> recognition = QtConcurrent::run(recognitionThread(), recognizeWith, image, m_languages);
     co_return co_await recognition;
 }
 

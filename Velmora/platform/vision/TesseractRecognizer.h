@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // Tesseract's LSTM recogniser with its dictionaries. Every recognition gets an engine of its
-// own on a worker thread, so several may run at once without sharing state.
+// own; recognitions run one after another on a worker thread of their own.
 class TesseractRecognizer final : public TextRecognizer {
 public:
     // Tesseract language codes, tried together (the first one leads).

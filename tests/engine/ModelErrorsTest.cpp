@@ -1,4 +1,4 @@
-
+#include "engine/ChatModel.h"
 #include "engine/ModelErrors.h"
 #include "engine/TurnRetries.h"
 #include "platform/lm/GenerationError.h"
@@ -28,8 +28,9 @@ TEST(ModelErrors, TellGuardrailAndOverflowApartByKindAlone) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ModelErrors::isGuardrail(*c.error), c.guardrail) << c.what;
-
-
+        EXPECT_EQ(ModelErrors::isContextOverflow(*c.error), c.overflow) << c.what;
+        EXPECT_EQ(ChatModel::isGuardrail(*c.error), c.guardrail) << c.what;
+        EXPECT_EQ(ChatModel::isContextOverflow(*c.error), c.overflow) << c.what;
     }
 }
 

@@ -1,0 +1,148 @@
+#include "engine/ChainPredicates.h"
+
+#include "engine/MessageText.h"
+#include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
+
+#include <QSet>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ChainPredicates {
+
+namespace {
+
+const QSet<QString>& fillerWords() {
+    static const QSet<QString> words{
+        u"schreib"_s,  u"schreibe"_s, u"schreiben"_s, u"erstell"_s,  u"erstelle"_s, u"erstellen"_s, u"mach"_s,
+        u"mache"_s,    u"machen"_s,   u"generier"_s,  u"generiere"_s, u"bitte"_s,   u"mir"_s,       u"uns"_s,
+        u"eine"_s,     u"einen"_s,    u"ein"_s,       u"e"_s,        u"mail"_s,     u"email"_s,     u"e-mail"_s,
+        u"mails"_s,    u"pdf"_s,      u"word"_s,      u"dokument"_s, u"datei"_s,    u"brief"_s,     u"tabelle"_s,
+        u"an"_s,       u"als"_s,      u"für"_s,       u"neue"_s,     u"neuen"_s,    u"neues"_s,     u"kurze"_s,
+        u"kurzen"_s,   u"doch"_s,     u"mal"_s,       u"jetzt"_s,    u"gib"_s,      u"write"_s,     u"create"_s,
+        u"make"_s,     u"me"_s,       u"a"_s,         u"document"_s, u"letter"_s,   u"table"_s,     u"please"_s,
+        u"to"_s,       u"for"_s,      u"new"_s,       u"skriv"_s,    u"skapa"_s,    u"gör"_s,       u"en"_s,
+        u"ett"_s,      u"mejl"_s,     u"brev"_s,      u"tabell"_s,   u"till"_s,     u"åt"_s,        u"som"_s,
+        u"nytt"_s,     u"ny"_s,       u"docx"_s,      u"csv"_s,      u"noch"_s,     u"nochmal"_s,   u"nochmals"_s,
+        u"erneut"_s,   u"wieder"_s,   u"weitere"_s,   u"weiteren"_s, u"andere"_s,   u"anderen"_s,   u"zweite"_s,
+        u"zweiten"_s,  u"kleine"_s,   u"kleinen"_s,   u"schnell"_s,  u"another"_s,  u"again"_s,     u"one"_s,
+        u"more"_s,     u"other"_s,    u"second"_s,    u"short"_s,    u"quick"_s,    u"igen"_s,      u"annan"_s,
+        u"andra"_s,    u"kort"_s,     u"snabbt"_s,    u"också"_s,    u"auch"_s,     u"also"_s,
+    };
+    return words;
+}
+
+const QStringList& weatherWords() {
+    static const QStringList words{
+        u"wetter"_s,    u"regne"_s,      u"regnet"_s,   u"regen"_s,    u"schnee"_s,     u"schnei"_s,     u"sonnig"_s,
+        u"sonne scheint"_s, u"wind"_s,   u"sturm"_s,    u"gewitter"_s, u"frost"_s,      u"glatteis"_s,   u"temperatur"_s,
+        u"grad"_s,      u"wie warm"_s,   u"wie kalt"_s, u"regenschirm"_s, u"weather"_s, u"rain"_s,       u"snow"_s,
+        u"sunny"_s,     u"windy"_s,      u"storm"_s,    u"thunder"_s,  u"frost"_s,      u"temperature"_s, u"forecast"_s,
+        u"how warm"_s,  u"how cold"_s,   u"umbrella"_s, u"väder"_s,    u"vädret"_s,     u"regn"_s,       u"snö"_s,
+        u"snöa"_s,      u"sol "_s,       u"soligt"_s,   u"blåsa"_s,    u"blåsigt"_s,    u"storm"_s,      u"åska"_s,
+        u"frost"_s,     u"halka"_s,      u"temperatur"_s, u"grader"_s, u"hur varmt"_s,  u"hur kallt"_s,  u"paraply"_s,
+    };
+    return words;
+}
+
+const QStringList& surroundingsPhrases() {
+    static const QStringList phrases{
+        u"umgebung"_s,     u"in der nähe"_s,   u"in der gegend"_s, u"in meiner stadt"_s, u"in meinem ort"_s,
+        u"was kann ich heute"_s, u"was kann man heute"_s, u"was unternehmen"_s, u"unternehmen kann"_s,
+        u"ausflug"_s,      u"near me"_s,       u"nearby"_s,        u"around here"_s,     u"in my area"_s,
+        u"things to do"_s, u"what can i do"_s, u"i närheten"_s,    u"i min stad"_s,      u"här i"_s,
+        u"omgivning"_s,    u"vad kan jag göra"_s, u"utflykt"_s,
+    };
+    return phrases;
+}
+
+const QStringList& calculationWords() {
+    static const QStringList words{
+        u"wie viel"_s,   u"wieviel"_s,   u"summe"_s,      u"insgesamt"_s,  u"gesamt"_s,      u"durchschnitt"_s,
+        u"mittel"_s,     u"teuerst"_s,   u"günstigst"_s,  u"billigst"_s,   u"höchst"_s,      u"niedrigst"_s,
+        u"größt"_s,      u"kleinst"_s,   u"wie viele"_s,  u"wieviele"_s,   u"anzahl"_s,      u"maximum"_s,
+        u"minimum"_s,    u"zähl"_s,      u"addier"_s,     u"rechne"_s,     u"how much"_s,    u"how many"_s,
+        u"total"_s,      u"sum"_s,       u"average"_s,    u"most expensive"_s, u"cheapest"_s, u"highest"_s,
+        u"lowest"_s,     u"largest"_s,   u"smallest"_s,   u"count"_s,      u"add up"_s,      u"calculate"_s,
+        u"hur mycket"_s, u"hur många"_s, u"summa"_s,      u"totalt"_s,     u"sammanlagt"_s,  u"genomsnitt"_s,
+        u"medel"_s,      u"dyraste"_s,   u"billigaste"_s, u"högsta"_s,     u"lägsta"_s,      u"största"_s,
+        u"minsta"_s,     u"antal"_s,     u"räkna"_s,
+    };
+    return words;
+}
+
+const QStringList& dateAndTimePhrases() {
+    static const QStringList phrases{
+        u"wetter"_s,     u"welcher tag"_s, u"welches datum"_s, u"wie spät"_s,     u"uhrzeit"_s,       u"weather"_s,
+        u"what day"_s,   u"which day"_s,   u"what date"_s,     u"what time"_s,    u"väder"_s,         u"vädret"_s,
+        u"vilken dag"_s, u"vilket datum"_s, u"vad är klockan"_s, u"klockan"_s,
+    };
+    return phrases;
+}
+
+const QStringList& timeWordsThatAreNoPlace() {
+    static const QStringList words{
+        u"Wochenende"_s, u"Woche"_s, u"Zukunft"_s, u"Morgen"_s, u"Sommer"_s, u"Winter"_s, u"Weekend"_s, u"Week"_s,
+    };
+    return words;
+}
+
+// A colon followed by more than a few characters carries the content itself.
+bool hasContentAfterColon(const QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        return false;
+    return MessageText::length(TextFold::trimmed(text.mid(colon + 1), u" \t"_s)) > 3;
+}
+
+}
+
+bool lacksContent(const QString& text, const std::optional<QString>& recipientName) {
+    static const Regex mailAddress(u"[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}"_s);
+    if (hasContentAfterColon(text))
+        return false;
+    QString working = u" "_s + MessageText::lowerCased(text) + u" "_s;
+    working = mailAddress.replaceAll(working, u" "_s);
+    if (recipientName && !recipientName->isEmpty())
+        working.replace(MessageText::lowerCased(*recipientName), u" "_s);
+    for (const QString& word : MessageText::letterWords(working)) {
+        if (MessageText::length(word) >= 2 && !fillerWords().contains(word))
+            return false;
+    }
+    return true;
+}
+
+bool isWeatherQuestion(const QString& text) {
+    return MessageText::containsAny(MessageText::lowerCased(text), weatherWords());
+}
+
+bool namesPlace(const QString& text) {
+    static const Regex pattern(u"\\b(?:in|im|für|bei|nach|at|for|i|för|på)\\s+[A-ZÄÖÜÅ]"_s);
+    return pattern.matches(text);
+}
+
+std::optional<QString> namedPlace(const QString& text) {
+    static const Regex pattern(
+        u"\\b(?:in|im|für|bei|nach|at|for|i|för|på)\\s+([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s);
+    const std::optional<RegexMatch> match = pattern.firstMatch(text);
+    if (!match)
+        return std::nullopt;
+    const QString place = match->group(1);
+    if (MessageText::startsWithAny(place, timeWordsThatAreNoPlace()))
+        return std::nullopt;
+    return place;
+}
+
+bool asksAboutSurroundings(const QString& text) {
+    return MessageText::containsAny(MessageText::lowerCased(text), surroundingsPhrases());
+}
+
+bool isTableCalculation(const QString& text) {
+    return MessageText::containsAny(MessageText::lowerCased(text), calculationWords());
+}
+
+bool skipsWeb(const QString& text) {
+    return isWeatherQuestion(text) || MessageText::containsAny(MessageText::lowerCased(text), dateAndTimePhrases());
+}
+
+}

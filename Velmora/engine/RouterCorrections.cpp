@@ -1,0 +1,220 @@
+#include "engine/RouterCorrections.h"
+
+#include "engine/ChainPredicates.h"
+#include "engine/IntakePredicates.h"
+#include "engine/MessageText.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
+
+#include <QSet>
+#include <utility>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace RouterCorrections {
+
+namespace {
+
+const QStringList& searchPhrases() {
+    static const QStringList phrases{
+        u"suchmaschine"_s,   u"im internet"_s,    u"im netz"_s,         u"google"_s,          u"websuche"_s,
+        u"such das"_s,       u"suche das"_s,      u"recherchier"_s,     u"search the web"_s,  u"search online"_s,
+        u"search for it"_s,  u"look it up online"_s, u"use the search"_s, u"sök på nätet"_s, u"sök på internet"_s,
+        u"sökmotor"_s,       u"googla"_s,
+    };
+    return phrases;
+}
+
+const QStringList& newsPhrases() {
+    static const QStringList phrases{
+        u"news"_s,      u"nachrichten"_s, u"neuigkeiten"_s, u"schlagzeilen"_s, u"was gibt es neues"_s,
+        u"headlines"_s, u"what's new"_s,  u"nyheter"_s,     u"senaste nytt"_s,
+    };
+    return phrases;
+}
+
+const QStringList& germanLanguageNames() {
+    static const QStringList names{
+        u"englisch"_s,    u"schwedisch"_s, u"deutsch"_s,  u"französisch"_s, u"spanisch"_s,       u"italienisch"_s,
+        u"dänisch"_s,     u"norwegisch"_s, u"finnisch"_s, u"polnisch"_s,    u"niederländisch"_s, u"portugiesisch"_s,
+    };
+    return names;
+}
+
+const std::vector<std::pair<QString, QString>>& foreignLanguageNames() {
+    static const std::vector<std::pair<QString, QString>> names{
+        {u"english"_s, u"Englisch"_s},        {u"swedish"_s, u"Schwedisch"_s},    {u"german"_s, u"Deutsch"_s},
+        {u"french"_s, u"Französisch"_s},      {u"spanish"_s, u"Spanisch"_s},      {u"italian"_s, u"Italienisch"_s},
+        {u"danish"_s, u"Dänisch"_s},          {u"norwegian"_s, u"Norwegisch"_s},  {u"finnish"_s, u"Finnisch"_s},
+        {u"dutch"_s, u"Niederländisch"_s},    {u"engelska"_s, u"Englisch"_s},     {u"svenska"_s, u"Schwedisch"_s},
+        {u"tyska"_s, u"Deutsch"_s},           {u"franska"_s, u"Französisch"_s},   {u"spanska"_s, u"Spanisch"_s},
+        {u"italienska"_s, u"Italienisch"_s},  {u"danska"_s, u"Dänisch"_s},        {u"norska"_s, u"Norwegisch"_s},
+        {u"finska"_s, u"Finnisch"_s},         {u"nederländska"_s, u"Niederländisch"_s},
+    };
+    return names;
+}
+
+const QStringList& howToSayPhrases() {
+    static const QStringList phrases{u"wie sagt man"_s, u"how do you say"_s, u"how do i say"_s, u"hur säger man"_s};
+    return phrases;
+}
+
+const QStringList& translationWords() {
+    static const QStringList words{u"übersetz"_s, u"translate"_s, u"översätt"_s};
+    return words;
+}
+
+const QStringList& currentWords() {
+    static const QStringList words{
+        u"heute"_s, u"aktuell"_s,   u"jetzt"_s,     u"gerade"_s, u"verkehr"_s, u"today"_s,   u"now"_s,
+        u"current"_s, u"currently"_s, u"idag"_s,    u"just nu"_s, u"aktuell"_s, u" nu "_s,
+    };
+    return words;
+}
+
+const QStringList& firstPersonOpeners() {
+    static const QStringList openers{
+        u"ich "_s, u"mein "_s, u"meine "_s, u"wir "_s, u"unser"_s, u"i "_s,   u"i'm "_s,  u"my "_s,
+        u"we "_s,  u"our "_s,  u"jag "_s,   u"min "_s, u"mitt "_s, u"mina "_s, u"vi "_s,  u"vår "_s,
+    };
+    return openers;
+}
+
+const QStringList& searchVerbs() {
+    static const QStringList verbs{u"such"_s, u"zeig"_s, u"search"_s, u"show"_s, u"find"_s, u"sök"_s, u"visa"_s, u"hitta"_s};
+    return verbs;
+}
+
+const QSet<QString>& selfWords() {
+    static const QSet<QString> words{
+        u"mich"_s, u"mir"_s,  u"ich"_s, u"mein"_s, u"meine"_s, u"meinen"_s, u"meinem"_s, u"meiner"_s, u"me"_s,
+        u"my"_s,   u"i"_s,    u"mine"_s, u"mig"_s, u"jag"_s,   u"min"_s,    u"mitt"_s,   u"mina"_s,
+    };
+    return words;
+}
+
+bool asksOrSearches(const QString& lower) {
+    static const Regex pattern(
+        u"\\b(wer|was|wann|wo|wie|welche\\w*|warum|wieso|weshalb|wieviel\\w*|woher|wohin|who|what|when|where|how|which|why|whose|vem|vad|när|var|hur|vilk\\w*|varför|such\\w*|zeig\\w*|finde?|erzähl\\w*|nenn\\w*|info\\w*|search|find|show|tell|sök|visa|hitta|berätta)\\b"_s);
+    return pattern.matches(lower);
+}
+
+bool mentionsSelf(const QString& lower) {
+    for (const QString& word : MessageText::letterWords(lower)) {
+        if (selfWords().contains(word))
+            return true;
+    }
+    return false;
+}
+
+// A lookup or web search withdrawn for small talk, statements and questions about the user.
+Art correctedSearch(Art art, const QString& text, const QString& lower) {
+    if (IntakePredicates::isSmallTalk(text) || !asksOrSearches(lower))
+        return Art::antwort;
+    if (art == Art::nachschlagen && MessageText::containsAny(lower, currentWords()))
+        return Art::aktuell;
+    if (ChainPredicates::skipsWeb(text))
+        return Art::antwort;
+    const bool searches = MessageText::containsAny(lower, searchVerbs());
+    if (MessageText::startsWithAny(lower, firstPersonOpeners()) && !lower.contains(u'?') && !searches)
+        return Art::antwort;
+    if (!mentionsSelf(lower))
+        return art;
+    return searches || lower.contains(u"internet"_s) ? art : Art::antwort;
+}
+
+std::optional<QString> phraseToTranslate(const QString& prompt) {
+    static const Regex request(u"(?i)(wie sagt man|how do (you|i) say|hur säger man)\\s+(.+?)\\s+(auf|ins|in|into|på|till)\\s+\\w+"_s);
+    static const Regex frame(u"(?i)^(wie sagt man|how do (you|i) say|hur säger man)\\s+|\\s+(auf|ins|in|into|på|till)\\s+\\w+$"_s);
+    const std::optional<RegexMatch> match = request.firstMatch(prompt);
+    if (!match)
+        return std::nullopt;
+    const QString phrase = TextFold::trimmed(frame.replaceAll(match->text(), QString()), u" \"'„“”"_s);
+    if (phrase.isEmpty())
+        return std::nullopt;
+    return phrase;
+}
+
+std::optional<QString> textAfterColonOrLine(const QString& prompt) {
+    qsizetype cut = prompt.indexOf(u':');
+    if (cut < 0)
+        cut = prompt.indexOf(u'\n');
+    if (cut < 0)
+        return std::nullopt;
+    const QString rest = TextFold::trimmedWhitespace(prompt.mid(cut + 1));
+    if (MessageText::length(rest) < 2)
+        return std::nullopt;
+    return rest;
+}
+
+}
+
+bool isSearchCommand(const QString& text) {
+    const QString lower = MessageText::lowerCased(text);
+    return MessageText::containsAny(lower, searchPhrases()) && MessageText::spaceWordCount(lower) < 9;
+}
+
+bool isNews(const QString& text) {
+    return MessageText::containsAny(MessageText::lowerCased(text), newsPhrases());
+}
+
+bool queryFits(const QString& query, const QString& text) {
+    const QString foldedText = TextFold::fold(text);
+    bool anyWord = false;
+    for (const QString& word : MessageText::letterWords(TextFold::fold(query))) {
+        const qsizetype length = MessageText::length(word);
+        if (length <= 2)
+            continue;
+        anyWord = true;
+        if (foldedText.contains(Graphemes::prefix(word, std::max<qsizetype>(length - 2, 3))))
+            return true;
+    }
+    return !anyWord;
+}
+
+std::optional<QString> languageIn(const QString& text) {
+    const QString lower = MessageText::lowerCased(text);
+    for (const QString& name : germanLanguageNames()) {
+        if (lower.contains(u"auf "_s + name) || lower.contains(u"ins "_s + name + u"e"_s) || lower.contains(u"in "_s + name))
+            return TextFold::upper(name.left(1)) + name.mid(1);
+    }
+    static const QStringList prepositions{u"in "_s, u"into "_s, u"to "_s, u"på "_s, u"till "_s};
+    for (const auto& [foreign, german] : foreignLanguageNames()) {
+        for (const QString& preposition : prepositions) {
+            if (lower.contains(preposition + foreign))
+                return german;
+        }
+    }
+    return std::nullopt;
+}
+
+Art adjust(Art art, const QString& text) {
+    const QString lower = MessageText::lowerCased(text);
+    if (MessageText::containsAny(lower, translationWords()))
+        return Art::uebersetzen;
+    if (MessageText::containsAny(lower, howToSayPhrases()) && languageIn(text))
+        return Art::uebersetzen;
+    if (isNews(text) && !ChainPredicates::skipsWeb(text))
+        return Art::aktuell;
+    if (art != Art::aktuell && art != Art::nachschlagen)
+        return art;
+    return correctedSearch(art, text, lower);
+}
+
+std::optional<QString> taskText(const QString& prompt, const QString& routerText,
+                                const std::optional<QString>& lastAnswer) {
+    if (std::optional<QString> phrase = phraseToTranslate(prompt))
+        return phrase;
+    if (std::optional<QString> rest = textAfterColonOrLine(prompt))
+        return rest;
+    const QString router = TextFold::trimmedWhitespace(routerText);
+    if (!router.isEmpty() && MessageText::lowerCased(prompt).contains(MessageText::lowerCased(router)))
+        return router;
+    if (lastAnswer && !lastAnswer->isEmpty())
+        return lastAnswer;
+    return std::nullopt;
+}
+
+}

@@ -1,0 +1,158 @@
+#include "tools/web/PageReader.h"
+
+#include "platform/net/HttpClient.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <array>
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace PageReader {
+
+namespace {
+
+constexpr qsizetype shortestLine = 41;
+constexpr qsizetype longestLine = 1999;
+
+const QByteArray userAgent =
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+    "Version/17.0 Safari/605.1.15";
+
+// The ampersand comes last, so an escaped entity ("&amp;lt;") stays as written.
+const std::array<std::pair<QString, QString>, 14>& entities() {
+    static const std::array<std::pair<QString, QString>, 14> table{{
+        {u"&quot;"_s, u"\""_s},
+        {u"&#x27;"_s, u"'"_s},
+        {u"&#39;"_s, u"'"_s},
+        {u"&lt;"_s, u"<"_s},
+        {u"&gt;"_s, u">"_s},
+        {u"&nbsp;"_s, u" "_s},
+        {u"&auml;"_s, u"ä"_s},
+        {u"&ouml;"_s, u"ö"_s},
+        {u"&uuml;"_s, u"ü"_s},
+        {u"&Auml;"_s, u"Ä"_s},
+        {u"&Ouml;"_s, u"Ö"_s},
+        {u"&Uuml;"_s, u"Ü"_s},
+        {u"&szlig;"_s, u"ß"_s},
+        {u"&amp;"_s, u"&"_s},
+    }};
+    return table;
+}
+
+// Every stretch from an opening tag whose name begins with `name` to the next closing tag of
+// that name becomes one space, as the lazy pattern "<name[^>]*>.*?</name>" would do it, but in
+// one pass: once a tag has no later '>' or closing tag, no later one has either.
+QString withoutElement(const QString& html, const QString& name) {
+    const QString opening = u"<"_s + name;
+    const QString closing = u"</"_s + name + u">"_s;
+    QString kept;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = html.indexOf(opening, from, Qt::CaseInsensitive);
+        const qsizetype tagEnd = start < 0 ? -1 : html.indexOf(u'>', start + opening.size());
+        const qsizetype close = tagEnd < 0 ? -1 : html.indexOf(closing, tagEnd + 1, Qt::CaseInsensitive);
+        if (close < 0)
+            break;
+        kept += QStringView(html).mid(from, start - from);
+        kept += u' ';
+        from = close + closing.size();
+    }
+    kept += QStringView(html).mid(from);
+    return kept;
+}
+
+// Removes every "<…>" with at least one character inside, as the pattern "<[^>]+>" would,
+// in one pass: a '<' without a later '>' ends the work.
+QString withoutTags(const QString& text) {
+    QString kept;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'<', from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open + 1);
+        if (close < 0)
+            break;
+        if (close == open + 1) {
+            kept += QStringView(text).mid(from, close - from);
+            from = close;
+            continue;
+        }
+        kept += QStringView(text).mid(from, open - from);
+        from = close + 1;
+    }
+    kept += QStringView(text).mid(from);
+    return kept;
+}
+
+bool isWhiteSpace(QChar c) {
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+// Trims spaces, tabs and the other space separators, but not line breaks.
+QString trimmedOfWhiteSpace(const QString& line) {
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && isWhiteSpace(line[start]))
+        ++start;
+    while (end > start && isWhiteSpace(line[end - 1]))
+        --end;
+    return line.mid(start, end - start);
+}
+
+QString proseLines(const QString& text) {
+    QStringList kept;
+    for (const QString& piece : text.split(u'\n')) {
+        const QString line = trimmedOfWhiteSpace(piece);
+        const qsizetype length = Graphemes::count(line);
+        if (length >= shortestLine && length <= longestLine)
+            kept.append(line);
+    }
+    return kept.join(u'\n');
+}
+
+}
+
+QString withoutDroppedElements(const QString& html) {
+    static const QStringList dropped{u"script"_s, u"style"_s, u"noscript"_s, u"svg"_s,
+                                     u"nav"_s,    u"footer"_s, u"header"_s};
+    QString text = html;
+    for (const QString& name : dropped)
+        text = withoutElement(text, name);
+    return text;
+}
+
+QString clean(const QString& html, bool keepNewlines) {
+    static const Regex spacesAndTabs(u"[ \\t]+"_s);
+    static const Regex anyWhiteSpace(u"\\s+"_s);
+    QString text = withoutTags(html);
+    for (const auto& [entity, character] : entities())
+        text.replace(entity, character);
+    text = (keepNewlines ? spacesAndTabs : anyWhiteSpace).replaceAll(text, u" "_s);
+    return TextFold::trimmedWhitespace(text);
+}
+
+QString readableText(const QString& html) {
+    static const Regex blockEnd(u"</(p|div|li|h[1-6]|tr|br)>|<br ?/?>"_s, Regex::CaseInsensitive);
+    const QString lines = blockEnd.replaceAll(withoutDroppedElements(html), u"\n"_s);
+    return proseLines(clean(lines, true));
+}
+
+QCoro::Task<std::optional<QString>> pageText(QUrl url, AddressPolicy policy, std::chrono::milliseconds timeLimit) {
+    HttpRequest request{.url = url, .timeout = timeLimit, .maxBytes = maxBodyBytes, .policy = policy};
+    request.headers.append({QByteArrayLiteral("User-Agent"), userAgent});
+    const HttpResponse response = co_await HttpClient::shared().get(request);
+    if (response.error == HttpErrorKind::httpStatus || response.error == HttpErrorKind::tooLarge)
+        co_return QString();
+    if (!response.ok())
+        co_return std::nullopt;
+    if (response.status != 200)
+        co_return QString();
+    const QString html = QString::fromUtf8(response.body);
+    co_return co_await QtConcurrent::run(readableText, html);
+}
+
+}

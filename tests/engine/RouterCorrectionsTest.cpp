@@ -1,0 +1,131 @@
+#include "engine/RouterCorrections.h"
+#include "support/JudgedCases.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace RouterCorrections;
+
+TEST(RouterCorrections, SearchCommandByPhraseInFewerThanNineSpaceWords) {
+    const JudgedCase cases[] = {
+        {"Such das im Internet: beste Pizza Hamburg", true},
+        {"Such das im Internet: beste Pizza Hamburg Altona", true},       // 8 space words
+        {"Such das im Internet: beste Pizza Hamburg Altona Nord", false}, // 9 space words
+        {"Kannst du das googlen?", true},                                 // "google" inside "googlen"
+        {"Sök på nätet efter öppettider", true},
+        {"Was ist ein Netzwerk?", false},
+    };
+    expectJudged(isSearchCommand, cases);
+}
+
+TEST(RouterCorrections, NewsByPhrase) {
+    const JudgedCase cases[] = {
+        {"Gibt es Nachrichten aus Berlin?", true},
+        {"What's new today?", true},
+        {"Was gibt es Neues?", true},
+        {"Senaste nytt om valet", true},
+        {"Erzähl mir von Newsletter-Tools", true}, // "news" inside "Newsletter"
+        {"Wie spät ist es?", false},
+    };
+    expectJudged(isNews, cases);
+}
+
+TEST(RouterCorrections, QueryFitsWhenAStemOfAQueryWordOccursInTheMessage) {
+    struct Case {
+        const char* query;
+        const char* text;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Bürgermeister Köln", "wer ist buergermeister in koln", true}, // only the stem "kol" occurs
+        {"Einwohnerzahl Deutschland", "Wie viele Einwohner hat Deutschland?", true},
+        {"Bürgermeister Köln", "wer regiert Hamburg", false},
+        {"iPhone 17 Preis", "Was kostet das neue Handy?", false},
+        {"a b", "anything at all", true}, // no word of 3 or more letters
+        {"", "anything at all", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(queryFits(QString::fromUtf8(c.query), QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(RouterCorrections, LanguageInFindsGermanNamesFirstThenForeignNames) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"Übersetze ins Englische: Hallo", u"Englisch"_s},
+        {"Wie sagt man Danke auf Schwedisch?", u"Schwedisch"_s},
+        {"Schreib das in Deutsch", u"Deutsch"_s},
+        {"Übersetze das Englische ins Deutsche", u"Deutsch"_s},
+        {"how do you say thank you in swedish", u"Schwedisch"_s},
+        {"Translate into French", u"Französisch"_s},
+        {"Översätt till engelska", u"Englisch"_s},
+        {"Flights to Germany", u"Deutsch"_s}, // "to german" inside "to germany"
+        {"Wie geht es dir?", std::nullopt},
+    };
+    for (const auto& [text, language] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(languageIn(QString::fromUtf8(text)), language);
+    }
+}
+
+TEST(RouterCorrections, AdjustCorrectsTheRoutersKind) {
+    struct Case {
+        Art art;
+        const char* text;
+        Art expected;
+    };
+    const Case cases[] = {
+        {Art::antwort, "Übersetze ins Englische: Hallo", Art::uebersetzen},
+        {Art::aktuell, "Übersetze ins Englische: Hallo", Art::uebersetzen},
+        {Art::stichwoerter, "Translate this", Art::uebersetzen},
+        {Art::antwort, "Wie sagt man Danke auf Schwedisch?", Art::uebersetzen},
+        {Art::antwort, "Wie sagt man das?", Art::antwort},
+        {Art::antwort, "Was gibt es Neues in der Politik?", Art::aktuell},
+        {Art::suchfilter, "Nachrichten aus Köln", Art::aktuell},
+        {Art::antwort, "Was gibt es Neues beim Wetter?", Art::antwort},
+        {Art::zusammenfassen, "Wie heiße ich?", Art::zusammenfassen},
+        {Art::aktuell, "Hallo, wie geht's?", Art::antwort},
+        {Art::aktuell, "Ich heiße Mika Berg", Art::antwort},
+        {Art::aktuell, "Wie heiße ich?", Art::antwort},
+        {Art::aktuell, "Zeig mir Infos über mich im Internet", Art::aktuell},
+        {Art::nachschlagen, "Wie ist der Verkehr heute in Köln?", Art::aktuell},
+        {Art::nachschlagen, "Do you know who founded Oslo?", Art::aktuell}, // "now" inside "know"
+        {Art::nachschlagen, "Wie viele Einwohner hat Köln?", Art::nachschlagen},
+        {Art::aktuell, "Wie spät ist es in Tokio?", Art::antwort},
+        {Art::aktuell, "Wir fragen uns, wer das Spiel gewonnen hat?", Art::aktuell},
+        {Art::aktuell, "Wir fragen uns, wer das Spiel gewonnen hat", Art::antwort},
+        {Art::nachschlagen, "Wer ist mein Abgeordneter? Such es", Art::nachschlagen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + toString(c.art).toStdString());
+        EXPECT_EQ(adjust(c.art, QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(RouterCorrections, TaskTextPrefersThePhraseThenTheTextAfterAColonOrLine) {
+    struct Case {
+        const char* prompt;
+        const char* routerText;
+        std::optional<QString> lastAnswer;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"Wie sagt man Danke auf Schwedisch?", "", std::nullopt, u"Danke"_s},
+        {"how do you say thank you in swedish", "", std::nullopt, u"thank you"_s},
+        {"Wie sagt man „Guten Appetit“ auf Englisch?", "", std::nullopt, u"Guten Appetit"_s},
+        {"Fasse zusammen:  Der Text hier.  \n", "", std::nullopt, u"Der Text hier."_s},
+        {"Fasse zusammen\nErste Zeile: Wert", "", std::nullopt, u"Wert"_s}, // with a colon the line is not tried
+        {"Übersetze\nHallo Welt", "", std::nullopt, u"Hallo Welt"_s},
+        {"Fasse den Vertrag zusammen", " den Vertrag ", std::nullopt, u"den Vertrag"_s},
+        {"Fasse das zusammen", "Ein erfundener Text", u"Letzte Antwort"_s, u"Letzte Antwort"_s},
+        {"Fasse zusammen: x", "", u"Letzte Antwort"_s, u"Letzte Antwort"_s},
+        {"Fasse das zusammen", "", u"Letzte Antwort"_s, u"Letzte Antwort"_s},
+        {"Fasse das zusammen", "", u""_s, std::nullopt},
+        {"Fasse das zusammen", "", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        EXPECT_EQ(taskText(QString::fromUtf8(c.prompt), QString::fromUtf8(c.routerText), c.lastAnswer), c.expected);
+    }
+}

@@ -3,6 +3,7 @@
 #include "engine/ChatModel.h"
 #include "memory/ContextStore.h"
 #include "platform/lm/ScriptedModel.h"
+#include "support/QtPrinters.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

@@ -103,6 +103,22 @@ std::optional<QString> contactFollowUp(const QString& text, const QString& name)
     return std::nullopt;
 }
 
+QString healthWord(const HealthTool::Metric& metric) {
+    using Case = HealthTool::Metric::Case;
+    switch (metric.which) {
+    case Case::catalog: return HealthTool::word(metric.id);
+    case Case::steps: return u"Schritte"_s;
+    case Case::distance: return u"Wie weit gelaufen"_s;
+    case Case::energy: return u"Kalorien"_s;
+    case Case::sleep: return u"Schlaf"_s;
+    case Case::heart: return u"Puls"_s;
+    case Case::vitals: return u"Vitalwerte"_s;
+    case Case::workouts: return u"Trainings"_s;
+    case Case::overview: return u"Gesundheitsübersicht"_s;
+    }
+    return {};
+}
+
 std::optional<QString> followUpRest(const QString& text) {
     static const Regex leadIn(
         u"^(und|and|och|aber|but)\\s+(was ist mit|wie ist es mit|wie sieht es aus|what about|how about|hur är det med|vad sägs om)?\\s*|^(was ist mit|wie ist es mit|what about|how about|hur är det med)\\s+"_s);

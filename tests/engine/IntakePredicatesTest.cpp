@@ -145,3 +145,24 @@ TEST(IntakePredicates, ConfirmationIsOnlyConfirmationWords) {
     };
     expectJudged(isConfirmation, cases);
 }
+
+TEST(IntakePredicates, HealthWordNamesEachMeasureInGerman) {
+    using Case = HealthTool::Metric::Case;
+    const std::pair<HealthTool::Metric, QString> cases[] = {
+        {{Case::steps}, u"Schritte"_s},
+        {{Case::distance}, u"Wie weit gelaufen"_s},
+        {{Case::energy}, u"Kalorien"_s},
+        {{Case::sleep}, u"Schlaf"_s},
+        {{Case::heart}, u"Puls"_s},
+        {{Case::vitals}, u"Vitalwerte"_s},
+        {{Case::workouts}, u"Trainings"_s},
+        {{Case::overview}, u"Gesundheitsübersicht"_s},
+        {HealthTool::Metric::catalog(u"bp"_s), u"Blutdruck"_s},
+        {HealthTool::Metric::catalog(u"water"_s), u"Getrunkenes Wasser"_s},
+        {HealthTool::Metric::catalog(u"pulse"_s), u"Health"_s}, // no such catalog entry
+    };
+    for (const auto& [metric, expected] : cases) {
+        SCOPED_TRACE(expected.toStdString());
+        EXPECT_EQ(healthWord(metric), expected);
+    }
+}

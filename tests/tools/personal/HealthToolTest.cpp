@@ -1,0 +1,156 @@
+#include "tools/personal/HealthTool.h"
+
+#include "engine/Lang.h"
+#include "engine/ResearchLog.h"
+#include "platform/text/Regex.h"
+#include "support/QtPrinters.h"
+#include "support/TestTasks.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using HealthTool::Metric;
+using Case = Metric::Case;
+
+namespace HealthTool {
+void PrintTo(const Metric& metric, std::ostream* out) {
+    *out << "Metric(" << int(metric.which) << ", \"" << metric.id.toStdString() << "\")";
+}
+}
+
+namespace {
+
+struct Recognised {
+    const char* message;
+    std::optional<Metric> expected;
+};
+
+Metric plain(Case which) {
+    return Metric{which};
+}
+
+void expectRecognised(std::initializer_list<Recognised> cases) {
+    for (const Recognised& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(HealthTool::metric(QString::fromUtf8(c.message)), c.expected);
+    }
+}
+
+}
+
+TEST(HealthTool, MetricEqualityComparesTheIdOnlyForCatalogMeasures) {
+    EXPECT_EQ(Metric::catalog(u"bp"_s), Metric::catalog(u"bp"_s));
+    EXPECT_NE(Metric::catalog(u"bp"_s), Metric::catalog(u"weight"_s));
+    EXPECT_NE(Metric::catalog(QString()), plain(Case::overview));
+    EXPECT_NE(plain(Case::steps), plain(Case::sleep));
+    EXPECT_EQ((Metric{Case::steps, u"stray"_s}), plain(Case::steps));
+}
+
+TEST(HealthTool, FirstPersonQuestionsSearchTheCatalogInOrderBeforeWorkouts) {
+    expectRecognised({
+        {"Wie war mein Blutdruck?", Metric::catalog(u"bp"_s)},
+        {"WIE WAR MEIN BLUTDRUCK?", Metric::catalog(u"bp"_s)},
+        {"Wie viel Zucker habe ich gegessen?", Metric::catalog(u"kcalin"_s)}, // "gegessen" is an earlier entry than "zucker"
+        {"Wie ist meine Schrittlänge?", Metric::catalog(u"steplength"_s)},    // before the steps test
+        {"Wie groß bin ich?", Metric::catalog(u"height"_s)},
+        {"How much water did I drink today?", Metric::catalog(u"water"_s)},
+        {"How many drinks did I have last week?", Metric::catalog(u"alcohol"_s)},
+        {"What is my BMI?", Metric::catalog(u"bmi"_s)},
+        {"Hur mycket vatten har jag druckit?", Metric::catalog(u"water"_s)},
+        {"Har jag cyklat i veckan?", Metric::catalog(u"cycling"_s)},
+        {"Welche Trainings habe ich gemacht?", plain(Case::workouts)},
+        {"Which workouts did I do?", plain(Case::workouts)},
+        {"Hur många träningspass har jag haft?", plain(Case::workouts)},
+    });
+}
+
+TEST(HealthTool, VitalsAndOverviewComeBeforeTheCatalog) {
+    expectRecognised({
+        {"Mein Puls ist zu hoch", plain(Case::vitals)}, // health hint and a warning word
+        {"Did my watch give an irregular rhythm warning?", plain(Case::vitals)},
+        {"Min puls är för hög", plain(Case::vitals)},
+        {"Wie ist meine Sauerstoffsättigung?", plain(Case::vitals)},
+        {"What is my blood oxygen?", plain(Case::vitals)},
+        {"Visa mina vitalvärden", plain(Case::vitals)},
+        {"Mein Blutdruck ist zu hoch", Metric::catalog(u"bp"_s)}, // a warning word without a health hint
+        {"Zeig mir meine Gesundheitsübersicht", plain(Case::overview)},
+        {"Show me my health summary", plain(Case::overview)},
+        {"Visa min hälsoöversikt", plain(Case::overview)},
+        {"Wie gesund bin ich?", plain(Case::overview)},
+    });
+}
+
+TEST(HealthTool, GeneralQuestionsFallToTheBroadMeasures) {
+    expectRecognised({
+        {"Was ist ein normaler Puls?", plain(Case::heart)},
+        {"What's my heart rate?", plain(Case::heart)},
+        {"Hur många steg i veckan?", plain(Case::steps)}, // Swedish "i" is first person, the catalog has no steps
+        {"How many steps did I take?", plain(Case::steps)},
+        {"Schritte heute", plain(Case::steps)},
+        {"Wie habe ich geschlafen?", plain(Case::sleep)},
+        {"Hur har jag sovit?", plain(Case::sleep)},
+        {"How many calories have I burned today?", plain(Case::energy)},
+        {"Kalorien heute", plain(Case::energy)},
+        {"Wie weit bin ich heute gelaufen?", plain(Case::distance)},
+        {"How far did I walk?", plain(Case::distance)},
+        {"Hur långt har jag gått?", plain(Case::distance)},
+    });
+}
+
+TEST(HealthTool, QuestionsWithoutAHealthMeasureAreNotRecognised) {
+    expectRecognised({
+        {"Wie viele Kalorien hat ein Apfel?", std::nullopt}, // no first-person or today word
+        {"Was sind Trainings?", std::nullopt},               // workouts need the user
+        {"Wie wird das Wetter morgen?", std::nullopt},
+        {"Translate this letter into English", std::nullopt},
+        {"", std::nullopt},
+    });
+}
+
+TEST(HealthTool, CatalogHasUniqueIdsAndValidKeys) {
+    const std::vector<HealthTool::Entry>& catalog = HealthTool::catalog();
+    ASSERT_EQ(catalog.size(), 38u);
+    QSet<QString> ids;
+    for (const HealthTool::Entry& entry : catalog) {
+        SCOPED_TRACE(entry.id.toStdString());
+        EXPECT_FALSE(ids.contains(entry.id));
+        ids.insert(entry.id);
+        EXPECT_TRUE(Regex(entry.keys).isValid());
+        EXPECT_FALSE(entry.de.isEmpty());
+    }
+}
+
+TEST(HealthTool, WordIsTheGermanNameOfACatalogEntry) {
+    const std::pair<QString, QString> cases[] = {
+        {u"water"_s, u"Getrunkenes Wasser"_s},
+        {u"vo2"_s, u"Cardiofitness (VO₂max)"_s},
+        {u"effort"_s, u"Körperliche Anstrengung"_s},
+        {u"steps"_s, u"Health"_s}, // a broad measure, not a catalog id
+        {u"Water"_s, u"Health"_s},
+        {QString(), u"Health"_s},
+    };
+    for (const auto& [id, expected] : cases) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(HealthTool::word(id), expected);
+    }
+}
+
+TEST(HealthTool, AnswerSaysInTheUiLanguageThatThereIsNoHealthDataAndWritesNoLog) {
+    const std::pair<const char*, QString> cases[] = {
+        {"de-DE", u"Auf Gesundheitsdaten habe ich auf diesem Computer keinen Zugriff."_s},
+        {"en-US", u"I have no access to health data on this computer."_s},
+        {"sv-SE", u"Jag har ingen åtkomst till hälsodata på den här datorn."_s},
+    };
+    ResearchLog log;
+    for (const auto& [preferred, expected] : cases) {
+        SCOPED_TRACE(preferred);
+        Lang::setPreferredLanguagesForTesting(QStringList{QString::fromLatin1(preferred)});
+        EXPECT_EQ(TestTasks::wait(HealthTool::answer(plain(Case::sleep), u"Wie habe ich geschlafen?"_s, true, log)),
+                  expected);
+        EXPECT_EQ(TestTasks::wait(HealthTool::answer(Metric::catalog(u"bp"_s), u"Blutdruck?"_s, false, log)),
+                  expected);
+    }
+    Lang::setPreferredLanguagesForTesting(std::nullopt);
+    EXPECT_TRUE(log.entries().isEmpty());
+}

@@ -9,6 +9,7 @@
 #include "memory/Clock.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/lm/SystemLanguageModel.h"
+#include "tools/personal/HealthTool.h"
 
 #include <QList>
 #include <QObject>
@@ -39,6 +40,10 @@ public:
     };
 
     // What the last direct answer was about, so a short follow-up can build on it.
+    struct HealthTopic {
+        HealthTool::Metric metric;
+        bool operator==(const HealthTopic&) const = default;
+    };
     struct ContactTopic {
         QString name;
         bool operator==(const ContactTopic&) const = default;
@@ -52,7 +57,7 @@ public:
     struct PhotosTopic {
         bool operator==(const PhotosTopic&) const = default;
     };
-    using Topic = std::variant<ContactTopic, AgendaTopic, WeatherTopic, PhotosTopic>;
+    using Topic = std::variant<HealthTopic, ContactTopic, AgendaTopic, WeatherTopic, PhotosTopic>;
 
     explicit ChatModel(QObject* parent = nullptr);
     ChatModel(Clock clock, ChatTools::Maker toolMaker, QObject* parent = nullptr);

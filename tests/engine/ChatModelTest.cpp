@@ -129,6 +129,10 @@ TEST_F(ChatModelTest, ImageRequestsAndTopicsAreEqualOnlyInEveryPart) {
     EXPECT_NE(Topic(ChatModel::ContactTopic{"Anna"}), Topic(ChatModel::ContactTopic{"Ben"}));
     EXPECT_NE(Topic(ChatModel::AgendaTopic{}), Topic(ChatModel::WeatherTopic{}));
     EXPECT_EQ(Topic(ChatModel::PhotosTopic{}), Topic(ChatModel::PhotosTopic{}));
+    using Metric = HealthTool::Metric;
+    EXPECT_EQ(Topic(ChatModel::HealthTopic{Metric::catalog("steps")}), Topic(ChatModel::HealthTopic{Metric::catalog("steps")}));
+    EXPECT_NE(Topic(ChatModel::HealthTopic{Metric::catalog("steps")}), Topic(ChatModel::HealthTopic{Metric::catalog("pulse")}));
+    EXPECT_NE(Topic(ChatModel::HealthTopic{Metric{Metric::Case::sleep}}), Topic(ChatModel::HealthTopic{Metric{Metric::Case::heart}}));
 }
 
 TEST_F(ChatModelTest, MessagesAreChangedByIdAndOnlyWhileTheyExist) {

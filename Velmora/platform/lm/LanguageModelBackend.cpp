@@ -1,5 +1,6 @@
 #include "platform/lm/LanguageModelBackend.h"
 
+#include "platform/lm/LlamaBackend.h"
 #include "platform/lm/ModelLocator.h"
 #include "platform/lm/ScriptedModel.h"
 #include "platform/lm/UnavailableBackend.h"
@@ -38,9 +39,7 @@ std::shared_ptr<LanguageModelBackend> LanguageModelBackend::forModelFile(const s
         return std::make_shared<UnavailableBackend>(
             ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile, path.value_or(QString())));
     }
-    return std::make_shared<UnavailableBackend>(
-        ModelAvailability::unavailable(ModelAvailability::Reason::failedToLoad,
-                                       QStringLiteral("built without a model runtime")));
+    return std::make_shared<LlamaBackend>(*path);
 }
 
 std::shared_ptr<LanguageModelBackend> LanguageModelBackend::shared() {

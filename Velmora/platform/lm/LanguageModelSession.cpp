@@ -56,7 +56,8 @@ QCoro::Task<QJsonObject> LanguageModelSession::respond(QString prompt, QJsonObje
     TranscriptEntry entry = TranscriptEntry::prompt(prompt);
     entry.responseSchema = schema;
     entry.includeSchemaInPrompt = includeSchemaInPrompt;
-    const QString text = co_await run(d, entry, options, {});
+    auto running = run(d, entry, options, {});
+    const QString text = co_await std::move(running);
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
@@ -87,6 +88,15 @@ QCoro::Task<QString> LanguageModelSession::run(std::shared_ptr<State> state, Tra
     const auto done = qScopeGuard([state] { state->responding = false; });
 
     state->transcript.entries.append(prompt);
+    // Whatever a backend streamed, the last snapshot a caller sees is the final answer.
+    const auto lastShown = std::make_shared<QString>();
+    SnapshotHandler show;
+    if (onSnapshot) {
+        show = [onSnapshot, lastShown](const QString& snapshot) {
+            *lastShown = snapshot;
+            onSnapshot(snapshot);
+        };
+    }
     for (int step = 0;; ++step) {
         ModelRequest request{state->model, state->transcript, state->tools, options, step};
         if (step > 0) {
@@ -95,13 +105,17 @@ QCoro::Task<QString> LanguageModelSession::run(std::shared_ptr<State> state, Tra
         if (step >= maximumToolRounds || prompt.responseSchema) {
             request.tools.clear();
         }
-        const ModelReply reply =
-            co_await state->backend->generate(state->backendSession, request, onSnapshot);
+        auto generating = state->backend->generate(state->backendSession, request, show);
+        const ModelReply reply = co_await std::move(generating);
         if (reply.toolCalls.isEmpty()) {
             state->transcript.entries.append(TranscriptEntry::response(reply.text));
+            if (show && *lastShown != reply.text) {
+                show(reply.text);
+            }
             co_return reply.text;
         }
-        co_await runTools(state, reply.toolCalls);
+        auto calling = runTools(state, reply.toolCalls);
+        co_await std::move(calling);
     }
 }
 
@@ -114,7 +128,8 @@ QCoro::Task<> LanguageModelSession::runTools(std::shared_ptr<State> state,
             throw GenerationError(GenerationError::Kind::decodingFailure,
                                   QString::fromUtf8("no tool named ") + call.toolName);
         }
-        const QString output = co_await tool->call(call.arguments);
+        auto answering = tool->call(call.arguments);
+        const QString output = co_await std::move(answering);
         state->transcript.entries.append(TranscriptEntry::toolOutput(call, output));
     }
 }

@@ -179,7 +179,8 @@ QCoro::Task<ModelReply> ScriptedModel::generate(int session, ModelRequest reques
     }
     const QStringList snapshots =
         item.kind == Item::Kind::structured ? QStringList(item.text) : growingSnapshots(item.text);
-    co_await stream(snapshots, onSnapshot);
+    auto streaming = stream(snapshots, onSnapshot);
+    co_await std::move(streaming);
     if (item.kind == Item::Kind::error) {
         throw GenerationError(item.error, QString::fromUtf8("scripted"));
     }

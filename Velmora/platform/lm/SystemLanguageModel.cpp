@@ -31,12 +31,14 @@ ModelAvailability SystemLanguageModel::availability() const {
 
 QCoro::Task<ModelAvailability> SystemLanguageModel::prepare() const {
     const auto backend = LanguageModelBackend::shared();
-    co_return co_await backend->prepare();
+    auto preparing = backend->prepare();
+    co_return co_await std::move(preparing);
 }
 
 QCoro::Task<int> SystemLanguageModel::tokenCount(QString text) const {
     const auto backend = LanguageModelBackend::shared();
-    co_return co_await backend->tokenCount(text);
+    auto counting = backend->tokenCount(text);
+    co_return co_await std::move(counting);
 }
 
 QString SystemLanguageModel::toString(UseCase useCase) {

@@ -19,10 +19,6 @@ namespace {
 constexpr qsizetype shortestLine = 41;
 constexpr qsizetype longestLine = 1999;
 
-const QByteArray userAgent =
-    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
-    "Version/17.0 Safari/605.1.15";
-
 // The ampersand comes last, so an escaped entity ("&amp;lt;") stays as written.
 const std::array<std::pair<QString, QString>, 14>& entities() {
     static const std::array<std::pair<QString, QString>, 14> table{{
@@ -92,17 +88,6 @@ bool isWhiteSpace(QChar c) {
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-// Trims spaces, tabs and the other space separators, but not line breaks.
-QString trimmedOfWhiteSpace(const QString& line) {
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && isWhiteSpace(line[start]))
-        ++start;
-    while (end > start && isWhiteSpace(line[end - 1]))
-        --end;
-    return line.mid(start, end - start);
-}
-
 QString proseLines(const QString& text) {
     QStringList kept;
     for (const QString& piece : text.split(u'\n')) {
@@ -114,6 +99,16 @@ QString proseLines(const QString& text) {
     return kept.join(u'\n');
 }
 
+}
+
+QString trimmedOfWhiteSpace(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isWhiteSpace(text[start]))
+        ++start;
+    while (end > start && isWhiteSpace(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
 }
 
 QString withoutDroppedElements(const QString& html) {
@@ -143,7 +138,7 @@ QString readableText(const QString& html) {
 
 QCoro::Task<std::optional<QString>> pageText(QUrl url, AddressPolicy policy, std::chrono::milliseconds timeLimit) {
     HttpRequest request{.url = url, .timeout = timeLimit, .maxBytes = maxBodyBytes, .policy = policy};
-    request.headers.append({QByteArrayLiteral("User-Agent"), userAgent});
+    request.headers.append({QByteArrayLiteral("User-Agent"), browserUserAgent});
     const HttpResponse response = co_await HttpClient::shared().get(request);
     if (response.error == HttpErrorKind::httpStatus || response.error == HttpErrorKind::tooLarge)
         co_return QString();

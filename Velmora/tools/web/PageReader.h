@@ -2,6 +2,7 @@
 
 #include "platform/net/AddressPolicy.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -14,6 +15,10 @@
 namespace PageReader {
 inline constexpr std::chrono::milliseconds timeout{10000};
 inline constexpr qint64 maxBodyBytes = 2'999'999;
+// Pages and the search engine's results page are asked for as a desktop browser would.
+inline const QByteArray browserUserAgent =
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+    "Version/17.0 Safari/605.1.15";
 
 // The page's readable text; empty when the page is unusable (a status other than 200, a
 // body that is too large, no line of prose). None when the request itself failed: no
@@ -26,4 +31,6 @@ QString readableText(const QString& html);
 QString withoutDroppedElements(const QString& html);
 // An HTML fragment without tags and known entities, white space collapsed, ends trimmed.
 QString clean(const QString& html, bool keepNewlines);
+// Trims spaces, tabs and the other space separators, but not line breaks.
+QString trimmedOfWhiteSpace(const QString& text);
 }

@@ -1,0 +1,150 @@
+#include "memory/ChatHistory.h"
+
+#include "engine/ChatMessage.h"
+#include "memory/ChatsFile.h"
+#include "memory/ContextStore.h"
+#include "platform/store/DataFolder.h"
+#include "platform/text/Graphemes.h"
+
+#include <algorithm>
+
+namespace {
+constexpr qsizetype titleLength = 60;
+
+std::optional<SavedMessage> savedForm(const ChatMessage& message) {
+    if (message.working || message.text.isEmpty())
+        return std::nullopt;
+    return SavedMessage{message.isUser(), message.text, message.date, message.tools, message.photoIDs,
+                        message.imageData};
+}
+
+QDateTime newestNoteDate(const QList<MemoryEntry>& notes) {
+    QDateTime newest;
+    for (const MemoryEntry& note : notes) {
+        if (!newest.isValid() || note.date > newest)
+            newest = note.date;
+    }
+    return newest;
+}
+}
+
+ChatHistory& ChatHistory::shared() {
+    // Lives until the process ends; every change is already on disk by then.
+    static ChatHistory* const history = new ChatHistory(DataFolder::path(), ContextStore::shared());
+    return *history;
+}
+
+ChatHistory::ChatHistory(const QString& folder, ContextStore& store, Clock clock, QObject* parent)
+    : QObject(parent),
+      m_store(store),
+      m_clock(std::move(clock)),
+      m_file(folder, QStringLiteral("chats"), [this] { emit errorChanged(); }) {
+    load();
+}
+
+void ChatHistory::load() {
+    const FileRead read = m_file.read();
+    if (read.status == ReadStatus::missing)
+        return;
+    if (read.status == ReadStatus::read) {
+        if (auto chats = ChatsFile::decode(read.bytes)) {
+            m_chats = std::move(*chats);
+            return;
+        }
+    }
+    // Set aside before the next save could replace the chats it holds.
+    m_file.setAside(m_clock());
+}
+
+void ChatHistory::write() {
+    if (m_file.writable())
+        m_file.write(ChatsFile::encode(m_chats));
+}
+
+void ChatHistory::save(const QUuid& id, const QList<ChatMessage>& messages, const QSet<QUuid>& contextIDs) {
+    QList<SavedMessage> kept;
+    for (const ChatMessage& message : messages) {
+        if (auto saved = savedForm(message))
+            kept.append(std::move(*saved));
+    }
+    const auto firstUser = std::find_if(kept.cbegin(), kept.cend(), [](const SavedMessage& m) { return m.isUser; });
+    if (firstUser == kept.cend())
+        return;
+    SavedChat chat{id, titleFor(id, firstUser->text), kept.last().date, kept, contextIDs.values()};
+    m_chats.removeIf([&](const SavedChat& stored) { return stored.id == id; });
+    m_chats.prepend(std::move(chat));
+    if (m_chats.size() > maxChats)
+        m_chats.resize(maxChats);
+    emit chatsChanged();
+    write();
+}
+
+// An adopted chat keeps its window's name until its first save.
+QString ChatHistory::titleFor(const QUuid& id, const QString& firstUserText) const {
+    for (const SavedChat& chat : m_chats) {
+        if (chat.id == id && chat.messages.isEmpty())
+            return chat.title;
+    }
+    return Graphemes::prefix(QString(firstUserText).replace(u'\n', u' '), titleLength);
+}
+
+QList<ContextWindow> ChatHistory::deleteChat(const QUuid& id) {
+    QList<QUuid> chatWindows;
+    const auto chat = std::find_if(m_chats.cbegin(), m_chats.cend(), [&](const SavedChat& c) { return c.id == id; });
+    if (chat != m_chats.cend())
+        chatWindows = chat->contextIDs;
+    if (m_chats.removeIf([&](const SavedChat& stored) { return stored.id == id; }) > 0)
+        emit chatsChanged();
+    write();
+
+    const QSet<QUuid> stillListed = listedWindowIDs();
+    QList<ContextWindow> deleted;
+    for (const ContextWindow& window : m_store.windows()) {
+        if (chatWindows.contains(window.id) && !window.isCore() && !stillListed.contains(window.id)) {
+            m_store.deleteWindow(window);
+            deleted.append(window);
+        }
+    }
+    return deleted;
+}
+
+QList<ContextWindow> ChatHistory::deleteAll() {
+    QList<ContextWindow> deleted;
+    for (const SavedChat& chat : chats())
+        deleted += deleteChat(chat.id);
+    return deleted;
+}
+
+void ChatHistory::adoptOrphanContexts() {
+    const QSet<QUuid> listed = listedWindowIDs();
+    bool adopted = false;
+    for (const ContextWindow& window : m_store.regularWindows()) {
+        if (listed.contains(window.id))
+            continue;
+        const QDateTime newest = newestNoteDate(m_store.notes(window));
+        m_chats.append(SavedChat{QUuid::createUuid(), window.name, newest.isValid() ? newest : m_clock(), {}, {window.id}});
+        adopted = true;
+    }
+    if (!adopted)
+        return;
+    std::stable_sort(m_chats.begin(), m_chats.end(), [](const SavedChat& a, const SavedChat& b) { return a.date > b.date; });
+    emit chatsChanged();
+    write();
+}
+
+std::optional<QString> ChatHistory::memoryName(const SavedChat& chat) const {
+    for (const ContextWindow& window : m_store.windows()) {
+        if (!window.isCore() && chat.contextIDs.contains(window.id))
+            return window.name;
+    }
+    return std::nullopt;
+}
+
+QSet<QUuid> ChatHistory::listedWindowIDs() const {
+    QSet<QUuid> listed;
+    for (const SavedChat& chat : m_chats) {
+        for (const QUuid& id : chat.contextIDs)
+            listed.insert(id);
+    }
+    return listed;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "memory/Clock.h"
+#include "memory/ContextWindow.h"
+#include "memory/GuardedFile.h"
+#include "memory/SavedChat.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+class ChatMessage;
+class ContextStore;
+
+// The saved conversations, newest first, kept in "chats.json" in the data folder and
+// written whole after every change. Chats and memory windows are linked by window ids.
+// Belongs to the main thread.
+class ChatHistory : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int maxChats = 200;
+
+    static ChatHistory& shared();
+    // Loads "chats.json" from the folder; tests pass their own folder, store and clock.
+    ChatHistory(const QString& folder, ContextStore& store, Clock clock = systemClock(), QObject* parent = nullptr);
+
+    QList<SavedChat> chats() const { return m_chats; }
+    // Why changes are not reaching the disk; empty while they are.
+    QString lastError() const { return m_file.lastError(); }
+
+    // Stores the finished messages of a conversation under its chat id, at the front.
+    void save(const QUuid& id, const QList<ChatMessage>& messages, const QSet<QUuid>& contextIDs);
+    // Removes the chat and the memory windows no other chat lists (never the core window);
+    // gives the windows it deleted.
+    QList<ContextWindow> deleteChat(const QUuid& id);
+    QList<ContextWindow> deleteAll();
+    // Every regular memory window that no chat lists becomes a chat without messages.
+    void adoptOrphanContexts();
+    // The name of the chat's first regular window in the store's order.
+    std::optional<QString> memoryName(const SavedChat& chat) const;
+
+signals:
+    void chatsChanged();
+    void errorChanged();
+
+private:
+    void load();
+    void write();
+    QSet<QUuid> listedWindowIDs() const;
+    QString titleFor(const QUuid& id, const QString& firstUserText) const;
+
+    ContextStore& m_store;
+    Clock m_clock;
+    GuardedFile m_file;
+    QList<SavedChat> m_chats;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "memory/Clock.h"
+#include "memory/ContextWindow.h"
+#include "memory/GuardedFile.h"
+#include "memory/MemoryEntry.h"
+#include "memory/Zeitraum.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <utility>
+
+// The assistant's memory: context windows with their notes, and the archive of past
+// exchanges. Kept in "context.json" in the data folder and written whole after every
+// change. Belongs to the main thread.
+class ContextStore : public QObject {
+    Q_OBJECT
+
+public:
+    struct WindowSize {
+        QString name;
+        int tokens = 0;
+        bool operator==(const WindowSize&) const = default;
+    };
+
+    static constexpr int coreCapacity = 400;
+    // The size presets the memory screens offer, smallest first.
+    static QList<WindowSize> sizes();
+
+    static ContextStore& shared();
+    // Loads "context.json" from the folder; tests pass their own folder and clock.
+    explicit ContextStore(const QString& folder, Clock clock = systemClock(), QObject* parent = nullptr);
+
+    QList<ContextWindow> windows() const { return m_windows; }
+    QList<MemoryEntry> entries() const { return m_entries; }
+    std::optional<ContextWindow> coreWindow() const;
+    QList<ContextWindow> regularWindows() const;
+    // Why changes are not reaching the disk; empty while they are.
+    QString lastError() const { return m_file.lastError(); }
+
+    // Token measure: ceil(characters / 4.8) + 2, or the model's count + 2.
+    static int estimateTokens(const QString& text);
+    static QCoro::Task<int> countTokens(QString text);
+    // The stored count, else the estimate.
+    static int tokens(const MemoryEntry& entry);
+    // Gives every note without a stored count the model's count, then saves once.
+    QCoro::Task<> backfillTokens();
+
+    QList<MemoryEntry> notes(const ContextWindow& window) const;
+    int used(const ContextWindow& window) const;
+    int free(const ContextWindow& window) const;
+
+    void ensureCore();
+    std::optional<ContextWindow> createWindow(const QString& name, int capacity);
+    // Only when `window` still equals the stored record in every field.
+    void rename(const ContextWindow& window, const QString& name);
+    // Removes a regular window with its notes; the core window stays.
+    void deleteWindow(const ContextWindow& window);
+
+    // False for an empty text or one that does not fit the window's free budget.
+    QCoro::Task<bool> addNote(QString text, ContextWindow window, bool automatic);
+    bool move(const MemoryEntry& entry, const ContextWindow& target);
+    void remove(const MemoryEntry& entry);
+    void clearNotes(const ContextWindow& window);
+    // Swaps the window's automatic notes for those texts that fit, later texts first.
+    QCoro::Task<> replaceAutoNotes(ContextWindow window, QStringList texts);
+    // Every note of the window becomes one of `notes` (text and token count), unbudgeted.
+    void replaceAllNotes(const ContextWindow& window, const QList<std::pair<QString, int>>& notes);
+
+    static bool isProfileFact(const QString& text);
+    // Profile facts from regular windows that the core window does not hold yet.
+    QList<MemoryEntry> coreSuggestions() const;
+
+    // The memory paragraph for a chat's instructions: core notes, then the notes of the
+    // chosen windows.
+    QString contextText(const QSet<QUuid>& windowIDs) const;
+
+    void archive(const QString& exchange);
+    void clearChats();
+    QString search(const QString& keywords, Zeitraum range) const;
+
+    QByteArray exportData() const;
+    // Adds what the backup holds and the store lacks; nullopt, with nothing changed,
+    // when the bytes are no backup.
+    std::optional<QString> importData(const QByteArray& data);
+
+signals:
+    void windowsChanged();
+    void entriesChanged();
+    void errorChanged();
+
+private:
+    void load();
+    void adoptFileContent(const QByteArray& bytes);
+    void migrate(QList<MemoryEntry> entries);
+    void recover();
+    void save();
+    QString backupPath() const;
+
+    std::optional<qsizetype> indexOfEntry(const QUuid& id) const;
+    MemoryEntry makeNote(const QString& text, const QUuid& windowID, bool automatic, int tokens) const;
+    void notifyWindows(bool changed);
+    void notifyEntries(bool changed);
+
+    QString m_folder;
+    Clock m_clock;
+    GuardedFile m_file;
+    QList<ContextWindow> m_windows;
+    QList<MemoryEntry> m_entries;
+};

@@ -1,0 +1,58 @@
+#include "memory/GuardedFile.h"
+
+#include "engine/Lang.h"
+#include "platform/store/Quarantine.h"
+
+#include <QDir>
+#include <utility>
+
+namespace {
+QString notSetAsideText(const QString& fileName) {
+    return Lang::t(
+        QStringLiteral("„%1“ ist unlesbar und ließ sich nicht sichern. Änderungen werden bis zum nächsten Start nicht gespeichert."),
+        QStringLiteral("“%1” cannot be read and could not be set aside. Changes are not saved until the next start."),
+        QStringLiteral("”%1” kan inte läsas och kunde inte sparas undan. Ändringar sparas inte förrän nästa start.")).arg(fileName);
+}
+
+QString notWrittenText(const QString& reason) {
+    return Lang::t(QStringLiteral("Speichern fehlgeschlagen: %1"), QStringLiteral("Saving failed: %1"),
+                   QStringLiteral("Det gick inte att spara: %1")).arg(reason);
+}
+}
+
+GuardedFile::GuardedFile(const QString& folder, const QString& stem, std::function<void()> onErrorChanged)
+    : m_folder(folder), m_stem(stem), m_onErrorChanged(std::move(onErrorChanged)) {
+    // A failure here shows up as a failed read or write.
+    QDir().mkpath(m_folder);
+}
+
+QString GuardedFile::path() const {
+    return m_folder + u'/' + m_stem + QStringLiteral(".json");
+}
+
+FileRead GuardedFile::read() const {
+    return AtomicFile::read(path());
+}
+
+void GuardedFile::setAside(const QDateTime& now) {
+    if (Quarantine::copyAside(path(), Quarantine::unreadableName(m_stem, now)).ok)
+        return;
+    m_writable = false;
+    setError(notSetAsideText(m_stem + QStringLiteral(".json")));
+}
+
+bool GuardedFile::write(const QByteArray& bytes) {
+    if (!m_writable)
+        return false;
+    const FileOutcome outcome = AtomicFile::write(path(), bytes);
+    setError(outcome.ok ? QString() : notWrittenText(outcome.error));
+    return outcome.ok;
+}
+
+void GuardedFile::setError(const QString& error) {
+    if (error == m_lastError)
+        return;
+    m_lastError = error;
+    if (m_onErrorChanged)
+        m_onErrorChanged();
+}

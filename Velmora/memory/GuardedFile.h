@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/store/AtomicFile.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+// A data file of the data folder that is never overwritten before an unreadable version
+// of it has been set aside. When setting it aside fails, writing stays off for the rest
+// of the process and lastError() says so, so the owner keeps its data in memory and the
+// user learns that changes are not being saved.
+class GuardedFile {
+public:
+    // "<folder>/<stem>.json", creating the folder when missing; onErrorChanged runs whenever lastError() changes.
+    GuardedFile(const QString& folder, const QString& stem, std::function<void()> onErrorChanged);
+
+    QString path() const;
+    FileRead read() const;
+    // Copies the file to "<stem>.unlesbar-<Unix seconds>.json" beside it.
+    void setAside(const QDateTime& now);
+    // Writes atomically unless writing is off; false when the bytes did not reach the disk.
+    bool write(const QByteArray& bytes);
+
+    bool writable() const { return m_writable; }
+    // Empty while everything reached the disk.
+    QString lastError() const { return m_lastError; }
+
+private:
+    void setError(const QString& error);
+
+    QString m_folder;
+    QString m_stem;
+    std::function<void()> m_onErrorChanged;
+    bool m_writable = true;
+    QString m_lastError;
+};

@@ -1,0 +1,147 @@
+#include "memory/MemoryFile.h"
+
+#include "platform/store/JsonCoding.h"
+
+#include <QRegularExpression>
+#include <limits>
+
+using JsonCoding::optionalField;
+using JsonCoding::required;
+
+namespace {
+using DateForm = MemoryFile::DateForm;
+
+std::optional<int> decodeInt(const QJsonValue& value) {
+    const auto number = JsonCoding::decodeInteger(value);
+    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*number);
+}
+
+std::optional<MemoryEntry::Kind> decodeKind(const QJsonValue& value) {
+    const auto raw = JsonCoding::decodeString(value);
+    return raw ? MemoryEntry::kindFromString(*raw) : std::nullopt;
+}
+
+// The internet date-time form without a fraction: "Z" or a "+hh:mm" offset.
+std::optional<QDateTime> decodeIsoDate(const QJsonValue& value) {
+    static const QRegularExpression form(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})$"));
+    const auto text = JsonCoding::decodeString(value);
+    if (!text || !form.match(*text).hasMatch())
+        return std::nullopt;
+    const QDateTime date = QDateTime::fromString(*text, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+auto dateDecoder(DateForm form) {
+    return [form](const QJsonValue& value) {
+        return form == DateForm::iso8601 ? decodeIsoDate(value) : JsonCoding::decodeDate(value);
+    };
+}
+
+QJsonValue encodeDate(const QDateTime& date, DateForm form) {
+    if (form == DateForm::iso8601)
+        return date.toUTC().toString(Qt::ISODate);
+    return JsonCoding::encodeDate(date);
+}
+
+QJsonObject encodeWindow(const ContextWindow& window) {
+    QJsonObject object{{QStringLiteral("id"), JsonCoding::encodeUuid(window.id)},
+                       {QStringLiteral("name"), window.name},
+                       {QStringLiteral("capacity"), window.capacity}};
+    if (window.core)
+        object.insert(QStringLiteral("core"), *window.core);
+    return object;
+}
+
+QJsonObject encodeEntry(const MemoryEntry& entry, DateForm form) {
+    QJsonObject object{{QStringLiteral("id"), JsonCoding::encodeUuid(entry.id)},
+                       {QStringLiteral("date"), encodeDate(entry.date, form)},
+                       {QStringLiteral("kind"), MemoryEntry::toString(entry.kind)},
+                       {QStringLiteral("text"), entry.text}};
+    if (entry.windowID)
+        object.insert(QStringLiteral("windowID"), JsonCoding::encodeUuid(*entry.windowID));
+    if (entry.automatic)
+        object.insert(QStringLiteral("auto"), *entry.automatic);
+    if (entry.tokens)
+        object.insert(QStringLiteral("tokens"), *entry.tokens);
+    return object;
+}
+
+QJsonObject encodeContent(const MemoryFile::Content& content, DateForm form) {
+    return {{QStringLiteral("windows"), JsonCoding::encodeList(content.windows, encodeWindow)},
+            {QStringLiteral("entries"), JsonCoding::encodeList(content.entries, [form](const MemoryEntry& entry) {
+                 return encodeEntry(entry, form);
+             })}};
+}
+
+std::optional<ContextWindow> decodeWindow(const QJsonValue& value) {
+    const auto object = JsonCoding::decodeObject(value);
+    if (!object)
+        return std::nullopt;
+    const auto id = required(*object, u"id", JsonCoding::decodeUuid);
+    const auto name = required(*object, u"name", JsonCoding::decodeString);
+    const auto capacity = required(*object, u"capacity", decodeInt);
+    const auto core = optionalField(*object, u"core", JsonCoding::decodeBool);
+    if (!id || !name || !capacity || !core)
+        return std::nullopt;
+    return ContextWindow{*id, *name, *capacity, *core};
+}
+
+auto entryDecoder(DateForm form) {
+    return [form](const QJsonValue& value) -> std::optional<MemoryEntry> {
+        const auto object = JsonCoding::decodeObject(value);
+        if (!object)
+            return std::nullopt;
+        const auto id = required(*object, u"id", JsonCoding::decodeUuid);
+        const auto date = required(*object, u"date", dateDecoder(form));
+        const auto kind = required(*object, u"kind", decodeKind);
+        const auto text = required(*object, u"text", JsonCoding::decodeString);
+        const auto windowID = optionalField(*object, u"windowID", JsonCoding::decodeUuid);
+        const auto automatic = optionalField(*object, u"auto", JsonCoding::decodeBool);
+        const auto tokens = optionalField(*object, u"tokens", decodeInt);
+        if (!id || !date || !kind || !text || !windowID || !automatic || !tokens)
+            return std::nullopt;
+        return MemoryEntry{*id, *date, *kind, *text, *windowID, *automatic, *tokens};
+    };
+}
+}
+
+namespace MemoryFile {
+
+QByteArray encode(const Content& content) {
+    return JsonCoding::compact(encodeContent(content, DateForm::referenceSeconds));
+}
+
+QByteArray encodeBackup(const Content& content) {
+    // QJsonObject keeps its keys sorted, which the backup document asks for.
+    return QJsonDocument(encodeContent(content, DateForm::iso8601)).toJson(QJsonDocument::Indented);
+}
+
+std::optional<Content> decode(const QByteArray& bytes, DateForm form) {
+    const auto document = JsonCoding::parse(bytes);
+    if (!document || !document->isObject())
+        return std::nullopt;
+    const QJsonObject object = document->object();
+    auto windows = required(object, u"windows", [](const QJsonValue& value) {
+        return JsonCoding::decodeList(value, decodeWindow);
+    });
+    auto entries = required(object, u"entries", [form](const QJsonValue& value) {
+        return JsonCoding::decodeList(value, entryDecoder(form));
+    });
+    if (!windows || !entries)
+        return std::nullopt;
+    return Content{std::move(*windows), std::move(*entries)};
+}
+
+std::optional<QList<MemoryEntry>> decodeOldest(const QByteArray& bytes) {
+    const auto document = JsonCoding::parse(bytes);
+    if (!document || !document->isArray())
+        return std::nullopt;
+    return JsonCoding::decodeList(QJsonValue(document->array()), entryDecoder(DateForm::referenceSeconds));
+}
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "memory/ContextWindow.h"
+#include "memory/MemoryEntry.h"
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+
+// The memory's file formats: "context.json" and its backup copy (compact, dates as
+// seconds since 2001-01-01 UTC), the backup document the user exports (indented, sorted
+// keys, ISO 8601 dates in whole seconds), and the oldest format, a bare array of entries.
+// Decoding is all or nothing: one bad record rejects the whole file.
+namespace MemoryFile {
+
+enum class DateForm { referenceSeconds, iso8601 };
+
+struct Content {
+    QList<ContextWindow> windows;
+    QList<MemoryEntry> entries;
+
+    bool operator==(const Content&) const = default;
+};
+
+QByteArray encode(const Content& content);
+QByteArray encodeBackup(const Content& content);
+std::optional<Content> decode(const QByteArray& bytes, DateForm form);
+std::optional<QList<MemoryEntry>> decodeOldest(const QByteArray& bytes);
+
+}

@@ -1,0 +1,126 @@
+#include "platform/lm/LlamaBackend.h"
+
+#include "platform/lm/GenerationError.h"
+
+#include <QtConcurrent>
+#include <qcoro/qcorofuture.h>
+
+namespace {
+QList<LlamaToolSpec> toolSpecs(const ToolList& tools) {
+    QList<LlamaToolSpec> specs;
+    for (const auto& tool : tools) {
+        specs.append({tool->name(), tool->description(), tool->parameters()});
+    }
+    return specs;
+}
+
+GenerationError unavailable(const ModelAvailability& availability) {
+    return GenerationError(GenerationError::Kind::assetsUnavailable,
+                           availability.reason() + QStringLiteral(": ") + availability.detail);
+}
+}
+
+LlamaBackend::LlamaBackend(const QString& path, const LlamaEngine::Settings& settings) {
+    m_modelThread.setMaxThreadCount(1);
+    m_modelThread.setExpiryTimeout(-1);
+    // The members are written on the model thread; the finished future publishes them.
+    m_loading = QtConcurrent::run(&m_modelThread, [this, path, settings] {
+        try {
+            m_engine = std::make_shared<LlamaEngine>(path, settings);
+        } catch (const std::exception& error) {
+            m_loadError = QString::fromStdString(error.what());
+        }
+    });
+}
+
+LlamaBackend::~LlamaBackend() {
+    m_modelThread.waitForDone();
+}
+
+std::shared_ptr<LlamaEngine> LlamaBackend::engine() const {
+    return m_loading.isFinished() ? m_engine : nullptr;
+}
+
+ModelAvailability LlamaBackend::availability() {
+    if (!m_loading.isFinished()) {
+        return ModelAvailability::unavailable(ModelAvailability::Reason::modelNotReady);
+    }
+    return m_engine ? ModelAvailability::available()
+                    : ModelAvailability::unavailable(ModelAvailability::Reason::failedToLoad, m_loadError);
+}
+
+QCoro::Task<ModelAvailability> LlamaBackend::prepare() {
+    co_await m_loading;
+    co_return availability();
+}
+
+QCoro::Task<std::shared_ptr<LlamaEngine>> LlamaBackend::readyEngine() {
+    const ModelAvailability ready = co_await prepare();
+    if (!ready.isAvailable()) {
+        throw unavailable(ready);
+    }
+    co_return engine();
+}
+
+int LlamaBackend::slotContext() const {
+    const auto loaded = engine();
+    return loaded ? loaded->slotContext() : 0;
+}
+
+int LlamaBackend::threads() const {
+    const auto loaded = engine();
+    return loaded ? loaded->threads() : 0;
+}
+
+QCoro::Task<int> LlamaBackend::tokenCount(QString text) {
+    const auto loaded = co_await readyEngine();
+    // Awaited objects live in locals: GCC 12 destroys temporaries inside co_await twice.
+    auto counting = QtConcurrent::run([loaded, text] { return loaded->tokenCount(text); });
+    const int count = co_await counting;
+    co_return count;
+}
+
+int LlamaBackend::openSession() {
+    return ++m_sessions;
+}
+
+void LlamaBackend::closeSession(int session) {
+    if (const auto loaded = engine()) {
+        m_modelThread.start([loaded, session] { loaded->releaseSession(session); });
+    }
+}
+
+QCoro::Task<ModelReply> LlamaBackend::generate(int session, ModelRequest request, SnapshotHandler onSnapshot) {
+    const auto loaded = co_await readyEngine();
+    const QList<LlamaToolSpec> tools = toolSpecs(request.tools);
+
+    // Snapshots hop to the main thread through this object. The worker posts them before its
+    // result, so all arrive before the await below resumes; the object dies after that.
+    const auto relay = std::make_unique<QObject>();
+    std::function<void(const QString&)> forward;
+    if (onSnapshot) {
+        forward = [target = relay.get(), onSnapshot](const QString& text) {
+            QMetaObject::invokeMethod(target, [onSnapshot, text] { onSnapshot(text); }, Qt::QueuedConnection);
+        };
+    }
+    auto running = QtConcurrent::run(
+        &m_modelThread, [loaded, session, transcript = request.transcript, tools, options = request.options, forward] {
+            Outcome result;
+            try {
+                result.reply = loaded->generate(session, transcript, tools, options, forward);
+            } catch (const GenerationError& error) {
+                result.error = error;
+            } catch (const std::exception& error) {
+                result.error = GenerationError(GenerationError::Kind::decodingFailure,
+                                               QString::fromStdString(error.what()));
+            }
+            result.stats = loaded->lastStats();
+            return result;
+        });
+    const Outcome outcome = co_await running;
+    m_lastStats = outcome.stats;
+    if (outcome.error) {
+        throw *outcome.error;
+    }
+    co_return outcome.reply;
+}

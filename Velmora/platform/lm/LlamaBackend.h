@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/lm/GenerationError.h"
+#include "platform/lm/LanguageModelBackend.h"
+#include "platform/lm/LlamaEngine.h"
+
+#include <QFuture>
+#include <QThreadPool>
+#include <memory>
+
+// Runs the llama.cpp engine on the model's own thread and lets coroutines on the main
+// thread await it. Loading starts at construction and runs in the background.
+class LlamaBackend final : public LanguageModelBackend {
+public:
+    explicit LlamaBackend(const QString& path, const LlamaEngine::Settings& settings = {});
+    ~LlamaBackend() override;
+
+    ModelAvailability availability() override;
+    QCoro::Task<ModelAvailability> prepare() override;
+    QCoro::Task<int> tokenCount(QString text) override;
+    int openSession() override;
+    void closeSession(int session) override;
+    QCoro::Task<ModelReply> generate(int session, ModelRequest request,
+                                     SnapshotHandler onSnapshot) override;
+
+    // Of the last finished step; for measuring the cache.
+    LlamaStepStats lastStats() const { return m_lastStats; }
+    // Tokens one session can hold; zero until loaded.
+    int slotContext() const;
+    int threads() const;
+
+private:
+    struct Outcome {
+        ModelReply reply;
+        std::optional<GenerationError> error;
+        LlamaStepStats stats;
+    };
+
+    std::shared_ptr<LlamaEngine> engine() const;
+    QCoro::Task<std::shared_ptr<LlamaEngine>> readyEngine();
+
+    QThreadPool m_modelThread;
+    QFuture<void> m_loading;
+    std::shared_ptr<LlamaEngine> m_engine;
+    QString m_loadError;
+    LlamaStepStats m_lastStats;
+    int m_sessions = 0;
+};

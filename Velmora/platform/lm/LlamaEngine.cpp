@@ -1,0 +1,543 @@
+// The only file that speaks llama.cpp's API; a version bump of llama.cpp changes this file.
+#include "platform/lm/LlamaEngine.h"
+
+#include "platform/lm/GenerationError.h"
+
+#include <chat.h>
+#include <common.h>
+#include <llama.h>
+#include <log.h>
+#include <sampling.h>
+
+#include <QJsonDocument>
+#include <QUuid>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <regex>
+#include <stdexcept>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using Tokens = std::vector<llama_token>;
+
+const char* const schemaHint = "\n\nAnswer with a JSON object that follows this JSON schema:\n";
+
+void errorsOnlyLog(ggml_log_level level, const char* text, void*) {
+    if (level == GGML_LOG_LEVEL_ERROR) {
+        std::fputs(text, stderr);
+    }
+}
+
+void initialiseBackendOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        llama_log_set(errorsOnlyLog, nullptr);
+        common_log_set_verbosity_thold(-1);
+        llama_backend_init();
+    });
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+std::string compactJson(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Drops a multi-byte character cut off at the end (a token may end inside one).
+QString completeUtf8(const std::string& text) {
+    size_t end = text.size();
+    size_t start = end;
+    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start > 0) {
+        const auto lead = static_cast<unsigned char>(text[start - 1]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (length > end - start + 1) {
+            end = start - 1;
+        }
+    }
+    return QString::fromUtf8(text.data(), qsizetype(end));
+}
+
+common_chat_msg message(const char* role, const QString& content) {
+    common_chat_msg result;
+    result.role = role;
+    result.content = utf8(content);
+    return result;
+}
+
+common_chat_msg promptMessage(const TranscriptEntry& entry) {
+    QString content = entry.text;
+    if (entry.responseSchema && entry.includeSchemaInPrompt) {
+        content += QString::fromUtf8(schemaHint) + QString::fromStdString(compactJson(*entry.responseSchema));
+    }
+    return message("user", content);
+}
+
+common_chat_msg toolCallsMessage(const TranscriptEntry& entry) {
+    common_chat_msg result = message("assistant", {});
+    for (const TranscriptToolCall& call : entry.toolCalls) {
+        result.tool_calls.push_back({utf8(call.toolName), compactJson(call.arguments), utf8(call.id)});
+    }
+    return result;
+}
+
+common_chat_msg toolOutputMessage(const TranscriptEntry& entry) {
+    common_chat_msg result = message("tool", entry.text);
+    result.tool_name = utf8(entry.toolName);
+    result.tool_call_id = utf8(entry.toolCallId);
+    return result;
+}
+
+std::vector<common_chat_msg> chatMessages(const Transcript& transcript) {
+    std::vector<common_chat_msg> messages;
+    for (const TranscriptEntry& entry : transcript.entries) {
+        switch (entry.kind) {
+        case TranscriptEntry::Kind::instructions:
+            // Kept even when empty, so no template slips in a default system text.
+            messages.push_back(message("system", entry.text));
+            break;
+        case TranscriptEntry::Kind::prompt:
+            messages.push_back(promptMessage(entry));
+            break;
+        case TranscriptEntry::Kind::response:
+            messages.push_back(message("assistant", entry.text));
+            break;
+        case TranscriptEntry::Kind::toolCalls:
+            messages.push_back(toolCallsMessage(entry));
+            break;
+        case TranscriptEntry::Kind::toolOutput:
+            messages.push_back(toolOutputMessage(entry));
+            break;
+        }
+    }
+    return messages;
+}
+
+const TranscriptEntry* lastPrompt(const Transcript& transcript) {
+    for (auto it = transcript.entries.crbegin(); it != transcript.entries.crend(); ++it) {
+        if (it->kind == TranscriptEntry::Kind::prompt) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+// The template's "required" grammar still lets free text come before the call; without it
+// the first thing the model writes is the call.
+std::string strictToolGrammar(const std::string& grammar) {
+    static const std::regex freeText(R"(\s*until-[0-9]+\?)");
+    static const std::regex rootRule(R"((^|\n)root ::= [^\n]*)");
+    std::smatch root;
+    if (!std::regex_search(grammar, root, rootRule)) {
+        return grammar;
+    }
+    return root.prefix().str() + std::regex_replace(root.str(), freeText, "") + root.suffix().str();
+}
+
+// Index of the first largest value. Sixteen running maxima let the compiler vectorise the
+// scan, several times faster than std::max_element over a 150k-token vocabulary.
+int firstMaximum(const float* values, int count) {
+    constexpr int lanes = 16;
+    float maxima[lanes];
+    std::fill(maxima, maxima + lanes, values[0]);
+    int i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        for (int k = 0; k < lanes; ++k) {
+            maxima[k] = values[i + k] > maxima[k] ? values[i + k] : maxima[k];
+        }
+    }
+    float best = *std::max_element(maxima, maxima + lanes);
+    for (; i < count; ++i) {
+        best = values[i] > best ? values[i] : best;
+    }
+    return int(std::find(values, values + count, best) - values);
+}
+
+size_t commonPrefix(const Tokens& a, const Tokens& b) {
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) {
+        ++n;
+    }
+    return n;
+}
+
+QString stripCodeFence(QString text) {
+    text = text.trimmed();
+    if (text.startsWith(QLatin1String("```")) && text.endsWith(QLatin1String("```")) && text.size() >= 6) {
+        const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
+        text = text.mid(firstLineEnd < 0 ? 3 : firstLineEnd + 1);
+        text.chop(3);
+    }
+    return text.trimmed();
+}
+}
+
+struct LlamaEngine::Impl {
+    struct Slot {
+        int owner = 0;       // session holding the slot, 0 when free
+        Tokens tokens;       // what the slot's cache holds, in order
+        uint64_t lastUse = 0;
+    };
+
+    Settings settings;
+    llama_model* model = nullptr;
+    llama_context* context = nullptr;
+    const llama_vocab* vocab = nullptr;
+    common_chat_templates_ptr templates;
+    std::vector<Slot> slotTable;
+    llama_batch batch{};
+    uint64_t clock = 0;
+    LlamaStepStats stats;
+
+    ~Impl() {
+        templates.reset();
+        if (batch.token) llama_batch_free(batch);
+        if (context) llama_free(context);
+        if (model) llama_model_free(model);
+    }
+
+    int slotFor(int session, const Tokens& prompt);
+    int ownedSlot(int session) const;
+    int bestFreeSlot(const Tokens& prompt) const;
+    int leastRecentlyUsedSlot() const;
+    void decodePrompt(int slot, const Tokens& prompt);
+    void decode(int slot, const Tokens& tokens, size_t from, bool lastLogits);
+    llama_token mostLikelyToken() const;
+    common_chat_params render(const Transcript& transcript, const QList<LlamaToolSpec>& tools,
+                              const GenerationOptions& options) const;
+    common_params_sampling sampling(const common_chat_params& chat, const GenerationOptions& options,
+                                    bool structured, bool strictTools) const;
+    ModelReply reply(const std::string& raw, const common_chat_parser_params& parser, bool toolsOffered,
+                     bool structured) const;
+};
+
+LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std::make_unique<Impl>()) {
+    initialiseBackendOnce();
+    d->settings = settings;
+    if (d->settings.threads <= 0) {
+        d->settings.threads = common_cpu_get_num_math();
+    }
+    llama_model_params modelParams = llama_model_default_params();
+    modelParams.n_gpu_layers = 0;
+    d->model = llama_model_load_from_file(utf8(path).c_str(), modelParams);
+    if (!d->model) {
+        throw std::runtime_error("cannot load the model file " + utf8(path));
+    }
+    d->vocab = llama_model_get_vocab(d->model);
+
+    llama_context_params contextParams = llama_context_default_params();
+    contextParams.n_seq_max = uint32_t(settings.slotCount);
+    contextParams.n_ctx = uint32_t(settings.slotCount * settings.slotContext);
+    contextParams.kv_unified = false;  // each session gets its own window
+    contextParams.n_batch = 2048;
+    contextParams.n_threads = d->settings.threads;
+    contextParams.n_threads_batch = d->settings.threads;
+    contextParams.no_perf = true;
+    d->context = llama_init_from_model(d->model, contextParams);
+    if (!d->context) {
+        throw std::runtime_error("cannot create a context for the model");
+    }
+    d->settings.slotContext = int(llama_n_ctx_seq(d->context));
+    d->batch = llama_batch_init(int32_t(llama_n_batch(d->context)), 0, 1);
+    d->slotTable.resize(size_t(settings.slotCount));
+    try {
+        d->templates = common_chat_templates_init(d->model, "");
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string("the model's chat template is unusable: ") + error.what());
+    }
+}
+
+LlamaEngine::~LlamaEngine() = default;
+
+int LlamaEngine::slotContext() const {
+    return d->settings.slotContext;
+}
+
+int LlamaEngine::threads() const {
+    return d->settings.threads;
+}
+
+int LlamaEngine::tokenCount(const QString& text) const {
+    return int(common_tokenize(d->vocab, utf8(text), false, false).size());
+}
+
+LlamaStepStats LlamaEngine::lastStats() const {
+    return d->stats;
+}
+
+void LlamaEngine::releaseSession(int session) {
+    // The tokens stay: a later session that starts alike reuses them.
+    for (auto& slot : d->slotTable) {
+        if (slot.owner == session) {
+            slot.owner = 0;
+        }
+    }
+}
+
+int LlamaEngine::Impl::slotFor(int session, const Tokens& prompt) {
+    int chosen = ownedSlot(session);
+    if (chosen < 0) chosen = bestFreeSlot(prompt);
+    if (chosen < 0) chosen = leastRecentlyUsedSlot();
+    slotTable[size_t(chosen)].owner = session;
+    slotTable[size_t(chosen)].lastUse = ++clock;
+    return chosen;
+}
+
+int LlamaEngine::Impl::ownedSlot(int session) const {
+    for (size_t i = 0; i < slotTable.size(); ++i) {
+        if (slotTable[i].owner == session) return int(i);
+    }
+    return -1;
+}
+
+// The free slot that already holds most of the prompt; among equals the least recently used.
+int LlamaEngine::Impl::bestFreeSlot(const Tokens& prompt) const {
+    int chosen = -1;
+    size_t chosenShared = 0;
+    for (size_t i = 0; i < slotTable.size(); ++i) {
+        if (slotTable[i].owner != 0) continue;
+        const size_t shared = commonPrefix(slotTable[i].tokens, prompt);
+        if (chosen < 0 || shared > chosenShared ||
+            (shared == chosenShared && slotTable[i].lastUse < slotTable[size_t(chosen)].lastUse)) {
+            chosen = int(i);
+            chosenShared = shared;
+        }
+    }
+    return chosen;
+}
+
+int LlamaEngine::Impl::leastRecentlyUsedSlot() const {
+    int chosen = 0;
+    for (size_t i = 1; i < slotTable.size(); ++i) {
+        if (slotTable[i].lastUse < slotTable[size_t(chosen)].lastUse) chosen = int(i);
+    }
+    return chosen;
+}
+
+void LlamaEngine::Impl::decode(int slot, const Tokens& tokens, size_t from, bool lastLogits) {
+    const size_t batchSize = size_t(llama_n_batch(context));
+    Slot& target = slotTable[size_t(slot)];
+    for (size_t start = from; start < tokens.size(); start += batchSize) {
+        common_batch_clear(batch);
+        const size_t end = std::min(tokens.size(), start + batchSize);
+        for (size_t i = start; i < end; ++i) {
+            const bool logits = lastLogits && i + 1 == tokens.size();
+            common_batch_add(batch, tokens[i], llama_pos(target.tokens.size()), {llama_seq_id(slot)}, logits);
+            target.tokens.push_back(tokens[i]);
+        }
+        if (llama_decode(context, batch) != 0) {
+            llama_memory_seq_rm(llama_get_memory(context), slot, -1, -1);
+            target.tokens.clear();
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("decoding failed"));
+        }
+    }
+}
+
+llama_token LlamaEngine::Impl::mostLikelyToken() const {
+    const float* logits = llama_get_logits_ith(context, -1);
+    const int count = llama_vocab_n_tokens(vocab);
+    return llama_token(firstMaximum(logits, count));
+}
+
+void LlamaEngine::Impl::decodePrompt(int slot, const Tokens& prompt) {
+    Slot& target = slotTable[size_t(slot)];
+    // The last prompt token is decoded again when everything matched: its logits start the answer.
+    const size_t keep = std::min(commonPrefix(target.tokens, prompt), prompt.size() - 1);
+    llama_memory_t memory = llama_get_memory(context);
+    if (!llama_memory_seq_rm(memory, slot, llama_pos(keep), -1)) {
+        llama_memory_seq_rm(memory, slot, -1, -1);
+        target.tokens.clear();
+    } else {
+        target.tokens.resize(keep);
+    }
+    stats.reusedTokens = int(target.tokens.size());
+    stats.decodedTokens = int(prompt.size() - target.tokens.size());
+    decode(slot, prompt, target.tokens.size(), true);
+}
+
+common_chat_params LlamaEngine::Impl::render(const Transcript& transcript, const QList<LlamaToolSpec>& tools,
+                                             const GenerationOptions& options) const {
+    common_chat_templates_inputs inputs;
+    inputs.messages = chatMessages(transcript);
+    for (const LlamaToolSpec& tool : tools) {
+        inputs.tools.push_back({utf8(tool.name), utf8(tool.description), compactJson(tool.parameters)});
+    }
+    inputs.tool_choice = options.toolChoiceRequired && !tools.isEmpty() ? COMMON_CHAT_TOOL_CHOICE_REQUIRED
+                                                                        : COMMON_CHAT_TOOL_CHOICE_AUTO;
+    const TranscriptEntry* prompt = lastPrompt(transcript);
+    if (prompt && prompt->responseSchema) {
+        inputs.json_schema = compactJson(*prompt->responseSchema);
+    }
+    inputs.add_generation_prompt = true;
+    inputs.enable_thinking = false;
+    try {
+        return common_chat_templates_apply(templates.get(), inputs);
+    } catch (const std::exception& error) {
+        throw GenerationError(GenerationError::Kind::decodingFailure,
+                              QStringLiteral("cannot render the chat: ") + QString::fromStdString(error.what()));
+    }
+}
+
+common_params_sampling LlamaEngine::Impl::sampling(const common_chat_params& chat, const GenerationOptions& options,
+                                                   bool structured, bool strictTools) const {
+    common_params_sampling params;
+    if (options.temperature) {
+        params.temp = float(*options.temperature);
+    }
+    if (options.greedy) {
+        params.samplers = {COMMON_SAMPLER_TYPE_TOP_K};
+        params.top_k = 1;
+    }
+    if (!chat.grammar.empty()) {
+        const auto type = structured ? COMMON_GRAMMAR_TYPE_OUTPUT_FORMAT : COMMON_GRAMMAR_TYPE_TOOL_CALLS;
+        params.grammar = {type, strictTools ? strictToolGrammar(chat.grammar) : chat.grammar};
+        params.grammar_lazy = chat.grammar_lazy && !strictTools;
+        params.generation_prompt = chat.generation_prompt;
+        for (common_grammar_trigger trigger : chat.grammar_triggers) {
+            if (trigger.type == COMMON_GRAMMAR_TRIGGER_TYPE_TOKEN && trigger.token == LLAMA_TOKEN_NULL) {
+                const Tokens ids = common_tokenize(vocab, trigger.value, false, true);
+                if (ids.size() == 1) {
+                    trigger.token = ids.front();
+                } else {
+                    trigger.type = COMMON_GRAMMAR_TRIGGER_TYPE_WORD;
+                }
+            }
+            params.grammar_triggers.push_back(trigger);
+        }
+    }
+    for (const std::string& preserved : chat.preserved_tokens) {
+        const Tokens ids = common_tokenize(vocab, preserved, false, true);
+        if (ids.size() == 1) {
+            params.preserved_tokens.insert(ids.front());
+        }
+    }
+    return params;
+}
+
+ModelReply LlamaEngine::Impl::reply(const std::string& raw, const common_chat_parser_params& parser,
+                                    bool toolsOffered, bool structured) const {
+    common_chat_msg parsed;
+    bool complete = true;
+    try {
+        parsed = common_chat_parse(raw, false, parser);
+    } catch (const std::exception&) {
+        // Cut off by the length limit, or off the format: keep the text before any call.
+        complete = false;
+        try {
+            parsed = common_chat_parse(raw, true, parser);
+        } catch (const std::exception&) {
+            parsed.content = raw;
+        }
+    }
+    ModelReply result;
+    if (complete && toolsOffered && !parsed.tool_calls.empty()) {
+        for (const common_chat_tool_call& call : parsed.tool_calls) {
+            const QJsonDocument arguments = QJsonDocument::fromJson(QByteArray::fromStdString(call.arguments));
+            if (!arguments.isObject()) {
+                throw GenerationError(GenerationError::Kind::decodingFailure,
+                                      QStringLiteral("tool arguments are not a JSON object"));
+            }
+            const QString id = call.id.empty() ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                               : QString::fromStdString(call.id);
+            result.toolCalls.append({id, QString::fromStdString(call.name), arguments.object()});
+        }
+        return result;
+    }
+    result.text = completeUtf8(parsed.content);
+    if (structured) {
+        result.text = stripCodeFence(result.text);
+    }
+    return result;
+}
+
+ModelReply LlamaEngine::generate(int session, const Transcript& transcript, const QList<LlamaToolSpec>& tools,
+                                 const GenerationOptions& options,
+                                 const std::function<void(const QString&)>& onSnapshot) {
+    const auto started = Clock::now();
+    d->stats = {};
+    const TranscriptEntry* prompt = lastPrompt(transcript);
+    const bool structured = prompt && prompt->responseSchema;
+    const bool strictTools = options.toolChoiceRequired && !tools.isEmpty();
+    const common_chat_params chat = d->render(transcript, tools, options);
+
+    const Tokens promptTokens = common_tokenize(d->vocab, chat.prompt, true, true);
+    d->stats.promptTokens = int(promptTokens.size());
+    if (promptTokens.empty()) {
+        throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("the chat rendered empty"));
+    }
+    if (int(promptTokens.size()) >= d->settings.slotContext) {
+        throw GenerationError(GenerationError::Kind::exceededContextWindowSize,
+                              QStringLiteral("%1 prompt tokens, the window holds %2")
+                                  .arg(promptTokens.size())
+                                  .arg(d->settings.slotContext));
+    }
+    d->stats.renderSeconds = secondsSince(started);
+    const auto decodingStarted = Clock::now();
+    const int slot = d->slotFor(session, promptTokens);
+    d->decodePrompt(slot, promptTokens);
+    d->stats.promptSeconds = secondsSince(decodingStarted);
+
+    common_params_sampling samplingParams = d->sampling(chat, options, structured, strictTools);
+    // Greedy without a grammar needs no sampler chain over the whole vocabulary.
+    const bool fastGreedy = options.greedy && samplingParams.grammar.empty();
+    common_sampler_ptr sampler;
+    if (!fastGreedy) {
+        sampler.reset(common_sampler_init(d->model, samplingParams));
+        if (!sampler) {
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot set up sampling"));
+        }
+    }
+    common_chat_parser_params parser(chat);
+    parser.parser.load(chat.parser);
+    parser.parse_tool_calls = !tools.isEmpty();
+
+    const auto generationStarted = Clock::now();
+    std::string raw;
+    QString shown;
+    for (int produced = 0; produced < options.maximumResponseTokens; ++produced) {
+        const llama_token token = fastGreedy ? d->mostLikelyToken()
+                                             : common_sampler_sample(sampler.get(), d->context, -1);
+        if (!fastGreedy) {
+            common_sampler_accept(sampler.get(), token, true);
+        }
+        if (llama_vocab_is_eog(d->vocab, token)) {
+            break;
+        }
+        raw += common_token_to_piece(d->context, token, true);
+        ++d->stats.generatedTokens;
+        const auto stop = std::find_if(chat.additional_stops.begin(), chat.additional_stops.end(),
+                                       [&](const std::string& s) { return !s.empty() && raw.ends_with(s); });
+        if (stop != chat.additional_stops.end()) {
+            raw.resize(raw.size() - stop->size());
+            break;
+        }
+        if (int(d->slotTable[size_t(slot)].tokens.size()) + 1 >= d->settings.slotContext) {
+            throw GenerationError(GenerationError::Kind::exceededContextWindowSize,
+                                  QStringLiteral("the answer filled the context window"));
+        }
+        d->decode(slot, {token}, 0, true);
+        if (onSnapshot) {
+            try {
+                const QString visible = completeUtf8(common_chat_parse(raw, true, parser).content);
+                if (visible != shown && !visible.isEmpty()) {
+                    shown = visible;
+                    onSnapshot(shown);
+                }
+            } catch (const std::exception&) {
+                // Not parseable yet; the next token may complete it.
+            }
+        }
+    }
+    d->stats.generationSeconds = secondsSince(generationStarted);
+    return d->reply(raw, parser, !tools.isEmpty(), structured);
+}

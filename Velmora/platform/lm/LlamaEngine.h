@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/lm/GenerationOptions.h"
+#include "platform/lm/LanguageModelBackend.h"
+#include "platform/lm/Transcript.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// A tool as the model sees it, read from the Tool object on the main thread.
+struct LlamaToolSpec {
+    QString name;
+    QString description;
+    QJsonObject parameters;
+
+    bool operator==(const LlamaToolSpec&) const = default;
+};
+
+// What one generation step cost: how much of the prompt was already in the cache.
+struct LlamaStepStats {
+    int promptTokens = 0;
+    int reusedTokens = 0;      // prompt tokens found in the session's cache
+    int decodedTokens = 0;     // prompt tokens decoded for this step
+    int generatedTokens = 0;
+    double renderSeconds = 0;  // chat template and tokenizer
+    double promptSeconds = 0;  // decoding the prompt
+    double generationSeconds = 0;
+
+    bool operator==(const LlamaStepStats&) const = default;
+};
+
+// llama.cpp behind plain Qt types: one loaded model, one context with a sequence slot per
+// active session. Not thread-safe: every call but tokenCount() belongs to the one thread
+// that owns the engine.
+class LlamaEngine {
+public:
+    struct Settings {
+        int slotCount = 4;        // sessions that keep their cache at the same time
+        int slotContext = 4096;   // tokens per session
+        int threads = 0;          // 0: one per physical core
+    };
+
+    // Loads the model; throws std::runtime_error saying why it failed.
+    LlamaEngine(const QString& path, const Settings& settings);
+    ~LlamaEngine();
+    LlamaEngine(const LlamaEngine&) = delete;
+    LlamaEngine& operator=(const LlamaEngine&) = delete;
+
+    int slotContext() const;
+    int threads() const;
+    // Safe from any thread.
+    int tokenCount(const QString& text) const;
+
+    // Answers the transcript's end for the session; throws GenerationError. onSnapshot
+    // (may be empty) gets the visible answer so far, without tool-call text.
+    ModelReply generate(int session, const Transcript& transcript, const QList<LlamaToolSpec>& tools,
+                        const GenerationOptions& options,
+                        const std::function<void(const QString&)>& onSnapshot);
+    void releaseSession(int session);
+    LlamaStepStats lastStats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/net/AddressPolicy.h"
+
+#include <QSettings>
+#include <QString>
+#include <QUrl>
+
+// Where the web search and Wikipedia tools send their requests. The hosts are settings so a
+// user can pick another instance; a value that carries a scheme ("http://127.0.0.1:8080") is
+// taken as the whole base address, which is also how tests reach a loopback server.
+struct WebServices {
+    static const QString searchHostKey;
+    static const QString searchDomainKey;
+    static const QString wikipediaHostKey;
+    // Stands for the edition's language code in the Wikipedia host.
+    static const QString languagePlaceholder;
+
+    QString searchHost = QStringLiteral("html.duckduckgo.com");
+    // The engine's main domain: the results host lies under it, and "<domain>/y.js" marks an ad.
+    QString searchDomain = QStringLiteral("duckduckgo.com");
+    QString wikipediaHost = QStringLiteral("{lang}.wikipedia.org");
+    // Search hits and the pages they lead to come from outside.
+    AddressPolicy pagePolicy = AddressPolicy::outside();
+
+    // The hosts from the user's settings file, the defaults where a key is missing or empty.
+    static WebServices fromSettings();
+    static WebServices fromSettings(const QSettings& settings);
+
+    // The results page ("/html/") without its query.
+    QUrl searchPage() const;
+    // The Wikipedia edition of a language, without a path.
+    QUrl wikipedia(const QString& language) const;
+
+    bool operator==(const WebServices&) const = default;
+};

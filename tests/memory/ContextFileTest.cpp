@@ -1,0 +1,216 @@
+#include "memory/ContextStore.h"
+#include "memory/MemoryFile.h"
+#include "MemoryTesting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+using namespace MemoryTesting;
+
+namespace {
+const QString contextFile = QStringLiteral("context.json");
+const QString backupFile = QStringLiteral("context.backup.json");
+
+const QUuid coreID(QStringLiteral("0C3B5E1A-7F2D-4B8E-9A61-2D4F8C7E1B01"));
+const QUuid travelID(QStringLiteral("5A9E2C44-1B7D-4F03-8E2A-6C1D9B3F7A02"));
+const QUuid oldID(QStringLiteral("9F1D6B27-3C8A-4E5B-B7D0-4A2E8F6C9D03"));
+
+class ContextFile : public MemoryTest {
+protected:
+    QString quarantineName() const {
+        return QStringLiteral("context.unlesbar-%1.json").arg(now.toSecsSinceEpoch());
+    }
+    // Any change saves; removing an entry the store does not hold still writes the file.
+    static void forceSave(ContextStore& store) { store.remove(MemoryEntry{}); }
+};
+}
+
+TEST_F(ContextFile, FirstStartHoldsOnlyTheCoreWindowNamedInTheInterfaceLanguage) {
+    struct Case {
+        const char* preferred;
+        QString name;
+    };
+    const Case cases[] = {{"de-CH", "Grundwissen"}, {"en-GB", "Core knowledge"}, {"sv-SE", "Grundkunskap"}, {"fr-FR", "Core knowledge"}};
+    for (const Case& c : cases) {
+        const ScratchFolder fresh;
+        Lang::setPreferredLanguagesForTesting(QStringList{QString::fromLatin1(c.preferred)});
+        const ContextStore store(fresh.path(), clock());
+
+        ASSERT_EQ(store.windows().size(), 1) << c.preferred;
+        const ContextWindow core = store.windows().first();
+        EXPECT_EQ(core.name, c.name);
+        EXPECT_EQ(core.capacity, 400);
+        EXPECT_EQ(core.core, std::optional<bool>(true));
+        EXPECT_TRUE(store.entries().isEmpty());
+        EXPECT_EQ(MemoryFile::decode(fresh.read(contextFile), MemoryFile::DateForm::referenceSeconds),
+                  (MemoryFile::Content{{core}, {}}));
+        EXPECT_FALSE(QFile::exists(fresh.path(backupFile)));
+    }
+}
+
+TEST_F(ContextFile, TheNextStartCopiesTheFileItReadAsBackup) {
+    openStore();
+    const QByteArray written = folder.read(contextFile);
+
+    const auto reopened = openStore();
+
+    EXPECT_EQ(folder.read(backupFile), written);
+    EXPECT_EQ(folder.read(contextFile), written);
+    EXPECT_EQ(reopened->windows().size(), 1);
+}
+
+TEST_F(ContextFile, ReadsEveryFieldAndWritesTheSameDocumentBack) {
+    const QByteArray original = fixture(QStringLiteral("context-current.json"));
+    folder.write(contextFile, original);
+
+    const auto store = openStore();
+
+    EXPECT_EQ(store->windows(), (QList<ContextWindow>{{coreID, "Grundwissen", 400, true},
+                                                       {travelID, "Reise", 1000, std::nullopt},
+                                                       {oldID, "Alt", 500, false}}));
+    const QList<MemoryEntry> expected{
+        {QUuid("E1000000-0000-4000-8000-000000000001"), referenceDate(739000000.125), MemoryEntry::Kind::note,
+         "Der Nutzer wohnt in Bern", coreID, std::nullopt, 8},
+        {QUuid("E1000000-0000-4000-8000-000000000002"), referenceDate(739000100.5), MemoryEntry::Kind::note,
+         "Flug am 3. Mai", travelID, true, 6},
+        {QUuid("E1000000-0000-4000-8000-000000000003"), referenceDate(-86400.25), MemoryEntry::Kind::note,
+         "Notiz ohne Zählung", oldID, std::nullopt, std::nullopt},
+        {QUuid("E1000000-0000-4000-8000-000000000004"), referenceDate(739100000), MemoryEntry::Kind::chat,
+         "Nutzer: Wie warm wird es?\nKI: 21 Grad.", std::nullopt, std::nullopt, std::nullopt}};
+    EXPECT_EQ(store->entries(), expected);
+    EXPECT_EQ(store->coreWindow()->id, coreID);
+    EXPECT_EQ(folder.read(backupFile), original);
+    EXPECT_EQ(folder.read(contextFile), original) << "a file that decodes is not rewritten at the start";
+
+    forceSave(*store);
+    const QByteArray written = folder.read(contextFile);
+    EXPECT_EQ(json(written), json(original));
+    EXPECT_EQ(written, json(written).toJson(QJsonDocument::Compact)) << "compact, no indentation";
+}
+
+TEST_F(ContextFile, ReadsLowerCaseIdsAndWritesThemUpperCase) {
+    QByteArray lowered = fixture(QStringLiteral("context-current.json"));
+    lowered.replace("5A9E2C44-1B7D-4F03-8E2A-6C1D9B3F7A02", "5a9e2c44-1b7d-4f03-8e2a-6c1d9b3f7a02");
+    folder.write(contextFile, lowered);
+
+    const auto store = openStore();
+    ASSERT_EQ(store->windows().size(), 3);
+    EXPECT_EQ(store->windows()[1].id, travelID);
+    EXPECT_EQ(store->entries()[1].windowID, travelID);
+
+    forceSave(*store);
+    EXPECT_EQ(json(folder.read(contextFile)), json(fixture(QStringLiteral("context-current.json"))));
+}
+
+TEST_F(ContextFile, MigratesTheOldestFormatIntoOneGeneralWindow) {
+    folder.write(contextFile, fixture(QStringLiteral("context-oldest.json")));
+
+    const auto store = openStore();
+
+    const QList<ContextWindow> windows = store->windows();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_TRUE(windows[0].isCore());
+    EXPECT_EQ(windows[1].name, "Allgemein");
+    EXPECT_EQ(windows[1].capacity, 1500);
+    EXPECT_EQ(windows[1].core, std::nullopt);
+
+    const QList<MemoryEntry> entries = store->entries();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].windowID, windows[1].id) << "a note's old window id is replaced";
+    EXPECT_EQ(entries[0].tokens, 7);
+    EXPECT_EQ(entries[1].windowID, windows[1].id);
+    EXPECT_EQ(entries[2].kind, MemoryEntry::Kind::chat);
+    EXPECT_EQ(entries[2].windowID, std::nullopt);
+
+    EXPECT_EQ(MemoryFile::decode(folder.read(contextFile), MemoryFile::DateForm::referenceSeconds),
+              (MemoryFile::Content{windows, entries}));
+    EXPECT_FALSE(QFile::exists(folder.path(backupFile)));
+}
+
+TEST_F(ContextFile, AFileWithOneBadRecordIsSetAsideWholeAndTheBackupTakesOver) {
+    const QByteArray backup = fixture(QStringLiteral("context-current.json"));
+    for (const QString name : {"context-bad-kind.json", "context-window-without-capacity.json",
+                               "context-bad-uuid.json", "context-tokens-as-text.json"}) {
+        const ScratchFolder data;
+        const QByteArray bad = fixture(name);
+        data.write(contextFile, bad);
+        data.write(backupFile, backup);
+
+        ContextStore store(data.path(), clock());
+
+        EXPECT_EQ(data.read(quarantineName()), bad) << name.toStdString();
+        EXPECT_EQ(store.windows().size(), 3) << "the backup's content, nothing of the bad file";
+        EXPECT_EQ(store.entries().size(), 4);
+        EXPECT_EQ(data.read(contextFile), bad) << "kept until the first change is saved";
+        EXPECT_EQ(data.read(backupFile), backup);
+        EXPECT_TRUE(store.lastError().isEmpty());
+
+        store.archive("Nutzer: x\nKI: y");
+        EXPECT_EQ(MemoryFile::decode(data.read(contextFile), MemoryFile::DateForm::referenceSeconds)->entries.size(), 5);
+    }
+}
+
+TEST_F(ContextFile, WithoutABackupAnUnreadableFileLeavesOnlyANewCoreWindow) {
+    const QByteArray bad = fixture(QStringLiteral("context-bad-kind.json"));
+    folder.write(contextFile, bad);
+    folder.write(backupFile, "not json either");
+
+    const auto store = openStore();
+
+    EXPECT_EQ(folder.read(quarantineName()), bad);
+    ASSERT_EQ(store->windows().size(), 1);
+    EXPECT_NE(store->windows().first().id, coreID);
+    EXPECT_TRUE(store->entries().isEmpty());
+}
+
+TEST_F(ContextFile, WhenTheCopyAsideFailsNothingIsWrittenAndTheFailureIsShown) {
+    const QByteArray bad = fixture(QStringLiteral("context-bad-kind.json"));
+    folder.write(contextFile, bad);
+    folder.write(quarantineName(), "an earlier copy in the same second");
+
+    const auto store = openStore();
+    ASSERT_FALSE(store->lastError().isEmpty());
+    EXPECT_TRUE(store->lastError().contains("context.json"));
+
+    const ContextWindow core = *store->coreWindow();
+    EXPECT_TRUE(addNote(*store, "Der Nutzer mag Tee", core));
+    EXPECT_EQ(store->notes(core).size(), 1) << "the change lives on in memory";
+    EXPECT_EQ(folder.read(contextFile), bad);
+    EXPECT_EQ(folder.read(quarantineName()), "an earlier copy in the same second");
+    EXPECT_FALSE(store->lastError().isEmpty());
+}
+
+TEST_F(ContextFile, AMissingCoreWindowIsPutInFrontAndSaved) {
+    folder.write(contextFile, fixture(QStringLiteral("context-without-core.json")));
+
+    const auto store = openStore();
+
+    const QList<ContextWindow> windows = store->windows();
+    ASSERT_EQ(windows.size(), 3);
+    EXPECT_TRUE(windows[0].isCore());
+    EXPECT_EQ(windows[0].name, "Grundwissen");
+    EXPECT_EQ(windows[1].id, oldID) << "a stored false is no core window";
+    EXPECT_EQ(windows[2].id, travelID);
+    EXPECT_EQ(store->coreWindow(), windows[0]);
+    EXPECT_EQ(MemoryFile::decode(folder.read(contextFile), MemoryFile::DateForm::referenceSeconds)->windows, windows);
+}
+
+TEST_F(ContextFile, AFailedWriteIsReportedUntilAWriteSucceeds) {
+    const auto store = openStore();
+    QSignalSpy errors(store.get(), &ContextStore::errorChanged);
+    // A directory in the file's place makes the atomic replace fail, also for root.
+    QFile::remove(folder.path(contextFile));
+    QDir(folder.path()).mkpath("context.json/blocker");
+
+    store->archive("Nutzer: a\nKI: b");
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_FALSE(store->lastError().isEmpty());
+    EXPECT_EQ(store->entries().size(), 1);
+
+    QDir(folder.path(contextFile)).removeRecursively();
+    store->archive("Nutzer: c\nKI: d");
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_TRUE(store->lastError().isEmpty());
+    EXPECT_EQ(MemoryFile::decode(folder.read(contextFile), MemoryFile::DateForm::referenceSeconds)->entries.size(), 2);
+}

@@ -1,0 +1,29 @@
+#include "tools/web/WebServices.h"
+#include "support/QtPrinters.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+TEST(WebServices, PublicHostsByDefaultAndTheLanguageAsFirstLabel) {
+    const WebServices services;
+    EXPECT_EQ(services.searchPage(), QUrl(u"https://html.duckduckgo.com/html/"_s));
+    EXPECT_EQ(services.wikipedia(u"de"_s), QUrl(u"https://de.wikipedia.org"_s));
+    EXPECT_EQ(services.wikipedia(u"sv"_s), QUrl(u"https://sv.wikipedia.org"_s));
+    EXPECT_EQ(services.pagePolicy, AddressPolicy::outside());
+}
+
+TEST(WebServices, HostsComeFromTheSettingsAndMayCarryTheirScheme) {
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(u"Velmora.conf"_s), QSettings::IniFormat);
+    settings.setValue(WebServices::searchHostKey, u"http://127.0.0.1:8080"_s);
+    settings.setValue(WebServices::searchDomainKey, u"  "_s);
+    settings.setValue(WebServices::wikipediaHostKey, u"{lang}.wiki.example.org"_s);
+
+    const WebServices services = WebServices::fromSettings(settings);
+    EXPECT_EQ(services.searchPage(), QUrl(u"http://127.0.0.1:8080/html/"_s));
+    EXPECT_EQ(services.searchDomain, u"duckduckgo.com"_s);  // blank: the default
+    EXPECT_EQ(services.wikipedia(u"en"_s), QUrl(u"https://en.wiki.example.org"_s));
+}

@@ -2,6 +2,9 @@
 
 #include "memory/MemoryTool.h"
 #include "platform/lm/EnumNames.h"
+#include "tools/web/DateTool.h"
+#include "tools/web/WebSearchTool.h"
+#include "tools/web/WikiTool.h"
 
 namespace {
 constexpr std::array<EnumNames::Entry<ChatTool>, 7> toolNames{{
@@ -26,15 +29,18 @@ std::optional<ChatTool> fromString(const QString& name) {
 
 std::shared_ptr<Tool> make(ChatTool tool, const std::shared_ptr<ResearchLog>& log) {
     switch (tool) {
+    case ChatTool::date:
+        return std::make_shared<DateTool>();
     case ChatTool::memory:
         return std::make_shared<MemoryTool>(log);
-    // Wikipedia is searched in German ("de") once its tool exists.
-    case ChatTool::date:
+    case ChatTool::wiki:
+        return std::make_shared<WikiTool>(log, QStringLiteral("de"));
+    case ChatTool::web:
+        return std::make_shared<WebSearchTool>(log);
+    // Their tools do not exist yet.
     case ChatTool::weather:
     case ChatTool::calculator:
     case ChatTool::table:
-    case ChatTool::wiki:
-    case ChatTool::web:
         return nullptr;
     }
     return nullptr;

@@ -109,12 +109,8 @@ TEST_F(ChatSessionTest, TheProductsToolsKeepTheirPlaceInTheList) {
 
     const QStringList names = toolNames(product.makeSession()->tools());
 
-    // Only the tools that exist so far, in the order of the full list.
-    QStringList expected = allTools;
-    expected.erase(std::remove_if(expected.begin(), expected.end(), [&](const QString& n) { return !names.contains(n); }),
-                   expected.end());
-    EXPECT_EQ(names, expected);
-    EXPECT_TRUE(names.contains(QStringLiteral("gedaechtnis")));
+    // The tools built so far, in the order of the full list.
+    EXPECT_EQ(names, (QStringList{"aktuellesDatum", "gedaechtnis", "wikipediaSuche", "websuche"}));
 }
 
 TEST_F(ChatSessionTest, TheSessionIsKeptUntilDropped) {

@@ -113,6 +113,18 @@ TEST_F(ChatSessionTest, TheProductsToolsKeepTheirPlaceInTheList) {
     EXPECT_EQ(names, (QStringList{"aktuellesDatum", "gedaechtnis", "wikipediaSuche", "websuche"}));
 }
 
+TEST_F(ChatSessionTest, TheToolsWriteIntoTheChatsResearchLog) {
+    ChatModel product([] { return monday(); }, ChatTools::make);
+    product.setMessages({question("Worüber haben wir gestern gesprochen?"), answer("", true)});
+    model->queueToolCall(QStringLiteral("gedaechtnis"), {{"stichwort", "Malmö"}, {"zeitraum", "gestern"}});
+    model->queueReply(QStringLiteral("Über Malmö."));
+
+    TestTasks::wait(product.streamAnswer(QStringLiteral("Worüber?"), product.messages().last().id(), false));
+
+    EXPECT_EQ(product.log().entries(), QStringList{"Archiv: gestern / Malmö"});
+    EXPECT_EQ(product.messages().last().text, QStringLiteral("Über Malmö."));
+}
+
 TEST_F(ChatSessionTest, TheSessionIsKeptUntilDropped) {
     const auto first = chat.makeSession();
     settings.setUseWeb(false);

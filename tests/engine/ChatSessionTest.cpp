@@ -5,14 +5,14 @@
 
 namespace {
 // The fixed instruction pieces, as the assistant's rules give them.
-const QString r1 = QStringLiteral(" Heute ist ");
-const QString r2 = QStringLiteral(". Nenne Datum und Wochentage nur, wenn danach gefragt wird. Für morgen, gestern und Ähnliches nutze das Tool aktuellesDatum.");
-const QString r3 = QStringLiteral(" Fragen über den Nutzer selbst (wer er ist, was du über ihn weißt) beantwortest du nur aus dem Kontext und dem Gespräch, ohne Tools. Steht dort nichts, sage das.");
-const QString r4 = QStringLiteral(" Biete nichts an, was du nicht sofort selbst tust, und kündige keine Suche an. Nenne keine Werkzeuge im Text. Erfinde keine Orte, Veranstaltungen oder Wetterwerte.");
-const QString r5 = QStringLiteral("Bisheriger Gesprächsverlauf (Zusammenfassung): ");
-const QString r6 = QStringLiteral("Bei Fragen zu früheren Gesprächen nutze das Tool gedaechtnis. Rechne nie selbst, sondern nutze für jede Rechnung das Tool rechner und übernimm dessen Ergebnis. Rechne nur mit Zahlen, die in der Frage oder in einem Tool-Ergebnis stehen.");
-const QString r7 = QStringLiteral(" Für Fakten, Personen und Begriffe nutze das Tool wikipediaSuche und stütze dich nur auf dessen Ergebnis. Steht eine gesuchte Zahl oder Angabe nicht im Tool-Ergebnis, sage ausdrücklich, dass du sie nicht gefunden hast. Erfinde niemals Zahlen.");
-const QString r8 = QStringLiteral(" Für Aktuelles, Nachrichten, Preise, Öffnungszeiten und Dinge, die nicht in Wikipedia stehen, nutze das Tool websuche und nenne die Quelle. Stütze dich nur auf dessen Ergebnis.");
+const QString todayIs = QStringLiteral(" Heute ist ");
+const QString datesOnlyWhenAsked = QStringLiteral(". Nenne Datum und Wochentage nur, wenn danach gefragt wird. Für morgen, gestern und Ähnliches nutze das Tool aktuellesDatum.");
+const QString aboutTheUser = QStringLiteral(" Fragen über den Nutzer selbst (wer er ist, was du über ihn weißt) beantwortest du nur aus dem Kontext und dem Gespräch, ohne Tools. Steht dort nichts, sage das.");
+const QString noOffers = QStringLiteral(" Biete nichts an, was du nicht sofort selbst tust, und kündige keine Suche an. Nenne keine Werkzeuge im Text. Erfinde keine Orte, Veranstaltungen oder Wetterwerte.");
+const QString summaryHead = QStringLiteral("Bisheriger Gesprächsverlauf (Zusammenfassung): ");
+const QString memoryAndCalculator = QStringLiteral("Bei Fragen zu früheren Gesprächen nutze das Tool gedaechtnis. Rechne nie selbst, sondern nutze für jede Rechnung das Tool rechner und übernimm dessen Ergebnis. Rechne nur mit Zahlen, die in der Frage oder in einem Tool-Ergebnis stehen.");
+const QString wikiRule = QStringLiteral(" Für Fakten, Personen und Begriffe nutze das Tool wikipediaSuche und stütze dich nur auf dessen Ergebnis. Steht eine gesuchte Zahl oder Angabe nicht im Tool-Ergebnis, sage ausdrücklich, dass du sie nicht gefunden hast. Erfinde niemals Zahlen.");
+const QString webRule = QStringLiteral(" Für Aktuelles, Nachrichten, Preise, Öffnungszeiten und Dinge, die nicht in Wikipedia stehen, nutze das Tool websuche und nenne die Quelle. Stütze dich nur auf dessen Ergebnis.");
 const QString mondayText = QStringLiteral("Montag, 3. März 2025");
 
 const QStringList allTools{"aktuellesDatum", "wetter", "gedaechtnis", "rechner", "tabelle", "wikipediaSuche", "websuche"};
@@ -26,8 +26,9 @@ protected:
 }
 
 TEST_F(ChatSessionTest, TheFixedPiecesHaveTheirExactLengths) {
-    const QList<std::pair<QString, int>> pieces{{r1, 11}, {r2, 126}, {r3, 165}, {r4, 164},
-                                                {r5, 48},  {r6, 239}, {r7, 245}, {r8, 179}};
+    const QList<std::pair<QString, int>> pieces{
+        {todayIs, 11},     {datesOnlyWhenAsked, 126},  {aboutTheUser, 165}, {noOffers, 164},
+        {summaryHead, 48}, {memoryAndCalculator, 239}, {wikiRule, 245},     {webRule, 179}};
     for (const auto& [piece, bytes] : pieces)
         EXPECT_EQ(piece.toUtf8().size(), bytes) << piece.toStdString();
 }
@@ -45,21 +46,21 @@ TEST_F(ChatSessionTest, InstructionsForEachCombinationOfSettingsMemoryAndSummary
     const QString core = QStringLiteral("Grundwissen über den Nutzer (gilt immer): Der Nutzer heißt Mika. ");
     const Case cases[] = {
         {"everything on", "Sei knapp.", true, true, true, {}, std::nullopt,
-         "Sei knapp." + r1 + mondayText + r2 + r3 + r4 + " " + r6 + r7 + r8, allTools},
+         "Sei knapp." + todayIs + mondayText + datesOnlyWhenAsked + aboutTheUser + noOffers + " " + memoryAndCalculator + wikiRule + webRule, allTools},
         {"tools off", "Sei knapp.", false, true, true, {}, std::nullopt,
-         "Sei knapp." + r1 + mondayText + r2 + r3 + r4 + " " + r6 + r7 + r8, {}},
+         "Sei knapp." + todayIs + mondayText + datesOnlyWhenAsked + aboutTheUser + noOffers + " " + memoryAndCalculator + wikiRule + webRule, {}},
         {"empty user instructions", "", true, false, false, {}, std::nullopt,
-         r1 + mondayText + r2 + r3 + r4 + " " + r6, allTools.mid(0, 5)},
+         todayIs + mondayText + datesOnlyWhenAsked + aboutTheUser + noOffers + " " + memoryAndCalculator, allTools.mid(0, 5)},
         {"memory notes", "", true, false, false, {"Der Nutzer heißt Mika"}, std::nullopt,
-         r1 + mondayText + r2 + r3 + r4 + " " + core + r6, allTools.mid(0, 5)},
+         todayIs + mondayText + datesOnlyWhenAsked + aboutTheUser + noOffers + " " + core + memoryAndCalculator, allTools.mid(0, 5)},
         {"a summary", "", true, false, false, {}, QStringLiteral("Es ging um Malmö."),
-         r1 + mondayText + r2 + r3 + r4 + " " + r5 + "Es ging um Malmö. " + r6, allTools.mid(0, 5)},
+         todayIs + mondayText + datesOnlyWhenAsked + aboutTheUser + noOffers + " " + summaryHead + "Es ging um Malmö. " + memoryAndCalculator, allTools.mid(0, 5)},
         {"an empty summary", "", true, false, false, {}, QString(),
-         r1 + mondayText + r2 + r3 + r4 + " " + r5 + " " + r6, allTools.mid(0, 5)},
+         todayIs + mondayText + datesOnlyWhenAsked + aboutTheUser + noOffers + " " + summaryHead + " " + memoryAndCalculator, allTools.mid(0, 5)},
         {"wiki on, web off", "  Du bist Velmora.\n", true, true, false, {}, std::nullopt,
-         "  Du bist Velmora.\n" + r1 + mondayText + r2 + r3 + r4 + " " + r6 + r7, allTools.mid(0, 6)},
+         "  Du bist Velmora.\n" + todayIs + mondayText + datesOnlyWhenAsked + aboutTheUser + noOffers + " " + memoryAndCalculator + wikiRule, allTools.mid(0, 6)},
         {"web on, wiki off", "", true, false, true, {}, std::nullopt,
-         r1 + mondayText + r2 + r3 + r4 + " " + r6 + r8,
+         todayIs + mondayText + datesOnlyWhenAsked + aboutTheUser + noOffers + " " + memoryAndCalculator + webRule,
          {"aktuellesDatum", "wetter", "gedaechtnis", "rechner", "tabelle", "websuche"}},
     };
     for (const Case& c : cases) {
@@ -100,8 +101,8 @@ TEST_F(ChatSessionTest, TodayIsTakenInTheClocksTimeZone) {
     ChatModel inBerlin([&] { return lateSunday.toTimeZone(QTimeZone("Europe/Berlin")); }, &ChatFixture::standInTool);
     ChatModel inLondon([&] { return lateSunday.toTimeZone(QTimeZone("Europe/London")); }, &ChatFixture::standInTool);
 
-    EXPECT_TRUE(inBerlin.makeSession()->transcript().instructions().contains(r1 + "Montag, 3. März 2025" + r2));
-    EXPECT_TRUE(inLondon.makeSession()->transcript().instructions().contains(r1 + "Sonntag, 2. März 2025" + r2));
+    EXPECT_TRUE(inBerlin.makeSession()->transcript().instructions().contains(todayIs + "Montag, 3. März 2025" + datesOnlyWhenAsked));
+    EXPECT_TRUE(inLondon.makeSession()->transcript().instructions().contains(todayIs + "Sonntag, 2. März 2025" + datesOnlyWhenAsked));
 }
 
 TEST_F(ChatSessionTest, TheProductsToolsKeepTheirPlaceInTheList) {
@@ -136,8 +137,8 @@ TEST_F(ChatSessionTest, TheSessionIsKeptUntilDropped) {
     chat.setSession(nullptr);
     const auto fresh = chat.makeSession();
     EXPECT_NE(fresh, first);
-    EXPECT_FALSE(fresh->transcript().instructions().contains(r8));
-    EXPECT_TRUE(fresh->transcript().instructions().contains(r5 + "Neu. "));
+    EXPECT_FALSE(fresh->transcript().instructions().contains(webRule));
+    EXPECT_TRUE(fresh->transcript().instructions().contains(summaryHead + "Neu. "));
 }
 
 TEST_F(ChatSessionTest, AfterAGuardrailRefusalSessionsUseThePermissiveModelUntilReset) {

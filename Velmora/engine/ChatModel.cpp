@@ -347,8 +347,8 @@ std::shared_ptr<LanguageModelSession> ChatModel::makeSession() {
     return m_session;
 }
 
-// The instructions name the tools even when tool use is off: they are written once for
-// the switches of Wikipedia and web search.
+// With tool use off the instructions still name the tools; only the Wikipedia and web
+// search switches change them.
 QString ChatModel::sessionInstructions(const QList<ChatTool>& kinds) const {
     QString text = settings().instructions() + dateSentence() + questionsAboutTheUser + noOffers
                    + QStringLiteral(" ") + ContextStore::shared().contextText(m_contextIDs);
@@ -394,6 +394,7 @@ QCoro::Task<> ChatModel::streamAnswer(QString prompt, QUuid messageID, bool file
     const std::shared_ptr<LanguageModelSession> session = file ? makeFileSession() : makeSession();
     const quint64 conversation = m_conversationNumber;
     QPointer<ChatModel> self(this);
+    // A named handler: GCC 12 mishandles a temporary std::function inside co_await.
     SnapshotHandler showSnapshot = [=](const QString& snapshot) {
         // A reset or another chat opened meanwhile: the rest of this answer goes nowhere.
         if (!self || self->m_conversationNumber != conversation)

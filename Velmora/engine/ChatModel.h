@@ -1,0 +1,233 @@
+#pragma once
+
+#include "documents/ChatAttachment.h"
+#include "engine/Art.h"
+#include "engine/ChatMessage.h"
+#include "engine/ChatTools.h"
+#include "engine/Lang.h"
+#include "engine/ResearchLog.h"
+#include "memory/Clock.h"
+#include "platform/lm/LanguageModelSession.h"
+#include "platform/lm/SystemLanguageModel.h"
+#include "tools/personal/HealthTool.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <variant>
+
+// The engine of one conversation: its messages, state between two messages, and the
+// model sessions that answer it. Lives on the main thread; every setter announces a change
+// only when the value differs, except for lists of messages and attachments, which announce
+// every write.
+class ChatModel : public QObject {
+    Q_OBJECT
+
+public:
+    // An image the image maker is to draw into the answer with this id.
+    struct ImageRequest {
+        QUuid messageID;
+        QString imageConcept;  // what the image shows ("concept" is a keyword)
+
+        bool operator==(const ImageRequest&) const = default;
+    };
+
+    // What the last direct answer was about, so a short follow-up can build on it.
+    struct HealthTopic {
+        HealthTool::Metric metric;
+        bool operator==(const HealthTopic&) const = default;
+    };
+    struct ContactTopic {
+        QString name;
+        bool operator==(const ContactTopic&) const = default;
+    };
+    struct AgendaTopic {
+        bool operator==(const AgendaTopic&) const = default;
+    };
+    struct WeatherTopic {
+        bool operator==(const WeatherTopic&) const = default;
+    };
+    struct PhotosTopic {
+        bool operator==(const PhotosTopic&) const = default;
+    };
+    using Topic = std::variant<HealthTopic, ContactTopic, AgendaTopic, WeatherTopic, PhotosTopic>;
+
+    explicit ChatModel(QObject* parent = nullptr);
+    ChatModel(Clock clock, ChatTools::Maker toolMaker, QObject* parent = nullptr);
+    ~ChatModel() override;
+
+    const QList<ChatMessage>& messages() const { return m_messages; }
+    void setMessages(const QList<ChatMessage>& messages);
+    // Changes the message with this id; false (and nothing written) when the conversation
+    // no longer holds it.
+    bool updateMessage(const QUuid& id, const std::function<void(ChatMessage&)>& change);
+    qsizetype indexOfMessage(const QUuid& id) const;  // -1 when absent
+
+    QString input() const { return m_input; }
+    void setInput(const QString& input);
+    bool isBusy() const { return m_isBusy; }
+    void setBusy(bool busy);
+    std::optional<QString> error() const { return m_error; }
+    void setError(const std::optional<QString>& error);
+    Lang lang() const { return m_lang; }
+    void setLang(Lang lang);
+    QUuid chatID() const { return m_chatID; }
+    void setChatID(const QUuid& id);
+    std::optional<QString> pendingCreate() const { return m_pendingCreate; }
+    void setPendingCreate(const std::optional<QString>& request);
+    std::optional<ImageRequest> imageRequest() const { return m_imageRequest; }
+    void setImageRequest(const std::optional<ImageRequest>& request);
+    std::optional<Art> lastRoutedArt() const { return m_lastRoutedArt; }
+    void setLastRoutedArt(const std::optional<Art>& art);
+    std::optional<QString> lastWeatherPrompt() const { return m_lastWeatherPrompt; }
+    void setLastWeatherPrompt(const std::optional<QString>& prompt);
+    std::optional<Topic> lastTopic() const { return m_lastTopic; }
+    void setLastTopic(const std::optional<Topic>& topic);
+    bool suppressAutoUpdate() const { return m_suppressAutoUpdate; }
+    void setSuppressAutoUpdate(bool suppress);
+    std::optional<QString> contextStatus() const { return m_contextStatus; }
+    void setContextStatus(const std::optional<QString>& status);
+    std::optional<QString> conversationSummary() const { return m_conversationSummary; }
+    void setConversationSummary(const std::optional<QString>& summary);
+    QSet<QUuid> contextIDs() const { return m_contextIDs; }
+    void setContextIDs(const QSet<QUuid>& ids);
+    std::optional<QUuid> writeTargetID() const { return m_writeTargetID; }
+    void setWriteTargetID(const std::optional<QUuid>& id);
+    ResearchLog& log() const { return *m_log; }
+    const QList<ChatAttachment>& pending() const { return m_pending; }
+    void setPending(const QList<ChatAttachment>& attachments);
+    bool loadingAttachments() const { return m_loadingAttachments; }
+    void setLoadingAttachments(bool loading);
+
+    // The settings, shared by every chat.
+    QString instructions() const;
+    void setInstructions(const QString& instructions);
+    bool useTools() const;
+    void setUseTools(bool on);
+    bool useWiki() const;
+    void setUseWiki(bool on);
+    bool useWeb() const;
+    void setUseWeb(bool on);
+    // The setting, unless this model takes no automatic notes; writing changes the setting.
+    bool autoUpdate() const;
+    void setAutoUpdate(bool on);
+
+    // Counts the conversations this model has held: reset, newChat and opening a saved
+    // chat begin the next one. A turn keeps the number it started with and drops its
+    // writes once the number has moved on.
+    quint64 conversationNumber() const { return m_conversationNumber; }
+
+    // Empties the conversation in place; the memory windows stay.
+    void reset();
+    // A new chat that uses no memory windows.
+    void newChat();
+    // Puts the drawn image (or a short failure text when there is none) into the answer
+    // that asked for it.
+    void finishImage(const std::optional<QString>& imageFile);
+    // Settles the window new notes go into and describes the chat's memory windows.
+    void announceContext();
+    void saveChat();
+
+    // The main session, made on first need and then kept.
+    std::shared_ptr<LanguageModelSession> makeSession();
+    // The session for conversations about attached files.
+    std::shared_ptr<LanguageModelSession> makeFileSession();
+    ToolList fileTools() const;
+    // Streams the model's answer into the message with this id. Model errors reach the
+    // caller; text already shown stays.
+    QCoro::Task<> streamAnswer(QString prompt, QUuid messageID, bool file);
+    // A summary of the conversation before the message just ahead of `excluding`, at most
+    // 700 characters; the last exchanges verbatim when the model fails.
+    QCoro::Task<QString> summarizeConversation(qsizetype excluding);
+    // After a guardrail refusal: this chat's sessions continue on the permissive model
+    // until reset.
+    void switchToRelaxedModel();
+
+    // State of the send pipeline.
+    std::shared_ptr<LanguageModelSession> session() const { return m_session; }
+    void setSession(std::shared_ptr<LanguageModelSession> session);
+    std::shared_ptr<LanguageModelSession> fileSession() const { return m_fileSession; }
+    void setFileSession(std::shared_ptr<LanguageModelSession> session);
+    bool fileMode() const { return m_fileMode; }
+    void setFileMode(bool on);
+    const QList<ChatAttachment>& fileAtts() const { return m_fileAtts; }
+    void setFileAtts(const QList<ChatAttachment>& attachments);
+    const ToolList& currentTools() const { return m_currentTools; }
+    bool relaxed() const { return m_relaxed; }
+
+    static SystemLanguageModel relaxedModel();
+    static bool isGuardrail(const std::exception& error);
+    static bool isContextOverflow(const std::exception& error);
+
+signals:
+    void messagesChanged();
+    void inputChanged();
+    void isBusyChanged();
+    void errorChanged();
+    void langChanged();
+    void chatIDChanged();
+    void pendingCreateChanged();
+    void imageRequestChanged();
+    void lastRoutedArtChanged();
+    void lastWeatherPromptChanged();
+    void lastTopicChanged();
+    void suppressAutoUpdateChanged();
+    void contextStatusChanged();
+    void conversationSummaryChanged();
+    void contextIDsChanged();
+    void writeTargetIDChanged();
+    void pendingChanged();
+    void loadingAttachmentsChanged();
+    void instructionsChanged();
+    void useToolsChanged();
+    void useWikiChanged();
+    void useWebChanged();
+    void autoUpdateChanged();
+
+private:
+    using Signal = void (ChatModel::*)();
+    template <typename T>
+    void assign(T& field, const T& value, Signal changed);
+    void forwardSettingsSignals();
+    SystemLanguageModel sessionModel() const;
+    QString sessionInstructions(const QList<ChatTool>& kinds) const;
+    QString dateSentence() const;
+
+    Clock m_clock;
+    ChatTools::Maker m_toolMaker;
+    quint64 m_conversationNumber = 0;
+
+    QList<ChatMessage> m_messages;
+    QString m_input;
+    bool m_isBusy = false;
+    std::optional<QString> m_error;
+    Lang m_lang;
+    QUuid m_chatID = QUuid::createUuid();
+    std::optional<QString> m_pendingCreate;
+    std::optional<ImageRequest> m_imageRequest;
+    std::optional<Art> m_lastRoutedArt;
+    std::optional<QString> m_lastWeatherPrompt;
+    std::optional<Topic> m_lastTopic;
+    bool m_suppressAutoUpdate = false;
+    std::optional<QString> m_contextStatus;
+    std::optional<QString> m_conversationSummary;
+    QSet<QUuid> m_contextIDs;
+    std::optional<QUuid> m_writeTargetID;
+    // Shared with the tools, which a session still answering may hold past this model.
+    std::shared_ptr<ResearchLog> m_log = std::make_shared<ResearchLog>();
+    QList<ChatAttachment> m_pending;
+    bool m_loadingAttachments = false;
+    std::shared_ptr<LanguageModelSession> m_fileSession;
+    bool m_fileMode = false;
+    QList<ChatAttachment> m_fileAtts;
+    std::shared_ptr<LanguageModelSession> m_session;
+    ToolList m_currentTools;
+    bool m_relaxed = false;
+};

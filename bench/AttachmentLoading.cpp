@@ -88,40 +88,36 @@ double loadSeconds(const QString& name) {
     return timer.nsecsElapsed() / 1e9;
 }
 
-void LoaderTextPdf(benchmark::State& state) {
+// The mean seconds of one run of `step` over the benchmark's iterations.
+template <typename Step>
+void measure(benchmark::State& state, double& mean, Step step) {
     double seconds = 0;
     for (auto _ : state)
-        seconds += loadSeconds(QStringLiteral("text.pdf"));
-    loaderTextSeconds = seconds / double(state.iterations());
+        seconds += step();
+    mean = seconds / double(state.iterations());
+}
+
+void LoaderTextPdf(benchmark::State& state) {
+    measure(state, loaderTextSeconds, [] { return loadSeconds(QStringLiteral("text.pdf")); });
 }
 
 void Pdftotext(benchmark::State& state) {
-    double seconds = 0;
-    for (auto _ : state)
-        seconds += runSeconds(QStringLiteral("pdftotext"), {path(QStringLiteral("text.pdf")), QStringLiteral("-")});
-    pdftotextSeconds = seconds / double(state.iterations());
+    measure(state, pdftotextSeconds, [] {
+        return runSeconds(QStringLiteral("pdftotext"), {path(QStringLiteral("text.pdf")), QStringLiteral("-")});
+    });
 }
 
 void LoaderScannedPage(benchmark::State& state) {
-    double seconds = 0;
-    for (auto _ : state)
-        seconds += loadSeconds(QStringLiteral("scan.pdf"));
-    loaderScanSeconds = seconds / double(state.iterations());
+    measure(state, loaderScanSeconds, [] { return loadSeconds(QStringLiteral("scan.pdf")); });
 }
 
 void Tesseract(benchmark::State& state) {
-    double seconds = 0;
-    for (auto _ : state)
-        seconds += runSeconds(QStringLiteral("tesseract"), {path(QStringLiteral("scan.png")), QStringLiteral("-"),
-                                                            QStringLiteral("-l"), QStringLiteral("deu+eng+swe")});
-    tesseractSeconds = seconds / double(state.iterations());
+    measure(state, tesseractSeconds, [] {
+        return runSeconds(QStringLiteral("tesseract"), {path(QStringLiteral("scan.png")), QStringLiteral("-"),
+                                                        QStringLiteral("-l"), QStringLiteral("deu+eng+swe")});
+    });
 }
 
-void RecognizeImage(benchmark::State& state) {
-    const QImage image(path(QStringLiteral("scan.png")));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TestTasks::wait(ChatAttachment::recognizeText(image)));
-}
 BENCHMARK(LoaderTextPdf)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(Pdftotext)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(LoaderScannedPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

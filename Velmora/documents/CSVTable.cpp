@@ -1,7 +1,7 @@
 #include "documents/CSVTable.h"
 
 #include "documents/GermanNumbers.h"
-#include "documents/Spaces.h"
+#include "platform/text/Spaces.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"

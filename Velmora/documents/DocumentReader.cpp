@@ -1,6 +1,6 @@
 #include "documents/DocumentReader.h"
 
-#include "documents/Spaces.h"
+#include "platform/text/Spaces.h"
 #include "documents/ZipReader.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/Word97Text.h"

@@ -1,4 +1,4 @@
-#include "documents/Spaces.h"
+#include "platform/text/Spaces.h"
 
 namespace Spaces {
 

@@ -4,6 +4,7 @@
 #include "documents/TableStore.h"
 #include "engine/ResearchLog.h"
 #include "platform/lm/GenerationError.h"
+#include "platform/text/TextFold.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
@@ -29,10 +30,10 @@ Selection selectedRows(const CSVTable& table, const TableTool::Arguments& argume
                                                                           : table.column(arguments.filterSpalte);
     if (!filter)
         return {table.rows, {}};
-    const QString wanted = arguments.filterWert.toLower();
+    const QString wanted = TextFold::lower(arguments.filterWert);
     Selection selection;
     for (const QStringList& row : table.rows) {
-        if (*filter < row.size() && row.at(*filter).toLower().contains(wanted))
+        if (*filter < row.size() && TextFold::lower(row.at(*filter)).contains(wanted))
             selection.rows.append(row);
     }
     selection.filterNote =

@@ -3,6 +3,7 @@
 #include "documents/TableTool.h"
 #include "memory/MemoryTool.h"
 #include "platform/lm/EnumNames.h"
+#include "tools/personal/CalculatorTool.h"
 #include "tools/web/DateTool.h"
 #include "tools/web/WebSearchTool.h"
 #include "tools/web/WikiTool.h"
@@ -40,9 +41,10 @@ std::shared_ptr<Tool> make(ChatTool tool, const std::shared_ptr<ResearchLog>& lo
         return std::make_shared<WebSearchTool>(log);
     case ChatTool::table:
         return std::make_shared<TableTool>(log);
-    // Their tools do not exist yet.
-    case ChatTool::weather:
     case ChatTool::calculator:
+        return std::make_shared<CalculatorTool>(log);
+    // Its tool does not exist yet.
+    case ChatTool::weather:
         return nullptr;
     }
     return nullptr;

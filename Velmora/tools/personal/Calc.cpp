@@ -22,14 +22,6 @@ QString normalised(QString text) {
     return text;
 }
 
-QStringList clusters(const QString& text) {
-    const std::vector<qsizetype> bounds = GraphemeBoundaries::of(text);
-    QStringList result;
-    for (size_t index = 0; index + 1 < bounds.size(); ++index)
-        result.append(text.mid(bounds[index], bounds[index + 1] - bounds[index]));
-    return result;
-}
-
 // Digits of any script, fractions, superscripts: whatever Unicode gives a numeric value.
 bool isNumeric(const QString& cluster) {
     const char32_t first = cluster.at(0).isHighSurrogate() && cluster.size() > 1
@@ -62,7 +54,7 @@ Calc::Outcome Calc::evaluate(const QString& expression) {
     }
 }
 
-Calc::Calc(const QString& expression) : m_chars(clusters(normalised(expression))) {}
+Calc::Calc(const QString& expression) : m_chars(GraphemeBoundaries::clusters(normalised(expression))) {}
 
 double Calc::expr() {
     double value = term();

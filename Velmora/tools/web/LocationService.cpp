@@ -63,8 +63,11 @@ void LocationService::setEnabled(bool on) {
 QCoro::Task<std::optional<LocationService::Place>> LocationService::current() {
     if (!enabled())
         co_return std::nullopt;
-    if (m_cached && m_cached->at.secsTo(m_clock()) < kCacheLifetime.count())
-        co_return m_cached->place;
+    if (m_cached && m_cached->at.secsTo(m_clock()) < kCacheLifetime.count()) {
+        // A copy: returning the member itself would move it out of the cache.
+        const Place cached = m_cached->place;
+        co_return cached;
+    }
     switch (m_manager->authorizationStatus()) {
     case LocationAuthorization::notDetermined:
         m_manager->requestWhenInUseAuthorization();
@@ -80,7 +83,8 @@ QCoro::Task<std::optional<LocationService::Place>> LocationService::current() {
     if (!fix)
         co_return std::nullopt;
     auto naming = placeName(*fix);
-    const Place place{co_await naming, *fix};
+    const QString name = co_await naming;
+    const Place place{name, *fix};
     m_cached = Cached{place, m_clock()};
     co_return place;
 }
@@ -101,7 +105,8 @@ QCoro::Task<std::optional<GeoCoordinate>> LocationService::waitForFix() {
             finish(std::nullopt);
     });
     while (true) {
-        const auto [ended, fix] = co_await qCoro(this, &LocationService::requestEnded);
+        auto ending = qCoro(this, &LocationService::requestEnded);
+        const auto [ended, fix] = co_await ending;
         if (ended == request)
             co_return fix;
     }

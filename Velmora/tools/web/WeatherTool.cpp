@@ -51,14 +51,15 @@ QCoro::Task<std::optional<WeatherTool::Forecast>> load(QString place, std::share
                                                         WebServices services, Clock clock) {
     log->add(u"Wetter: "_s + place);
     try {
-        const QJsonDocument search = co_await fetchJson(OpenMeteo::searchUrl(services.weatherGeocoding(), place));
+        auto searching = fetchJson(OpenMeteo::searchUrl(services.weatherGeocoding(), place));
+        const QJsonDocument search = co_await searching;
         const std::optional<OpenMeteo::Hit> hit = OpenMeteo::firstHit(search);
         if (!hit) {
             log->add(u"Fehler: Ort nicht gefunden ("_s + place + u")"_s);
             co_return std::nullopt;
         }
-        const QJsonDocument answer = co_await fetchJson(
-            OpenMeteo::forecastUrl(services.weatherForecast(), hit->latitude, hit->longitude));
+        auto asking = fetchJson(OpenMeteo::forecastUrl(services.weatherForecast(), hit->latitude, hit->longitude));
+        const QJsonDocument answer = co_await asking;
         const QDateTime now = clock();
         const auto days = OpenMeteo::days(answer, now);
         if (!days)
@@ -114,7 +115,8 @@ QCoro::Task<QString> WeatherTool::call(QJsonObject arguments) {
         co_return u"Der Nutzer hat keinen Ort genannt, und im Kontext steht keiner. Frage den Nutzer, für welchen Ort "
                   u"er das Wetter möchte."_s;
     }
-    co_return co_await fetch(place, m_log, m_services, m_clock);
+    auto fetching = fetch(place, m_log, m_services, m_clock);
+    co_return co_await fetching;
 }
 
 QCoro::Task<std::optional<WeatherTool::Forecast>> WeatherTool::forecast(QString place, std::shared_ptr<ResearchLog> log,

@@ -6,6 +6,7 @@
 #include "platform/text/TextFold.h"
 
 #include <QTimeZone>
+#include <array>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,6 +25,18 @@ constexpr Weekday weekdays[] = {
     {"friday", 6},  {"saturday", 7},  {"söndag", 1},    {"måndag", 2},   {"tisdag", 3},     {"onsdag", 4},
     {"torsdag", 5}, {"fredag", 6},    {"lördag", 7},
 };
+
+// German, English and Swedish, clockwise from north.
+constexpr std::array<std::array<const char*, 3>, 8> compassWords{{
+    {"Nord", "north", "nord"},
+    {"Nordost", "northeast", "nordost"},
+    {"Ost", "east", "ost"},
+    {"Südost", "southeast", "sydost"},
+    {"Süd", "south", "syd"},
+    {"Südwest", "southwest", "sydväst"},
+    {"West", "west", "väst"},
+    {"Nordwest", "northwest", "nordväst"},
+}};
 
 const QString tomorrowPattern = u"(?<!guten )\\bmorgen\\b|\\btomorrow\\b|\\bi morgon\\b"_s;
 
@@ -330,24 +343,8 @@ std::optional<QString> direction(std::optional<double> degrees) {
     if (!degrees || !std::isfinite(*degrees))
         return std::nullopt;
     const double x = std::fmod(std::fmod(*degrees, 360.0) + 360.0, 360.0);
-    switch (int((x + 22.5) / 45) % 8) {
-    case 0:
-        return Lang::t(u"Nord"_s, u"north"_s, u"nord"_s);
-    case 1:
-        return Lang::t(u"Nordost"_s, u"northeast"_s, u"nordost"_s);
-    case 2:
-        return Lang::t(u"Ost"_s, u"east"_s, u"ost"_s);
-    case 3:
-        return Lang::t(u"Südost"_s, u"southeast"_s, u"sydost"_s);
-    case 4:
-        return Lang::t(u"Süd"_s, u"south"_s, u"syd"_s);
-    case 5:
-        return Lang::t(u"Südwest"_s, u"southwest"_s, u"sydväst"_s);
-    case 6:
-        return Lang::t(u"West"_s, u"west"_s, u"väst"_s);
-    default:
-        return Lang::t(u"Nordwest"_s, u"northwest"_s, u"nordväst"_s);
-    }
+    const auto& words = compassWords[int((x + 22.5) / 45) % 8];
+    return Lang::t(QString::fromUtf8(words[0]), QString::fromUtf8(words[1]), QString::fromUtf8(words[2]));
 }
 
 QString speed(qint64 kmh, Lang lang) {

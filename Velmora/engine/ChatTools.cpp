@@ -5,6 +5,7 @@
 #include "platform/lm/EnumNames.h"
 #include "tools/personal/CalculatorTool.h"
 #include "tools/web/DateTool.h"
+#include "tools/web/WeatherTool.h"
 #include "tools/web/WebSearchTool.h"
 #include "tools/web/WikiTool.h"
 
@@ -41,11 +42,10 @@ std::shared_ptr<Tool> make(ChatTool tool, const std::shared_ptr<ResearchLog>& lo
         return std::make_shared<WebSearchTool>(log);
     case ChatTool::table:
         return std::make_shared<TableTool>(log);
+    case ChatTool::weather:
+        return std::make_shared<WeatherTool>(log);
     case ChatTool::calculator:
         return std::make_shared<CalculatorTool>(log);
-    // Its tool does not exist yet.
-    case ChatTool::weather:
-        return nullptr;
     }
     return nullptr;
 }

@@ -67,18 +67,21 @@ TEST_F(Learning, WhatTheWindowHoldsIsNotNotedAgain) {
 }
 
 TEST_F(Learning, AFullWindowCondensesItsAutomaticNotesWithWhatDidNotFit) {
-    const QString first = "Der Nutzer arbeitet bei Kora.";
-    const QString second = "Der Nutzer wohnt in Lund.";
-    const QString third = "Der Nutzer arbeitet seit 2019 dort.";
-    const QString condensed = "Der Nutzer arbeitet seit 2019 bei Kora in Lund.";
-    // Room for the first fact and the condensed line, not for the second fact as well.
-    const ContextWindow arbeit = window("Arbeit", tokensOf("Projekt Kora") + tokensOf(condensed), {"Projekt Kora"});
-    ASSERT_LT(tokensOf(first), tokensOf(condensed));
-    ASSERT_GT(tokensOf(first) + tokensOf(second), tokensOf(condensed));
+    const QString first = "Der Nutzer mag Kora.";
+    const QString second = "Der Nutzer arbeitet seit 2019 bei Kora in Lund.";
+    const QString third = "Der Nutzer ist 40.";
+    const QString condensed = "Der Nutzer mag Kora, ist 40 und lebt in Lund.";
+    // Room for the first and the third fact, or for the condensed line; the second does
+    // not fit, so the third is not offered.
+    const int room = 16;
+    ASSERT_LE(tokensOf(first) + tokensOf(third), room);
+    ASSERT_GT(tokensOf(first) + tokensOf(second), room);
+    ASSERT_LE(tokensOf(condensed), room);
+    const ContextWindow arbeit = window("Arbeit", tokensOf("Projekt Kora") + room, {"Projekt Kora"});
     model->queueReply(first + "\n" + second + "\n" + third);
     model->queueReply("- " + condensed + "\n");
 
-    const auto result = update(arbeit.id, "ich arbeite seit 2019 bei Kora in Lund");
+    const auto result = update(arbeit.id, "ich mag Kora, arbeite seit 2019 bei Kora in Lund und bin 40");
 
     EXPECT_EQ(result.status, "Kontext »Arbeit« war voll und wurde verdichtet. Neu: " + second + " " + third);
     EXPECT_EQ(result.profileFacts, QStringList{first}) << "what was added, though condensed since";

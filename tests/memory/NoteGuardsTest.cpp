@@ -4,6 +4,21 @@
 
 using namespace UpdaterTesting;
 
+namespace {
+// A text judged against another, and the verdict.
+struct PairCase {
+    const char* text;
+    const char* other;
+    bool expected;
+};
+
+template <size_t N>
+void expectPairs(bool (*judge)(const QString&, const QString&), const PairCase (&cases)[N]) {
+    for (const PairCase& c : cases)
+        EXPECT_EQ(judge(QString::fromUtf8(c.text), QString::fromUtf8(c.other)), c.expected) << c.text << " / " << c.other;
+}
+}
+
 TEST(NoteGuards, UsableLinesLoseListMarkersEmptyLinesAndKeine) {
     struct Case {
         const char* answer;
@@ -47,12 +62,7 @@ TEST(NoteGuards, QuestionsEndInAQuestionMarkOrOpenWithAQuestionWord) {
 }
 
 TEST(NoteGuards, AGroundedLineNamesOnlyWhatTheSourceHolds) {
-    struct Case {
-        const char* line;
-        const char* source;
-        bool expected;
-    };
-    const Case cases[] = {
+    const PairCase cases[] = {  // line, source
         {"Der Nutzer ist 42 Jahre alt.", "ich bin 42 jahre alt", true},
         {"Der Nutzer ist 42 Jahre alt.", "ich bin 42", false},
         {"Der Nutzer ist 42 Jahre alt.", "ich bin vierzig", false},
@@ -66,18 +76,11 @@ TEST(NoteGuards, AGroundedLineNamesOnlyWhatTheSourceHolds) {
         {"Die Tochter des Nutzers heißt Ylvena.", "meine Tochter heißt Ylva", false},
         {"", "", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ContextUpdater::isGrounded(QString::fromUtf8(c.line), QString::fromUtf8(c.source)), c.expected)
-            << c.line << " / " << c.source;
+    expectPairs(ContextUpdater::isGrounded, cases);
 }
 
 TEST(NoteGuards, ARewriteKeepsEveryNameAndNumberOfTheSource) {
-    struct Case {
-        const char* source;
-        const char* line;
-        bool expected;
-    };
-    const Case cases[] = {
+    const PairCase cases[] = {  // source, rewritten line
         {"meine Tochter Ylvena heißt", "Die Tochter des Nutzers heißt Ylvena.", true},
         {"Mein Hund heißt Bello", "Der Hund des Nutzers heißt Bello.", true},
         {"Termin am 5. Mai", "Der Nutzer hat einen Termin im Mai.", false},
@@ -87,9 +90,7 @@ TEST(NoteGuards, ARewriteKeepsEveryNameAndNumberOfTheSource) {
         {"Ich treffe Anna", "Der Nutzer trifft jemanden.", false},
         {"Jag och min Fru", "Användaren och hans fru.", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ContextUpdater::keepsKeyTerms(QString::fromUtf8(c.source), QString::fromUtf8(c.line)), c.expected)
-            << c.source << " / " << c.line;
+    expectPairs(ContextUpdater::keepsKeyTerms, cases);
 }
 
 class UniqueNames : public UpdaterTest {};

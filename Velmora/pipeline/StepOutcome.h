@@ -39,4 +39,9 @@ struct StepEnding {
 };
 
 // Nothing: the step gave up and the turn goes on as if it had not been asked.
-using StepOutcome = std::variant<std::monostate, StepAnswer, StepPrompt, StepEnding>;
+struct StepPassed {
+    bool operator==(const StepPassed&) const = default;
+};
+
+// Not std::monostate: a task's result holder would take that for "no result yet".
+using StepOutcome = std::variant<StepPassed, StepAnswer, StepPrompt, StepEnding>;

@@ -133,10 +133,10 @@ ChainInput Turn::chainInput() const {
 QCoro::Task<StepOutcome> Turn::runStep(TurnStep step) {
     const auto detector = workers().detectors.find(step);
     if (detector == workers().detectors.end())
-        co_return std::monostate{};
+        co_return StepPassed{};
     const std::optional<TurnWorkers::StepJob> job = detector->second(chainInput());
     if (!job)
-        co_return std::monostate{};
+        co_return StepPassed{};
     if (const std::optional<QString> status = TurnSteps::statusLine(step))
         showStatus(*status);
     const TurnWorkers::ShowStatus show = [this](const QString& status) { showStatus(status); };

@@ -28,6 +28,7 @@ void TurnFixture::startOver() {
     store.clearChats();
     workers = recordingWorkers();
     asked.clear();
+    askedTexts.clear();
     memoryUpdates.clear();
     busyChanges.clear();
 }
@@ -48,15 +49,17 @@ void TurnFixture::routeAs(Art art, const QString& query, const QString& text, co
 }
 
 void TurnFixture::claim(TurnStep step, const StepOutcome& outcome) {
-    workers.detectors[step] = [this, step, outcome](const ChainInput&) -> std::optional<TurnWorkers::StepJob> {
+    workers.detectors[step] = [this, step, outcome](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
         asked.append(step);
+        askedTexts.append(input.text);
         return [outcome](TurnWorkers::ShowStatus) -> QCoro::Task<StepOutcome> { co_return outcome; };
     };
 }
 
 void TurnFixture::decline(TurnStep step) {
-    workers.detectors[step] = [this, step](const ChainInput&) -> std::optional<TurnWorkers::StepJob> {
+    workers.detectors[step] = [this, step](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
         asked.append(step);
+        askedTexts.append(input.text);
         return std::nullopt;
     };
 }

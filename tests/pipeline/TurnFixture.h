@@ -41,6 +41,7 @@ protected:
     FixtureServer server;
     TurnWorkers workers = recordingWorkers();
     QList<TurnStep> asked;                    // steps whose worker was asked, in order
+    QStringList askedTexts;                   // the turn text each of them was given
     QList<MemoryUpdateRequest> memoryUpdates;
     QList<bool> busyChanges;
 };

@@ -120,7 +120,8 @@ TEST_F(KeywordChainTest, TheFirstStepThatTakesTheMessageAnswersIt) {
 
 TEST_F(KeywordChainTest, AStepShowsItsStatusLineUntilItsAnswerReplacesIt) {
     QStringList shown;
-    QObject::connect(&chat, &ChatModel::messagesChanged, [&] {
+    const QObject listening;
+    QObject::connect(&chat, &ChatModel::messagesChanged, &listening, [&] {
         if (!last().isUser() && (shown.isEmpty() || shown.last() != last().text))
             shown.append(last().text);
     });

@@ -25,6 +25,7 @@ TurnWorkers TurnFixture::recordingWorkers() {
 
 void TurnFixture::startOver() {
     chat.newChat();
+    model = ScriptedModel::install();
     store.clearChats();
     workers = recordingWorkers();
     asked.clear();

@@ -25,7 +25,8 @@ protected:
     // The step's worker is asked, but takes nothing.
     void decline(TurnStep step);
     void serveEmptySearch();
-    // A new chat with the standard workers and nothing recorded, for the next case of a table.
+    // A new chat on a new scripted model with the standard workers and nothing recorded, for
+    // the next case of a table.
     void startOver();
 
     const ChatMessage& last() const { return chat.messages().last(); }

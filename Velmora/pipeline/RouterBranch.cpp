@@ -8,23 +8,12 @@
 #include "pipeline/TextTaskBranch.h"
 #include "pipeline/Turn.h"
 #include "pipeline/TurnSelection.h"
+#include "platform/text/Spaces.h"
 #include "tools/web/WebSearchTool.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// Spaces of every kind and the tab; line breaks stay.
-QString withoutOuterSpaces(const QString& text) {
-    const auto isSpace = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isSpace(text.at(start)))
-        ++start;
-    while (end > start && isSpace(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 bool isWebOrPlaceSearch(Art art) {
     return art == Art::aktuell || art == Art::nachschlagen || art == Art::suchfilter;
 }
@@ -70,7 +59,7 @@ void RouterBranch::correct(const Routing& routing) {
     // Attached files are what the question is about, not the web or the map.
     if (state.hasAttachment() && isWebOrPlaceSearch(m_decided))
         m_decided = Art::antwort;
-    m_query = withoutOuterSpaces(routing.suchanfrage);
+    m_query = Spaces::trimmed(routing.suchanfrage);
     if (!m_query.isEmpty() && !RouterCorrections::queryFits(m_query, state.text))
         m_query.clear();
     if (!state.hasAttachment())

@@ -1,5 +1,6 @@
 #include "pipeline/SendIntake.h"
 
+#include "documents/TableStore.h"
 #include "engine/IntakePredicates.h"
 #include "engine/MessageText.h"
 #include "pipeline/Turn.h"
@@ -142,6 +143,17 @@ QCoro::Task<> SendIntake::resolve() {
     state.understoodLine = u"Verstanden als: "_s + *rewrite;
 }
 
+// The first attached table becomes the current one; without one the earlier table stays.
+void SendIntake::takeTable() {
+    for (const ChatAttachment& attachment : m_turn.state().turnAttachments) {
+        if (attachment.table) {
+            TableStore::shared().setCurrent(attachment.table);
+            TableStore::shared().setName(attachment.name);
+            return;
+        }
+    }
+}
+
 void SendIntake::appendMessages() {
     TurnState& state = m_turn.state();
     ChatModel& chat = m_turn.chat();
@@ -149,6 +161,7 @@ void SendIntake::appendMessages() {
     for (const ChatAttachment& attachment : state.turnAttachments)
         question.attachments.append(AttachmentLabel{attachment.name, attachment.icon()});
 
+    takeTable();
     state.attachmentText = TurnSelection::attachmentText(state.turnAttachments, state.text);
     state.longText = TurnSelection::fullTexts(state.turnAttachments);
     if (state.hasAttachment()) {

@@ -27,6 +27,7 @@ private:
     std::optional<QString> rewrittenFrom(const ChatModel::Topic& topic) const;
     bool mayResolve(const QString& previousAnswer) const;
     QCoro::Task<> resolve();
+    void takeTable();
     void appendMessages();
 
     Turn& m_turn;

@@ -1,5 +1,6 @@
 #include "TurnFixture.h"
 
+#include "documents/TableStore.h"
 #include "engine/IntakePredicates.h"
 #include "support/TestTasks.h"
 
@@ -191,4 +192,19 @@ TEST_F(SendIntakeTest, AQuestionAboutTheLatestPhotoAttachesIt) {
     EXPECT_EQ(chat.messages().first().attachments, (QList<AttachmentLabel>{{u"IMG_0001.jpg"_s, image().icon()}}));
     EXPECT_TRUE(chat.fileMode());
     EXPECT_TRUE(model->calls().last().prompt.startsWith(u"Was ist auf meinem letzten Foto?\n\nAngehängt:\n[IMG_0001.jpg]\nStrand"_s));
+}
+
+TEST_F(SendIntakeTest, AnAttachedTableBecomesTheCurrentOneUntilAnotherComes) {
+    TableStore::shared().resetForTesting();
+    const CSVTable table{{u"Datum"_s, u"Betrag"_s}, {{u"01.03."_s, u"12,50"_s}}};
+    const ChatAttachment csv{.name = u"konto.csv"_s, .kind = ChatAttachment::Kind::table, .text = u"Datum;Betrag"_s,
+                             .table = table};
+    answerWithMusic();
+
+    send(u"Was ist das?"_s, {pdf(u"Brief"_s), csv});
+    send(u"Und jetzt?"_s, {pdf(u"Noch ein Brief"_s)});
+
+    EXPECT_EQ(TableStore::shared().current(), table);
+    EXPECT_EQ(TableStore::shared().name(), u"konto.csv"_s);
+    TableStore::shared().resetForTesting();
 }

@@ -3,6 +3,7 @@
 #include "engine/AnswerPredicates.h"
 #include "engine/Lang.h"
 #include "pipeline/Turn.h"
+#include "pipeline/TurnFinish.h"
 #include "tools/web/WebSearchTool.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,10 +33,7 @@ QCoro::Task<bool> SecondPass::run() {
 }
 
 bool SecondPass::searchedAlready() const {
-    const QStringList lines = m_turn.log()->entriesSince(m_turn.state().logStart);
-    return std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
-        return line.startsWith(u"Websuche:"_s) || line.startsWith(u"Suche ("_s);
-    });
+    return TurnFinish::searchedIn(m_turn.log()->entriesSince(m_turn.state().logStart));
 }
 
 // Earlier notes and research do not come along: the new prompt is the question and the hits.

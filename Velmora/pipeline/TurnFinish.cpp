@@ -20,12 +20,6 @@ QStringList pagesRead(const QStringList& lines) {
     return pages;
 }
 
-bool isResearch(const QStringList& lines) {
-    return std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
-        return line.startsWith(u"Websuche:"_s) || line.startsWith(u"Suche ("_s);
-    });
-}
-
 // What follows the first ": " of each page or article line.
 QStringList sources(const QStringList& lines) {
     QStringList found;
@@ -68,6 +62,12 @@ QString TurnFinish::withSources(const QString& answer, const QStringList& pagesR
     return cleaned;
 }
 
+bool TurnFinish::searchedIn(const QStringList& turnLines) {
+    return std::any_of(turnLines.cbegin(), turnLines.cend(), [](const QString& line) {
+        return line.startsWith(u"Websuche:"_s) || line.startsWith(u"Suche ("_s);
+    });
+}
+
 QStringList TurnFinish::turnLines() const {
     return m_turn.log()->entriesSince(m_turn.state().logStart);
 }
@@ -87,7 +87,7 @@ QCoro::Task<> TurnFinish::updateMemory(QStringList lines) {
         .prompt = m_turn.state().text,
         .conversation = TurnSelection::userTexts(chat.messages()).join(u'\n'),
         .lang = chat.lang(),
-        .research = isResearch(lines) ? std::optional<QString>(answer) : std::nullopt,
+        .research = searchedIn(lines) ? std::optional<QString>(answer) : std::nullopt,
         .sources = sources(lines),
     };
     const TurnWorkers::MemoryUpdater update = m_turn.workers().updateMemory;

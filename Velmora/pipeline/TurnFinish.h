@@ -19,6 +19,8 @@ public:
     // The answer without its bracketed source tags and, when it names no address itself,
     // with a line naming the first two pages read.
     static QString withSources(const QString& answer, const QStringList& pagesRead);
+    // Whether the research-log lines of a turn tell of a web or Wikipedia search.
+    static bool searchedIn(const QStringList& turnLines);
 
 private:
     QStringList turnLines() const;

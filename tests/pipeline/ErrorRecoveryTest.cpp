@@ -8,17 +8,6 @@ const QString capitalQuestion = u"Was ist die Hauptstadt von Deutschland?"_s;
 
 class ErrorRecoveryTest : public TurnFixture {
 protected:
-    QStringList statusesDuring(const QString& text, const QList<ChatAttachment>& attachments = {}) {
-        QStringList statuses;
-        const QObject listening;
-        QObject::connect(&chat, &ChatModel::messagesChanged, &listening, [&] {
-            if (!chat.messages().isEmpty() && last().working && !last().text.isEmpty())
-                statuses.append(last().text);
-        });
-        send(text, attachments);
-        statuses.removeDuplicates();
-        return statuses;
-    }
     void askOnce(const QString& text, const QString& reply) {
         routeAs(Art::antwort);
         model->queueReply(reply);
@@ -34,7 +23,7 @@ TEST_F(ErrorRecoveryTest, ARefusalIsAskedAgainOnThePermissiveModelWithTheConvers
     model->queueError(GenerationError::Kind::guardrailViolation);
     model->queueReply(u"Berlin."_s);
 
-    const QStringList statuses = statusesDuring(capitalQuestion);
+    const QStringList statuses = workingTextsDuring(capitalQuestion);
 
     EXPECT_EQ(statuses, QStringList{u"Einen Moment …"_s});
     const ScriptedCall retry = model->calls().last();
@@ -98,7 +87,7 @@ TEST_F(ErrorRecoveryTest, AnOverflowingChatIsCondensedIntoItsSummaryFirst) {
     model->queueReply(u"Der Nutzer fragte nach dem Namen."_s);
     model->queueReply(u"Berlin."_s);
 
-    const QStringList statuses = statusesDuring(capitalQuestion);
+    const QStringList statuses = workingTextsDuring(capitalQuestion);
 
     EXPECT_EQ(statuses, QStringList{u"Gespräch wird verdichtet …"_s});
     EXPECT_EQ(chat.conversationSummary(), u"Der Nutzer fragte nach dem Namen."_s);
@@ -119,7 +108,7 @@ TEST_F(ErrorRecoveryTest, AnOverflowingFileAnswerIsAskedAgainWithOnlyTheFilesPas
     model->queueError(GenerationError::Kind::exceededContextWindowSize);
     model->queueReply(u"Until May."_s);
 
-    const QStringList statuses = statusesDuring(text, {offer, note});
+    const QStringList statuses = workingTextsDuring(text, {offer, note});
 
     EXPECT_EQ(statuses, QStringList{u"Platz schaffen …"_s});
     const QList<ScriptedCall> calls = model->calls();

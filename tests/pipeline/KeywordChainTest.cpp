@@ -119,20 +119,12 @@ TEST_F(KeywordChainTest, TheFirstStepThatTakesTheMessageAnswersIt) {
 }
 
 TEST_F(KeywordChainTest, AStepShowsItsStatusLineUntilItsAnswerReplacesIt) {
-    QStringList shown;
-    const QObject listening;
-    QObject::connect(&chat, &ChatModel::messagesChanged, &listening, [&] {
-        if (!last().isUser() && (shown.isEmpty() || shown.last() != last().text))
-            shown.append(last().text);
-    });
     claim(TurnStep::music, StepAnswer{.text = u"Pause."_s});
 
-    send(u"Wie viele Schritte bin ich heute gegangen?"_s);
-    send(u"Musik pausieren"_s);
-
-    EXPECT_EQ(shown, (QStringList{u""_s, u"Schaue nach Gesundheitsdaten …"_s,
-                                  u"Auf Gesundheitsdaten habe ich auf diesem Computer keinen Zugriff."_s, u""_s,
-                                  u"Pause."_s}));
+    EXPECT_EQ(workingTextsDuring(u"Wie viele Schritte bin ich heute gegangen?"_s),
+              (QStringList{u"Schaue nach Gesundheitsdaten …"_s,
+                           u"Auf Gesundheitsdaten habe ich auf diesem Computer keinen Zugriff."_s}));
+    EXPECT_EQ(workingTextsDuring(u"Musik pausieren"_s), QStringList{u"Pause."_s});
 }
 
 TEST_F(KeywordChainTest, ADirectAnswerSetsTheTopicAndPhotosForTheNextTurn) {

@@ -32,16 +32,6 @@ protected:
             co_return u"Sonnig, 21 Grad."_s;
         };
     }
-    QStringList statusesDuring(const QString& text) {
-        QStringList statuses;
-        const QObject listening;
-        QObject::connect(&chat, &ChatModel::messagesChanged, &listening, [&] {
-            if (last().working && !last().text.isEmpty() && !statuses.contains(last().text))
-                statuses.append(last().text);
-        });
-        send(text);
-        return statuses;
-    }
 };
 
 }
@@ -121,7 +111,7 @@ TEST_F(RouterBranchTest, ThingsToDoNearbyComeWithTheWeatherOutingsAndTheirSource
     routeAs(Art::antwort);
     model->queueReply(u"Heute ist es sonnig. Geh radeln [Quelle: Verleih]."_s);
 
-    const QStringList statuses = statusesDuring(u"Was kann ich heute unternehmen?"_s);
+    const QStringList statuses = workingTextsDuring(u"Was kann ich heute unternehmen?"_s);
 
     EXPECT_EQ(statuses, (QStringList{u"Schaue nach dem Wetter …"_s, u"Suche im Internet …"_s}));
     const QString prompt = model->calls().last().prompt;
@@ -155,7 +145,7 @@ TEST_F(RouterBranchTest, ThingsToDoWithoutWebSearchOrWithoutAPlace) {
         routeAs(Art::antwort);
         model->queueReply(u"Geh radeln [Quelle: Wetter]."_s);
 
-        const QStringList statuses = statusesDuring(u"Was kann ich heute unternehmen?"_s);
+        const QStringList statuses = workingTextsDuring(u"Was kann ich heute unternehmen?"_s);
 
         EXPECT_EQ(statuses, c.statuses);
         EXPECT_EQ(model->calls().last().prompt, u"Was kann ich heute unternehmen?"_s + c.promptEnd);

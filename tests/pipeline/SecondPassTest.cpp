@@ -19,18 +19,6 @@ QString searchPrompt(const QString& text) {
 class SecondPassTest : public TurnFixture {
 protected:
     SecondPassTest() { serveEmptySearch(); }
-
-    QStringList statusesDuring(const QString& text, const QList<ChatAttachment>& attachments = {}) {
-        QStringList statuses;
-        const QObject listening;
-        QObject::connect(&chat, &ChatModel::messagesChanged, &listening, [&] {
-            if (!chat.messages().isEmpty() && last().working && !last().text.isEmpty())
-                statuses.append(last().text);
-        });
-        send(text, attachments);
-        statuses.removeDuplicates();
-        return statuses;
-    }
 };
 
 }
@@ -52,7 +40,7 @@ TEST_F(SecondPassTest, AnAnswerThatOnlyPromisesASearchIsWrittenAgainFromARealOne
         model->queueReply(promisesSearch);
         model->queueReply(u"Partei A hat gewonnen."_s);
 
-        const QStringList statuses = statusesDuring(electionQuestion);
+        const QStringList statuses = workingTextsDuring(electionQuestion);
 
         EXPECT_TRUE(statuses.contains(u"Suche im Internet …"_s));
         const ScriptedCall second = model->calls().last();

@@ -25,16 +25,6 @@ ChatAttachment longAttachment() {
 
 class TextTaskBranchTest : public TurnFixture {
 protected:
-    QStringList workingLines;
-    const QObject listening;
-
-    TextTaskBranchTest() {
-        QObject::connect(&chat, &ChatModel::messagesChanged, &listening, [this] {
-            if (!chat.messages().isEmpty() && !last().isUser() && last().working && !last().text.isEmpty() &&
-                (workingLines.isEmpty() || workingLines.last() != last().text))
-                workingLines.append(last().text);
-        });
-    }
     QList<ScriptedCall> jobCalls() const { return model->calls().mid(1); }  // after the router's
 };
 
@@ -67,12 +57,11 @@ TEST_F(TextTaskBranchTest, AShortJobAnswersFromTheTextItFinds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startOver();
-        workingLines.clear();
         chat.setMessages(c.before);
         routeAs(c.art, QString(), QString(), c.routerLanguage);
         model->queueReply(u"Ergebnis"_s);
 
-        send(c.text, c.attachments);
+        const QStringList workingLines = workingTextsDuring(c.text, c.attachments);
 
         ASSERT_EQ(jobCalls().size(), 1);
         EXPECT_EQ(jobCalls().first().prompt, c.jobText);
@@ -111,9 +100,7 @@ TEST_F(TextTaskBranchTest, ALongDocumentIsCondensedSectionBySectionBeforeItsSumm
     model->queueReply(u"Teil zwei."_s);
     model->queueReply(u"Der Verein hat getagt."_s);
 
-    send(u"Fasse zusammen"_s, {longAttachment()});
-
-    EXPECT_EQ(workingLines, (QStringList{u"Zusammenfassen: Abschnitt 1 von 2 …"_s, u"Zusammenfassen: Abschnitt 2 von 2 …"_s,
+    EXPECT_EQ(workingTextsDuring(u"Fasse zusammen"_s, {longAttachment()}), (QStringList{u"Zusammenfassen: Abschnitt 1 von 2 …"_s, u"Zusammenfassen: Abschnitt 2 von 2 …"_s,
                                          u"Zusammenfassen …"_s, u"Der Verein hat getagt."_s}));
     EXPECT_EQ(jobCalls().last().prompt, u"Teil eins.\nTeil zwei."_s);
     EXPECT_EQ(last().text, u"Der Verein hat getagt."_s);
@@ -125,9 +112,7 @@ TEST_F(TextTaskBranchTest, ALongDocumentIsTranslatedChunkByChunk) {
     for (const QString& part : {u"One."_s, u"Two."_s, u"Three."_s})
         model->queueReply(part);
 
-    send(u"Übersetze ins Englische"_s, {longAttachment()});
-
-    EXPECT_EQ(workingLines, (QStringList{u"Übersetzen: Abschnitt 1 von 3 …"_s, u"Übersetzen: Abschnitt 2 von 3 …"_s,
+    EXPECT_EQ(workingTextsDuring(u"Übersetze ins Englische"_s, {longAttachment()}), (QStringList{u"Übersetzen: Abschnitt 1 von 3 …"_s, u"Übersetzen: Abschnitt 2 von 3 …"_s,
                                          u"Übersetzen: Abschnitt 3 von 3 …"_s, u"One.\n\nTwo.\n\nThree."_s}));
     EXPECT_EQ(last().text, u"One.\n\nTwo.\n\nThree."_s);
     EXPECT_EQ(jobCalls().size(), 3);

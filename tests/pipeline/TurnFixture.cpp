@@ -69,6 +69,19 @@ void TurnFixture::serveEmptySearch() {
     server.addRoute({.path = QStringLiteral("/html/"), .body = FixtureServer::fixtureFile(QStringLiteral("web/search-empty.html"))});
 }
 
+QStringList TurnFixture::workingTextsDuring(const QString& text, const QList<ChatAttachment>& attachments) {
+    QStringList shown;
+    const QObject listening;
+    QObject::connect(&chat, &ChatModel::messagesChanged, &listening, [&] {
+        if (chat.messages().isEmpty() || !last().working || last().text.isEmpty())
+            return;
+        if (shown.isEmpty() || shown.last() != last().text)
+            shown.append(last().text);
+    });
+    send(text, attachments);
+    return shown;
+}
+
 QStringList TurnFixture::archived() const {
     QStringList texts;
     for (const MemoryEntry& entry : store.entries()) {

@@ -29,6 +29,10 @@ protected:
     // the next case of a table.
     void startOver();
 
+    // Sends and gives what the working answer showed while it was still being made, in order:
+    // status lines, progress and a direct answer, but no streamed text.
+    QStringList workingTextsDuring(const QString& text, const QList<ChatAttachment>& attachments = {});
+
     const ChatMessage& last() const { return chat.messages().last(); }
     QStringList archived() const;
     QStringList prompts() const;

@@ -45,6 +45,8 @@ QCoro::Task<> ErrorRecovery::condenseConversation() {
         Lang::t(u"Gespräch wird verdichtet …"_s, u"Condensing the conversation …"_s, u"Komprimerar samtalet …"_s));
     auto summarizing = chat.summarizeConversation(chat.indexOfMessage(m_turn.state().workingID));
     const QString summary = co_await std::move(summarizing);
+    if (!m_turn.stillCurrent())
+        co_return;
     chat.setConversationSummary(summary);
     chat.setSession(nullptr);
     m_turn.log()->add(condensedLine);

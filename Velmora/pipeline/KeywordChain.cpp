@@ -113,6 +113,8 @@ QCoro::Task<KeywordChain::Result> KeywordChain::trySlot(Slot slot) {
     if (!opens(slot.gate))
         co_return Result::passed;
     const StepOutcome outcome = co_await m_turn.runStep(slot.step);
+    if (!m_turn.stillCurrent())
+        co_return Result::ended;
     if (const auto* prompt = std::get_if<StepPrompt>(&outcome)) {
         TurnState& state = m_turn.state();
         state.prompt = prompt->prompt;

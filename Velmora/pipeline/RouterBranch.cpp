@@ -50,7 +50,8 @@ QCoro::Task<> RouterBranch::run() {
     if (!m_turn.state().hasAttachment() && ChainPredicates::asksAboutSurroundings(text))
         co_await surroundings(*routing);
     co_await dispatch(*routing);
-    close();
+    if (m_turn.stillCurrent())
+        close();
 }
 
 void RouterBranch::correct(const Routing& routing) {
@@ -90,7 +91,8 @@ QCoro::Task<> RouterBranch::surroundings(Routing routing) {
         co_return;
     }
     const TurnWorkers::Locator locate = m_turn.workers().here;
-    const std::optional<QString> place = co_await locate(m_turn.chainInput());
+    auto locating = locate(m_turn.chainInput());
+    const std::optional<QString> place = co_await std::move(locating);
     m_decided = Art::antwort;
     if (!place) {
         state.prompt = state.text + unknownHome;
@@ -103,13 +105,15 @@ QCoro::Task<> RouterBranch::suggestOutings(QString place, Routing routing) {
     TurnState& state = m_turn.state();
     m_turn.showStatus(weatherStatus());
     const TurnWorkers::WeatherReport report = m_turn.workers().weatherReport;
-    const QString weather = co_await report(place, m_turn.log());
+    auto reporting = report(place, m_turn.log());
+    const QString weather = co_await std::move(reporting);
     QString block = u"\n\nWohnort des Nutzers: "_s + place + u".\nEchtes Wetter:\n"_s + weather;
     if (m_turn.chat().useWeb()) {
         m_turn.showStatus(searchStatus());
         const QString query =
             place + u" "_s + Lang::t(u"Ausflugsziele Veranstaltungen"_s, u"things to do events"_s, u"sevärdheter evenemang"_s);
-        const QString results = co_await WebSearchTool::run(query, routing.thema, m_turn.log(), m_turn.workers().services);
+        auto searching = WebSearchTool::run(query, routing.thema, m_turn.log(), m_turn.workers().services);
+        const QString results = co_await std::move(searching);
         block += u"\n\nSuchergebnisse aus dem Internet:\n"_s + results;
     }
     state.prompt = state.text + block + outingInstruction;

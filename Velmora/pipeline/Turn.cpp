@@ -146,7 +146,7 @@ QCoro::Task<StepOutcome> Turn::runStep(TurnStep step) {
 
 bool Turn::takeAnswer(const StepOutcome& outcome) {
     const auto* answer = std::get_if<StepAnswer>(&outcome);
-    if (!answer)
+    if (!answer || !stillCurrent())
         return false;
     m_state.directAnswer = answer->text;
     m_state.claimed = answer->claimed;

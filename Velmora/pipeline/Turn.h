@@ -52,7 +52,8 @@ public:
     // Asks the step's detector and, when it takes the message, shows the step's status line
     // and runs its worker; nothing when the step has no worker or it does not take the message.
     QCoro::Task<StepOutcome> runStep(TurnStep step);
-    // A finished answer of a worker becomes the turn's direct answer; false for any other outcome.
+    // A finished answer of a worker becomes the turn's direct answer; false for any other
+    // outcome, and when the chat has moved on to another conversation meanwhile.
     bool takeAnswer(const StepOutcome& outcome);
 
 private:

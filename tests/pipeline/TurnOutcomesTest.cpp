@@ -109,3 +109,50 @@ TEST_F(TurnOutcomesTest, AFailedTurnShowsItsErrorAndKeepsTheQuestion) {
     EXPECT_TRUE(last().isUser());
     EXPECT_EQ(chat.error(), GenerationError(GenerationError::Kind::decodingFailure, u"scripted"_s).description());
 }
+
+TEST_F(TurnOutcomesTest, ANewChatDuringTheTurnStopsItWithoutWritingIntoTheNewOne) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const auto newChatWhileWorking = [this](TurnStep step) {
+        workers.detectors[step] = [this](const ChainInput&) -> std::optional<TurnWorkers::StepJob> {
+            return [this](TurnWorkers::ShowStatus) -> QCoro::Task<StepOutcome> {
+                chat.newChat();
+                co_return StepAnswer{.text = u"Zu spät."_s, .topic = ChatModel::AgendaTopic{}};
+            };
+        };
+    };
+    const Case cases[] = {
+        {"in a direct step", [&] { newChatWhileWorking(TurnStep::agenda); }},
+        {"in the router's branch",
+         [&] {
+             newChatWhileWorking(TurnStep::searchFilter);
+             routeAs(Art::suchfilter);
+         }},
+        {"while the answer streams",
+         [this] {
+             routeAs(Art::antwort);
+             model->queueReply(u"Eine lange Antwort, die niemand mehr liest."_s);
+             QObject::connect(&chat, &ChatModel::messagesChanged, &chat, [this] {
+                 if (!chat.messages().isEmpty() && !last().isUser() && !last().working)
+                     chat.newChat();
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        c.arrange();
+
+        send(u"Was steht morgen an?"_s);
+
+        EXPECT_TRUE(chat.messages().isEmpty());
+        EXPECT_EQ(chat.lastTopic(), std::nullopt);
+        EXPECT_EQ(chat.lastRoutedArt(), std::nullopt);
+        EXPECT_TRUE(archived().isEmpty());
+        EXPECT_TRUE(memoryUpdates.isEmpty());
+        EXPECT_EQ(busyChanges, (QList<bool>{true, false}));
+        QObject::disconnect(&chat, &ChatModel::messagesChanged, &chat, nullptr);
+    }
+}

@@ -7,7 +7,7 @@
 #include <QUuid>
 #include <optional>
 
-// What the automatic memory update after an answer is given, and what it reports.
+// What the automatic memory update after an answer is given.
 struct MemoryUpdateRequest {
     std::optional<QUuid> window;     // where new notes go; none lets the updater choose
     QString prompt;                  // the turn's question
@@ -17,12 +17,4 @@ struct MemoryUpdateRequest {
     QStringList sources;             // the pages and articles read in this turn
 
     bool operator==(const MemoryUpdateRequest&) const = default;
-};
-
-struct MemoryUpdateResult {
-    std::optional<QString> status;   // shown as the answer's note
-    std::optional<QUuid> createdWindow;
-    QStringList profileFacts;
-
-    bool operator==(const MemoryUpdateResult&) const = default;
 };

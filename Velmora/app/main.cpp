@@ -1,3 +1,4 @@
+#include "app/IntentCommand.h"
 #include "app/RootView.h"
 
 #include <QApplication>
@@ -27,11 +28,27 @@ void describeOptions(QCommandLineParser& parser, const QCommandLineOption& quitA
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(quitAfterStart);
+    parser.addPositionalArgument(QStringLiteral("intent"),
+                                 QStringLiteral("ask \"QUESTION\" | summarize [FILE|-] | translate [--to LANGUAGE] [FILE|-]"));
+}
+
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
 }
 
 int main(int argc, char* argv[]) {
+    // The intents answer in a terminal and need no display.
+    if (IntentCommand::isIntent(argumentsOf(argc, argv))) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        return IntentCommand::run(QCoreApplication::arguments());
+    }
+
     const QCommandLineOption quitAfterStart(QStringLiteral("quit-after-start"),
                                             QStringLiteral("Show the window, then quit (smoke test)."));
     QCommandLineParser parser;

@@ -51,6 +51,8 @@ public:
 
     bool isReady() const { return m_ready; }
     QPainter& painter() { return m_painter; }
+    // Text is measured on the page itself: other devices measure at another resolution.
+    QPaintDevice* device() { return &m_writer; }
     bool hasLogo() const { return m_logo.has_value(); }
 
     // Starts the next page; the first one is open from the start and carries the logo.
@@ -109,8 +111,9 @@ QTextBlockFormat blockFormat(const FormattedText::Paragraph& paragraph) {
     return format;
 }
 
-std::unique_ptr<QTextDocument> layOut(const FormattedText& formatted) {
+std::unique_ptr<QTextDocument> layOut(const FormattedText& formatted, QPaintDevice* device) {
     auto document = std::make_unique<QTextDocument>();
+    document->documentLayout()->setPaintDevice(device);
     document->setUndoRedoEnabled(false);
     document->setDocumentMargin(0);
     document->setTextWidth(textWidth);
@@ -166,9 +169,9 @@ bool isNumberColumn(const TableData& table, qsizetype column) {
     return any;
 }
 
-QList<double> columnWidths(const TableData& table) {
-    const QFontMetricsF bold(FormattedText::font(Face::bold, cellSize));
-    const QFontMetricsF regular(FormattedText::font(Face::regular, cellSize));
+QList<double> columnWidths(const TableData& table, QPaintDevice* device) {
+    const QFontMetricsF bold(FormattedText::font(Face::bold, cellSize), device);
+    const QFontMetricsF regular(FormattedText::font(Face::regular, cellSize), device);
     QList<double> widths;
     for (qsizetype column = 0; column < table.header.size(); ++column) {
         const QFontMetricsF& metrics = column == 0 ? bold : regular;
@@ -195,8 +198,8 @@ bool isTotalRow(const QStringList& row) {
 
 class TableGrid {
 public:
-    explicit TableGrid(const TableData& table)
-        : m_table(table), m_widths(columnWidths(table)) {
+    TableGrid(const TableData& table, QPaintDevice* device)
+        : m_table(table), m_widths(columnWidths(table, device)) {
         for (qsizetype column = 0; column < table.header.size(); ++column)
             m_numeric.append(isNumberColumn(table, column));
         for (double width : m_widths)
@@ -237,7 +240,7 @@ private:
 
     void drawCells(QPainter& painter, const QStringList& cells, double edge, Face face) const {
         const QFont font = FormattedText::font(face, cellSize);
-        const QFontMetricsF metrics(font);
+        const QFontMetricsF metrics(font, painter.device());
         double x = left;
         for (qsizetype column = 0; column < m_widths.size(); ++column) {
             const double width = m_widths.at(column);
@@ -268,7 +271,7 @@ QByteArray text(const FormattedText& formatted, const std::optional<QImage>& log
     PdfPages pages(logo);
     if (!pages.isReady())
         return {};
-    const std::unique_ptr<QTextDocument> document = layOut(formatted);
+    const std::unique_ptr<QTextDocument> document = layOut(formatted, pages.device());
     const QList<LineBox> lines = lineBoxes(*document);
     qsizetype next = 0;
     for (int index = 0; index < maxPages; ++index) {
@@ -300,7 +303,7 @@ QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
     PdfPages pages(logo);
     if (!pages.isReady())
         return {};
-    const TableGrid grid(table);
+    const TableGrid grid(table, pages.device());
     qsizetype next = 0;
     for (int index = 0; index < maxPages; ++index) {
         pages.beginPage(index);

@@ -1,0 +1,109 @@
+#include "documents/DocxWriter.h"
+#include "documents/Exporter.h"
+#include "documents/FormattedText.h"
+#include "documents/ZipReader.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/DataFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+const TableData table{QStringLiteral("Kosten"),
+                      {"Posten", "Betrag"},
+                      {{"Miete; warm", "800"}, {"Buch \"Rot\"", "12,50", "extra"}, {"Zeile\nzwei"}}};
+
+TEST(Exporter, SafeNameAndFirstWords) {
+    const std::pair<QString, QString> names[] = {
+        {QStringLiteral("Brief: Anfrage / Termin?"), QStringLiteral("Brief  Anfrage   Termin")},
+        {QStringLiteral("  \n "), QStringLiteral("Dokument")},
+        {QString(60, u'a'), QString(50, u'a')},
+        {QStringLiteral("a\\b|c*d<e>f%g\"h\ni\tj"), QStringLiteral("a b c d e f g h i\tj")},
+    };
+    for (const auto& [text, stem] : names)
+        EXPECT_EQ(Exporter::safeName(text), stem) << text.toStdString();
+    EXPECT_EQ(Exporter::safeName(Exporter::firstWords(
+                  QStringLiteral("## **Ergebnis** der Prüfung vom 3. Mai 2025"))),
+              QStringLiteral("Ergebnis der Prüfung vom"));
+}
+
+TEST(Exporter, FileNamesFormatsAndEmptiness) {
+    EXPECT_EQ(Exporter::file(ExportFormat::text, std::nullopt, QString(), std::nullopt), std::nullopt);
+    const auto empty = Exporter::file(ExportFormat::text, QString(), QString(), std::nullopt);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->name, QStringLiteral("Dokument.txt"));
+    EXPECT_EQ(empty->data, QByteArray("\n\n"));
+    EXPECT_EQ(Exporter::file(ExportFormat::csv, QStringLiteral("T"), QStringLiteral("x"), std::nullopt),
+              std::nullopt);
+
+    const auto first = Exporter::file(ExportFormat::pdf, QStringLiteral("Kosten"), QString(), table);
+    const auto second = Exporter::file(ExportFormat::pdf, QStringLiteral("Kosten"), QString(), table);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->name, QStringLiteral("Kosten.pdf"));
+    EXPECT_EQ(first->format, ExportFormat::pdf);
+    EXPECT_NE(first->id, second->id);
+}
+
+TEST(Exporter, TextFileHoldsTitleBodyAndAlignedTable) {
+    const auto file = Exporter::file(ExportFormat::text, QStringLiteral("Titel"), QStringLiteral("Text"), table);
+    ASSERT_TRUE(file);
+    const QString rule = QString(11, QChar(0x2500)) + QStringLiteral("  ") + QString(6, QChar(0x2500));
+    EXPECT_EQ(QString::fromUtf8(file->data),
+              QStringLiteral("Titel\n\nText\n\nPosten       Betrag\n") + rule
+                  + QStringLiteral("\nMiete; warm  800   \nBuch \"Rot\"   12,50 \nZeile\nzwei         "));
+}
+
+TEST(Exporter, PlainTableCutsCellsAt28Characters) {
+    const TableData wide{QString(), {QString(40, u'h'), QStringLiteral("b")}, {{QStringLiteral("x")}}};
+    const QStringList lines = Exporter::plainTable(wide).split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), QString(28, u'h') + QStringLiteral("  b"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("x") + QString(27, u' ') + QStringLiteral("   "));
+}
+
+TEST(Exporter, CsvBytesExactly) {
+    const auto file = Exporter::file(ExportFormat::csv, QStringLiteral("Kosten"), QString(), table);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->name, QStringLiteral("Kosten.csv"));
+    EXPECT_EQ(file->data, QByteArray("\xEF\xBB\xBF"
+                                     "Posten;Betrag\r\n"
+                                     "\"Miete; warm\";800\r\n"
+                                     "\"Buch \"\"Rot\"\"\";12,50;extra\r\n"
+                                     "\"Zeile\nzwei\""));
+}
+
+TEST(Exporter, WordPackageKeepsParagraphsRunsAndStyles) {
+    const auto file = Exporter::file(ExportFormat::word, QStringLiteral("Plan & Ziel"),
+                                     QStringLiteral("# Kopf\nEin **fettes** Wort\n\n- Punkt <1>"), std::nullopt);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->name, QStringLiteral("Plan & Ziel.docx"));
+    ZipReader zip(file->data);
+    EXPECT_TRUE(zip.read(QStringLiteral("[Content_Types].xml")));
+    EXPECT_TRUE(zip.read(QStringLiteral("_rels/.rels")));
+    const auto xml = zip.read(QStringLiteral("word/document.xml"));
+    ASSERT_TRUE(xml);
+    const QString document = QString::fromUtf8(*xml);
+    for (const char* part : {"<w:t xml:space=\"preserve\">Plan &amp; Ziel</w:t>", "<w:sz w:val=\"40\"/>",
+                             "<w:sz w:val=\"32\"/>", "<w:b/><w:sz w:val=\"23\"/></w:rPr><w:t xml:space=\"preserve\">fettes</w:t>",
+                             "<w:tab w:val=\"left\" w:pos=\"320\"/>", "<w:ind w:left=\"320\" w:hanging=\"240\"/>",
+                             "<w:t xml:space=\"preserve\">•</w:t><w:tab/></w:r>",
+                             "<w:t xml:space=\"preserve\">Punkt &lt;1&gt;</w:t>",
+                             "<w:spacing w:before=\"0\" w:after=\"280\""})
+        EXPECT_TRUE(document.contains(QString::fromUtf8(part))) << part;
+    EXPECT_EQ(document.count(QStringLiteral("<w:p>")), 5) << "title, heading, line, empty line, bullet";
+    EXPECT_EQ(*xml, DocxWriter::documentXml(FormattedText::build(
+                        QStringLiteral("Plan & Ziel"), QStringLiteral("# Kopf\nEin **fettes** Wort\n\n- Punkt <1>"),
+                        std::nullopt)));
+}
+
+TEST(Exporter, TempPathWritesThePrivateCopyAndReplacesIt) {
+    GeneratedFile file{QUuid::createUuid(), QStringLiteral("Bericht v1.2.pdf"), "one", ExportFormat::pdf};
+    const QString path = Exporter::tempPath(file);
+    EXPECT_EQ(path, DataFolder::temporaryPath() + QStringLiteral("/Bericht v1.2.pdf"));
+    file.data = "two";
+    EXPECT_EQ(Exporter::tempPath(file), path);
+    EXPECT_EQ(AtomicFile::read(path).bytes, QByteArray("two"));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+}

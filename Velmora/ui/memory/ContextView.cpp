@@ -207,13 +207,13 @@ Tile* ContextView::buildBackupCard() {
     m_backupInfoLine->hide();
     tile->column()->addWidget(m_backupInfoLine);
     tile->column()->addWidget(secondaryCaption(
-        Lang::t(QStringLiteral("Speichert Grundwissen, Chat-Gedächtnisse und das Archiv als Datei, z. B. in iCloud "
-                               "Drive oder für einen anderen Mac. Beim Importieren wird nur ergänzt, nichts "
+        Lang::t(QStringLiteral("Speichert Grundwissen, Chat-Gedächtnisse und das Archiv als Datei, z. B. in einem "
+                               "Cloud-Ordner oder für einen anderen Computer. Beim Importieren wird nur ergänzt, nichts "
                                "überschrieben."),
-                QStringLiteral("Saves all contexts, notes and the archive as a file, e.g. in iCloud Drive or for "
-                               "another Mac. Importing only adds, nothing is overwritten."),
-                QStringLiteral("Sparar alla kontexter, anteckningar och arkivet som en fil, t.ex. i iCloud Drive "
-                               "eller för en annan Mac. Vid import läggs bara till, inget skrivs över.")),
+                QStringLiteral("Saves all contexts, notes and the archive as a file, e.g. in a cloud folder or for "
+                               "another computer. Importing only adds, nothing is overwritten."),
+                QStringLiteral("Sparar alla kontexter, anteckningar och arkivet som en fil, t.ex. i en molnmapp "
+                               "eller för en annan dator. Vid import läggs bara till, inget skrivs över.")),
         tile));
     return tile;
 }

@@ -74,9 +74,7 @@ QList<QByteArray> splitOutsideQuotes(const QByteArray& text, char separator) {
 }
 
 // Parameter values may carry ^n, ^^ and ^' for a line break, a caret and a double quote.
-QString parameterValue(QByteArray raw) {
-    if (raw.size() >= 2 && raw.startsWith('"') && raw.endsWith('"'))
-        raw = raw.mid(1, raw.size() - 2);
+QString parameterValue(const QByteArray& raw) {
     QString value;
     const QString text = QString::fromUtf8(raw);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -96,8 +94,10 @@ QList<Parameter> parameters(const QList<QByteArray>& pieces) {
     for (const QByteArray& piece : pieces) {
         const qsizetype equals = piece.indexOf('=');
         const QString name = equals < 0 ? u"TYPE"_s : QString::fromUtf8(piece.left(equals)).trimmed().toUpper();
-        const QByteArray values = equals < 0 ? piece : piece.mid(equals + 1);
-        for (const QByteArray& value : splitOutsideQuotes(values, ','))
+        QByteArray values = (equals < 0 ? piece : piece.mid(equals + 1)).trimmed();
+        if (values.size() >= 2 && values.startsWith('"') && values.endsWith('"'))
+            values = values.mid(1, values.size() - 2); // TYPE="work,voice" lists two types
+        for (const QByteArray& value : values.split(','))
             parsed.append({name, parameterValue(value.trimmed())});
     }
     return parsed;

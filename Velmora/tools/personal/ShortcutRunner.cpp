@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
-#include <QCoroProcess>
+#include <QCoroSignal>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,8 +53,13 @@ QCoro::Task<ShortcutRunner::Outcome> ShortcutRunner::start(QString name) const {
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     QTimer::singleShot(m_timeout, process, [process] { process->kill(); });
     process->start();
-    auto starting = qCoro(process).waitForStarted();
-    if (!co_await starting) {
+    // Waits on the state rather than on started(), which never comes when the start fails.
+    while (process->state() == QProcess::Starting) {
+        auto changing = qCoro(process, &QProcess::stateChanged, std::chrono::seconds(10));
+        if (!co_await changing)
+            break;
+    }
+    if (process->state() != QProcess::Running) {
         process->deleteLater();
         co_return Outcome::failed;
     }

@@ -135,12 +135,17 @@ QCoro::Task<bool> MprisMusicPlayer::send(Control control) {
     co_return succeeded(reply);
 }
 
-QCoro::Task<std::optional<QString>> MprisMusicPlayer::state() {
+QCoro::Task<std::optional<QVariant>> MprisMusicPlayer::playerProperty(QString name) {
     auto finding = player();
     const std::optional<QString> service = co_await finding;
     if (!service)
         co_return std::nullopt;
-    auto reading = property(*service, playerInterface, u"PlaybackStatus"_s);
+    auto reading = property(*service, playerInterface, name);
+    co_return co_await reading;
+}
+
+QCoro::Task<std::optional<QString>> MprisMusicPlayer::state() {
+    auto reading = playerProperty(u"PlaybackStatus"_s);
     const std::optional<QVariant> status = co_await reading;
     if (!status)
         co_return std::nullopt;
@@ -148,11 +153,7 @@ QCoro::Task<std::optional<QString>> MprisMusicPlayer::state() {
 }
 
 QCoro::Task<std::optional<MusicTrack>> MprisMusicPlayer::currentTrack() {
-    auto finding = player();
-    const std::optional<QString> service = co_await finding;
-    if (!service)
-        co_return std::nullopt;
-    auto reading = property(*service, playerInterface, u"Metadata"_s);
+    auto reading = playerProperty(u"Metadata"_s);
     const std::optional<QVariant> metadata = co_await reading;
     if (!metadata)
         co_return std::nullopt;

@@ -22,6 +22,8 @@ private:
     QCoro::Task<QDBusMessage> call(QDBusMessage message);
     QCoro::Task<std::optional<QVariant>> property(QString service, QString interface, QString name);
     QCoro::Task<std::optional<QString>> player();
+    // A property of the player interface of the chosen player.
+    QCoro::Task<std::optional<QVariant>> playerProperty(QString name);
 
     QDBusConnection m_bus;
 };

@@ -78,32 +78,41 @@ QString callWord() {
     return Lang::t(u"Anrufen"_s, u"Call"_s, u"Ring"_s);
 }
 
+// The lines of the first `limit` values, or the nothing-saved line when there is none.
+template <typename T>
+QString section(const QList<LabeledValue<T>>& values, qsizetype limit, const QString& nothingSaved,
+                const std::function<QString(const LabeledValue<T>&)>& line) {
+    if (values.isEmpty())
+        return u"\n"_s + nothingSaved;
+    QString text;
+    for (const LabeledValue<T>& value : values.mid(0, limit))
+        text += u"\n"_s + line(value);
+    return text;
+}
+
 QString phoneSection(const Contact& contact) {
-    if (contact.phoneNumbers.isEmpty())
-        return u"\n"_s + Lang::t(u"keine Telefonnummer gespeichert"_s, u"no phone number saved"_s, u"inget telefonnummer sparat"_s);
-    QString section;
-    for (const LabeledValue<QString>& number : contact.phoneNumbers.mid(0, 3))
-        section += u"\n📞 "_s + number.value + label(number.label) + u" ["_s + callWord() + u" "_s
-                   + contact.givenName + u"]("_s + telURL(number.value) + u")"_s;
-    return section;
+    return section<QString>(
+        contact.phoneNumbers, 3,
+        Lang::t(u"keine Telefonnummer gespeichert"_s, u"no phone number saved"_s, u"inget telefonnummer sparat"_s),
+        [&](const LabeledValue<QString>& number) {
+            return u"📞 "_s + number.value + label(number.label) + u" ["_s + callWord() + u" "_s + contact.givenName
+                   + u"]("_s + telURL(number.value) + u")"_s;
+        });
 }
 
 QString emailSection(const Contact& contact) {
-    if (contact.emailAddresses.isEmpty())
-        return u"\n"_s + Lang::t(u"keine Mailadresse gespeichert"_s, u"no email saved"_s, u"ingen e-postadress sparad"_s);
-    QString section;
-    for (const LabeledValue<QString>& address : contact.emailAddresses.mid(0, 3))
-        section += u"\n✉️ "_s + address.value + label(address.label);
-    return section;
+    return section<QString>(
+        contact.emailAddresses, 3,
+        Lang::t(u"keine Mailadresse gespeichert"_s, u"no email saved"_s, u"ingen e-postadress sparad"_s),
+        [](const LabeledValue<QString>& address) { return u"✉️ "_s + address.value + label(address.label); });
 }
 
 QString addressSection(const Contact& contact) {
-    if (contact.postalAddresses.isEmpty())
-        return u"\n"_s + Lang::t(u"keine Adresse gespeichert"_s, u"no address saved"_s, u"ingen adress sparad"_s);
-    QString section;
-    for (const LabeledValue<PostalAddress>& address : contact.postalAddresses.mid(0, 2))
-        section += u"\n🏠 "_s + PostalAddressFormatter::mailingAddress(address.value).replace(u'\n', u", "_s);
-    return section;
+    return section<PostalAddress>(
+        contact.postalAddresses, 2, Lang::t(u"keine Adresse gespeichert"_s, u"no address saved"_s, u"ingen adress sparad"_s),
+        [](const LabeledValue<PostalAddress>& address) {
+            return u"🏠 "_s + PostalAddressFormatter::mailingAddress(address.value).replace(u'\n', u", "_s);
+        });
 }
 
 QString card(const Contact& contact, Ask ask) {
@@ -119,8 +128,16 @@ QString card(const Contact& contact, Ask ask) {
     return text;
 }
 
-// The contacts of the name that have a phone number, after the log line with their count.
-QCoro::Task<QList<Contact>> callable(QString name, ResearchLog& log) {
+// The contacts of the name that can be phoned, or the answer that ends the request.
+struct Callees {
+    QList<Contact> candidates;
+    QString refusal; // empty when there are candidates
+};
+
+QCoro::Task<Callees> callees(QString name, ResearchLog& log) {
+    auto asking = access();
+    if (!co_await asking)
+        co_return Callees{{}, noAccess()};
     auto finding = find(name);
     const QList<Contact> found = co_await finding;
     QList<Contact> candidates;
@@ -128,7 +145,9 @@ QCoro::Task<QList<Contact>> callable(QString name, ResearchLog& log) {
         if (!contact.phoneNumbers.isEmpty())
             candidates.append(contact);
     log.add(u"Kontakte: "_s + name + u" ("_s + QString::number(candidates.size()) + u")"_s);
-    co_return candidates;
+    if (candidates.isEmpty())
+        co_return Callees{{}, notFound(name)};
+    co_return Callees{candidates, QString()};
 }
 
 QString dialable(const QString& number) {
@@ -410,13 +429,11 @@ std::optional<MessageTarget> messageTarget(const QString& text) {
 }
 
 QCoro::Task<QString> call(QString name, ResearchLog& log) {
-    auto asking = access();
-    if (!co_await asking)
-        co_return noAccess();
-    auto finding = callable(name, log);
-    const QList<Contact> candidates = co_await finding;
-    if (candidates.isEmpty())
-        co_return notFound(name);
+    auto finding = callees(name, log);
+    const Callees found = co_await finding;
+    if (!found.refusal.isEmpty())
+        co_return found.refusal;
+    const QList<Contact>& candidates = found.candidates;
     QString text = Lang::t(u"Wen soll ich anrufen? Tippe auf den Knopf, dann startet der Anruf."_s,
                            u"Who should I call? Tap the button to start the call."_s,
                            u"Vem ska jag ringa? Tryck på knappen så startar samtalet."_s);
@@ -428,13 +445,11 @@ QCoro::Task<QString> call(QString name, ResearchLog& log) {
 }
 
 QCoro::Task<QString> message(QString name, QString content, Lang lang, ResearchLog& log) {
-    auto asking = access();
-    if (!co_await asking)
-        co_return noAccess();
-    auto finding = callable(name, log);
-    const QList<Contact> candidates = co_await finding;
-    if (candidates.isEmpty())
-        co_return notFound(name);
+    auto finding = callees(name, log);
+    const Callees found = co_await finding;
+    if (!found.refusal.isEmpty())
+        co_return found.refusal;
+    const QList<Contact>& candidates = found.candidates;
     const Contact recipient = candidates.first();
     const QString number = recipient.phoneNumbers.first().value;
     QString body;

@@ -1,5 +1,6 @@
 #include "tools/personal/ContactsTool.h"
 
+#include "support/MappedCases.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,8 @@ void PrintTo(const MessageTarget& target, std::ostream* out) {
 }
 }
 
-namespace {
-
-template <typename T>
-struct Case {
-    const char* text;
-    std::optional<T> expected;
-};
-
-template <typename T, typename Function>
-void expectAll(std::initializer_list<Case<T>> cases, Function function) {
-    for (const Case<T>& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(function(QString::fromUtf8(c.text)), c.expected);
-    }
-}
-
-}
-
 TEST(ContactQuestions, KindAndNameOfAQuestion) {
-    expectAll<Question>({
+    expectMapped<Question>(ContactsTool::question, {
         {"Wann hat Greta Geburtstag?", Question{Ask::birthday, u"Greta"_s}},
         {"wann hat greta geburtstag", Question{Ask::birthday, u"Greta"_s}},
         {"Was ist die Nummer von Greta Berg?", Question{Ask::phone, u"Greta Berg"_s}},
@@ -52,7 +35,7 @@ TEST(ContactQuestions, KindAndNameOfAQuestion) {
         {"När fyller Greta år?", std::nullopt},
         {"wie ist meine nummer", std::nullopt},
         {"Wie wird das Wetter?", std::nullopt},
-    }, ContactsTool::question);
+    });
 }
 
 TEST(ContactQuestions, NamesAreCleanedAndCapitalised) {
@@ -65,18 +48,18 @@ TEST(ContactQuestions, NamesAreCleanedAndCapitalised) {
 }
 
 TEST(ContactQuestions, RecipientOfAMailRequest) {
-    expectAll<QString>({
+    expectMapped<QString>(ContactsTool::recipientName, {
         {"Schreib Greta eine Mail: Ich komme später", u"Greta"_s},
         {"mail an ben morgen", u"Ben"_s},
         {"mail an ben wegen morgen", u"Ben Wegen"_s},
         {"Schreibe eine Mail an Greta Berg wegen des Termins", u"Greta Berg"_s},
         {"Schreib eine Mail: an Greta", std::nullopt},
         {"Schreib eine Mail über das Wetter", std::nullopt},
-    }, ContactsTool::recipientName);
+    });
 }
 
 TEST(ContactQuestions, CallTargets) {
-    expectAll<QString>({
+    expectMapped<QString>(ContactsTool::callTarget, {
         {"Ruf Greta an", u"Greta"_s},
         {"ruf greta an", u"Greta"_s},
         {"call Ben", u"Ben"_s},
@@ -84,12 +67,12 @@ TEST(ContactQuestions, CallTargets) {
         {"Ruf mich an", u"Mich"_s},
         {"Call Greta Berg please", u"Greta Berg"_s},
         {"Wie spät ist es?", std::nullopt},
-    }, ContactsTool::callTarget);
+    });
 }
 
 TEST(ContactQuestions, TextMessageTargets) {
     using ContactsTool::MessageTarget;
-    expectAll<MessageTarget>({
+    expectMapped<MessageTarget>(ContactsTool::messageTarget, {
         {"Schreib Greta eine SMS: Ich komme später", MessageTarget{u"Greta"_s, u"Ich komme später"_s}},
         {"schick greta eine nachricht dass ich später komme", MessageTarget{u"Greta"_s, u"dass ich später komme"_s}},
         {"SMS an Greta", MessageTarget{u"Greta"_s, QString()}},
@@ -97,7 +80,7 @@ TEST(ContactQuestions, TextMessageTargets) {
         {"Text Ben: running late", MessageTarget{u"Ben"_s, u"running late"_s}},
         {"Skicka ett sms till Greta att jag är sen", MessageTarget{u"Greta"_s, u"att jag är sen"_s}},
         {"Schreib einen Brief", std::nullopt},
-    }, ContactsTool::messageTarget);
+    });
 }
 
 TEST(ContactQuestions, CallLinksKeepDigitsAndPlus) {

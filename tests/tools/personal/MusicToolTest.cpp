@@ -2,6 +2,7 @@
 
 #include "engine/ResearchLog.h"
 
+#include "support/MappedCases.h"
 #include "support/QtPrinters.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
@@ -66,11 +67,7 @@ protected:
 }
 
 TEST(MusicCommands, RecognisedCommands) {
-    struct Row {
-        const char* text;
-        std::optional<Command> expected;
-    };
-    const Row rows[] = {
+    expectMapped<Command>(MusicTool::command, {
         {"Pause", Command{Case::pause}},
         {"stopp die Musik", Command{Case::pause}},
         {"pausa musiken", Command{Case::pause}},
@@ -94,11 +91,7 @@ TEST(MusicCommands, RecognisedCommands) {
         {"plya Queen", Command::play(u"Queen"_s)},
         {"spela låtar av ABBA!", Command::play(u"ABBA"_s)},
         {"Spielplan für morgen", std::nullopt},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(MusicTool::command(QString::fromUtf8(row.text)), row.expected);
-    }
+    });
 }
 
 TEST(MusicCommands, LogForms) {

@@ -3,6 +3,7 @@
 #include "engine/ResearchLog.h"
 #include "platform/store/DataFolder.h"
 
+#include "support/MappedCases.h"
 #include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTasks.h"
@@ -40,12 +41,7 @@ bool waitForFile(const QString& path) {
 }
 
 TEST(ShortcutNames, NameOfTheShortcutToRun) {
-    struct Row {
-        const char* text;
-        std::optional<QString> expected;
-    };
-    const QString fiftyNine(59, u'x');
-    const Row rows[] = {
+    expectMapped<QString>(ActionsTool::shortcutName, {
         {"Führe den Kurzbefehl Morgenroutine aus", u"Morgenroutine"_s},
         {"Starte Kurzbefehl „Morgenroutine“!", u"Morgenroutine"_s},
         {"Run my shortcut Good Morning.", u"Good Morning"_s},
@@ -54,11 +50,8 @@ TEST(ShortcutNames, NameOfTheShortcutToRun) {
         {"Welche Kurzbefehle habe ich?", u"habe ich?"_s},
         {"Kurzbefehl \"..\"", std::nullopt},
         {"Wie spät ist es?", std::nullopt},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(ActionsTool::shortcutName(QString::fromUtf8(row.text)), row.expected);
-    }
+    });
+    const QString fiftyNine(59, u'x');
     EXPECT_EQ(ActionsTool::shortcutName(u"Kurzbefehl "_s + fiftyNine), fiftyNine);
     EXPECT_EQ(ActionsTool::shortcutName(u"Kurzbefehl "_s + fiftyNine + u"y"_s), std::nullopt);
 }

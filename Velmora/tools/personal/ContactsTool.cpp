@@ -332,9 +332,13 @@ QString notFound(const QString& name) {
 }
 
 QString noAccess() {
-    return Lang::t(u"Ich habe keinen Zugriff auf deine Kontakte. Du kannst ihn in den Einstellungen unter Datenschutz → Kontakte erlauben."_s,
-                   u"I don't have access to your contacts. You can allow it in Settings under Privacy → Contacts."_s,
-                   u"Jag har inte åtkomst till dina kontakter. Du kan tillåta det i Inställningar under Integritet → Kontakter."_s);
+    // Contacts are vCard files in a folder here; say where they are looked for.
+    return Lang::t(u"Ich habe keinen Zugriff auf deine Kontakte. Ich finde keinen Ordner mit vCard-Dateien "
+                   "(~/.local/share/contacts)."_s,
+                   u"I don't have access to your contacts. I can't find a folder of vCard files "
+                   "(~/.local/share/contacts)."_s,
+                   u"Jag har inte åtkomst till dina kontakter. Jag hittar ingen mapp med vCard-filer "
+                   "(~/.local/share/contacts)."_s);
 }
 
 QString telURL(const QString& number) {

@@ -88,8 +88,8 @@ TEST_F(ContactAnswers, NotFoundAndNoAccess) {
 
     useFolder(scratch.path(u"missing"_s));
     EXPECT_EQ(answer(Ask::phone, u"Greta"_s),
-              u"Ich habe keinen Zugriff auf deine Kontakte. Du kannst ihn in den Einstellungen unter Datenschutz → "
-              "Kontakte erlauben."_s);
+              u"Ich habe keinen Zugriff auf deine Kontakte. Ich finde keinen Ordner mit vCard-Dateien "
+              "(~/.local/share/contacts)."_s);
     EXPECT_EQ(TestTasks::wait(ContactsTool::call(u"Greta"_s, log)), ContactsTool::noAccess());
     EXPECT_EQ(log.count(), 1); // no line without access
     UiLanguage english(Lang::en);

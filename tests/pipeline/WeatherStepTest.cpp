@@ -2,12 +2,8 @@
 
 #include "engine/Grounding.h"
 #include "support/LoopbackWebServices.h"
-#include "support/TestTasks.h"
 #include "tools/web/FakeLocation.h"
-#include "tools/web/LocationService.h"
 #include "tools/web/WeatherTool.h"
-
-#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,18 +38,6 @@ protected:
                          .body = FixtureServer::fixtureFile(u"weather/geocoding-berlin.json"_s)});
         server.addRoute({.path = u"/v1/forecast"_s,
                          .body = FixtureServer::fixtureFile(u"weather/forecast-berlin.json"_s)});
-    }
-
-    // The device has just found itself in Lund; the place is reused from then on.
-    void placeDeviceInLund() {
-        auto manager = std::make_unique<FakeLocationManager>();
-        FakeLocationManager* fake = manager.get();
-        auto service = std::make_unique<LocationService>(std::move(manager),
-                                                         std::make_unique<FakeGeocoder>(QList{MapItem{u"Lund"_s, {}}}));
-        LocationService::setEnabled(true);
-        QTimer::singleShot(0, fake, [fake] { fake->deliver({{55.7047, 13.191}}); });
-        TestTasks::wait(service->current());
-        LocationService::replaceSharedForTesting(std::move(service));
     }
 
     bool modelAnswered() const {
@@ -112,7 +96,7 @@ TEST_F(WeatherStepTest, WithoutANamedPlaceTheDevicesPlaceOrTheHomeTownInMemoryIs
         QStringList placeChips;
     };
     const Case cases[] = {
-        {"the device's place", [this] { placeDeviceInLund(); }, u"Lund"_s, {u"Standort: Lund"_s}},
+        {"the device's place", [] { placeUserInLund(); }, u"Lund"_s, {u"Standort: Lund"_s}},
         {"the home town in memory", [this] { rememberHome(u"Der Nutzer wohnt in Bad Homburg."_s); },
          u"Bad Homburg"_s, {}},
     };

@@ -134,7 +134,7 @@ ChatModel::ChatModel(Clock clock, ChatTools::Maker toolMaker, QObject* parent)
     : QObject(parent),
       m_clock(std::move(clock)),
       m_toolMaker(std::move(toolMaker)),
-      m_workers(std::make_unique<TurnWorkers>(TurnWorkers::standard())),
+      m_workers(std::make_unique<TurnWorkers>(TurnWorkers::standard(WebServices::fromSettings(), m_clock))),
       m_lang(Lang::ui()) {
     forwardSettingsSignals();
 }

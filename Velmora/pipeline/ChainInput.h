@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,7 @@ struct ChainInput {
     Lang lang = Lang::de;
     QString context;          // the memory text of the chat's windows
     QStringList userTexts;    // every user message of the chat, oldest first
+    std::optional<QUuid> writeTargetID;  // the window the chat's notes go into
     std::shared_ptr<ResearchLog> log;
 
     bool operator==(const ChainInput&) const = default;

@@ -123,7 +123,8 @@ QCoro::Task<KeywordChain::Result> KeywordChain::trySlot(Slot slot) {
         co_return Result::passed;
     }
     if (const auto* ending = std::get_if<StepEnding>(&outcome)) {
-        end(*ending);
+        auto ended = end(*ending);
+        co_await ended;
         co_return Result::ended;
     }
     co_return m_turn.takeAnswer(outcome) ? Result::claimed : Result::passed;
@@ -181,13 +182,21 @@ QString KeywordChain::contentQuestion() const {
                    u"Vad ska det stå i mejlet, och vem ska det till? Berätta kort vad det gäller."_s);
 }
 
-void KeywordChain::end(const StepEnding& ending) {
+QCoro::Task<> KeywordChain::end(StepEnding ending) {
     const QStringList chips = ending.chips.value_or(m_turn.log()->entriesSince(m_turn.state().logStart));
     m_turn.changeWorking([&](ChatMessage& message) {
         message.text = ending.text;
         message.tools = chips;
         message.working = false;
     });
+    if (ending.createdWindow)
+        m_turn.joinWindow(*ending.createdWindow);
+    if (ending.sessionNote) {
+        auto telling = m_turn.tellSession(*ending.sessionNote);
+        co_await telling;
+        if (!m_turn.stillCurrent())
+            co_return;
+    }
     if (ending.archive)
         m_turn.archive(ending.text);
 }

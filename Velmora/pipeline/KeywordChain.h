@@ -49,7 +49,7 @@ private:
     void joinPendingCreate();
     bool asksForContent();
     QString contentQuestion() const;
-    void end(const StepEnding& ending);
+    QCoro::Task<> end(StepEnding ending);
 
     Turn& m_turn;
 };

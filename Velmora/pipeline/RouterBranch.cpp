@@ -23,10 +23,6 @@ bool isTextTask(Art art) {
            art == Art::uebersetzen;
 }
 
-QString weatherStatus() {
-    return Lang::t(u"Schaue nach dem Wetter …"_s, u"Checking the weather …"_s, u"Kollar vädret …"_s);
-}
-
 QString searchStatus() {
     return Lang::t(u"Suche im Internet …"_s, u"Searching the web …"_s, u"Söker på webben …"_s);
 }
@@ -103,7 +99,7 @@ QCoro::Task<> RouterBranch::surroundings(Routing routing) {
 
 QCoro::Task<> RouterBranch::suggestOutings(QString place, Routing routing) {
     TurnState& state = m_turn.state();
-    m_turn.showStatus(weatherStatus());
+    m_turn.showStatus(TurnSteps::weatherStatus());
     const TurnWorkers::WeatherReport report = m_turn.workers().weatherReport;
     auto reporting = report(place, m_turn.log());
     const QString weather = co_await std::move(reporting);

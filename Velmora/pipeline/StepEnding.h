@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <optional>
 
 // The worker ended the turn itself with this answer.
@@ -10,6 +11,10 @@ struct StepEnding {
     // The answer's chips; none takes the research-log lines of the turn.
     std::optional<QStringList> chips;
     bool archive = true;
+    // A memory window the worker made for this chat: it joins the chat and takes its notes.
+    std::optional<QUuid> createdWindow;
+    // Told to the main session once the answer stands, so the rest of the conversation knows it.
+    std::optional<QString> sessionNote;
 
     bool operator==(const StepEnding&) const = default;
 };

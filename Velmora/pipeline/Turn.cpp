@@ -113,8 +113,27 @@ QCoro::Task<bool> Turn::streamOrFail(QString prompt, bool file) {
     co_return !failure;
 }
 
+QCoro::Task<> Turn::tellSession(QString note) {
+    const std::shared_ptr<LanguageModelSession> session = m_chat.makeSession();
+    try {
+        auto telling = session->respond(note);
+        co_await telling;
+    } catch (const std::exception&) {
+        // The reply is not wanted, and a refusal changes nothing the user sees.
+    }
+}
+
 void Turn::archive(const QString& answer) const {
     ContextStore::shared().archive(QStringLiteral("Nutzer: ") + m_state.text + QStringLiteral("\nKI: ") + answer);
+}
+
+void Turn::joinWindow(const QUuid& window) {
+    if (!stillCurrent())
+        return;
+    QSet<QUuid> ids = m_chat.contextIDs();
+    ids.insert(window);
+    m_chat.setContextIDs(ids);
+    m_chat.setWriteTargetID(window);
 }
 
 ChainInput Turn::chainInput() const {
@@ -127,6 +146,7 @@ ChainInput Turn::chainInput() const {
             .lang = m_chat.lang(),
             .context = ContextStore::shared().contextText(m_chat.contextIDs()),
             .userTexts = TurnSelection::userTexts(m_chat.messages()),
+            .writeTargetID = m_chat.writeTargetID(),
             .log = log()};
 }
 

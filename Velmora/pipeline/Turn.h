@@ -42,6 +42,10 @@ public:
     void failWith(const QString& description);
     // Keeps the exchange in the memory's archive.
     void archive(const QString& answer) const;
+    // Gives the main session a note to keep in its transcript; its reply and failure are dropped.
+    QCoro::Task<> tellSession(QString note);
+    // A memory window made during the turn becomes the chat's and receives its later notes.
+    void joinWindow(const QUuid& window);
 
     // Streams the model's answer to the prompt into the working answer; none when it worked.
     QCoro::Task<std::optional<StreamFailure>> stream(QString prompt, bool file);

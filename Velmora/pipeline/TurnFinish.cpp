@@ -96,10 +96,6 @@ QCoro::Task<> TurnFinish::updateMemory(QStringList lines) {
         message.note = result.status;
         message.coreSuggestions = result.profileFacts;
     });
-    if (result.createdWindow) {
-        QSet<QUuid> ids = chat.contextIDs();
-        ids.insert(*result.createdWindow);
-        chat.setContextIDs(ids);
-        chat.setWriteTargetID(result.createdWindow);
-    }
+    if (result.createdWindow)
+        m_turn.joinWindow(*result.createdWindow);
 }

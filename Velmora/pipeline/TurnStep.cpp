@@ -92,4 +92,8 @@ std::optional<QString> statusLine(TurnStep step) {
     return std::nullopt;
 }
 
+QString weatherStatus() {
+    return Lang::t(u"Schaue nach dem Wetter …"_s, u"Checking the weather …"_s, u"Kollar vädret …"_s);
+}
+
 }

@@ -38,4 +38,6 @@ QString toString(TurnStep step);
 // The line the working answer shows while the step's worker runs, in the UI language;
 // none for the steps that show nothing until their answer.
 std::optional<QString> statusLine(TurnStep step);
+// The line shown while the weather at a known place is looked up.
+QString weatherStatus();
 }

@@ -1,8 +1,16 @@
 #include "pipeline/TurnWorkers.h"
 
+#include "engine/ChainPredicates.h"
+#include "engine/CurrentPlace.h"
 #include "engine/WebPageReading.h"
+#include "memory/ContextResolver.h"
+#include "memory/ContextStore.h"
+#include "memory/ContextUpdater.h"
 #include "pipeline/WebPageStep.h"
 #include "tools/personal/HealthTool.h"
+#include "tools/personal/PaymentPlan.h"
+#include "tools/web/WeatherReport.h"
+#include "tools/web/WeatherTool.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,6 +62,93 @@ QCoro::Task<StepOutcome> readPage(QString text, QUrl address, std::shared_ptr<Re
     co_return StepPrompt{prompt};
 }
 
+// "Merk dir das": the whole content only points back at the previous answer.
+const QStringList pointersBack{u"das"_s,  u"dies"_s,        u"es"_s,   u"das hier"_s, u"das bitte"_s,
+                               u"diese antwort"_s, u"that"_s, u"this"_s, u"it"_s,       u"this answer"_s,
+                               u"det"_s,  u"detta"_s,       u"den"_s,  u"det här"_s,  u"svaret"_s};
+
+std::optional<QString> contentToRemember(const ChainInput& input) {
+    std::optional<QString> content = ContextUpdater::rememberContent(input.text);
+    if (!content)
+        return std::nullopt;
+    if (pointersBack.contains(content->toLower()))
+        content = input.previousAnswer.value_or(QString());
+    if (content->isEmpty())
+        return std::nullopt;
+    return content;
+}
+
+// The core knowledge when the command asks for it (none without a core window), else the
+// chat's own window.
+std::optional<QUuid> rememberTarget(const ChainInput& input) {
+    if (!ContextUpdater::rememberTargetsCore(input.text))
+        return input.writeTargetID;
+    const std::optional<ContextWindow> core = ContextStore::shared().coreWindow();
+    return core ? std::optional(core->id) : std::nullopt;
+}
+
+QCoro::Task<StepOutcome> remember(QString content, std::optional<QUuid> window, QString conversation, Lang lang) {
+    auto remembering = ContextUpdater::remember(content, window, conversation, lang);
+    const ContextUpdater::Result result = co_await remembering;
+    co_return StepEnding{
+        .text = result.status.value_or(Lang::t(u"Gemerkt."_s, u"Remembered."_s, u"Sparat."_s)),
+        .chips = QStringList(),
+        .createdWindow = result.createdWindow,
+        .sessionNote = u"Zur Information, ab jetzt gespeichert: "_s + content + u" Antworte nur mit OK."_s,
+    };
+}
+
+QCoro::Task<StepOutcome> sumInstalments(QString answer, std::shared_ptr<ResearchLog> log) {
+    log->add(u"Rechner: Raten zusammengezählt"_s);
+    co_return StepAnswer{.text = answer};
+}
+
+QCoro::Task<std::optional<QString>> placeOfUser(ChainInput input) {
+    auto locating = CurrentPlace::here(input.context, input.log);
+    const std::optional<CurrentPlace::Place> place = co_await locating;
+    if (!place)
+        co_return std::nullopt;
+    co_return std::optional<QString>(place->name);
+}
+
+// A follow-up that names no time keeps the time of the weather question it follows.
+std::optional<QString> weatherTimeFrom(const ChainInput& input) {
+    const bool followsWeather = input.previousTopic && std::holds_alternative<ChatModel::WeatherTopic>(*input.previousTopic);
+    if (!followsWeather || WeatherReport::mentionsTime(input.text))
+        return std::nullopt;
+    return input.lastWeatherPrompt;
+}
+
+// Without a place or a forecast the model answers instead.
+QCoro::Task<StepOutcome> answerWeather(ChainInput input, TurnWorkers::Locator here, WebServices services, Clock clock,
+                                       TurnWorkers::ShowStatus showStatus) {
+    std::optional<QString> place = ChainPredicates::namedPlace(input.text);
+    if (!place) {
+        auto locating = here(input);
+        place = co_await locating;
+    }
+    if (!place)
+        co_return StepPassed{};
+    showStatus(TurnSteps::weatherStatus());
+    auto fetching = WeatherTool::forecast(*place, input.log, services, clock);
+    const std::optional<WeatherTool::Forecast> forecast = co_await fetching;
+    if (!forecast)
+        co_return StepPassed{};
+    const std::optional<QString> timeFrom = weatherTimeFrom(input);
+    // The interface's language, not the message's.
+    const QString answer = WeatherReport::answer(*forecast, input.text, timeFrom, Lang::ui(), clock());
+    co_return StepAnswer{.text = answer,
+                         .topic = ChatModel::WeatherTopic{},
+                         .weatherPrompt = timeFrom.value_or(input.text)};
+}
+
+QCoro::Task<MemoryUpdateResult> learnFrom(MemoryUpdateRequest request) {
+    auto updating = ContextUpdater::update(request.window, request.prompt, request.conversation, request.lang,
+                                           request.research, request.sources);
+    const ContextUpdater::Result result = co_await updating;
+    co_return MemoryUpdateResult{result.status, result.createdWindow, result.profileFacts};
+}
+
 TurnWorkers::Detector healthDetector() {
     return [](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
         const std::optional<HealthTool::Metric> metric = HealthTool::metric(input.text);
@@ -73,6 +168,35 @@ TurnWorkers::Detector webPageDetector(AddressPolicy policy) {
             return std::nullopt;
         return [address = *address, input, policy](TurnWorkers::ShowStatus) {
             return readPage(input.text, address, input.log, policy);
+        };
+    };
+}
+
+TurnWorkers::Detector rememberDetector() {
+    return [](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        const std::optional<QString> content = contentToRemember(input);
+        if (!content)
+            return std::nullopt;
+        return [content = *content, window = rememberTarget(input), input](TurnWorkers::ShowStatus) {
+            return remember(content, window, input.userTexts.join(u'\n'), input.lang);
+        };
+    };
+}
+
+TurnWorkers::Detector paymentPlanDetector() {
+    return [](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        const std::optional<QString> answer = PaymentPlan::answer(input.text, input.lang);
+        if (!answer)
+            return std::nullopt;
+        return [answer = *answer, log = input.log](TurnWorkers::ShowStatus) { return sumInstalments(answer, log); };
+    };
+}
+
+// Asked only for a weather question that tools may answer.
+TurnWorkers::Detector weatherDetector(TurnWorkers::Locator here, WebServices services, Clock clock) {
+    return [here, services, clock](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        return [input, here, services, clock](TurnWorkers::ShowStatus showStatus) {
+            return answerWeather(input, here, services, clock, showStatus);
         };
     };
 }
@@ -98,10 +222,20 @@ TurnWorkers::TurnWorkers()
       weatherReport(noWeatherData),
       updateMemory(learnNothing) {}
 
-TurnWorkers TurnWorkers::standard(WebServices services) {
+TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     TurnWorkers workers;
+    workers.detectors[TurnStep::remember] = rememberDetector();
     workers.detectors[TurnStep::webPage] = webPageDetector(services.pagePolicy);
     workers.detectors[TurnStep::health] = healthDetector();
+    workers.detectors[TurnStep::paymentPlan] = paymentPlanDetector();
+    workers.needsContext = ContextResolver::needsContext;
+    workers.resolve = ContextResolver::resolve;
+    workers.here = placeOfUser;
+    workers.detectors[TurnStep::weather] = weatherDetector(workers.here, services, clock);
+    workers.weatherReport = [services, clock](QString place, std::shared_ptr<ResearchLog> log) {
+        return WeatherTool::fetch(place, log, services, clock);
+    };
+    workers.updateMemory = learnFrom;
     workers.services = std::move(services);
     return workers;
 }

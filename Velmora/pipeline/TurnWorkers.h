@@ -3,6 +3,7 @@
 #include "documents/ChatAttachment.h"
 #include "engine/Lang.h"
 #include "engine/ResearchLog.h"
+#include "memory/Clock.h"
 #include "pipeline/ChainInput.h"
 #include "pipeline/MemoryUpdateRequest.h"
 #include "pipeline/MemoryUpdateResult.h"
@@ -38,8 +39,9 @@ struct TurnWorkers {
     using MemoryUpdater = std::function<QCoro::Task<MemoryUpdateResult>(MemoryUpdateRequest request)>;
 
     TurnWorkers();
-    // With the health answer and the web page reader, reading through `services`.
-    static TurnWorkers standard(WebServices services = WebServices::fromSettings());
+    // The workers that exist, reading the web through `services`; weather answers take
+    // "today" from `clock`.
+    static TurnWorkers standard(WebServices services = WebServices::fromSettings(), Clock clock = systemClock());
 
     std::map<TurnStep, Detector> detectors;
 

@@ -2,11 +2,14 @@
 
 #include "support/LoopbackWebServices.h"
 #include "support/TestTasks.h"
+#include "tools/web/LocationService.h"
 
 #include <QJsonObject>
 
 TurnFixture::TurnFixture() {
     store.clearChats();
+    // No position source in tests: the place comes from memory unless a test supplies one.
+    LocationService::setEnabled(false);
     QObject::connect(&chat, &ChatModel::isBusyChanged, [this] { busyChanges.append(chat.isBusy()); });
 }
 

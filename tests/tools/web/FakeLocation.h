@@ -2,6 +2,10 @@
 
 #include "platform/location/LocationManager.h"
 #include "platform/location/ReverseGeocoder.h"
+#include "support/TestTasks.h"
+#include "tools/web/LocationService.h"
+
+#include <QTimer>
 
 // A position source whose user, prompt and fixes the test plays.
 class FakeLocationManager : public LocationManager {
@@ -38,3 +42,16 @@ public:
 private:
     QList<MapItem> m_items;
 };
+
+// The shared location service, having just found the user in Lund; the place is reused from
+// then on. Location use is switched on.
+inline void placeUserInLund() {
+    auto manager = std::make_unique<FakeLocationManager>();
+    FakeLocationManager* fake = manager.get();
+    auto service = std::make_unique<LocationService>(
+        std::move(manager), std::make_unique<FakeGeocoder>(QList{MapItem{QStringLiteral("Lund"), {}}}));
+    QTimer::singleShot(0, fake, [fake] { fake->deliver({{55.7047, 13.191}}); });
+    LocationService::setEnabled(true);
+    TestTasks::wait(service->current());
+    LocationService::replaceSharedForTesting(std::move(service));
+}

@@ -23,18 +23,6 @@ QDateTime saturdayAfternoon() {
     return QDateTime(QDate(2025, 12, 13), QTime(15, 30), QTimeZone("Europe/Berlin"));
 }
 
-// The shared location service, having found the user in Lund.
-void placeUserInLund() {
-    auto manager = std::make_unique<FakeLocationManager>();
-    FakeLocationManager* fake = manager.get();
-    auto service = std::make_unique<LocationService>(std::move(manager),
-                                                     std::make_unique<FakeGeocoder>(QList{MapItem{u"Lund"_s, {}}}));
-    QTimer::singleShot(0, [fake] { fake->deliver({{55.7047, 13.191}}); });
-    LocationService::setEnabled(true);
-    TestTasks::wait(service->current());
-    LocationService::replaceSharedForTesting(std::move(service));
-}
-
 class WeatherToolCall : public ::testing::Test {
 protected:
     WeatherToolCall() {

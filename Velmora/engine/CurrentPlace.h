@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/ResearchLog.h"
+#include "platform/location/LocationManager.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// Where the user is, for the answers that need a place: the device's position when location
+// use is allowed, else the home town the chat's memory names.
+namespace CurrentPlace {
+
+struct Place {
+    QString name;
+    std::optional<GeoCoordinate> coordinate;  // none for a home town taken from memory
+
+    bool operator==(const Place&) const = default;
+};
+
+// Never fails: none when no place is known. A device place is written to `log` as
+// "Standort: …" and added to the grounding text; the memory fallback changes neither.
+QCoro::Task<std::optional<Place>> here(QString memoryText, std::shared_ptr<ResearchLog> log);
+
+// The home town a text names ("wohnt in Bad Homburg", "My home town is Uppsala"), one or two
+// capitalised words; the first match counts.
+std::optional<QString> homePlace(const QString& text);
+
+}

@@ -1,0 +1,151 @@
+#include "TurnFixture.h"
+
+#include "engine/Grounding.h"
+#include "support/LoopbackWebServices.h"
+#include "tools/web/FakeLocation.h"
+#include "tools/web/WeatherTool.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QDateTime saturdayAfternoon() {
+    return QDateTime(QDate(2025, 12, 13), QTime(15, 30), QTimeZone("Europe/Berlin"));
+}
+
+// Every forecast of the fixture is Berlin's, whatever place was asked for.
+const QString berlinHeading = u"**Wetter in Berlin:**\n"_s;
+
+class WeatherStepTest : public TurnFixture {
+protected:
+    WeatherStepTest() { answerWeatherOnSaturday(); }
+    ~WeatherStepTest() override {
+        LocationService::replaceSharedForTesting(nullptr);
+        Grounding::shared().setText({});
+    }
+
+    // The forecast's days are those of the fixture, and nothing is kept from an earlier case.
+    void answerWeatherOnSaturday() {
+        WeatherTool::forgetForecastsForTesting();
+        const TurnWorkers standard = TurnWorkers::standard(loopbackWebServices(server), &saturdayAfternoon);
+        workers.detectors[TurnStep::weather] = standard.detectors.at(TurnStep::weather);
+    }
+
+    // The weather service knows the place by this name only.
+    void serveWeatherFor(const QString& place) {
+        server.addRoute({.path = u"/v1/search"_s,
+                         .query = {{u"name"_s, place}},
+                         .body = FixtureServer::fixtureFile(u"weather/geocoding-berlin.json"_s)});
+        server.addRoute({.path = u"/v1/forecast"_s,
+                         .body = FixtureServer::fixtureFile(u"weather/forecast-berlin.json"_s)});
+    }
+
+    bool modelAnswered() const {
+        const QList<ScriptedCall> calls = model->calls();
+        return std::any_of(calls.cbegin(), calls.cend(), [](const ScriptedCall& call) { return call.streamed; });
+    }
+
+    void rememberHome(const QString& note) {
+        const ContextWindow home = window(u"Privat"_s, 500, {note});
+        chat.setContextIDs({home.id});
+    }
+};
+
+}
+
+TEST_F(WeatherStepTest, ANamedPlaceIsAnsweredFromTheForecastWithoutTheModel) {
+    serveWeatherFor(u"Berlin"_s);
+    const QString question = u"Wie wird das Wetter morgen in Berlin?"_s;
+
+    const QStringList shown = workingTextsDuring(question);
+
+    EXPECT_EQ(shown, (QStringList{u"Schaue nach dem Wetter …"_s, last().text}));
+    EXPECT_TRUE(last().text.startsWith(berlinHeading)) << last().text.toStdString();
+    EXPECT_TRUE(last().text.contains(u"**Morgen**"_s)) << last().text.toStdString();
+    EXPECT_EQ(last().tools, (QStringList{u"Wetter: Berlin"_s, u"Abgerufen: Open-Meteo für Berlin, Deutschland"_s}));
+    EXPECT_EQ(chat.lastTopic(), ChatModel::Topic(ChatModel::WeatherTopic{}));
+    EXPECT_EQ(chat.lastWeatherPrompt(), question);
+    EXPECT_EQ(archived(), QStringList{u"Nutzer: "_s + question + u"\nKI: "_s + last().text});
+    EXPECT_TRUE(memoryUpdates.isEmpty());
+    EXPECT_FALSE(modelAnswered());
+}
+
+TEST_F(WeatherStepTest, AFollowUpWithoutATimeKeepsTheTimeOfTheFirstQuestion) {
+    serveWeatherFor(u"Berlin"_s);
+    const QString first = u"Wie wird das Wetter morgen in Berlin?"_s;
+    send(first);
+    const QString tomorrow = last().text;
+
+    send(u"Und wie ist das Wetter in Berlin?"_s);
+
+    EXPECT_EQ(last().text, tomorrow);
+    EXPECT_EQ(chat.lastWeatherPrompt(), first);
+
+    send(u"Wie ist das Wetter heute in Berlin?"_s);
+
+    EXPECT_NE(last().text, tomorrow);
+    EXPECT_TRUE(last().text.contains(u"**Heute**"_s)) << last().text.toStdString();
+    EXPECT_EQ(chat.lastWeatherPrompt(), u"Wie ist das Wetter heute in Berlin?"_s);
+}
+
+TEST_F(WeatherStepTest, WithoutANamedPlaceTheDevicesPlaceOrTheHomeTownInMemoryIsUsed) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString place;
+        QStringList placeChips;
+    };
+    const Case cases[] = {
+        {"the device's place", [] { placeUserInLund(); }, u"Lund"_s, {u"Standort: Lund"_s}},
+        {"the home town in memory", [this] { rememberHome(u"Der Nutzer wohnt in Bad Homburg."_s); },
+         u"Bad Homburg"_s, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        answerWeatherOnSaturday();
+        serveWeatherFor(c.place);
+        c.arrange();
+
+        send(u"Wie wird das Wetter morgen?"_s);
+
+        EXPECT_TRUE(last().text.startsWith(berlinHeading)) << last().text.toStdString();
+        const QStringList weatherChips{u"Wetter: "_s + c.place, u"Abgerufen: Open-Meteo für Berlin, Deutschland"_s};
+        EXPECT_EQ(last().tools, c.placeChips + weatherChips);
+        EXPECT_EQ(Grounding::shared().text().endsWith(u"\nLund"_s), !c.placeChips.isEmpty());
+        LocationService::setEnabled(false);
+    }
+}
+
+TEST_F(WeatherStepTest, WithoutAPlaceOrAForecastTheModelAnswers) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"no place known", [] {}, {}},
+        {"the forecast fails",
+         [this] {
+             rememberHome(u"Der Nutzer wohnt in Kiel."_s);
+             serveWeatherFor(u"Berlin"_s);
+         },
+         {u"Schaue nach dem Wetter …"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        answerWeatherOnSaturday();
+        c.arrange();
+        routeAs(Art::antwort);
+        model->queueReply(u"Das kann ich gerade nicht sagen."_s);
+
+        const QStringList shown = workingTextsDuring(u"Wie wird das Wetter morgen?"_s);
+
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(last().text, u"Das kann ich gerade nicht sagen."_s);
+        EXPECT_EQ(prompts().last(), u"Wie wird das Wetter morgen?"_s);
+        EXPECT_EQ(chat.lastTopic(), std::nullopt);
+        EXPECT_EQ(model->pendingCount(), 0);
+    }
+}

@@ -1,0 +1,84 @@
+#include "TurnFixture.h"
+
+#include "support/LoopbackWebServices.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class WiredWorkersTest : public TurnFixture {};
+
+const QString instalments = u"Ratenplan Fernseher, Gesamtpreis 1.200 €\n"
+                            u"200 € am 15.01.2025\n"
+                            u"200 € am 15.02.2025\n"
+                            u"200 € am 15.03.2025\n"
+                            u"Wie lange muss ich noch zahlen?"_s;
+const QString instalmentAnswer =
+    u"Gezahlt: **600 €** in 3 Raten. Offen: **600 €** von 1.200 €.\n\n"
+    u"Bei 200 € im Monat sind es noch **3 Raten**. Zahlst du ab April 2025 jeden Monat, ist die letzte "
+    u"Rate im **Juni 2025** fällig."_s;
+
+}
+
+TEST_F(WiredWorkersTest, AFollowUpIsAnsweredAsTheResolverRewroteIt) {
+    chat.setMessages({question(u"Wer hat den Faust geschrieben?"_s), answer(u"Goethe hat den Faust geschrieben."_s)});
+    model->queueStructured({{"frage", u"Wann wurde Goethe geboren?"_s}});
+    routeAs(Art::antwort);
+    model->queueReply(u"Goethe wurde 1749 geboren."_s);
+
+    send(u"Und wann wurde er geboren?"_s);
+
+    EXPECT_EQ(chat.messages().at(2).text, u"Und wann wurde er geboren?"_s);
+    EXPECT_EQ(last().text, u"Goethe wurde 1749 geboren."_s);
+    EXPECT_EQ(last().tools, QStringList{u"Verstanden als: Wann wurde Goethe geboren?"_s});
+    EXPECT_EQ(prompts().last(), u"Wann wurde Goethe geboren?"_s);
+    EXPECT_EQ(archived(), QStringList{u"Nutzer: Wann wurde Goethe geboren?\nKI: Goethe wurde 1749 geboren."_s});
+    EXPECT_EQ(memoryUpdates.value(0).prompt, u"Wann wurde Goethe geboren?"_s);
+    EXPECT_EQ(model->pendingCount(), 0);
+}
+
+TEST_F(WiredWorkersTest, ARewriteThatFailsItsChecksLeavesTheQuestionAsTyped) {
+    chat.setMessages({question(u"Wer hat den Faust geschrieben?"_s), answer(u"Goethe hat den Faust geschrieben."_s)});
+    model->queueStructured({{"frage", u"Wann wurde Schiller in Marbach geboren?"_s}});  // new content
+    routeAs(Art::antwort);
+    model->queueReply(u"Wen meinst du?"_s);
+
+    send(u"Und wann wurde er geboren?"_s);
+
+    EXPECT_TRUE(last().tools.isEmpty());
+    EXPECT_EQ(prompts().last(), u"Und wann wurde er geboren?"_s);
+}
+
+TEST_F(WiredWorkersTest, TheMemoryUpdateStoresWhatItLearnedInANewWindowOfTheChat) {
+    workers.updateMemory = TurnWorkers::standard(loopbackWebServices(server)).updateMemory;
+    routeAs(Art::antwort);
+    model->queueReply(u"Schön, Lund ist eine hübsche Stadt."_s);
+    model->queueReply(u"Der Nutzer wohnt in Lund."_s);  // the facts
+    model->queueReply(u"Wohnort"_s);                   // the new window's name
+
+    send(u"Ich wohne seit Mai in Lund."_s);
+
+    ASSERT_TRUE(chat.writeTargetID());
+    EXPECT_EQ(chat.contextIDs(), QSet<QUuid>{*chat.writeTargetID()});
+    const QList<ContextWindow> windows = store.regularWindows();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0].id, *chat.writeTargetID());
+    EXPECT_EQ(windows[0].name, u"Wohnort"_s);
+    EXPECT_EQ(store.notes(windows[0]).value(0).text, u"Der Nutzer wohnt in Lund."_s);
+    EXPECT_EQ(last().note, u"Neuer Kontext »Wohnort« angelegt: Der Nutzer wohnt in Lund."_s);
+    EXPECT_EQ(last().text, u"Schön, Lund ist eine hübsche Stadt."_s);
+    EXPECT_EQ(model->pendingCount(), 0);
+}
+
+TEST_F(WiredWorkersTest, AnInstalmentQuestionIsSummedUpEvenWithToolsOff) {
+    chat.setUseTools(false);
+
+    send(instalments);
+
+    EXPECT_EQ(last().text, instalmentAnswer);
+    EXPECT_EQ(last().tools, QStringList{u"Rechner: Raten zusammengezählt"_s});
+    EXPECT_EQ(archived(), QStringList{u"Nutzer: "_s + instalments + u"\nKI: "_s + instalmentAnswer});
+    EXPECT_TRUE(memoryUpdates.isEmpty());
+    EXPECT_TRUE(model->calls().isEmpty());
+    EXPECT_EQ(chat.lastTopic(), std::nullopt);
+}

@@ -2,12 +2,24 @@
 
 #include <QTabWidget>
 
-// The window's content: the chat, core-knowledge and translator tabs.
+class ChatView;
+
+// The window's content: the chat, core-knowledge and translator tabs. A request from
+// outside brings the tab forward that carries it out.
 class RootView : public QTabWidget {
     Q_OBJECT
 public:
+    enum Tab { chatTab = 0, coreKnowledgeTab = 1, translatorTab = 2 };
+
     explicit RootView(QWidget* parent = nullptr);
 
     static constexpr int minimumWidthPx = 520;
     static constexpr int minimumHeightPx = 560;
+
+    ChatView* chatView() const { return m_chat; }
+
+private:
+    void showTabForRequest();
+
+    ChatView* m_chat;
 };

@@ -1,8 +1,12 @@
+#include "app/AppInbox.h"
 #include "app/RootView.h"
+#include "app/SingleInstance.h"
+#include "platform/store/DataFolder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -27,6 +31,28 @@ void describeOptions(QCommandLineParser& parser, const QCommandLineOption& quitA
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(quitAfterStart);
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A velmora: URL to open."), QStringLiteral("[url]"));
+}
+
+// The URL the desktop hands over ("velmora %u"): the first argument that is no option.
+QString urlArgument(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-')
+            return QString::fromLocal8Bit(argv[i]);
+    }
+    return {};
+}
+
+// Brings the running app forward and gives it the URL it was started with.
+void receiveLaterStarts(SingleInstance& instance, RootView& root) {
+    QObject::connect(&instance, &SingleInstance::received, &root, [&root](const QString& url) {
+        if (!url.isEmpty())
+            AppInbox::shared().open(url);
+        root.showNormal();
+        root.raise();
+        root.activateWindow();
+    });
+    instance.listen();
 }
 
 }
@@ -44,12 +70,25 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    const QString url = urlArgument(argc, argv);
+    SingleInstance instance(DataFolder::temporaryPath());
+    if (!instance.isPrimary()) {
+        QCoreApplication app(argc, argv);
+        if (instance.handOver(url))
+            return 0;
+        std::fputs("Velmora is running but did not take the request.\n", stderr);
+        return 1;
+    }
+
     QApplication app(argc, argv);
     nameApplication();
     parser.process(app);
 
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
+    receiveLaterStarts(instance, root);
+    if (!url.isEmpty())
+        AppInbox::shared().open(url);
     root.show();
     if (parser.isSet(quitAfterStart))
         QTimer::singleShot(0, &app, &QApplication::quit);

@@ -7,14 +7,15 @@ struct FormatNames {
     ExportFormat format;
     QStringView raw;
     QStringView extension;
+    QStringView icon;
 };
 
 // In the order of the enumeration, so a format indexes its own entry.
 constexpr std::array<FormatNames, 4> names{{
-    {ExportFormat::pdf, u"pdf", u"pdf"},
-    {ExportFormat::word, u"word", u"docx"},
-    {ExportFormat::text, u"text", u"txt"},
-    {ExportFormat::csv, u"csv", u"csv"},
+    {ExportFormat::pdf, u"pdf", u"pdf", u"doc.richtext"},
+    {ExportFormat::word, u"word", u"docx", u"doc.text.fill"},
+    {ExportFormat::text, u"text", u"txt", u"doc.plaintext"},
+    {ExportFormat::csv, u"csv", u"csv", u"tablecells"},
 }};
 
 const FormatNames& namesOf(ExportFormat format) {
@@ -36,4 +37,8 @@ std::optional<ExportFormat> exportFormatFromString(QStringView raw) {
 
 QString extension(ExportFormat format) {
     return namesOf(format).extension.toString();
+}
+
+QString icon(ExportFormat format) {
+    return namesOf(format).icon.toString();
 }

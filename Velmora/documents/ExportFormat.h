@@ -11,3 +11,5 @@ QString toString(ExportFormat format);
 std::optional<ExportFormat> exportFormatFromString(QStringView raw);
 // The file-name extension: "pdf", "docx", "txt", "csv".
 QString extension(ExportFormat format);
+// The symbol shown beside a file of the format.
+QString icon(ExportFormat format);

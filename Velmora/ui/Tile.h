@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A filled shape behind the widgets laid out in it: a rounded rectangle with a radius per
+// corner, or a capsule whose ends are half circles.
+class Tile : public QWidget {
+    Q_OBJECT
+public:
+    struct Corners {
+        qreal topLeft = 0;
+        qreal topRight = 0;
+        qreal bottomRight = 0;
+        qreal bottomLeft = 0;
+
+        static Corners all(qreal radius) { return {radius, radius, radius, radius}; }
+        bool operator==(const Corners&) const = default;
+    };
+
+    explicit Tile(const QColor& fill, Corners corners, QWidget* parent = nullptr);
+    // A capsule.
+    explicit Tile(const QColor& fill, QWidget* parent = nullptr);
+
+    void setFill(const QColor& fill);
+    QColor fill() const { return m_fill; }
+    Corners corners() const { return m_corners; }
+    bool isCapsule() const { return m_capsule; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_fill;
+    Corners m_corners;
+    bool m_capsule = false;
+};

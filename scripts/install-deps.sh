@@ -9,6 +9,9 @@ packages=(
   libicu-dev libexttextcat-dev libexttextcat-data
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
+  libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-swe
+  libpoppler-qt6-dev zlib1g-dev antiword
+  tesseract-ocr poppler-utils
 )
 
 missing=()

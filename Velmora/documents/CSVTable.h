@@ -1,12 +1,48 @@
 #pragma once
 
-#include <QList>
-#include <QStringList>
+#include "documents/TableData.h"
+#include "engine/Lang.h"
 
-// A parsed table file: the first line's cells and every further line's cells.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The profile and the first rows of a table as far as a character budget allows.
+struct TablePreview {
+    QString text;
+    bool truncated = false;  // rows were left out
+
+    bool operator==(const TablePreview&) const = default;
+};
+
+// A parsed table file: the first line's cells and every further line's cells. Rows are
+// neither padded nor cut to the header's length.
 struct CSVTable {
     QStringList header;
     QList<QStringList> rows;
 
+    // Semicolon, tab or comma separated text (whichever the first line has most of);
+    // nothing when there is no line or the first one has a single cell.
+    static std::optional<CSVTable> parse(const QString& text);
+    // A cell as a number in German or English notation, ignoring currency signs, letters
+    // and spaces; nothing when it holds no digit or does not read as a whole.
+    static std::optional<double> number(const QString& cell);
+
+    // The index of a column by a loosely given name: exact (case-insensitive) first, then
+    // the first header that contains the name or is contained in it.
+    std::optional<qsizetype> column(const QString& name) const;
+    // A German profile: row count, column names, and per column its dates, number range
+    // or text values.
+    QString overview() const;
+    TablePreview preview(qsizetype maxChars) const;
+    // Rows grouped by the cells of column `by` with their count and the sum of column `sum`,
+    // largest sum first, and a total row; the labels in `lang`, the numbers in German.
+    TableData grouped(qsizetype by, qsizetype sum, Lang lang) const;
+
     bool operator==(const CSVTable&) const = default;
+
+private:
+    static QStringList split(const QString& line, QChar delimiter);
+    QString columnProfile(qsizetype index) const;
 };

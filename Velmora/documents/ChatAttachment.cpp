@@ -1,6 +1,17 @@
 #include "documents/ChatAttachment.h"
 
+#include "documents/AttachmentLimits.h"
+#include "documents/AttachmentLoader.h"
 #include "platform/lm/EnumNames.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/text/Graphemes.h"
+#include "platform/vision/TextRecognizer.h"
+
+#include <QCoroFuture>
+#include <QPainter>
+#include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
 
 namespace {
 using Kind = ChatAttachment::Kind;
@@ -20,6 +31,25 @@ constexpr std::array<EnumNames::Entry<Kind>, 5> kindIcons{{
     {Kind::image, "photo"},
     {Kind::document, "doc.text.fill"},
 }};
+
+std::shared_ptr<const PdfDocument> sharedDocument(const QByteArray& data) {
+    std::optional<PdfDocument> opened = PdfDocument::open(data);
+    return opened ? std::make_shared<const PdfDocument>(std::move(*opened)) : nullptr;
+}
+
+// Page n (0-based) with its longer side at the recognition size; null when it cannot be drawn.
+QImage renderedPage(const std::shared_ptr<const PdfDocument>& pdf, int index) {
+    const PdfDocument& document = *pdf;
+    const std::optional<QSizeF> size = document.pageSize(index);
+    if (!size)
+        return {};
+    const double longer = std::max(size->width(), size->height());
+    const double scale = AttachmentLimits::recognitionSide / std::max(longer, 1.0);
+    const QSize pixels(int(std::floor(size->width() * scale)), int(std::floor(size->height() * scale)));
+    if (pixels.isEmpty())
+        return {};
+    return document.render(index, scale, pixels);
+}
 }
 
 QString ChatAttachment::icon() const {
@@ -32,4 +62,59 @@ QString ChatAttachment::toString(Kind kind) {
 
 std::optional<ChatAttachment::Kind> ChatAttachment::kindFromString(const QString& raw) {
     return EnumNames::valueNamed(kindNames, raw);
+}
+
+ChatAttachment ChatAttachment::textual(const QString& name, Kind kind, const QString& content,
+                                       const QString& header) {
+    const bool longer = Graphemes::count(content) > maxChars;
+    ChatAttachment attachment{.name = name, .kind = kind, .text = header + Graphemes::prefix(content, maxChars)};
+    attachment.truncated = longer;
+    if (longer)
+        attachment.fullText = content;
+    return attachment;
+}
+
+QCoro::Task<ChatAttachment> ChatAttachment::load(QUrl url) {
+    return AttachmentLoader::load(std::move(url));
+}
+
+QImage ChatAttachment::flattened(const QImage& image) {
+    const int longer = std::max(image.width(), image.height());
+    const double scale = longer > 0 ? std::min(double(AttachmentLimits::recognitionSide) / longer, 1.0) : 1.0;
+    const QSize target(int(image.width() * scale), int(image.height() * scale));
+    if (target.isEmpty())
+        return image;
+    QImage canvas(target, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return image;
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), target), image);
+    painter.end();
+    return canvas;
+}
+
+QCoro::Task<QString> ChatAttachment::recognizeText(QImage image) {
+    const std::shared_ptr<TextRecognizer> recognizer = TextRecognizer::shared();
+    co_return co_await recognizer->recognize(std::move(image));
+}
+
+QCoro::Task<QString> ChatAttachment::ocrPDF(QByteArray data, int maxPages) {
+    QFuture<std::shared_ptr<const PdfDocument>> opening = QtConcurrent::run(sharedDocument, data);
+    const std::shared_ptr<const PdfDocument> document = co_await opening;
+    if (!document)
+        co_return QString();
+    const int last = std::max(1, std::min(maxPages, document->pageCount()));
+    QStringList blocks;
+    for (int page = 1; page <= last; ++page) {
+        QFuture<QImage> rendering = QtConcurrent::run(renderedPage, document, page - 1);
+        const QImage image = co_await rendering;
+        if (image.isNull())
+            continue;
+        const QString text = co_await recognizeText(image);
+        if (!text.isEmpty())
+            blocks.append(QStringLiteral("[Seite %1]\n").arg(page) + text);
+    }
+    co_return blocks.join(QStringLiteral("\n\n"));
 }

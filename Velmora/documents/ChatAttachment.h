@@ -1,15 +1,20 @@
 #pragma once
 
+#include "documents/AttachmentLoadError.h"
 #include "documents/CSVTable.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 // A file attached to a chat message, turned into text for the model's prompt.
 struct ChatAttachment {
     enum class Kind { text, table, pdf, image, document };
+    using LoadError = AttachmentLoadError;
 
     // Characters of one attachment's content that go into a prompt.
     static constexpr qsizetype maxChars = 5500;
@@ -28,6 +33,23 @@ struct ChatAttachment {
 
     static QString toString(Kind kind);
     static std::optional<Kind> kindFromString(const QString& raw);
+
+    // The header, then the first maxChars characters of the content; the whole content
+    // goes to fullText when it is longer.
+    static ChatAttachment textual(const QString& name, Kind kind, const QString& content, const QString& header);
+
+    // Reads a local file into an attachment. Throws a LoadError, or a FileReadError when
+    // the file cannot be read. Suspends while the file is read and recognised off the
+    // main thread.
+    static QCoro::Task<ChatAttachment> load(QUrl url);
+
+    // The image at most 2000 pixels on its longer side (never enlarged), drawn on white.
+    static QImage flattened(const QImage& image);
+    // Empty when nothing is recognised.
+    static QCoro::Task<QString> recognizeText(QImage image);
+    // The recognised text of the first pages, one block per page with text, each headed
+    // "[Seite n]"; empty when the bytes are no PDF or no page gives text.
+    static QCoro::Task<QString> ocrPDF(QByteArray data, int maxPages);
 
     bool operator==(const ChatAttachment&) const = default;
 };

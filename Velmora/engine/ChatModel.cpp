@@ -44,12 +44,62 @@ const QString summarizerInstructions = QStringLiteral(
     "Erfinde nichts.");
 
 constexpr qsizetype summaryLineChars = 300;
+constexpr qsizetype openedSummaryMessages = 6;
+constexpr qsizetype openedSummaryLineChars = 200;
 constexpr qsizetype summaryHistoryChars = 2500;
 constexpr qsizetype summaryChars = 700;
 constexpr qsizetype fallbackLines = 4;
 
 AppSettings& settings() {
     return AppSettings::shared();
+}
+
+// "Nutzer: " or "KI: " and the start of the text, as summaries quote a message.
+QString speakerLine(bool isUser, const QString& text, qsizetype chars) {
+    return (isUser ? QStringLiteral("Nutzer: ") : QStringLiteral("KI: ")) + Graphemes::prefix(text, chars);
+}
+
+QList<ChatMessage> messagesOf(const SavedChat& chat) {
+    QList<ChatMessage> messages;
+    for (const SavedMessage& saved : chat.messages) {
+        ChatMessage message(saved.isUser, saved.text);
+        message.date = saved.date;
+        message.tools = saved.tools;
+        message.photoIDs = saved.photoIDs;
+        message.imageData = saved.imageData;
+        messages.append(message);
+    }
+    return messages;
+}
+
+std::optional<QString> openedSummary(const SavedChat& chat) {
+    const qsizetype first = std::max<qsizetype>(0, chat.messages.size() - openedSummaryMessages);
+    QStringList lines;
+    for (const SavedMessage& saved : chat.messages.mid(first))
+        lines.append(speakerLine(saved.isUser, saved.text, openedSummaryLineChars));
+    const QString summary = lines.join(QLatin1Char('\n'));
+    return summary.isEmpty() ? std::nullopt : std::optional(summary);
+}
+
+std::optional<MemoryEntry> noteOutside(const ContextWindow& core, const QString& text) {
+    for (const MemoryEntry& entry : ContextStore::shared().entries()) {
+        if (entry.isNote() && entry.text == text && entry.windowID != core.id)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+QString promotionNote(const QStringList& adopted, bool failed) {
+    QString note;
+    if (!adopted.isEmpty())
+        note = Lang::t(QStringLiteral("Ins Grundwissen übernommen: "), QStringLiteral("Added to core knowledge: "),
+                       QStringLiteral("Tillagt i grundkunskap: "))
+               + adopted.join(QLatin1Char(' '));
+    if (failed)
+        note += Lang::t(QStringLiteral(" Das Grundwissen ist voll \u2013 bitte im Tab Kontext aufräumen oder verdichten."),
+                        QStringLiteral(" Core knowledge is full \u2013 please tidy up or condense it in the Context tab."),
+                        QStringLiteral(" Grundkunskapen är full \u2013 städa eller komprimera den under fliken Kontext."));
+    return note;
 }
 
 // PNG when the bytes decode as an image, else the bytes as they are.
@@ -71,8 +121,7 @@ Transcript withoutOpenPrompt(Transcript transcript) {
 }
 
 QString summaryLine(const ChatMessage& message) {
-    return (message.isUser() ? QStringLiteral("Nutzer: ") : QStringLiteral("KI: "))
-           + Graphemes::prefix(message.text, summaryLineChars);
+    return speakerLine(message.isUser(), message.text, summaryLineChars);
 }
 }
 
@@ -337,6 +386,74 @@ void ChatModel::announceContext() {
 void ChatModel::saveChat() {
     ChatHistory::shared().save(m_chatID, m_messages, m_contextIDs);
 }
+
+QCoro::Task<> ChatModel::addAttachments(QList<QUrl> urls) {
+    setLoadingAttachments(true);
+    QPointer<ChatModel> self(this);
+    for (const QUrl& url : urls) {
+        try {
+            const ChatAttachment attachment = co_await ChatAttachment::load(url);
+            if (!self)
+                co_return;
+            setPending(m_pending + QList<ChatAttachment>{attachment});
+        } catch (const std::exception& failure) {
+            if (!self)
+                co_return;
+            setError(QString::fromUtf8(failure.what()));
+        }
+    }
+    setLoadingAttachments(false);
+}
+
+void ChatModel::open(const SavedChat& chat) {
+    QSet<QUuid> existing;
+    for (const ContextWindow& window : ContextStore::shared().windows()) {
+        if (chat.contextIDs.contains(window.id))
+            existing.insert(window.id);
+    }
+    setContextIDs(existing);
+    ++m_conversationNumber;
+    setSession(nullptr);
+    setFileSession(nullptr);
+    setFileMode(false);
+    setFileAtts({});
+    setLastRoutedArt(std::nullopt);
+    setError(std::nullopt);
+    setChatID(chat.id);
+    setMessages(messagesOf(chat));
+    announceContext();
+    setConversationSummary(openedSummary(chat));
+}
+
+QCoro::Task<> ChatModel::promoteToCore(QStringList texts, QUuid messageID) {
+    ContextStore& store = ContextStore::shared();
+    const std::optional<ContextWindow> core = store.coreWindow();
+    if (!core)
+        co_return;
+    QPointer<ChatModel> self(this);
+    QStringList adopted;
+    bool failed = false;
+    for (const QString& text : texts) {
+        const std::optional<MemoryEntry> elsewhere = noteOutside(*core, text);
+        bool done = false;
+        if (elsewhere)
+            done = store.move(*elsewhere, *core);
+        else
+            done = co_await store.addNote(text, *core, false);
+        if (done)
+            adopted.append(text);
+        else
+            failed = true;
+    }
+    if (!self)
+        co_return;
+    updateMessage(messageID, [&](ChatMessage& message) {
+        message.coreSuggestions.clear();
+        message.note = promotionNote(adopted, failed);
+    });
+    setSession(nullptr);
+}
+
 
 std::shared_ptr<LanguageModelSession> ChatModel::makeSession() {
     if (m_session)

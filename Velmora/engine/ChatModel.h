@@ -7,6 +7,7 @@
 #include "engine/Lang.h"
 #include "engine/ResearchLog.h"
 #include "memory/Clock.h"
+#include "memory/SavedChat.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "tools/personal/HealthTool.h"
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 #include <exception>
 #include <functional>
@@ -134,6 +136,15 @@ public:
     // Settles the window new notes go into and describes the chat's memory windows.
     void announceContext();
     void saveChat();
+    // Loads the files one after another into the pending attachments; a file that fails
+    // leaves its description in the error text and the others still load.
+    QCoro::Task<> addAttachments(QList<QUrl> urls);
+    // Replaces the conversation with a saved one; the next turn knows the earlier ones
+    // through the messages and a short summary of the last of them.
+    void open(const SavedChat& chat);
+    // Adopts notes an answer suggested into the core knowledge and says under the answer
+    // which were adopted and whether the core knowledge is full.
+    QCoro::Task<> promoteToCore(QStringList texts, QUuid messageID);
 
     // The main session, made on first need and then kept.
     std::shared_ptr<LanguageModelSession> makeSession();

@@ -1,5 +1,6 @@
 #include "engine/ChatTools.h"
 
+#include "documents/TableTool.h"
 #include "memory/MemoryTool.h"
 #include "platform/lm/EnumNames.h"
 #include "tools/web/DateTool.h"
@@ -37,10 +38,11 @@ std::shared_ptr<Tool> make(ChatTool tool, const std::shared_ptr<ResearchLog>& lo
         return std::make_shared<WikiTool>(log, QStringLiteral("de"));
     case ChatTool::web:
         return std::make_shared<WebSearchTool>(log);
+    case ChatTool::table:
+        return std::make_shared<TableTool>(log);
     // Their tools do not exist yet.
     case ChatTool::weather:
     case ChatTool::calculator:
-    case ChatTool::table:
         return nullptr;
     }
     return nullptr;

@@ -3,6 +3,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
+#include "platform/text/Spaces.h"
 #include "platform/text/TextFold.h"
 
 #include <QCoroFuture>
@@ -84,14 +85,10 @@ QString withoutTags(const QString& text) {
     return kept;
 }
 
-bool isWhiteSpace(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
 QString proseLines(const QString& text) {
     QStringList kept;
     for (const QString& piece : text.split(u'\n')) {
-        const QString line = trimmedOfWhiteSpace(piece);
+        const QString line = Spaces::trimmed(piece);
         const qsizetype length = Graphemes::count(line);
         if (length >= shortestLine && length <= longestLine)
             kept.append(line);
@@ -99,16 +96,6 @@ QString proseLines(const QString& text) {
     return kept.join(u'\n');
 }
 
-}
-
-QString trimmedOfWhiteSpace(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isWhiteSpace(text[start]))
-        ++start;
-    while (end > start && isWhiteSpace(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
 }
 
 QString withoutDroppedElements(const QString& html) {

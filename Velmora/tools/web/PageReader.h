@@ -31,6 +31,4 @@ QString readableText(const QString& html);
 QString withoutDroppedElements(const QString& html);
 // An HTML fragment without tags and known entities, white space collapsed, ends trimmed.
 QString clean(const QString& html, bool keepNewlines);
-// Trims spaces, tabs and the other space separators, but not line breaks.
-QString trimmedOfWhiteSpace(const QString& text);
 }

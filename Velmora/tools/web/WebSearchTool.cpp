@@ -5,6 +5,7 @@
 #include "platform/net/UrlQuery.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
+#include "platform/text/Spaces.h"
 #include "tools/web/PageReader.h"
 #include "tools/web/TopicPassages.h"
 
@@ -64,7 +65,7 @@ QString hitLines(const QList<WebSearchTool::Hit>& hits) {
 }
 
 QString excerptOf(const QString& page, const QString& topic) {
-    const QString trimmedTopic = PageReader::trimmedOfWhiteSpace(topic);
+    const QString trimmedTopic = Spaces::trimmed(topic);
     const QStringList passages =
         trimmedTopic.isEmpty() ? QStringList() : TopicPassages::passages(page, trimmedTopic);
     return passages.isEmpty() ? Graphemes::prefix(page, plainExcerptLength) : passages.join(u'\n');

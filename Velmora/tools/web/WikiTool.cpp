@@ -4,6 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlQuery.h"
 #include "platform/text/Graphemes.h"
+#include "platform/text/Spaces.h"
 #include "tools/web/PageReader.h"
 #include "tools/web/TopicPassages.h"
 
@@ -112,7 +113,7 @@ QCoro::Task<QString> lookup(QString term, QString topic, QUrl edition, std::shar
         // The index is the title's place in the search, not the number of summaries used.
         text += titles[i] + u": "_s +
                 Graphemes::prefix(summary->text, i == 0 ? firstSummaryLength : secondSummaryLength) + u"\n"_s;
-        if (i == 0 && !PageReader::trimmedOfWhiteSpace(topic).isEmpty())
+        if (i == 0 && !Spaces::trimmed(topic).isEmpty())
             text += co_await topicLines(edition, titles[i], topic);
         text += u"Quelle: "_s + summary->address + u"\n\n"_s;
         log->add(u"Abgerufen: "_s + summary->address);

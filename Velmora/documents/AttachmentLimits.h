@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Bounds of what loading one attachment may cost.
+namespace AttachmentLimits {
+// A larger file is refused before it is read into memory.
+inline constexpr qint64 maxFileBytes = qint64(256) * 1024 * 1024;
+// Pages of a scanned PDF that are recognised.
+inline constexpr int maxRecognizedPages = 20;
+// Longer side of an image or page handed to recognition, in pixels.
+inline constexpr int recognitionSide = 2000;
+}

@@ -1,0 +1,31 @@
+#include "documents/AttachmentLoadError.h"
+
+#include "documents/AttachmentLimits.h"
+
+AttachmentLoadError::AttachmentLoadError(Case what, QString name)
+    : m_case(what), m_name(std::move(name)), m_what(errorDescription().toUtf8()) {}
+
+QString AttachmentLoadError::errorDescription() const {
+    const QString quoted = QStringLiteral("\u00BB") + m_name + QStringLiteral("\u00AB");
+    switch (m_case) {
+    case Case::unreadable:
+        return quoted + QStringLiteral(" ließ sich nicht lesen.");
+    case Case::noText:
+        return quoted + QStringLiteral(" enthält keinen lesbaren Text (vielleicht ein eingescanntes PDF \u2013 "
+                                       "als Bild anhängen hilft).");
+    case Case::unsupported:
+        return quoted + QStringLiteral(": Dieses Format kann ich nicht lesen. Tabellen bitte als CSV exportieren, "
+                                       "Präsentationen als PDF.");
+    case Case::pagesUnreadable:
+        return quoted + QStringLiteral(": Diese Pages-Datei enthält keine lesbare Vorschau. Bitte in Pages über "
+                                       "Ablage \u2192 Exportieren als Word oder PDF speichern.");
+    case Case::tooLarge:
+        return quoted + QStringLiteral(" ist zu groß zum Lesen (mehr als %1 MB).")
+                            .arg(AttachmentLimits::maxFileBytes / (1024 * 1024));
+    }
+    return quoted;
+}
+
+const char* AttachmentLoadError::what() const noexcept {
+    return m_what.constData();
+}

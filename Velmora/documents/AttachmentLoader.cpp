@@ -1,0 +1,252 @@
+#include "documents/AttachmentLoader.h"
+
+#include "documents/AttachmentLimits.h"
+#include "documents/DocumentReader.h"
+#include "documents/FileReadError.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/TextFold.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+#include <variant>
+
+namespace {
+using Kind = ChatAttachment::Kind;
+using LoadError = ChatAttachment::LoadError;
+
+const QString pagesNote = QStringLiteral(
+    "(Pages-Datei: nur die erste Seite ist lesbar. Für das ganze Dokument in Pages über Ablage \u2192 "
+    "Exportieren als Word oder PDF speichern.)");
+
+struct FileBytes {
+    QByteArray bytes;
+    QString error;
+    bool tooLarge = false;
+};
+
+FileBytes readWhole(const QString& path, const QString& name) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, name + QStringLiteral(": ") + file.errorString()};
+    if (file.size() > AttachmentLimits::maxFileBytes)
+        return {{}, {}, true};
+    FileBytes read{file.read(AttachmentLimits::maxFileBytes + 1)};
+    if (file.error() != QFileDevice::NoError)
+        return {{}, name + QStringLiteral(": ") + file.errorString()};
+    read.tooLarge = read.bytes.size() > AttachmentLimits::maxFileBytes;
+    return read;
+}
+
+QCoro::Task<QByteArray> fileData(QString path, QString name) {
+    // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
+    QFuture<FileBytes> reading = QtConcurrent::run(readWhole, path, name);
+    const FileBytes read = co_await reading;
+    if (read.tooLarge)
+        throw LoadError(LoadError::Case::tooLarge, name);
+    if (!read.error.isEmpty())
+        throw FileReadError(read.error);
+    co_return read.bytes;
+}
+
+enum class Route { image, pdf, document, refused, text };
+
+Route routeFor(const QString& name, const QString& ext) {
+    static const QSet<QString> refused{QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("numbers"),
+                                       QStringLiteral("key"), QStringLiteral("pptx")};
+    const QList<QMimeType> types = ext.isEmpty() ? QList<QMimeType>() : QMimeDatabase().mimeTypesForFileName(name);
+    if (!types.isEmpty()) {
+        const QMimeType& type = types.first();
+        const QStringList lineage = QStringList{type.name()} + type.allAncestors();
+        if (std::any_of(lineage.begin(), lineage.end(), [](const QString& t) { return t.startsWith(u"image/"); }))
+            return Route::image;
+        if (type.inherits(QStringLiteral("application/pdf")))
+            return Route::pdf;
+    }
+    if (DocumentReader::extensions().contains(ext))
+        return Route::document;
+    if (refused.contains(ext))
+        return Route::refused;
+    return Route::text;
+}
+
+QImage firstImage(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+
+QImage flattenedImage(const QByteArray& data) {
+    const QImage image = firstImage(data);
+    return image.isNull() ? QImage() : ChatAttachment::flattened(image);
+}
+
+QString decoded(const QByteArray& data) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(data);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(data);
+}
+
+// The flattened image and what it says; null when the data holds no image.
+struct Seen {
+    QImage image;
+    QString text;
+};
+
+QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data) {
+    QFuture<QImage> flattening = QtConcurrent::run(flattenedImage, data);
+    const QImage flat = co_await flattening;
+    if (flat.isNull())
+        co_return std::nullopt;
+    const QString text = co_await ChatAttachment::recognizeText(flat);
+    co_return Seen{flat, text};
+}
+
+QCoro::Task<ChatAttachment> imageAttachment(QByteArray data, QString name) {
+    const std::optional<Seen> seen = co_await recognizedImage(std::move(data));
+    if (!seen)
+        throw LoadError(LoadError::Case::unreadable, name);
+    ChatAttachment attachment{.name = name, .kind = Kind::image, .image = seen->image};
+    if (!seen->text.isEmpty())
+        attachment.text = QStringLiteral("Im Bild erkannter Text:\n") + Graphemes::prefix(seen->text, ChatAttachment::maxChars);
+    attachment.truncated = Graphemes::count(seen->text) > ChatAttachment::maxChars;
+    co_return attachment;
+}
+
+struct TextLayer {
+    bool opened = false;
+    QString text;
+    int pages = 0;
+};
+
+TextLayer textLayer(const QByteArray& data) {
+    const std::optional<PdfDocument> document = PdfDocument::open(data);
+    if (!document)
+        return {};
+    return {true, TextFold::trimmedWhitespace(document->text()), document->pageCount()};
+}
+
+QString pageCount(int pages) {
+    return QString::number(pages) + QStringLiteral(" Seite") + (pages == 1 ? QString() : QStringLiteral("n"));
+}
+
+QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name) {
+    QFuture<TextLayer> reading = QtConcurrent::run(textLayer, data);
+    const TextLayer layer = co_await reading;
+    if (!layer.opened)
+        throw LoadError(LoadError::Case::unreadable, name);
+    QString header = QStringLiteral("PDF mit ") + pageCount(layer.pages) + QStringLiteral(".\n");
+    QString content = layer.text;
+    const qsizetype layerLength = Graphemes::count(layer.text);
+    if (layerLength < 40 * std::max(layer.pages, 1)) {
+        const QString recognized = co_await ChatAttachment::ocrPDF(data, AttachmentLimits::maxRecognizedPages);
+        if (Graphemes::count(recognized) > layerLength) {
+            content = recognized;
+            header = QStringLiteral("Eingescanntes PDF mit ") + pageCount(layer.pages) +
+                     QStringLiteral(", Text per Texterkennung gelesen") +
+                     (layer.pages > AttachmentLimits::maxRecognizedPages
+                          ? QStringLiteral(" (nur die ersten %1 Seiten)").arg(AttachmentLimits::maxRecognizedPages)
+                          : QString()) +
+                     QStringLiteral(".\n");
+        }
+    }
+    if (content.isEmpty())
+        throw LoadError(LoadError::Case::noText, name);
+    co_return ChatAttachment::textual(name, Kind::pdf, content, header);
+}
+
+QString pdfText(const QByteArray& data) {
+    const std::optional<PdfDocument> document = PdfDocument::open(data);
+    return document ? document->text() : QString();
+}
+
+QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, QString name) {
+    ChatAttachment attachment{.name = name, .kind = Kind::document, .truncated = true};
+    QString content;
+    if (preview.pdf) {
+        QFuture<QString> reading = QtConcurrent::run(pdfText, *preview.pdf);
+        content = co_await reading;
+    }
+    if (content.isEmpty()) {
+        std::optional<Seen> seen;
+        if (preview.imageData)
+            seen = co_await recognizedImage(*preview.imageData);
+        if (!seen)
+            throw LoadError(LoadError::Case::pagesUnreadable, name);
+        content = seen->text;
+        attachment.image = seen->image;
+    }
+    attachment.text = Graphemes::prefix(content, ChatAttachment::maxChars) + u'\n' + pagesNote;
+    co_return attachment;
+}
+
+QCoro::Task<ChatAttachment> documentAttachment(QByteArray data, QUrl url, QString name) {
+    QFuture<std::optional<DocumentReader::Result>> reading = QtConcurrent::run(DocumentReader::read, data, url);
+    const std::optional<DocumentReader::Result> result = co_await reading;
+    if (!result) {
+        const bool pages = TextFold::lower(name).endsWith(QStringLiteral(".pages"));
+        throw LoadError(pages ? LoadError::Case::pagesUnreadable : LoadError::Case::unreadable, name);
+    }
+    if (const auto* preview = std::get_if<DocumentReader::Preview>(&*result))
+        co_return co_await previewAttachment(*preview, name);
+    const QString text = TextFold::trimmedWhitespace(std::get<QString>(*result));
+    if (text.isEmpty())
+        throw LoadError(LoadError::Case::noText, name);
+    co_return ChatAttachment::textual(name, Kind::document, text, QString());
+}
+
+// A CSV or TSV file that parses as a table, else the text itself.
+ChatAttachment textOrTable(const QByteArray& data, const QString& name, const QString& ext) {
+    const QString text = decoded(data);
+    if (ext == QLatin1String("csv") || ext == QLatin1String("tsv")) {
+        if (std::optional<CSVTable> table = CSVTable::parse(text)) {
+            const TablePreview preview = table->preview(ChatAttachment::maxChars);
+            return {.name = name, .kind = Kind::table, .text = preview.text, .table = std::move(table),
+                    .truncated = preview.truncated};
+        }
+    }
+    return ChatAttachment::textual(name, Kind::text, text, QString());
+}
+
+QString fileNameOf(const QString& path) {
+    return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+}
+
+namespace AttachmentLoader {
+
+QCoro::Task<ChatAttachment> load(QUrl url) {
+    const QString path = url.toLocalFile();
+    const QString name = fileNameOf(path);
+    const QString ext = QFileInfo(name).suffix().toLower();
+    const bool folder = QFileInfo(path).isDir();
+    QByteArray data;
+    if (!folder)
+        data = co_await fileData(path, name);
+    switch (routeFor(name, ext)) {
+    case Route::image:
+        co_return co_await imageAttachment(data, name);
+    case Route::pdf:
+        co_return co_await pdfAttachment(data, name);
+    case Route::document:
+        co_return co_await documentAttachment(data, url, name);
+    case Route::refused:
+        throw LoadError(LoadError::Case::unsupported, name);
+    case Route::text:
+        break;
+    }
+    QFuture<ChatAttachment> reading = QtConcurrent::run(textOrTable, data, name, ext);
+    co_return co_await reading;
+}
+
+}

@@ -1,0 +1,131 @@
+#include "documents/DocumentReader.h"
+
+#include "platform/text/Spaces.h"
+#include "documents/ZipReader.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/Word97Text.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <array>
+#include <utility>
+
+namespace {
+// A package folder's files are read whole, like an attached file.
+constexpr qint64 maxPackageFileSize = qint64(256) * 1024 * 1024;
+
+std::optional<DocumentReader::Result> bodyText(const QByteArray& data, const QString& entry,
+                                               const QString& paragraph, const QString& tab) {
+    ZipReader zip(data);
+    const std::optional<QByteArray> xml = zip.read(entry);
+    if (!xml)
+        return std::nullopt;
+    return DocumentReader::xmlText(*xml, paragraph, tab);
+}
+
+std::optional<DocumentReader::Result> asText(const std::optional<QString>& text) {
+    if (!text)
+        return std::nullopt;
+    return *text;
+}
+
+// An RTFD package keeps its text as TXT.rtf inside the folder.
+QByteArray rtfOf(const QByteArray& data, const QUrl& url) {
+    const QString path = url.toLocalFile();
+    if (!QFileInfo(path).isDir())
+        return data;
+    const FileRead text = AtomicFile::read(QDir(path).filePath(QStringLiteral("TXT.rtf")), maxPackageFileSize);
+    return text.status == ReadStatus::read ? text.bytes : QByteArray();
+}
+
+std::optional<QByteArray> packageFile(const QString& folder, const QString& name) {
+    const FileRead file = AtomicFile::read(QDir(folder).filePath(name), maxPackageFileSize);
+    if (file.status != ReadStatus::read)
+        return std::nullopt;
+    return file.bytes;
+}
+
+QString linesTrimmed(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = Spaces::trimmed(line);
+    return lines.join(u'\n');
+}
+
+QString entitiesDecoded(QString text) {
+    static const std::array<std::pair<QString, QString>, 6> entities{{
+        {QStringLiteral("&lt;"), QStringLiteral("<")},
+        {QStringLiteral("&gt;"), QStringLiteral(">")},
+        {QStringLiteral("&quot;"), QStringLiteral("\"")},
+        {QStringLiteral("&apos;"), QStringLiteral("'")},
+        {QStringLiteral("&#39;"), QStringLiteral("'")},
+        {QStringLiteral("&amp;"), QStringLiteral("&")},
+    }};
+    for (const auto& [entity, character] : entities)
+        text.replace(entity, character);
+    return text;
+}
+}
+
+namespace DocumentReader {
+
+const QSet<QString>& extensions() {
+    static const QSet<QString> set{QStringLiteral("docx"), QStringLiteral("doc"), QStringLiteral("odt"),
+                                   QStringLiteral("rtf"), QStringLiteral("rtfd"), QStringLiteral("pages")};
+    return set;
+}
+
+std::optional<Result> read(const QByteArray& data, const QUrl& url) {
+    const QString ext = QFileInfo(url.path()).suffix().toLower();
+    if (ext == QLatin1String("docx"))
+        return bodyText(data, QStringLiteral("word/document.xml"), QStringLiteral("</w:p>"),
+                        QStringLiteral("<w:tab/>"));
+    if (ext == QLatin1String("odt"))
+        return bodyText(data, QStringLiteral("content.xml"), QStringLiteral("</text:p>|</text:h>"),
+                        QStringLiteral("<text:tab/>"));
+    if (ext == QLatin1String("rtf") || ext == QLatin1String("rtfd"))
+        return asText(RtfReader::plainText(rtfOf(data, url)));
+    if (ext == QLatin1String("doc"))
+        return asText(Word97Text::plainText(data));
+    if (ext == QLatin1String("pages"))
+        return pagesPreview(data, url);
+    return std::nullopt;
+}
+
+QString xmlText(const QByteArray& xml, const QString& paragraph, const QString& tab) {
+    static const Regex tag(QStringLiteral("<[^>]+>"));
+    static const Regex blankLines(QStringLiteral("\n{3,}"));
+    QString text = QString::fromUtf8(xml);
+    text.replace(tab, QStringLiteral("\t"));
+    text = Regex(paragraph).replaceAll(text, QStringLiteral("\n"));
+    text = tag.replaceAll(text, QString());
+    text = linesTrimmed(entitiesDecoded(text));
+    text = blankLines.replaceAll(text, QStringLiteral("\n\n"));
+    return TextFold::trimmedWhitespace(text);
+}
+
+std::optional<Result> pagesPreview(const QByteArray& data, const QUrl& url) {
+    Preview preview;
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).isDir()) {
+        preview.pdf = packageFile(path, QStringLiteral("QuickLook/Preview.pdf"));
+        preview.imageData = packageFile(path, QStringLiteral("preview.jpg"));
+        if (!preview.imageData)
+            preview.imageData = packageFile(path, QStringLiteral("QuickLook/Thumbnail.jpg"));
+    } else {
+        ZipReader zip(data);
+        preview.pdf = zip.read(QStringLiteral("QuickLook/Preview.pdf"));
+        preview.imageData = zip.read(QStringLiteral("preview.jpg"));
+        if (!preview.imageData)
+            preview.imageData = zip.read(QStringLiteral("QuickLook/Thumbnail.jpg"));
+    }
+    if (!preview.pdf && !preview.imageData)
+        return std::nullopt;
+    return preview;
+}
+
+}

@@ -1,0 +1,53 @@
+#include "platform/pdf/PdfDocument.h"
+
+#include <QStringList>
+#include <poppler-qt6.h>
+
+PdfDocument::PdfDocument(std::unique_ptr<Poppler::Document> document) : m_document(std::move(document)) {
+    m_document->setPaperColor(Qt::white);
+    m_document->setRenderHint(Poppler::Document::Antialiasing);
+    m_document->setRenderHint(Poppler::Document::TextAntialiasing);
+}
+
+PdfDocument::~PdfDocument() = default;
+PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
+PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
+
+std::optional<PdfDocument> PdfDocument::open(const QByteArray& data) {
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
+    if (!document)
+        return std::nullopt;
+    return PdfDocument(std::move(document));
+}
+
+int PdfDocument::pageCount() const {
+    return m_document->numPages();
+}
+
+QString PdfDocument::text() const {
+    QStringList pages;
+    for (int index = 0; index < pageCount(); ++index) {
+        if (const std::unique_ptr<Poppler::Page> page = m_document->page(index)) {
+            QString text = page->text(QRectF());
+            while (text.endsWith(u'\n'))
+                text.chop(1);
+            pages.append(text);
+        }
+    }
+    return pages.join(u'\n');
+}
+
+std::optional<QSizeF> PdfDocument::pageSize(int index) const {
+    const std::unique_ptr<Poppler::Page> page = m_document->page(index);
+    if (!page)
+        return std::nullopt;
+    return page->pageSizeF();
+}
+
+QImage PdfDocument::render(int index, double scale, QSize pixels) const {
+    const std::unique_ptr<Poppler::Page> page = m_document->page(index);
+    if (!page || pixels.isEmpty())
+        return {};
+    const double dpi = 72.0 * scale;
+    return page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace Poppler {
+class Document;
+}
+
+// A PDF file opened with Poppler: its text layer and its pages as images. Not for use
+// from two threads at once; one after another is fine.
+class PdfDocument {
+public:
+    ~PdfDocument();
+    PdfDocument(PdfDocument&&) noexcept;
+    PdfDocument& operator=(PdfDocument&&) noexcept;
+
+    // Nothing when the bytes are not a PDF.
+    static std::optional<PdfDocument> open(const QByteArray& data);
+
+    int pageCount() const;
+    // The text of every page, pages separated by a line break; empty when there is none.
+    QString text() const;
+    // The page's size in points; nothing for a page the document does not have (0-based).
+    std::optional<QSizeF> pageSize(int index) const;
+    // The page drawn on white into exactly `pixels`, scaled by `scale` pixels per point;
+    // a null image when the page is missing or cannot be drawn.
+    QImage render(int index, double scale, QSize pixels) const;
+
+private:
+    explicit PdfDocument(std::unique_ptr<Poppler::Document> document);
+
+    std::unique_ptr<Poppler::Document> m_document;
+};

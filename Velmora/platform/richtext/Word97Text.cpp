@@ -1,0 +1,57 @@
+#include "platform/richtext/Word97Text.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryFile>
+
+namespace {
+std::optional<QString> temporaryCopy(QTemporaryFile& file, const QByteArray& document) {
+    file.setFileTemplate(QDir::tempPath() + QStringLiteral("/velmora-doc-XXXXXX.doc"));
+    if (!file.open() || file.write(document) != document.size() || !file.flush())
+        return std::nullopt;
+    return file.fileName();
+}
+
+// Collects standard output until the process ends; gives up past the deadline or the cap.
+std::optional<QByteArray> collectOutput(QProcess& process, const Word97Text::Limits& limits) {
+    QByteArray output;
+    const QDeadlineTimer deadline(limits.timeout);
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        output += process.readAllStandardOutput();
+        if (output.size() > limits.maxOutputBytes || deadline.hasExpired()) {
+            process.kill();
+            process.waitForFinished();
+            return std::nullopt;
+        }
+    }
+    output += process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return output;
+}
+}
+
+namespace Word97Text {
+
+std::optional<QString> plainText(const QByteArray& document, const Limits& limits) {
+    QTemporaryFile file;
+    const std::optional<QString> path = temporaryCopy(file, document);
+    if (!path)
+        return std::nullopt;
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("antiword"),
+                  {QStringLiteral("-w"), QStringLiteral("0"), QStringLiteral("-m"), QStringLiteral("UTF-8.txt"),
+                   QStringLiteral("--"), *path});
+    if (!process.waitForStarted())
+        return std::nullopt;
+    const std::optional<QByteArray> output = collectOutput(process, limits);
+    if (!output)
+        return std::nullopt;
+    return QString::fromUtf8(*output);
+}
+
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/vision/TextRecognizer.h"
+
+#include <QStringList>
+
+// Tesseract's LSTM recogniser with its dictionaries. Every recognition gets an engine of its
+// own; recognitions run one after another on a worker thread of their own.
+class TesseractRecognizer final : public TextRecognizer {
+public:
+    // Tesseract language codes, tried together (the first one leads).
+    explicit TesseractRecognizer(QStringList languages = {QStringLiteral("deu"), QStringLiteral("eng"),
+                                                           QStringLiteral("swe")});
+
+    QCoro::Task<QString> recognize(QImage image) override;
+
+    // Blocking: recognises on the calling thread.
+    QString recognizeNow(const QImage& image) const;
+
+private:
+    static QString recognizeWith(const QImage& image, const QStringList& languages);
+
+    QStringList m_languages;
+};

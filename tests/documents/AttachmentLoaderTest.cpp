@@ -1,0 +1,326 @@
+#include "FakeRecognizer.h"
+#include "OfficeFiles.h"
+#include "ZipBuilder.h"
+#include "documents/ChatAttachment.h"
+#include "documents/FileReadError.h"
+#include "support/PdfBuilder.h"
+#include "support/ScratchFolder.h"
+#include "support/TestEnvironment.h"
+#include "support/TestTasks.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+using Kind = ChatAttachment::Kind;
+using Case = AttachmentLoadError::Case;
+
+const QString pagesNote = QStringLiteral(
+    "(Pages-Datei: nur die erste Seite ist lesbar. Für das ganze Dokument in Pages über Ablage \u2192 "
+    "Exportieren als Word oder PDF speichern.)");
+
+QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A page of a scan: white with a black bar where the text would be.
+QImage scan(QSize size = {120, 170}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(QRect(10, 10, size.width() / 2, 8), Qt::black);
+    return image;
+}
+
+QImage blank(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QByteArray scannedPdf(int pages, const QImage& page = scan()) {
+    PdfBuilder builder;
+    for (int index = 0; index < pages; ++index)
+        builder.addScanPage(page);
+    return builder.build();
+}
+
+class AttachmentLoaderTest : public ::testing::Test {
+protected:
+    ChatAttachment load(const QString& name, const QByteArray& bytes) {
+        folder.write(name, bytes);
+        return load(name);
+    }
+
+    ChatAttachment load(const QString& name) {
+        return TestTasks::wait(ChatAttachment::load(QUrl::fromLocalFile(folder.path(name))));
+    }
+
+    std::optional<AttachmentLoadError> refusal(const QString& name, const QByteArray& bytes) {
+        try {
+            load(name, bytes);
+        } catch (const AttachmentLoadError& error) {
+            return error;
+        }
+        return std::nullopt;
+    }
+
+    ScratchFolder folder;
+    std::shared_ptr<FakeRecognizer> recognizer = FakeRecognizer::install(QStringLiteral("Erkannter Text einer Seite"));
+};
+}
+
+TEST_F(AttachmentLoaderTest, PlainTextIsCutAtTheCharacterBudget) {
+    struct Row {
+        const char* what;
+        QString content;
+        QString text;
+        bool truncated;
+    };
+    const QString composed = QString(ChatAttachment::maxChars, u'x').replace(u'x', QStringLiteral("e\u0301"));
+    const Row rows[] = {
+        {"6000 characters", QString(6000, u'a'), QString(5500, u'a'), true},
+        {"exactly the budget", QString(5500, u'b'), QString(5500, u'b'), false},
+        {"two code points per character", composed, composed, false},
+        {"empty", QString(), QString(), false},
+        {"not trimmed", QStringLiteral("\n  Notiz  \n"), QStringLiteral("\n  Notiz  \n"), false},
+    };
+    for (const Row& row : rows) {
+        const ChatAttachment attachment = load(QStringLiteral("notiz.txt"), row.content.toUtf8());
+        EXPECT_EQ(attachment.kind, Kind::text) << row.what;
+        EXPECT_EQ(attachment.name, QStringLiteral("notiz.txt")) << row.what;
+        EXPECT_EQ(attachment.text, row.text) << row.what;
+        EXPECT_EQ(attachment.truncated, row.truncated) << row.what;
+        EXPECT_EQ(attachment.fullText, row.truncated ? std::optional(row.content) : std::nullopt) << row.what;
+    }
+}
+
+TEST_F(AttachmentLoaderTest, TextThatIsNotUtf8IsReadAsLatin1) {
+    EXPECT_EQ(load(QStringLiteral("alt.txt"), "Gr\xFC\xDF" "e aus K\xF6ln").text, QStringLiteral("Grüße aus Köln"));
+    EXPECT_EQ(load(QStringLiteral("neu.txt"), "\xEF\xBB\xBFGrüße").text, QStringLiteral("Grüße"));
+}
+
+TEST_F(AttachmentLoaderTest, EveryAttachmentGetsItsOwnId) {
+    EXPECT_NE(load(QStringLiteral("a.txt"), "x").id, load(QStringLiteral("a.txt"), "x").id);
+}
+
+TEST_F(AttachmentLoaderTest, SpreadsheetsAndPresentationsAreRefusedWhateverTheyHold) {
+    for (const QString& name : {QStringLiteral("Umsatz.xlsx"), QStringLiteral("ALT.XLS"), QStringLiteral("b.numbers"),
+                                QStringLiteral("Vortrag.Key"), QStringLiteral("d.pptx")}) {
+        const std::optional<AttachmentLoadError> error = refusal(name, "a;b\n1;2");
+        ASSERT_TRUE(error) << name.toStdString();
+        EXPECT_EQ(error->kind(), Case::unsupported);
+        EXPECT_EQ(error->errorDescription(),
+                  QStringLiteral("\u00BB") + name +
+                      QStringLiteral("\u00AB: Dieses Format kann ich nicht lesen. Tabellen bitte als CSV exportieren, "
+                                     "Präsentationen als PDF."));
+    }
+}
+
+TEST_F(AttachmentLoaderTest, CsvWithSemicolonsAndGermanDecimalsBecomesATable) {
+    QFile fixture(TestEnvironment::fixturePath(QStringLiteral("documents/umsaetze.csv")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const ChatAttachment attachment = load(QStringLiteral("umsaetze.csv"), fixture.readAll());
+
+    EXPECT_EQ(attachment.kind, Kind::table);
+    EXPECT_EQ(attachment.icon(), QStringLiteral("tablecells"));
+    ASSERT_TRUE(attachment.table);
+    EXPECT_EQ(attachment.table->header.at(2), QStringLiteral("Empfänger"));
+    EXPECT_EQ(attachment.table->rows.size(), 5);
+    EXPECT_EQ(attachment.table->rows.at(3).at(2), QStringLiteral("Firma \"Nordlicht\" GmbH"));
+    EXPECT_EQ(attachment.text,
+              QStringLiteral(
+                  "Steckbrief der Tabelle: 5 Zeilen, Spalten: Buchungstag, Kategorie, Empfänger, Betrag (EUR), Währung\n"
+                  "\u2022 Buchungstag: Datumsangaben von 01.03.2025 bis 12.03.2025.\n"
+                  "\u2022 Kategorie: Lebensmittel (2\u00D7), Miete (1\u00D7), Gehalt (1\u00D7), Freizeit (1\u00D7).\n"
+                  "\u2022 Empfänger: Bäckerei Müller; Filiale 2 (1\u00D7), Hausverwaltung Nord (1\u00D7), Markt am Eck "
+                  "(1\u00D7), Firma \"Nordlicht\" GmbH (1\u00D7), Kino (1\u00D7).\n"
+                  "\u2022 Betrag (EUR): Zahlen von -1.250 bis 3.412,77.\n"
+                  "\u2022 Währung: EUR (5\u00D7).\n\n"
+                  "Zeilen:\n"
+                  "Buchungstag | Kategorie | Empfänger | Betrag (EUR) | Währung\n"
+                  "01.03.2025 | Lebensmittel | Bäckerei Müller; Filiale 2 | -12,50 | EUR\n"
+                  "03.03.2025 | Miete | Hausverwaltung Nord | -1.250,00 | EUR\n"
+                  "05.03.2025 | Lebensmittel | Markt am Eck | -48,15 | EUR\n"
+                  "10.03.2025 | Gehalt | Firma \"Nordlicht\" GmbH | 3.412,77 | EUR\n"
+                  "12.03.2025 | Freizeit | Kino | -22,00 | EUR\n"));
+    EXPECT_FALSE(attachment.truncated);
+    EXPECT_EQ(attachment.fullText, std::nullopt);
+}
+
+TEST_F(AttachmentLoaderTest, TsvBecomesATableAndSingleColumnsStayText) {
+    QFile fixture(TestEnvironment::fixturePath(QStringLiteral("documents/messwerte.tsv")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const ChatAttachment tsv = load(QStringLiteral("Messwerte.TSV"), fixture.readAll());
+    EXPECT_EQ(tsv.kind, Kind::table);
+    EXPECT_TRUE(tsv.text.contains(QStringLiteral("\u2022 Temperatur: Zahlen von -18,5 bis 2,1.")));
+    EXPECT_TRUE(tsv.text.contains(QStringLiteral("Malmö | 2025-01-05 | 2.1 | 4.0")));
+
+    const ChatAttachment single = load(QStringLiteral("farben.csv"), "Farbe\nRot\nBlau\n");
+    EXPECT_EQ(single.kind, Kind::text);
+    EXPECT_EQ(single.table, std::nullopt);
+    EXPECT_EQ(single.text, QStringLiteral("Farbe\nRot\nBlau\n"));
+
+    EXPECT_EQ(load(QStringLiteral("daten.txt"), "a;b\n1;2").kind, Kind::text) << "only csv and tsv are tables";
+}
+
+TEST_F(AttachmentLoaderTest, AFolderNoPathClaimsIsEmptyText) {
+    QDir().mkpath(folder.path(QStringLiteral("Ablage.d")));
+    const ChatAttachment attachment = load(QStringLiteral("Ablage.d"));
+    EXPECT_EQ(attachment.kind, Kind::text);
+    EXPECT_EQ(attachment.text, QString());
+    EXPECT_EQ(attachment.name, QStringLiteral("Ablage.d"));
+}
+
+TEST_F(AttachmentLoaderTest, AFileBeyondTheSizeCapIsRefusedUnread) {
+    QFile huge(folder.path(QStringLiteral("riesig.txt")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(257) * 1024 * 1024));  // sparse: costs no disk
+    huge.close();
+
+    try {
+        load(QStringLiteral("riesig.txt"));
+        FAIL() << "loaded";
+    } catch (const AttachmentLoadError& error) {
+        EXPECT_EQ(error.kind(), Case::tooLarge);
+        EXPECT_EQ(error.errorDescription(),
+                  QStringLiteral("\u00BBriesig.txt\u00AB ist zu groß zum Lesen (mehr als 256 MB)."));
+    }
+}
+
+TEST_F(AttachmentLoaderTest, AFileThatCannotBeReadThrowsTheSystemsReason) {
+    try {
+        load(QStringLiteral("fehlt.txt"));
+        FAIL() << "loaded";
+    } catch (const FileReadError& error) {
+        EXPECT_TRUE(error.reason().startsWith(QStringLiteral("fehlt.txt: "))) << error.what();
+    }
+}
+
+TEST_F(AttachmentLoaderTest, APdfTextLayerOfFortyCharactersPerPageIsNotRecognised) {
+    const QString forty = QStringLiteral("Vierzig Zeichen lang ist dieser Satz ja.");
+    ASSERT_EQ(forty.size(), 40);
+    const ChatAttachment attachment = load(QStringLiteral("text.pdf"), PdfBuilder().addTextPage({forty}).build());
+
+    EXPECT_EQ(attachment.kind, Kind::pdf);
+    EXPECT_EQ(attachment.text, QStringLiteral("PDF mit 1 Seite.\n") + forty);
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+
+    const ChatAttachment two = load(QStringLiteral("zwei.pdf"), PdfBuilder().addTextPage({forty, forty}).addTextPage({forty, forty}).build());
+    EXPECT_TRUE(two.text.startsWith(QStringLiteral("PDF mit 2 Seiten.\n") + forty));
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+}
+
+TEST_F(AttachmentLoaderTest, AThinTextLayerIsRecognisedWhenThatGivesMore) {
+    const QString thin = QStringLiteral("Neununddreißig Zeichen hat dieser Satz.");
+    ASSERT_EQ(thin.size(), 39);
+    const auto reader = FakeRecognizer::install(QStringLiteral("Neununddreißig Zeichen hat dieser Satz, gut gelesen."));
+    const ChatAttachment attachment = load(QStringLiteral("duenn.pdf"), PdfBuilder().addTextPage({thin}).build());
+    EXPECT_EQ(attachment.text, QStringLiteral("Eingescanntes PDF mit 1 Seite, Text per Texterkennung gelesen.\n"
+                                              "[Seite 1]\nNeununddreißig Zeichen hat dieser Satz, gut gelesen."));
+    EXPECT_EQ(reader->sizes(), (QList<QSize>{QSize(1413, 2000)}));
+
+    // "[Seite 1]\n" and this text are not longer than the text layer.
+    const auto terse = FakeRecognizer::install(QStringLiteral("Ein paar Wörter, zu wenige."));
+    EXPECT_EQ(load(QStringLiteral("duenn.pdf")).text, QStringLiteral("PDF mit 1 Seite.\n") + thin);
+}
+
+TEST_F(AttachmentLoaderTest, AScannedPdfIsRecognisedUpToTwentyPages) {
+    const ChatAttachment three = load(QStringLiteral("scan.pdf"), scannedPdf(3));
+    EXPECT_EQ(three.text, QStringLiteral("Eingescanntes PDF mit 3 Seiten, Text per Texterkennung gelesen.\n"
+                                         "[Seite 1]\nErkannter Text einer Seite\n\n[Seite 2]\nErkannter Text einer "
+                                         "Seite\n\n[Seite 3]\nErkannter Text einer Seite"));
+
+    const ChatAttachment many = load(QStringLiteral("lang.pdf"), scannedPdf(25));
+    EXPECT_TRUE(many.text.startsWith(QStringLiteral("Eingescanntes PDF mit 25 Seiten, Text per Texterkennung gelesen "
+                                                    "(nur die ersten 20 Seiten).\n[Seite 1]\n")));
+    EXPECT_TRUE(many.text.contains(QStringLiteral("[Seite 20]")));
+    EXPECT_FALSE(many.text.contains(QStringLiteral("[Seite 21]")));
+    EXPECT_EQ(recognizer->sizes().size(), 3 + 20);
+}
+
+TEST_F(AttachmentLoaderTest, PdfsWithoutReadableTextOrStructureAreRefused) {
+    EXPECT_EQ(refusal(QStringLiteral("leer.pdf"), scannedPdf(2, blank({120, 170})))->errorDescription(),
+              QStringLiteral("\u00BBleer.pdf\u00AB enthält keinen lesbaren Text (vielleicht ein eingescanntes PDF "
+                             "\u2013 als Bild anhängen hilft)."));
+    EXPECT_EQ(refusal(QStringLiteral("falsch.pdf"), "kein PDF")->errorDescription(),
+              QStringLiteral("\u00BBfalsch.pdf\u00AB ließ sich nicht lesen."));
+}
+
+TEST_F(AttachmentLoaderTest, ImagesAreFlattenedAndRecognised) {
+    const ChatAttachment photo = load(QStringLiteral("foto.png"), png(scan({4000, 3000})));
+    EXPECT_EQ(photo.kind, Kind::image);
+    EXPECT_EQ(photo.icon(), QStringLiteral("photo"));
+    EXPECT_EQ(photo.text, QStringLiteral("Im Bild erkannter Text:\nErkannter Text einer Seite"));
+    ASSERT_TRUE(photo.image);
+    EXPECT_EQ(photo.image->size(), QSize(2000, 1500));
+    EXPECT_FALSE(photo.truncated);
+
+    const ChatAttachment empty = load(QStringLiteral("wolke.PNG"), png(blank({800, 600})));
+    EXPECT_EQ(empty.kind, Kind::image);
+    EXPECT_EQ(empty.text, QString());
+    ASSERT_TRUE(empty.image);
+    EXPECT_EQ(empty.image->size(), QSize(800, 600));
+
+    EXPECT_EQ(refusal(QStringLiteral("kaputt.jpg"), "kein Bild")->kind(), Case::unreadable);
+}
+
+TEST_F(AttachmentLoaderTest, WordProcessorDocumentsGiveTheirTrimmedText) {
+    const QString paragraph = QStringLiteral("<w:p><w:r><w:t>%1</w:t></w:r></w:p>");
+    const ChatAttachment letter =
+        load(QStringLiteral("Brief.docx"), OfficeFiles::docx(paragraph.arg(QStringLiteral("Liebe Grüße"))));
+    EXPECT_EQ(letter.kind, Kind::document);
+    EXPECT_EQ(letter.icon(), QStringLiteral("doc.text.fill"));
+    EXPECT_EQ(letter.text, QStringLiteral("Liebe Grüße"));
+
+    const QString longText(6000, u'w');
+    const ChatAttachment longer = load(QStringLiteral("lang.odt"),
+                                       OfficeFiles::odt(QStringLiteral("<text:p>%1</text:p>").arg(longText)));
+    EXPECT_EQ(longer.text, QString(5500, u'w'));
+    EXPECT_TRUE(longer.truncated);
+    EXPECT_EQ(longer.fullText, longText);
+
+    QFile rtf(TestEnvironment::fixturePath(QStringLiteral("documents/brief.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(load(QStringLiteral("brief.rtf"), rtf.readAll()).text,
+              QStringLiteral("Grüße aus Köln\nStraße \u2013 Preis: 12 \u20AC\nŁódź\nSmörgås Москва\nName\tWert Beispiel"));
+}
+
+TEST_F(AttachmentLoaderTest, DocumentsWithoutTextOrThatCannotBeReadAreRefused) {
+    EXPECT_EQ(refusal(QStringLiteral("leer.docx"), OfficeFiles::docx(QStringLiteral("<w:p/>")))->kind(), Case::noText);
+    EXPECT_EQ(refusal(QStringLiteral("kaputt.docx"), "kein Zip")->kind(), Case::unreadable);
+    EXPECT_EQ(refusal(QStringLiteral("kaputt.doc"), "kein Word")->kind(), Case::unreadable);
+    const std::optional<AttachmentLoadError> pages = refusal(QStringLiteral("Bericht.Pages"), "kein Zip");
+    EXPECT_EQ(pages->errorDescription(),
+              QStringLiteral("\u00BBBericht.Pages\u00AB: Diese Pages-Datei enthält keine lesbare Vorschau. Bitte in "
+                             "Pages über Ablage \u2192 Exportieren als Word oder PDF speichern."));
+}
+
+TEST_F(AttachmentLoaderTest, APagesFileGivesItsPreviewWithANote) {
+    const QByteArray previewPdf = PdfBuilder().addTextPage({QStringLiteral("Vorschau der ersten Seite")}).build();
+    const ChatAttachment fromPdf = load(
+        QStringLiteral("Bericht.pages"),
+        ZipBuilder().add(QStringLiteral("QuickLook/Preview.pdf"), previewPdf).add(QStringLiteral("preview.jpg"), png(scan())).build());
+    EXPECT_EQ(fromPdf.kind, Kind::document);
+    EXPECT_EQ(fromPdf.text, QStringLiteral("Vorschau der ersten Seite\n") + pagesNote);
+    EXPECT_TRUE(fromPdf.truncated);
+    EXPECT_EQ(fromPdf.image, std::nullopt);
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+
+    const ChatAttachment fromImage =
+        load(QStringLiteral("Skizze.pages"), ZipBuilder().add(QStringLiteral("preview.jpg"), png(scan())).build());
+    EXPECT_EQ(fromImage.text, QStringLiteral("Erkannter Text einer Seite\n") + pagesNote);
+    ASSERT_TRUE(fromImage.image);
+    EXPECT_EQ(fromImage.image->size(), scan().size());
+    EXPECT_EQ(fromImage.fullText, std::nullopt);
+
+    const std::optional<AttachmentLoadError> without =
+        refusal(QStringLiteral("Ohne.pages"), ZipBuilder().add(QStringLiteral("Index/Document.iwa"), "x").build());
+    EXPECT_EQ(without->kind(), Case::pagesUnreadable);
+}

@@ -1,0 +1,187 @@
+#include "documents/CSVTable.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+QStringList cells(const QString& joined) {
+    return joined.split(u'|');
+}
+
+CSVTable table(const QString& header, const QStringList& rows) {
+    CSVTable result{cells(header), {}};
+    for (const QString& row : rows)
+        result.rows.append(cells(row));
+    return result;
+}
+
+// A table with one text column holding `distinct` different values over `rows` rows.
+CSVTable textColumn(int rows, int distinct) {
+    CSVTable result{{QStringLiteral("Stadt"), QStringLiteral("Nr")}, {}};
+    for (int row = 0; row < rows; ++row)
+        result.rows.append({QStringLiteral("Ort") + QChar(u'A' + row % distinct), QStringLiteral("x")});
+    return result;
+}
+
+const QString example = QStringLiteral("Datum;Ort;Betrag\n01.03.2025;Berlin;12,50\n02.03.2025;Bern;7\n03.03.2025;Berlin;1.000,00");
+}
+
+TEST(CSVTableParse, ChoosesTheDelimiterAndSplitsQuotedCells) {
+    struct Case {
+        QString text;
+        std::optional<CSVTable> table;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a;b\n1;2"), table(QStringLiteral("a|b"), {QStringLiteral("1|2")})},
+        {QStringLiteral("a,b;c\n1,2;3"), table(QStringLiteral("a,b|c"), {QStringLiteral("1,2|3")})},
+        {QStringLiteral("a\tb\tc,d\n1\t2\t3"), table(QStringLiteral("a|b|c,d"), {QStringLiteral("1|2|3")})},
+        {QStringLiteral("a,b,c\n1,2"), table(QStringLiteral("a|b|c"), {QStringLiteral("1|2")})},
+        {QStringLiteral("a;b;\n1;2;3;4"), table(QStringLiteral("a|b|"), {QStringLiteral("1|2|3|4")})},
+        {QStringLiteral("\n  \n a ; b \n\u00A0\t\n1;2\r\n3;4\r5;6\r\n"),
+         table(QStringLiteral("a|b"), {QStringLiteral("1|2"), QStringLiteral("3|4"), QStringLiteral("5|6")})},
+        {QStringLiteral("Name;Zitat\n\"Müller; Hans\";\"Er sagte \"\"ja\"\"\"\n\" x \";y\"z;w"),
+         table(QStringLiteral("Name|Zitat"),
+               {QStringLiteral("Müller; Hans|Er sagte \"ja\""), QStringLiteral("x|yz;w")})},
+        {QStringLiteral("a;\"offen\nb;c"), table(QStringLiteral("a|offen"), {QStringLiteral("b|c")})},
+        {QStringLiteral("Farbe\nRot\nBlau"), std::nullopt},
+        {QStringLiteral(" \n\t\n"), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSVTable::parse(c.text), c.table) << c.text.toStdString();
+}
+
+TEST(CSVTableNumber, ReadsGermanAndEnglishNotation) {
+    struct Case {
+        QString cell;
+        std::optional<double> number;
+    };
+    const Case cases[] = {
+        {QStringLiteral("12,50 €"), 12.5},       {QStringLiteral("1.234,56"), 1234.56},
+        {QStringLiteral("1,234.56"), 1234.56},    {QStringLiteral("1,234"), 1234},
+        {QStringLiteral("1.234"), 1234},          {QStringLiteral("3,5"), 3.5},
+        {QStringLiteral("3.5"), 3.5},             {QStringLiteral("100 %"), 100},
+        {QStringLiteral("-7"), -7},               {QStringLiteral("-0,5"), -0.5},
+        {QStringLiteral("\u20135"), 5},           {QStringLiteral("1.234.567,89"), 1234567.89},
+        {QStringLiteral("1,234,567"), 1234567},   {QStringLiteral("EUR 1.000"), 1000},
+        {QStringLiteral("2024-01-05"), std::nullopt}, {QStringLiteral("1,2,3"), std::nullopt},
+        {QStringLiteral("abc"), std::nullopt},    {QString(), std::nullopt},
+        {QStringLiteral("-"), std::nullopt},      {QStringLiteral("1.2.3"), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSVTable::number(c.cell), c.number) << c.cell.toStdString();
+}
+
+TEST(CSVTableColumn, FindsExactThenContainedNames) {
+    const CSVTable t = table(QStringLiteral("Datum||Betrag|Betragsart"), {});
+    struct Case {
+        QString name;
+        std::optional<qsizetype> index;
+    };
+    const Case cases[] = {
+        {QStringLiteral(" BETRAG\t"), 2}, {QStringLiteral("Betr"), 2},      {QStringLiteral("Gesamtbetrag"), 2},
+        {QStringLiteral("betragsart"), 3}, {QStringLiteral("datum"), 0},    {QString(), std::nullopt},
+        {QStringLiteral("  "), std::nullopt}, {QStringLiteral("Ort"), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(t.column(c.name), c.index) << c.name.toStdString();
+}
+
+TEST(CSVTableOverview, ProfilesTheWorkedExample) {
+    EXPECT_EQ(CSVTable::parse(example)->overview(),
+              QStringLiteral("Steckbrief der Tabelle: 3 Zeilen, Spalten: Datum, Ort, Betrag\n"
+                             "\u2022 Datum: Datumsangaben von 01.03.2025 bis 03.03.2025.\n"
+                             "\u2022 Ort: Berlin (2\u00D7), Bern (1\u00D7).\n"
+                             "\u2022 Betrag: Zahlen von 7 bis 1.000."));
+}
+
+TEST(CSVTableOverview, DatesNeedEightyPercentAndColumnsWithoutValuesAreLeftOut) {
+    CSVTable eightDates{{QStringLiteral("Tag"), QStringLiteral("Leer")}, {}};
+    for (int day = 1; day <= 7; ++day)
+        eightDates.rows.append({QStringLiteral("%1.1.25").arg(day), QString()});
+    eightDates.rows.append({QStringLiteral("offen")});
+    eightDates.rows.append({QStringLiteral("zu"), QString()});
+    eightDates.rows.append({QStringLiteral("2025-01-31"), QString()});
+    EXPECT_EQ(eightDates.overview().section(u'\n', 1),
+              QStringLiteral("\u2022 Tag: Datumsangaben von 1.1.25 bis 2025-01-31."));
+
+    CSVTable sevenDates = eightDates;
+    sevenDates.rows[6] = {QStringLiteral("später")};
+    EXPECT_EQ(sevenDates.overview().section(u'\n', 1),
+              QStringLiteral("\u2022 Tag: Texte, z. B. 1.1.25, 2.1.25, 3.1.25, 4.1.25."));
+}
+
+TEST(CSVTableOverview, TextColumnsListValuesOrExamplesByHowVariedTheyAre) {
+    struct Case {
+        int rows;
+        int distinct;
+        bool examples;
+    };
+    const Case cases[] = {{30, 11, true}, {30, 10, false}, {20, 9, true}, {20, 8, false}, {24, 8, false}, {24, 9, true}};
+    for (const Case& c : cases) {
+        const QString line = textColumn(c.rows, c.distinct).overview().section(u'\n', 1, 1);
+        EXPECT_EQ(line.startsWith(QStringLiteral("\u2022 Stadt: Texte, z. B. OrtA, OrtB, OrtC, OrtD.")), c.examples)
+            << c.rows << " rows, " << c.distinct << " values: " << line.toStdString();
+    }
+    EXPECT_EQ(textColumn(7, 3).overview().section(u'\n', 1, 1),
+              QStringLiteral("\u2022 Stadt: OrtA (3\u00D7), OrtB (2\u00D7), OrtC (2\u00D7)."));
+}
+
+TEST(CSVTablePreview, ShowsTheProfileAndTheRowsThatFit) {
+    const TablePreview preview = CSVTable::parse(example)->preview(5500);
+    EXPECT_FALSE(preview.truncated);
+    EXPECT_EQ(preview.text, CSVTable::parse(example)->overview() +
+                                QStringLiteral("\n\nZeilen:\nDatum | Ort | Betrag\n01.03.2025 | Berlin | 12,50\n"
+                                               "02.03.2025 | Bern | 7\n03.03.2025 | Berlin | 1.000,00\n"));
+
+    const CSVTable headerOnly = table(QStringLiteral("a|b"), {});
+    EXPECT_EQ(headerOnly.preview(5500),
+              (TablePreview{QStringLiteral("Steckbrief der Tabelle: 0 Zeilen, Spalten: a, b\n\nZeilen:\na | b\n"), false}));
+}
+
+TEST(CSVTablePreview, StopsBeforeTheFirstRowBeyondTheBudget) {
+    CSVTable long_{{QStringLiteral("Nr"), QStringLiteral("Text")}, {}};
+    for (int row = 0; row < 200; ++row)
+        long_.rows.append({QString::number(row), QString(60, u'ä')});
+    const TablePreview preview = long_.preview(5500);
+    const QString note = QStringLiteral("(\u2026 %1 weitere Zeilen nicht gezeigt. Für Rechnungen über alle Zeilen das "
+                                        "Tool tabelle verwenden.)\n");
+
+    ASSERT_TRUE(preview.truncated);
+    const qsizetype shown = preview.text.count(QStringLiteral("| ") + QString(60, u'ä'));
+    EXPECT_TRUE(preview.text.endsWith(note.arg(200 - shown)));
+    const qsizetype withoutNote = preview.text.size() - note.arg(200 - shown).size();
+    const qsizetype nextRow = QStringLiteral("%1 | ").arg(shown).size() + 61;
+    EXPECT_LE(withoutNote, 5500);
+    EXPECT_GT(withoutNote + nextRow, 5500);
+
+    // Profile and header always stay, even beyond the budget.
+    EXPECT_TRUE(long_.preview(10).text.contains(QStringLiteral("\n\nZeilen:\nNr | Text\n(\u2026 200 weitere")));
+}
+
+TEST(CSVTableGrouped, SumsPerGroupLargestFirstWithATotalRow) {
+    const CSVTable t = table(QStringLiteral("Datum|Kategorie|Betrag"),
+                             {QStringLiteral("1.3.|Miete|1.250,00"), QStringLiteral("2.3.|Essen|12,50"),
+                              QStringLiteral("3.3.|Essen|n/a"), QStringLiteral("4.3.|essen|7"),
+                              QStringLiteral("5.3.|Essen"), QStringLiteral("6.3.|Freizeit|10.100,10")});
+
+    EXPECT_EQ(t.grouped(1, 2, Lang::de),
+              (TableData{QStringLiteral("Betrag pro Kategorie"),
+                         {QStringLiteral("Kategorie"), QStringLiteral("Anzahl"), QStringLiteral("Summe Betrag")},
+                         {{QStringLiteral("Freizeit"), QStringLiteral("1"), QStringLiteral("10.100,10")},
+                          {QStringLiteral("Miete"), QStringLiteral("1"), QStringLiteral("1.250,00")},
+                          {QStringLiteral("Essen"), QStringLiteral("2"), QStringLiteral("12,50")},
+                          {QStringLiteral("essen"), QStringLiteral("1"), QStringLiteral("7,00")},
+                          {QStringLiteral("Gesamt"), QStringLiteral("6"), QStringLiteral("11.369,60")}}}));
+
+    const TableData english = t.grouped(1, 2, Lang::en);
+    EXPECT_EQ(english.title, QStringLiteral("Betrag per Kategorie"));
+    EXPECT_EQ(english.header, (QStringList{QStringLiteral("Kategorie"), QStringLiteral("Count"), QStringLiteral("Sum Betrag")}));
+    EXPECT_EQ(english.rows.last(), (QStringList{QStringLiteral("Total"), QStringLiteral("6"), QStringLiteral("11.369,60")}));
+    EXPECT_EQ(t.grouped(1, 2, Lang::sv).rows.last().first(), QStringLiteral("Totalt"));
+}
+
+TEST(CSVTableGrouped, ATableWithoutRowsGivesOnlyTheTotal) {
+    EXPECT_EQ(table(QStringLiteral("Kategorie|Betrag"), {}).grouped(0, 1, Lang::de).rows,
+              (QList<QStringList>{{QStringLiteral("Gesamt"), QStringLiteral("0"), QStringLiteral("0,00")}}));
+}

@@ -1,0 +1,136 @@
+#include "OfficeFiles.h"
+#include "ZipBuilder.h"
+#include "documents/DocumentReader.h"
+#include "support/ScratchFolder.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+QUrl file(const QString& name) {
+    return QUrl::fromLocalFile(QStringLiteral("/tmp/") + name);
+}
+
+std::optional<DocumentReader::Result> textResult(const QString& text) {
+    return DocumentReader::Result(text);
+}
+
+const QString letterBody = QStringLiteral(
+    "<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:t>Kündigung</w:t></w:r></w:p>"
+    "<w:p/>"
+    "<w:p><w:r><w:t xml:space=\"preserve\">Sehr geehrte </w:t></w:r><w:r><w:rPr><w:b/></w:rPr>"
+    "<w:t>Frau Öztürk</w:t></w:r><w:r><w:t>,</w:t></w:r></w:p>"
+    "<w:p></w:p><w:p></w:p>"
+    "<w:p><w:r><w:t>Betrag:</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>12,50 &amp; mehr &lt;netto&gt;</w:t></w:r></w:p>"
+    "<w:p><w:r><w:t>Zeile eins</w:t></w:r><w:r><w:br/></w:r><w:r><w:t>Zeile zwei</w:t></w:r></w:p>"
+    "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>Zelle A</w:t></w:r></w:p></w:tc>"
+    "<w:tc><w:p><w:r><w:t>Zelle B</w:t></w:r></w:p></w:tc></w:tr></w:tbl>");
+}
+
+TEST(DocumentReader, ReadsTheBodyOfAWordDocument) {
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::docx(letterBody), file(QStringLiteral("Brief.docx"))),
+              textResult(QStringLiteral("Kündigung\nSehr geehrte Frau Öztürk,\n\nBetrag:\t12,50 & mehr <netto>\n"
+                                        "Zeile einsZeile zwei\nZelle A\nZelle B")));
+}
+
+TEST(DocumentReader, ReadsAnOpenDocumentTextWithHeadingsAndTabs) {
+    const QString body = QStringLiteral(
+        "<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Einkaufsliste</text:h>"
+        "<text:p text:style-name=\"P1\">Äpfel<text:tab/>3 kg</text:p>"
+        "<text:p text:style-name=\"P1\"><text:tab/>Birnen<text:s text:c=\"2\"/>&apos;reif&apos;</text:p>"
+        "<text:p text:style-name=\"P1\"/>");
+
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::odt(body), file(QStringLiteral("liste.odt"))),
+              textResult(QStringLiteral("Einkaufsliste\nÄpfel\t3 kg\nBirnen'reif'")));
+}
+
+TEST(DocumentReader, ExtensionsInCapitalsAreReadLikeLowerCaseOnes) {
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::docx(letterBody), file(QStringLiteral("BRIEF.DOCX"))),
+              DocumentReader::read(OfficeFiles::docx(letterBody), file(QStringLiteral("brief.docx"))));
+    EXPECT_TRUE(DocumentReader::extensions().contains(QStringLiteral("rtfd")));
+    EXPECT_FALSE(DocumentReader::extensions().contains(QStringLiteral("DOCX")));
+}
+
+TEST(DocumentReader, AnEmptyBodyIsEmptyTextButAMissingBodyIsNoResult) {
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::docx(QStringLiteral("<w:p/>")), file(QStringLiteral("leer.docx"))),
+              textResult(QString()));
+
+    const QByteArray withoutBody = ZipBuilder().add(QStringLiteral("word/styles.xml"), "<w:styles/>").build();
+    EXPECT_EQ(DocumentReader::read(withoutBody, file(QStringLiteral("kaputt.docx"))), std::nullopt);
+    EXPECT_EQ(DocumentReader::read("not a zip", file(QStringLiteral("kaputt.odt"))), std::nullopt);
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::docx(letterBody), file(QStringLiteral("brief.txt"))), std::nullopt);
+}
+
+TEST(DocumentReader, XmlTextStripsTagsAndDecodesOnlyTheSixEntities) {
+    struct Case {
+        const char* xml;
+        QString text;
+    };
+    const Case cases[] = {
+        {"<p>a &amp;lt; b</p>", QStringLiteral("a &lt; b")},
+        {"<p>&#246; &#39; &quot;x&quot; &nbsp;</p>", QStringLiteral("&#246; ' \"x\" &nbsp;")},
+        {"<p>eins</p><p></p><p></p><p>zwei</p>", QStringLiteral("eins\n\nzwei")},
+        {"<p><t/>mitte<t/>ende<t/></p>", QStringLiteral("mitte\tende")},
+        {"<p>  \u00A0 eingerückt \u3000</p>", QStringLiteral("eingerückt")},
+        {"<?xml version=\"1.0\"?>\n<p a=\"1\">x</p>", QStringLiteral("x")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentReader::xmlText(QByteArray(c.xml), QStringLiteral("</p>"), QStringLiteral("<t/>")), c.text)
+            << c.xml;
+}
+
+TEST(DocumentReader, ReadsRichTextFiles) {
+    QFile rtf(TestEnvironment::fixturePath(QStringLiteral("documents/brief.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const std::optional<DocumentReader::Result> result = DocumentReader::read(rtf.readAll(), file(QStringLiteral("brief.rtf")));
+
+    ASSERT_TRUE(result && std::holds_alternative<QString>(*result));
+    EXPECT_TRUE(std::get<QString>(*result).startsWith(QStringLiteral("Grüße aus Köln\nStraße \u2013 Preis: 12 \u20AC")));
+    EXPECT_EQ(DocumentReader::read("no rich text", file(QStringLiteral("x.rtf"))), std::nullopt);
+}
+
+TEST(DocumentReader, ReadsTheTextOfAnRtfdPackage) {
+    const ScratchFolder folder;
+    QDir().mkpath(folder.path(QStringLiteral("Notiz.rtfd")));
+    folder.write(QStringLiteral("Notiz.rtfd/TXT.rtf"), "{\\rtf1\\ansi Gr\\'fc\\'dfe}");
+
+    EXPECT_EQ(DocumentReader::read({}, QUrl::fromLocalFile(folder.path(QStringLiteral("Notiz.rtfd")))),
+              textResult(QStringLiteral("Grüße")));
+}
+
+TEST(DocumentReader, APagesArchiveGivesItsPreviewFiles) {
+    struct Case {
+        const char* what;
+        QList<ZipBuilder::Entry> entries;
+        std::optional<DocumentReader::Result> result;
+    };
+    using Preview = DocumentReader::Preview;
+    const Case cases[] = {
+        {"pdf and image",
+         {{QStringLiteral("Index/Document.iwa"), "x"},
+          {QStringLiteral("QuickLook/Preview.pdf"), "%PDF"},
+          {QStringLiteral("preview.jpg"), "JPEG"},
+          {QStringLiteral("QuickLook/Thumbnail.jpg"), "THUMB"}},
+         Preview{QByteArray("JPEG"), QByteArray("%PDF")}},
+        {"thumbnail only", {{QStringLiteral("QuickLook/Thumbnail.jpg"), "THUMB"}}, Preview{QByteArray("THUMB"), {}}},
+        {"neither", {{QStringLiteral("Index/Document.iwa"), "x"}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ZipBuilder builder;
+        for (const ZipBuilder::Entry& entry : c.entries)
+            builder.add(entry);
+        EXPECT_EQ(DocumentReader::read(builder.build(), file(QStringLiteral("Bericht.pages"))), c.result) << c.what;
+    }
+}
+
+TEST(DocumentReader, APagesPackageFolderGivesThePreviewFilesInside) {
+    const ScratchFolder folder;
+    QDir().mkpath(folder.path(QStringLiteral("Bericht.pages/QuickLook")));
+    folder.write(QStringLiteral("Bericht.pages/QuickLook/Preview.pdf"), "%PDF");
+    folder.write(QStringLiteral("Bericht.pages/QuickLook/Thumbnail.jpg"), "THUMB");
+
+    EXPECT_EQ(DocumentReader::read({}, QUrl::fromLocalFile(folder.path(QStringLiteral("Bericht.pages")))),
+              std::optional<DocumentReader::Result>(DocumentReader::Preview{QByteArray("THUMB"), QByteArray("%PDF")}));
+}

@@ -1,0 +1,58 @@
+#include "FakeRecognizer.h"
+#include "documents/ChatAttachment.h"
+#include "support/PdfBuilder.h"
+#include "support/TestTasks.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+QImage marked(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(QRect(2, 2, 20, 6), Qt::black);
+    return image;
+}
+}
+
+TEST(ChatAttachmentFlattened, ReducesToTwoThousandPixelsOnWhiteAndNeverEnlarges) {
+    struct Case {
+        QSize input;
+        QSize output;
+    };
+    const Case cases[] = {
+        {{4000, 3000}, {2000, 1500}},
+        {{800, 600}, {800, 600}},
+        {{3000, 4001}, {1499, 2000}},
+    };
+    for (const Case& c : cases) {
+        QImage input(c.input, QImage::Format_ARGB32);
+        input.fill(Qt::transparent);
+        const QImage output = ChatAttachment::flattened(input);
+        EXPECT_EQ(output.size(), c.output);
+        EXPECT_FALSE(output.hasAlphaChannel());
+        EXPECT_EQ(output.pixel(c.output.width() / 2, c.output.height() / 2), qRgb(255, 255, 255))
+            << "transparent parts turn white";
+    }
+
+    QImage sliver(1, 5000, QImage::Format_ARGB32);  // would be 0 pixels wide
+    sliver.fill(Qt::transparent);
+    EXPECT_EQ(ChatAttachment::flattened(sliver), sliver);
+}
+
+TEST(ChatAttachmentOcrPdf, RendersPagesAtTwoThousandPixelsAndSkipsThoseWithoutText) {
+    const auto recognizer = FakeRecognizer::install(QStringLiteral("Text"));
+    QImage blank(100, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const QByteArray pdf = PdfBuilder()
+                               .addScanPage(marked({100, 141}), {595, 842})
+                               .addScanPage(blank, {595, 842})
+                               .addScanPage(marked({141, 100}), {842, 595})
+                               .build();
+
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 20)), QStringLiteral("[Seite 1]\nText\n\n[Seite 3]\nText"));
+    EXPECT_EQ(recognizer->sizes(), (QList<QSize>{{1413, 2000}, {1413, 2000}, {2000, 1413}}));
+
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 1)), QStringLiteral("[Seite 1]\nText"));
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF("kein PDF", 20)), QString());
+}

@@ -35,3 +35,11 @@ void RootView::showTabForRequest() {
         return;
     setCurrentIndex(item->action == AppInbox::Action::translator ? translatorTab : chatTab);
 }
+
+void RootView::openURL(const QString& url) {
+    if (!url.isEmpty())
+        AppInbox::shared().open(url);
+    showNormal();
+    raise();
+    activateWindow();
+}

@@ -17,6 +17,9 @@ public:
     static constexpr int minimumHeightPx = 560;
 
     ChatView* chatView() const { return m_chat; }
+    // A URL the desktop or a later start handed to the app: it becomes a request in the
+    // inbox (or nothing, for a URL not of our scheme), and the window comes forward.
+    void openURL(const QString& url);
 
 private:
     void showTabForRequest();

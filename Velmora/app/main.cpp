@@ -1,4 +1,3 @@
-#include "app/AppInbox.h"
 #include "app/RootView.h"
 #include "app/SingleInstance.h"
 #include "platform/store/DataFolder.h"
@@ -15,6 +14,7 @@ void nameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.Velmora"));
 }
 
 // Printing the version or the help must work in a terminal without a display.
@@ -43,15 +43,9 @@ QString urlArgument(int argc, char* argv[]) {
     return {};
 }
 
-// Brings the running app forward and gives it the URL it was started with.
+// Later starts hand their URL to this window.
 void receiveLaterStarts(SingleInstance& instance, RootView& root) {
-    QObject::connect(&instance, &SingleInstance::received, &root, [&root](const QString& url) {
-        if (!url.isEmpty())
-            AppInbox::shared().open(url);
-        root.showNormal();
-        root.raise();
-        root.activateWindow();
-    });
+    QObject::connect(&instance, &SingleInstance::received, &root, &RootView::openURL);
     instance.listen();
 }
 
@@ -87,9 +81,7 @@ int main(int argc, char* argv[]) {
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
     receiveLaterStarts(instance, root);
-    if (!url.isEmpty())
-        AppInbox::shared().open(url);
-    root.show();
+    root.openURL(url);
     if (parser.isSet(quitAfterStart))
         QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();

@@ -1,6 +1,7 @@
 #include "ui/ElidedLabel.h"
 
 #include <QFontMetrics>
+#include <cmath>
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), m_fullText(text) {
     setTextFormat(Qt::PlainText);
@@ -8,9 +9,11 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent),
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+// Rounded up: a width rounded down would cut the last pixel of the text and elide it.
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_fullText) + 2 * margin(), metrics.height() + 2 * margin()};
+    const QFontMetricsF metrics(font());
+    const int width = int(std::ceil(metrics.horizontalAdvance(m_fullText))) + 1;
+    return {width + 2 * margin(), int(std::ceil(metrics.height())) + 2 * margin()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

@@ -53,6 +53,7 @@ const QHash<QString, QString>& themeNames() {
         {QStringLiteral("doc.text.fill"), QStringLiteral("x-office-document")},
         {QStringLiteral("arrow.up"), QStringLiteral("go-up")},
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("window-close")},
+        {QStringLiteral("paperclip"), QStringLiteral("mail-attachment")},
         {QStringLiteral("tray.and.arrow.down"), QStringLiteral("document-save")},
         {QStringLiteral("person.fill"), QStringLiteral("avatar-default")},
         {QStringLiteral("checkmark.seal.fill"), QStringLiteral("emblem-default")},

@@ -28,7 +28,7 @@ bool hasTextBesidesBlanks(const QString& text) {
     });
 }
 
-QString sendButtonStyle(const QColor& tint) {
+QString circleStyle(const QColor& tint) {
     return QStringLiteral("QToolButton { background: rgba(%1, %2, %3, %4); border: none; border-radius: %5px; }")
         .arg(tint.red())
         .arg(tint.green())
@@ -109,6 +109,20 @@ QWidget* InputBar::makeControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
+    m_attach = new QToolButton(controls);
+    m_attach->setObjectName(QStringLiteral("attach"));
+    m_attach->setFixedSize(buttonSize, buttonSize);
+    m_attach->setIconSize(QSize(buttonSymbolSize + 1, buttonSymbolSize + 1));
+    m_attach->setIcon(Symbols::icon(QStringLiteral("paperclip"), buttonSymbolSize + 1,
+                                    palette().color(QPalette::WindowText), devicePixelRatioF()));
+    m_attach->setStyleSheet(circleStyle(Palette::aiBubble()));
+    m_attach->setCursor(Qt::PointingHandCursor);
+    m_attach->setToolTip(Lang::t(QStringLiteral("Datei anhängen: CSV, Text, PDF oder Bild"),
+                                 QStringLiteral("Attach file: CSV, text, PDF or image"),
+                                 QStringLiteral("Bifoga fil: CSV, text, PDF eller bild")));
+    connect(m_attach, &QToolButton::clicked, this, &InputBar::attachRequested);
+    layout->addWidget(m_attach, 0, Qt::AlignBottom);
+
     auto* fieldTile = new Tile(Palette::aiBubble(), Tile::Corners::all(fieldRadius), controls);
     auto* fieldLayout = new QHBoxLayout(fieldTile);
     fieldLayout->setContentsMargins(14, 10, 14, 10);
@@ -155,7 +169,7 @@ void InputBar::syncSendButton() {
     const QString symbol = m_model.isBusy() ? QStringLiteral("hourglass") : QStringLiteral("arrow.up");
     m_send->setIcon(Symbols::icon(symbol, buttonSymbolSize, Qt::white, devicePixelRatioF()));
     m_send->setProperty("symbol", symbol);
-    m_send->setStyleSheet(sendButtonStyle(tint));
+    m_send->setStyleSheet(circleStyle(tint));
     m_send->setEnabled(live);
 }
 

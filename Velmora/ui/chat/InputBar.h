@@ -23,9 +23,14 @@ public:
     MessageField* field() const { return m_field; }
     QToolButton* sendButton() const { return m_send; }
     QList<AttachmentChip*> attachmentChips() const { return m_attachmentChips; }
+    QToolButton* attachButton() const { return m_attach; }
     // Starts a turn with what the field holds; the model ignores it when there is nothing
     // to send or a turn is running.
     void send();
+
+signals:
+    // The user wants to pick files to attach.
+    void attachRequested();
 
 private:
     QWidget* makeChipsRow();
@@ -41,6 +46,7 @@ private:
     QList<AttachmentChip*> m_attachmentChips;
     Spinner* m_spinner;
     QLabel* m_reading;
+    QToolButton* m_attach;
     MessageField* m_field;
     QToolButton* m_send;
 };

@@ -21,7 +21,7 @@ QString tooltipFor(const QUrl& url) {
 QString chipStyle() {
     const QColor tint = Palette::user();
     return QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, 0.14); border: none;"
-                          " border-radius: 11px; padding: 3px 10px; }"
+                          " border-radius: 11px; padding: 3px 10px; min-height: 16px; }"
                           "QPushButton:hover { background: rgba(%2, %3, %4, 0.24); }")
         .arg(tint.name())
         .arg(tint.red())

@@ -64,6 +64,13 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+    connect(m_scroll, &QVariantAnimation::finished, this, [this] { m_following = false; });
+    // Rows settle their height in steps (text wraps once it knows its width): while the
+    // list follows a change, each new height moves the target along.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_following)
+            scrollToEnd();
+    });
 
     connect(&m_model, &ChatModel::messagesChanged, this, &MessageList::syncRows);
     connect(&m_model, &ChatModel::messagesChanged, this, &MessageList::followConversation);
@@ -134,6 +141,10 @@ void MessageList::syncRows() {
             existing = new MessageRow(message, widget());
             connect(existing, &MessageRow::openFileRequested, this, [](const GeneratedFile& file) { Exporter::open(file); });
             connect(existing, &MessageRow::saveFileRequested, this, &MessageList::saveFileRequested);
+            const QUuid id = message.id();
+            connect(existing, &MessageRow::coreRequested, this, [this, id](const QStringList& suggestions) {
+                m_model.promoteToCore(suggestions, id);
+            });
         }
         kept.insert(message.id(), existing);
     }
@@ -171,17 +182,17 @@ void MessageList::followConversation() {
         return;
     m_lastText = text;
     m_count = count;
+    m_following = true;
     // After the layout has taken in the change.
     QTimer::singleShot(0, this, &MessageList::scrollToEnd);
 }
 
 void MessageList::scrollToEnd() {
-    if (m_model.messages().isEmpty())
+    MessageRow* last = m_model.messages().isEmpty() ? nullptr : m_rows.value(m_model.messages().last().id());
+    if (!last) {
+        m_following = false;
         return;
-    MessageRow* last = m_rows.value(m_model.messages().last().id());
-    if (!last)
-        return;
-    widget()->layout()->activate();
+    }
     const int bottom = last->geometry().bottom() + m_layout->spacing();
     const int target = std::clamp(bottom - viewport()->height(), 0, verticalScrollBar()->maximum());
     m_scroll->stop();

@@ -51,5 +51,6 @@ private:
     QHash<QUuid, MessageRow*> m_rows;
     std::optional<QString> m_lastText;
     qsizetype m_count = 0;
+    bool m_following = false;  // a change is being scrolled to
     QVariantAnimation* m_scroll;
 };

@@ -9,6 +9,7 @@
 #include "ui/chat/Avatar.h"
 #include "ui/chat/Bubble.h"
 #include "ui/chat/ClickableLinks.h"
+#include "ui/chat/CoreSuggestion.h"
 #include "ui/chat/FileChip.h"
 #include "ui/chat/LinkChip.h"
 #include "ui/chat/TableTile.h"
@@ -121,13 +122,24 @@ bool hasMarkdownMarker(const QString& text) {
     return text.contains(u'*') || text.contains(u'`') || text.contains(QStringLiteral("]("));
 }
 
+// A fence line keeps its backticks as written; unescaped they would open a code span that
+// runs across the lines to the closing fence.
+QString withLiteralFence(const QString& line) {
+    static const Regex fence(QStringLiteral("^( {0,3})(`{3,})"));
+    const std::optional<RegexMatch> found = fence.firstMatch(line);
+    if (!found)
+        return line;
+    const QString ticks = found->group(2);
+    return found->group(1) + QString(ticks).replace(u'`', QStringLiteral("\\`")) + line.mid(found->length);
+}
+
 // Only inline Markdown counts: a zero-width space before every line keeps headings, lists,
 // quotes, fences and indented code from starting, and every line break stays a break.
 QString inlineOnly(const QString& text) {
     const QChar guard(0x200B);
     QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
     for (QString& line : lines)
-        line.prepend(guard);
+        line = guard + withLiteralFence(line);
     return lines.join(QStringLiteral("  \n"));
 }
 
@@ -250,7 +262,8 @@ QLabel* symbolLabel(const QString& symbol, int size, const QColor& colour, QWidg
 
 bool sameContent(const ChatMessage& a, const ChatMessage& b) {
     return a.text == b.text && a.date == b.date && a.working == b.working && a.tools == b.tools && a.note == b.note
-        && a.attachments == b.attachments && a.files == b.files && a.table == b.table && a.imageData == b.imageData;
+        && a.attachments == b.attachments && a.files == b.files && a.table == b.table && a.imageData == b.imageData
+        && a.coreSuggestions == b.coreSuggestions;
 }
 
 void clear(QLayout* layout) {
@@ -308,6 +321,8 @@ void MessageRow::rebuild(const ChatMessage& message) {
         addFileChips(message);
     if (!message.isUser() && !message.working && !links(message.text).isEmpty())
         addLinkChips(message);
+    if (!message.coreSuggestions.isEmpty())
+        addCoreSuggestion(message.coreSuggestions);
     if (!message.isUser() && !message.tools.isEmpty())
         addToolChips(message);
     if (message.note)
@@ -383,6 +398,12 @@ void MessageRow::addLinkChips(const ChatMessage& message) {
     for (const Link& link : links(message.text))
         layout->addWidget(new LinkChip(link.title, link.url, line));
     addAligned(line);
+}
+
+void MessageRow::addCoreSuggestion(const QStringList& suggestions) {
+    auto* button = new CoreSuggestion(suggestions, this);
+    connect(button, &QPushButton::clicked, this, [this, suggestions] { emit coreRequested(suggestions); });
+    addAligned(button);
 }
 
 void MessageRow::addToolChips(const ChatMessage& message) {

@@ -51,6 +51,8 @@ public:
 signals:
     void openFileRequested(const GeneratedFile& file);
     void saveFileRequested(const GeneratedFile& file);
+    // The user accepts the facts the answer offered for the core knowledge.
+    void coreRequested(const QStringList& suggestions);
 
 private:
     void rebuild(const ChatMessage& message);
@@ -59,6 +61,7 @@ private:
     void addImages(const ChatMessage& message);
     void addFileChips(const ChatMessage& message);
     void addLinkChips(const ChatMessage& message);
+    void addCoreSuggestion(const QStringList& suggestions);
     void addToolChips(const ChatMessage& message);
     void addNoteLine(const QString& note);
     void addAligned(QWidget* widget);

@@ -28,10 +28,12 @@ TableTile::TableTile(const TableData& table, QWidget* parent) : Tile(Palette::ai
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroller->viewport()->setAutoFillBackground(false);
     QWidget* grid = makeGrid(table);
-    grid->setAutoFillBackground(false);
     scroller->setWidget(grid);
+    // After setWidget, which turns the filling on.
+    grid->setAutoFillBackground(false);
     const QSize natural = grid->sizeHint();
     grid->resize(natural);
     scroller->setFixedHeight(natural.height());

@@ -58,7 +58,7 @@ void fillAnswer(ChatModel& model) {
                     QStringLiteral("Seite gelesen: https://www.ei.se/konsument"),
                     QStringLiteral("Rechner: 39 + 300 × 1,42 = 465")};
     answer.files = {GeneratedFile{.name = QStringLiteral("Plans.pdf"), .data = QByteArray("%PDF-1.4"), .format = ExportFormat::pdf}};
-    answer.note = QStringLiteral("Noted: lives in Malmö");
+    answer.coreSuggestions = {QStringLiteral("Lives in Malmö."), QStringLiteral("Uses about 300 kWh a month.")};
     model.setContextStatus(QStringLiteral("Memory loaded: Household (3 notes, 120/2000)"));
     model.setMessages({question, answer});
 }

@@ -1,3 +1,4 @@
+#include "app/IntentCommand.h"
 #include "app/RootView.h"
 #include "app/SingleInstance.h"
 #include "platform/store/DataFolder.h"
@@ -31,14 +32,23 @@ void describeOptions(QCommandLineParser& parser, const QCommandLineOption& quitA
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(quitAfterStart);
+    parser.addPositionalArgument(QStringLiteral("intent"),
+                                 QStringLiteral("ask \"QUESTION\" | summarize [FILE|-] | translate [--to LANGUAGE] [FILE|-]"));
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A velmora: URL to open."), QStringLiteral("[url]"));
 }
 
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 // The URL the desktop hands over ("velmora %u"): the first argument that is no option.
-QString urlArgument(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] != '-')
-            return QString::fromLocal8Bit(argv[i]);
+QString urlArgument(const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        if (!argument.startsWith(u'-'))
+            return argument;
     }
     return {};
 }
@@ -52,6 +62,13 @@ void receiveLaterStarts(SingleInstance& instance, RootView& root) {
 }
 
 int main(int argc, char* argv[]) {
+    // The intents answer in a terminal and need no display.
+    if (IntentCommand::isIntent(argumentsOf(argc, argv))) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        return IntentCommand::run(QCoreApplication::arguments());
+    }
+
     const QCommandLineOption quitAfterStart(QStringLiteral("quit-after-start"),
                                             QStringLiteral("Show the window, then quit (smoke test)."));
     QCommandLineParser parser;
@@ -64,7 +81,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    const QString url = urlArgument(argc, argv);
+    const QString url = urlArgument(argumentsOf(argc, argv));
     SingleInstance instance(DataFolder::temporaryPath());
     if (!instance.isPrimary()) {
         QCoreApplication app(argc, argv);

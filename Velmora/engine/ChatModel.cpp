@@ -4,6 +4,8 @@
 #include "engine/ModelErrors.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
+#include "pipeline/Turn.h"
+#include "pipeline/TurnWorkers.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Graphemes.h"
 
@@ -129,7 +131,11 @@ ChatModel::ChatModel(QObject* parent)
     : ChatModel(systemClock(), ChatTools::make, parent) {}
 
 ChatModel::ChatModel(Clock clock, ChatTools::Maker toolMaker, QObject* parent)
-    : QObject(parent), m_clock(std::move(clock)), m_toolMaker(std::move(toolMaker)), m_lang(Lang::ui()) {
+    : QObject(parent),
+      m_clock(std::move(clock)),
+      m_toolMaker(std::move(toolMaker)),
+      m_workers(std::make_unique<TurnWorkers>(TurnWorkers::standard())),
+      m_lang(Lang::ui()) {
     forwardSettingsSignals();
 }
 
@@ -153,6 +159,15 @@ void ChatModel::forwardSettingsSignals() {
         if (!m_suppressAutoUpdate)
             emit autoUpdateChanged();
     });
+}
+
+QCoro::Task<> ChatModel::send() {
+    Turn turn(*this);
+    co_await turn.run();
+}
+
+void ChatModel::setWorkers(const TurnWorkers& workers) {
+    *m_workers = workers;
 }
 
 void ChatModel::setMessages(const QList<ChatMessage>& messages) {

@@ -25,6 +25,8 @@
 #include <qcoro/qcorotask.h>
 #include <variant>
 
+struct TurnWorkers;
+
 // The engine of one conversation: its messages, state between two messages, and the
 // model sessions that answer it. Lives on the main thread; every setter announces a change
 // only when the value differs, except for lists of messages and attachments, which announce
@@ -103,6 +105,7 @@ public:
     std::optional<QUuid> writeTargetID() const { return m_writeTargetID; }
     void setWriteTargetID(const std::optional<QUuid>& id);
     ResearchLog& log() const { return *m_log; }
+    std::shared_ptr<ResearchLog> sharedLog() const { return m_log; }
     const QList<ChatAttachment>& pending() const { return m_pending; }
     void setPending(const QList<ChatAttachment>& attachments);
     bool loadingAttachments() const { return m_loadingAttachments; }
@@ -120,6 +123,13 @@ public:
     // The setting, unless this model takes no automatic notes; writing changes the setting.
     bool autoUpdate() const;
     void setAutoUpdate(bool on);
+
+    // Runs one turn with the typed text and the waiting attachments; returns when it is over.
+    // Never throws: a failure that survives the retries ends as `error`.
+    QCoro::Task<> send();
+    // The direct tools and other helpers a turn hands messages to.
+    const TurnWorkers& workers() const { return *m_workers; }
+    void setWorkers(const TurnWorkers& workers);
 
     // Counts the conversations this model has held: reset, newChat and opening a saved
     // chat begin the next one. A turn keeps the number it started with and drops its
@@ -213,6 +223,7 @@ private:
 
     Clock m_clock;
     ChatTools::Maker m_toolMaker;
+    std::unique_ptr<TurnWorkers> m_workers;
     quint64 m_conversationNumber = 0;
 
     QList<ChatMessage> m_messages;

@@ -3,7 +3,9 @@
 #include "documents/TableTool.h"
 #include "memory/MemoryTool.h"
 #include "platform/lm/EnumNames.h"
+#include "tools/personal/CalculatorTool.h"
 #include "tools/web/DateTool.h"
+#include "tools/web/WeatherTool.h"
 #include "tools/web/WebSearchTool.h"
 #include "tools/web/WikiTool.h"
 
@@ -40,10 +42,10 @@ std::shared_ptr<Tool> make(ChatTool tool, const std::shared_ptr<ResearchLog>& lo
         return std::make_shared<WebSearchTool>(log);
     case ChatTool::table:
         return std::make_shared<TableTool>(log);
-    // Their tools do not exist yet.
     case ChatTool::weather:
+        return std::make_shared<WeatherTool>(log);
     case ChatTool::calculator:
-        return nullptr;
+        return std::make_shared<CalculatorTool>(log);
     }
     return nullptr;
 }

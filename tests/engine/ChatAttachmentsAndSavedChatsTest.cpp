@@ -1,4 +1,4 @@
-#include "ChatFixture.h"
+#include "support/ChatFixture.h"
 
 #include "memory/SavedChat.h"
 #include "support/ScratchFolder.h"

@@ -1,4 +1,4 @@
-#include "ChatFixture.h"
+#include "support/ChatFixture.h"
 
 #include "engine/AppSettings.h"
 #include "support/UiLanguage.h"

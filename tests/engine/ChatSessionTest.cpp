@@ -1,4 +1,4 @@
-#include "ChatFixture.h"
+#include "support/ChatFixture.h"
 
 #include "engine/AppSettings.h"
 #include "support/TestTasks.h"
@@ -111,7 +111,7 @@ TEST_F(ChatSessionTest, TheProductsToolsKeepTheirPlaceInTheList) {
     const QStringList names = toolNames(product.makeSession()->tools());
 
     // The tools built so far, in the order of the full list.
-    EXPECT_EQ(names, (QStringList{"aktuellesDatum", "gedaechtnis", "tabelle", "wikipediaSuche", "websuche"}));
+    EXPECT_EQ(names, (QStringList{"aktuellesDatum", "wetter", "gedaechtnis", "rechner", "tabelle", "wikipediaSuche", "websuche"}));
 }
 
 TEST_F(ChatSessionTest, TheToolsWriteIntoTheChatsResearchLog) {

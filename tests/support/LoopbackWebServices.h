@@ -5,7 +5,7 @@
 
 #include <QTcpServer>
 
-// Web services whose search and Wikipedia hosts are a fixture server, with search hits
+// Web services whose hosts are all a fixture server, with search hits
 // allowed to lead back to it.
 inline QString originOf(const FixtureServer& server) {
     return server.url().adjusted(QUrl::RemovePath).toString();
@@ -15,6 +15,9 @@ inline WebServices loopbackWebServices(const FixtureServer& server) {
     WebServices services;
     services.searchHost = originOf(server);
     services.wikipediaHost = originOf(server);
+    services.weatherHost = originOf(server);
+    services.weatherGeocodingHost = originOf(server);
+    services.nominatimHost = originOf(server);
     services.pagePolicy = AddressPolicy::outsideAllowingLoopbackForTests();
     return services;
 }

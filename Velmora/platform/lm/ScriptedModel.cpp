@@ -138,7 +138,8 @@ ModelAvailability ScriptedModel::availability() {
 }
 
 QCoro::Task<ModelAvailability> ScriptedModel::prepare() {
-    co_return m_availability;
+    // A member handed to co_return would be moved out by the task's promise: return a copy.
+    co_return availability();
 }
 
 QCoro::Task<int> ScriptedModel::tokenCount(QString text) {

@@ -10,7 +10,8 @@ ModelAvailability UnavailableBackend::availability() {
 }
 
 QCoro::Task<ModelAvailability> UnavailableBackend::prepare() {
-    co_return m_availability;
+    // A member handed to co_return would be moved out by the task's promise: return a copy.
+    co_return availability();
 }
 
 QCoro::Task<int> UnavailableBackend::tokenCount(QString) {

@@ -26,4 +26,12 @@ std::vector<qsizetype> of(const QString& text) {
     return boundaries;
 }
 
+QStringList clusters(const QString& text) {
+    const std::vector<qsizetype> boundaries = of(text);
+    QStringList result;
+    for (size_t i = 0; i + 1 < boundaries.size(); ++i)
+        result.append(text.mid(boundaries[i], boundaries[i + 1] - boundaries[i]));
+    return result;
+}
+
 }

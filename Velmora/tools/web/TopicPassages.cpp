@@ -54,14 +54,6 @@ qsizetype score(const QString& paragraph, const QStringList& stems) {
     return total > 0 && MessageText::anyCodePoint(paragraph, isNumeric) ? total + numberBonus : total;
 }
 
-QStringList clustersOf(const QString& text) {
-    const std::vector<qsizetype> boundaries = GraphemeBoundaries::of(text);
-    QStringList clusters;
-    for (size_t i = 0; i + 1 < boundaries.size(); ++i)
-        clusters.append(text.mid(boundaries[i], boundaries[i + 1] - boundaries[i]));
-    return clusters;
-}
-
 bool stemBeginsAt(const QStringList& clusters, qsizetype position, const QStringList& stem) {
     if (position + stem.size() > clusters.size())
         return false;
@@ -78,7 +70,7 @@ bool numberNear(const QStringList& characters, qsizetype position) {
 qsizetype centreOf(const QStringList& characters, const QStringList& lowerCharacters, const QStringList& stems) {
     std::optional<qsizetype> firstOccurrence;
     for (const QString& stem : stems) {
-        const QStringList stemCharacters = clustersOf(stem);
+        const QStringList stemCharacters = GraphemeBoundaries::clusters(stem);
         for (qsizetype p = 0; p < lowerCharacters.size(); ++p) {
             if (!stemBeginsAt(lowerCharacters, p, stemCharacters))
                 continue;
@@ -91,8 +83,8 @@ qsizetype centreOf(const QStringList& characters, const QStringList& lowerCharac
 }
 
 QString passageOf(const QString& paragraph, const QStringList& stems) {
-    const QStringList characters = clustersOf(paragraph);
-    const qsizetype centre = centreOf(characters, clustersOf(TextFold::lower(paragraph)), stems);
+    const QStringList characters = GraphemeBoundaries::clusters(paragraph);
+    const qsizetype centre = centreOf(characters, GraphemeBoundaries::clusters(TextFold::lower(paragraph)), stems);
     const qsizetype from = std::clamp<qsizetype>(centre - passageBefore, 0, characters.size());
     const qsizetype to = std::clamp<qsizetype>(centre + passageAfter, from, characters.size());
     const QString ellipsis = u"…"_s;

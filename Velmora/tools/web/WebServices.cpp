@@ -15,11 +15,20 @@ QUrl baseAddress(const QString& host) {
     return QUrl(host.contains(u"://"_s) ? host : u"https://"_s + host);
 }
 
+QUrl endpoint(const QString& host, const QString& path) {
+    QUrl url = baseAddress(host);
+    url.setPath(path);
+    return url;
+}
+
 }
 
 const QString WebServices::searchHostKey = u"searchHost"_s;
 const QString WebServices::searchDomainKey = u"searchDomain"_s;
 const QString WebServices::wikipediaHostKey = u"wikipediaHost"_s;
+const QString WebServices::weatherHostKey = u"weatherHost"_s;
+const QString WebServices::weatherGeocodingHostKey = u"weatherGeocodingHost"_s;
+const QString WebServices::nominatimHostKey = u"nominatimHost"_s;
 const QString WebServices::languagePlaceholder = u"{lang}"_s;
 
 WebServices WebServices::fromSettings() {
@@ -31,16 +40,29 @@ WebServices WebServices::fromSettings(const QSettings& settings) {
     services.searchHost = setting(settings, searchHostKey, services.searchHost);
     services.searchDomain = setting(settings, searchDomainKey, services.searchDomain);
     services.wikipediaHost = setting(settings, wikipediaHostKey, services.wikipediaHost);
+    services.weatherHost = setting(settings, weatherHostKey, services.weatherHost);
+    services.weatherGeocodingHost = setting(settings, weatherGeocodingHostKey, services.weatherGeocodingHost);
+    services.nominatimHost = setting(settings, nominatimHostKey, services.nominatimHost);
     return services;
 }
 
 QUrl WebServices::searchPage() const {
-    QUrl url = baseAddress(searchHost);
-    url.setPath(u"/html/"_s);
-    return url;
+    return endpoint(searchHost, u"/html/"_s);
 }
 
 QUrl WebServices::wikipedia(const QString& language) const {
     QString host = wikipediaHost;
     return baseAddress(host.replace(languagePlaceholder, language));
+}
+
+QUrl WebServices::weatherForecast() const {
+    return endpoint(weatherHost, u"/v1/forecast"_s);
+}
+
+QUrl WebServices::weatherGeocoding() const {
+    return endpoint(weatherGeocodingHost, u"/v1/search"_s);
+}
+
+QUrl WebServices::nominatimReverse() const {
+    return endpoint(nominatimHost, u"/reverse"_s);
 }

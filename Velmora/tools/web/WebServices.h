@@ -6,13 +6,16 @@
 #include <QString>
 #include <QUrl>
 
-// Where the web search and Wikipedia tools send their requests. The hosts are settings so a
+// Where the web search, Wikipedia, weather and location services send their requests. The hosts are settings so a
 // user can pick another instance; a value that carries a scheme ("http://127.0.0.1:8080") is
 // taken as the whole base address, which is also how tests reach a loopback server.
 struct WebServices {
     static const QString searchHostKey;
     static const QString searchDomainKey;
     static const QString wikipediaHostKey;
+    static const QString weatherHostKey;
+    static const QString weatherGeocodingHostKey;
+    static const QString nominatimHostKey;
     // Stands for the edition's language code in the Wikipedia host.
     static const QString languagePlaceholder;
 
@@ -20,6 +23,10 @@ struct WebServices {
     // The engine's main domain: the results host lies under it, and "<domain>/y.js" marks an ad.
     QString searchDomain = QStringLiteral("duckduckgo.com");
     QString wikipediaHost = QStringLiteral("{lang}.wikipedia.org");
+    QString weatherHost = QStringLiteral("api.open-meteo.com");
+    QString weatherGeocodingHost = QStringLiteral("geocoding-api.open-meteo.com");
+    // Reverse geocoding of the current position.
+    QString nominatimHost = QStringLiteral("nominatim.openstreetmap.org");
     // Search hits and the pages they lead to come from outside.
     AddressPolicy pagePolicy = AddressPolicy::outside();
 
@@ -31,6 +38,11 @@ struct WebServices {
     QUrl searchPage() const;
     // The Wikipedia edition of a language, without a path.
     QUrl wikipedia(const QString& language) const;
+    // The forecast ("/v1/forecast") and the place search ("/v1/search"), without their queries.
+    QUrl weatherForecast() const;
+    QUrl weatherGeocoding() const;
+    // The reverse look-up ("/reverse") of a coordinate, without its query.
+    QUrl nominatimReverse() const;
 
     bool operator==(const WebServices&) const = default;
 };

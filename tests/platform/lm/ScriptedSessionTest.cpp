@@ -230,6 +230,16 @@ TEST_F(ScriptedSession, TokenCountAndAvailabilityGoThroughTheInstalledModel) {
     EXPECT_EQ(TestTasks::wait(system.tokenCount("zwölf Zeichen")), 4);
 }
 
+TEST_F(ScriptedSession, WaitingForTheModelKeepsItsReasonForEveryCaller) {
+    const ModelAvailability missing =
+        ModelAvailability::unavailable(ModelAvailability::Reason::failedToLoad, "/models/broken.gguf");
+    model->setAvailability(missing);
+    const SystemLanguageModel system = SystemLanguageModel::defaultModel();
+    EXPECT_EQ(TestTasks::wait(system.prepare()), missing);
+    EXPECT_EQ(TestTasks::wait(system.prepare()), missing);
+    EXPECT_EQ(system.availability(), missing);
+}
+
 TEST(ScriptedModelInstall, DroppingTheHandleUninstallsIt) {
     std::weak_ptr<ScriptedModel> weak;
     {

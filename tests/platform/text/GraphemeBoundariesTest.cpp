@@ -10,3 +10,8 @@ TEST(GraphemeBoundaries, MarkWhereEachClusterBeginsAndTheEnd) {
     EXPECT_EQ(GraphemeBoundaries::of(u"\r\n"_s), (std::vector<qsizetype>{0, 2}));
     EXPECT_EQ(GraphemeBoundaries::of(QString()), (std::vector<qsizetype>{0}));
 }
+
+TEST(GraphemeBoundaries, ClustersAreTheTextCutAtThoseMarks) {
+    EXPECT_EQ(GraphemeBoundaries::clusters(u"a👨‍👩‍👧e\u0301\r\n"_s), (QStringList{u"a"_s, u"👨‍👩‍👧"_s, u"e\u0301"_s, u"\r\n"_s}));
+    EXPECT_EQ(GraphemeBoundaries::clusters(QString()), QStringList());
+}

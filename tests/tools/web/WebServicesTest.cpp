@@ -13,6 +13,9 @@ TEST(WebServices, PublicHostsByDefaultAndTheLanguageAsFirstLabel) {
     EXPECT_EQ(services.wikipedia(u"de"_s), QUrl(u"https://de.wikipedia.org"_s));
     EXPECT_EQ(services.wikipedia(u"sv"_s), QUrl(u"https://sv.wikipedia.org"_s));
     EXPECT_EQ(services.pagePolicy, AddressPolicy::outside());
+    EXPECT_EQ(services.weatherForecast(), QUrl(u"https://api.open-meteo.com/v1/forecast"_s));
+    EXPECT_EQ(services.weatherGeocoding(), QUrl(u"https://geocoding-api.open-meteo.com/v1/search"_s));
+    EXPECT_EQ(services.nominatimReverse(), QUrl(u"https://nominatim.openstreetmap.org/reverse"_s));
 }
 
 TEST(WebServices, HostsComeFromTheSettingsAndMayCarryTheirScheme) {
@@ -21,9 +24,15 @@ TEST(WebServices, HostsComeFromTheSettingsAndMayCarryTheirScheme) {
     settings.setValue(WebServices::searchHostKey, u"http://127.0.0.1:8080"_s);
     settings.setValue(WebServices::searchDomainKey, u"  "_s);
     settings.setValue(WebServices::wikipediaHostKey, u"{lang}.wiki.example.org"_s);
+    settings.setValue(WebServices::weatherHostKey, u"http://127.0.0.1:8081"_s);
+    settings.setValue(WebServices::weatherGeocodingHostKey, u"geo.example.org"_s);
+    settings.setValue(WebServices::nominatimHostKey, u"http://[::1]:8082"_s);
 
     const WebServices services = WebServices::fromSettings(settings);
     EXPECT_EQ(services.searchPage(), QUrl(u"http://127.0.0.1:8080/html/"_s));
     EXPECT_EQ(services.searchDomain, u"duckduckgo.com"_s);  // blank: the default
     EXPECT_EQ(services.wikipedia(u"en"_s), QUrl(u"https://en.wiki.example.org"_s));
+    EXPECT_EQ(services.weatherForecast(), QUrl(u"http://127.0.0.1:8081/v1/forecast"_s));
+    EXPECT_EQ(services.weatherGeocoding(), QUrl(u"https://geo.example.org/v1/search"_s));
+    EXPECT_EQ(services.nominatimReverse(), QUrl(u"http://[::1]:8082/reverse"_s));
 }

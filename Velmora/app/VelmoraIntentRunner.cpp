@@ -1,0 +1,77 @@
+#include "app/VelmoraIntentRunner.h"
+
+#include "engine/ChatModel.h"
+#include "engine/ChatTasks.h"
+#include "engine/Lang.h"
+#include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+IntentResult fallback(bool failed) {
+    if (failed)
+        return {VelmoraIntentRunner::modelUnavailable(), true};
+    return {Lang::t(u"Darauf habe ich keine Antwort."_s, u"I don't have an answer to that."_s,
+                    u"Jag har inget svar på det."_s),
+            false};
+}
+
+QString didNotWork() {
+    return Lang::t(u"Das hat nicht geklappt."_s, u"That didn't work."_s, u"Det fungerade inte."_s);
+}
+
+QCoro::Task<IntentResult> runJob(Art art, QString text, QString language, Lang reply) {
+    try {
+        auto job = ChatTasks::run(art, text, language, reply);
+        const QString answer = co_await std::move(job);
+        co_return IntentResult{answer, false};
+    } catch (const std::exception&) {
+    }
+    co_return IntentResult{didNotWork(), true};
+}
+}
+
+namespace VelmoraIntentRunner {
+
+QCoro::Task<IntentResult> ask(QString question) {
+    ChatModel chat;
+    chat.setSuppressAutoUpdate(true);
+    chat.setInput(question);
+    co_await chat.send();
+    const QList<ChatMessage>& messages = chat.messages();
+    for (auto message = messages.crbegin(); message != messages.crend(); ++message) {
+        if (message->isUser())
+            continue;
+        if (message->text.isEmpty())
+            break;
+        co_return IntentResult{cleanAnswer(message->text), chat.error().has_value()};
+    }
+    co_return fallback(chat.error().has_value());
+}
+
+QCoro::Task<IntentResult> summarize(QString text) {
+    const Lang lang = Lang::detect(text, Lang::ui());
+    auto job = runJob(Art::zusammenfassen, text, lang.name(), lang);
+    co_return co_await std::move(job);
+}
+
+QCoro::Task<IntentResult> translate(QString text, QString target) {
+    auto job = runJob(Art::uebersetzen, text, target, Lang::ui());
+    co_return co_await std::move(job);
+}
+
+QString modelUnavailable() {
+    return Lang::t(u"Das lokale Modell ist gerade nicht verfügbar."_s, u"The local model isn't available right now."_s,
+                   u"Den lokala modellen är inte tillgänglig just nu."_s);
+}
+
+QString cleanAnswer(const QString& answer) {
+    static const Regex markdownLink(u"\\[([^\\]]+)\\]\\(((?:https?://|mailto:|tel:|sms:)[^)\\s]+)\\)"_s);
+    QString text = answer;
+    if (text.contains(u"]("_s))
+        text = TextFold::trimmedWhitespace(markdownLink.replaceAll(text, QString()));
+    return text.remove(u"**"_s);
+}
+
+}

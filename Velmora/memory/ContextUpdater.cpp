@@ -1,0 +1,532 @@
+#include "memory/ContextUpdater.h"
+
+#include "engine/MessageText.h"
+#include "memory/ContextStore.h"
+#include "platform/lm/LanguageModelSession.h"
+#include "platform/text/DateFormatter.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Regex.h"
+#include "platform/text/Spaces.h"
+#include "platform/text/TextFold.h"
+
+#include <QSet>
+#include <QUrl>
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QSet<QString> groundingStopWords{
+    u"der"_s, u"die"_s, u"das"_s, u"des"_s, u"dem"_s, u"den"_s, u"nutzer"_s, u"nutzers"_s, u"ein"_s, u"eine"_s,
+    u"einen"_s, u"the"_s, u"user"_s, u"users"_s, u"s"_s, u"a"_s, u"an"_s, u"användaren"_s, u"användarens"_s,
+    u"en"_s, u"ett"_s};
+
+const QSet<QString> keyTermStopWords{
+    u"mein"_s, u"meine"_s, u"meinen"_s, u"meinem"_s, u"meiner"_s, u"ich"_s, u"wir"_s, u"unser"_s, u"unsere"_s,
+    u"der"_s, u"die"_s, u"das"_s, u"am"_s, u"im"_s, u"um"_s, u"bitte"_s, u"dass"_s, u"und"_s, u"my"_s, u"i"_s,
+    u"we"_s, u"our"_s, u"the"_s, u"that"_s, u"and"_s, u"please"_s, u"on"_s, u"in"_s, u"min"_s, u"mitt"_s,
+    u"mina"_s, u"jag"_s, u"vi"_s, u"vår"_s, u"våra"_s, u"att"_s, u"och"_s, u"den"_s, u"det"_s, u"på"_s};
+
+const QStringList questionOpenings{
+    u"wie "_s, u"wer "_s, u"was "_s, u"wo "_s, u"wann "_s, u"warum "_s, u"wieso "_s, u"weshalb "_s,
+    u"welche"_s, u"wieviel"_s, u"kannst "_s, u"könntest "_s, u"weißt "_s, u"weisst "_s, u"hast "_s,
+    u"gibt es "_s, u"ist "_s, u"sind "_s, u"what "_s, u"who "_s, u"where "_s, u"when "_s, u"why "_s,
+    u"how "_s, u"which "_s, u"can you "_s, u"could you "_s, u"do you "_s, u"is there "_s, u"are there "_s,
+    u"is "_s, u"are "_s, u"does "_s, u"vad "_s, u"vem "_s, u"var "_s, u"när "_s, u"varför "_s, u"hur "_s,
+    u"vilken "_s, u"vilket "_s, u"vilka "_s, u"kan du "_s, u"vet du "_s, u"finns det "_s, u"är "_s};
+
+const QStringList permanenceKeywords{u"dauerhaft"_s,   u"für immer"_s, u"fürs grundwissen"_s,
+                                     u"ins grundwissen"_s, u"permanently"_s, u"forever"_s,
+                                     u"for good"_s,    u"för alltid"_s, u"permanent"_s};
+
+const QStringList importanceOpenings{u"das ist wichtig"_s,   u"wichtig:"_s,       u"wichtig "_s,
+                                     u"this is important"_s, u"important:"_s,     u"important "_s,
+                                     u"det är viktigt"_s,    u"viktigt:"_s,       u"viktigt "_s};
+
+const QStringList userWords{u"nutzer"_s, u"user"_s, u"användare"_s};
+
+const QString rememberPattern = uR"(^\s*(bitte\s+)?(merk(e)?\s+(dir|es\s+dir)|notier(e)?|speicher(e)?|schreib(e)?\s+(dir\s+)?auf|vergiss\s+nicht|(das\s+ist\s+)?wichtig|remember|note|save|don'?t\s+forget|(this\s+is\s+)?important|kom\s+ihåg|notera|spara|glöm\s+inte|(det\s+är\s+)?viktigt)\b(\s+(bitte|please))?(\s+(dauerhaft|für\s+immer|fürs\s+grundwissen|ins\s+grundwissen|permanently|forever|for\s+good|för\s+alltid|permanent))?(\s+(im|in\s+den|in\s+meinem)\s+kontext)?\s*[,:\-–]?\s*((dass|that|att)\s+)?(?<rest>.+?)\s*$)"_s;
+const QString trailingPermanence = uR"((?i)\s+((ins|fürs|in das)\s+grundwissen|dauerhaft|für\s+immer)$)"_s;
+
+const QString condenseInstructions =
+    u"Du kürzt Notizen, ohne Fakten zu verlieren oder zu erfinden. Alle Namen und Zahlen bleiben erhalten."_s;
+
+constexpr int newWindowCapacity = 1000;
+const QString newWindowName = u"Neuer Kontext"_s;
+
+// Line feed, the other line and paragraph separators, and the carriage return.
+bool isNewline(QChar c) {
+    switch (c.unicode()) {
+    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAlphanumeric(char32_t c) {
+    return MessageText::isLetter(c) || QChar::isNumber(c);
+}
+
+bool isLetterOrNumber(char32_t c) {
+    return QChar::isLetter(c) || QChar::isNumber(c);
+}
+
+bool isNotNumber(char32_t c) {
+    return !QChar::isNumber(c);
+}
+
+bool isNumberWord(const QString& word) {
+    return !MessageText::anyCodePoint(word, isNotNumber);
+}
+
+bool startsUpperCase(const QString& word) {
+    const char32_t first = word.front().isHighSurrogate() && word.size() > 1
+                               ? QChar::surrogateToUcs4(word[0], word[1])
+                               : char32_t(word.front().unicode());
+    return QChar::isUpper(first);
+}
+
+// Whether every name and number among `words` occurs in `haystack` (lower case).
+// `firstIsName` says whether a capitalised first word counts as a name.
+bool namesOccur(const QStringList& words, const QSet<QString>& stopWords, bool firstIsName, const QString& haystack) {
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString lowered = TextFold::lower(words[i]);
+        if (stopWords.contains(lowered))
+            continue;
+        const bool tested = isNumberWord(words[i]) || (startsUpperCase(words[i]) && (firstIsName || i > 0));
+        if (tested && !haystack.contains(lowered))
+            return false;
+    }
+    return true;
+}
+
+SystemLanguageModel permissiveModel() {
+    return SystemLanguageModel(SystemLanguageModel::UseCase::general,
+                               SystemLanguageModel::Guardrails::permissiveContentTransformations);
+}
+
+// A model answer, or the description of the failure that replaced it.
+struct Reply {
+    std::optional<QString> text;
+    QString failure;
+};
+
+QCoro::Task<Reply> ask(QString instructions, QString prompt) {
+    try {
+        LanguageModelSession session(permissiveModel(), {}, instructions);
+        auto answering = session.respond(prompt, GenerationOptions::greedySampling());
+        const QString text = co_await answering;
+        co_return Reply{text, {}};
+    } catch (const std::exception& error) {
+        co_return Reply{std::nullopt, QString::fromUtf8(error.what())};
+    }
+}
+
+std::optional<ContextWindow> windowWithID(const std::optional<QUuid>& id) {
+    if (!id)
+        return std::nullopt;
+    for (const ContextWindow& window : ContextStore::shared().windows()) {
+        if (window.id == *id)
+            return window;
+    }
+    return std::nullopt;
+}
+
+QString quoted(const QString& name) {
+    return u" »"_s + name + u"«"_s;
+}
+
+QStringList lowered(const QStringList& texts) {
+    QStringList result;
+    for (const QString& text : texts)
+        result.append(TextFold::lower(text));
+    return result;
+}
+
+QStringList noteTexts(const QList<MemoryEntry>& notes, bool automaticOnly) {
+    QStringList texts;
+    for (const MemoryEntry& note : notes) {
+        if (!automaticOnly || note.automatic == true)
+            texts.append(note.text);
+    }
+    return texts;
+}
+
+// Fresh facts that look like profile facts and are not yet core knowledge.
+QStringList newProfileFacts(const QStringList& added) {
+    const ContextStore& store = ContextStore::shared();
+    const auto core = store.coreWindow();
+    const QStringList known = core ? lowered(noteTexts(store.notes(*core), false)) : QStringList();
+    QStringList facts;
+    for (const QString& fact : added) {
+        if (ContextStore::isProfileFact(fact) && !known.contains(TextFold::lower(fact)))
+            facts.append(fact);
+    }
+    return facts;
+}
+
+// Learning after an answer
+
+QString contextLabel() {
+    return Lang::t(u"Kontext"_s, u"Context"_s, u"Kontext"_s);
+}
+
+ContextUpdater::Result failed(const QString& description) {
+    const QString label = Lang::t(u"Kontext: Aktualisierung fehlgeschlagen"_s, u"Context: update failed"_s,
+                                  u"Kontext: uppdateringen misslyckades"_s);
+    return {label + u" ("_s + description + u")."_s, std::nullopt, {}};
+}
+
+ContextUpdater::Result reported(const QString& status) {
+    return {status, std::nullopt, {}};
+}
+
+QStringList userFacts(const QString& answer, const QString& prompt) {
+    QStringList facts;
+    for (const QString& line : ContextUpdater::lines(answer)) {
+        if (MessageText::containsAny(TextFold::lower(line), userWords) && ContextUpdater::isGrounded(line, prompt))
+            facts.append(line);
+    }
+    return facts;
+}
+
+QString firstHost(const QStringList& sources) {
+    for (const QString& source : sources) {
+        const QUrl address(source, QUrl::StrictMode);
+        if (address.isValid() && !address.host().isEmpty())
+            return address.host();
+    }
+    return {};
+}
+
+QString researchPrompt(const QString& prompt, const QString& research, Lang lang) {
+    return u"Frage: "_s + Graphemes::prefix(prompt, 300) + u"\nAntwort: "_s + Graphemes::prefix(research, 500)
+           + u"\nSchreibe einen Satz auf "_s + lang.name() + u" in der Form: Recherche zu <Thema>: <Ergebnis>."_s;
+}
+
+QString datedName() {
+    const QString today = DateFormatter::withSkeleton(QDateTime::currentDateTime(), u"yMMMd"_s, QLocale::system());
+    return u"Gespräch "_s + today;
+}
+
+QStringList freshFacts(const QStringList& facts, const ContextWindow& target) {
+    QSet<QString> known;
+    for (const QString& text : noteTexts(ContextStore::shared().notes(target), false))
+        known.insert(ContextUpdater::norm(text));
+    QStringList fresh;
+    for (const QString& fact : facts) {
+        if (!known.contains(ContextUpdater::norm(fact)))
+            fresh.append(fact);
+    }
+    return fresh;
+}
+
+struct Stored {
+    QStringList added;
+    QStringList overflow;
+};
+
+// Offers the facts in order until the window refuses one; that one and all later ones
+// are left over for condensing.
+QCoro::Task<Stored> storeFacts(QStringList facts, ContextWindow target) {
+    Stored stored;
+    for (const QString& fact : facts) {
+        if (stored.overflow.isEmpty()) {
+            auto adding = ContextStore::shared().addNote(fact, target, true);
+            if (co_await adding) {
+                stored.added.append(fact);
+                continue;
+            }
+        }
+        stored.overflow.append(fact);
+    }
+    co_return stored;
+}
+
+// The window's automatic notes and the facts that did not fit, condensed into new
+// automatic notes. The failure's description when the model fails.
+QCoro::Task<std::optional<QString>> condenseAutoNotes(ContextWindow target, QStringList overflow) {
+    const QStringList old = noteTexts(ContextStore::shared().notes(target), true);
+    const QString prompt =
+        u"Fasse diese Notizen zu möglichst wenigen kurzen Sätzen zusammen, jede Angabe in einer eigenen Zeile:\n"_s
+        + (old + overflow).join(u'\n');
+    auto asking = ask(condenseInstructions, prompt);
+    const Reply reply = co_await asking;
+    if (!reply.text)
+        co_return reply.failure;
+    auto replacing = ContextStore::shared().replaceAutoNotes(target, ContextUpdater::lines(*reply.text));
+    co_await replacing;
+    co_return std::nullopt;
+}
+
+QCoro::Task<ContextUpdater::Result> reportNewWindow(ContextWindow target, QStringList facts, QString conversation,
+                                                    Stored stored) {
+    auto naming = ContextUpdater::suggestName(facts.join(u' ') + u"\n"_s + conversation);
+    const std::optional<QString> suggested = co_await naming;
+    const QString unique = ContextUpdater::uniqueName(suggested.value_or(datedName()), target.id);
+    ContextStore::shared().rename(target, unique);
+    const QString status = Lang::t(u"Neuer Kontext"_s, u"New context"_s, u"Ny kontext"_s) + quoted(unique) + u" "_s
+                           + Lang::t(u"angelegt: "_s, u"created: "_s, u"skapad: "_s)
+                           + (stored.added + stored.overflow).join(u' ');
+    co_return ContextUpdater::Result{status, target.id, newProfileFacts(stored.added)};
+}
+
+ContextUpdater::Result reportExistingWindow(const ContextWindow& target, const Stored& stored) {
+    const QString name = windowWithID(target.id).value_or(target).name;
+    const QString change = stored.overflow.isEmpty()
+                               ? Lang::t(u"ergänzt: "_s, u"updated: "_s, u"uppdaterad: "_s) + stored.added.join(u' ')
+                               : Lang::t(u"war voll und wurde verdichtet. Neu: "_s,
+                                         u"was full and has been condensed. New: "_s,
+                                         u"var full och har komprimerats. Nytt: "_s)
+                                     + stored.overflow.join(u' ');
+    const QStringList profileFacts = target.isCore() ? QStringList() : newProfileFacts(stored.added);
+    return {contextLabel() + quoted(name) + u" "_s + change, std::nullopt, profileFacts};
+}
+
+// Condensing a window
+
+QString compressLine(const QString& name, const QString& outcome) {
+    return u"»"_s + name + u"«"_s + outcome;
+}
+
+QStringList groundedLines(const QString& answer, const QString& source) {
+    QStringList kept;
+    for (const QString& line : ContextUpdater::lines(answer)) {
+        if (ContextUpdater::isGrounded(line, source))
+            kept.append(line);
+    }
+    return kept;
+}
+
+QCoro::Task<QList<std::pair<QString, int>>> counted(QStringList texts) {
+    QList<std::pair<QString, int>> result;
+    for (const QString& text : texts) {
+        auto counting = ContextStore::countTokens(text);
+        const int count = co_await counting;
+        result.append({text, count});
+    }
+    co_return result;
+}
+
+}
+
+namespace ContextUpdater {
+
+// Guards
+
+QStringList lines(const QString& answer) {
+    QStringList usable;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= answer.size(); ++i) {
+        if (i < answer.size() && !isNewline(answer[i]))
+            continue;
+        const QString line = TextFold::trimmed(answer.mid(start, i - start), u" \t-•*"_s);
+        if (!line.isEmpty() && !TextFold::upper(line).startsWith(u"KEINE"_s))
+            usable.append(line);
+        start = i + 1;
+    }
+    return usable;
+}
+
+QString norm(const QString& text) {
+    return MessageText::wordsOf(TextFold::lower(text), isLetterOrNumber).join(QString());
+}
+
+bool isQuestion(const QString& text) {
+    const QString t = TextFold::trimmedWhitespace(TextFold::lower(text));
+    return t.endsWith(u'?') || MessageText::startsWithAny(t, questionOpenings);
+}
+
+bool isGrounded(const QString& line, const QString& source) {
+    return namesOccur(MessageText::wordsOf(line, isAlphanumeric), groundingStopWords, false, TextFold::lower(source));
+}
+
+bool keepsKeyTerms(const QString& source, const QString& line) {
+    return namesOccur(MessageText::wordsOf(source, isAlphanumeric), keyTermStopWords, true, TextFold::lower(line));
+}
+
+QString uniqueName(const QString& name, const QUuid& excluding) {
+    QSet<QString> taken;
+    for (const ContextWindow& window : ContextStore::shared().windows()) {
+        if (window.id != excluding)
+            taken.insert(TextFold::lower(window.name));
+    }
+    QString candidate = name;
+    for (int n = 2; taken.contains(TextFold::lower(candidate)); ++n)
+        candidate = name + u" "_s + QString::number(n);
+    return candidate;
+}
+
+// Naming
+
+QCoro::Task<std::optional<QString>> suggestName(QString text) {
+    auto asking = ask(u"Du vergibst kurze, aussagekräftige Titel für Gespräche auf Deutsch."_s,
+                      u"Gib diesem Gespräch einen Titel mit 2 bis 4 Wörtern. Antworte nur mit dem Titel, ohne "
+                      u"Anführungszeichen und ohne Satzzeichen am Ende.\n\nGespräch:\n"_s
+                          + Graphemes::prefix(text, 900));
+    const Reply reply = co_await asking;
+    if (!reply.text)
+        co_return std::nullopt;
+    const QString title = TextFold::trimmed(lines(*reply.text).value(0), u"\"“”„'.:! "_s);
+    if (title.isEmpty())
+        co_return std::nullopt;
+    co_return Graphemes::prefix(title, 40);
+}
+
+// Remember commands
+
+std::optional<QString> rememberContent(const QString& message) {
+    static const Regex command(rememberPattern, Regex::CaseInsensitive | Regex::DotMatchesLineSeparators);
+    static const Regex permanence(trailingPermanence);
+    if (!command.isValid())
+        return std::nullopt;
+    const std::optional<RegexMatch> match = command.firstMatch(message);
+    if (!match || match->group(u"rest"_s).isNull())
+        return std::nullopt;
+    const QString content = permanence.replaceAll(TextFold::trimmed(match->group(u"rest"_s), u" .!"_s), QString());
+    if (Graphemes::count(content) <= 1)
+        return std::nullopt;
+    return content;
+}
+
+bool rememberTargetsCore(const QString& message) {
+    const QString t = Spaces::trimmed(TextFold::lower(message));
+    return MessageText::containsAny(t, permanenceKeywords) || MessageText::startsWithAny(t, importanceOpenings);
+}
+
+QCoro::Task<Result> remember(QString content, std::optional<QUuid> window, QString conversation, Lang lang) {
+    auto asking = ask(lang.rememberInstructions(), u"Text: "_s + Graphemes::prefix(content, 500));
+    const Reply reply = co_await asking;
+    const QString rewrite = reply.text ? lines(*reply.text).value(0) : QString();
+    const bool rewriteHolds = !rewrite.isEmpty() && isGrounded(rewrite, content) && keepsKeyTerms(content, rewrite);
+    const QString note = rewriteHolds ? rewrite : content;
+
+    ContextStore& store = ContextStore::shared();
+    const std::optional<ContextWindow> existing = windowWithID(window);
+    const std::optional<ContextWindow> target =
+        existing ? existing : store.createWindow(newWindowName, newWindowCapacity);
+    if (!target)
+        co_return Result{};
+
+    auto adding = store.addNote(note, *target, false);
+    if (!co_await adding) {
+        co_return Result{u"»"_s + target->name + u"« "_s
+                             + Lang::t(u"ist voll. Per Rechtsklick verdichten oder leeren, dann noch einmal."_s,
+                                       u"is full. Right-click to condense or clear it, then try again."_s,
+                                       u"är full. Högerklicka för att komprimera eller tömma den och försök igen."_s),
+                         std::nullopt,
+                         {}};
+    }
+    const QString stored = Lang::t(u"Gemerkt in"_s, u"Remembered in"_s, u"Sparat i"_s);
+    if (existing)
+        co_return Result{stored + quoted(existing->name) + u": "_s + note, std::nullopt, {}};
+
+    auto naming = suggestName(note + u"\n"_s + conversation);
+    const std::optional<QString> suggested = co_await naming;
+    const QString unique = uniqueName(suggested.value_or(u"Notizen"_s), target->id);
+    store.rename(*target, unique);
+    co_return Result{stored + quoted(unique) + u": "_s + note, target->id, {}};
+}
+
+// Learning after an answer
+
+QCoro::Task<Result> update(std::optional<QUuid> window, QString prompt, QString conversation, Lang lang,
+                           std::optional<QString> research, QStringList sources) {
+    // A question states nothing about the user: no need to ask the model.
+    QString answer = u"KEINE"_s;
+    if (!isQuestion(prompt)) {
+        auto asking = ask(lang.factInstructions(), u"Nachricht: "_s + Graphemes::prefix(prompt, 600));
+        const Reply reply = co_await asking;
+        if (!reply.text)
+            co_return failed(reply.failure);
+        answer = *reply.text;
+    }
+    QStringList facts = userFacts(answer, prompt);
+
+    if (research && !research->isEmpty()) {
+        auto summing = ask(u"Du fasst Frage und Antwort in einem kurzen Satz zusammen. Nichts hinzufügen."_s,
+                           researchPrompt(prompt, *research, lang));
+        const Reply reply = co_await summing;
+        if (!reply.text)
+            co_return failed(reply.failure);
+        if (const QStringList noteLines = lines(*reply.text); !noteLines.isEmpty()) {
+            const QString host = firstHost(sources);
+            facts.append(host.isEmpty() ? noteLines.first() : noteLines.first() + u" (Quelle: "_s + host + u")"_s);
+        }
+    }
+
+    ContextStore& store = ContextStore::shared();
+    const std::optional<ContextWindow> existing = windowWithID(window);
+    if (!existing && facts.isEmpty())
+        co_return reported(Lang::t(u"Nichts Neues zu notieren."_s, u"Nothing new to note."_s,
+                                   u"Inget nytt att anteckna."_s));
+    const std::optional<ContextWindow> target =
+        existing ? existing : store.createWindow(newWindowName, newWindowCapacity);
+    if (!target)
+        co_return Result{};
+
+    const QString prefix = contextLabel() + quoted(target->name) + u": "_s;
+    if (facts.isEmpty())
+        co_return reported(prefix + Lang::t(u"nichts Neues zu notieren."_s, u"nothing new to note."_s,
+                                            u"inget nytt att anteckna."_s));
+    const QStringList fresh = freshFacts(facts, *target);
+    if (fresh.isEmpty())
+        co_return reported(prefix + Lang::t(u"schon notiert."_s, u"already noted."_s, u"redan antecknat."_s));
+
+    auto storing = storeFacts(fresh, *target);
+    const Stored stored = co_await storing;
+    if (!stored.overflow.isEmpty()) {
+        auto condensing = condenseAutoNotes(*target, stored.overflow);
+        if (const std::optional<QString> failure = co_await condensing)
+            co_return failed(*failure);
+    }
+    if (existing)
+        co_return reportExistingWindow(*target, stored);
+    auto reporting = reportNewWindow(*target, facts, conversation, stored);
+    co_return co_await reporting;
+}
+
+// Condensing a window
+
+QCoro::Task<QString> compress(QUuid window) {
+    const std::optional<ContextWindow> target = windowWithID(window);
+    if (!target)
+        co_return QString();
+    const QList<MemoryEntry> notes = ContextStore::shared().notes(*target);
+    if (notes.size() < 2)
+        co_return compressLine(target->name, u": zu wenig zum Verdichten."_s);
+
+    const int before = ContextStore::shared().used(*target);
+    const QString source = noteTexts(notes, false).join(u'\n');
+    auto asking = ask(condenseInstructions,
+                      u"Fasse diese Notizen zu möglichst wenigen kurzen Sätzen zusammen. Doppeltes nur einmal. "
+                      u"Jede Angabe in einer eigenen Zeile:\n"_s
+                          + source);
+    const Reply reply = co_await asking;
+    if (!reply.text)
+        co_return compressLine(target->name, u": Verdichten fehlgeschlagen ("_s + reply.failure + u")."_s);
+
+    const QStringList kept = groundedLines(*reply.text, source);
+    if (kept.isEmpty())
+        co_return compressLine(target->name, u": Verdichten hat nichts Brauchbares ergeben, nichts geändert."_s);
+    auto counting = counted(kept);
+    const QList<std::pair<QString, int>> condensed = co_await counting;
+    int after = 0;
+    for (const auto& [text, count] : condensed)
+        after += count;
+    if (after >= before)
+        co_return compressLine(target->name,
+                               u": schon kompakt ("_s + QString::number(before) + u" Tokens), nichts geändert."_s);
+    // Deleted while the model worked: its notes must not come back without a window.
+    if (!windowWithID(window))
+        co_return QString();
+    ContextStore::shared().replaceAllNotes(*target, condensed);
+    co_return compressLine(target->name, u" verdichtet: "_s + QString::number(before) + u" → "_s
+                                             + QString::number(after) + u" Tokens, "_s
+                                             + QString::number(notes.size()) + u" → "_s
+                                             + QString::number(kept.size()) + u" Notizen."_s);
+}
+
+}

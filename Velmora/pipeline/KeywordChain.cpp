@@ -1,0 +1,193 @@
+#include "pipeline/KeywordChain.h"
+
+#include "engine/ChainPredicates.h"
+#include "engine/Grounding.h"
+#include "engine/MessageText.h"
+#include "memory/ContextStore.h"
+#include "pipeline/Turn.h"
+#include "pipeline/TurnSelection.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+constexpr qsizetype longestPageMessage = 300;
+}
+
+KeywordChain::KeywordChain(Turn& turn) : m_turn(turn) {}
+
+const std::vector<KeywordChain::Slot>& KeywordChain::chainSlots() {
+    static const std::vector<Slot> chain{
+        {TurnStep::image, Gate::toolsWithoutAttachment},
+        {TurnStep::mailReading, Gate::mailReading},
+        {TurnStep::mailWriting, Gate::mailWriting},
+        {TurnStep::document, Gate::document},
+        {TurnStep::remember, Gate::always},
+        {TurnStep::receipt, Gate::receipt},
+        {TurnStep::webPage, Gate::webPage},
+        {TurnStep::shortcut, Gate::direct},
+        {TurnStep::health, Gate::direct},
+        {TurnStep::music, Gate::direct},
+        {TurnStep::call, Gate::direct},
+        {TurnStep::message, Gate::direct},
+        {TurnStep::photos, Gate::direct},
+        {TurnStep::contacts, Gate::direct},
+        {TurnStep::paymentPlan, Gate::withoutAttachmentOrAnswer},
+        {TurnStep::yearQuestion, Gate::withoutAttachmentOrAnswer},
+        {TurnStep::completeTask, Gate::direct},
+        {TurnStep::taskList, Gate::direct},
+        {TurnStep::event, Gate::direct},
+        {TurnStep::reminder, Gate::direct},
+        {TurnStep::agenda, Gate::direct},
+        {TurnStep::places, Gate::direct},
+        {TurnStep::route, Gate::direct},
+    };
+    return chain;
+}
+
+QCoro::Task<bool> KeywordChain::run() {
+    ground();
+    if (const std::optional<QString> understood = m_turn.state().understoodLine)
+        m_turn.log()->add(*understood);
+    const Result first = co_await trySlots(0, slotsBeforeCreateRequest);
+    if (first == Result::ended)
+        co_return true;
+    joinPendingCreate();
+    if (asksForContent())
+        co_return true;
+    m_turn.state().prompt = m_turn.state().text;
+    const Result rest = co_await trySlots(slotsBeforeCreateRequest, qsizetype(chainSlots().size()));
+    co_return rest == Result::ended;
+}
+
+// What tools may take as arguments: what the user wrote and what the chat remembers.
+void KeywordChain::ground() {
+    TurnState& state = m_turn.state();
+    const ChatModel& chat = m_turn.chat();
+    QStringList parts{state.text, state.attachmentText, ContextStore::shared().contextText(chat.contextIDs()),
+                      chat.conversationSummary().value_or(QString())};
+    parts.append(TurnSelection::userTexts(chat.messages()));
+    Grounding::shared().setText(parts.join(u'\n'));
+    state.previousAnswer = TurnSelection::previousAnswer(chat.messages());
+}
+
+bool KeywordChain::opens(Gate gate) const {
+    const TurnState& state = m_turn.state();
+    const TurnWorkers& workers = m_turn.workers();
+    const QString& text = state.text;
+    const bool withoutAttachment = !state.hasAttachment();
+    switch (gate) {
+    case Gate::toolsWithoutAttachment:
+        return m_turn.toolsOn() && withoutAttachment;
+    case Gate::mailReading:
+        return !m_turn.chat().pendingCreate() && withoutAttachment && m_turn.toolsOn();
+    case Gate::mailWriting:
+        return workers.isMailRequest(text) && !workers.isReminderRequest(text);
+    case Gate::document:
+        return !workers.isReminderRequest(text) && !workers.isEventRequest(text) &&
+               !workers.isTaskListQuestion(text) && !workers.namesMessageTarget(text) && !workers.namesShortcut(text);
+    case Gate::always:
+        return true;
+    case Gate::receipt:
+        return !state.attachmentText.isEmpty();
+    case Gate::webPage:
+        return !state.directAnswer && m_turn.chat().useWeb() && withoutAttachment &&
+               MessageText::length(text) <= longestPageMessage;
+    case Gate::direct:
+        return m_turn.toolsOn() && state.toolsAllowed && !state.directAnswer && !state.pageRead && withoutAttachment;
+    case Gate::withoutAttachmentOrAnswer:
+        return withoutAttachment && !state.directAnswer;
+    }
+    return false;
+}
+
+QCoro::Task<KeywordChain::Result> KeywordChain::trySlots(qsizetype first, qsizetype last) {
+    for (qsizetype i = first; i < last; ++i) {
+        const Result result = co_await trySlot(chainSlots().at(size_t(i)));
+        if (result != Result::passed)
+            co_return result;
+    }
+    co_return Result::passed;
+}
+
+QCoro::Task<KeywordChain::Result> KeywordChain::trySlot(Slot slot) {
+    if (!opens(slot.gate))
+        co_return Result::passed;
+    const StepOutcome outcome = co_await m_turn.runStep(slot.step);
+    if (!m_turn.stillCurrent())
+        co_return Result::ended;
+    if (const auto* prompt = std::get_if<StepPrompt>(&outcome)) {
+        TurnState& state = m_turn.state();
+        state.prompt = prompt->prompt;
+        state.pageRead = true;
+        state.claimed = true;
+        co_return Result::passed;
+    }
+    if (const auto* ending = std::get_if<StepEnding>(&outcome)) {
+        end(*ending);
+        co_return Result::ended;
+    }
+    co_return m_turn.takeAnswer(outcome) ? Result::claimed : Result::passed;
+}
+
+// A mail or document request that waited for its content takes this message as it.
+void KeywordChain::joinPendingCreate() {
+    ChatModel& chat = m_turn.chat();
+    const std::optional<QString> waiting = chat.pendingCreate();
+    if (!waiting)
+        return;
+    chat.setPendingCreate(std::nullopt);
+    TurnState& state = m_turn.state();
+    const TurnWorkers& workers = m_turn.workers();
+    if (!state.hasAttachment() && !workers.isMailRequest(state.text) && !workers.isDocumentRequest(state.text))
+        state.text = *waiting + u": "_s + state.text;
+}
+
+bool KeywordChain::asksForContent() {
+    TurnState& state = m_turn.state();
+    const TurnWorkers& workers = m_turn.workers();
+    const QString& text = state.text;
+    const bool createRequest = workers.isMailRequest(text) || workers.isDocumentRequest(text);
+    if (state.hasAttachment() || workers.isReminderRequest(text) || workers.refersToPrevious(text) || !createRequest ||
+        !ChainPredicates::lacksContent(text, workers.recipientName(text)))
+        return false;
+    m_turn.chat().setPendingCreate(text);
+    const QString question = contentQuestion();
+    m_turn.changeWorking([&](ChatMessage& message) {
+        message.text = question;
+        message.working = false;
+    });
+    return true;
+}
+
+QString KeywordChain::contentQuestion() const {
+    const QString& text = m_turn.state().text;
+    const TurnWorkers& workers = m_turn.workers();
+    if (!workers.isMailRequest(text)) {
+        return Lang::t(u"Was soll in das Dokument? Gib mir den Inhalt oder ein paar Stichpunkte, ich mache daraus das "
+                       u"Dokument."_s,
+                       u"What should go into the document? Give me the content or a few bullet points and I'll create "
+                       u"it."_s,
+                       u"Vad ska stå i dokumentet? Ge mig innehållet eller några stödord så skapar jag det."_s);
+    }
+    if (const std::optional<QString> name = workers.recipientName(text)) {
+        return Lang::t(u"Was soll in der Mail an "_s + *name +
+                           u" stehen? Erzähl mir kurz, worum es geht, ich formuliere daraus die Mail."_s,
+                       u"What should the email to "_s + *name + u" say? Tell me briefly what it's about and I'll write it."_s,
+                       u"Vad ska det stå i mejlet till "_s + *name +
+                           u"? Berätta kort vad det gäller så formulerar jag mejlet."_s);
+    }
+    return Lang::t(u"Was soll in der Mail stehen, und an wen geht sie? Erzähl mir kurz, worum es geht."_s,
+                   u"What should the email say, and who is it for? Tell me briefly what it's about."_s,
+                   u"Vad ska det stå i mejlet, och vem ska det till? Berätta kort vad det gäller."_s);
+}
+
+void KeywordChain::end(const StepEnding& ending) {
+    const QStringList chips = ending.chips.value_or(m_turn.log()->entriesSince(m_turn.state().logStart));
+    m_turn.changeWorking([&](ChatMessage& message) {
+        message.text = ending.text;
+        message.tools = chips;
+        message.working = false;
+    });
+    if (ending.archive)
+        m_turn.archive(ending.text);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/ChatModel.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A finished answer: the turn skips every later step and the model.
+struct StepAnswer {
+    QString text;
+    bool claimed = true;     // no router and no second search
+    bool skipUpdate = true;  // no automatic memory update afterwards
+    std::optional<ChatModel::Topic> topic;  // what a short follow-up may build on
+    QStringList photoIDs;
+    std::optional<QString> weatherPrompt;   // the question a weather follow-up refers to
+
+    bool operator==(const StepAnswer&) const = default;
+};

@@ -1,0 +1,161 @@
+#include "pipeline/Turn.h"
+
+#include "memory/ContextStore.h"
+#include "pipeline/AnswerStage.h"
+#include "pipeline/KeywordChain.h"
+#include "pipeline/RouterBranch.h"
+#include "pipeline/SendIntake.h"
+#include "pipeline/TurnNotes.h"
+#include "pipeline/TurnSelection.h"
+
+Turn::Turn(ChatModel& chat) : m_chat(chat), m_conversation(chat.conversationNumber()) {}
+
+QCoro::Task<> Turn::run() {
+    SendIntake intake(*this);
+    const bool started = co_await intake.run();
+    if (!started)
+        co_return;
+    co_await proceed();
+    // The one place a started turn ends: the chat screen saves the chat when this changes.
+    m_chat.setBusy(false);
+}
+
+QCoro::Task<> Turn::proceed() {
+    if (!stillCurrent())
+        co_return;
+    KeywordChain chain(*this);
+    const bool ended = co_await chain.run();
+    if (ended || !stillCurrent())
+        co_return;
+    addNote();
+    if (asksRouter()) {
+        RouterBranch branch(*this);
+        co_await branch.run();
+        if (!stillCurrent())
+            co_return;
+    }
+    AnswerStage answer(*this);
+    co_await answer.run();
+}
+
+void Turn::addNote() {
+    const std::optional<QString> note =
+        TurnNotes::note(m_state.text, m_state.previousAnswer.value_or(QString()), m_state.hasAttachment(),
+                        m_state.directAnswer.has_value());
+    if (!note)
+        return;
+    m_state.prompt += *note;
+    m_state.noteAdded = true;
+}
+
+bool Turn::asksRouter() const {
+    return toolsOn() && !m_state.directAnswer && !m_state.claimed && !m_state.noteAdded;
+}
+
+bool Turn::stillCurrent() const {
+    return m_chat.conversationNumber() == m_conversation;
+}
+
+QString Turn::workingText() const {
+    const qsizetype index = m_chat.indexOfMessage(m_state.workingID);
+    return index < 0 ? QString() : m_chat.messages().at(index).text;
+}
+
+bool Turn::workingIsWorking() const {
+    const qsizetype index = m_chat.indexOfMessage(m_state.workingID);
+    return index >= 0 && m_chat.messages().at(index).working;
+}
+
+void Turn::changeWorking(const std::function<void(ChatMessage&)>& change) {
+    m_chat.updateMessage(m_state.workingID, change);
+}
+
+void Turn::showStatus(const QString& status) {
+    changeWorking([&](ChatMessage& message) { message.text = status; });
+}
+
+void Turn::showRestart(const QString& status) {
+    changeWorking([&](ChatMessage& message) {
+        message.working = true;
+        message.text = status;
+    });
+}
+
+void Turn::removeWorking() {
+    const qsizetype index = m_chat.indexOfMessage(m_state.workingID);
+    if (index < 0)
+        return;
+    QList<ChatMessage> messages = m_chat.messages();
+    messages.removeAt(index);
+    m_chat.setMessages(messages);
+}
+
+void Turn::failWith(const QString& description) {
+    m_chat.setError(description);
+    if (workingText().isEmpty() || workingIsWorking())
+        removeWorking();
+}
+
+QCoro::Task<std::optional<StreamFailure>> Turn::stream(QString prompt, bool file) {
+    try {
+        auto answer = m_chat.streamAnswer(prompt, m_state.workingID, file);
+        co_await std::move(answer);
+    } catch (const std::exception& error) {
+        co_return StreamFailure::of(error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> Turn::streamOrFail(QString prompt, bool file) {
+    const std::optional<StreamFailure> failure = co_await stream(prompt, file);
+    if (failure)
+        failWith(failure->description);
+    co_return !failure;
+}
+
+void Turn::archive(const QString& answer) const {
+    ContextStore::shared().archive(QStringLiteral("Nutzer: ") + m_state.text + QStringLiteral("\nKI: ") + answer);
+}
+
+ChainInput Turn::chainInput() const {
+    return {.text = m_state.text,
+            .attachmentText = m_state.attachmentText,
+            .turnAttachments = m_state.turnAttachments,
+            .previousAnswer = m_state.previousAnswer,
+            .previousTopic = m_state.previousTopic,
+            .lastWeatherPrompt = m_chat.lastWeatherPrompt(),
+            .lang = m_chat.lang(),
+            .context = ContextStore::shared().contextText(m_chat.contextIDs()),
+            .userTexts = TurnSelection::userTexts(m_chat.messages()),
+            .log = log()};
+}
+
+QCoro::Task<StepOutcome> Turn::runStep(TurnStep step) {
+    const auto detector = workers().detectors.find(step);
+    if (detector == workers().detectors.end())
+        co_return StepPassed{};
+    const std::optional<TurnWorkers::StepJob> job = detector->second(chainInput());
+    if (!job)
+        co_return StepPassed{};
+    if (const std::optional<QString> status = TurnSteps::statusLine(step))
+        showStatus(*status);
+    const TurnWorkers::ShowStatus show = [this](const QString& status) { showStatus(status); };
+    auto work = (*job)(show);
+    co_return co_await std::move(work);
+}
+
+bool Turn::takeAnswer(const StepOutcome& outcome) {
+    const auto* answer = std::get_if<StepAnswer>(&outcome);
+    if (!answer || !stillCurrent())
+        return false;
+    m_state.directAnswer = answer->text;
+    m_state.claimed = answer->claimed;
+    m_state.skipUpdate = answer->skipUpdate;
+    if (answer->topic)
+        m_chat.setLastTopic(answer->topic);
+    if (answer->weatherPrompt)
+        m_chat.setLastWeatherPrompt(answer->weatherPrompt);
+    if (!answer->photoIDs.isEmpty())
+        changeWorking([&](ChatMessage& message) { message.photoIDs = answer->photoIDs; });
+    return true;
+}

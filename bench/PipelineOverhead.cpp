@@ -1,0 +1,90 @@
+// The time the send pipeline adds to a turn before the model is asked: intake, grounding,
+// the keyword chain and the notes, up to the first model request (the router's). The model
+// stands in for itself and answers at once, so everything measured is the pipeline's own.
+#include "engine/ChatModel.h"
+#include "platform/lm/LanguageModelBackend.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace {
+
+// Answers every request at once and notes when the first one of a turn arrived.
+class InstantModel final : public LanguageModelBackend {
+public:
+    QElapsedTimer clock;
+    std::optional<qint64> firstRequestNs;
+
+    ModelAvailability availability() override { return ModelAvailability::available(); }
+    QCoro::Task<ModelAvailability> prepare() override { co_return ModelAvailability::available(); }
+    QCoro::Task<int> tokenCount(QString text) override { co_return int(text.size() / 4); }
+    int openSession() override { return ++m_sessions; }
+    void closeSession(int) override {}
+    QCoro::Task<ModelReply> generate(int, ModelRequest request, SnapshotHandler onSnapshot) override {
+        if (!firstRequestNs)
+            firstRequestNs = clock.nsecsElapsed();
+        if (request.transcript.entries.last().responseSchema)
+            co_return ModelReply{QStringLiteral(R"({"art":"antwort","suchanfrage":"","thema":"","text":"","zielsprache":""})")};
+        const QString answer = QStringLiteral("Berlin ist die Hauptstadt von Deutschland.");
+        if (onSnapshot)
+            onSnapshot(answer);
+        co_return ModelReply{answer};
+    }
+
+private:
+    int m_sessions = 0;
+};
+
+QList<ChatMessage> earlierExchanges(int count) {
+    QList<ChatMessage> messages;
+    for (int i = 0; i < count; ++i) {
+        messages.append(ChatMessage(true, QStringLiteral("Wie wird das Wetter am Wochenende in Lübeck, Nummer %1?").arg(i)));
+        messages.append(ChatMessage(false, QStringLiteral("Am Samstag sonnig bei 21 Grad, am Sonntag Regen.")));
+    }
+    return messages;
+}
+
+void intakeToFirstModelCall(benchmark::State& state) {
+    auto model = std::make_shared<InstantModel>();
+    LanguageModelBackend::install(model);
+    ChatModel chat;
+    chat.setSuppressAutoUpdate(true);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        chat.newChat();
+        chat.setMessages(earlierExchanges(int(state.range(0))));
+        chat.setInput(QStringLiteral("Was ist eigentlich die Hauptstadt von Deutschland?"));
+        model->firstRequestNs.reset();
+        model->clock.start();
+        QCoro::waitFor(chat.send());
+        const double seconds = double(model->firstRequestNs.value_or(0)) / 1e9;
+        samples.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples.empty() ? 0.0 : samples[samples.size() / 2] * 1e3;
+    state.counters["turns"] = double(samples.size());
+}
+
+}
+
+BENCHMARK(intakeToFirstModelCall)->Arg(0)->Arg(20)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    // The turns archive their exchanges: keep them out of the user's memory.
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

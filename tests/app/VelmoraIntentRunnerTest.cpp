@@ -1,0 +1,104 @@
+#include "app/VelmoraIntentRunner.h"
+
+#include "memory/ContextStore.h"
+#include "platform/lm/ScriptedModel.h"
+#include "support/QtPrinters.h"
+#include "support/TestTasks.h"
+#include "support/UiLanguage.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+class VelmoraIntentRunnerTest : public ::testing::Test {
+protected:
+    VelmoraIntentRunnerTest() { ContextStore::shared().clearChats(); }
+    ~VelmoraIntentRunnerTest() override { ContextStore::shared().clearChats(); }
+
+    void routeAsAnswer() {
+        model->queueStructured({{"art", u"antwort"_s}, {"suchanfrage", QString()}, {"thema", QString()},
+                                {"text", QString()}, {"zielsprache", QString()}});
+    }
+
+    UiLanguage english{Lang::en};
+    std::shared_ptr<ScriptedModel> model = ScriptedModel::install();
+};
+}
+
+TEST_F(VelmoraIntentRunnerTest, AQuestionGetsTheCleanedAnswerOfOneTurn) {
+    routeAsAnswer();
+    model->queueReply(u"Die Antwort ist **42**. Quelle: [Lexikon](https://example.org/42)"_s);
+
+    const IntentResult result = TestTasks::wait(VelmoraIntentRunner::ask(u"Was ist der Sinn des Lebens?"_s));
+
+    EXPECT_EQ(result, (IntentResult{u"Die Antwort ist 42. Quelle:"_s, false}));
+    const QList<MemoryEntry> entries = ContextStore::shared().entries();
+    EXPECT_EQ(std::count_if(entries.cbegin(), entries.cend(), [](const MemoryEntry& entry) { return !entry.isNote(); }),
+              1);  // the exchange is archived
+}
+
+TEST_F(VelmoraIntentRunnerTest, WithoutAnAnswerItSaysWhy) {
+    struct Case {
+        const char* name;
+        QString question;
+        std::function<void()> arrange;
+        IntentResult expected;
+    };
+    const Case cases[] = {
+        {"a blank question", u"  "_s, [] {}, {u"I don't have an answer to that."_s, false}},
+        {"a failed turn",
+         u"Was ist der Sinn des Lebens?"_s,
+         [this] {
+             routeAsAnswer();
+             model->queueError(GenerationError::Kind::assetsUnavailable);
+         },
+         {u"The local model isn't available right now."_s, true}},
+        {"an answer of links only",
+         u"Was ist der Sinn des Lebens?"_s,
+         [this] {
+             routeAsAnswer();
+             model->queueReply(u"[Lexikon](https://example.org/42)"_s);
+         },
+         {QString(), false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        EXPECT_EQ(TestTasks::wait(VelmoraIntentRunner::ask(c.question)), c.expected);
+        EXPECT_EQ(model->pendingCount(), 0);
+    }
+}
+
+TEST_F(VelmoraIntentRunnerTest, SummariesAnswerInTheTextsLanguageAndFailuresInTheInterfaces) {
+    model->queueReply(u"Ein kurzer Text über Wale."_s);
+    const QString text = u"Wale sind Säugetiere, die im Meer leben und Luft atmen müssen."_s;
+    EXPECT_EQ(TestTasks::wait(VelmoraIntentRunner::summarize(text)), (IntentResult{u"Ein kurzer Text über Wale."_s, false}));
+    EXPECT_TRUE(model->calls().last().instructions.contains(u"auf Deutsch"_s));
+
+    model->queueError(GenerationError::Kind::guardrailViolation);
+    EXPECT_EQ(TestTasks::wait(VelmoraIntentRunner::summarize(text)), (IntentResult{u"That didn't work."_s, true}));
+}
+
+TEST_F(VelmoraIntentRunnerTest, ATranslationWithoutTargetGoesToEnglish) {
+    model->queueReply(u"Good morning"_s);
+
+    EXPECT_EQ(TestTasks::wait(VelmoraIntentRunner::translate(u"Guten Morgen"_s, QString())),
+              (IntentResult{u"Good morning"_s, false}));
+    EXPECT_TRUE(model->calls().last().instructions.startsWith(u"Übersetze den Text in die Sprache Englisch."_s));
+}
+
+TEST(VelmoraIntentAnswer, LosesItsLinksAndBoldMarksOnly) {
+    struct Case {
+        QString answer;
+        QString clean;
+    };
+    const Case cases[] = {
+        {u"Das ist **wichtig**."_s, u"Das ist wichtig."_s},
+        {u"Siehe [Seite](https://a.example) und [Mail](mailto:a@b.example) hier. "_s, u"Siehe  und  hier."_s},
+        {u"  Nur [Text](ftp://a.example) "_s, u"Nur [Text](ftp://a.example)"_s},
+        {u"Ohne Link  "_s, u"Ohne Link  "_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VelmoraIntentRunner::cleanAnswer(c.answer), c.clean);
+}

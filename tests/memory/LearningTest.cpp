@@ -1,0 +1,221 @@
+#include "UpdaterTesting.h"
+#include "memory/ContextUpdater.h"
+#include "platform/text/DateFormatter.h"
+#include "support/UiLanguage.h"
+
+using namespace UpdaterTesting;
+
+namespace {
+class Learning : public UpdaterTest {
+protected:
+    ContextUpdater::Result update(std::optional<QUuid> target, const QString& prompt,
+                                  std::optional<QString> research = std::nullopt, QStringList sources = {},
+                                  Lang lang = Lang::de) {
+        return TestTasks::wait(ContextUpdater::update(target, prompt, "Hallo\n" + prompt, lang, research, sources));
+    }
+    static ContextUpdater::Result status(const QString& text) { return {text, std::nullopt, {}}; }
+};
+}
+
+TEST_F(Learning, AQuestionWithoutResearchCostsNoModelCall) {
+    const ContextWindow familie = window("Familie", 500);
+
+    EXPECT_EQ(update(familie.id, "Wie alt ist der Eiffelturm?"),
+              status("Kontext »Familie«: nichts Neues zu notieren."));
+    EXPECT_EQ(update(std::nullopt, "Wie alt ist der Eiffelturm?"), status("Nichts Neues zu notieren."));
+    EXPECT_TRUE(model->calls().isEmpty());
+    EXPECT_EQ(store.windows().size(), 2) << "no window is made for nothing";
+}
+
+TEST_F(Learning, OnlyGroundedLinesAboutTheUserBecomeAutomaticNotes) {
+    const ContextWindow familie = window("Familie", 500);
+    const QString prompt = "ich wohne in Bern und meine Tochter heißt Ylvena";
+    model->queueReply("- Der Nutzer wohnt in Bern.\n- Die Tochter heißt Ylvena.\n- Der Nutzer arbeitet bei Siemens.\n"
+                      "KEINE weiteren Angaben\n- The user's daughter is called Ylvena.");
+
+    const auto result = update(familie.id, prompt);
+
+    EXPECT_EQ(result.status, "Kontext »Familie« ergänzt: Der Nutzer wohnt in Bern. The user's daughter is called Ylvena.");
+    EXPECT_EQ(result.createdWindow, std::nullopt);
+    EXPECT_EQ(result.profileFacts, QStringList({"Der Nutzer wohnt in Bern.", "The user's daughter is called Ylvena."}));
+    EXPECT_EQ(noteTexts(familie), QStringList({"Der Nutzer wohnt in Bern.", "The user's daughter is called Ylvena."}));
+    for (const MemoryEntry& note : store.notes(familie))
+        EXPECT_EQ(note.automatic, true);
+    ASSERT_EQ(model->calls().size(), 1);
+    EXPECT_EQ(model->calls()[0].instructions, Lang(Lang::de).factInstructions());
+    EXPECT_EQ(model->calls()[0].prompt, "Nachricht: " + prompt);
+    EXPECT_TRUE(model->calls()[0].options.greedy);
+}
+
+TEST_F(Learning, TheFactCallSeesSixHundredCharactersInTheMessagesLanguage) {
+    const ContextWindow familie = window("Familie", 500);
+    const QString prompt = QString("jag bor i Lund ").repeated(50);
+    model->queueReply("KEINE");
+
+    update(familie.id, prompt, std::nullopt, {}, Lang::sv);
+
+    EXPECT_EQ(model->calls()[0].prompt, "Nachricht: " + prompt.left(600));
+    EXPECT_EQ(model->calls()[0].instructions, Lang(Lang::sv).factInstructions());
+}
+
+TEST_F(Learning, WhatTheWindowHoldsIsNotNotedAgain) {
+    const ContextWindow familie = window("Familie", 500, {"der Nutzer mag Kaffee"});
+    model->queueReply("Der Nutzer mag Kaffee.");
+
+    EXPECT_EQ(update(familie.id, "ich mag Kaffee"), status("Kontext »Familie«: schon notiert."));
+    EXPECT_EQ(noteTexts(familie), QStringList{"der Nutzer mag Kaffee"});
+}
+
+TEST_F(Learning, AFullWindowCondensesItsAutomaticNotesWithWhatDidNotFit) {
+    const QString first = "Der Nutzer mag Kora.";
+    const QString second = "Der Nutzer arbeitet seit 2019 bei Kora in Lund.";
+    const QString third = "Der Nutzer ist 40.";
+    const QString condensed = "Der Nutzer mag Kora, ist 40 und lebt in Lund.";
+    // Room for the first and the third fact, or for the condensed line; the second does
+    // not fit, so the third is not offered.
+    const int room = 16;
+    ASSERT_LE(tokensOf(first) + tokensOf(third), room);
+    ASSERT_GT(tokensOf(first) + tokensOf(second), room);
+    ASSERT_LE(tokensOf(condensed), room);
+    const ContextWindow arbeit = window("Arbeit", tokensOf("Projekt Kora") + room, {"Projekt Kora"});
+    model->queueReply(first + "\n" + second + "\n" + third);
+    model->queueReply("- " + condensed + "\n");
+
+    const auto result = update(arbeit.id, "ich mag Kora, arbeite seit 2019 bei Kora in Lund und bin 40");
+
+    EXPECT_EQ(result.status, "Kontext »Arbeit« war voll und wurde verdichtet. Neu: " + second + " " + third);
+    EXPECT_EQ(result.profileFacts, QStringList{first}) << "what was added, though condensed since";
+    EXPECT_EQ(prompts().value(1), "Fasse diese Notizen zu möglichst wenigen kurzen Sätzen zusammen, jede Angabe in "
+                                  "einer eigenen Zeile:\n" + first + "\n" + second + "\n" + third);
+    EXPECT_EQ(model->calls().value(1).instructions,
+              "Du kürzt Notizen, ohne Fakten zu verlieren oder zu erfinden. Alle Namen und Zahlen bleiben erhalten.");
+    EXPECT_EQ(noteTexts(arbeit), QStringList({"Projekt Kora", condensed})) << "the user's note stays";
+}
+
+TEST_F(Learning, AFailedCallEndsWithTheFailureStatusAndKeepsWhatWasStored) {
+    const ContextWindow arbeit = window("Arbeit", tokensOf("Projekt Kora") + 10, {"Projekt Kora"});
+    const QString first = "Der Nutzer mag Kora.";
+    model->queueReply(first + "\nDer Nutzer wohnt in Lund.");
+    model->queueError(GenerationError::Kind::decodingFailure);
+
+    const auto condensing = update(arbeit.id, "ich mag Kora und wohne in Lund");
+
+    EXPECT_EQ(condensing, status("Kontext: Aktualisierung fehlgeschlagen (decodingFailure: scripted)."));
+    EXPECT_EQ(noteTexts(arbeit), QStringList({"Projekt Kora", first}));
+
+    const UiLanguage english(Lang::en);
+    model->queueError(GenerationError::Kind::exceededContextWindowSize);
+    EXPECT_EQ(update(arbeit.id, "ich wohne in Bern"),
+              status("Context: update failed (exceededContextWindowSize: scripted)."));
+    EXPECT_EQ(noteTexts(arbeit), QStringList({"Projekt Kora", first}));
+}
+
+TEST_F(Learning, ResearchAloneMakesANoteAndANewWindowNamedAfterIt) {
+    const QString research = "Der Eiffelturm ist **330 m** hoch.";
+    model->queueReply("Recherche zu Eiffelturm: 330 m hoch.");
+    model->queueReply("Eiffelturm");
+
+    const auto result = update(std::nullopt, "Wie hoch ist der Eiffelturm?", research,
+                               {"kein Link", "https://de.wikipedia.org/wiki/Eiffelturm", "https://example.org/"});
+
+    ASSERT_TRUE(result.createdWindow);
+    const QString note = "Recherche zu Eiffelturm: 330 m hoch. (Quelle: de.wikipedia.org)";
+    EXPECT_EQ(result.status, "Neuer Kontext »Eiffelturm« angelegt: " + note);
+    EXPECT_TRUE(result.profileFacts.isEmpty());
+    EXPECT_EQ(noteTexts(*stored(*result.createdWindow)), QStringList{note});
+    ASSERT_EQ(model->calls().size(), 2) << "a question costs no fact call";
+    EXPECT_EQ(model->calls()[0].instructions,
+              "Du fasst Frage und Antwort in einem kurzen Satz zusammen. Nichts hinzufügen.");
+    EXPECT_EQ(model->calls()[0].prompt,
+              "Frage: Wie hoch ist der Eiffelturm?\nAntwort: " + research
+                  + "\nSchreibe einen Satz auf Deutsch in der Form: Recherche zu <Thema>: <Ergebnis>.");
+    EXPECT_TRUE(model->calls()[1].prompt.endsWith("Gespräch:\n" + note + "\nHallo\nWie hoch ist der Eiffelturm?"));
+}
+
+TEST_F(Learning, TheResearchNoteNamesTheHostOfTheFirstUsableAddress) {
+    const ContextWindow reise = window("Reise", 1000);
+    const struct {
+        QStringList sources;
+        const char* note;
+    } cases[] = {
+        {{}, "Recherche zu Lund: kalt."},
+        {{"kein Link", "mailto:x@example.org"}, "Recherche zu Lund: kalt."},
+        {{"https://sv.wikipedia.org/wiki/Lund", "https://smhi.se/"}, "Recherche zu Lund: kalt. (Quelle: sv.wikipedia.org)"},
+    };
+    for (const auto& c : cases) {
+        model->queueReply("Recherche zu Lund: kalt.");
+        const auto result = update(reise.id, "Wie kalt ist Lund?", "Lund ist kalt.", c.sources);
+        EXPECT_EQ(result.status, "Kontext »Reise« ergänzt: " + QString::fromUtf8(c.note));
+        store.clearNotes(reise);
+    }
+    const auto prompt = model->calls().value(0).prompt;
+    EXPECT_TRUE(prompt.contains(QString::fromUtf8("Antwort: Lund ist kalt.\n")));
+}
+
+TEST_F(Learning, AFailedResearchCallDiscardsTheFactsOfTheTurn) {
+    const ContextWindow familie = window("Familie", 500);
+    model->queueReply("Der Nutzer wohnt in Bern.");
+    model->queueError(GenerationError::Kind::guardrailViolation);
+
+    const auto result = update(familie.id, "ich wohne in Bern, wie ist das Wetter dort", "Sonnig in Bern.");
+
+    EXPECT_EQ(result, status("Kontext: Aktualisierung fehlgeschlagen (guardrailViolation: scripted)."));
+    EXPECT_TRUE(noteTexts(familie).isEmpty());
+}
+
+TEST_F(Learning, ANewWindowWithoutASuggestedNameIsCalledAfterToday) {
+    window("Familie", 500);
+    model->queueReply("Der Nutzer heißt Wenka.");
+    model->queueError(GenerationError::Kind::decodingFailure);
+    const auto dated = [] {
+        return "Gespräch " + DateFormatter::withSkeleton(QDateTime::currentDateTime(), "yMMMd", QLocale::system());
+    };
+    const QString before = dated();
+
+    const auto result = update(std::nullopt, "ich heiße Wenka");
+
+    ASSERT_TRUE(result.createdWindow);
+    const QString name = stored(*result.createdWindow)->name;
+    EXPECT_TRUE(name == before || name == dated()) << name.toStdString();
+    EXPECT_EQ(result.status, "Neuer Kontext »" + name + "« angelegt: Der Nutzer heißt Wenka.");
+    EXPECT_EQ(result.profileFacts, QStringList{"Der Nutzer heißt Wenka."});
+}
+
+TEST_F(Learning, ASuggestedNameTakenInAnyCaseGetsANumber) {
+    window("familie", 500);
+    model->queueReply("Der Nutzer heißt Wenka.");
+    model->queueReply("Familie");
+
+    const auto result = update(std::nullopt, "ich heiße Wenka");
+
+    EXPECT_EQ(result.status, "Neuer Kontext »Familie 2« angelegt: Der Nutzer heißt Wenka.");
+    EXPECT_EQ(stored(*result.createdWindow)->name, "Familie 2");
+}
+
+TEST_F(Learning, ProfileFactsAreOfferedOnlyOutsideTheCoreAndWhenTheCoreLacksThem) {
+    const ContextWindow core = *store.coreWindow();
+    ASSERT_TRUE(TestTasks::wait(store.addNote("der nutzer heißt wenka.", core, false)));
+    const ContextWindow familie = window("Familie", 500);
+    const QString facts = "Der Nutzer heißt Wenka.\nDer Nutzer wohnt in Bern.";
+    const QString prompt = "ich heiße Wenka und wohne in Bern";
+
+    model->queueReply(facts);
+    EXPECT_EQ(update(familie.id, prompt).profileFacts, QStringList{"Der Nutzer wohnt in Bern."});
+
+    model->queueReply(facts);
+    const auto intoCore = update(core.id, prompt);
+    EXPECT_EQ(intoCore.status, "Kontext »" + core.name + "« ergänzt: Der Nutzer wohnt in Bern.");
+    EXPECT_TRUE(intoCore.profileFacts.isEmpty());
+}
+
+TEST_F(Learning, StatusTextsFollowTheInterfaceWhileFactsKeepTheirLanguage) {
+    const UiLanguage english(Lang::en);
+    const ContextWindow familie = window("Familie", 500);
+    model->queueReply("Der Nutzer wohnt in Bern.");
+
+    EXPECT_EQ(update(familie.id, "ich wohne in Bern").status, "Context »Familie« updated: Der Nutzer wohnt in Bern.");
+
+    const UiLanguage swedish(Lang::sv);
+    model->queueReply("Der Nutzer wohnt in Bern.");
+    EXPECT_EQ(update(familie.id, "ich wohne in Bern").status, "Kontext »Familie«: redan antecknat.");
+}

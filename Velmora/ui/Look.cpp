@@ -7,8 +7,6 @@
 namespace {
 qreal scale(Look::TextStyle style) {
     switch (style) {
-    case Look::TextStyle::body:
-        return 1.0;
     case Look::TextStyle::callout:
         return 0.94;
     case Look::TextStyle::footnote:
@@ -17,8 +15,6 @@ qreal scale(Look::TextStyle style) {
         return 0.85;
     case Look::TextStyle::caption2:
         return 0.8;
-    case Look::TextStyle::title2:
-        return 1.45;
     case Look::TextStyle::title3:
         return 1.3;
     }

@@ -31,11 +31,6 @@ Tile::Tile(const QColor& fill, Corners corners, QWidget* parent)
 
 Tile::Tile(const QColor& fill, QWidget* parent) : QWidget(parent), m_fill(fill), m_capsule(true) {}
 
-void Tile::setFill(const QColor& fill) {
-    m_fill = fill;
-    update();
-}
-
 void Tile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -22,11 +22,6 @@ public:
     // A capsule.
     explicit Tile(const QColor& fill, QWidget* parent = nullptr);
 
-    void setFill(const QColor& fill);
-    QColor fill() const { return m_fill; }
-    Corners corners() const { return m_corners; }
-    bool isCapsule() const { return m_capsule; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

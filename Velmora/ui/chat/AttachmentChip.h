@@ -12,7 +12,6 @@ class AttachmentChip : public Tile {
 public:
     explicit AttachmentChip(const ChatAttachment& attachment, QWidget* parent = nullptr);
 
-    QUuid attachmentID() const { return m_id; }
     // "lang · 12.345 Zeichen", "gekürzt" or empty, in the UI language.
     static QString statusWord(const ChatAttachment& attachment);
 

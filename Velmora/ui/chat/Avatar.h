@@ -9,15 +9,14 @@ class Avatar : public QWidget {
 public:
     explicit Avatar(bool isUser, int size = 30, QWidget* parent = nullptr);
 
-    bool isUser() const { return m_isUser; }
-    QString symbol() const;
-    // The symbol's size: a little less than half the badge.
-    qreal symbolSize() const { return 0.45 * m_size; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString symbol() const;
+    // A little less than half the badge.
+    qreal symbolSize() const { return 0.45 * m_size; }
+
     bool m_isUser;
     int m_size;
 };

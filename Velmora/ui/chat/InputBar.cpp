@@ -163,10 +163,13 @@ void InputBar::syncChips() {
 
 void InputBar::syncSendButton() {
     const bool live = canSend();
+    const QString symbol = m_model.isBusy() ? QStringLiteral("hourglass") : QStringLiteral("arrow.up");
+    // Called on every key press: restyle only when the look changes.
+    if (m_send->property("symbol").toString() == symbol && m_send->isEnabled() == live && !m_send->styleSheet().isEmpty())
+        return;
     QColor tint = live ? Palette::user() : QColor(Qt::gray);
     if (!live)
         tint.setAlphaF(0.6f);
-    const QString symbol = m_model.isBusy() ? QStringLiteral("hourglass") : QStringLiteral("arrow.up");
     m_send->setIcon(Symbols::icon(symbol, buttonSymbolSize, Qt::white, devicePixelRatioF()));
     m_send->setProperty("symbol", symbol);
     m_send->setStyleSheet(circleStyle(tint));

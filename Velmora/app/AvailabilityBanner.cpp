@@ -2,6 +2,7 @@
 
 #include "engine/Lang.h"
 #include "platform/lm/SystemLanguageModel.h"
+#include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
 
@@ -16,9 +17,7 @@ const QColor warningOrange = QColor::fromRgbF(0.95f, 0.55f, 0.1f);
 
 AvailabilityBanner::AvailabilityBanner(QWidget* parent)
     : QWidget(parent), m_symbolLabel(new QLabel(this)), m_text(new QLabel(this)) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(5);
+    auto* layout = Layouts::row(this, 5);
     layout->addWidget(m_symbolLabel);
     layout->addWidget(m_text);
     m_text->setTextFormat(Qt::PlainText);

@@ -45,6 +45,18 @@ QColor tertiary() {
     return textWithAlpha(0.42);
 }
 
+QString tintedButtonStyle(const QColor& tint, int radius, const QString& box) {
+    return QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, 0.14); border: none;"
+                          " border-radius: %5px; %6 }"
+                          "QPushButton:hover { background: rgba(%2, %3, %4, 0.24); }")
+        .arg(tint.name())
+        .arg(tint.red())
+        .arg(tint.green())
+        .arg(tint.blue())
+        .arg(radius)
+        .arg(box);
+}
+
 void setForeground(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);

@@ -13,6 +13,9 @@ enum class TextStyle { callout, footnote, caption, caption2, title3 };
 QFont font(TextStyle style, QFont::Weight weight = QFont::Normal);
 QColor secondary();  // text colour for lesser lines
 QColor tertiary();   // text colour for the least important lines
+// A flat button washed in a tint, for the chips under an answer; `box` adds the padding
+// and sizes of the chip.
+QString tintedButtonStyle(const QColor& tint, int radius, const QString& box);
 // Sets the colour of a widget's text (and of its icons drawn from the palette).
 void setForeground(QWidget* widget, const QColor& color);
 }

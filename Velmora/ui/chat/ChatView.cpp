@@ -5,6 +5,7 @@
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
+#include "ui/Layouts.h"
 #include "ui/Tile.h"
 #include "ui/chat/DropHighlight.h"
 #include "ui/chat/InputBar.h"
@@ -69,9 +70,7 @@ ChatView::ChatView(QWidget* parent)
     : QWidget(parent),
       m_model(new ChatModel(this)),
       m_dialogs{chooseAttachmentsWithDialog, chooseSavePathWithDialog} {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = Layouts::column(this, 0);
     layout->addWidget(makeHeader());
     m_list = new MessageList(*m_model, this);
     layout->addWidget(m_list, 1);

@@ -11,16 +11,6 @@ namespace {
 constexpr int widest = 420;
 constexpr int symbolSize = 14;
 const QColor purple = QColor::fromRgbF(0.69f, 0.32f, 0.87f);
-
-QString chipStyle() {
-    return QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, 0.14); border: none;"
-                          " border-radius: 10px; padding: 4px 10px; min-height: 12px; text-align: left; }"
-                          "QPushButton:hover { background: rgba(%2, %3, %4, 0.24); }")
-        .arg(purple.name())
-        .arg(purple.red())
-        .arg(purple.green())
-        .arg(purple.blue());
-}
 }
 
 CoreSuggestion::CoreSuggestion(const QStringList& suggestions, QWidget* parent) : QPushButton(parent) {
@@ -28,7 +18,8 @@ CoreSuggestion::CoreSuggestion(const QStringList& suggestions, QWidget* parent) 
     setIcon(Symbols::icon(QStringLiteral("pin"), symbolSize, purple, devicePixelRatioF()));
     setIconSize(QSize(symbolSize, symbolSize));
     setText(twoLines(title(suggestions), font(), widest - symbolSize - 30));
-    setStyleSheet(chipStyle());
+    setStyleSheet(
+        Look::tintedButtonStyle(purple, 10, QStringLiteral("padding: 4px 10px; min-height: 12px; text-align: left;")));
     setCursor(Qt::PointingHandCursor);
     setToolTip(Lang::t(QStringLiteral("Gilt dann in jedem Chat, ohne dass du etwas auswählen musst"),
                        QStringLiteral("Then applies in every chat without you having to select anything"),

@@ -3,6 +3,7 @@
 #include "app/Palette.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
+#include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Spinner.h"
 #include "ui/Symbols.h"
@@ -87,9 +88,7 @@ QWidget* InputBar::makeChipsRow() {
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidgetResizable(true);
     auto* row = new QWidget(scroller);
-    m_chips = new QHBoxLayout(row);
-    m_chips->setContentsMargins(0, 0, 0, 0);
-    m_chips->setSpacing(8);
+    m_chips = Layouts::row(row, 8);
     m_spinner = new Spinner(14, row);
     m_reading = new QLabel(Lang::t(QStringLiteral("Lese Datei …"), QStringLiteral("Reading file …"), QStringLiteral("Läser fil …")),
                            row);
@@ -105,9 +104,7 @@ QWidget* InputBar::makeChipsRow() {
 
 QWidget* InputBar::makeControls() {
     auto* controls = new QWidget(this);
-    auto* layout = new QHBoxLayout(controls);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto* layout = Layouts::row(controls, 10);
 
     m_attach = new QToolButton(controls);
     m_attach->setObjectName(QStringLiteral("attach"));

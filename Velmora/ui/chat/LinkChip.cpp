@@ -17,17 +17,6 @@ QString tooltipFor(const QUrl& url) {
                        QStringLiteral("Öppnar e-postappen med detta utkast"));
     return url.toString();
 }
-
-QString chipStyle() {
-    const QColor tint = Palette::user();
-    return QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, 0.14); border: none;"
-                          " border-radius: 11px; padding: 3px 10px; min-height: 16px; }"
-                          "QPushButton:hover { background: rgba(%2, %3, %4, 0.24); }")
-        .arg(tint.name())
-        .arg(tint.red())
-        .arg(tint.green())
-        .arg(tint.blue());
-}
 }
 
 LinkChip::LinkChip(const QString& title, const QUrl& url, QWidget* parent) : QPushButton(title, parent), m_url(url) {
@@ -36,7 +25,7 @@ LinkChip::LinkChip(const QString& title, const QUrl& url, QWidget* parent) : QPu
     setIconSize(QSize(symbolSize, symbolSize));
     setToolTip(tooltipFor(url));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(chipStyle());
+    setStyleSheet(Look::tintedButtonStyle(Palette::user(), 11, QStringLiteral("padding: 3px 10px; min-height: 16px;")));
     connect(this, &QPushButton::clicked, this, [this] { ClickableLinks::open(m_url); });
 }
 

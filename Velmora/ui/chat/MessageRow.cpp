@@ -4,6 +4,7 @@
 #include "engine/Lang.h"
 #include "platform/text/LinkDetector.h"
 #include "platform/text/Regex.h"
+#include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
 #include "ui/chat/Avatar.h"
@@ -280,13 +281,9 @@ void clear(QLayout* layout) {
 
 MessageRow::MessageRow(const ChatMessage& message, QWidget* parent)
     : QWidget(parent), m_id(message.id()), m_isUser(message.isUser()), m_shown(message) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = Layouts::row(this, 8);
     auto* column = new QWidget(this);
-    m_column = new QVBoxLayout(column);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(4);
+    m_column = Layouts::column(column, 4);
 
     auto* avatar = new Avatar(m_isUser, avatarSize, this);
     if (m_isUser) {
@@ -335,9 +332,7 @@ void MessageRow::addAligned(QWidget* widget) {
 
 void MessageRow::addHeaderLine(const ChatMessage& message) {
     auto* line = new QWidget(this);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    auto* layout = Layouts::row(line, 6);
     QLabel* name = captionLabel(authorName(message.isUser()), line, Look::TextStyle::caption, Palette::user());
     name->setObjectName(QStringLiteral("author"));
     name->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
@@ -349,9 +344,7 @@ void MessageRow::addHeaderLine(const ChatMessage& message) {
 
 void MessageRow::addAttachmentLabels(const ChatMessage& message) {
     auto* line = new QWidget(this);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    auto* layout = Layouts::row(line, 6);
     const QFont font = Look::font(Look::TextStyle::caption);
     const QColor ink = palette().color(QPalette::WindowText);
     for (const AttachmentLabel& attachment : message.attachments) {
@@ -392,9 +385,7 @@ void MessageRow::addFileChips(const ChatMessage& message) {
 
 void MessageRow::addLinkChips(const ChatMessage& message) {
     auto* line = new QWidget(this);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = Layouts::row(line, 8);
     for (const Link& link : links(message.text))
         layout->addWidget(new LinkChip(link.title, link.url, line));
     addAligned(line);
@@ -408,9 +399,7 @@ void MessageRow::addCoreSuggestion(const QStringList& suggestions) {
 
 void MessageRow::addToolChips(const ChatMessage& message) {
     auto* column = new QWidget(this);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto* layout = Layouts::column(column, 2);
     for (const QString& entry : message.tools)
         layout->addWidget(new ToolChip(entry, column), 0, Qt::AlignLeft);
     addAligned(column);
@@ -418,9 +407,7 @@ void MessageRow::addToolChips(const ChatMessage& message) {
 
 void MessageRow::addNoteLine(const QString& note) {
     auto* line = new QWidget(this);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    auto* layout = Layouts::row(line, 4);
     const QFont font = Look::font(Look::TextStyle::caption2);
     layout->addWidget(symbolLabel(QStringLiteral("tray.and.arrow.down"), QFontMetrics(font).height(), Look::secondary(), line));
     QLabel* text = captionLabel(note, line, Look::TextStyle::caption2, Look::secondary());

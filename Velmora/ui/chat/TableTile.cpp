@@ -1,6 +1,7 @@
 #include "ui/chat/TableTile.h"
 
 #include "app/Palette.h"
+#include "ui/Layouts.h"
 #include "ui/Look.h"
 
 #include <QFrame>
@@ -40,9 +41,7 @@ TableTile::TableTile(const TableData& table, QWidget* parent) : Tile(Palette::ai
     scroller->setMaximumWidth(natural.width());
     scroller->setMinimumWidth(std::min(natural.width(), 120));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroller);
+    Layouts::column(this, 0)->addWidget(scroller);
 }
 
 QString TableTile::cellText(int row, int column) const {

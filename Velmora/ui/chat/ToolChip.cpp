@@ -1,6 +1,7 @@
 #include "ui/chat/ToolChip.h"
 
 #include "ui/ElidedLabel.h"
+#include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
 #include "ui/chat/MessageRow.h"
@@ -11,9 +12,7 @@
 ToolChip::ToolChip(const QString& entry, QWidget* parent)
     : QWidget(parent), m_symbol(MessageRow::icon(entry)), m_label(new ElidedLabel(MessageRow::chip(entry), this)) {
     const QFont font = Look::font(Look::TextStyle::caption2);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    auto* layout = Layouts::row(this, 4);
     auto* symbol = new QLabel(this);
     const int size = QFontMetrics(font).height() - 2;
     symbol->setPixmap(Symbols::pixmap(m_symbol, size, Look::secondary(), devicePixelRatioF()));

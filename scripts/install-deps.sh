@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-swe
-  libpoppler-qt6-dev zlib1g-dev antiword
+  libpoppler-qt6-dev zlib1g-dev libzip-dev antiword
   tesseract-ocr poppler-utils
 )
 

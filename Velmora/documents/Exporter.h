@@ -1,17 +1,39 @@
 #pragma once
 
 #include "documents/GeneratedFile.h"
+#include "documents/TableData.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
-// Hands generated files on: into the private temporary folder, and from there to the
-// desktop's default application.
+// Turns a title, a body of Markdown-like text and a table into a file of one format, and
+// hands such files to the desktop.
 namespace Exporter {
-// Writes the file into the temporary folder under its name (made safe, the extension of
-// its format forced) and gives the path; none when the file could not be written.
-std::optional<QString> tempURL(const GeneratedFile& file);
-// Writes the file as tempURL does and opens it with the default application. A failed
-// write opens nothing, so an older file of the same name is never shown in its place.
+// Nothing when there is nothing to write or the writer fails. Without a title the file is
+// named after the body's first words.
+std::optional<GeneratedFile> file(ExportFormat format, const std::optional<QString>& title,
+                                  const QString& body, const std::optional<TableData>& table);
+
+// A file-name stem of at most 50 characters without path or shell-special characters;
+// "Dokument" when nothing is left.
+QString safeName(const QString& text);
+// The first five words without Markdown emphasis and heading marks.
+QString firstWords(const QString& text);
+// The table as aligned monospace lines, cells cut to 28 characters.
+QString plainTable(const TableData& table);
+// Semicolon-separated, CRLF between records, with a UTF-8 byte-order mark.
+QByteArray csv(const TableData& table);
+QByteArray docx(const std::optional<QString>& title, const QString& body,
+                const std::optional<TableData>& table);
+QByteArray pdf(const std::optional<QString>& title, const QString& body,
+               const std::optional<TableData>& table);
+QByteArray tablePDF(const TableData& table);
+
+// Writes the file into the private temporary folder (replacing one of the same name) and
+// gives its path; a failed write is ignored.
+QString tempPath(const GeneratedFile& file);
+// Writes the file as tempPath does and opens it with the desktop's default application;
+// a file that could not be written is not opened.
 void open(const GeneratedFile& file);
 }

@@ -1,68 +1,137 @@
+#include "documents/DocxWriter.h"
 #include "documents/Exporter.h"
+#include "documents/FormattedText.h"
+#include "documents/ZipReader.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
 #include "support/OpenedUrls.h"
-#include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
+const TableData table{QStringLiteral("Kosten"),
+                      {"Posten", "Betrag"},
+                      {{"Miete; warm", "800"}, {"Buch \"Rot\"", "12,50", "extra"}, {"Zeile\nzwei"}}};
 
-class ExporterTest : public ::testing::Test {
+TEST(Exporter, SafeNameAndFirstWords) {
+    const std::pair<QString, QString> names[] = {
+        {QStringLiteral("Brief: Anfrage / Termin?"), QStringLiteral("Brief  Anfrage   Termin")},
+        {QStringLiteral("  \n "), QStringLiteral("Dokument")},
+        {QString(60, u'a'), QString(50, u'a')},
+        {QStringLiteral("a\\b|c*d<e>f%g\"h\ni\tj"), QStringLiteral("a b c d e f g h i\tj")},
+    };
+    for (const auto& [text, stem] : names)
+        EXPECT_EQ(Exporter::safeName(text), stem) << text.toStdString();
+    EXPECT_EQ(Exporter::safeName(Exporter::firstWords(
+                  QStringLiteral("## **Ergebnis** der Prüfung vom 3. Mai 2025"))),
+              QStringLiteral("Ergebnis der Prüfung vom"));
+}
+
+TEST(Exporter, FileNamesFormatsAndEmptiness) {
+    EXPECT_EQ(Exporter::file(ExportFormat::text, std::nullopt, QString(), std::nullopt), std::nullopt);
+    const auto empty = Exporter::file(ExportFormat::text, QString(), QString(), std::nullopt);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->name, QStringLiteral("Dokument.txt"));
+    EXPECT_EQ(empty->data, QByteArray("\n\n"));
+    EXPECT_EQ(Exporter::file(ExportFormat::csv, QStringLiteral("T"), QStringLiteral("x"), std::nullopt),
+              std::nullopt);
+
+    const auto first = Exporter::file(ExportFormat::pdf, QStringLiteral("Kosten"), QString(), table);
+    const auto second = Exporter::file(ExportFormat::pdf, QStringLiteral("Kosten"), QString(), table);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->name, QStringLiteral("Kosten.pdf"));
+    EXPECT_EQ(first->format, ExportFormat::pdf);
+    EXPECT_NE(first->id, second->id);
+}
+
+TEST(Exporter, TextFileHoldsTitleBodyAndAlignedTable) {
+    const auto file = Exporter::file(ExportFormat::text, QStringLiteral("Titel"), QStringLiteral("Text"), table);
+    ASSERT_TRUE(file);
+    const QString rule = QString(11, QChar(0x2500)) + QStringLiteral("  ") + QString(6, QChar(0x2500));
+    EXPECT_EQ(QString::fromUtf8(file->data),
+              QStringLiteral("Titel\n\nText\n\nPosten       Betrag\n") + rule
+                  + QStringLiteral("\nMiete; warm  800   \nBuch \"Rot\"   12,50 \nZeile\nzwei         "));
+}
+
+TEST(Exporter, PlainTableCutsCellsAt28Characters) {
+    const TableData wide{QString(), {QString(40, u'h'), QStringLiteral("b")}, {{QStringLiteral("x")}}};
+    const QStringList lines = Exporter::plainTable(wide).split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), QString(28, u'h') + QStringLiteral("  b"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("x") + QString(27, u' ') + QStringLiteral("   "));
+}
+
+TEST(Exporter, CsvBytesExactly) {
+    const auto file = Exporter::file(ExportFormat::csv, QStringLiteral("Kosten"), QString(), table);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->name, QStringLiteral("Kosten.csv"));
+    EXPECT_EQ(file->data, QByteArray("\xEF\xBB\xBF"
+                                     "Posten;Betrag\r\n"
+                                     "\"Miete; warm\";800\r\n"
+                                     "\"Buch \"\"Rot\"\"\";12,50;extra\r\n"
+                                     "\"Zeile\nzwei\""));
+}
+
+TEST(Exporter, WordPackageKeepsParagraphsRunsAndStyles) {
+    const auto file = Exporter::file(ExportFormat::word, QStringLiteral("Plan & Ziel"),
+                                     QStringLiteral("# Kopf\nEin **fettes** Wort\n\n- Punkt <1>"), std::nullopt);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->name, QStringLiteral("Plan & Ziel.docx"));
+    ZipReader zip(file->data);
+    EXPECT_TRUE(zip.read(QStringLiteral("[Content_Types].xml")));
+    EXPECT_TRUE(zip.read(QStringLiteral("_rels/.rels")));
+    const auto xml = zip.read(QStringLiteral("word/document.xml"));
+    ASSERT_TRUE(xml);
+    const QString document = QString::fromUtf8(*xml);
+    for (const char* part : {"<w:t xml:space=\"preserve\">Plan &amp; Ziel</w:t>", "<w:sz w:val=\"40\"/>",
+                             "<w:sz w:val=\"32\"/>", "<w:b/><w:sz w:val=\"23\"/></w:rPr><w:t xml:space=\"preserve\">fettes</w:t>",
+                             "<w:tab w:val=\"left\" w:pos=\"320\"/>", "<w:ind w:left=\"320\" w:hanging=\"240\"/>",
+                             "<w:t xml:space=\"preserve\">•</w:t><w:tab/></w:r>",
+                             "<w:t xml:space=\"preserve\">Punkt &lt;1&gt;</w:t>",
+                             "<w:spacing w:before=\"0\" w:after=\"280\""})
+        EXPECT_TRUE(document.contains(QString::fromUtf8(part))) << part;
+    EXPECT_EQ(document.count(QStringLiteral("<w:p>")), 5) << "title, heading, line, empty line, bullet";
+    EXPECT_EQ(*xml, DocxWriter::documentXml(FormattedText::build(
+                        QStringLiteral("Plan & Ziel"), QStringLiteral("# Kopf\nEin **fettes** Wort\n\n- Punkt <1>"),
+                        std::nullopt)));
+}
+
+TEST(Exporter, TempPathWritesThePrivateCopyAndReplacesIt) {
+    GeneratedFile file{QUuid::createUuid(), QStringLiteral("Bericht v1.2.pdf"), "one", ExportFormat::pdf};
+    const QString path = Exporter::tempPath(file);
+    EXPECT_EQ(path, DataFolder::temporaryPath() + QStringLiteral("/Bericht v1.2.pdf"));
+    file.data = "two";
+    EXPECT_EQ(Exporter::tempPath(file), path);
+    EXPECT_EQ(AtomicFile::read(path).bytes, QByteArray("two"));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+// Opening goes through a scratch temporary folder, so the desktop is asked for known paths.
+class ExporterOpening : public ::testing::Test {
 protected:
-    ExporterTest() { DataFolder::overridePaths({}, folder.path(QStringLiteral("tmp"))); }
-    ~ExporterTest() override { DataFolder::overridePaths({}, {}); }
+    ExporterOpening() { DataFolder::overridePaths({}, folder.path(QStringLiteral("tmp"))); }
+    ~ExporterOpening() override { DataFolder::overridePaths({}, {}); }
 
     ScratchFolder folder;
+    OpenedUrls desktop;
+    const GeneratedFile file{QUuid::createUuid(), QStringLiteral("Brief.pdf"), "%PDF", ExportFormat::pdf};
 };
 
-GeneratedFile file(const QString& name, ExportFormat format, const QByteArray& data = QByteArray("Inhalt")) {
-    return {.name = name, .data = data, .format = format};
-}
-
-}
-
-TEST_F(ExporterTest, AFileIsWrittenPrivatelyUnderASafeNameWithTheExtensionOfItsFormat) {
-    struct Case {
-        QString name;
-        ExportFormat format;
-        QString written;
-    };
-    const Case cases[] = {
-        {QStringLiteral("Brief.pdf"), ExportFormat::pdf, QStringLiteral("Brief.pdf")},
-        {QStringLiteral("Tabelle"), ExportFormat::csv, QStringLiteral("Tabelle.csv")},
-        {QStringLiteral("../../.bashrc.txt"), ExportFormat::word, QStringLiteral("_.._.bashrc.txt.docx")},
-    };
-    for (const Case& c : cases) {
-        const std::optional<QString> path = Exporter::tempURL(file(c.name, c.format));
-        ASSERT_TRUE(path.has_value());
-        EXPECT_EQ(QFileInfo(*path).fileName(), c.written);
-        EXPECT_EQ(QFileInfo(*path).absolutePath(), folder.path(QStringLiteral("tmp")));
-        EXPECT_EQ(QFileInfo(*path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-    }
-}
-
-TEST_F(ExporterTest, ALaterFileOfTheSameNameReplacesTheEarlierOne) {
-    Exporter::tempURL(file(QStringLiteral("Brief.pdf"), ExportFormat::pdf, "alt"));
-    Exporter::tempURL(file(QStringLiteral("Brief.pdf"), ExportFormat::pdf, "neu"));
-    EXPECT_EQ(folder.read(QStringLiteral("tmp/Brief.pdf")), QByteArray("neu"));
-}
-
-TEST_F(ExporterTest, OpeningHandsTheWrittenFileToTheDesktop) {
-    OpenedUrls desktop;
-    Exporter::open(file(QStringLiteral("Brief.pdf"), ExportFormat::pdf, "%PDF"));
+TEST_F(ExporterOpening, HandsTheWrittenFileToTheDesktop) {
+    Exporter::open(file);
     ASSERT_EQ(desktop.urls.size(), 1);
     EXPECT_EQ(desktop.urls.first(), QUrl::fromLocalFile(folder.path(QStringLiteral("tmp/Brief.pdf"))));
     EXPECT_EQ(folder.read(QStringLiteral("tmp/Brief.pdf")), QByteArray("%PDF"));
 }
 
-TEST_F(ExporterTest, AFileThatCouldNotBeWrittenIsNotOpened) {
+TEST_F(ExporterOpening, AFileThatCouldNotBeWrittenIsNotOpened) {
     // Whatever stands under that name (here a folder) must not be shown in place of the file.
     QDir().mkpath(folder.path(QStringLiteral("tmp/Brief.pdf")));
-    OpenedUrls desktop;
-    EXPECT_FALSE(Exporter::tempURL(file(QStringLiteral("Brief.pdf"), ExportFormat::pdf)).has_value());
-    Exporter::open(file(QStringLiteral("Brief.pdf"), ExportFormat::pdf));
+    Exporter::open(file);
     EXPECT_TRUE(desktop.urls.isEmpty());
+}
 }

@@ -1,0 +1,391 @@
+#include "documents/DocumentMaker.h"
+
+#include "documents/BriefEntwurf.h"
+#include "documents/DokumentEntwurf.h"
+#include "documents/Exporter.h"
+#include "documents/TabellenEntwurf.h"
+#include "engine/ChatModel.h"
+#include "platform/lm/GenerationOptions.h"
+#include "platform/text/DateFormatter.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Regex.h"
+#include "platform/text/Spaces.h"
+#include "platform/text/TextFold.h"
+
+#include <QJsonObject>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+constexpr qsizetype commandLength = 160;
+constexpr qsizetype sourceLength = 4000;
+
+bool containsAny(const QString& text, const QStringList& phrases) {
+    return std::any_of(phrases.begin(), phrases.end(),
+                       [&text](const QString& phrase) { return text.contains(phrase); });
+}
+
+const QStringList createPhrases{
+    "erstell", "mach", "schreib", "generier", "erzeug", "bau ", "gib mir", "als pdf",
+    "als word", "in word", "als datei", "als tabelle", "als csv", "speicher", "create", "make",
+    "write", "generate", "give me", "as pdf", "as a pdf", "as word", "as a word", "save",
+    "as a table", "as table", "build", "skapa", "gör ", "skriv", "generera", "ge mig",
+    "som pdf", "som word", "spara", "som tabell", "som en tabell"};
+const QStringList tableWords{"tabelle", "table", "tabell", "csv", "excel"};
+const QStringList previousPhrases{
+    "daraus", "davon", "das ", "dies", "die antwort", "die zusammenfassung", "oben", "letzte",
+    "dem text", "den text", "from that", "from this", "of that", "out of", "above",
+    "the answer", "the summary", "this text", "the text", " it ", "av det", "av detta", "ovan",
+    "svaret", "sammanfattningen", "texten"};
+const QStringList letterPhrases{
+    "einen brief", "ein brief", "den brief", "brief an", "brief für", "brief schreiben",
+    "anschreiben", "e-mail", "email", "mail an", "schreiben an", "kündigung", "entschuldigung",
+    "letter", "cover letter", "mail to", "resignation", "apology", "brev", "mejl", "e-post",
+    "uppsägning", "ursäkt"};
+const QStringList verbatimMarkers{
+    "folgend", "inhalt", "diesen text", "diesem text", "dieser text", "wörtlich", "following",
+    "content", "this text", "verbatim", "följande", "innehåll", "denna text", "ordagrant"};
+const QStringList groupingMarkers{" pro ", " je ", "nach ", " per ", " by ", " for each ",
+                                  " för varje ", " efter "};
+const QStringList groupingWords{"gruppiert", "grouped", "grupperad"};
+
+const QString writingInstructions = QStringLiteral(
+    "Du schreibst Dokumente in der Sprache des Auftrags: klar gegliedert, in ganzen Sätzen, "
+    "höchstens etwa eine Seite. Aufzählungen nur, wo es wirklich eine Liste ist. Übernimm alle "
+    "Namen, Daten und Angaben aus dem Auftrag wörtlich. Erfinde keine Fakten, Namen, Daten oder "
+    "Zahlen. Nur wo eine nötige Angabe fehlt, setze einen Platzhalter in eckigen Klammern, zum "
+    "Beispiel [Datum].");
+const QString letterNote = QStringLiteral(
+    "Der Brief ist aus Sicht des Absenders in der Ich-Form geschrieben (ich, mein, meine "
+    "Tochter), nie in der dritten Person.");
+const QString senderHeading = QStringLiteral(
+    "Bekannt über den Absender (nur verwenden, was für das Dokument nötig ist, nie als Liste "
+    "abschreiben): ");
+const QString sourceHeading = QStringLiteral("Grundlage (nur diese Angaben verwenden):");
+
+using Result = DocumentMaker::Result;
+
+QString withoutPunctuationAtEnds(QString word) {
+    while (!word.isEmpty() && word.front().isPunct())
+        word.remove(0, 1);
+    while (!word.isEmpty() && word.back().isPunct())
+        word.chop(1);
+    return word;
+}
+
+// The cells of a column in the rows that reach it, empty cells included.
+QStringList columnValues(const CSVTable& table, qsizetype column) {
+    QStringList values;
+    for (const QStringList& row : table.rows) {
+        if (column < row.size())
+            values.append(row.at(column));
+    }
+    return values;
+}
+
+std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable& table) {
+    for (const QString& marker : groupingMarkers) {
+        const qsizetype at = lowered.indexOf(marker);
+        if (at < 0)
+            continue;
+        const QStringList words = lowered.mid(at + marker.size()).split(u' ', Qt::SkipEmptyParts);
+        if (const auto column = table.column(withoutPunctuationAtEnds(words.value(0))))
+            return column;
+    }
+    return std::nullopt;
+}
+
+bool looksLikeCategory(const CSVTable& table, qsizetype column) {
+    const qsizetype rows = table.rows.size();
+    const qsizetype limit = rows < 16 ? 8 : rows / 2;
+    const QStringList values = columnValues(table, column);
+    const QSet<QString> distinct(values.begin(), values.end());
+    if (distinct.size() < 2 || distinct.size() > limit)
+        return false;
+    return std::none_of(distinct.begin(), distinct.end(),
+                        [](const QString& value) { return CSVTable::number(value).has_value(); });
+}
+
+QString modelPrompt(const QString& prompt, const std::optional<QString>& source,
+                    const QString& context, bool letter, bool aboutMe) {
+    QString text = QStringLiteral("Auftrag: ") + prompt;
+    if (letter)
+        text += QStringLiteral("\n\n") + letterNote;
+    if (!context.isEmpty() && (letter || aboutMe))
+        text += QStringLiteral("\n\n") + senderHeading + context;
+    if (source)
+        text += QStringLiteral("\n\n") + sourceHeading + u'\n' + Graphemes::prefix(*source, sourceLength);
+    return text;
+}
+
+// The draft as a record of the schema; a guardrail refusal is asked once more of the
+// permissive model, whose outcome then stands.
+QCoro::Task<QJsonObject> draft(QJsonObject schema, QString prompt, Lang lang) {
+    try {
+        LanguageModelSession session(SystemLanguageModel::defaultModel(), {},
+                                     DocumentMaker::instructions(lang));
+        auto first = session.respond(prompt, schema, GenerationOptions{}, true);
+        const QJsonObject record = co_await first;
+        co_return record;
+    } catch (const std::exception& error) {
+        if (!ChatModel::isGuardrail(error))
+            throw;
+    }
+    const std::unique_ptr<LanguageModelSession> relaxed = DocumentMaker::relaxedSession(lang);
+    auto retry = relaxed->respond(prompt, schema, GenerationOptions{}, true);
+    const QJsonObject record = co_await retry;
+    co_return record;
+}
+
+// The requested format, then a PDF beside it when that was something else.
+QList<GeneratedFile> formatPair(ExportFormat format, const std::optional<QString>& title,
+                                const QString& body) {
+    QList<GeneratedFile> files;
+    if (auto file = Exporter::file(format, title, body, std::nullopt))
+        files.append(*file);
+    if (format != ExportFormat::pdf) {
+        if (auto file = Exporter::file(ExportFormat::pdf, title, body, std::nullopt))
+            files.append(*file);
+    }
+    return files;
+}
+
+QString logLine(const QString& beginning, const QList<GeneratedFile>& files, const QString& fallback) {
+    return beginning + (files.isEmpty() ? fallback : files.first().name);
+}
+
+QString withoutHeadingMarks(QString text) {
+    return text.remove(QStringLiteral("## "));
+}
+
+QString markedHeading(const QString& line) {
+    static const Regex numberedHeading(QStringLiteral("^\\d+\\.\\s+\\S"));
+    const QString trimmed = Spaces::trimmed(line);
+    if (Graphemes::count(trimmed) <= 60 && numberedHeading.matches(trimmed)
+        && !trimmed.endsWith(u'.'))
+        return QStringLiteral("## ") + trimmed;
+    return line;
+}
+
+Result verbatimResult(const QString& text, ExportFormat format) {
+    QStringList lines = text.split(u'\n');
+    std::optional<QString> title;
+    const QString firstLine = Spaces::trimmed(lines.first());
+    if (lines.size() >= 2 && Graphemes::count(firstLine) <= 80) {
+        title = firstLine;
+        lines.removeFirst();
+    }
+    for (QString& line : lines)
+        line = markedHeading(line);
+    const QString body = lines.join(u'\n');
+    const QList<GeneratedFile> files = formatPair(format, title, body);
+    const QString lead = title ? QStringLiteral("**") + *title + QStringLiteral("**\n\n") : QString();
+    return Result{lead + withoutHeadingMarks(body), files, std::nullopt,
+                  logLine(QStringLiteral("Erstellt (Text wörtlich übernommen): "), files,
+                          QStringLiteral("Dokument"))};
+}
+
+QString letterPlace(const QString& context, Lang lang) {
+    static const Regex place(QStringLiteral("(wohnt in|lives in|bor i) ([A-ZÄÖÜÅ][\\wäöüßå-]+)"));
+    static const Regex leadIn(QStringLiteral("^(wohnt in|lives in|bor i) "));
+    if (const auto match = place.firstMatch(context))
+        return leadIn.replaceFirst(match->text(), QString());
+    return lang.placePlaceholder();
+}
+
+Result letterResult(const BriefEntwurf& draft, ExportFormat format, const QString& context,
+                    Lang lang, QDate today) {
+    const QString date = DateFormatter::withSkeleton(QDateTime(today, QTime(12, 0)),
+                                                     QStringLiteral("dMMMMy"), lang.locale());
+    const QString text = letterPlace(context, lang) + QStringLiteral(", ") + date
+        + QStringLiteral("\n\n**") + lang.subject() + QStringLiteral(": ") + draft.betreff
+        + QStringLiteral("**\n\n") + draft.anrede + QStringLiteral("\n\n")
+        + draft.absaetze.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + draft.gruss
+        + QStringLiteral("\n\n") + DocumentMaker::senderName(draft.absender, context, lang);
+    const QString stem = Exporter::safeName(lang.letter() + u' ' + draft.betreff);
+    QList<GeneratedFile> files;
+    for (const GeneratedFile& made : formatPair(format, std::nullopt, text))
+        files.append(GeneratedFile{QUuid::createUuid(), stem + u'.' + extension(made.format),
+                                   made.data, made.format});
+    return Result{text, files, std::nullopt,
+                  logLine(QStringLiteral("Erstellt: "), files, QStringLiteral("Brief"))};
+}
+
+Result documentResult(const DokumentEntwurf& draft, ExportFormat format) {
+    QStringList sections;
+    for (const Abschnitt& section : draft.abschnitte) {
+        if (section.ueberschrift.isEmpty())
+            sections.append(section.text);
+        else
+            sections.append(QStringLiteral("## ") + section.ueberschrift + u'\n' + section.text);
+    }
+    const QString body = sections.join(QStringLiteral("\n\n"));
+    const QList<GeneratedFile> files = formatPair(format, draft.titel, body);
+    return Result{QStringLiteral("**") + draft.titel + QStringLiteral("**\n\n") + withoutHeadingMarks(body),
+                  files, std::nullopt,
+                  logLine(QStringLiteral("Erstellt: "), files, QStringLiteral("Dokument"))};
+}
+
+Result draftedTableResult(const TabellenEntwurf& draft) {
+    const qsizetype columns = draft.spalten.size();
+    QList<QStringList> rows;
+    for (const Zeile& zeile : draft.zeilen) {
+        QStringList row = zeile.werte.mid(0, columns);
+        while (row.size() < columns)
+            row.append(QString());
+        rows.append(row);
+    }
+    return DocumentMaker::tableResult(TableData{draft.titel, draft.spalten, rows},
+                                      QStringLiteral("Erstellt: Tabelle ") + draft.titel);
+}
+
+std::optional<TableData> groupedTable(const QString& prompt, const std::optional<CSVTable>& table,
+                                      Lang lang) {
+    if (!table)
+        return std::nullopt;
+    const auto group = DocumentMaker::groupColumn(prompt, *table);
+    const auto sum = group ? DocumentMaker::numberColumn(*table) : std::nullopt;
+    if (!sum)
+        return std::nullopt;
+    return table->grouped(*group, *sum, lang);
+}
+}
+
+namespace DocumentMaker {
+QString commandPart(const QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    return colon >= 0 ? text.left(colon) : Graphemes::prefix(text, commandLength);
+}
+
+std::optional<Request> detect(const QString& text) {
+    const QString command = TextFold::lower(commandPart(text));
+    if (!containsAny(command, createPhrases))
+        return std::nullopt;
+    if (command.contains(QStringLiteral("pdf")))
+        return Request::document(ExportFormat::pdf);
+    if (command.contains(QStringLiteral("word")) || command.contains(QStringLiteral("docx")))
+        return Request::document(ExportFormat::word);
+    if (containsAny(command, tableWords))
+        return Request::table();
+    if (isLetter(command))
+        return Request::document(ExportFormat::pdf);
+    return std::nullopt;
+}
+
+bool refersToPrevious(const QString& text) {
+    return containsAny(TextFold::lower(text), previousPhrases);
+}
+
+bool isLetter(const QString& text) {
+    return containsAny(TextFold::lower(text), letterPhrases);
+}
+
+std::optional<QString> verbatimContent(const QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    const QString head = TextFold::lower(text.left(colon));
+    const QString body = TextFold::trimmedWhitespace(text.mid(colon + 1));
+    const qsizetype needed = containsAny(head, verbatimMarkers) ? 40 : 401;
+    if (Graphemes::count(body) < needed)
+        return std::nullopt;
+    return body;
+}
+
+QString senderName(const QString& drafted, const QString& context, Lang lang) {
+    static const Regex statedName(QStringLiteral(
+        "(Der Nutzer heißt|The user is called|The user's name is|Användaren heter) "
+        "([A-ZÄÖÜÅ][\\wäöüßå-]+(?: [A-ZÄÖÜÅ][\\wäöüßå-]+)?)"));
+    static const Regex statedLead(QStringLiteral(
+        "^(Der Nutzer heißt|The user is called|The user's name is|Användaren heter) "));
+    const QString name = Spaces::trimmed(drafted);
+    if (!name.isEmpty() && !name.startsWith(u'[')) {
+        if (context.contains(name))
+            return name;
+        if (name.split(u' ', Qt::SkipEmptyParts).size() <= 3
+            && !TextFold::lower(name).contains(QStringLiteral("name")))
+            return name;
+    }
+    if (const auto match = statedName.firstMatch(context))
+        return statedLead.replaceFirst(match->text(), QString());
+    return lang.namePlaceholder();
+}
+
+QString instructions(Lang lang) {
+    return writingInstructions + QStringLiteral(" Schreibe auf ") + lang.name() + u'.';
+}
+
+std::unique_ptr<LanguageModelSession> relaxedSession(Lang lang) {
+    const SystemLanguageModel permissive(SystemLanguageModel::UseCase::general,
+                                         SystemLanguageModel::Guardrails::permissiveContentTransformations);
+    return std::make_unique<LanguageModelSession>(permissive, ToolList{}, instructions(lang));
+}
+
+std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& table) {
+    const QString lowered = TextFold::lower(request);
+    if (!containsAny(lowered, groupingMarkers) && !containsAny(lowered, groupingWords))
+        return std::nullopt;
+    if (const auto named = namedGroupColumn(lowered, table))
+        return named;
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        if (looksLikeCategory(table, column))
+            return column;
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> numberColumn(const CSVTable& table) {
+    static const Regex date(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}$"));
+    for (qsizetype column = table.header.size() - 1; column >= 0; --column) {
+        const QStringList values = columnValues(table, column);
+        if (values.isEmpty())
+            continue;
+        if (std::any_of(values.begin(), values.end(),
+                        [](const QString& value) { return date.matches(value); }))
+            continue;
+        const auto numbers = std::count_if(values.begin(), values.end(), [](const QString& value) {
+            return CSVTable::number(value).has_value();
+        });
+        if (numbers * 10 >= values.size() * 8)
+            return column;
+    }
+    return std::nullopt;
+}
+
+Result tableResult(const TableData& table, const QString& log) {
+    QList<GeneratedFile> files;
+    for (ExportFormat format : {ExportFormat::csv, ExportFormat::pdf}) {
+        if (auto file = Exporter::file(format, table.title, QString(), table))
+            files.append(*file);
+    }
+    return Result{QStringLiteral("**") + table.title + QStringLiteral("**"), files, table, log};
+}
+
+QCoro::Task<Result> handle(Request request, QString prompt, std::optional<QString> source,
+                           std::optional<CSVTable> table, QString context, Lang lang, QDate today) {
+    const bool letter = isLetter(commandPart(prompt));
+    static const Regex aboutMePattern(QStringLiteral(
+        "(?i)\\b(über mich|meine daten|mein(en)? lebenslauf|bewerbung|steckbrief|about me|"
+        "my (cv|resume)|om mig|mitt cv)\\b"));
+    const bool aboutMe = !letter && aboutMePattern.matches(prompt);
+    const QString forModel = modelPrompt(prompt, source, context, letter, aboutMe);
+
+    if (request.kind == Request::Kind::table) {
+        if (const std::optional<TableData> grouped = groupedTable(prompt, table, lang))
+            co_return tableResult(*grouped, QStringLiteral("Tabelle aus Datei berechnet: ") + grouped->title);
+        auto drafting = draft(TabellenEntwurf::schema(), forModel, lang);
+        const QJsonObject record = co_await drafting;
+        co_return draftedTableResult(TabellenEntwurf::fromJson(record));
+    }
+    if (const std::optional<QString> verbatim = verbatimContent(prompt))
+        co_return verbatimResult(*verbatim, request.format);
+    if (letter) {
+        auto drafting = draft(BriefEntwurf::schema(), forModel, lang);
+        const QJsonObject record = co_await drafting;
+        co_return letterResult(BriefEntwurf::fromJson(record), request.format, context, lang, today);
+    }
+    auto drafting = draft(DokumentEntwurf::schema(), forModel, lang);
+    const QJsonObject record = co_await drafting;
+    co_return documentResult(DokumentEntwurf::fromJson(record), request.format);
+}
+}

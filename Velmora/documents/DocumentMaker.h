@@ -1,0 +1,68 @@
+#pragma once
+
+#include "documents/CSVTable.h"
+#include "documents/ExportFormat.h"
+#include "documents/GeneratedFile.h"
+#include "documents/TableData.h"
+#include "engine/Lang.h"
+#include "platform/lm/LanguageModelSession.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// Letters, documents and tables the user asks for in plain words, delivered as files.
+namespace DocumentMaker {
+struct Request {
+    enum class Kind { document, table };
+    Kind kind = Kind::document;
+    ExportFormat format = ExportFormat::pdf;  // of a document
+
+    static Request document(ExportFormat format) { return {Kind::document, format}; }
+    static Request table() { return {Kind::table, ExportFormat::csv}; }
+    bool operator==(const Request&) const = default;
+};
+
+struct Result {
+    QString preview;  // Markdown shown as the answer
+    QList<GeneratedFile> files;
+    std::optional<TableData> table;
+    QString log;  // the answer's one chip, "Erstellt…" or "Tabelle aus Datei berechnet: …"
+
+    bool operator==(const Result&) const = default;
+};
+
+// The words a request is judged by: those before the first colon, else the first 160
+// characters.
+QString commandPart(const QString& text);
+std::optional<Request> detect(const QString& text);
+// The request points at the previous answer as its material.
+bool refersToPrevious(const QString& text);
+
+bool isLetter(const QString& text);
+// The text after the first colon when the user supplied the finished text: at least 40
+// characters after a marker such as "folgenden Inhalt", else more than 400.
+std::optional<QString> verbatimContent(const QString& text);
+// The name to sign with: the drafted one when it is plausible, else the name the memory
+// states, else the language's placeholder.
+QString senderName(const QString& drafted, const QString& context, Lang lang);
+// A fresh session on the permissive model with the writing instructions in `lang`.
+std::unique_ptr<LanguageModelSession> relaxedSession(Lang lang);
+QString instructions(Lang lang);
+
+// The column to group an attached table by, and the column to sum.
+std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& table);
+std::optional<qsizetype> numberColumn(const CSVTable& table);
+// A finished table with its CSV and PDF files.
+Result tableResult(const TableData& table, const QString& log);
+
+// Writes what was asked for and renders its files. A draft the guardrails refuse is asked
+// once more of the permissive model; model errors are thrown (GenerationError). A letter
+// is dated `today`.
+QCoro::Task<Result> handle(Request request, QString prompt, std::optional<QString> source,
+                           std::optional<CSVTable> table, QString context, Lang lang,
+                           QDate today = QDate::currentDate());
+}

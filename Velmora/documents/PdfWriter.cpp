@@ -1,0 +1,325 @@
+#include "documents/PdfWriter.h"
+
+#include "documents/CSVTable.h"
+#include "engine/Lang.h"
+#include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <memory>
+
+namespace {
+constexpr double pageHeight = 842;
+constexpr double left = 56;
+constexpr double textWidth = 483;
+constexpr int maxPages = 60;
+
+constexpr double rowHeight = 20;
+constexpr double cellPadding = 8;
+constexpr double lowestRowEdge = 64;
+constexpr double cellSize = 10.5;
+
+using Face = FormattedText::Face;
+
+// The layout is given with the origin at the bottom-left, y upwards; Qt draws from the
+// top-left, y downwards.
+double fromTop(double y) {
+    return pageHeight - y;
+}
+
+// A4 pages in points, drawn one after another into bytes.
+class PdfPages {
+public:
+    explicit PdfPages(const std::optional<QImage>& logo) : m_logo(logo), m_writer(&m_buffer) {
+        m_buffer.open(QIODevice::WriteOnly);
+        m_writer.setPageSize(QPageSize(QPageSize::A4));
+        m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        m_writer.setResolution(72);
+        m_writer.setCreator(QString());
+        m_ready = m_painter.begin(&m_writer);
+    }
+
+    bool isReady() const { return m_ready; }
+    QPainter& painter() { return m_painter; }
+    // Text is measured on the page itself: other devices measure at another resolution.
+    QPaintDevice* device() { return &m_writer; }
+    bool hasLogo() const { return m_logo.has_value(); }
+
+    // Starts the next page; the first one is open from the start and carries the logo.
+    void beginPage(int index) {
+        if (index > 0)
+            m_writer.newPage();
+        else if (m_logo)
+            drawLogo();
+    }
+
+    void drawFooter(int index) {
+        m_painter.setFont(FormattedText::font(Face::regular, 8.5));
+        m_painter.setPen(Qt::black);
+        m_painter.drawText(QPointF(499, fromTop(36)),
+                           Lang::ui().page() + u' ' + QString::number(index + 1));
+    }
+
+    QByteArray finish() {
+        m_painter.end();
+        return m_buffer.data();
+    }
+
+private:
+    void drawLogo() {
+        const double height = 26;
+        const double width = height * m_logo->width() / m_logo->height();
+        m_painter.drawImage(QRectF(left, fromTop(772 + height), width, height), *m_logo);
+    }
+
+    std::optional<QImage> m_logo;
+    QBuffer m_buffer;
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    bool m_ready = false;
+};
+
+// ---- text PDF ----
+
+QTextCharFormat charFormat(Face face, double size) {
+    QTextCharFormat format;
+    format.setFont(FormattedText::font(face, size));
+    return format;
+}
+
+QTextBlockFormat blockFormat(const FormattedText::Paragraph& paragraph) {
+    QTextBlockFormat format;
+    if (!paragraph.style)
+        return format;
+    const FormattedText::Style& style = *paragraph.style;
+    format.setBottomMargin(style.spacing);
+    format.setLineHeight(style.lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    format.setLeftMargin(style.indent);
+    format.setTextIndent(style.firstLineIndent() - style.indent);
+    if (style.indent > 0)
+        format.setTabPositions({QTextOption::Tab(style.indent, QTextOption::LeftTab)});
+    return format;
+}
+
+std::unique_ptr<QTextDocument> layOut(const FormattedText& formatted, QPaintDevice* device) {
+    auto document = std::make_unique<QTextDocument>();
+    document->documentLayout()->setPaintDevice(device);
+    document->setUndoRedoEnabled(false);
+    document->setDocumentMargin(0);
+    document->setTextWidth(textWidth);
+    QTextCursor cursor(document.get());
+    bool first = true;
+    for (const FormattedText::Paragraph& paragraph : formatted.paragraphs) {
+        const QTextCharFormat lineEnd = charFormat(paragraph.face, paragraph.size);
+        if (first) {
+            cursor.setBlockFormat(blockFormat(paragraph));
+            cursor.setBlockCharFormat(lineEnd);
+        } else {
+            cursor.insertBlock(blockFormat(paragraph), lineEnd);
+        }
+        first = false;
+        for (const FormattedText::Run& run : paragraph.runs)
+            cursor.insertText(run.text, charFormat(run.face, run.size));
+    }
+    document->documentLayout()->documentSize();  // lays everything out once
+    return document;
+}
+
+struct LineBox {
+    double top = 0;
+    double bottom = 0;
+};
+
+QList<LineBox> lineBoxes(const QTextDocument& document) {
+    QList<LineBox> boxes;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int index = 0; index < layout->lineCount(); ++index) {
+            const QTextLine line = layout->lineAt(index);
+            const double top = layout->position().y() + line.y();
+            boxes.append({top, top + line.height()});
+        }
+    }
+    return boxes;
+}
+
+// ---- table PDF ----
+
+bool isNumberColumn(const TableData& table, qsizetype column) {
+    static const Regex date(QStringLiteral("\\d\\.\\d{1,2}\\.\\d"));
+    bool any = false;
+    for (const QStringList& row : table.rows) {
+        const QString cell = row.value(column);
+        if (cell.isEmpty())
+            continue;
+        if (!CSVTable::number(cell) || date.matches(cell))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+QList<double> columnWidths(const TableData& table, QPaintDevice* device) {
+    const QFontMetricsF bold(FormattedText::font(Face::bold, cellSize), device);
+    const QFontMetricsF regular(FormattedText::font(Face::regular, cellSize), device);
+    QList<double> widths;
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        const QFontMetricsF& metrics = column == 0 ? bold : regular;
+        double widest = metrics.horizontalAdvance(table.header.at(column));
+        for (const QStringList& row : table.rows)
+            widest = std::max(widest, metrics.horizontalAdvance(row.value(column)));
+        widths.append(widest + 2 * cellPadding);
+    }
+    double sum = 0;
+    for (double width : widths)
+        sum += width;
+    if (sum > textWidth) {
+        for (double& width : widths)
+            width *= textWidth / sum;
+    }
+    return widths;
+}
+
+bool isTotalRow(const QStringList& row) {
+    static const QStringList words{QStringLiteral("gesamt"), QStringLiteral("total"),
+                                   QStringLiteral("totalt")};
+    return !row.isEmpty() && words.contains(TextFold::lower(row.first()));
+}
+
+class TableGrid {
+public:
+    TableGrid(const TableData& table, QPaintDevice* device)
+        : m_table(table), m_widths(columnWidths(table, device)) {
+        for (qsizetype column = 0; column < table.header.size(); ++column)
+            m_numeric.append(isNumberColumn(table, column));
+        for (double width : m_widths)
+            m_width += width;
+    }
+
+    // Draws the header row whose bottom edge is at `edge`, then as many rows from `next`
+    // as fit above the lowest edge; returns the index of the first row left over.
+    qsizetype drawPage(QPainter& painter, double edge, qsizetype next) const {
+        painter.fillRect(band(edge), QColor::fromRgbF(0.05, 0.12, 0.18, 0.08));
+        drawCells(painter, m_table.header, edge, Face::bold);
+        painter.setPen(QPen(QColor::fromRgbF(0.05, 0.12, 0.18, 0.6), 0.8));
+        drawRule(painter, edge);
+        double y = edge;
+        for (; next < m_table.rows.size(); ++next) {
+            y -= rowHeight;
+            if (y <= lowestRowEdge)
+                break;
+            const QStringList& row = m_table.rows.at(next);
+            if (next % 2 == 1)
+                painter.fillRect(band(y), QColor::fromRgbF(0.96, 0.65, 0.14, 0.07));
+            const bool total = isTotalRow(row);
+            drawCells(painter, row, y, total ? Face::bold : Face::regular);
+            if (total)
+                drawRule(painter, y + rowHeight);
+        }
+        return next;
+    }
+
+private:
+    QRectF band(double edge) const {
+        return QRectF(left, fromTop(edge + rowHeight), m_width, rowHeight);
+    }
+
+    void drawRule(QPainter& painter, double edge) const {
+        painter.drawLine(QPointF(left, fromTop(edge)), QPointF(left + m_width, fromTop(edge)));
+    }
+
+    void drawCells(QPainter& painter, const QStringList& cells, double edge, Face face) const {
+        const QFont font = FormattedText::font(face, cellSize);
+        const QFontMetricsF metrics(font, painter.device());
+        double x = left;
+        for (qsizetype column = 0; column < m_widths.size(); ++column) {
+            const double width = m_widths.at(column);
+            const QString text = cells.value(column);
+            double origin = x + cellPadding;
+            if (m_numeric.at(column))
+                origin = x + width - cellPadding
+                    - std::min(width - 2 * cellPadding, metrics.horizontalAdvance(text));
+            painter.save();
+            painter.setClipRect(QRectF(x, fromTop(edge + rowHeight), width, rowHeight));
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(origin, fromTop(edge + 6.5)), text);
+            painter.restore();
+            x += width;
+        }
+    }
+
+    const TableData& m_table;
+    QList<double> m_widths;
+    QList<bool> m_numeric;
+    double m_width = 0;
+};
+}
+
+namespace PdfWriter {
+QByteArray text(const FormattedText& formatted, const std::optional<QImage>& logo) {
+    PdfPages pages(logo);
+    if (!pages.isReady())
+        return {};
+    const std::unique_ptr<QTextDocument> document = layOut(formatted, pages.device());
+    const QList<LineBox> lines = lineBoxes(*document);
+    qsizetype next = 0;
+    for (int index = 0; index < maxPages; ++index) {
+        pages.beginPage(index);
+        const double topMargin = index == 0 && pages.hasLogo() ? 100 : 56;
+        const double frameHeight = 778 - topMargin;
+        const double start = lines.isEmpty() ? 0 : lines.at(next).top;
+        qsizetype end = next;
+        while (end < lines.size() && lines.at(end).bottom - start <= frameHeight)
+            ++end;
+        if (end > next) {
+            QPainter& painter = pages.painter();
+            painter.save();
+            painter.translate(left, topMargin - start);
+            document->drawContents(&painter,
+                                   QRectF(0, start, textWidth, lines.at(end - 1).bottom - start));
+            painter.restore();
+        }
+        pages.drawFooter(index);
+        // A line taller than the frame would never fit: end rather than loop.
+        if (end == next || end >= lines.size())
+            break;
+        next = end;
+    }
+    return pages.finish();
+}
+
+QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
+    PdfPages pages(logo);
+    if (!pages.isReady())
+        return {};
+    const TableGrid grid(table, pages.device());
+    qsizetype next = 0;
+    for (int index = 0; index < maxPages; ++index) {
+        pages.beginPage(index);
+        QPainter& painter = pages.painter();
+        double edge = 766;
+        if (index == 0) {
+            painter.setFont(FormattedText::font(Face::bold, 20));
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(left, fromTop(724)), table.title);
+            edge = 682;
+        }
+        next = grid.drawPage(painter, edge, next);
+        pages.drawFooter(index);
+        if (next >= table.rows.size())
+            break;
+    }
+    return pages.finish();
+}
+}

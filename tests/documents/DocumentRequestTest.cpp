@@ -1,0 +1,160 @@
+#include "documents/DocumentMaker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using Request = DocumentMaker::Request;
+
+struct DetectCase {
+    const char* text;
+    std::optional<Request> expected;
+};
+
+TEST(DocumentRequest, DetectsCreationRequestsInThreeLanguages) {
+    const QString longWithoutColon = QString(170, u'x') + QStringLiteral(" erstelle ein PDF");
+    const DetectCase cases[] = {
+        {"Schreib mir eine Kündigung als PDF", Request::document(ExportFormat::pdf)},
+        {"Mach mir eine Tabelle der Kosten als PDF", Request::document(ExportFormat::pdf)},
+        {"Erstelle ein Word-Dokument über Bienen", Request::document(ExportFormat::word)},
+        {"create a docx about bees", Request::document(ExportFormat::word)},
+        {"write a story in 200 words", Request::document(ExportFormat::word)},
+        {"Erstelle eine Liste: pdf, word, excel", std::nullopt},
+        {"Schreib einen Brief an meinen Vermieter", Request::document(ExportFormat::pdf)},
+        {"Schreib mir ein Gedicht", std::nullopt},
+        {"Bau mir eine Tabelle", Request::table()},
+        {"Baue mir eine Tabelle", std::nullopt},
+        {"make it shorter", std::nullopt},
+        {"create a table of the planets", Request::table()},
+        {"write an apology to my neighbour", Request::document(ExportFormat::pdf)},
+        {"gör en tabell över veckans utgifter", Request::table()},
+        {"skriv ett brev till hyresvärden", Request::document(ExportFormat::pdf)},
+        {"spara svaret som pdf", Request::document(ExportFormat::pdf)},
+        {"Was ist ein PDF?", std::nullopt},
+    };
+    for (const DetectCase& c : cases)
+        EXPECT_EQ(DocumentMaker::detect(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_EQ(DocumentMaker::detect(longWithoutColon), std::nullopt)
+        << "words after character 160 are not judged";
+}
+
+TEST(DocumentRequest, CommandPartEndsAtTheFirstColonOrAfter160Characters) {
+    EXPECT_EQ(DocumentMaker::commandPart(QStringLiteral("Erstelle ein PDF: a: b")),
+              QStringLiteral("Erstelle ein PDF"));
+    EXPECT_EQ(DocumentMaker::commandPart(QString(300, u'a')), QString(160, u'a'));
+}
+
+TEST(DocumentRequest, RefersToPreviousAnswer) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Mach daraus ein PDF", true},
+        {"gör en pdf av svaret", true},
+        {"Erstelle ein PDF über Katzen", false},
+        {"save it", false},
+        {"save it as pdf", true},
+        {"make a table from this", true},
+        {"Erstelle diesen Brief als PDF", true},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(DocumentMaker::refersToPrevious(QString::fromUtf8(text)), expected) << text;
+}
+
+TEST(DocumentRequest, LetterWordsIncludeMail) {
+    EXPECT_TRUE(DocumentMaker::isLetter(QStringLiteral("Schreib eine E-Mail an den Chef")));
+    EXPECT_TRUE(DocumentMaker::isLetter(QStringLiteral("Uppsägning av avtalet")));
+    EXPECT_FALSE(DocumentMaker::isLetter(QStringLiteral("Erstelle ein Dokument über Bienen")));
+}
+
+TEST(DocumentRequest, VerbatimContentNeedsAColonAndEnoughText) {
+    const auto with = [](const QString& head, qsizetype length) {
+        return head + QStringLiteral(":  \n") + QString(length, u'a') + QStringLiteral("\n ");
+    };
+    const QString marker = QStringLiteral("Erstelle ein PDF mit folgendem Inhalt");
+    const QString plain = QStringLiteral("Erstelle ein PDF");
+    EXPECT_EQ(DocumentMaker::verbatimContent(with(marker, 40)), QString(40, u'a'));
+    EXPECT_EQ(DocumentMaker::verbatimContent(with(marker, 39)), std::nullopt);
+    EXPECT_EQ(DocumentMaker::verbatimContent(with(plain, 401)), QString(401, u'a'));
+    EXPECT_EQ(DocumentMaker::verbatimContent(with(plain, 400)), std::nullopt);
+    EXPECT_EQ(DocumentMaker::verbatimContent(QString(1000, u'a')), std::nullopt);
+    // Characters are what a reader sees: a flag is one, not four code units.
+    EXPECT_EQ(DocumentMaker::verbatimContent(marker + u':' + QString::fromUtf8("🇩🇪").repeated(39)),
+              std::nullopt);
+}
+
+struct SenderCase {
+    const char* drafted;
+    const char* context;
+    Lang lang;
+    const char* expected;
+};
+
+TEST(DocumentRequest, SenderNameFromDraftMemoryOrPlaceholder) {
+    const SenderCase cases[] = {
+        {"Anna Berg", "", Lang::de, "Anna Berg"},
+        {"  Anna Maria von Berg\t", "", Lang::de, "[Name]"},
+        {"Anna Maria von Berg", "Notiz: Anna Maria von Berg", Lang::de, "Anna Maria von Berg"},
+        {"Your Name", "", Lang::en, "[Name]"},
+        {"[Name]", "Der Nutzer heißt Jorun Falk.", Lang::de, "Jorun Falk"},
+        {"", "The user is called Tove Lind Berg.", Lang::en, "Tove Lind"},
+        {"", "The user's name is tove.", Lang::en, "[Name]"},
+        {"", "Användaren heter Saga.", Lang::sv, "Saga"},
+        {"", "", Lang::sv, "[Namn]"},
+        {"", "", Lang::de, "[Name]"},
+    };
+    for (const SenderCase& c : cases) {
+        const QString expected = QString::fromUtf8(c.expected);
+        const QString context = QString::fromUtf8(c.context);
+        const QString got = DocumentMaker::senderName(QString::fromUtf8(c.drafted), context, c.lang);
+        EXPECT_EQ(got, expected) << c.drafted << " / " << c.context;
+    }
+}
+
+CSVTable tableOf(const QStringList& header, const QList<QStringList>& rows) {
+    return CSVTable{header, rows};
+}
+
+QList<QStringList> rowsWithKinds(qsizetype rows, qsizetype kinds) {
+    QList<QStringList> result;
+    for (qsizetype index = 0; index < rows; ++index)
+        result.append({QStringLiteral("Art ") + QChar(char16_t(u'A' + index % kinds)), QString::number(index)});
+    return result;
+}
+
+TEST(DocumentRequest, GroupColumnByNameOrFirstCategory) {
+    const CSVTable sales = tableOf({"Datum", "Kunde", "Region", "Betrag"},
+                                   {{"1.2.2024", "Ari", "Nord", "10"},
+                                    {"2.2.2024", "Bo", "Süd", "20"},
+                                    {"3.2.2024", "Ari", "Nord", "5"}});
+    EXPECT_EQ(DocumentMaker::groupColumn(QStringLiteral("Summe pro Region als Tabelle"), sales), 2);
+    EXPECT_EQ(DocumentMaker::groupColumn(QStringLiteral("total by (region), please"), sales), 2);
+    EXPECT_EQ(DocumentMaker::groupColumn(QStringLiteral("Summe pro Monat als Tabelle"), sales), 0)
+        << "an unknown word falls back to the first category column (dates are text here)";
+    EXPECT_EQ(DocumentMaker::groupColumn(QStringLiteral("Tabelle gruppiert"), sales), 0);
+    EXPECT_EQ(DocumentMaker::groupColumn(QStringLiteral("Mach eine Tabelle"), sales), std::nullopt);
+
+    const QString grouped = QStringLiteral("grouped table");
+    EXPECT_EQ(DocumentMaker::groupColumn(grouped, tableOf({"Art", "Wert"}, rowsWithKinds(15, 8))), 0);
+    EXPECT_EQ(DocumentMaker::groupColumn(grouped, tableOf({"Art", "Wert"}, rowsWithKinds(15, 9))),
+              std::nullopt);
+    EXPECT_EQ(DocumentMaker::groupColumn(grouped, tableOf({"Art", "Wert"}, rowsWithKinds(40, 20))), 0);
+    EXPECT_EQ(DocumentMaker::groupColumn(grouped, tableOf({"Art", "Wert"}, rowsWithKinds(40, 21))),
+              std::nullopt);
+    EXPECT_EQ(DocumentMaker::groupColumn(grouped, tableOf({"Art", "Wert"}, rowsWithKinds(5, 1))),
+              std::nullopt)
+        << "one kind is no grouping";
+}
+
+TEST(DocumentRequest, NumberColumnIsTheRightmostMostlyNumericColumnWithoutDates) {
+    struct Case {
+        CSVTable table;
+        std::optional<qsizetype> expected;
+    };
+    const Case cases[] = {
+        {tableOf({"A", "B", "C"}, {{"x", "1", "2"}, {"y", "3", "4"}}), 2},
+        {tableOf({"A", "B", "Datum"}, {{"x", "1", "12.05.2024"}, {"y", "3", "4"}}), 1},
+        {tableOf({"A", "B"}, {{"x", "1"}, {"y", "2"}, {"z", "3"}, {"w", "4"}, {"v", ""}}), 1},
+        {tableOf({"A", "B"}, {{"x", "1"}, {"y", "2"}, {"z", "3"}, {"w", "n"}, {"v", ""}}), std::nullopt},
+        {tableOf({"A", "B"}, {{"x"}, {"y"}}), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentMaker::numberColumn(c.table), c.expected) << c.table.header.join(u',').toStdString();
+}
+}

@@ -1,0 +1,190 @@
+#include "documents/Exporter.h"
+#include "documents/FormattedText.h"
+#include "documents/PDFLogo.h"
+#include "platform/pdf/PdfDocument.h"
+#include "support/UiLanguage.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+namespace {
+using Face = FormattedText::Face;
+using TextRun = FormattedText::Run;
+
+PdfDocument opened(const QByteArray& bytes) {
+    std::optional<PdfDocument> document = PdfDocument::open(bytes);
+    if (!document)
+        throw std::runtime_error("not a PDF");
+    return std::move(*document);
+}
+
+QByteArray imageFile(const QImage& image, const char* format, QImageIOHandler::Transformations turn = {}) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setTransformation(turn);
+    writer.write(image);
+    return bytes;
+}
+
+QImage filled(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QImage firstPage(const QByteArray& pdf) {
+    return opened(pdf).render(0, 1, QSize(595, 842));
+}
+
+class PdfWriting : public ::testing::Test {
+protected:
+    void SetUp() override { PDFLogo::remove(); }
+    void TearDown() override { PDFLogo::remove(); }
+    UiLanguage german{Lang::de};
+};
+
+TEST(FormattedText, LinesBecomeTitleHeadingsBulletsAndBoldRuns) {
+    const FormattedText text = FormattedText::build(
+        QStringLiteral("Titel"),
+        QStringLiteral("### Drei\n# Eins\n#\n  - Punkt\n-Wort\nEin **fett** und **rest\n"), std::nullopt);
+    using P = FormattedText::Paragraph;
+    using S = FormattedText::Style;
+    const QList<P> expected{
+        {{{"Titel", Face::bold, 20}}, Face::bold, 20, S{14, 2, 0}},
+        {{{"Drei", Face::bold, 13.5}}, Face::bold, 13.5, S{6, 2, 0}},
+        {{{"Eins", Face::bold, 16}}, Face::bold, 16, S{6, 2, 0}},
+        {{}, Face::bold, 16, S{6, 2, 0}},
+        {{{"\u2022\t", Face::regular, 11.5}, {"Punkt", Face::regular, 11.5}}, Face::regular, 11.5, S{3, 2, 16}},
+        {{{"-Wort", Face::regular, 11.5}}, Face::regular, 11.5, S{6, 2, 0}},
+        {{{"Ein ", Face::regular, 11.5}, {"fett", Face::bold, 11.5}, {" und ", Face::regular, 11.5},
+          {"rest", Face::bold, 11.5}},
+         Face::regular, 11.5, S{6, 2, 0}},
+        {{}, Face::regular, 11.5, S{2, 2, 0}},
+    };
+    EXPECT_EQ(text.paragraphs, expected);
+    EXPECT_EQ(expected.at(4).style->firstLineIndent(), 4);
+}
+
+TEST(FormattedText, TableFollowsAsMonospaceLinesWithoutStyle) {
+    const TableData table{QString(), {"A"}, {{"1"}}};
+    const FormattedText text = FormattedText::build(std::nullopt, QStringLiteral("x"), table);
+    ASSERT_EQ(text.paragraphs.size(), 5);
+    EXPECT_EQ(text.paragraphs.at(1).runs, QList<TextRun>());
+    EXPECT_EQ(text.paragraphs.at(4).runs, (QList<TextRun>{{"1", Face::monospace, 10}}));
+    EXPECT_EQ(text.paragraphs.at(4).style, std::nullopt);
+}
+
+TEST_F(PdfWriting, EmptyTextPdfIsOnePageWithItsFooter) {
+    const PdfDocument pdf = opened(Exporter::pdf(std::nullopt, QString(), std::nullopt));
+    EXPECT_EQ(pdf.pageCount(), 1);
+    EXPECT_EQ(pdf.pageSize(0), QSizeF(595, 842));
+    EXPECT_EQ(pdf.text().trimmed(), QStringLiteral("Seite 1"));
+}
+
+TEST_F(PdfWriting, LongTextFlowsOverPagesInOrderAndStopsAtSixty) {
+    QStringList lines;
+    for (int index = 1; index <= 120; ++index)
+        lines.append(QStringLiteral("Zeile %1").arg(index));
+    const PdfDocument pdf = opened(Exporter::pdf(QStringLiteral("Lang"), lines.join(u'\n'), std::nullopt));
+    ASSERT_GT(pdf.pageCount(), 1);
+    const QString text = pdf.text();
+    qsizetype at = text.indexOf(QStringLiteral("Lang"));
+    for (const QString& line : lines) {
+        const qsizetype next = text.indexOf(QRegularExpression(QRegularExpression::escape(line) + "\\b"), at);
+        ASSERT_GT(next, at) << line.toStdString();
+        at = next;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite %1").arg(pdf.pageCount())));
+
+    const PdfDocument capped = opened(Exporter::pdf(std::nullopt, QString(4000, u'\n') + "Ende", std::nullopt));
+    EXPECT_EQ(capped.pageCount(), 60);
+    EXPECT_FALSE(capped.text().contains(QStringLiteral("Ende")));
+}
+
+TEST_F(PdfWriting, TablePdfRepeatsTheHeaderOnLaterPages) {
+    TableData table{QStringLiteral("Ausgaben"), {"Posten", "Betrag"}, {}};
+    for (int index = 1; index <= 31; ++index)
+        table.rows.append({QStringLiteral("Posten%1").arg(index), QString::number(index)});
+    const PdfDocument pdf = opened(Exporter::tablePDF(table));
+    ASSERT_EQ(pdf.pageCount(), 2);
+    const QStringList pages = pdf.text().split(QStringLiteral("Seite 1"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Ausgaben")));
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Posten30")));
+    EXPECT_FALSE(pages.at(0).contains(QStringLiteral("Posten31")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Posten31")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Betrag")));
+    EXPECT_FALSE(pages.at(1).contains(QStringLiteral("Ausgaben")));
+
+    const PdfDocument empty = opened(Exporter::tablePDF(TableData{QStringLiteral("Leer"), {"Name"}, {}}));
+    EXPECT_EQ(empty.pageCount(), 1);
+    EXPECT_TRUE(empty.text().contains(QStringLiteral("Name")));
+}
+
+TEST_F(PdfWriting, TablePdfStopsAfterSixtyPages) {
+    TableData table{QStringLiteral("Viel"), {"Nr"}, {}};
+    for (int index = 1; index <= 2100; ++index)
+        table.rows.append({QStringLiteral("r%1x").arg(index)});
+    const PdfDocument pdf = opened(Exporter::tablePDF(table));
+    EXPECT_EQ(pdf.pageCount(), 60);
+    EXPECT_TRUE(pdf.text().contains(QStringLiteral("r2095x")));
+    EXPECT_FALSE(pdf.text().contains(QStringLiteral("r2096x")));
+}
+
+TEST_F(PdfWriting, FooterFollowsTheInterfaceLanguage) {
+    UiLanguage swedish{Lang::sv};
+    EXPECT_TRUE(opened(Exporter::pdf(std::nullopt, QStringLiteral("Hej"), std::nullopt))
+                    .text().contains(QStringLiteral("Sida 1")));
+}
+
+TEST_F(PdfWriting, LogoIsStoredReducedPrivateAndDrawnOnTheFirstPage) {
+    ASSERT_TRUE(PDFLogo::save(imageFile(filled(4000, 1000, Qt::red), "jpeg")));
+    EXPECT_TRUE(PDFLogo::isSet());
+    const std::optional<QImage> stored = PDFLogo::image();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), QSize(800, 200));
+    EXPECT_EQ(QImageReader(PDFLogo::path()).format(), QByteArray("png"));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(PDFLogo::path()) & others, QFile::Permissions());
+
+    // 26 points high from y 772, so 104 points wide: its middle lies at (108, 57) from the top.
+    const QByteArray withLogo = Exporter::pdf(std::nullopt, QStringLiteral("Text"), std::nullopt);
+    const QColor drawn = firstPage(withLogo).pixelColor(108, 57);
+    EXPECT_GT(drawn.red(), 200);
+    EXPECT_LT(drawn.green(), 80);
+    EXPECT_LT(firstPage(Exporter::tablePDF(TableData{QStringLiteral("T"), {"A"}, {}})).pixelColor(108, 57).green(), 80);
+
+    // A second page has no logo.
+    const PdfDocument twoPages = opened(Exporter::pdf(std::nullopt, QString(50, u'\n') + "x", std::nullopt));
+    ASSERT_GE(twoPages.pageCount(), 2);
+    EXPECT_EQ(twoPages.render(1, 1, QSize(595, 842)).pixelColor(108, 57), QColor(Qt::white));
+
+    PDFLogo::remove();
+    EXPECT_FALSE(PDFLogo::isSet());
+    EXPECT_EQ(firstPage(Exporter::pdf(std::nullopt, QStringLiteral("Text"), std::nullopt)).pixelColor(108, 57),
+              QColor(Qt::white));
+}
+
+TEST_F(PdfWriting, UndecodableBytesKeepTheEarlierLogo) {
+    ASSERT_TRUE(PDFLogo::save(imageFile(filled(40, 20, Qt::blue), "png")));
+    EXPECT_FALSE(PDFLogo::save(QByteArray("just some text, no image")));
+    const std::optional<QImage> kept = PDFLogo::image();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), QSize(40, 20)) << "small images are not enlarged";
+}
+
+TEST_F(PdfWriting, LogoIsStoredUpright) {
+    QImage portrait = filled(300, 100, Qt::white);
+    portrait.setPixelColor(0, 0, Qt::black);
+    ASSERT_TRUE(PDFLogo::save(imageFile(portrait, "jpeg", QImageIOHandler::TransformationRotate90)));
+    const std::optional<QImage> stored = PDFLogo::image();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), QSize(100, 300));
+}
+}

@@ -1,5 +1,7 @@
 #include "documents/ExportFormat.h"
 
+#include "engine/Lang.h"
+
 #include <array>
 
 namespace {
@@ -41,4 +43,18 @@ QString extension(ExportFormat format) {
 
 QString icon(ExportFormat format) {
     return namesOf(format).icon.toString();
+}
+
+QString label(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::pdf:
+        return QStringLiteral("PDF");
+    case ExportFormat::word:
+        return QStringLiteral("Word");
+    case ExportFormat::text:
+        return QStringLiteral("Text");
+    case ExportFormat::csv:
+        return Lang::t(QStringLiteral("Tabelle (CSV)"), QStringLiteral("Table (CSV)"), QStringLiteral("Tabell (CSV)"));
+    }
+    return {};
 }

@@ -55,6 +55,7 @@ const QHash<QString, QString>& themeNames() {
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("window-close")},
         {QStringLiteral("paperclip"), QStringLiteral("mail-attachment")},
         {QStringLiteral("tray.and.arrow.down"), QStringLiteral("document-save")},
+        {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-save-as")},
         {QStringLiteral("person.fill"), QStringLiteral("avatar-default")},
         {QStringLiteral("checkmark.seal.fill"), QStringLiteral("emblem-default")},
         {QStringLiteral("pin"), QStringLiteral("view-pin")},

@@ -2,6 +2,7 @@
 #include "documents/ExportFormat.h"
 #include "documents/GeneratedFile.h"
 #include "documents/TableData.h"
+#include "support/UiLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,13 @@ TEST(ExportFormat, RawValuesExtensionsAndSymbols) {
     }
     for (const QString& unknown : {QStringLiteral("docx"), QStringLiteral("PDF"), QStringLiteral("txt"), QString()})
         EXPECT_EQ(exportFormatFromString(unknown), std::nullopt) << unknown.toStdString();
+}
+
+TEST(ExportFormat, AnAnswerIsOfferedAsPdfWordOrTextUnderItsLabel) {
+    EXPECT_EQ(availableExportFormats, (std::array{ExportFormat::pdf, ExportFormat::word, ExportFormat::text}));
+    const UiLanguage swedish(Lang::sv);
+    EXPECT_EQ(label(ExportFormat::word), QStringLiteral("Word"));
+    EXPECT_EQ(label(ExportFormat::csv), QStringLiteral("Tabell (CSV)"));
 }
 
 TEST(GeneratedFile, EveryNewFileHasItsOwnIdAndEqualityCoversAllFields) {

@@ -142,6 +142,8 @@ void MessageList::syncRows() {
             connect(existing, &MessageRow::openFileRequested, this, [](const GeneratedFile& file) { Exporter::open(file); });
             connect(existing, &MessageRow::saveFileRequested, this, &MessageList::saveFileRequested);
             const QUuid id = message.id();
+            connect(existing, &MessageRow::exportRequested, this,
+                    [this, id](ExportFormat format) { exportAnswer(id, format); });
             connect(existing, &MessageRow::coreRequested, this, [this, id](const QStringList& suggestions) {
                 m_model.promoteToCore(suggestions, id);
             });
@@ -151,6 +153,16 @@ void MessageList::syncRows() {
     qDeleteAll(m_rows);  // messages that are gone
     m_rows = kept;
     placeRowsInOrder();
+}
+
+// A format that needs what the answer lacks gives no file, and then nothing happens.
+void MessageList::exportAnswer(const QUuid& messageID, ExportFormat format) {
+    const qsizetype index = m_model.indexOfMessage(messageID);
+    if (index < 0)
+        return;
+    const ChatMessage& message = m_model.messages().at(index);
+    if (const std::optional<GeneratedFile> file = Exporter::file(format, std::nullopt, message.text, message.table))
+        emit saveFileRequested(*file);
 }
 
 // Rows sit between the status line and the error line, in conversation order.

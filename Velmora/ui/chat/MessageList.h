@@ -37,6 +37,7 @@ private:
     QWidget* makeErrorLine();
     void syncRows();
     void placeRowsInOrder();
+    void exportAnswer(const QUuid& messageID, ExportFormat format);
     void syncStatusLine();
     void syncErrorLine();
     void followConversation();

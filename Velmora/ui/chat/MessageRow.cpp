@@ -19,9 +19,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
 
@@ -339,7 +341,29 @@ void MessageRow::addHeaderLine(const ChatMessage& message) {
     layout->addWidget(name);
     const QString time = QLocale::system().toString(message.date.time(), QLocale::ShortFormat);
     layout->addWidget(captionLabel(time, line, Look::TextStyle::caption2, Look::tertiary()));
+    if (!message.isUser() && !message.working && !message.text.isEmpty())
+        layout->addWidget(makeExportMenu(line));
     addAligned(line);
+}
+
+QWidget* MessageRow::makeExportMenu(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("exportMenu"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    const int size = QFontMetrics(Look::font(Look::TextStyle::caption)).height();
+    button->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"), size, Palette::ai(), devicePixelRatioF()));
+    button->setIconSize(QSize(size, size));
+    button->setToolTip(Lang::t(QStringLiteral("Antwort als Datei sichern"), QStringLiteral("Save answer as file"),
+                               QStringLiteral("Spara svaret som fil")));
+    auto* menu = new QMenu(button);
+    for (const ExportFormat format : availableExportFormats) {
+        const QIcon symbol = Symbols::icon(::icon(format), size, palette().color(QPalette::WindowText), devicePixelRatioF());
+        menu->addAction(symbol, exportTitle(format), this, [this, format] { emit exportRequested(format); });
+    }
+    button->setMenu(menu);
+    return button;
 }
 
 void MessageRow::addAttachmentLabels(const ChatMessage& message) {
@@ -475,6 +499,11 @@ QString MessageRow::linkIcon(const QUrl& url) {
     if (scheme == QLatin1String("sms"))
         return QStringLiteral("message.fill");
     return QStringLiteral("arrow.up.right.square");
+}
+
+QString MessageRow::exportTitle(ExportFormat format) {
+    return Lang::t(QStringLiteral("Als %1 sichern …"), QStringLiteral("Save as %1 …"), QStringLiteral("Spara som %1 …"))
+        .arg(label(format));
 }
 
 QString MessageRow::authorName(bool isUser) {

@@ -48,7 +48,12 @@ public:
     // The author's name over the bubble.
     static QString authorName(bool isUser);
 
+    // "Als PDF sichern …": the entry of the export menu for the format.
+    static QString exportTitle(ExportFormat format);
+
 signals:
+    // The user wants the answer saved as a file of the format.
+    void exportRequested(ExportFormat format);
     void openFileRequested(const GeneratedFile& file);
     void saveFileRequested(const GeneratedFile& file);
     // The user accepts the facts the answer offered for the core knowledge.
@@ -57,6 +62,7 @@ signals:
 private:
     void rebuild(const ChatMessage& message);
     void addHeaderLine(const ChatMessage& message);
+    QWidget* makeExportMenu(QWidget* parent);
     void addAttachmentLabels(const ChatMessage& message);
     void addImages(const ChatMessage& message);
     void addFileChips(const ChatMessage& message);

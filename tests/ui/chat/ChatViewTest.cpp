@@ -206,6 +206,21 @@ TEST_F(ChatViewTest, SavingAFileWritesItWhereTheUserChose) {
     EXPECT_TRUE(view.messageList()->errorText().startsWith(QStringLiteral("File not saved: ")));
 }
 
+TEST_F(ChatViewTest, AnAnswerSavedAsTextIsNamedAfterItsFirstWords) {
+    GeneratedFile offered;
+    view.setDialogs({.chooseAttachments = {}, .chooseSavePath = [&](QWidget*, const GeneratedFile& file) {
+                         offered = file;
+                         return folder.path(file.name);
+                     }});
+    const ChatMessage saved = answer(QStringLiteral("Liebe Anna, danke für die Einladung."));
+    model().setMessages({saved});
+    emit view.messageList()->row(saved.id())->exportRequested(ExportFormat::text);
+
+    EXPECT_EQ(offered.name, QStringLiteral("Liebe Anna, danke für die.txt"));
+    EXPECT_EQ(offered.format, ExportFormat::text);
+    EXPECT_EQ(folder.read(offered.name), QByteArray("Liebe Anna, danke für die Einladung."));
+}
+
 TEST_F(ChatViewTest, AcceptingSuggestedFactsAdoptsThemIntoTheCore) {
     const UiLanguage english(Lang::en);
     ContextStore::shared().ensureCore();

@@ -10,9 +10,11 @@
 #include "ui/chat/ToolChip.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,4 +175,26 @@ TEST(MessageRow, NewStateOfTheSameMessageRedrawsTheRow) {
     EXPECT_EQ(bubbleText(row), QStringLiteral("Fertig:"));
     EXPECT_EQ(linkChipTitles(row), QStringList{QStringLiteral("Quelle")});
     EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("note"))->text(), QStringLiteral("Notiert: Hund"));
+}
+
+TEST(MessageRow, OnlyAFinishedAnswerWithTextOffersToBeSavedAsPdfWordOrText) {
+    const UiLanguage german(Lang::de);
+    MessageRow finished(answer(QStringLiteral("Der Brief ist fertig.")));
+    auto* button = finished.findChild<QToolButton*>(QStringLiteral("exportMenu"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Antwort als Datei sichern"));
+    QStringList entries;
+    for (const QAction* action : button->menu()->actions())
+        entries.append(action->text());
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Als PDF sichern …"), QStringLiteral("Als Word sichern …"),
+                                    QStringLiteral("Als Text sichern …")}));
+    QSignalSpy requested(&finished, &MessageRow::exportRequested);
+    button->menu()->actions().at(1)->trigger();
+    ASSERT_EQ(requested.size(), 1);
+    EXPECT_EQ(requested.first().first().value<ExportFormat>(), ExportFormat::word);
+
+    const ChatMessage withoutMenu[] = {ChatMessage(true, QStringLiteral("Frage")), answer(QStringLiteral("Status …"), true),
+                                       answer(QString())};
+    for (const ChatMessage& message : withoutMenu)
+        EXPECT_EQ(MessageRow(message).findChild<QToolButton*>(QStringLiteral("exportMenu")), nullptr) << message.text.toStdString();
 }

@@ -2,9 +2,9 @@
 
 #include "app/AppInbox.h"
 #include "engine/Lang.h"
-#include "ui/Look.h"
 #include "ui/Symbols.h"
 #include "ui/chat/ChatView.h"
+#include "ui/memory/ContextView.h"
 
 #include <QLabel>
 
@@ -22,7 +22,7 @@ RootView::RootView(QWidget* parent) : QTabWidget(parent) {
     m_chat = new ChatView(this);
     addTab(m_chat, Symbols::icon(QStringLiteral("bubble.left.and.bubble.right"), tabSymbolSize, ink, devicePixelRatioF()),
            QStringLiteral("Chat"));
-    addTab(new QLabel(this), Symbols::icon(QStringLiteral("pin"), tabSymbolSize, ink, devicePixelRatioF()),
+    addTab(new ContextView, Symbols::icon(QStringLiteral("pin"), tabSymbolSize, ink, devicePixelRatioF()),
            Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
     addTab(new QLabel(this), Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
            Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));

@@ -24,7 +24,7 @@ QString longDocumentHelp() {
 }
 
 AttachmentChip::AttachmentChip(const ChatAttachment& attachment, QWidget* parent)
-    : Tile(Palette::aiBubble(), parent), m_id(attachment.id) {
+    : Surface(Palette::aiBubble(), parent), m_id(attachment.id) {
     setFont(Look::font(Look::TextStyle::callout));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 6, 10, 6);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "documents/ChatAttachment.h"
-#include "ui/Tile.h"
+#include "ui/Surface.h"
 
 class QLabel;
 
 // An attachment that waits for the next message: its kind, name, whether its text was cut
 // (or is kept whole as a long document), and a button that takes it off again.
-class AttachmentChip : public Tile {
+class AttachmentChip : public Surface {
     Q_OBJECT
 public:
     explicit AttachmentChip(const ChatAttachment& attachment, QWidget* parent = nullptr);

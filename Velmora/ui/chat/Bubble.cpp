@@ -16,9 +16,9 @@
 namespace {
 constexpr qreal sharpCorner = 6;
 
-Tile::Corners cornersFor(bool isUser) {
+Surface::Corners cornersFor(bool isUser) {
     const qreal round = Palette::bubbleRadius;
-    return isUser ? Tile::Corners{round, round, sharpCorner, round} : Tile::Corners{round, round, round, sharpCorner};
+    return isUser ? Surface::Corners{round, round, sharpCorner, round} : Surface::Corners{round, round, round, sharpCorner};
 }
 
 QColor fillFor(const ChatMessage& message) {
@@ -27,7 +27,7 @@ QColor fillFor(const ChatMessage& message) {
 }
 
 Bubble::Bubble(const ChatMessage& message, QWidget* parent)
-    : Tile(fillFor(message), cornersFor(message.isUser()), parent) {
+    : Surface(fillFor(message), cornersFor(message.isUser()), parent) {
     if (message.working)
         showWorking(message);
     else

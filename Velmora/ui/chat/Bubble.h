@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Tile.h"
+#include "ui/Surface.h"
 
 class ChatMessage;
 class QLabel;
@@ -9,7 +9,7 @@ class TextView;
 // The speech bubble of a message: the text (Markdown for answers), or, while an answer is
 // being prepared, a spinner with its status line. The corner at the author's avatar is
 // the sharp one.
-class Bubble : public Tile {
+class Bubble : public Surface {
     Q_OBJECT
 public:
     explicit Bubble(const ChatMessage& message, QWidget* parent = nullptr);

@@ -6,7 +6,7 @@
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
 #include "ui/Layouts.h"
-#include "ui/Tile.h"
+#include "ui/Surface.h"
 #include "ui/chat/DropHighlight.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
@@ -128,7 +128,7 @@ QWidget* ChatView::makeHeader() {
     auto* frame = new QWidget(this);
     auto* outer = new QHBoxLayout(frame);
     outer->setContentsMargins(12, 4, 12, 6);
-    auto* tile = new Tile(Palette::aiBubble(), Tile::Corners::all(headerRadius), frame);
+    auto* tile = new Surface(Palette::aiBubble(), Surface::Corners::all(headerRadius), frame);
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 8, 14, 8);
     row->addWidget(new AvailabilityBanner(tile));

@@ -14,7 +14,7 @@ constexpr int widestChip = 420;
 constexpr int iconSize = 16;
 }
 
-FileChip::FileChip(const GeneratedFile& file, QWidget* parent) : Tile(Palette::aiBubble(), Corners::all(10), parent) {
+FileChip::FileChip(const GeneratedFile& file, QWidget* parent) : Surface(Palette::aiBubble(), Corners::all(10), parent) {
     setMaximumWidth(widestChip);
     setFont(Look::font(Look::TextStyle::callout));
     auto* layout = new QHBoxLayout(this);

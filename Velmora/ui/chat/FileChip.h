@@ -1,10 +1,10 @@
 #pragma once
 
 #include "documents/GeneratedFile.h"
-#include "ui/Tile.h"
+#include "ui/Surface.h"
 
 // A file the assistant made, with buttons to open it and to save it elsewhere.
-class FileChip : public Tile {
+class FileChip : public Surface {
     Q_OBJECT
 public:
     explicit FileChip(const GeneratedFile& file, QWidget* parent = nullptr);

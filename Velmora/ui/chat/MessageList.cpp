@@ -1,12 +1,12 @@
 #include "ui/chat/MessageList.h"
 
+#include "app/Palette.h"
 #include "documents/Exporter.h"
 #include "engine/ChatModel.h"
-#include "app/Palette.h"
 #include "ui/Look.h"
+#include "ui/Surface.h"
 #include "ui/Symbols.h"
 #include "ui/TextView.h"
-#include "ui/Tile.h"
 #include "ui/chat/MessageRow.h"
 
 #include <QEasingCurve>
@@ -102,7 +102,7 @@ QString MessageList::statusText() const {
 }
 
 QWidget* MessageList::makeStatusLine() {
-    auto* capsule = new Tile(Palette::aiBubble());
+    auto* capsule = new Surface(Palette::aiBubble());
     auto* layout = new QHBoxLayout(capsule);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(6);
@@ -115,7 +115,7 @@ QWidget* MessageList::makeStatusLine() {
 QWidget* MessageList::makeErrorLine() {
     QColor wash = errorRed;
     wash.setAlphaF(0.08f);
-    auto* tile = new Tile(wash, Tile::Corners::all(10));
+    auto* tile = new Surface(wash, Surface::Corners::all(10));
     auto* layout = new QHBoxLayout(tile);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(6);

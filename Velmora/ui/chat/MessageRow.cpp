@@ -372,7 +372,7 @@ void MessageRow::addAttachmentLabels(const ChatMessage& message) {
     const QFont font = Look::font(Look::TextStyle::caption);
     const QColor ink = palette().color(QPalette::WindowText);
     for (const AttachmentLabel& attachment : message.attachments) {
-        auto* capsule = new Tile(QColor::fromRgbF(0, 0.48f, 1, 0.12f), line);
+        auto* capsule = new Surface(QColor::fromRgbF(0, 0.48f, 1, 0.12f), line);
         auto* inner = new QHBoxLayout(capsule);
         inner->setContentsMargins(10, 5, 10, 5);
         inner->setSpacing(5);

@@ -24,7 +24,7 @@ QLabel* cell(const QString& text, QWidget* parent, bool header) {
 }
 }
 
-TableTile::TableTile(const TableData& table, QWidget* parent) : Tile(Palette::aiBubble(), Corners::all(16), parent) {
+TableTile::TableTile(const TableData& table, QWidget* parent) : Surface(Palette::aiBubble(), Corners::all(16), parent) {
     auto* scroller = new QScrollArea(this);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

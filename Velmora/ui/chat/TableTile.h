@@ -1,13 +1,13 @@
 #pragma once
 
 #include "documents/TableData.h"
-#include "ui/Tile.h"
+#include "ui/Surface.h"
 
 class QGridLayout;
 
 // A result table under an answer: the header in semibold, a divider, then one line per row
 // with as many cells as the header has columns; wide tables scroll sideways.
-class TableTile : public Tile {
+class TableTile : public Surface {
     Q_OBJECT
 public:
     explicit TableTile(const TableData& table, QWidget* parent = nullptr);

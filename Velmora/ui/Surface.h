@@ -5,7 +5,7 @@
 
 // A filled shape behind the widgets laid out in it: a rounded rectangle with a radius per
 // corner, or a capsule whose ends are half circles.
-class Tile : public QWidget {
+class Surface : public QWidget {
     Q_OBJECT
 public:
     struct Corners {
@@ -18,9 +18,9 @@ public:
         bool operator==(const Corners&) const = default;
     };
 
-    explicit Tile(const QColor& fill, Corners corners, QWidget* parent = nullptr);
+    explicit Surface(const QColor& fill, Corners corners, QWidget* parent = nullptr);
     // A capsule.
-    explicit Tile(const QColor& fill, QWidget* parent = nullptr);
+    explicit Surface(const QColor& fill, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,11 +1,11 @@
-#include "ui/Tile.h"
+#include "ui/Surface.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 
 namespace {
-QPainterPath roundedPath(const QRectF& r, Tile::Corners c) {
+QPainterPath roundedPath(const QRectF& r, Surface::Corners c) {
     const qreal limit = std::min(r.width(), r.height()) / 2;
     const qreal tl = std::min(c.topLeft, limit);
     const qreal tr = std::min(c.topRight, limit);
@@ -26,12 +26,12 @@ QPainterPath roundedPath(const QRectF& r, Tile::Corners c) {
 }
 }
 
-Tile::Tile(const QColor& fill, Corners corners, QWidget* parent)
+Surface::Surface(const QColor& fill, Corners corners, QWidget* parent)
     : QWidget(parent), m_fill(fill), m_corners(corners) {}
 
-Tile::Tile(const QColor& fill, QWidget* parent) : QWidget(parent), m_fill(fill), m_capsule(true) {}
+Surface::Surface(const QColor& fill, QWidget* parent) : QWidget(parent), m_fill(fill), m_capsule(true) {}
 
-void Tile::paintEvent(QPaintEvent*) {
+void Surface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -1,0 +1,102 @@
+#include "platform/contacts/VdirContactStore.h"
+
+#include "platform/contacts/VCardReader.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/text/TextFold.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <QCoroFuture>
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString VdirContactStore::folderKey = u"contactsFolder"_s;
+
+namespace {
+
+QStringList words(const QString& text) {
+    static const QRegularExpression separators(u"[\\s]+"_s);
+    return TextFold::fold(text).split(separators, Qt::SkipEmptyParts);
+}
+
+// The words of the names, and of hyphenated names their parts as well.
+QStringList nameWords(const Contact& contact) {
+    QStringList found;
+    for (const QString& field : {contact.givenName, contact.middleName, contact.familyName, contact.nickname,
+                                 contact.organizationName}) {
+        for (const QString& word : words(field)) {
+            found.append(word);
+            if (word.contains(u'-'))
+                found.append(word.split(u'-', Qt::SkipEmptyParts));
+        }
+    }
+    return found;
+}
+
+QList<Contact> matching(const QString& folder, const QString& name) {
+    QList<Contact> found;
+    for (const Contact& contact : VdirContactStore::readFolder(folder))
+        if (VdirContactStore::matchesName(contact, name))
+            found.append(contact);
+    return found;
+}
+
+}
+
+VdirContactStore::VdirContactStore() = default;
+
+VdirContactStore::VdirContactStore(QString folder) : m_folder(std::move(folder)) {}
+
+QString VdirContactStore::configuredFolder() {
+    const QString configured = UserDefaults::open()->value(folderKey).toString();
+    if (!configured.isEmpty())
+        return configured;
+    const QDir data(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (!data.exists(u"contacts"_s) && data.exists(u"vdirsyncer"_s))
+        return data.filePath(u"vdirsyncer"_s);
+    return data.filePath(u"contacts"_s);
+}
+
+QString VdirContactStore::folder() const {
+    return m_folder ? *m_folder : configuredFolder();
+}
+
+QCoro::Task<bool> VdirContactStore::requestAccess() {
+    const QFileInfo info(folder());
+    co_return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+QCoro::Task<QList<Contact>> VdirContactStore::contacts(QString matchingName) {
+    auto reading = QtConcurrent::run(matching, folder(), matchingName);
+    QList<Contact> found = co_await reading;
+    co_return found;
+}
+
+QList<Contact> VdirContactStore::readFolder(const QString& folder) {
+    QStringList paths;
+    QDirIterator files(folder, {u"*.vcf"_s, u"*.VCF"_s}, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        paths.append(files.next());
+    std::sort(paths.begin(), paths.end());
+    QList<Contact> contacts;
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            contacts.append(VCardReader::parse(file.readAll()));
+    }
+    return contacts;
+}
+
+bool VdirContactStore::matchesName(const Contact& contact, const QString& name) {
+    const QStringList wanted = words(name);
+    const QStringList known = nameWords(contact);
+    return !wanted.isEmpty() && std::all_of(wanted.begin(), wanted.end(), [&](const QString& word) {
+        return std::any_of(known.begin(), known.end(), [&](const QString& candidate) { return candidate.startsWith(word); });
+    });
+}

@@ -1,0 +1,479 @@
+#include "tools/personal/ContactsTool.h"
+
+#include "engine/ResearchLog.h"
+#include "platform/contacts/ContactLabel.h"
+#include "platform/contacts/PostalAddressFormatter.h"
+#include "platform/contacts/VdirContactStore.h"
+#include "platform/lm/LanguageModelSession.h"
+#include "platform/lm/ToolSchema.h"
+#include "platform/text/DateFormatter.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
+
+#include <QSet>
+#include <QUrl>
+#include <array>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ContactsTool {
+
+namespace {
+
+const QString namePattern = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
+
+const QSet<QString>& rejectedFirstWords() {
+    static const QSet<QString> words{
+        u"Ich"_s, u"Mir"_s, u"Mich"_s, u"Du"_s, u"Dir"_s, u"Sie"_s, u"Ihr"_s, u"Wie"_s, u"Was"_s, u"Wann"_s,
+        u"Wo"_s, u"Der"_s, u"Die"_s, u"Das"_s, u"What"_s, u"When"_s, u"Where"_s, u"The"_s, u"Vad"_s, u"När"_s,
+        u"Var"_s, u"Velmora"_s, u"Geburtstag"_s, u"Nummer"_s, u"Adresse"_s, u"Hause"_s, u"Arbeit"_s, u"Mein"_s,
+        u"Meine"_s, u"Meinen"_s, u"Meiner"_s, u"My"_s, u"Mine"_s, u"Min"_s, u"Mitt"_s, u"Mina"_s, u"Jag"_s,
+        u"I"_s, u"Me"_s, u"Mig"_s, u"Hat"_s, u"Habe"_s, u"Ist"_s, u"Has"_s, u"Har"_s, u"Eine"_s, u"Ein"_s,
+        u"Einen"_s, u"Einer"_s, u"Den"_s, u"Dem"_s, u"A"_s, u"An"_s, u"En"_s, u"Ett"_s, u"Mail"_s, u"Mails"_s,
+        u"Email"_s, u"Mejl"_s, u"Bitte"_s, u"Please"_s};
+    return words;
+}
+
+const QSet<QString>& stopWords() {
+    static const QSet<QString> words{
+        u"bitte"_s, u"mal"_s, u"im"_s, u"in"_s, u"am"_s, u"an"_s, u"heute"_s, u"morgen"_s, u"jetzt"_s,
+        u"please"_s, u"now"_s, u"today"_s, u"tack"_s, u"nu"_s, u"idag"_s, u"geburtstag"_s, u"nummer"_s,
+        u"adresse"_s, u"birthday"_s, u"number"_s, u"address"_s, u"födelsedag"_s, u"numret"_s, u"dass"_s,
+        u"that"_s, u"att"_s, u"per"_s, u"via"_s, u"eine"_s, u"ein"_s, u"einen"_s, u"a"_s, u"ett"_s, u"en"_s,
+        u"sms"_s, u"imessage"_s, u"nachricht"_s, u"mail"_s, u"e-mail"_s, u"und"_s, u"and"_s, u"och"_s};
+    return words;
+}
+
+QStringList spaceWords(const QString& text) {
+    return text.split(u' ', Qt::SkipEmptyParts);
+}
+
+// Capture group 1 of the first match, or nothing.
+std::optional<QString> capture(const QString& pattern, const QString& text, int group = 1) {
+    const std::optional<RegexMatch> match = Regex(pattern).firstMatch(text);
+    if (!match || match->group(group).isNull())
+        return std::nullopt;
+    return match->group(group);
+}
+
+bool mentions(const QString& lowered, const QString& pattern) {
+    return Regex(pattern).matches(lowered);
+}
+
+template <typename T>
+std::optional<T> firstOf(const QString& text, const std::function<std::optional<T>(const QString&)>& read) {
+    if (std::optional<T> found = read(text))
+        return found;
+    return read(titled(text));
+}
+
+QString cut(const QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    return colon >= 0 ? text.left(colon) : Graphemes::prefix(text, 120);
+}
+
+QString callWord() {
+    return Lang::t(u"Anrufen"_s, u"Call"_s, u"Ring"_s);
+}
+
+// The lines of the first `limit` values, or the nothing-saved line when there is none.
+template <typename T>
+QString section(const QList<LabeledValue<T>>& values, qsizetype limit, const QString& nothingSaved,
+                const std::function<QString(const LabeledValue<T>&)>& line) {
+    if (values.isEmpty())
+        return u"\n"_s + nothingSaved;
+    QString text;
+    for (const LabeledValue<T>& value : values.mid(0, limit))
+        text += u"\n"_s + line(value);
+    return text;
+}
+
+QString phoneSection(const Contact& contact) {
+    return section<QString>(
+        contact.phoneNumbers, 3,
+        Lang::t(u"keine Telefonnummer gespeichert"_s, u"no phone number saved"_s, u"inget telefonnummer sparat"_s),
+        [&](const LabeledValue<QString>& number) {
+            return u"📞 "_s + number.value + label(number.label) + u" ["_s + callWord() + u" "_s + contact.givenName
+                   + u"]("_s + telURL(number.value) + u")"_s;
+        });
+}
+
+QString emailSection(const Contact& contact) {
+    return section<QString>(
+        contact.emailAddresses, 3,
+        Lang::t(u"keine Mailadresse gespeichert"_s, u"no email saved"_s, u"ingen e-postadress sparad"_s),
+        [](const LabeledValue<QString>& address) { return u"✉️ "_s + address.value + label(address.label); });
+}
+
+QString addressSection(const Contact& contact) {
+    return section<PostalAddress>(
+        contact.postalAddresses, 2, Lang::t(u"keine Adresse gespeichert"_s, u"no address saved"_s, u"ingen adress sparad"_s),
+        [](const LabeledValue<PostalAddress>& address) {
+            return u"🏠 "_s + PostalAddressFormatter::mailingAddress(address.value).replace(u'\n', u", "_s);
+        });
+}
+
+QString card(const Contact& contact, Ask ask) {
+    QString text = u"**"_s + fullName(contact) + u"**"_s;
+    if (ask == Ask::phone || ask == Ask::all)
+        text += phoneSection(contact);
+    if (ask == Ask::email || ask == Ask::all)
+        text += emailSection(contact);
+    if (ask == Ask::address || ask == Ask::all)
+        text += addressSection(contact);
+    if (ask == Ask::birthday || ask == Ask::all)
+        text += u"\n"_s + birthdayText(contact);
+    return text;
+}
+
+// The contacts of the name that can be phoned, or the answer that ends the request.
+struct Callees {
+    QList<Contact> candidates;
+    QString refusal; // empty when there are candidates
+};
+
+QCoro::Task<Callees> callees(QString name, ResearchLog& log) {
+    auto asking = access();
+    if (!co_await asking)
+        co_return Callees{{}, noAccess()};
+    auto finding = find(name);
+    const QList<Contact> found = co_await finding;
+    QList<Contact> candidates;
+    for (const Contact& contact : found)
+        if (!contact.phoneNumbers.isEmpty())
+            candidates.append(contact);
+    log.add(u"Kontakte: "_s + name + u" ("_s + QString::number(candidates.size()) + u")"_s);
+    if (candidates.isEmpty())
+        co_return Callees{{}, notFound(name)};
+    co_return Callees{candidates, QString()};
+}
+
+QString dialable(const QString& number) {
+    QString kept;
+    for (const QChar c : number)
+        if (c == u'+' || c.isNumber())
+            kept.append(c);
+    return kept;
+}
+
+std::optional<MessageTarget> matchMessage(const QString& text) {
+    static const std::array<QString, 4> patterns{
+        u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
+            + u"\\s+(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)\\b[,:]?\\s*(.*)"_s,
+        u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s,
+        u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s,
+        u"\\b(?i:sms:a|skicka\\s+(?:ett\\s+)?(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s,
+    };
+    for (const QString& pattern : patterns) {
+        const std::optional<RegexMatch> match = Regex(pattern).firstMatch(text);
+        if (match && !match->group(1).isNull())
+            return MessageTarget{match->group(1), TextFold::trimmedWhitespace(match->group(2))};
+    }
+    return std::nullopt;
+}
+
+QString smsTarget(const QString& number, const QString& body) {
+    QString target = u"sms:"_s + dialable(number);
+    if (!body.isEmpty())
+        target += u"&body="_s + QString::fromLatin1(QUrl::toPercentEncoding(body));
+    return target;
+}
+
+QCoro::Task<QString> wording(QString content, QString givenName, Lang lang) {
+    const QString instructions = u"Du formulierst kurze Textnachrichten (SMS/iMessage) im Namen des Nutzers an "_s
+                                 + givenName + u", auf "_s + lang.name()
+                                 + u". Der Nutzer schreibt in der Ich-Form. Aus \"dass ich später komme\" wird "
+                                   "\"Ich komme später.\" Erfinde nichts dazu."_s;
+    try {
+        LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, instructions);
+        auto answering = session.respond(content, kurznachrichtSchema(), GenerationOptions{}, true);
+        const QJsonObject record = co_await answering;
+        const QString text = record.value(u"text"_s).toString();
+        co_return text.isEmpty() ? content : text;
+    } catch (...) {
+        co_return content;
+    }
+}
+
+std::unique_ptr<ContactStore>& storeSlot() {
+    static std::unique_ptr<ContactStore> slot;
+    return slot;
+}
+
+}
+
+QString toString(Ask ask) {
+    static const std::array<QString, 5> names{u"phone"_s, u"email"_s, u"address"_s, u"birthday"_s, u"all"_s};
+    return names.at(size_t(ask));
+}
+
+std::optional<Ask> askFromString(const QString& raw) {
+    for (Ask ask : {Ask::phone, Ask::email, Ask::address, Ask::birthday, Ask::all})
+        if (toString(ask) == raw)
+            return ask;
+    return std::nullopt;
+}
+
+ContactStore& store() {
+    if (!storeSlot())
+        storeSlot() = std::make_unique<VdirContactStore>();
+    return *storeSlot();
+}
+
+void setStore(std::unique_ptr<ContactStore> replacement) {
+    storeSlot() = std::move(replacement);
+}
+
+QString titled(const QString& text) {
+    QStringList pieces = text.split(u' ');
+    for (QString& piece : pieces)
+        piece = TextFold::upper(Graphemes::prefix(piece, 1)) + Graphemes::dropFirst(piece, 1);
+    return pieces.join(u' ');
+}
+
+QString clean(const QString& name) {
+    const QStringList words = spaceWords(name);
+    if (words.isEmpty())
+        return name;
+    if (words.size() == 2)
+        return stopWords().contains(TextFold::lower(words.at(1))) ? words.first() : name;
+    return words.first();
+}
+
+std::optional<QString> name(const QString& text) {
+    const std::array<QString, 3> patterns{
+        u"\\b(?i:von|of|till|för|an|to|bei)\\s+"_s + namePattern,
+        u"\\b(?i:hat|has|har|does|is|ist)\\s+"_s + namePattern + u"\\s+(?i:geburtstag|birthday|födelsedag)"_s,
+        namePattern + u"(?:s|'s|’s)\\s+(?i:nummer|telefonnummer|handynummer|adresse|geburtstag|e-?mail|number|phone"
+                      "|address|birthday|email)"_s,
+    };
+    for (const QString& pattern : patterns) {
+        const std::optional<QString> found = capture(pattern, text);
+        if (found && !rejectedFirstWords().contains(spaceWords(*found).value(0)))
+            return clean(*found);
+    }
+    return std::nullopt;
+}
+
+std::optional<Question> question(const QString& text) {
+    const QString lowered = TextFold::lower(text);
+    const std::array<std::pair<Ask, QString>, 5> kinds{{
+        {Ask::birthday, u"geburtstag|birthday|födelsedag|fyller .* år"_s},
+        {Ask::phone, u"nummer|telefon|handy|mobil|number|phone|numret|mobilnummer"_s},
+        {Ask::email, u"e-?mail|mailadresse|mejl|e-postadress"_s},
+        {Ask::address, u"adresse|anschrift|wohnt|address|lives|adress|bor\\b"_s},
+        {Ask::all, u"kontakt(daten)? von|contact (details|info)? ?(for|of)|kontaktuppgifter"_s},
+    }};
+    const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& entry) { return mentions(lowered, entry.second); });
+    if (kind == kinds.end())
+        return std::nullopt;
+    const std::optional<QString> found = firstOf<QString>(text, [](const QString& t) { return name(t); });
+    if (!found)
+        return std::nullopt;
+    return Question{kind->first, clean(*found)};
+}
+
+QString mailNamePart(const QString& text) {
+    const QString part = cut(text);
+    const std::optional<QString> addressee =
+        capture(u"\\b(?i:schreib\\w*|schick\\w*|write|email|mejla)\\s+"_s + namePattern, part);
+    return addressee ? u"an "_s + *addressee : part;
+}
+
+std::optional<QString> recipientName(const QString& text) {
+    const QString part = cut(text);
+    for (const QString& candidate : {mailNamePart(part), mailNamePart(titled(part)), titled(part)})
+        if (std::optional<QString> found = name(candidate))
+            return found;
+    return std::nullopt;
+}
+
+QCoro::Task<bool> access() {
+    auto asking = store().requestAccess();
+    const bool granted = co_await asking;
+    co_return granted;
+}
+
+QCoro::Task<QList<Contact>> find(QString name) {
+    auto reading = store().contacts(name);
+    QList<Contact> found = co_await reading;
+    co_return found;
+}
+
+QCoro::Task<std::optional<QString>> email(QString name) {
+    auto asking = access();
+    if (!co_await asking)
+        co_return std::nullopt;
+    auto finding = find(name);
+    const QList<Contact> found = co_await finding;
+    QList<Contact> withAddress;
+    for (const Contact& contact : found)
+        if (!contact.emailAddresses.isEmpty())
+            withAddress.append(contact);
+    if (withAddress.size() != 1)
+        co_return std::nullopt;
+    co_return withAddress.first().emailAddresses.first().value;
+}
+
+QString fullName(const Contact& contact) {
+    QStringList parts;
+    for (const QString& part : {contact.givenName, contact.familyName})
+        if (!part.isEmpty())
+            parts.append(part);
+    return parts.isEmpty() ? contact.organizationName : parts.join(u' ');
+}
+
+QString notFound(const QString& name) {
+    return Lang::t(u"Ich finde „"_s + name + u"“ nicht in deinen Kontakten."_s,
+                   u"I can't find “"_s + name + u"” in your contacts."_s,
+                   u"Jag hittar inte ”"_s + name + u"” bland dina kontakter."_s);
+}
+
+QString noAccess() {
+    return Lang::t(u"Ich habe keinen Zugriff auf deine Kontakte. Du kannst ihn in den Einstellungen unter Datenschutz → Kontakte erlauben."_s,
+                   u"I don't have access to your contacts. You can allow it in Settings under Privacy → Contacts."_s,
+                   u"Jag har inte åtkomst till dina kontakter. Du kan tillåta det i Inställningar under Integritet → Kontakter."_s);
+}
+
+QString telURL(const QString& number) {
+    return u"tel:"_s + dialable(number);
+}
+
+QString label(const std::optional<QString>& raw) {
+    if (!raw)
+        return {};
+    const QString localized = ContactLabel::localized(*raw, Lang::ui().locale().language());
+    return localized.isEmpty() ? QString() : u" ("_s + localized + u")"_s;
+}
+
+QString birthdayText(const Contact& contact) {
+    return birthdayText(contact, QDate::currentDate());
+}
+
+QString birthdayText(const Contact& contact, const QDate& today) {
+    const std::optional<Birthday>& birthday = contact.birthday;
+    if (!birthday || !birthday->month || !birthday->day)
+        return Lang::t(u"kein Geburtstag gespeichert"_s, u"no birthday saved"_s, u"ingen födelsedag sparad"_s);
+    QDate next = today;
+    if (const QDate thisYear(today.year(), *birthday->month, *birthday->day); thisYear.isValid())
+        next = thisYear;
+    if (next < today) {
+        if (const QDate nextYear(today.year() + 1, *birthday->month, *birthday->day); nextYear.isValid())
+            next = nextYear;
+    }
+    const qint64 days = today.daysTo(next);
+    const QDateTime noon(next, QTime(12, 0), QTimeZone::utc());
+    QString text = u"🎂 "_s + DateFormatter::withSkeleton(noon, u"dMMMM"_s, Lang::ui().locale(), QTimeZone::utc());
+    if (birthday->year) {
+        const QString age = QString::number(next.year() - *birthday->year);
+        text += Lang::t(u" – wird "_s + age, u" – turns "_s + age, u" – fyller "_s + age);
+    }
+    if (days != 0) {
+        const QString count = QString::number(days);
+        text += Lang::t(u" (in "_s + count + u" Tagen)"_s, u" (in "_s + count + u" days)"_s, u" (om "_s + count + u" dagar)"_s);
+    } else {
+        text += Lang::t(u" – heute! 🎉"_s, u" – today! 🎉"_s, u" – i dag! 🎉"_s);
+    }
+    return text;
+}
+
+QCoro::Task<QString> answer(Ask ask, QString name, ResearchLog& log) {
+    auto asking = access();
+    if (!co_await asking)
+        co_return noAccess();
+    auto finding = find(name);
+    const QList<Contact> found = co_await finding;
+    log.add(u"Kontakte: "_s + name + u" ("_s + QString::number(found.size()) + u")"_s);
+    if (found.isEmpty())
+        co_return notFound(name);
+    QStringList cards;
+    for (const Contact& contact : found.mid(0, 3))
+        cards.append(card(contact, ask));
+    QString text = cards.join(u"\n\n"_s);
+    if (found.size() > 3) {
+        const QString more = QString::number(found.size() - 3);
+        text += u"\n\n"_s + Lang::t(u"… und "_s + more + u" weitere mit diesem Namen."_s,
+                                    u"… and "_s + more + u" more with this name."_s,
+                                    u"… och "_s + more + u" till med det namnet."_s);
+    }
+    co_return text;
+}
+
+std::optional<QString> callTarget(const QString& text) {
+    const std::array<QString, 3> patterns{
+        u"\\b(?i:ruf\\w*)\\s+"_s + namePattern + u"\\s+(?i:an)\\b"_s,
+        u"\\b(?i:call|ring|phone)\\s+"_s + namePattern,
+        u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern,
+    };
+    return firstOf<QString>(text, [&](const QString& t) -> std::optional<QString> {
+        for (const QString& pattern : patterns)
+            if (const std::optional<QString> found = capture(pattern, t))
+                return clean(*found);
+        return std::nullopt;
+    });
+}
+
+std::optional<MessageTarget> messageTarget(const QString& text) {
+    if (const std::optional<MessageTarget> typed = matchMessage(text))
+        return MessageTarget{clean(typed->name), typed->content};
+    const std::optional<MessageTarget> capitalised = matchMessage(titled(text));
+    if (!capitalised || capitalised->content.isEmpty())
+        return std::nullopt;
+    // The capitalised copy found it; the content goes back to the user's own casing.
+    const qsizetype at = text.indexOf(capitalised->content, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return std::nullopt;
+    return MessageTarget{clean(capitalised->name), text.mid(at, capitalised->content.size())};
+}
+
+QCoro::Task<QString> call(QString name, ResearchLog& log) {
+    auto finding = callees(name, log);
+    const Callees found = co_await finding;
+    if (!found.refusal.isEmpty())
+        co_return found.refusal;
+    const QList<Contact>& candidates = found.candidates;
+    QString text = Lang::t(u"Wen soll ich anrufen? Tippe auf den Knopf, dann startet der Anruf."_s,
+                           u"Who should I call? Tap the button to start the call."_s,
+                           u"Vem ska jag ringa? Tryck på knappen så startar samtalet."_s);
+    for (const Contact& contact : candidates.mid(0, 3))
+        for (const LabeledValue<QString>& number : contact.phoneNumbers.mid(0, 2))
+            text += u"\n• **"_s + fullName(contact) + u"** – "_s + number.value + label(number.label) + u" ["_s
+                    + callWord() + u" "_s + fullName(contact) + u"]("_s + telURL(number.value) + u")"_s;
+    co_return text;
+}
+
+QCoro::Task<QString> message(QString name, QString content, Lang lang, ResearchLog& log) {
+    auto finding = callees(name, log);
+    const Callees found = co_await finding;
+    if (!found.refusal.isEmpty())
+        co_return found.refusal;
+    const QList<Contact>& candidates = found.candidates;
+    const Contact recipient = candidates.first();
+    const QString number = recipient.phoneNumbers.first().value;
+    QString body;
+    if (!content.isEmpty()) {
+        auto worded = wording(content, recipient.givenName, lang);
+        body = co_await worded;
+    }
+    const QString recipientName = fullName(recipient);
+    QString text = Lang::t(u"Nachricht an **"_s, u"Message to **"_s, u"Meddelande till **"_s) + recipientName
+                   + u"** ("_s + number + u"):"_s;
+    if (!body.isEmpty())
+        text += u"\n\n„"_s + body + u"“"_s;
+    text += u"\n\n["_s + Lang::t(u"In Nachrichten öffnen"_s, u"Open in Messages"_s, u"Öppna i Meddelanden"_s) + u"]("_s
+            + smsTarget(number, body) + u")"_s;
+    if (candidates.size() >= 2)
+        text += u"\n\n"_s + Lang::t(u"Es gibt mehrere „"_s + name + u"“, ich habe "_s + recipientName + u" genommen."_s,
+                                    u"There are several “"_s + name + u"”; I picked "_s + recipientName + u"."_s,
+                                    u"Det finns flera ”"_s + name + u"”, jag valde "_s + recipientName + u"."_s);
+    co_return text;
+}
+
+QJsonObject kurznachrichtSchema() {
+    return ToolSchema::strings({{u"text"_s, u"Die Nachricht selbst, kurz und freundlich, in der Ich-Form an den "
+                                            "Empfänger, ohne Anrede-Floskeln und ohne Gruß"_s}});
+}
+
+}

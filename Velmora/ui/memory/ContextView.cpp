@@ -1,0 +1,375 @@
+#include "ui/memory/ContextView.h"
+
+#include "engine/Lang.h"
+#include "platform/store/AtomicFile.h"
+#include "ui/memory/ArchiveView.h"
+#include "ui/memory/ContextActions.h"
+#include "ui/memory/ContextActionsHost.h"
+#include "ui/memory/ContextMenuItems.h"
+#include "ui/memory/MemoryLook.h"
+#include "ui/memory/Tile.h"
+#include "ui/memory/WindowDetailView.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString jsonFilter = QStringLiteral("JSON (*.json)");
+
+// A row of a card's heading: an icon, the text, and a chevron when the card leads on.
+QHBoxLayout* headingRow(QLabel* text, const QIcon& icon, bool chevron, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    auto* symbol = new QLabel(parent);
+    symbol->setPixmap(icon.pixmap(16, 16));
+    row->addWidget(symbol);
+    MemoryLook::headline(text);
+    row->addWidget(text, 1);
+    if (chevron) {
+        auto* arrow = new QLabel(parent);
+        arrow->setPixmap(parent->style()->standardIcon(QStyle::SP_ArrowRight).pixmap(12, 12));
+        row->addWidget(arrow);
+    }
+    return row;
+}
+
+QLabel* secondaryCaption(const QString& text, QWidget* parent) {
+    QLabel* line = MemoryLook::label(text, parent);
+    MemoryLook::caption(line);
+    MemoryLook::secondary(line);
+    return line;
+}
+}
+
+ContextView::ContextView(ContextStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store), m_actions(new ContextActions(store, this)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(buildNavigationBar());
+    m_stack = new QStackedWidget(this);
+    m_root = buildRoot();
+    m_stack->addWidget(m_root);
+    outer->addWidget(m_stack);
+
+    new ContextActionsHost(*m_actions, this);
+    connect(m_actions, &ContextActions::infoChanged, this, [this] {
+        m_infoLine->setText(m_actions->info().value_or(QString()));
+        m_infoLine->setVisible(m_actions->info().has_value());
+    });
+    connect(&m_store, &ContextStore::windowsChanged, this, &ContextView::refresh);
+    connect(&m_store, &ContextStore::entriesChanged, this, &ContextView::refresh);
+    refresh();
+}
+
+QWidget* ContextView::buildNavigationBar() {
+    m_navigationBar = new QWidget(this);
+    auto* row = new QHBoxLayout(m_navigationBar);
+    auto* back = new QToolButton(m_navigationBar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, &ContextView::popToRoot);
+    row->addWidget(back);
+    m_title = MemoryLook::label(QString(), m_navigationBar);
+    MemoryLook::headline(m_title);
+    row->addWidget(m_title, 1);
+    m_navigationBar->hide();
+    return m_navigationBar;
+}
+
+QWidget* ContextView::buildRoot() {
+    auto* page = new QWidget(this);
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* canvas = new QWidget(scroll);
+    auto* centring = new QHBoxLayout(canvas);
+    auto* column = new QWidget(canvas);
+    column->setMaximumWidth(820);
+    auto* cards = new QVBoxLayout(column);
+    cards->setContentsMargins(14, 12, 14, 12);
+    cards->setSpacing(14);
+    cards->addWidget(buildExplanation());
+    cards->addWidget(buildCoreCard());
+    cards->addWidget(buildBackupCard());
+    cards->addWidget(buildArchiveCard());
+    cards->addStretch();
+    centring->addStretch();
+    centring->addWidget(column, 1);
+    centring->addStretch();
+    scroll->setWidget(canvas);
+    pageColumn->addWidget(scroll);
+
+    m_infoLine = MemoryLook::label(QString(), page);
+    m_infoLine->setObjectName(QStringLiteral("infoLine"));
+    MemoryLook::caption(m_infoLine);
+    m_infoLine->setContentsMargins(8, 8, 8, 8);
+    m_infoLine->setAutoFillBackground(true);
+    m_infoLine->setBackgroundRole(QPalette::AlternateBase);
+    m_infoLine->hide();
+    pageColumn->addWidget(m_infoLine);
+    return page;
+}
+
+Tile* ContextView::buildExplanation() {
+    auto* tile = new Tile(m_root);
+    QLabel* text = MemoryLook::label(
+        Lang::t(QStringLiteral("📌 Das Grundwissen gilt in jedem Chat: Name, Wohnort, Familie, Arbeit. Was du in einem "
+                               "einzelnen Chat erzählst, merkt sich Velmora in diesem Chat. Du findest es über den "
+                               "Uhr-Knopf im Chat. Ins Grundwissen kommt etwas mit „Merk dir dauerhaft: …“ oder über "
+                               "die Vorschläge unter einer Antwort."),
+                QStringLiteral("📌 Core knowledge applies in every chat: name, home town, family, work. What you tell "
+                               "a single chat is remembered in that chat; you'll find it via the clock button in the "
+                               "chat. Things go into core knowledge with “Remember permanently: …” or via the "
+                               "suggestions under an answer."),
+                QStringLiteral("📌 Grundkunskapen gäller i varje chatt: namn, bostadsort, familj, arbete. Det du "
+                               "berättar i en enskild chatt minns Velmora i den chatten. Du hittar den via "
+                               "klockknappen i chatten. Något hamnar i grundkunskapen med ”Kom ihåg för alltid: …” "
+                               "eller via förslagen under ett svar.")),
+        tile);
+    MemoryLook::secondary(text);
+    tile->column()->addWidget(text);
+    return tile;
+}
+
+Tile* ContextView::buildCoreCard() {
+    m_coreCard = new Tile(m_root);
+    m_coreCard->setObjectName(QStringLiteral("coreCard"));
+    m_coreCard->setClickable(true);
+    m_coreCard->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_coreCard, &Tile::clicked, this, [this] {
+        if (const auto core = m_store.coreWindow())
+            openWindow(core->id);
+    });
+    connect(m_coreCard, &QWidget::customContextMenuRequested, this, &ContextView::showCoreMenu);
+
+    m_coreName = MemoryLook::label(QString(), m_coreCard);
+    m_coreName->setObjectName(QStringLiteral("coreName"));
+    m_coreCard->column()->addLayout(headingRow(m_coreName, QIcon::fromTheme(QStringLiteral("pin")), true, m_coreCard));
+    m_coreBar = new QProgressBar(m_coreCard);
+    m_coreCard->column()->addWidget(m_coreBar);
+    m_coreCount = secondaryCaption(QString(), m_coreCard);
+    m_coreCount->setObjectName(QStringLiteral("coreCount"));
+    m_coreCard->column()->addWidget(m_coreCount);
+    m_corePreview = new QVBoxLayout;
+    m_corePreview->setSpacing(6);
+    m_coreCard->column()->addLayout(m_corePreview);
+    return m_coreCard;
+}
+
+Tile* ContextView::buildBackupCard() {
+    auto* tile = new Tile(m_root);
+    QLabel* heading = MemoryLook::label(Lang::t(QStringLiteral("Sichern und übertragen"),
+                                                QStringLiteral("Back up and transfer"),
+                                                QStringLiteral("Säkerhetskopiera och flytta")),
+                                        tile);
+    MemoryLook::headline(heading);
+    tile->column()->addWidget(heading);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto* exportButton = new QPushButton(QIcon::fromTheme(QStringLiteral("document-export")),
+                                         Lang::t(QStringLiteral("Exportieren …"), QStringLiteral("Export …"),
+                                                 QStringLiteral("Exportera …")),
+                                         tile);
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    connect(exportButton, &QPushButton::clicked, this, &ContextView::startExport);
+    auto* importButton = new QPushButton(QIcon::fromTheme(QStringLiteral("document-import")),
+                                         Lang::t(QStringLiteral("Importieren …"), QStringLiteral("Import …"),
+                                                 QStringLiteral("Importera …")),
+                                         tile);
+    importButton->setObjectName(QStringLiteral("importButton"));
+    connect(importButton, &QPushButton::clicked, this, &ContextView::startImport);
+    buttons->addWidget(exportButton);
+    buttons->addWidget(importButton);
+    buttons->addStretch();
+    tile->column()->addLayout(buttons);
+
+    m_backupInfoLine = secondaryCaption(QString(), tile);
+    m_backupInfoLine->setObjectName(QStringLiteral("backupInfo"));
+    m_backupInfoLine->hide();
+    tile->column()->addWidget(m_backupInfoLine);
+    tile->column()->addWidget(secondaryCaption(
+        Lang::t(QStringLiteral("Speichert Grundwissen, Chat-Gedächtnisse und das Archiv als Datei, z. B. in einem "
+                               "Cloud-Ordner oder für einen anderen Computer. Beim Importieren wird nur ergänzt, nichts "
+                               "überschrieben."),
+                QStringLiteral("Saves all contexts, notes and the archive as a file, e.g. in a cloud folder or for "
+                               "another computer. Importing only adds, nothing is overwritten."),
+                QStringLiteral("Sparar alla kontexter, anteckningar och arkivet som en fil, t.ex. i en molnmapp "
+                               "eller för en annan dator. Vid import läggs bara till, inget skrivs över.")),
+        tile));
+    return tile;
+}
+
+Tile* ContextView::buildArchiveCard() {
+    auto* tile = new Tile(m_root);
+    tile->setObjectName(QStringLiteral("archiveCard"));
+    tile->setClickable(true);
+    connect(tile, &Tile::clicked, this, &ContextView::openArchive);
+    m_archiveTitle = MemoryLook::label(QString(), tile);
+    m_archiveTitle->setObjectName(QStringLiteral("archiveTitle"));
+    tile->column()->addLayout(
+        headingRow(m_archiveTitle, style()->standardIcon(QStyle::SP_DirIcon), true, tile));
+    tile->column()->addWidget(secondaryCaption(
+        Lang::t(QStringLiteral("Das Archiv hat keine feste Größe. Der Chat durchsucht es, wenn du nach früheren "
+                               "Gesprächen fragst."),
+                QStringLiteral("The archive has no fixed size. The chat searches it when you ask about earlier "
+                               "conversations."),
+                QStringLiteral("Arkivet har ingen fast storlek. Chatten söker i det när du frågar om tidigare "
+                               "samtal.")),
+        tile));
+    return tile;
+}
+
+void ContextView::refresh() {
+    refreshCore();
+    qsizetype exchanges = 0;
+    for (const MemoryEntry& entry : m_store.entries())
+        exchanges += entry.kind == MemoryEntry::Kind::chat ? 1 : 0;
+    m_archiveTitle->setText(ArchiveView::navigationTitle() + QStringLiteral(" (%1)").arg(exchanges));
+}
+
+void ContextView::refreshCore() {
+    const auto core = m_store.coreWindow();
+    m_coreCard->setVisible(core.has_value());
+    MemoryLook::removeRows(m_corePreview);
+    if (!core)
+        return;
+    const QList<MemoryEntry> notes = m_store.notes(*core);
+    const int used = m_store.used(*core);
+    m_coreName->setText(core->name);
+    MemoryLook::fill(m_coreBar, used, core->capacity);
+    m_coreCount->setText(Lang::t(QStringLiteral("%1 von %2 Tokens · %3 Notizen"),
+                                 QStringLiteral("%1 of %2 tokens · %3 notes"),
+                                 QStringLiteral("%1 av %2 tokens · %3 anteckningar"))
+                             .arg(used)
+                             .arg(core->capacity)
+                             .arg(notes.size()));
+    for (const MemoryEntry& note : notes.mid(0, 8)) {
+        auto* preview = new Tile(m_coreCard, 0, 0);
+        preview->setObjectName(QStringLiteral("notePreview"));
+        preview->column()->setContentsMargins(12, 8, 12, 8);
+        preview->setBackgroundRole(QPalette::AlternateBase);
+        preview->column()->addWidget(MemoryLook::label(note.text, preview));
+        m_corePreview->addWidget(preview);
+    }
+}
+
+void ContextView::showCoreMenu() {
+    const auto core = m_store.coreWindow();
+    if (!core)
+        return;
+    auto* menu = new QMenu(m_coreCard);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    ContextMenuItems(*core, *m_actions).addTo(*menu);
+    menu->popup(QCursor::pos());
+}
+
+QWidget* ContextView::currentPage() const {
+    return m_stack->currentWidget();
+}
+
+void ContextView::openWindow(const QUuid& id) {
+    auto* editor = new WindowDetailView(id, m_store, m_stack);
+    connect(editor, &WindowDetailView::dismiss, this, &ContextView::popToRoot);
+    connect(editor, &WindowDetailView::navigationTitleChanged, this,
+            [this, editor] { m_title->setText(editor->navigationTitle()); });
+    push(editor, editor->navigationTitle());
+}
+
+void ContextView::openArchive() {
+    push(new ArchiveView(m_store, m_stack), ArchiveView::navigationTitle());
+}
+
+void ContextView::push(QWidget* page, const QString& title) {
+    m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    m_title->setText(title);
+    m_navigationBar->show();
+}
+
+void ContextView::popToRoot() {
+    // Switching pages first lets a leaving editor keep a typed name.
+    m_stack->setCurrentWidget(m_root);
+    m_navigationBar->hide();
+    while (m_stack->count() > 1) {
+        QWidget* page = m_stack->widget(1);
+        m_stack->removeWidget(page);
+        page->deleteLater();
+    }
+    // The notes counted while the root is on screen; counts already stored stay.
+    m_store.backfillTokens();
+}
+
+void ContextView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        popToRoot();
+}
+
+void ContextView::startExport() {
+    m_backup = BackupDocument{m_store.exportData()};
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString name = BackupDocument::defaultFileName(QDateTime::currentDateTimeUtc()) + QStringLiteral(".json");
+    auto* dialog = new QFileDialog(this, QString(), QDir(folder).filePath(name), jsonFilter);
+    dialog->setObjectName(QStringLiteral("exportDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    connect(dialog, &QFileDialog::fileSelected, this, &ContextView::exportTo);
+    dialog->open();
+}
+
+void ContextView::exportTo(const QString& path) {
+    const FileOutcome outcome = m_backup.value_or(BackupDocument{}).write(path);
+    if (outcome.ok) {
+        setBackupInfo(QStringLiteral("Gesichert: ") + QFileInfo(path).fileName());
+    } else {
+        setBackupInfo(Lang::t(QStringLiteral("Sichern fehlgeschlagen: "), QStringLiteral("Backup failed: "),
+                              QStringLiteral("Säkerhetskopiering misslyckades: "))
+                      + outcome.error);
+    }
+}
+
+void ContextView::startImport() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    auto* dialog = new QFileDialog(this, QString(), folder, jsonFilter);
+    dialog->setObjectName(QStringLiteral("importDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    connect(dialog, &QFileDialog::fileSelected, this, &ContextView::importFrom);
+    dialog->open();
+}
+
+void ContextView::importFrom(const QString& path) {
+    const FileRead file = AtomicFile::read(path);
+    const std::optional<QString> report =
+        file.status == ReadStatus::read ? m_store.importData(file.bytes) : std::nullopt;
+    setBackupInfo(report.value_or(Lang::t(QStringLiteral("Import fehlgeschlagen: Die Datei ist keine Velmora-Sicherung."),
+                                          QStringLiteral("Import failed: the file is not a Velmora backup."),
+                                          QStringLiteral("Importen misslyckades: filen är ingen Velmora-säkerhetskopia."))));
+}
+
+void ContextView::setBackupInfo(const QString& info) {
+    m_backupInfo = info;
+    m_backupInfoLine->setText(info);
+    m_backupInfoLine->show();
+}

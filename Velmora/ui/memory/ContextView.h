@@ -1,0 +1,75 @@
+#pragma once
+
+#include "memory/ContextStore.h"
+#include "ui/memory/BackupDocument.h"
+
+#include <QUuid>
+#include <QWidget>
+#include <optional>
+
+class ContextActions;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class Tile;
+
+// The core-knowledge tab: how memory works, the core window at a glance, the memory
+// backup and the way to the archive. Opens the window editor and the archive on its
+// own small navigation stack, which is back at its root whenever the tab is shown.
+class ContextView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ContextView(ContextStore& store = ContextStore::shared(), QWidget* parent = nullptr);
+
+    ContextActions& actions() const { return *m_actions; }
+    std::optional<QString> backupInfo() const { return m_backupInfo; }
+    std::optional<BackupDocument> backup() const { return m_backup; }
+    // The page on top of the stack: the root, an editor or the archive.
+    QWidget* currentPage() const;
+    QWidget* root() const { return m_root; }
+
+    void openWindow(const QUuid& id);
+    void openArchive();
+    void popToRoot();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildRoot();
+    QWidget* buildNavigationBar();
+    Tile* buildExplanation();
+    Tile* buildCoreCard();
+    Tile* buildBackupCard();
+    Tile* buildArchiveCard();
+    void refresh();
+    void refreshCore();
+    void showCoreMenu();
+    void push(QWidget* page, const QString& title);
+    void startExport();
+    void startImport();
+    void exportTo(const QString& path);
+    void importFrom(const QString& path);
+    void setBackupInfo(const QString& info);
+
+    ContextStore& m_store;
+    ContextActions* m_actions;
+    std::optional<BackupDocument> m_backup;
+    std::optional<QString> m_backupInfo;
+
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_navigationBar = nullptr;
+    QLabel* m_title = nullptr;
+    QWidget* m_root = nullptr;
+    Tile* m_coreCard = nullptr;
+    QLabel* m_coreName = nullptr;
+    QProgressBar* m_coreBar = nullptr;
+    QLabel* m_coreCount = nullptr;
+    QVBoxLayout* m_corePreview = nullptr;
+    QLabel* m_backupInfoLine = nullptr;
+    QLabel* m_archiveTitle = nullptr;
+    QLabel* m_infoLine = nullptr;
+};

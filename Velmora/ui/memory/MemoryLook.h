@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QLayout;
+class QProgressBar;
+class QWidget;
+
+// The few text styles the memory screens share, on the plain system palette.
+namespace MemoryLook {
+QLabel* label(const QString& text, QWidget* parent = nullptr);
+// A label whose text wraps and can be selected and copied.
+QLabel* selectableLabel(const QString& text, QWidget* parent = nullptr);
+void headline(QWidget* widget);
+void caption(QWidget* widget);
+void secondary(QWidget* widget);
+void red(QWidget* widget);
+// Back to the palette's normal text colour.
+void plain(QWidget* widget);
+// A fill bar of used tokens out of the capacity; full when the notes take more.
+void fill(QProgressBar* bar, int used, int capacity);
+// Deletes every widget of a list that is about to be rebuilt.
+void removeRows(QLayout* rows);
+// Trimmed of spaces and tabs only, as the buttons judge a field.
+QString trimmedOfBlanks(const QString& text);
+// The guillemet frame every window name gets inside a message: »name«.
+QString framed(const QString& name);
+}

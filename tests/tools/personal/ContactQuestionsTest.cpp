@@ -1,0 +1,90 @@
+#include "tools/personal/ContactsTool.h"
+
+#include "support/MappedCases.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using ContactsTool::Ask;
+using ContactsTool::Question;
+
+namespace ContactsTool {
+void PrintTo(const Question& question, std::ostream* out) {
+    *out << "(" << toString(question.ask).toStdString() << ", \"" << question.name.toStdString() << "\")";
+}
+void PrintTo(const MessageTarget& target, std::ostream* out) {
+    *out << "(\"" << target.name.toStdString() << "\", \"" << target.content.toStdString() << "\")";
+}
+}
+
+TEST(ContactQuestions, KindAndNameOfAQuestion) {
+    expectMapped<Question>(ContactsTool::question, {
+        {"Wann hat Greta Geburtstag?", Question{Ask::birthday, u"Greta"_s}},
+        {"wann hat greta geburtstag", Question{Ask::birthday, u"Greta"_s}},
+        {"Was ist die Nummer von Greta Berg?", Question{Ask::phone, u"Greta Berg"_s}},
+        {"Gretas Nummer", Question{Ask::phone, u"Greta"_s}},
+        {"What is Ben's number?", Question{Ask::phone, u"Ben"_s}},
+        {"Telefonnummer von meiner Mutter", std::nullopt},
+        {"Geburtstag und Nummer von Greta", Question{Ask::birthday, u"Greta"_s}},
+        {"Wo wohnt Greta?", std::nullopt},
+        {"Adresse von Greta", Question{Ask::address, u"Greta"_s}},
+        {"Die E-Mail-Adresse von Greta bitte", Question{Ask::email, u"Greta"_s}},
+        {"Kontaktdaten von Greta Berg", Question{Ask::all, u"Greta Berg"_s}},
+        {"När har Greta födelsedag?", Question{Ask::birthday, u"Greta"_s}},
+        {"När fyller Greta år?", std::nullopt},
+        {"wie ist meine nummer", std::nullopt},
+        {"Wie wird das Wetter?", std::nullopt},
+    });
+}
+
+TEST(ContactQuestions, NamesAreCleanedAndCapitalised) {
+    EXPECT_EQ(ContactsTool::clean(u"Greta bitte"_s), u"Greta"_s);
+    EXPECT_EQ(ContactsTool::clean(u"Greta Maria Berg"_s), u"Greta"_s);
+    EXPECT_EQ(ContactsTool::clean(u"Greta Berg"_s), u"Greta Berg"_s);
+    EXPECT_EQ(ContactsTool::clean(u"  "_s), u"  "_s);
+    EXPECT_EQ(ContactsTool::titled(u"ruf  greta an\nund ömer"_s), u"Ruf  Greta An\nund Ömer"_s);
+    EXPECT_EQ(ContactsTool::titled(u"ßen"_s), u"SSen"_s);
+}
+
+TEST(ContactQuestions, RecipientOfAMailRequest) {
+    expectMapped<QString>(ContactsTool::recipientName, {
+        {"Schreib Greta eine Mail: Ich komme später", u"Greta"_s},
+        {"mail an ben morgen", u"Ben"_s},
+        {"mail an ben wegen morgen", u"Ben Wegen"_s},
+        {"Schreibe eine Mail an Greta Berg wegen des Termins", u"Greta Berg"_s},
+        {"Schreib eine Mail: an Greta", std::nullopt},
+        {"Schreib eine Mail über das Wetter", std::nullopt},
+    });
+}
+
+TEST(ContactQuestions, CallTargets) {
+    expectMapped<QString>(ContactsTool::callTarget, {
+        {"Ruf Greta an", u"Greta"_s},
+        {"ruf greta an", u"Greta"_s},
+        {"call Ben", u"Ben"_s},
+        {"ring upp Greta", u"Greta"_s},
+        {"Ruf mich an", u"Mich"_s},
+        {"Call Greta Berg please", u"Greta Berg"_s},
+        {"Wie spät ist es?", std::nullopt},
+    });
+}
+
+TEST(ContactQuestions, TextMessageTargets) {
+    using ContactsTool::MessageTarget;
+    expectMapped<MessageTarget>(ContactsTool::messageTarget, {
+        {"Schreib Greta eine SMS: Ich komme später", MessageTarget{u"Greta"_s, u"Ich komme später"_s}},
+        {"schick greta eine nachricht dass ich später komme", MessageTarget{u"Greta"_s, u"dass ich später komme"_s}},
+        {"SMS an Greta", MessageTarget{u"Greta"_s, QString()}},
+        {"sms an greta", std::nullopt},
+        {"Text Ben: running late", MessageTarget{u"Ben"_s, u"running late"_s}},
+        {"Skicka ett sms till Greta att jag är sen", MessageTarget{u"Greta"_s, u"att jag är sen"_s}},
+        {"Schreib einen Brief", std::nullopt},
+    });
+}
+
+TEST(ContactQuestions, CallLinksKeepDigitsAndPlus) {
+    EXPECT_EQ(ContactsTool::telURL(u"+49 (170) 123-45"_s), u"tel:+4917012345"_s);
+    EXPECT_EQ(ContactsTool::telURL(u"0170 123 45 67"_s), u"tel:01701234567"_s);
+    EXPECT_EQ(ContactsTool::telURL(u"call me"_s), u"tel:"_s);
+}

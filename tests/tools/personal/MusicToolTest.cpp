@@ -1,0 +1,149 @@
+#include "tools/personal/MusicTool.h"
+
+#include "engine/ResearchLog.h"
+
+#include "support/MappedCases.h"
+#include "support/QtPrinters.h"
+#include "support/TestTasks.h"
+#include "support/UiLanguage.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using MusicTool::Command;
+using Case = Command::Case;
+using Control = MusicPlayer::Control;
+
+namespace MusicTool {
+void PrintTo(const Command& command, std::ostream* out) {
+    *out << command.toString().toStdString();
+}
+}
+
+namespace {
+
+// A player whose state the test sets; it records what it was told to do.
+class FakePlayer final : public MusicPlayer {
+public:
+    bool available = true;
+    std::optional<QString> playerState;
+    std::optional<MusicTrack> track;
+    QStringList playlists;
+    QList<Control> sent;
+    QStringList searched;
+
+    QCoro::Task<bool> isAvailable() override { co_return available; }
+    QCoro::Task<bool> send(Control control) override {
+        sent.append(control);
+        co_return available;
+    }
+    QCoro::Task<std::optional<QString>> state() override { co_return playerState; }
+    QCoro::Task<std::optional<MusicTrack>> currentTrack() override { co_return track; }
+    QCoro::Task<std::optional<QString>> playPlaylist(QString nameContains) override {
+        searched.append(nameContains);
+        for (const QString& name : playlists)
+            if (name.contains(nameContains, Qt::CaseInsensitive))
+                co_return std::optional<QString>(name);
+        co_return std::nullopt;
+    }
+};
+
+class MusicToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto fake = std::make_unique<FakePlayer>();
+        player = fake.get();
+        MusicTool::setPlayer(std::move(fake));
+    }
+    void TearDown() override { MusicTool::setPlayer(nullptr); }
+
+    QString run(const Command& command) { return TestTasks::wait(MusicTool::run(command, log)); }
+
+    FakePlayer* player = nullptr;
+    ResearchLog log;
+    UiLanguage german{Lang::de};
+};
+
+}
+
+TEST(MusicCommands, RecognisedCommands) {
+    expectMapped<Command>(MusicTool::command, {
+        {"Pause", Command{Case::pause}},
+        {"stopp die Musik", Command{Case::pause}},
+        {"pausa musiken", Command{Case::pause}},
+        {"stop the music", Command{Case::pause}},
+        {"stopp das ist ein viel zu langer satz hier", std::nullopt}, // 40 characters
+        {"Nächstes Lied", Command{Case::next}},
+        {"skip", Command{Case::next}},
+        {"nästa låt", Command{Case::next}},
+        {"skip the intro please", std::nullopt},
+        {"Vorheriges Lied bitte", Command{Case::previous}},
+        {"Was läuft gerade?", Command{Case::nowPlaying}},
+        {"Musik weiter", Command::play()},
+        {"resume", Command::play()},
+        {"fortsätt", Command::play()},
+        {"Spiel Musik", Command::play()},
+        {"play something", Command::play()},
+        {"Spiel die Playlist Sommer ab", Command::play(u"Sommer"_s)},
+        {"Bitte spiel mir die Playlist Sommer", Command::play(u"Sommer"_s)},
+        {"Spiel mir bitte die Playlist Sommer ab", Command::play(u"bitte die Playlist Sommer"_s)},
+        {"Spoel Queen", Command::play(u"Queen"_s)},
+        {"plya Queen", Command::play(u"Queen"_s)},
+        {"spela låtar av ABBA!", Command::play(u"ABBA"_s)},
+        {"Spielplan für morgen", std::nullopt},
+    });
+}
+
+TEST(MusicCommands, LogForms) {
+    EXPECT_EQ(Command{Case::nowPlaying}.toString(), u"nowPlaying"_s);
+    EXPECT_EQ(Command::play().toString(), u"play(nil)"_s);
+    EXPECT_EQ(Command::play(u"Say \"hi\"\\\nnow"_s).toString(), u"play(Optional(\"Say \\\"hi\\\"\\\\\\nnow\"))"_s);
+}
+
+TEST_F(MusicToolTest, SkippingNamesTheNewTrack) {
+    player->track = MusicTrack{u"Bohemian Rhapsody"_s, u"Queen"_s};
+    EXPECT_EQ(run(Command{Case::next}), u"Nächstes Lied. **Bohemian Rhapsody** – Queen"_s);
+    player->track = MusicTrack{u"Intro"_s, QString()};
+    EXPECT_EQ(run(Command{Case::previous}), u"Vorheriges Lied. **Intro**"_s);
+    player->track.reset();
+    EXPECT_EQ(run(Command{Case::next}), u"Nächstes Lied."_s);
+    EXPECT_EQ(player->sent, (QList<Control>{Control::next, Control::previous, Control::next}));
+    EXPECT_EQ(log.entries(), (QStringList{u"Musik: next"_s, u"Musik: previous"_s, u"Musik: next"_s}));
+}
+
+TEST_F(MusicToolTest, PauseAndNowPlaying) {
+    EXPECT_EQ(run(Command{Case::pause}), u"Musik pausiert."_s);
+    EXPECT_EQ(run(Command{Case::nowPlaying}), u"Gerade läuft nichts."_s);
+    player->track = MusicTrack{u"Dancing Queen"_s, u"ABBA"_s};
+    UiLanguage english(Lang::en);
+    EXPECT_EQ(run(Command{Case::nowPlaying}), u"Now playing: **Dancing Queen** – ABBA"_s);
+    EXPECT_EQ(player->sent, QList<Control>{Control::pause});
+    EXPECT_EQ(log.entries(), (QStringList{u"Musik: pause"_s, u"Musik: nowPlaying"_s, u"Musik: nowPlaying"_s}));
+}
+
+TEST_F(MusicToolTest, ResumeOnlyWhenPausedOtherwiseRaiseThePlayer) {
+    player->playerState = u"paused"_s;
+    EXPECT_EQ(run(Command::play()), u"Musik läuft weiter."_s);
+    player->playerState = u"stopped"_s;
+    EXPECT_EQ(run(Command::play()), u"Ich habe dein Musikprogramm geöffnet. Starte dort, was du hören möchtest."_s);
+    EXPECT_EQ(player->sent, (QList<Control>{Control::play, Control::raise}));
+    EXPECT_EQ(log.entries(), (QStringList{u"Musik: play(nil)"_s, u"Musik: play(nil)"_s}));
+}
+
+TEST_F(MusicToolTest, PlaylistsAreSearchedWithoutDoubleQuotes) {
+    player->playlists = {u"Sommerhits 2024"_s};
+    EXPECT_EQ(run(Command::play(u"\"Sommer\""_s)), u"Ich spiele die Playlist „Sommerhits 2024“ in deinem Musikprogramm."_s);
+    EXPECT_EQ(run(Command::play(u"Winter"_s)), u"Ich finde keine Playlist „Winter“ in deinem Musikprogramm."_s);
+    EXPECT_EQ(player->searched, (QStringList{u"Sommer"_s, u"Winter"_s}));
+    EXPECT_EQ(log.entries().first(), u"Musik: play(Optional(\"\\\"Sommer\\\"\"))"_s);
+}
+
+TEST_F(MusicToolTest, WithoutAPlayerNothingIsClaimed) {
+    player->available = false;
+    EXPECT_EQ(run(Command{Case::pause}), u"Ich finde kein laufendes Musikprogramm."_s);
+    EXPECT_EQ(run(Command::play(u"Sommer"_s)), u"Ich finde kein laufendes Musikprogramm."_s);
+    EXPECT_EQ(run(Command{Case::nowPlaying}), u"Gerade läuft nichts."_s);
+    EXPECT_TRUE(player->sent.isEmpty());
+    EXPECT_TRUE(player->searched.isEmpty());
+    EXPECT_EQ(log.count(), 3);
+}

@@ -1,0 +1,178 @@
+#include "MemoryScreens.h"
+#include "ui/memory/ArchiveView.h"
+#include "ui/memory/BackupDocument.h"
+#include "ui/memory/ContextActions.h"
+#include "ui/memory/ContextView.h"
+#include "ui/memory/Tile.h"
+#include "ui/memory/WindowDetailView.h"
+#include "support/UiLanguage.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QProgressBar>
+#include <QTimeZone>
+
+using namespace MemoryScreens;
+
+namespace {
+class CoreKnowledgeTab : public ScreenTest {
+protected:
+    QString coreCount() const { return view.findChild<QLabel*>("coreCount")->text(); }
+    QProgressBar* coreBar() const { return view.findChild<Tile*>("coreCard")->findChild<QProgressBar*>(); }
+
+    // Chooses the file in the panel the button opened, as the user would.
+    static void choose(ContextView& tab, const QString& buttonName, const QString& dialogName, const QString& path) {
+        QTest::mouseClick(tab.findChild<QAbstractButton*>(buttonName), Qt::LeftButton);
+        auto* dialog = openWindow<QFileDialog>(dialogName);
+        ASSERT_NE(dialog, nullptr) << dialogName.toStdString();
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    }
+    static QString backupInfo(const ContextView& tab) { return tab.findChild<QLabel*>("backupInfo")->text(); }
+
+    ContextView view{store};
+};
+}
+
+TEST_F(CoreKnowledgeTab, CoreCardShowsTokenUseCountAndTheFirstEightNotes) {
+    QStringList notes;
+    for (int i = 1; i <= 9; ++i)
+        notes.append(QStringLiteral("Notiz Nummer %1").arg(i));  // 14 characters: 5 tokens each
+    addNotes(core(), notes);
+    view.show();
+
+    EXPECT_EQ(view.findChild<QLabel*>("coreName")->text(), core().name);
+    EXPECT_EQ(coreCount(), "45 von 400 Tokens · 9 Notizen");
+    EXPECT_EQ(coreBar()->value(), 45);
+    EXPECT_EQ(coreBar()->maximum(), 400);
+    QStringList preview;
+    for (const Tile* row : view.findChildren<Tile*>("notePreview"))
+        preview.append(labelTexts(*row));
+    EXPECT_EQ(preview, notes.mid(0, 8));
+}
+
+TEST_F(CoreKnowledgeTab, NotesBeyondTheCapacityFillTheBarAndShowTheRealUse) {
+    store.replaceAllNotes(core(), {{"Name: Wenka", 300}, {"Wohnort: Lund", 150}});
+    EXPECT_EQ(coreCount(), "450 von 400 Tokens · 2 Notizen");
+    EXPECT_EQ(coreBar()->value(), coreBar()->maximum());
+}
+
+TEST_F(CoreKnowledgeTab, CountLineFollowsTheInterfaceLanguage) {
+    addNotes(core(), {"Ich heiße Wenka."});  // 16 characters: 6 tokens
+    const struct {
+        Lang lang;
+        const char* line;
+    } cases[] = {{Lang::de, "6 von 400 Tokens · 1 Notizen"},
+                 {Lang::en, "6 of 400 tokens · 1 notes"},
+                 {Lang::sv, "6 av 400 tokens · 1 anteckningar"}};
+    for (const auto& c : cases) {
+        UiLanguage language(c.lang);
+        ContextView localised(store);
+        EXPECT_EQ(localised.findChild<QLabel*>("coreCount")->text(), QString::fromUtf8(c.line));
+    }
+}
+
+TEST_F(CoreKnowledgeTab, ArchiveCardCountsOnlyExchangesAndOpensTheArchive) {
+    addNotes(core(), {"Ich heiße Wenka."});
+    view.show();
+    EXPECT_EQ(view.findChild<QLabel*>("archiveTitle")->text(), "Gesprächsarchiv (0)");
+    store.archive("Nutzer: Hallo\nKI: Hallo!");
+    EXPECT_EQ(view.findChild<QLabel*>("archiveTitle")->text(), "Gesprächsarchiv (1)");
+
+    QTest::mouseClick(view.findChild<Tile*>("archiveCard"), Qt::LeftButton);
+    EXPECT_NE(qobject_cast<ArchiveView*>(view.currentPage()), nullptr);
+}
+
+TEST_F(CoreKnowledgeTab, CoreCardOpensTheEditorAndShowingTheTabAgainReturnsToTheRoot) {
+    view.show();
+    QTest::mouseClick(view.findChild<Tile*>("coreCard"), Qt::LeftButton);
+    auto* editor = qobject_cast<WindowDetailView*>(view.currentPage());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->window(), core());
+
+    view.hide();
+    view.show();
+    EXPECT_EQ(view.currentPage(), view.root());
+}
+
+TEST_F(CoreKnowledgeTab, ExportThenImportAddsOnlyWhatTheOtherMemoryLacks) {
+    const ContextWindow travel = window("Reisen", 500, {"Ich fahre nach Lund.", "Ich fliege im Mai."});
+    addNotes(core(), {"Ich heiße Wenka."});
+    store.archive("Nutzer: Wie warm wird es?\nKI: 21 Grad.");
+    view.show();
+
+    const QString path = folder.path("Sicherung.json");
+    choose(view, "exportButton", "exportDialog", path);
+    EXPECT_EQ(backupInfo(view), "Gesichert: Sicherung.json");
+    EXPECT_EQ(folder.read("Sicherung.json"), store.exportData());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
+
+    ScratchFolder otherFolder;
+    ContextStore other(otherFolder.path());
+    ContextView otherView(other);
+    otherView.show();
+    choose(otherView, "importButton", "importDialog", path);
+    EXPECT_EQ(backupInfo(otherView), "Importiert: 1 Fenster, 3 Notizen, 1 Gespräche.");
+    EXPECT_EQ(other.notes(*other.coreWindow()).value(0).text, "Ich heiße Wenka.");
+    EXPECT_EQ(other.notes(travel).size(), 2);
+
+    choose(otherView, "importButton", "importDialog", path);
+    EXPECT_EQ(backupInfo(otherView), "Importiert: 0 Fenster, 0 Notizen, 0 Gespräche.");
+}
+
+TEST_F(CoreKnowledgeTab, AFileThatIsNoBackupLeavesTheMemoryAloneInEveryLanguage) {
+    folder.write("array.json", "[1, 2, 3]");
+    const QList<ContextWindow> windows = store.windows();
+    const struct {
+        Lang lang;
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {Lang::de, "array.json", "Import fehlgeschlagen: Die Datei ist keine Velmora-Sicherung."},
+        {Lang::en, "missing.json", "Import failed: the file is not a Velmora backup."},
+        {Lang::sv, "array.json", "Importen misslyckades: filen är ingen Velmora-säkerhetskopia."},
+    };
+    for (const auto& c : cases) {
+        UiLanguage language(c.lang);
+        ContextView localised(store);
+        localised.show();
+        QTest::mouseClick(localised.findChild<QAbstractButton*>("importButton"), Qt::LeftButton);
+        auto* dialog = openWindow<QFileDialog>("importDialog");
+        ASSERT_NE(dialog, nullptr);
+        // The panel itself only offers existing files; this is the file vanishing meanwhile.
+        emit dialog->fileSelected(folder.path(QString::fromUtf8(c.file)));
+        dialog->reject();
+        EXPECT_EQ(backupInfo(localised), QString::fromUtf8(c.line));
+    }
+    EXPECT_EQ(store.windows(), windows);
+    EXPECT_TRUE(store.entries().isEmpty());
+}
+
+TEST_F(CoreKnowledgeTab, ASaveThatFailsSaysSoAndTheSuccessLineIsGermanEverywhere) {
+    UiLanguage english(Lang::en);
+    ContextView localised(store);
+    localised.show();
+    QTest::mouseClick(localised.findChild<QAbstractButton*>("exportButton"), Qt::LeftButton);
+    auto* dialog = openWindow<QFileDialog>("exportDialog");
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->fileSelected(folder.path("no-such-folder/backup.json"));
+    EXPECT_TRUE(localised.findChild<QLabel*>("backupInfo")->text().startsWith("Backup failed: "));
+    emit dialog->fileSelected(folder.path("backup.json"));
+    dialog->reject();
+    EXPECT_EQ(localised.findChild<QLabel*>("backupInfo")->text(), "Gesichert: backup.json");
+}
+
+TEST(BackupDocument, DefaultNameCarriesTheUtcDate) {
+    const struct {
+        QDateTime now;
+        const char* name;
+    } cases[] = {
+        {QDateTime(QDate(2026, 3, 7), QTime(12, 0), QTimeZone::utc()), "Velmora-Kontexte-2026-03-07"},
+        // Just after midnight in Berlin it is still the previous day in UTC.
+        {QDateTime(QDate(2026, 3, 8), QTime(0, 30), QTimeZone("Europe/Berlin")), "Velmora-Kontexte-2026-03-07"},
+        {QDateTime(QDate(2026, 3, 7), QTime(23, 30), QTimeZone("America/New_York")), "Velmora-Kontexte-2026-03-08"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BackupDocument::defaultFileName(c.now), QString::fromUtf8(c.name)) << c.name;
+}

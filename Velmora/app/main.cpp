@@ -1,9 +1,12 @@
 #include "app/IntentCommand.h"
 #include "app/RootView.h"
+#include "app/SingleInstance.h"
+#include "platform/store/DataFolder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -12,6 +15,7 @@ void nameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.Velmora"));
 }
 
 // Printing the version or the help must work in a terminal without a display.
@@ -30,6 +34,7 @@ void describeOptions(QCommandLineParser& parser, const QCommandLineOption& quitA
     parser.addOption(quitAfterStart);
     parser.addPositionalArgument(QStringLiteral("intent"),
                                  QStringLiteral("ask \"QUESTION\" | summarize [FILE|-] | translate [--to LANGUAGE] [FILE|-]"));
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A velmora: URL to open."), QStringLiteral("[url]"));
 }
 
 QStringList argumentsOf(int argc, char* argv[]) {
@@ -37,6 +42,21 @@ QStringList argumentsOf(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
+}
+
+// The URL the desktop hands over ("velmora %u"): the first argument that is no option.
+QString urlArgument(const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        if (!argument.startsWith(u'-'))
+            return argument;
+    }
+    return {};
+}
+
+// Later starts hand their URL to this window.
+void receiveLaterStarts(SingleInstance& instance, RootView& root) {
+    QObject::connect(&instance, &SingleInstance::received, &root, &RootView::openURL);
+    instance.listen();
 }
 
 }
@@ -61,13 +81,24 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    const QString url = urlArgument(argumentsOf(argc, argv));
+    SingleInstance instance(DataFolder::temporaryPath());
+    if (!instance.isPrimary()) {
+        QCoreApplication app(argc, argv);
+        if (instance.handOver(url))
+            return 0;
+        std::fputs("Velmora is running but did not take the request.\n", stderr);
+        return 1;
+    }
+
     QApplication app(argc, argv);
     nameApplication();
     parser.process(app);
 
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
-    root.show();
+    receiveLaterStarts(instance, root);
+    root.openURL(url);
     if (parser.isSet(quitAfterStart))
         QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();

@@ -1,5 +1,7 @@
 #include "documents/ExportFormat.h"
 
+#include "engine/Lang.h"
+
 #include <array>
 
 namespace {
@@ -7,14 +9,15 @@ struct FormatNames {
     ExportFormat format;
     QStringView raw;
     QStringView extension;
+    QStringView icon;
 };
 
 // In the order of the enumeration, so a format indexes its own entry.
 constexpr std::array<FormatNames, 4> names{{
-    {ExportFormat::pdf, u"pdf", u"pdf"},
-    {ExportFormat::word, u"word", u"docx"},
-    {ExportFormat::text, u"text", u"txt"},
-    {ExportFormat::csv, u"csv", u"csv"},
+    {ExportFormat::pdf, u"pdf", u"pdf", u"doc.richtext"},
+    {ExportFormat::word, u"word", u"docx", u"doc.text.fill"},
+    {ExportFormat::text, u"text", u"txt", u"doc.plaintext"},
+    {ExportFormat::csv, u"csv", u"csv", u"tablecells"},
 }};
 
 const FormatNames& namesOf(ExportFormat format) {
@@ -36,4 +39,22 @@ std::optional<ExportFormat> exportFormatFromString(QStringView raw) {
 
 QString extension(ExportFormat format) {
     return namesOf(format).extension.toString();
+}
+
+QString icon(ExportFormat format) {
+    return namesOf(format).icon.toString();
+}
+
+QString label(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::pdf:
+        return QStringLiteral("PDF");
+    case ExportFormat::word:
+        return QStringLiteral("Word");
+    case ExportFormat::text:
+        return QStringLiteral("Text");
+    case ExportFormat::csv:
+        return Lang::t(QStringLiteral("Tabelle (CSV)"), QStringLiteral("Table (CSV)"), QStringLiteral("Tabell (CSV)"));
+    }
+    return {};
 }

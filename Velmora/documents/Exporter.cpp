@@ -52,6 +52,10 @@ QString paddedCell(const QString& cell, qsizetype width) {
     return cut + QString(std::max<qsizetype>(0, width - Graphemes::count(cut)), u' ');
 }
 
+QString temporaryPathOf(const GeneratedFile& file) {
+    return DataFolder::temporaryFilePath(QFileInfo(file.name).completeBaseName(), extension(file.format));
+}
+
 QString csvField(const QString& cell) {
     if (!cell.contains(u';') && !cell.contains(u'"') && !cell.contains(u'\n'))
         return cell;
@@ -143,13 +147,15 @@ QByteArray tablePDF(const TableData& table) {
 }
 
 QString tempPath(const GeneratedFile& file) {
-    const QString path = DataFolder::temporaryFilePath(QFileInfo(file.name).completeBaseName(),
-                                                       extension(file.format));
+    const QString path = temporaryPathOf(file);
     AtomicFile::write(path, file.data);
     return path;
 }
 
+// A failed write opens nothing, so an older file of the same name never stands in for it.
 void open(const GeneratedFile& file) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(tempPath(file)));
+    const QString path = temporaryPathOf(file);
+    if (AtomicFile::write(path, file.data).ok)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 }

@@ -33,6 +33,7 @@ QByteArray tablePDF(const TableData& table);
 // Writes the file into the private temporary folder (replacing one of the same name) and
 // gives its path; a failed write is ignored.
 QString tempPath(const GeneratedFile& file);
-// Writes the file as tempPath does and opens it with the desktop's default application.
+// Writes the file as tempPath does and opens it with the desktop's default application;
+// a file that could not be written is not opened.
 void open(const GeneratedFile& file);
 }

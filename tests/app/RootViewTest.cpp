@@ -1,13 +1,23 @@
+#include "app/AppInbox.h"
 #include "app/RootView.h"
-
 #include "engine/Lang.h"
+#include "ui/chat/ChatView.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
+
+namespace {
+// Leaves the inbox empty for the next test.
+struct ClearInbox {
+    ~ClearInbox() { AppInbox::shared().setItem(std::nullopt); }
+};
+}
 
 TEST(RootView, HasThreeTabsInOrderAndTheMinimumSize) {
     RootView root;
     ASSERT_EQ(root.count(), 3);
     EXPECT_EQ(root.tabText(0), QStringLiteral("Chat"));
+    EXPECT_EQ(root.widget(0), root.chatView());
     EXPECT_EQ(root.currentIndex(), 0);
     EXPECT_EQ(root.minimumSize(), QSize(520, 560));
 }
@@ -35,4 +45,38 @@ TEST(RootView, TabTitlesFollowTheUiLanguage) {
 TEST(RootView, SystemLanguageOfTheTestsGivesEnglishTitles) {
     RootView root;
     EXPECT_EQ(root.tabText(1), QStringLiteral("Core knowledge"));
+}
+
+TEST(RootView, EachRequestBringsItsTabForward) {
+    const ClearInbox clear;
+    RootView root;
+    struct Case {
+        const char* url;
+        int tab;
+    };
+    const Case cases[] = {
+        {"velmora://translate", RootView::translatorTab},
+        {"velmora://ask", RootView::chatTab},
+        {"velmora://translator", RootView::translatorTab},
+        {"velmora://translator", RootView::translatorTab},
+        {"velmora://scan", RootView::chatTab},
+    };
+    for (const Case& c : cases) {
+        root.setCurrentIndex(RootView::coreKnowledgeTab);
+        root.openURL(QString::fromUtf8(c.url));
+        EXPECT_EQ(root.currentIndex(), c.tab) << c.url;
+        // The chat has taken the request out; that changes no tab.
+        EXPECT_FALSE(AppInbox::shared().item().has_value()) << c.url;
+    }
+    root.setCurrentIndex(RootView::coreKnowledgeTab);
+    root.openURL(QStringLiteral("https://example.com"));
+    EXPECT_EQ(root.currentIndex(), RootView::coreKnowledgeTab);
+}
+
+TEST(RootView, ARequestOfTheFirstStartChoosesTheFirstTab) {
+    const ClearInbox clear;
+    AppInbox::shared().open(QStringLiteral("velmora://translate"));
+    RootView root;
+    EXPECT_EQ(root.currentIndex(), RootView::translatorTab);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !AppInbox::shared().item().has_value(); }));
 }

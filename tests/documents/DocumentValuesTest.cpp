@@ -2,28 +2,38 @@
 #include "documents/ExportFormat.h"
 #include "documents/GeneratedFile.h"
 #include "documents/TableData.h"
+#include "support/UiLanguage.h"
 
 #include <gtest/gtest.h>
 
-TEST(ExportFormat, RawValuesAndExtensionsRoundTrip) {
+TEST(ExportFormat, RawValuesExtensionsAndSymbols) {
     struct Case {
         ExportFormat format;
         QString raw;
         QString extension;
+        QString symbol;
     };
     const Case cases[] = {
-        {ExportFormat::pdf, QStringLiteral("pdf"), QStringLiteral("pdf")},
-        {ExportFormat::word, QStringLiteral("word"), QStringLiteral("docx")},
-        {ExportFormat::text, QStringLiteral("text"), QStringLiteral("txt")},
-        {ExportFormat::csv, QStringLiteral("csv"), QStringLiteral("csv")},
+        {ExportFormat::pdf, QStringLiteral("pdf"), QStringLiteral("pdf"), QStringLiteral("doc.richtext")},
+        {ExportFormat::word, QStringLiteral("word"), QStringLiteral("docx"), QStringLiteral("doc.text.fill")},
+        {ExportFormat::text, QStringLiteral("text"), QStringLiteral("txt"), QStringLiteral("doc.plaintext")},
+        {ExportFormat::csv, QStringLiteral("csv"), QStringLiteral("csv"), QStringLiteral("tablecells")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toString(c.format), c.raw);
         EXPECT_EQ(extension(c.format), c.extension);
+        EXPECT_EQ(icon(c.format), c.symbol);
         EXPECT_EQ(exportFormatFromString(c.raw), c.format);
     }
     for (const QString& unknown : {QStringLiteral("docx"), QStringLiteral("PDF"), QStringLiteral("txt"), QString()})
         EXPECT_EQ(exportFormatFromString(unknown), std::nullopt) << unknown.toStdString();
+}
+
+TEST(ExportFormat, AnAnswerIsOfferedAsPdfWordOrTextUnderItsLabel) {
+    EXPECT_EQ(availableExportFormats, (std::array{ExportFormat::pdf, ExportFormat::word, ExportFormat::text}));
+    const UiLanguage swedish(Lang::sv);
+    EXPECT_EQ(label(ExportFormat::word), QStringLiteral("Word"));
+    EXPECT_EQ(label(ExportFormat::csv), QStringLiteral("Tabell (CSV)"));
 }
 
 TEST(GeneratedFile, EveryNewFileHasItsOwnIdAndEqualityCoversAllFields) {

@@ -5,7 +5,10 @@
 #include "platform/pdf/PdfDocument.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
+#include "support/OpenedUrls.h"
+#include "support/ScratchFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -105,5 +108,30 @@ TEST(Exporter, TempPathWritesThePrivateCopyAndReplacesIt) {
     EXPECT_EQ(Exporter::tempPath(file), path);
     EXPECT_EQ(AtomicFile::read(path).bytes, QByteArray("two"));
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+// Opening goes through a scratch temporary folder, so the desktop is asked for known paths.
+class ExporterOpening : public ::testing::Test {
+protected:
+    ExporterOpening() { DataFolder::overridePaths({}, folder.path(QStringLiteral("tmp"))); }
+    ~ExporterOpening() override { DataFolder::overridePaths({}, {}); }
+
+    ScratchFolder folder;
+    OpenedUrls desktop;
+    const GeneratedFile file{QUuid::createUuid(), QStringLiteral("Brief.pdf"), "%PDF", ExportFormat::pdf};
+};
+
+TEST_F(ExporterOpening, HandsTheWrittenFileToTheDesktop) {
+    Exporter::open(file);
+    ASSERT_EQ(desktop.urls.size(), 1);
+    EXPECT_EQ(desktop.urls.first(), QUrl::fromLocalFile(folder.path(QStringLiteral("tmp/Brief.pdf"))));
+    EXPECT_EQ(folder.read(QStringLiteral("tmp/Brief.pdf")), QByteArray("%PDF"));
+}
+
+TEST_F(ExporterOpening, AFileThatCouldNotBeWrittenIsNotOpened) {
+    // Whatever stands under that name (here a folder) must not be shown in place of the file.
+    QDir().mkpath(folder.path(QStringLiteral("tmp/Brief.pdf")));
+    Exporter::open(file);
+    EXPECT_TRUE(desktop.urls.isEmpty());
 }
 }

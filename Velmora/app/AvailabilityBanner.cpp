@@ -1,0 +1,61 @@
+#include "app/AvailabilityBanner.h"
+
+#include "engine/Lang.h"
+#include "platform/lm/SystemLanguageModel.h"
+#include "ui/Layouts.h"
+#include "ui/Look.h"
+#include "ui/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+const QColor readyGreen = QColor::fromRgbF(0.2f, 0.66f, 0.33f);
+const QColor warningOrange = QColor::fromRgbF(0.95f, 0.55f, 0.1f);
+}
+
+AvailabilityBanner::AvailabilityBanner(QWidget* parent)
+    : QWidget(parent), m_symbolLabel(new QLabel(this)), m_text(new QLabel(this)) {
+    auto* layout = Layouts::row(this, 5);
+    layout->addWidget(m_symbolLabel);
+    layout->addWidget(m_text);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setFont(Look::font(Look::TextStyle::footnote));
+    refresh();
+    refreshWhenLoaded();
+}
+
+QString AvailabilityBanner::text() const {
+    return m_text->text();
+}
+
+void AvailabilityBanner::refresh() {
+    const ModelAvailability availability = SystemLanguageModel::defaultModel().availability();
+    const QColor colour = availability.isAvailable() ? readyGreen : warningOrange;
+    m_symbol = symbolFor(availability);
+    m_text->setText(textFor(availability));
+    Look::setForeground(m_text, colour);
+    const int size = QFontMetrics(m_text->font()).height();
+    m_symbolLabel->setPixmap(Symbols::pixmap(m_symbol, size, colour, devicePixelRatioF()));
+}
+
+QString AvailabilityBanner::textFor(const ModelAvailability& availability) {
+    if (availability.isAvailable())
+        return Lang::t(QStringLiteral("Lokales Modell bereit"), QStringLiteral("Local model ready"), QStringLiteral("Lokal modell redo"));
+    return Lang::t(QStringLiteral("Nicht verfügbar"), QStringLiteral("Not available"), QStringLiteral("Inte tillgänglig"))
+        + QStringLiteral(": ") + availability.reason();
+}
+
+QString AvailabilityBanner::symbolFor(const ModelAvailability& availability) {
+    return availability.isAvailable() ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("exclamationmark.triangle.fill");
+}
+
+QCoro::Task<> AvailabilityBanner::refreshWhenLoaded() {
+    QPointer<AvailabilityBanner> self(this);
+    const SystemLanguageModel model = SystemLanguageModel::defaultModel();
+    auto loading = model.prepare();
+    co_await loading;
+    if (self)
+        self->refresh();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+// One running app per user. The first start holds a lock and listens on a local socket in
+// the user's private runtime folder, where no other user can reach it; a later start hands
+// its URL (or just a wish to see the window) over and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // Takes the lock in the folder when no running app holds it.
+    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    bool isPrimary() const { return m_primary; }
+    QString socketPath() const { return m_socketPath; }
+    // The first start: accepts hand-overs from later starts; false when the socket cannot
+    // be opened.
+    bool listen();
+    // A later start: gives the URL (empty to only bring the window forward) to the running
+    // app; false when none took it in time.
+    bool handOver(const QString& url, int timeoutMs = 5000) const;
+
+    // A longer message is no URL of ours; its sender is cut off.
+    static constexpr qsizetype maxMessageBytes = 64 * 1024;
+
+signals:
+    // A later start asked for this URL; empty when it only wants the window shown.
+    void received(const QString& url);
+
+private:
+    void accept();
+    void readFrom(QLocalSocket* socket);
+
+    QString m_socketPath;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_primary = false;
+    QLocalServer* m_server = nullptr;
+};

@@ -1,0 +1,74 @@
+#include "ui/chat/Bubble.h"
+
+#include "app/Palette.h"
+#include "engine/ChatMessage.h"
+#include "engine/Lang.h"
+#include "ui/Look.h"
+#include "ui/Spinner.h"
+#include "ui/TextView.h"
+#include "ui/chat/ClickableLinks.h"
+#include "ui/chat/MessageRow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTextDocument>
+
+namespace {
+constexpr qreal sharpCorner = 6;
+
+Surface::Corners cornersFor(bool isUser) {
+    const qreal round = Palette::bubbleRadius;
+    return isUser ? Surface::Corners{round, round, sharpCorner, round} : Surface::Corners{round, round, round, sharpCorner};
+}
+
+QColor fillFor(const ChatMessage& message) {
+    return message.isUser() && !message.working ? Palette::userBubble() : Palette::aiBubble();
+}
+}
+
+Bubble::Bubble(const ChatMessage& message, QWidget* parent)
+    : Surface(fillFor(message), cornersFor(message.isUser()), parent) {
+    if (message.working)
+        showWorking(message);
+    else
+        showText(message);
+}
+
+QString Bubble::shownText() const {
+    return m_status ? m_status->text() : m_text->document()->toPlainText();
+}
+
+void Bubble::showWorking(const ChatMessage& message) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(8);
+    layout->addWidget(new Spinner(14, this), 0, Qt::AlignVCenter);
+    const QString status = message.text.isEmpty()
+        ? Lang::t(QStringLiteral("Denkt nach …"), QStringLiteral("Thinking …"), QStringLiteral("Tänker …"))
+        : message.text;
+    m_status = new QLabel(status, this);
+    m_status->setObjectName(QStringLiteral("bubbleText"));
+    m_status->setTextFormat(Qt::PlainText);
+    QFont italic = m_status->font();
+    italic.setItalic(true);
+    m_status->setFont(italic);
+    Look::setForeground(m_status, Look::secondary());
+    layout->addWidget(m_status, 0, Qt::AlignVCenter);
+}
+
+void Bubble::showText(const ChatMessage& message) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    m_text = new TextView(this);
+    m_text->setObjectName(QStringLiteral("bubbleText"));
+    m_text->setTextInteractionFlags(message.isUser() ? Qt::TextSelectableByMouse : Qt::TextBrowserInteraction);
+    QPalette colours = m_text->palette();
+    colours.setColor(QPalette::Link, Palette::user());
+    colours.setColor(QPalette::Text, message.isUser() ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+    m_text->setPalette(colours);
+
+    const QString shown = message.isUser() ? message.text : MessageRow::withoutMarkdownLinks(message.text);
+    m_text->showDocument(MessageRow::rendered(shown, !message.isUser()).release());
+    connect(m_text, &QTextBrowser::anchorClicked, this, [](const QUrl& link) { ClickableLinks::open(link); });
+    layout->addWidget(m_text);
+}

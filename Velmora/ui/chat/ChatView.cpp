@@ -1,0 +1,198 @@
+#include "ui/chat/ChatView.h"
+
+#include "app/AvailabilityBanner.h"
+#include "app/Palette.h"
+#include "engine/ChatModel.h"
+#include "engine/Lang.h"
+#include "platform/store/AtomicFile.h"
+#include "ui/Layouts.h"
+#include "ui/Surface.h"
+#include "ui/chat/DropHighlight.h"
+#include "ui/chat/InputBar.h"
+#include "ui/chat/MessageField.h"
+#include "ui/chat/MessageList.h"
+
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal headerRadius = 22;
+
+QList<QUrl> chooseAttachmentsWithDialog(QWidget* parent) {
+    return QFileDialog::getOpenFileUrls(parent);
+}
+
+QString chooseSavePathWithDialog(QWidget* parent, const GeneratedFile& file) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString filter = QStringLiteral("*.") + extension(file.format);
+    return QFileDialog::getSaveFileName(parent, QString(), folder + u'/' + file.name, filter);
+}
+
+QString phraseFor(Lang target) {
+    switch (target) {
+    case Lang::de:
+        return Lang::t(QStringLiteral("auf Deutsch"), QStringLiteral("into German"), QStringLiteral("till tyska"));
+    case Lang::en:
+        return Lang::t(QStringLiteral("auf Englisch"), QStringLiteral("into English"), QStringLiteral("till engelska"));
+    case Lang::sv:
+        return Lang::t(QStringLiteral("auf Schwedisch"), QStringLiteral("into Swedish"), QStringLiteral("till svenska"));
+    }
+    return {};
+}
+
+QString summarizeInstruction(const AppInbox::Item& item) {
+    if (!item.files.isEmpty())
+        return Lang::t(QStringLiteral("Fasse den Anhang zusammen."), QStringLiteral("Summarise the attachment."),
+                       QStringLiteral("Sammanfatta bilagan."));
+    return Lang::t(QStringLiteral("Fasse zusammen: "), QStringLiteral("Summarise: "), QStringLiteral("Sammanfatta: "))
+        + item.text;
+}
+
+QString translateInstruction(const AppInbox::Item& item) {
+    const QString phrase = ChatView::targetPhrase(item.text);
+    if (!item.files.isEmpty())
+        return Lang::t(QStringLiteral("Übersetze den Anhang %1."), QStringLiteral("Translate the attachment %1."),
+                       QStringLiteral("Översätt bilagan %1."))
+            .arg(phrase);
+    return Lang::t(QStringLiteral("Übersetze %1: "), QStringLiteral("Translate %1: "), QStringLiteral("Översätt %1: "))
+               .arg(phrase)
+        + item.text;
+}
+}
+
+ChatView::ChatView(QWidget* parent)
+    : QWidget(parent),
+      m_model(new ChatModel(this)),
+      m_dialogs{chooseAttachmentsWithDialog, chooseSavePathWithDialog} {
+    auto* layout = Layouts::column(this, 0);
+    layout->addWidget(makeHeader());
+    m_list = new MessageList(*m_model, this);
+    layout->addWidget(m_list, 1);
+    m_inputBar = new InputBar(*m_model, this);
+    layout->addWidget(m_inputBar);
+    m_dropHighlight = new DropHighlight(this);
+    setAcceptDrops(true);
+
+    connect(m_list, &MessageList::saveFileRequested, this, &ChatView::saveFile);
+    connect(m_inputBar, &InputBar::attachRequested, this, &ChatView::attachChosenFiles);
+    // Every turn is saved when it ends, also one that failed.
+    connect(m_model, &ChatModel::isBusyChanged, this, [this] {
+        if (!m_model->isBusy())
+            m_model->saveChat();
+    });
+    connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &ChatView::takeInboxItem);
+    // A request that came before this view existed (the URL of the first start) is taken
+    // too, once the window around the view is built.
+    if (AppInbox::shared().item())
+        QTimer::singleShot(0, this, &ChatView::takeInboxItem);
+}
+
+QString ChatView::targetPhrase(const QString& text) {
+    const Lang ui = Lang::ui();
+    if (Lang::detect(text, ui) != ui)
+        return phraseFor(ui);
+    return phraseFor(ui == Lang::en ? Lang::de : Lang::en);
+}
+
+void ChatView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    m_dropHighlight->show();
+    m_dropHighlight->raise();
+}
+
+void ChatView::dragLeaveEvent(QDragLeaveEvent*) {
+    m_dropHighlight->hide();
+}
+
+// Every drop is taken; files that cannot be read say so in the error line.
+void ChatView::dropEvent(QDropEvent* event) {
+    m_dropHighlight->hide();
+    event->acceptProposedAction();
+    m_model->addAttachments(event->mimeData()->urls());
+}
+
+void ChatView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_dropHighlight->setGeometry(rect());
+}
+
+QWidget* ChatView::makeHeader() {
+    auto* frame = new QWidget(this);
+    auto* outer = new QHBoxLayout(frame);
+    outer->setContentsMargins(12, 4, 12, 6);
+    auto* tile = new Surface(Palette::aiBubble(), Surface::Corners::all(headerRadius), frame);
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(14, 8, 14, 8);
+    row->addWidget(new AvailabilityBanner(tile));
+    row->addStretch(1);
+    outer->addWidget(tile);
+    return frame;
+}
+
+void ChatView::takeInboxItem() {
+    if (const std::optional<AppInbox::Item> item = AppInbox::shared().item())
+        handleInbox(*item);
+}
+
+// Nothing from outside reaches the model on its own: a request attaches its files and
+// fills the input, and then waits for the user's Send.
+QCoro::Task<> ChatView::handleInbox(AppInbox::Item item) {
+    AppInbox::shared().setItem(std::nullopt);
+    QPointer<ChatView> self(this);
+    const bool fillsInput = item.action == AppInbox::Action::summarize || item.action == AppInbox::Action::translate
+        || item.action == AppInbox::Action::send;
+    if (fillsInput && !item.files.isEmpty()) {
+        auto attaching = m_model->addAttachments(item.files);
+        co_await attaching;
+        if (!self)
+            co_return;
+    }
+    switch (item.action) {
+    case AppInbox::Action::summarize:
+        m_model->setInput(summarizeInstruction(item));
+        break;
+    case AppInbox::Action::translate:
+        m_model->setInput(translateInstruction(item));
+        break;
+    case AppInbox::Action::send:
+        if (!item.text.isEmpty())
+            m_model->setInput(item.text);
+        break;
+    case AppInbox::Action::ask:
+        break;
+    case AppInbox::Action::scan:
+    case AppInbox::Action::translator:
+        co_return;
+    }
+    focusInput();
+}
+
+void ChatView::focusInput() {
+    m_inputBar->field()->setFocus(Qt::OtherFocusReason);
+}
+
+void ChatView::attachChosenFiles() {
+    const QList<QUrl> files = m_dialogs.chooseAttachments(this);
+    if (!files.isEmpty())
+        m_model->addAttachments(files);
+}
+
+void ChatView::saveFile(const GeneratedFile& file) {
+    const QString path = m_dialogs.chooseSavePath(this, file);
+    if (path.isEmpty())
+        return;
+    const FileOutcome outcome = AtomicFile::write(path, file.data);
+    // A save that failed must not pass for one that worked.
+    if (!outcome.ok)
+        m_model->setError(Lang::t(QStringLiteral("Datei nicht gesichert: "), QStringLiteral("File not saved: "),
+                                  QStringLiteral("Filen sparades inte: "))
+                          + outcome.error);
+}

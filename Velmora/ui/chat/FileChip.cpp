@@ -1,0 +1,45 @@
+#include "ui/chat/FileChip.h"
+
+#include "app/Palette.h"
+#include "engine/Lang.h"
+#include "ui/Look.h"
+#include "ui/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr int widestChip = 420;
+constexpr int iconSize = 16;
+}
+
+FileChip::FileChip(const GeneratedFile& file, QWidget* parent) : Surface(Palette::aiBubble(), Corners::all(10), parent) {
+    setMaximumWidth(widestChip);
+    setFont(Look::font(Look::TextStyle::callout));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(8);
+
+    auto* symbol = new QLabel(this);
+    symbol->setPixmap(Symbols::pixmap(icon(file.format), iconSize, Palette::ai(), devicePixelRatioF()));
+    layout->addWidget(symbol);
+    auto* name = new QLabel(file.name, this);
+    name->setObjectName(QStringLiteral("fileName"));
+    name->setTextFormat(Qt::PlainText);
+    layout->addWidget(name, 1);
+    layout->addSpacing(8);
+
+    auto* open = new QPushButton(Lang::t(QStringLiteral("Öffnen"), QStringLiteral("Open"), QStringLiteral("Öppna")), this);
+    auto* save = new QPushButton(
+        Lang::t(QStringLiteral("Sichern …"), QStringLiteral("Save …"), QStringLiteral("Spara …")), this);
+    for (QPushButton* button : {open, save}) {
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        layout->addWidget(button);
+    }
+    open->setObjectName(QStringLiteral("openFile"));
+    save->setObjectName(QStringLiteral("saveFile"));
+    connect(open, &QPushButton::clicked, this, [this, file] { emit openRequested(file); });
+    connect(save, &QPushButton::clicked, this, [this, file] { emit saveRequested(file); });
+}

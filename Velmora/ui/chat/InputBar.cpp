@@ -1,0 +1,186 @@
+#include "ui/chat/InputBar.h"
+
+#include "app/Palette.h"
+#include "engine/ChatModel.h"
+#include "engine/Lang.h"
+#include "ui/Layouts.h"
+#include "ui/Look.h"
+#include "ui/Spinner.h"
+#include "ui/Surface.h"
+#include "ui/Symbols.h"
+#include "ui/chat/AttachmentChip.h"
+#include "ui/chat/MessageField.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int buttonSize = 36;
+constexpr int buttonSymbolSize = 16;
+constexpr qreal fieldRadius = 20;
+
+// Spaces and tabs only: a text of line breaks still lights the button.
+bool hasTextBesidesBlanks(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return !(c.isSpace() && c != u'\n' && c != u'\r' && c != QChar::LineSeparator && c != QChar::ParagraphSeparator);
+    });
+}
+
+QString circleStyle(const QColor& tint) {
+    return QStringLiteral("QToolButton { background: rgba(%1, %2, %3, %4); border: none; border-radius: %5px; }")
+        .arg(tint.red())
+        .arg(tint.green())
+        .arg(tint.blue())
+        .arg(tint.alphaF())
+        .arg(buttonSize / 2);
+}
+}
+
+InputBar::InputBar(ChatModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(8);
+    m_chipsRow = makeChipsRow();
+    layout->addWidget(m_chipsRow);
+    layout->addWidget(makeControls());
+
+    connect(&m_model, &ChatModel::inputChanged, this, [this] {
+        m_field->showText(m_model.input());
+        syncSendButton();
+    });
+    connect(m_field, &QPlainTextEdit::textChanged, this, [this] { m_model.setInput(m_field->toPlainText()); });
+    connect(m_field, &MessageField::submitted, this, &InputBar::send);
+    connect(m_send, &QToolButton::clicked, this, &InputBar::send);
+    connect(&m_model, &ChatModel::isBusyChanged, this, &InputBar::syncSendButton);
+    connect(&m_model, &ChatModel::loadingAttachmentsChanged, this, [this] {
+        syncChips();
+        syncSendButton();
+    });
+    connect(&m_model, &ChatModel::pendingChanged, this, [this] {
+        syncChips();
+        syncSendButton();
+        syncPlaceholder();
+    });
+    m_field->showText(m_model.input());
+    syncChips();
+    syncSendButton();
+    syncPlaceholder();
+}
+
+bool InputBar::canSend() const {
+    if (m_model.isBusy() || m_model.loadingAttachments())
+        return false;
+    return hasTextBesidesBlanks(m_model.input()) || !m_model.pending().isEmpty();
+}
+
+void InputBar::send() {
+    // Runs on; the model reports progress through its own state.
+    m_model.send();
+}
+
+QWidget* InputBar::makeChipsRow() {
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    auto* row = new QWidget(scroller);
+    m_chips = Layouts::row(row, 8);
+    m_spinner = new Spinner(14, row);
+    m_reading = new QLabel(Lang::t(QStringLiteral("Lese Datei …"), QStringLiteral("Reading file …"), QStringLiteral("Läser fil …")),
+                           row);
+    m_reading->setObjectName(QStringLiteral("readingFiles"));
+    m_reading->setFont(Look::font(Look::TextStyle::caption));
+    Look::setForeground(m_reading, Look::secondary());
+    m_chips->addWidget(m_spinner);
+    m_chips->addWidget(m_reading);
+    m_chips->addStretch(1);
+    scroller->setWidget(row);
+    return scroller;
+}
+
+QWidget* InputBar::makeControls() {
+    auto* controls = new QWidget(this);
+    auto* layout = Layouts::row(controls, 10);
+
+    m_attach = new QToolButton(controls);
+    m_attach->setObjectName(QStringLiteral("attach"));
+    m_attach->setFixedSize(buttonSize, buttonSize);
+    m_attach->setIconSize(QSize(buttonSymbolSize + 1, buttonSymbolSize + 1));
+    m_attach->setIcon(Symbols::icon(QStringLiteral("paperclip"), buttonSymbolSize + 1,
+                                    palette().color(QPalette::WindowText), devicePixelRatioF()));
+    m_attach->setStyleSheet(circleStyle(Palette::aiBubble()));
+    m_attach->setCursor(Qt::PointingHandCursor);
+    m_attach->setToolTip(Lang::t(QStringLiteral("Datei anhängen: CSV, Text, PDF oder Bild"),
+                                 QStringLiteral("Attach file: CSV, text, PDF or image"),
+                                 QStringLiteral("Bifoga fil: CSV, text, PDF eller bild")));
+    connect(m_attach, &QToolButton::clicked, this, &InputBar::attachRequested);
+    layout->addWidget(m_attach, 0, Qt::AlignBottom);
+
+    auto* fieldTile = new Surface(Palette::aiBubble(), Surface::Corners::all(fieldRadius), controls);
+    auto* fieldLayout = new QHBoxLayout(fieldTile);
+    fieldLayout->setContentsMargins(14, 10, 14, 10);
+    m_field = new MessageField(fieldTile);
+    m_field->setObjectName(QStringLiteral("input"));
+    fieldLayout->addWidget(m_field);
+    layout->addWidget(fieldTile, 1, Qt::AlignBottom);
+
+    m_send = new QToolButton(controls);
+    m_send->setObjectName(QStringLiteral("send"));
+    m_send->setFixedSize(buttonSize, buttonSize);
+    m_send->setIconSize(QSize(buttonSymbolSize, buttonSymbolSize));
+    m_send->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_send, 0, Qt::AlignBottom);
+    return controls;
+}
+
+void InputBar::syncChips() {
+    // Later: a chip may be the one whose button asked for this.
+    for (AttachmentChip* chip : std::as_const(m_attachmentChips)) {
+        m_chips->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater();
+    }
+    m_attachmentChips.clear();
+    for (const ChatAttachment& attachment : m_model.pending()) {
+        auto* chip = new AttachmentChip(attachment, m_chips->parentWidget());
+        connect(chip, &AttachmentChip::removeRequested, this, &InputBar::removeAttachment);
+        m_chips->insertWidget(int(m_attachmentChips.size()), chip);
+        m_attachmentChips.append(chip);
+    }
+    m_spinner->setVisible(m_model.loadingAttachments());
+    m_reading->setVisible(m_model.loadingAttachments());
+    m_chipsRow->setVisible(!m_model.pending().isEmpty() || m_model.loadingAttachments());
+    if (m_chipsRow->isVisible())
+        m_chipsRow->setFixedHeight(m_chips->parentWidget()->sizeHint().height());
+}
+
+void InputBar::syncSendButton() {
+    const bool live = canSend();
+    const QString symbol = m_model.isBusy() ? QStringLiteral("hourglass") : QStringLiteral("arrow.up");
+    // Called on every key press: restyle only when the look changes.
+    if (m_send->property("symbol").toString() == symbol && m_send->isEnabled() == live && !m_send->styleSheet().isEmpty())
+        return;
+    QColor tint = live ? Palette::user() : QColor(Qt::gray);
+    if (!live)
+        tint.setAlphaF(0.6f);
+    m_send->setIcon(Symbols::icon(symbol, buttonSymbolSize, Qt::white, devicePixelRatioF()));
+    m_send->setProperty("symbol", symbol);
+    m_send->setStyleSheet(circleStyle(tint));
+    m_send->setEnabled(live);
+}
+
+void InputBar::syncPlaceholder() {
+    m_field->setPlaceholderText(m_model.pending().isEmpty()
+        ? Lang::t(QStringLiteral("Nachricht schreiben …"), QStringLiteral("Write a message …"), QStringLiteral("Skriv ett meddelande …"))
+        : Lang::t(QStringLiteral("Frage zum Anhang …"), QStringLiteral("Question about the attachment …"), QStringLiteral("Fråga om bilagan …")));
+}
+
+void InputBar::removeAttachment(const QUuid& id) {
+    QList<ChatAttachment> kept = m_model.pending();
+    kept.removeIf([&](const ChatAttachment& attachment) { return attachment.id == id; });
+    m_model.setPending(kept);
+}

@@ -1,0 +1,34 @@
+#include "ui/chat/LinkChip.h"
+
+#include "app/Palette.h"
+#include "engine/Lang.h"
+#include "ui/Look.h"
+#include "ui/Symbols.h"
+#include "ui/chat/ClickableLinks.h"
+#include "ui/chat/MessageRow.h"
+
+namespace {
+constexpr int symbolSize = 13;
+
+QString tooltipFor(const QUrl& url) {
+    if (url.scheme() == QLatin1String("mailto"))
+        return Lang::t(QStringLiteral("Öffnet das Mailprogramm mit diesem Entwurf"),
+                       QStringLiteral("Opens your mail app with this draft"),
+                       QStringLiteral("Öppnar e-postappen med detta utkast"));
+    return url.toString();
+}
+}
+
+LinkChip::LinkChip(const QString& title, const QUrl& url, QWidget* parent) : QPushButton(title, parent), m_url(url) {
+    setFont(Look::font(Look::TextStyle::footnote));
+    setIcon(Symbols::icon(symbol(), symbolSize, Palette::user(), devicePixelRatioF()));
+    setIconSize(QSize(symbolSize, symbolSize));
+    setToolTip(tooltipFor(url));
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(Look::tintedButtonStyle(Palette::user(), 11, QStringLiteral("padding: 3px 10px; min-height: 16px;")));
+    connect(this, &QPushButton::clicked, this, [this] { ClickableLinks::open(m_url); });
+}
+
+QString LinkChip::symbol() const {
+    return MessageRow::linkIcon(m_url);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "documents/GeneratedFile.h"
+
+#include <QHash>
+#include <QScrollArea>
+#include <QUuid>
+#include <optional>
+
+class ChatModel;
+class MessageRow;
+class QLabel;
+class QVBoxLayout;
+class QVariantAnimation;
+class TextView;
+
+// The scrolling middle of the chat: the memory status line, one row per message and the
+// error of the last turn. Rows are kept by message id, so a streaming answer redraws only
+// its own row, and the list follows the conversation as it grows.
+class MessageList : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit MessageList(ChatModel& model, QWidget* parent = nullptr);
+
+    // The rows in conversation order.
+    QList<MessageRow*> rows() const;
+    MessageRow* row(const QUuid& messageID) const { return m_rows.value(messageID); }
+    // The shown error, or empty when the line is hidden.
+    QString errorText() const;
+    QString statusText() const;
+
+signals:
+    void saveFileRequested(const GeneratedFile& file);
+
+private:
+    QWidget* makeStatusLine();
+    QWidget* makeErrorLine();
+    void syncRows();
+    void placeRowsInOrder();
+    void exportAnswer(const QUuid& messageID, ExportFormat format);
+    void syncStatusLine();
+    void syncErrorLine();
+    void followConversation();
+    void scrollToEnd();
+
+    ChatModel& m_model;
+    QVBoxLayout* m_layout;
+    QWidget* m_statusLine;
+    QLabel* m_statusText;
+    QWidget* m_errorLine;
+    TextView* m_errorText;
+    QHash<QUuid, MessageRow*> m_rows;
+    std::optional<QString> m_lastText;
+    qsizetype m_count = 0;
+    bool m_following = false;  // a change is being scrolled to
+    QVariantAnimation* m_scroll;
+};

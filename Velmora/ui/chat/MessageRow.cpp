@@ -1,0 +1,512 @@
+#include "ui/chat/MessageRow.h"
+
+#include "app/Palette.h"
+#include "engine/Lang.h"
+#include "platform/text/LinkDetector.h"
+#include "platform/text/Regex.h"
+#include "ui/Layouts.h"
+#include "ui/Look.h"
+#include "ui/Symbols.h"
+#include "ui/chat/Avatar.h"
+#include "ui/chat/Bubble.h"
+#include "ui/chat/ClickableLinks.h"
+#include "ui/chat/CoreSuggestion.h"
+#include "ui/chat/FileChip.h"
+#include "ui/chat/LinkChip.h"
+#include "ui/chat/TableTile.h"
+#include "ui/chat/ToolChip.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
+
+namespace {
+
+const QString markdownLink = QStringLiteral(R"(\[([^\]]+)\]\(((?:https?://|mailto:|tel:|sms:)[^)\s]+)\))");
+constexpr qsizetype maxLinks = 4;
+constexpr int sideRoom = 60;
+constexpr int avatarSize = 30;
+constexpr int maxImageWidth = 420;
+
+struct Phrase {
+    const char16_t* de;
+    const char16_t* en;
+    const char16_t* sv;
+};
+
+// Applied in this order: a longer phrase comes before the shorter one it contains.
+constexpr std::array<Phrase, 41> chipPhrases{{
+    {u"Datei: Antwort nur aus der angehängten Datei", u"File: answer only from the attached file", u"Fil: svar endast från den bifogade filen"},
+    {u"Bild an das Modell übergeben", u"Image passed to the model", u"Bild skickad till modellen"},
+    {u"Filter-Fehlalarm, weiter mit lockererem Filter", u"Filter false alarm, continuing with a looser filter", u"Falsklarm i filtret, fortsätter med mildare filter"},
+    {u"Verlauf verdichtet, um Platz zu schaffen", u"History condensed to make room", u"Historiken komprimerad för att frigöra plats"},
+    {u"Aufgabe: Beleg auslesen", u"Task: reading receipt", u"Uppgift: läser kvitto"},
+    {u"Aufgabe: Suchfilter", u"Task: search filter", u"Uppgift: sökfilter"},
+    {u" (langes Dokument, stückweise)", u" (long document, in parts)", u" (långt dokument, i delar)"},
+    {u"Erstellt (Text wörtlich übernommen): ", u"Created (text taken verbatim): ", u"Skapad (texten ordagrant): "},
+    {u"Tabelle aus Datei berechnet: ", u"Table calculated from file: ", u"Tabell beräknad från fil: "},
+    {u"Erstellt: Tabelle ", u"Created: table ", u"Skapad: tabell "},
+    {u"Erstellt: ", u"Created: ", u"Skapad: "},
+    {u"Aufgabe: ", u"Task: ", u"Uppgift: "},
+    {u"Route: ", u"Route: ", u"Rutt: "},
+    {u"Bild: ", u"Image: ", u"Bild: "},
+    {u"Musik: ", u"Music: ", u"Musik: "},
+    {u"Fotos: ", u"Photos: ", u"Bilder: "},
+    {u"Kontakte: ", u"Contacts: ", u"Kontakter: "},
+    {u"Kurzbefehl: ", u"Shortcut: ", u"Genväg: "},
+    {u"Kalender: ", u"Calendar: ", u"Kalender: "},
+    {u"Termin: ", u"Event: ", u"Händelse: "},
+    {u"Erinnerung: ", u"Reminder: ", u"Påminnelse: "},
+    {u"Aufgaben: ", u"Tasks: ", u"Uppgifter: "},
+    {u"Erledigt: ", u"Done: ", u"Klart: "},
+    {u"Standort: ", u"Location: ", u"Plats: "},
+    {u"Ortssuche: ", u"Place search: ", u"Platssökning: "},
+    {u"Websuche: ", u"Web search: ", u"Webbsökning: "},
+    {u"Seite gelesen: ", u"Page read: ", u"Sida läst: "},
+    {u"Abgerufen: Open-Meteo für ", u"Fetched: Open-Meteo for ", u"Hämtat: Open-Meteo för "},
+    {u"Abgerufen: ", u"Fetched: ", u"Hämtat: "},
+    {u" Treffer)", u" results)", u" träffar)"},
+    {u"Suche (", u"Search (", u"Sökning ("},
+    {u" / Thema: ", u" / topic: ", u" / ämne: "},
+    {u"Wetter: kein Ort genannt (Modell riet ", u"Weather: no place given (model guessed ", u"Väder: ingen ort angiven (modellen gissade "},
+    {u"Wetter: ", u"Weather: ", u"Väder: "},
+    {u"Rechner-Fehler: ", u"Calculator error: ", u"Räknarfel: "},
+    {u"Rechner: ", u"Calculator: ", u"Räknare: "},
+    {u"Mail: Posteingang", u"Mail: inbox", u"Mejl: inkorg"},
+    {u"Verstanden als: ", u"Understood as: ", u"Tolkat som: "},
+    {u"Archiv: ", u"Archive: ", u"Arkiv: "},
+    {u"Tabelle ", u"Table ", u"Tabell "},
+    {u"Fehler: ", u"Error: ", u"Fel: "},
+}};
+
+struct ChipSymbol {
+    std::array<const char16_t*, 2> prefixes;  // the second may be null
+    const char16_t* symbol;
+};
+
+// The first row whose prefix begins the line wins.
+constexpr std::array<ChipSymbol, 26> chipSymbols{{
+    {{u"Route", nullptr}, u"car"},
+    {{u"Bild:", nullptr}, u"paintbrush"},
+    {{u"Health", nullptr}, u"heart.fill"},
+    {{u"Musik", nullptr}, u"music.note"},
+    {{u"Fotos", nullptr}, u"photo.on.rectangle"},
+    {{u"Kontakte", nullptr}, u"person.crop.circle"},
+    {{u"Kurzbefehl", nullptr}, u"square.stack.3d.up"},
+    {{u"Kalender", u"Termin"}, u"calendar"},
+    {{u"Erinnerung", u"Aufgaben"}, u"checklist"},
+    {{u"Erledigt", nullptr}, u"checkmark.circle"},
+    {{u"Standort", nullptr}, u"location.fill"},
+    {{u"Ortssuche", nullptr}, u"mappin.and.ellipse"},
+    {{u"Websuche", nullptr}, u"magnifyingglass"},
+    {{u"Suche (", nullptr}, u"book"},
+    {{u"Wetter", nullptr}, u"cloud.sun"},
+    {{u"Rechner", nullptr}, u"plus.forwardslash.minus"},
+    {{u"Mail:", nullptr}, u"envelope"},
+    {{u"Verstanden", nullptr}, u"text.bubble"},
+    {{u"Archiv", nullptr}, u"archivebox"},
+    {{u"Aufgabe", nullptr}, u"wand.and.stars"},
+    {{u"Fehler", nullptr}, u"exclamationmark.triangle"},
+    {{u"Verlauf", nullptr}, u"arrow.down.right.and.arrow.up.left"},
+    {{u"Filter", nullptr}, u"shield.lefthalf.filled"},
+    {{u"Tabelle", nullptr}, u"tablecells"},
+    {{u"Bild", nullptr}, u"photo"},
+    {{u"Erstellt", nullptr}, u"doc.badge.plus"},
+}};
+
+bool hasMarkdownMarker(const QString& text) {
+    return text.contains(u'*') || text.contains(u'`') || text.contains(QStringLiteral("]("));
+}
+
+// A fence line keeps its backticks as written; unescaped they would open a code span that
+// runs across the lines to the closing fence.
+QString withLiteralFence(const QString& line) {
+    static const Regex fence(QStringLiteral("^( {0,3})(`{3,})"));
+    const std::optional<RegexMatch> found = fence.firstMatch(line);
+    if (!found)
+        return line;
+    const QString ticks = found->group(2);
+    return found->group(1) + QString(ticks).replace(u'`', QStringLiteral("\\`")) + line.mid(found->length);
+}
+
+// Only inline Markdown counts: a zero-width space before every line keeps headings, lists,
+// quotes, fences and indented code from starting, and every line break stays a break.
+QString inlineOnly(const QString& text) {
+    const QChar guard(0x200B);
+    QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    for (QString& line : lines)
+        line = guard + withLiteralFence(line);
+    return lines.join(QStringLiteral("  \n"));
+}
+
+void removeGuards(QTextDocument& document) {
+    const QString guard(QChar(0x200B));
+    QTextCursor found = document.find(guard);
+    while (!found.isNull()) {
+        found.removeSelectedText();
+        found = document.find(guard, found);
+    }
+}
+
+// Every line of the answer became a paragraph; they follow each other as lines do.
+void removeParagraphSpacing(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat tight;
+    tight.setTopMargin(0);
+    tight.setBottomMargin(0);
+    cursor.mergeBlockFormat(tight);
+}
+
+QList<QTextFragment> fragments(const QTextDocument& document) {
+    QList<QTextFragment> all;
+    for (QTextBlock block = document.begin(); block != document.end(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            all.append(it.fragment());
+    }
+    return all;
+}
+
+QTextCursor selecting(QTextDocument& document, const QTextFragment& fragment) {
+    QTextCursor cursor(&document);
+    cursor.setPosition(fragment.position());
+    cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+// Pictures named in an answer are never loaded: each shows as its alternative text.
+void replaceImagesByText(QTextDocument& document) {
+    const QList<QTextFragment> all = fragments(document);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (!it->charFormat().isImageFormat())
+            continue;
+        const QTextImageFormat image = it->charFormat().toImageFormat();
+        const QString alt = image.property(QTextFormat::ImageAltText).toString();
+        QTextCursor cursor = selecting(document, *it);
+        cursor.insertText(alt.isEmpty() ? image.name() : alt, QTextCharFormat());
+    }
+}
+
+void styleLinks(QTextDocument& document) {
+    for (const QTextFragment& fragment : fragments(document)) {
+        QTextCharFormat format = fragment.charFormat();
+        if (!format.isAnchor())
+            continue;
+        if (ClickableLinks::isClickable(QUrl(format.anchorHref()))) {
+            format.setFontUnderline(true);
+            format.setForeground(Palette::user());
+        } else {
+            format.setAnchor(false);
+            format.clearProperty(QTextFormat::AnchorHref);
+            format.setFontUnderline(false);
+            format.clearForeground();
+        }
+        selecting(document, fragment).setCharFormat(format);
+    }
+}
+
+QString rawScheme(const QString& address) {
+    const qsizetype separator = address.indexOf(QStringLiteral("://"));
+    return separator > 0 ? address.left(separator) : QString();
+}
+
+bool containsLink(const QList<MessageRow::Link>& links, const QUrl& url) {
+    return std::any_of(links.begin(), links.end(), [&](const MessageRow::Link& link) { return link.url == url; });
+}
+
+QList<MessageRow::Link> markdownLinks(const QString& text) {
+    QList<MessageRow::Link> found;
+    const Regex pattern(markdownLink);
+    if (!pattern.isValid())
+        return found;
+    for (const RegexMatch& match : pattern.allMatches(text)) {
+        const QString title = match.group(1);
+        const QUrl url(match.group(2), QUrl::TolerantMode);
+        if (title.isNull() || !url.isValid())
+            continue;
+        found.append({title, url});
+    }
+    return found;
+}
+
+// Bare web addresses; an address written as "www.…" counts as http.
+void appendBareLinks(const QString& text, QList<MessageRow::Link>& links) {
+    for (const DetectedLink& detected : LinkDetector::links(text)) {
+        const QString written = text.mid(detected.start, detected.length);
+        const QString scheme = rawScheme(written).isEmpty() ? detected.url.scheme() : rawScheme(written);
+        if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || containsLink(links, detected.url))
+            continue;
+        const QString host = detected.url.host(QUrl::FullyEncoded);
+        const QString title = host.isEmpty() ? detected.url.toString() : QString(host).remove(QStringLiteral("www."));
+        links.append({title, detected.url});
+    }
+}
+
+QLabel* captionLabel(const QString& text, QWidget* parent, Look::TextStyle style, const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Look::font(style));
+    Look::setForeground(label, colour);
+    return label;
+}
+
+QLabel* symbolLabel(const QString& symbol, int size, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(Symbols::pixmap(symbol, size, colour, parent->devicePixelRatioF()));
+    return label;
+}
+
+bool sameContent(const ChatMessage& a, const ChatMessage& b) {
+    return a.text == b.text && a.date == b.date && a.working == b.working && a.tools == b.tools && a.note == b.note
+        && a.attachments == b.attachments && a.files == b.files && a.table == b.table && a.imageData == b.imageData
+        && a.coreSuggestions == b.coreSuggestions;
+}
+
+void clear(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        else if (QLayout* inner = item->layout())
+            clear(inner);
+        delete item;
+    }
+}
+
+}
+
+MessageRow::MessageRow(const ChatMessage& message, QWidget* parent)
+    : QWidget(parent), m_id(message.id()), m_isUser(message.isUser()), m_shown(message) {
+    auto* row = Layouts::row(this, 8);
+    auto* column = new QWidget(this);
+    m_column = Layouts::column(column, 4);
+
+    auto* avatar = new Avatar(m_isUser, avatarSize, this);
+    if (m_isUser) {
+        row->addSpacing(sideRoom);
+        row->addWidget(column, 1);
+        row->addWidget(avatar, 0, Qt::AlignBottom);
+    } else {
+        row->addWidget(avatar, 0, Qt::AlignBottom);
+        row->addWidget(column, 1);
+        row->addSpacing(sideRoom);
+    }
+    rebuild(message);
+}
+
+void MessageRow::setMessage(const ChatMessage& message) {
+    if (sameContent(message, m_shown))
+        return;
+    m_shown = message;
+    rebuild(message);
+}
+
+void MessageRow::rebuild(const ChatMessage& message) {
+    clear(m_column);
+    addHeaderLine(message);
+    if (!message.attachments.isEmpty())
+        addAttachmentLabels(message);
+    addAligned(new Bubble(message, this));
+    if (message.table)
+        addAligned(new TableTile(*message.table, this));
+    addImages(message);
+    if (!message.files.isEmpty())
+        addFileChips(message);
+    if (!message.isUser() && !message.working && !links(message.text).isEmpty())
+        addLinkChips(message);
+    if (!message.coreSuggestions.isEmpty())
+        addCoreSuggestion(message.coreSuggestions);
+    if (!message.isUser() && !message.tools.isEmpty())
+        addToolChips(message);
+    if (message.note)
+        addNoteLine(*message.note);
+}
+
+void MessageRow::addAligned(QWidget* widget) {
+    m_column->addWidget(widget, 0, m_isUser ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+void MessageRow::addHeaderLine(const ChatMessage& message) {
+    auto* line = new QWidget(this);
+    auto* layout = Layouts::row(line, 6);
+    QLabel* name = captionLabel(authorName(message.isUser()), line, Look::TextStyle::caption, Palette::user());
+    name->setObjectName(QStringLiteral("author"));
+    name->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
+    layout->addWidget(name);
+    const QString time = QLocale::system().toString(message.date.time(), QLocale::ShortFormat);
+    layout->addWidget(captionLabel(time, line, Look::TextStyle::caption2, Look::tertiary()));
+    if (!message.isUser() && !message.working && !message.text.isEmpty())
+        layout->addWidget(makeExportMenu(line));
+    addAligned(line);
+}
+
+QWidget* MessageRow::makeExportMenu(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("exportMenu"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    const int size = QFontMetrics(Look::font(Look::TextStyle::caption)).height();
+    button->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"), size, Palette::ai(), devicePixelRatioF()));
+    button->setIconSize(QSize(size, size));
+    button->setToolTip(Lang::t(QStringLiteral("Antwort als Datei sichern"), QStringLiteral("Save answer as file"),
+                               QStringLiteral("Spara svaret som fil")));
+    auto* menu = new QMenu(button);
+    for (const ExportFormat format : availableExportFormats) {
+        const QIcon symbol = Symbols::icon(::icon(format), size, palette().color(QPalette::WindowText), devicePixelRatioF());
+        menu->addAction(symbol, exportTitle(format), this, [this, format] { emit exportRequested(format); });
+    }
+    button->setMenu(menu);
+    return button;
+}
+
+void MessageRow::addAttachmentLabels(const ChatMessage& message) {
+    auto* line = new QWidget(this);
+    auto* layout = Layouts::row(line, 6);
+    const QFont font = Look::font(Look::TextStyle::caption);
+    const QColor ink = palette().color(QPalette::WindowText);
+    for (const AttachmentLabel& attachment : message.attachments) {
+        auto* capsule = new Surface(QColor::fromRgbF(0, 0.48f, 1, 0.12f), line);
+        auto* inner = new QHBoxLayout(capsule);
+        inner->setContentsMargins(10, 5, 10, 5);
+        inner->setSpacing(5);
+        inner->addWidget(symbolLabel(attachment.icon, QFontMetrics(font).height(), ink, capsule));
+        QLabel* name = captionLabel(attachment.name, capsule, Look::TextStyle::caption, ink);
+        name->setObjectName(QStringLiteral("attachmentName"));
+        inner->addWidget(name);
+        layout->addWidget(capsule);
+    }
+    addAligned(line);
+}
+
+void MessageRow::addImages(const ChatMessage& message) {
+    for (const QByteArray& data : message.imageData) {
+        QPixmap image;
+        if (!image.loadFromData(data))
+            continue;
+        if (image.width() > maxImageWidth)
+            image = image.scaledToWidth(maxImageWidth, Qt::SmoothTransformation);
+        auto* label = new QLabel(this);
+        label->setPixmap(image);
+        addAligned(label);
+    }
+}
+
+void MessageRow::addFileChips(const ChatMessage& message) {
+    for (const GeneratedFile& file : message.files) {
+        auto* chip = new FileChip(file, this);
+        connect(chip, &FileChip::openRequested, this, &MessageRow::openFileRequested);
+        connect(chip, &FileChip::saveRequested, this, &MessageRow::saveFileRequested);
+        addAligned(chip);
+    }
+}
+
+void MessageRow::addLinkChips(const ChatMessage& message) {
+    auto* line = new QWidget(this);
+    auto* layout = Layouts::row(line, 8);
+    for (const Link& link : links(message.text))
+        layout->addWidget(new LinkChip(link.title, link.url, line));
+    addAligned(line);
+}
+
+void MessageRow::addCoreSuggestion(const QStringList& suggestions) {
+    auto* button = new CoreSuggestion(suggestions, this);
+    connect(button, &QPushButton::clicked, this, [this, suggestions] { emit coreRequested(suggestions); });
+    addAligned(button);
+}
+
+void MessageRow::addToolChips(const ChatMessage& message) {
+    auto* column = new QWidget(this);
+    auto* layout = Layouts::column(column, 2);
+    for (const QString& entry : message.tools)
+        layout->addWidget(new ToolChip(entry, column), 0, Qt::AlignLeft);
+    addAligned(column);
+}
+
+void MessageRow::addNoteLine(const QString& note) {
+    auto* line = new QWidget(this);
+    auto* layout = Layouts::row(line, 4);
+    const QFont font = Look::font(Look::TextStyle::caption2);
+    layout->addWidget(symbolLabel(QStringLiteral("tray.and.arrow.down"), QFontMetrics(font).height(), Look::secondary(), line));
+    QLabel* text = captionLabel(note, line, Look::TextStyle::caption2, Look::secondary());
+    text->setObjectName(QStringLiteral("note"));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+    addAligned(line);
+}
+
+std::unique_ptr<QTextDocument> MessageRow::rendered(const QString& text, bool markdown) {
+    auto document = std::make_unique<QTextDocument>();
+    if (!markdown || !hasMarkdownMarker(text)) {
+        document->setPlainText(text);
+        return document;
+    }
+    const auto features = QTextDocument::MarkdownFeatures::fromInt(0x0200)  // strike-through
+        | QTextDocument::MarkdownNoHTML;
+    document->setMarkdown(inlineOnly(text), features);
+    removeGuards(*document);
+    removeParagraphSpacing(*document);
+    replaceImagesByText(*document);
+    styleLinks(*document);
+    return document;
+}
+
+QList<MessageRow::Link> MessageRow::links(const QString& text) {
+    QList<Link> found = markdownLinks(text);
+    appendBareLinks(withoutMarkdownLinks(text), found);
+    return found.mid(0, maxLinks);
+}
+
+QString MessageRow::withoutMarkdownLinks(const QString& text) {
+    if (!text.contains(QStringLiteral("](")))
+        return text;
+    return Regex(markdownLink).replaceAll(text, QString()).trimmed();
+}
+
+QString MessageRow::chip(const QString& entry) {
+    const Lang ui = Lang::ui();
+    if (ui == Lang::de)
+        return entry;
+    QString text = entry;
+    for (const Phrase& phrase : chipPhrases) {
+        text.replace(QString::fromUtf16(phrase.de), QString::fromUtf16(ui == Lang::en ? phrase.en : phrase.sv));
+    }
+    return text;
+}
+
+QString MessageRow::icon(const QString& entry) {
+    for (const ChipSymbol& row : chipSymbols) {
+        for (const char16_t* prefix : row.prefixes) {
+            if (prefix && entry.startsWith(QString::fromUtf16(prefix)))
+                return QString::fromUtf16(row.symbol);
+        }
+    }
+    return QStringLiteral("link");
+}
+
+QString MessageRow::linkIcon(const QUrl& url) {
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("mailto"))
+        return QStringLiteral("envelope");
+    if (scheme == QLatin1String("tel"))
+        return QStringLiteral("phone.fill");
+    if (scheme == QLatin1String("sms"))
+        return QStringLiteral("message.fill");
+    return QStringLiteral("arrow.up.right.square");
+}
+
+QString MessageRow::exportTitle(ExportFormat format) {
+    return Lang::t(QStringLiteral("Als %1 sichern …"), QStringLiteral("Save as %1 …"), QStringLiteral("Spara som %1 …"))
+        .arg(label(format));
+}
+
+QString MessageRow::authorName(bool isUser) {
+    // The assistant is named after this app, not after the maker of any model it runs.
+    return isUser ? Lang::t(QStringLiteral("Du"), QStringLiteral("You"), QStringLiteral("Du")) : QStringLiteral("Velmora");
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "documents/GeneratedFile.h"
+#include "engine/ChatMessage.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+#include <memory>
+
+class QTextDocument;
+class QVBoxLayout;
+
+// One message of the chat: the author's avatar beside a column of the header line, the
+// attachment labels, the bubble and whatever the answer carries besides text (table,
+// images, files, links, tool chips, note). User messages lean right, answers left.
+class MessageRow : public QWidget {
+    Q_OBJECT
+public:
+    // A link of an answer, shown as a chip under the bubble.
+    struct Link {
+        QString title;
+        QUrl url;
+        bool operator==(const Link&) const = default;
+    };
+
+    explicit MessageRow(const ChatMessage& message, QWidget* parent = nullptr);
+
+    QUuid messageID() const { return m_id; }
+    // Shows the message's current state (the same message, grown or finished).
+    void setMessage(const ChatMessage& message);
+
+    // The text of a bubble: with `markdown`, inline Markdown (emphasis, code, strike-through,
+    // links) on a text that holds "*", "`" or "](", and everything else literal; links other
+    // than web, mail, phone and text-message ones become plain text.
+    static std::unique_ptr<QTextDocument> rendered(const QString& text, bool markdown);
+    // At most four links: the Markdown links in text order, then bare web addresses.
+    static QList<Link> links(const QString& text);
+    // The text without its Markdown links, trimmed; unchanged when it has none.
+    static QString withoutMarkdownLinks(const QString& text);
+    // A research-log line as its chip reads in the UI language.
+    static QString chip(const QString& entry);
+    // The symbol of a research-log line, by how its German text begins.
+    static QString icon(const QString& entry);
+    // The symbol of a link chip, by the address's scheme.
+    static QString linkIcon(const QUrl& url);
+    // The author's name over the bubble.
+    static QString authorName(bool isUser);
+
+    // "Als PDF sichern …": the entry of the export menu for the format.
+    static QString exportTitle(ExportFormat format);
+
+signals:
+    // The user wants the answer saved as a file of the format.
+    void exportRequested(ExportFormat format);
+    void openFileRequested(const GeneratedFile& file);
+    void saveFileRequested(const GeneratedFile& file);
+    // The user accepts the facts the answer offered for the core knowledge.
+    void coreRequested(const QStringList& suggestions);
+
+private:
+    void rebuild(const ChatMessage& message);
+    void addHeaderLine(const ChatMessage& message);
+    QWidget* makeExportMenu(QWidget* parent);
+    void addAttachmentLabels(const ChatMessage& message);
+    void addImages(const ChatMessage& message);
+    void addFileChips(const ChatMessage& message);
+    void addLinkChips(const ChatMessage& message);
+    void addCoreSuggestion(const QStringList& suggestions);
+    void addToolChips(const ChatMessage& message);
+    void addNoteLine(const QString& note);
+    void addAligned(QWidget* widget);
+
+    QUuid m_id;
+    bool m_isUser;
+    ChatMessage m_shown;
+    QVBoxLayout* m_column;
+};

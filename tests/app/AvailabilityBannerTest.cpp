@@ -1,0 +1,30 @@
+#include "app/AvailabilityBanner.h"
+#include "platform/lm/ScriptedModel.h"
+#include "support/QtPrinters.h"
+#include "support/UiLanguage.h"
+
+#include <gtest/gtest.h>
+
+TEST(AvailabilityBanner, SaysWhetherTheModelIsReadyAndWhyNot) {
+    struct Case {
+        Lang ui;
+        ModelAvailability availability;
+        QString text;
+        QString symbol;
+    };
+    const Case cases[] = {
+        {Lang::de, ModelAvailability::available(), QStringLiteral("Lokales Modell bereit"), QStringLiteral("checkmark.seal.fill")},
+        {Lang::en, ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile),
+         QStringLiteral("Not available: no model file"), QStringLiteral("exclamationmark.triangle.fill")},
+        {Lang::sv, ModelAvailability::unavailable(ModelAvailability::Reason::failedToLoad, QStringLiteral("/x.gguf")),
+         QStringLiteral("Inte tillgänglig: failed to load"), QStringLiteral("exclamationmark.triangle.fill")},
+    };
+    const auto model = ScriptedModel::install();
+    for (const Case& c : cases) {
+        const UiLanguage language(c.ui);
+        model->setAvailability(c.availability);
+        AvailabilityBanner banner;
+        EXPECT_EQ(banner.text(), c.text);
+        EXPECT_EQ(banner.symbol(), c.symbol);
+    }
+}

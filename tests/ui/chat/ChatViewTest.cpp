@@ -1,0 +1,245 @@
+#include "app/AppInbox.h"
+#include "engine/ChatModel.h"
+#include "memory/ChatHistory.h"
+#include "memory/ContextStore.h"
+#include "platform/lm/ScriptedModel.h"
+#include "support/QtPrinters.h"
+#include "support/ScratchFolder.h"
+#include "support/TestTasks.h"
+#include "support/UiLanguage.h"
+#include "ui/chat/Bubble.h"
+#include "ui/chat/ChatView.h"
+#include "ui/chat/CoreSuggestion.h"
+#include "ui/chat/DropHighlight.h"
+#include "ui/chat/FileChip.h"
+#include "ui/chat/InputBar.h"
+#include "ui/chat/MessageField.h"
+#include "ui/chat/MessageList.h"
+#include "ui/chat/MessageRow.h"
+
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+ChatMessage answer(const QString& text, bool working = false) {
+    ChatMessage message(false, text);
+    message.working = working;
+    return message;
+}
+
+class ChatViewTest : public ::testing::Test {
+protected:
+    ChatViewTest() {
+        view.resize(600, 700);
+        view.show();
+        view.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+    ~ChatViewTest() override { AppInbox::shared().setItem(std::nullopt); }
+
+    MessageField* field() const { return view.inputBar()->field(); }
+    bool inputHasFocus() const { return field()->hasFocus(); }
+    // A text file in the scratch folder, as the desktop hands it over.
+    QUrl textFile(const QString& name, const QByteArray& content) const {
+        folder.write(name, content);
+        return QUrl::fromLocalFile(folder.path(name));
+    }
+    void waitUntilIdle() {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model().isBusy() && !model().loadingAttachments(); }, 10000));
+    }
+    ChatModel& model() { return view.model(); }
+
+    std::shared_ptr<ScriptedModel> scripted = ScriptedModel::install();
+    ScratchFolder folder;
+    ChatView view;
+};
+
+}
+
+TEST_F(ChatViewTest, TypingAndReturnSendsTheMessage) {
+    scripted->queueReply(QStringLiteral("Hallo zurück!"));
+    field()->setFocus();
+    QTest::keyClicks(field(), QStringLiteral("Hallo Velmora"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    waitUntilIdle();
+
+    ASSERT_FALSE(model().messages().isEmpty());
+    EXPECT_TRUE(model().messages().first().isUser());
+    EXPECT_EQ(model().messages().first().text, QStringLiteral("Hallo Velmora"));
+    EXPECT_EQ(model().input(), QString());
+    EXPECT_EQ(field()->toPlainText(), QString());
+    EXPECT_NE(view.messageList()->row(model().messages().first().id()), nullptr);
+}
+
+TEST_F(ChatViewTest, AStreamedAnswerGrowsInOneRow) {
+    ChatMessage question(true, QStringLiteral("Wetter?"));
+    const ChatMessage working = answer(QString(), true);
+    model().setMessages({question, working});
+    MessageRow* const row = view.messageList()->row(working.id());
+    ASSERT_NE(row, nullptr);
+
+    scripted->queueReply(QStringLiteral("Morgen wird es in Malmö sonnig und warm, am Abend zieht Regen auf."));
+    QList<MessageRow*> rowsSeen;
+    QStringList textsSeen;
+    QObject::connect(&model(), &ChatModel::messagesChanged, &view, [&] {
+        rowsSeen.append(view.messageList()->row(working.id()));
+        textsSeen.append(row->findChild<Bubble*>()->shownText());
+    });
+    TestTasks::wait(model().streamAnswer(QStringLiteral("Wetter?"), working.id(), false));
+
+    ASSERT_GE(rowsSeen.size(), 2);
+    for (MessageRow* seen : rowsSeen)
+        EXPECT_EQ(seen, row);
+    EXPECT_EQ(view.messageList()->rows().size(), 2);
+    EXPECT_TRUE(textsSeen.last().startsWith(textsSeen.first()));
+    EXPECT_EQ(textsSeen.last(), QStringLiteral("Morgen wird es in Malmö sonnig und warm, am Abend zieht Regen auf."));
+}
+
+TEST_F(ChatViewTest, TheChatIsSavedWhenATurnEndsNotWhileItRuns) {
+    model().setMessages({ChatMessage(true, QStringLiteral("Merk dir das")), answer(QStringLiteral("Gemerkt."))});
+    const auto saved = [&] {
+        const QList<SavedChat> chats = ChatHistory::shared().chats();
+        return std::any_of(chats.begin(), chats.end(), [&](const SavedChat& chat) { return chat.id == model().chatID(); });
+    };
+    model().setBusy(true);
+    EXPECT_FALSE(saved());
+    model().setBusy(false);
+    EXPECT_TRUE(saved());
+}
+
+TEST_F(ChatViewTest, RequestsFromOutsideFillTheInputAndWaitForSend) {
+    struct Case {
+        Lang ui;
+        AppInbox::Action action;
+        QString text;
+        QString inputAfter;
+        bool focused;
+    };
+    const QString halfWritten = QStringLiteral("halb geschrieben");
+    const Case cases[] = {
+        {Lang::en, AppInbox::Action::ask, QString(), halfWritten, true},
+        {Lang::en, AppInbox::Action::send, QStringLiteral("Neuer Text"), QStringLiteral("Neuer Text"), true},
+        {Lang::en, AppInbox::Action::send, QString(), halfWritten, true},
+        {Lang::en, AppInbox::Action::summarize, QStringLiteral("Ein langer Text"), QStringLiteral("Summarise: Ein langer Text"), true},
+        {Lang::de, AppInbox::Action::translate, QStringLiteral("Hej"), QStringLiteral("Übersetze auf Englisch: Hej"), true},
+        {Lang::en, AppInbox::Action::translate, QStringLiteral("Hej"), QStringLiteral("Translate into German: Hej"), true},
+        {Lang::de, AppInbox::Action::translate, QString(), QStringLiteral("Übersetze auf Englisch: "), true},
+        {Lang::en, AppInbox::Action::scan, QString(), halfWritten, false},
+        {Lang::en, AppInbox::Action::translator, QString(), halfWritten, false},
+    };
+    for (const Case& c : cases) {
+        const UiLanguage language(c.ui);
+        model().setInput(halfWritten);
+        view.setFocus();
+        AppInbox::shared().post(c.action, c.text);
+
+        EXPECT_EQ(model().input(), c.inputAfter) << AppInbox::toString(c.action).toStdString();
+        EXPECT_EQ(inputHasFocus(), c.focused) << AppInbox::toString(c.action).toStdString();
+        EXPECT_FALSE(AppInbox::shared().item().has_value());
+    }
+    EXPECT_TRUE(model().messages().isEmpty());
+    EXPECT_EQ(scripted->calls().size(), 0);
+}
+
+TEST_F(ChatViewTest, ARequestWithFilesAttachesThemBeforeFillingTheInput) {
+    const UiLanguage english(Lang::en);
+    const QUrl file = textFile(QStringLiteral("notiz.txt"), "Einkaufen: Milch, Brot.");
+    AppInbox::shared().post(AppInbox::Action::summarize, QStringLiteral("wird nicht benutzt"), {file});
+    waitUntilIdle();
+
+    ASSERT_EQ(model().pending().size(), 1);
+    EXPECT_EQ(model().pending().first().name, QStringLiteral("notiz.txt"));
+    EXPECT_EQ(model().input(), QStringLiteral("Summarise the attachment."));
+    EXPECT_TRUE(model().messages().isEmpty());
+}
+
+TEST_F(ChatViewTest, DroppedFilesAreAttachedInDropOrder) {
+    const QUrl first = textFile(QStringLiteral("eins.txt"), "Eins");
+    const QUrl second = textFile(QStringLiteral("zwei.txt"), "Zwei");
+    QMimeData data;
+    data.setUrls({first, second});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    EXPECT_TRUE(view.dropHighlight()->isVisible());
+
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(view.dropHighlight()->isVisible());
+    waitUntilIdle();
+
+    ASSERT_EQ(model().pending().size(), 2);
+    EXPECT_EQ(model().pending().at(0).name, QStringLiteral("eins.txt"));
+    EXPECT_EQ(model().pending().at(1).name, QStringLiteral("zwei.txt"));
+}
+
+TEST_F(ChatViewTest, TheAttachButtonAttachesTheChosenFiles) {
+    const QUrl file = textFile(QStringLiteral("liste.txt"), "Eins, zwei");
+    view.setDialogs({.chooseAttachments = [&](QWidget*) { return QList<QUrl>{file}; }, .chooseSavePath = {}});
+    QTest::mouseClick(view.inputBar()->attachButton(), Qt::LeftButton);
+    waitUntilIdle();
+    ASSERT_EQ(model().pending().size(), 1);
+    EXPECT_EQ(model().pending().first().name, QStringLiteral("liste.txt"));
+}
+
+TEST_F(ChatViewTest, SavingAFileWritesItWhereTheUserChose) {
+    const UiLanguage english(Lang::en);
+    QString target = folder.path(QStringLiteral("Brief.pdf"));
+    view.setDialogs({.chooseAttachments = {}, .chooseSavePath = [&](QWidget*, const GeneratedFile&) { return target; }});
+    ChatMessage made = answer(QStringLiteral("Hier ist der Brief."));
+    made.files = {GeneratedFile{.name = QStringLiteral("Brief.pdf"), .data = QByteArray("%PDF-1.4 Brief"), .format = ExportFormat::pdf}};
+    model().setMessages({made});
+    auto* save = view.findChild<FileChip*>()->findChild<QPushButton*>(QStringLiteral("saveFile"));
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(folder.read(QStringLiteral("Brief.pdf")), QByteArray("%PDF-1.4 Brief"));
+    EXPECT_FALSE(model().error().has_value());
+
+    target = folder.path(QStringLiteral("fehlt/Brief.pdf"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(model().error().has_value());
+    EXPECT_TRUE(model().error()->startsWith(QStringLiteral("File not saved: ")));
+    EXPECT_TRUE(view.messageList()->errorText().startsWith(QStringLiteral("File not saved: ")));
+}
+
+TEST_F(ChatViewTest, AnAnswerSavedAsTextIsNamedAfterItsFirstWords) {
+    GeneratedFile offered;
+    view.setDialogs({.chooseAttachments = {}, .chooseSavePath = [&](QWidget*, const GeneratedFile& file) {
+                         offered = file;
+                         return folder.path(file.name);
+                     }});
+    const ChatMessage saved = answer(QStringLiteral("Liebe Anna, danke für die Einladung."));
+    model().setMessages({saved});
+    emit view.messageList()->row(saved.id())->exportRequested(ExportFormat::text);
+
+    EXPECT_EQ(offered.name, QStringLiteral("Liebe Anna, danke für die.txt"));
+    EXPECT_EQ(offered.format, ExportFormat::text);
+    EXPECT_EQ(folder.read(offered.name), QByteArray("Liebe Anna, danke für die Einladung."));
+}
+
+TEST_F(ChatViewTest, AcceptingSuggestedFactsAdoptsThemIntoTheCore) {
+    const UiLanguage english(Lang::en);
+    ContextStore::shared().ensureCore();
+    ChatMessage offered = answer(QStringLiteral("Schön!"));
+    offered.coreSuggestions = {QStringLiteral("Hat einen Hund namens Bruno.")};
+    model().setMessages({ChatMessage(true, QStringLiteral("Mein Hund heißt Bruno.")), offered});
+
+    QTest::mouseClick(view.findChild<CoreSuggestion*>(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model().messages().last().coreSuggestions.isEmpty(); }));
+    EXPECT_TRUE(model().messages().last().note.value_or(QString()).startsWith(QStringLiteral("Added to core knowledge: ")));
+    const QList<MemoryEntry> core = ContextStore::shared().notes(*ContextStore::shared().coreWindow());
+    EXPECT_TRUE(std::any_of(core.begin(), core.end(),
+                            [](const MemoryEntry& note) { return note.text == QStringLiteral("Hat einen Hund namens Bruno."); }));
+    EXPECT_EQ(view.findChild<CoreSuggestion*>(), nullptr);
+}
+
+TEST(ChatViewInbox, ARequestThatCameBeforeTheViewIsTakenWhenItAppears) {
+    AppInbox::shared().post(AppInbox::Action::send, QStringLiteral("Aus dem Menü"));
+    ChatView view;
+    EXPECT_TRUE(QTest::qWaitFor([] { return !AppInbox::shared().item().has_value(); }));
+    EXPECT_EQ(view.model().input(), QStringLiteral("Aus dem Menü"));
+}

@@ -1,0 +1,120 @@
+#include "engine/ChatModel.h"
+#include "support/QtPrinters.h"
+#include "support/UiLanguage.h"
+#include "ui/chat/AttachmentChip.h"
+#include "ui/chat/InputBar.h"
+#include "ui/chat/MessageField.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+ChatAttachment attachment(const QString& name) {
+    return {.name = name, .kind = ChatAttachment::Kind::text, .text = QStringLiteral("Inhalt")};
+}
+
+class InputBarTest : public ::testing::Test {
+protected:
+    ChatModel model;
+    InputBar bar{model};
+};
+
+}
+
+TEST_F(InputBarTest, TheSendButtonIsLiveOnlyWhenSomethingCanBeSent) {
+    struct Case {
+        const char* input;
+        bool pending;
+        bool busy;
+        bool loading;
+        bool live;
+        const char* symbol;
+    };
+    const Case cases[] = {
+        {"", false, false, false, false, "arrow.up"},
+        {"  \t ", false, false, false, false, "arrow.up"},
+        {"\n\n", false, false, false, true, "arrow.up"},  // line breaks count, the model trims them
+        {"Hallo", false, false, false, true, "arrow.up"},
+        {"", true, false, false, true, "arrow.up"},
+        {"Hallo", false, true, false, false, "hourglass"},
+        {"Hallo", true, false, true, false, "arrow.up"},
+    };
+    for (const Case& c : cases) {
+        model.setInput(QString::fromUtf8(c.input));
+        model.setPending(c.pending ? QList<ChatAttachment>{attachment(QStringLiteral("a.txt"))} : QList<ChatAttachment>{});
+        model.setBusy(c.busy);
+        model.setLoadingAttachments(c.loading);
+        EXPECT_EQ(bar.canSend(), c.live) << c.input;
+        EXPECT_EQ(bar.sendButton()->isEnabled(), c.live) << c.input;
+        EXPECT_EQ(bar.sendButton()->property("symbol").toString(), QString::fromUtf8(c.symbol)) << c.input;
+    }
+}
+
+TEST_F(InputBarTest, TheFieldAndTheModelsInputFollowEachOther) {
+    QTest::keyClicks(bar.field(), QStringLiteral("Hallo"));
+    EXPECT_EQ(model.input(), QStringLiteral("Hallo"));
+    model.setInput(QStringLiteral("Von außen"));
+    EXPECT_EQ(bar.field()->toPlainText(), QStringLiteral("Von außen"));
+    QTest::keyClick(bar.field(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(model.input(), QStringLiteral("Von außen\n"));
+}
+
+TEST_F(InputBarTest, ThePlaceholderAsksAboutTheAttachmentWhenOneWaits) {
+    const UiLanguage german(Lang::de);
+    InputBar germanBar(model);
+    EXPECT_EQ(germanBar.field()->placeholderText(), QStringLiteral("Nachricht schreiben …"));
+    model.setPending({attachment(QStringLiteral("a.txt"))});
+    EXPECT_EQ(germanBar.field()->placeholderText(), QStringLiteral("Frage zum Anhang …"));
+}
+
+TEST_F(InputBarTest, WaitingAttachmentsShowAsChipsThatCanBeRemoved) {
+    const QList<ChatAttachment> waiting{attachment(QStringLiteral("a.txt")), attachment(QStringLiteral("b.csv")),
+                                        attachment(QStringLiteral("c.pdf"))};
+    model.setPending(waiting);
+    ASSERT_EQ(bar.attachmentChips().size(), 3);
+    QTest::mouseClick(bar.attachmentChips().at(1)->findChild<QToolButton*>(QStringLiteral("removeAttachment")), Qt::LeftButton);
+
+    ASSERT_EQ(model.pending().size(), 2);
+    EXPECT_EQ(model.pending().at(0).name, QStringLiteral("a.txt"));
+    EXPECT_EQ(model.pending().at(1).name, QStringLiteral("c.pdf"));
+    QStringList shown;
+    for (const AttachmentChip* chip : bar.attachmentChips())
+        shown.append(chip->findChild<QLabel*>(QStringLiteral("attachmentName"))->text());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("a.txt"), QStringLiteral("c.pdf")}));
+}
+
+TEST_F(InputBarTest, WhileFilesLoadTheRowShowsTheReadingLine) {
+    bar.show();
+    model.setLoadingAttachments(true);
+    EXPECT_TRUE(bar.findChild<QLabel*>(QStringLiteral("readingFiles"))->isVisible());
+    EXPECT_TRUE(bar.attachmentChips().isEmpty());
+    model.setLoadingAttachments(false);
+    EXPECT_FALSE(bar.findChild<QLabel*>(QStringLiteral("readingFiles"))->isVisible());
+}
+
+TEST(AttachmentChip, StatusWordTellsALongDocumentFromAShortenedOne) {
+    struct Case {
+        Lang ui;
+        bool fullText;
+        bool truncated;
+        QString word;
+    };
+    const Case cases[] = {
+        {Lang::de, true, true, QStringLiteral("lang · 12.345 Zeichen")},
+        {Lang::en, true, false, QStringLiteral("long · 12,345 characters")},
+        {Lang::sv, true, false, QStringLiteral("lång · 12\u00a0345 tecken")},
+        {Lang::de, false, true, QStringLiteral("gekürzt")},
+        {Lang::en, false, false, QString()},
+    };
+    for (const Case& c : cases) {
+        const UiLanguage language(c.ui);
+        ChatAttachment document = attachment(QStringLiteral("buch.pdf"));
+        document.truncated = c.truncated;
+        if (c.fullText)
+            document.fullText = QString(12345, u'x');
+        EXPECT_EQ(AttachmentChip::statusWord(document), c.word);
+    }
+}

@@ -1,0 +1,200 @@
+#include "support/OpenedUrls.h"
+#include "support/QtPrinters.h"
+#include "support/UiLanguage.h"
+#include "ui/chat/Bubble.h"
+#include "ui/chat/CoreSuggestion.h"
+#include "ui/chat/FileChip.h"
+#include "ui/chat/LinkChip.h"
+#include "ui/chat/MessageRow.h"
+#include "ui/chat/TableTile.h"
+#include "ui/chat/ToolChip.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+ChatMessage answer(const QString& text, bool working = false) {
+    ChatMessage message(false, text);
+    message.working = working;
+    return message;
+}
+
+QString bubbleText(const MessageRow& row) {
+    const auto* bubble = row.findChild<Bubble*>();
+    return bubble ? bubble->shownText() : QStringLiteral("<no bubble>");
+}
+
+QStringList linkChipTitles(const MessageRow& row) {
+    QStringList titles;
+    for (const LinkChip* chip : row.findChildren<LinkChip*>())
+        titles.append(chip->text());
+    return titles;
+}
+
+}
+
+TEST(MessageRow, AnAnswerShowsTextWithoutItsLinksAndTheLinksAsChips) {
+    const UiLanguage german(Lang::de);
+    MessageRow row(answer(QStringLiteral("Mehr dazu in der [Quelle](https://example.com/a). Oder [Mail](mailto:a@example.com).")));
+
+    EXPECT_EQ(bubbleText(row), QStringLiteral("Mehr dazu in der . Oder ."));
+    const QList<LinkChip*> chips = row.findChildren<LinkChip*>();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips.at(0)->text(), QStringLiteral("Quelle"));
+    EXPECT_EQ(chips.at(0)->symbol(), QStringLiteral("arrow.up.right.square"));
+    EXPECT_EQ(chips.at(0)->toolTip(), QStringLiteral("https://example.com/a"));
+    EXPECT_EQ(chips.at(1)->symbol(), QStringLiteral("envelope"));
+    EXPECT_EQ(chips.at(1)->toolTip(), QStringLiteral("Öffnet das Mailprogramm mit diesem Entwurf"));
+    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("author"))->text(), QStringLiteral("Velmora"));
+}
+
+TEST(MessageRow, ClickingALinkChipOpensItsAddress) {
+    OpenedUrls opened;
+    MessageRow row(answer(QStringLiteral("[Quelle](https://example.com/a)")));
+    QTest::mouseClick(row.findChild<LinkChip*>(), Qt::LeftButton);
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.com/a"))});
+}
+
+TEST(MessageRow, AUserMessageIsShownLiterallyWithoutChips) {
+    ChatMessage question(true, QStringLiteral("**Fett?** [Link](https://example.com)"));
+    question.tools = {QStringLiteral("Websuche: x")};
+    MessageRow row(question);
+    EXPECT_EQ(bubbleText(row), QStringLiteral("**Fett?** [Link](https://example.com)"));
+    EXPECT_TRUE(linkChipTitles(row).isEmpty());
+    EXPECT_TRUE(row.findChildren<ToolChip*>().isEmpty());
+}
+
+TEST(MessageRow, AWorkingAnswerShowsItsStatusAndNoLinkChips) {
+    const UiLanguage german(Lang::de);
+    struct Case {
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("Denkt nach …")},
+        {QStringLiteral("Suche im Internet … [x](https://example.com)"), QStringLiteral("Suche im Internet … [x](https://example.com)")},
+    };
+    for (const Case& c : cases) {
+        ChatMessage working = answer(c.text, true);
+        working.tools = {QStringLiteral("Websuche: Malmö (3 Treffer)")};
+        MessageRow row(working);
+        EXPECT_EQ(bubbleText(row), c.shown);
+        EXPECT_TRUE(linkChipTitles(row).isEmpty());
+        EXPECT_EQ(row.findChildren<ToolChip*>().size(), 1);
+    }
+}
+
+TEST(MessageRow, ToolChipsShowTheirLinesInTheUiLanguageWithSymbols) {
+    const UiLanguage english(Lang::en);
+    ChatMessage message = answer(QStringLiteral("Sonnig."));
+    message.tools = {QStringLiteral("Wetter: Malmö"), QStringLiteral("Abgerufen: Open-Meteo für Malmö")};
+    MessageRow row(message);
+    const QList<ToolChip*> chips = row.findChildren<ToolChip*>();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips.at(0)->text(), QStringLiteral("Weather: Malmö"));
+    EXPECT_EQ(chips.at(0)->symbol(), QStringLiteral("cloud.sun"));
+    EXPECT_EQ(chips.at(1)->text(), QStringLiteral("Fetched: Open-Meteo for Malmö"));
+    EXPECT_EQ(chips.at(1)->symbol(), QStringLiteral("link"));
+}
+
+TEST(MessageRow, ATableShowsAsManyCellsPerRowAsTheHeaderHasColumns) {
+    ChatMessage message = answer(QStringLiteral("Hier:"));
+    message.table = TableData{QStringLiteral("T"),
+                              {QStringLiteral("Name"), QStringLiteral("Betrag")},
+                              {{QStringLiteral("Miete")}, {QStringLiteral("Strom"), QStringLiteral("45"), QStringLiteral("zu viel")}}};
+    MessageRow row(message);
+    const auto* table = row.findChild<TableTile*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellText(0, 1), QStringLiteral("Betrag"));
+    EXPECT_EQ(table->cellText(1, 0), QStringLiteral("Miete"));
+    EXPECT_EQ(table->cellText(1, 1), QString());
+    EXPECT_EQ(table->cellText(2, 1), QStringLiteral("45"));
+    EXPECT_EQ(table->cellText(2, 2), QString());
+    EXPECT_TRUE(table->findChildren<QLabel*>().size() == 2 + 4);
+}
+
+TEST(MessageRow, FileChipsAskToOpenOrSaveTheirFile) {
+    const UiLanguage english(Lang::en);
+    ChatMessage message = answer(QStringLiteral("Fertig."));
+    const GeneratedFile file{.name = QStringLiteral("Brief.pdf"), .data = QByteArray("%PDF"), .format = ExportFormat::pdf};
+    message.files = {file};
+    MessageRow row(message);
+    QSignalSpy opened(&row, &MessageRow::openFileRequested);
+    QSignalSpy saved(&row, &MessageRow::saveFileRequested);
+
+    auto* chip = row.findChild<FileChip*>();
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->findChild<QLabel*>(QStringLiteral("fileName"))->text(), QStringLiteral("Brief.pdf"));
+    auto* open = chip->findChild<QPushButton*>(QStringLiteral("openFile"));
+    auto* save = chip->findChild<QPushButton*>(QStringLiteral("saveFile"));
+    EXPECT_EQ(open->text(), QStringLiteral("Open"));
+    EXPECT_EQ(save->text(), QStringLiteral("Save …"));
+    QTest::mouseClick(open, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().first().value<GeneratedFile>(), file);
+    EXPECT_EQ(saved.size(), 1);
+}
+
+TEST(MessageRow, TheCoreSuggestionHandsOnAllSuggestions) {
+    const UiLanguage english(Lang::en);
+    ChatMessage message = answer(QStringLiteral("Gern."));
+    message.coreSuggestions = {QStringLiteral("Wohnt in Malmö."), QStringLiteral("Hat einen Hund.")};
+    MessageRow row(message);
+    QSignalSpy accepted(&row, &MessageRow::coreRequested);
+    auto* button = row.findChild<CoreSuggestion*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Add to core knowledge: Wohnt in Malmö. Hat einen Hund."));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(accepted.size(), 1);
+    EXPECT_EQ(accepted.first().first().toStringList(), message.coreSuggestions);
+}
+
+TEST(MessageRow, ALongSuggestionIsCutAfterTwoLines) {
+    const QFont font;
+    const QString title = CoreSuggestion::title({QString(QStringLiteral("sehr lange Notiz ")).repeated(20)});
+    const QString shown = CoreSuggestion::twoLines(title, font, 200);
+    EXPECT_EQ(shown.count(u'\n'), 1);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…")));
+    EXPECT_EQ(CoreSuggestion::twoLines(QStringLiteral("kurz"), font, 200), QStringLiteral("kurz"));
+}
+
+TEST(MessageRow, NewStateOfTheSameMessageRedrawsTheRow) {
+    ChatMessage message = answer(QString(), true);
+    MessageRow row(message);
+    message.working = false;
+    message.text = QStringLiteral("Fertig: [Quelle](https://example.com)");
+    message.note = QStringLiteral("Notiert: Hund");
+    row.setMessage(message);
+    EXPECT_EQ(bubbleText(row), QStringLiteral("Fertig:"));
+    EXPECT_EQ(linkChipTitles(row), QStringList{QStringLiteral("Quelle")});
+    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("note"))->text(), QStringLiteral("Notiert: Hund"));
+}
+
+TEST(MessageRow, OnlyAFinishedAnswerWithTextOffersToBeSavedAsPdfWordOrText) {
+    const UiLanguage german(Lang::de);
+    MessageRow finished(answer(QStringLiteral("Der Brief ist fertig.")));
+    auto* button = finished.findChild<QToolButton*>(QStringLiteral("exportMenu"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Antwort als Datei sichern"));
+    QStringList entries;
+    for (const QAction* action : button->menu()->actions())
+        entries.append(action->text());
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Als PDF sichern …"), QStringLiteral("Als Word sichern …"),
+                                    QStringLiteral("Als Text sichern …")}));
+    QSignalSpy requested(&finished, &MessageRow::exportRequested);
+    button->menu()->actions().at(1)->trigger();
+    ASSERT_EQ(requested.size(), 1);
+    EXPECT_EQ(requested.first().first().value<ExportFormat>(), ExportFormat::word);
+
+    const ChatMessage withoutMenu[] = {ChatMessage(true, QStringLiteral("Frage")), answer(QStringLiteral("Status …"), true),
+                                       answer(QString())};
+    for (const ChatMessage& message : withoutMenu)
+        EXPECT_EQ(MessageRow(message).findChild<QToolButton*>(QStringLiteral("exportMenu")), nullptr) << message.text.toStdString();
+}

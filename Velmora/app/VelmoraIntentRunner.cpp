@@ -3,8 +3,7 @@
 #include "engine/ChatModel.h"
 #include "engine/ChatTasks.h"
 #include "engine/Lang.h"
-#include "platform/text/Regex.h"
-#include "platform/text/TextFold.h"
+#include "ui/chat/MessageRow.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,11 +66,7 @@ QString modelUnavailable() {
 }
 
 QString cleanAnswer(const QString& answer) {
-    static const Regex markdownLink(u"\\[([^\\]]+)\\]\\(((?:https?://|mailto:|tel:|sms:)[^)\\s]+)\\)"_s);
-    QString text = answer;
-    if (text.contains(u"]("_s))
-        text = TextFold::trimmedWhitespace(markdownLink.replaceAll(text, QString()));
-    return text.remove(u"**"_s);
+    return MessageRow::withoutMarkdownLinks(answer).remove(u"**"_s);
 }
 
 }

@@ -1,9 +1,8 @@
 #include "pipeline/PlacesStep.h"
 
 #include "engine/CurrentPlace.h"
+#include "engine/MessageText.h"
 #include "tools/web/PlacesTool.h"
-
-#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,8 +28,7 @@ StepOutcome placeUnknown() {
 namespace PlacesStep {
 
 bool asksWhetherOpen(const QString& text) {
-    const QString lowered = text.toLower();
-    return std::any_of(openWords.cbegin(), openWords.cend(), [&](const QString& word) { return lowered.contains(word); });
+    return MessageText::containsAny(text.toLower(), openWords);
 }
 
 QCoro::Task<StepOutcome> run(ChainInput input, QString category, WebServices services) {

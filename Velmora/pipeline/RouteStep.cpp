@@ -1,6 +1,7 @@
 #include "pipeline/RouteStep.h"
 
 #include "engine/CurrentPlace.h"
+#include "engine/MessageText.h"
 #include "tools/web/RouteTool.h"
 
 #include <algorithm>
@@ -37,9 +38,7 @@ QString recentConversation(const ChainInput& input) {
 namespace RouteStep {
 
 bool asksTraffic(const QString& text) {
-    const QString lowered = text.toLower();
-    return std::any_of(trafficWords.cbegin(), trafficWords.cend(),
-                       [&](const QString& word) { return lowered.contains(word); });
+    return MessageText::containsAny(text.toLower(), trafficWords);
 }
 
 QCoro::Task<StepOutcome> run(ChainInput input, WebServices services) {

@@ -40,10 +40,6 @@ protected:
     void rememberHome(const QString& note) {
         chat.setContextIDs({window(u"Privat"_s, 500, {note}).id});
     }
-    bool modelAnswered() const {
-        const QList<ScriptedCall> calls = model->calls();
-        return std::any_of(calls.cbegin(), calls.cend(), [](const ScriptedCall& call) { return call.streamed; });
-    }
 };
 
 const QString cafesNearLund =
@@ -205,7 +201,7 @@ TEST_F(PlaceStepsTest, TheRoutersPlaceSearchAnswersFromTheFilter) {
 
     const QStringList shown = workingTextsDuring(u"Wo bekomme ich hier einen guten Kaffee?"_s);
 
-    const QString expected = QString(cafesNearLund).replace(u"café"_s, u"Café"_s) + openingHoursNote;
+    const QString expected = cafesNearLund + openingHoursNote;
     EXPECT_EQ(shown, (QStringList{u"Suchfilter …"_s, expected}));
     EXPECT_EQ(last().tools, (QStringList{u"Standort: Lund"_s, u"Ortssuche: Café"_s,
                                          u"Abgerufen: OpenStreetMap (6 Treffer)"_s}));

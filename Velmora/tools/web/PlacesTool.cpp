@@ -1,6 +1,7 @@
 #include "tools/web/PlacesTool.h"
 
 #include "engine/Lang.h"
+#include "engine/MessageText.h"
 #include "platform/maps/GeoMath.h"
 #include "platform/maps/Maps.h"
 #include "platform/net/UrlQuery.h"
@@ -34,22 +35,6 @@ const QStringList categories{
     u"bankomat"_s,    u"uttagsautomat"_s,  u"bageri"_s,          u"hotell"_s,       u"parkering"_s,
     u"verkstad"_s,    u"byggvaruhus"_s,
 };
-
-QSet<QString> wordsOf(const QString& text) {
-    QSet<QString> words;
-    QString word;
-    for (const QChar c : text) {
-        if (c.isLetter()) {
-            word += c;
-        } else if (!word.isEmpty()) {
-            words.insert(word);
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        words.insert(word);
-    return words;
-}
 
 bool matchesCategory(const QString& category, const QString& lowered, const QSet<QString>& words) {
     if (category.contains(u' '))
@@ -86,11 +71,10 @@ namespace PlacesTool {
 
 std::optional<QString> query(const QString& message) {
     const QString lowered = message.toLower();
-    const bool nearby = std::any_of(proximityPhrases.cbegin(), proximityPhrases.cend(),
-                                    [&](const QString& phrase) { return lowered.contains(phrase); });
-    if (!nearby)
+    if (!MessageText::containsAny(lowered, proximityPhrases))
         return std::nullopt;
-    const QSet<QString> words = wordsOf(lowered);
+    const QStringList letterWords = MessageText::letterWords(lowered);
+    const QSet<QString> words(letterWords.cbegin(), letterWords.cend());
     for (const QString& category : categories) {
         if (matchesCategory(category, lowered, words))
             return category;

@@ -2,6 +2,7 @@
 
 #include "engine/Grounding.h"
 #include "engine/Lang.h"
+#include "engine/MessageText.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/maps/Maps.h"
 #include "platform/net/UrlQuery.h"
@@ -9,7 +10,6 @@
 #include "platform/text/Regex.h"
 
 #include <QJsonArray>
-#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,9 +95,7 @@ std::optional<Ziel> Ziel::fromJson(const QJsonObject& record) {
 }
 
 bool isRouteQuestion(const QString& message) {
-    const QString lowered = message.toLower();
-    if (std::any_of(routePhrases.cbegin(), routePhrases.cend(),
-                    [&](const QString& phrase) { return lowered.contains(phrase); }))
+    if (MessageText::containsAny(message.toLower(), routePhrases))
         return true;
     static const Regex bareForm(
         u"^\\s*[A-ZÄÖÜÅ][\\p{L}\\-]+(\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?\\s+(nach|to|till)\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+\\s*[?.!]?\\s*$"_s);

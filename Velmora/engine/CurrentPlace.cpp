@@ -1,6 +1,7 @@
 #include "engine/CurrentPlace.h"
 
 #include "engine/Grounding.h"
+#include "platform/maps/Maps.h"
 #include "platform/text/Regex.h"
 #include "tools/web/LocationService.h"
 
@@ -21,6 +22,18 @@ QCoro::Task<std::optional<Place>> here(QString memoryText, std::shared_ptr<Resea
     if (!town)
         co_return std::nullopt;
     co_return Place{*town, std::nullopt};
+}
+
+QCoro::Task<std::optional<Place>> hereOnMap(QString memoryText, std::shared_ptr<ResearchLog> log, MapServices maps) {
+    auto locating = here(memoryText, log);
+    std::optional<Place> place = co_await locating;
+    if (!place || place->coordinate)
+        co_return place;
+    auto searching = Maps::address(maps, place->name);
+    const std::optional<MapPlace> town = co_await searching;
+    if (town)
+        place->coordinate = town->coordinate;
+    co_return place;
 }
 
 std::optional<QString> homePlace(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "engine/ResearchLog.h"
 #include "platform/location/LocationManager.h"
+#include "platform/maps/MapServices.h"
 
 #include <QString>
 #include <memory>
@@ -22,6 +23,10 @@ struct Place {
 // Never fails: none when no place is known. A device place is written to `log` as
 // "Standort: …" and added to the grounding text; the memory fallback changes neither.
 QCoro::Task<std::optional<Place>> here(QString memoryText, std::shared_ptr<ResearchLog> log);
+
+// Like here(), but a home town from memory is looked up on the map; it keeps no coordinate
+// when the map does not know it.
+QCoro::Task<std::optional<Place>> hereOnMap(QString memoryText, std::shared_ptr<ResearchLog> log, MapServices maps);
 
 // The home town a text names ("wohnt in Bad Homburg", "My home town is Uppsala"), one or two
 // capitalised words; the first match counts.

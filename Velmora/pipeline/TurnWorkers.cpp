@@ -6,9 +6,14 @@
 #include "memory/ContextResolver.h"
 #include "memory/ContextStore.h"
 #include "memory/ContextUpdater.h"
+#include "pipeline/PlacesStep.h"
+#include "pipeline/RouteStep.h"
+#include "pipeline/SearchFilterStep.h"
 #include "pipeline/WebPageStep.h"
 #include "tools/personal/HealthTool.h"
 #include "tools/personal/PaymentPlan.h"
+#include "tools/web/PlacesTool.h"
+#include "tools/web/RouteTool.h"
 #include "tools/web/WeatherReport.h"
 #include "tools/web/WeatherTool.h"
 
@@ -201,6 +206,32 @@ TurnWorkers::Detector weatherDetector(TurnWorkers::Locator here, WebServices ser
     };
 }
 
+TurnWorkers::Detector placesDetector(WebServices services) {
+    return [services](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        const std::optional<QString> category = PlacesTool::query(input.text);
+        if (!category)
+            return std::nullopt;
+        return [input, category = *category, services](TurnWorkers::ShowStatus) {
+            return PlacesStep::run(input, category, services);
+        };
+    };
+}
+
+TurnWorkers::Detector routeDetector(WebServices services) {
+    return [services](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        if (!RouteTool::isRouteQuestion(input.text))
+            return std::nullopt;
+        return [input, services](TurnWorkers::ShowStatus) { return RouteStep::run(input, services); };
+    };
+}
+
+// Asked only once the router settled on a place search.
+TurnWorkers::Detector searchFilterDetector(WebServices services) {
+    return [services](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        return [input, services](TurnWorkers::ShowStatus) { return SearchFilterStep::run(input, services); };
+    };
+}
+
 }
 
 TurnWorkers::TurnWorkers()
@@ -232,6 +263,9 @@ TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     workers.resolve = ContextResolver::resolve;
     workers.here = placeOfUser;
     workers.detectors[TurnStep::weather] = weatherDetector(workers.here, services, clock);
+    workers.detectors[TurnStep::places] = placesDetector(services);
+    workers.detectors[TurnStep::route] = routeDetector(services);
+    workers.detectors[TurnStep::searchFilter] = searchFilterDetector(services);
     workers.weatherReport = [services, clock](QString place, std::shared_ptr<ResearchLog> log) {
         return WeatherTool::fetch(place, log, services, clock);
     };

@@ -156,6 +156,7 @@ TEST_F(RouterBranchTest, ThingsToDoWithoutWebSearchOrWithoutAPlace) {
 
 TEST_F(RouterBranchTest, ThePlaceSearchFilterAnswersOnlyWhenItsWorkerTakesTheMessage) {
     routeAs(Art::suchfilter);
+    model->queueError(GenerationError::Kind::guardrailViolation);  // no filter
     model->queueReply(u"Ich kenne keine Cafés in deiner Nähe."_s);
     send(u"Gibt es hier ein gutes Café mit WLAN?"_s);
     EXPECT_EQ(last().text, u"Ich kenne keine Cafés in deiner Nähe."_s);

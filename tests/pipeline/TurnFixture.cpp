@@ -5,6 +5,7 @@
 #include "tools/web/LocationService.h"
 
 #include <QJsonObject>
+#include <algorithm>
 
 TurnFixture::TurnFixture() {
     store.clearChats();
@@ -99,4 +100,9 @@ QStringList TurnFixture::prompts() const {
     for (const ScriptedCall& call : model->calls())
         texts.append(call.prompt);
     return texts;
+}
+
+bool TurnFixture::modelAnswered() const {
+    const QList<ScriptedCall> calls = model->calls();
+    return std::any_of(calls.cbegin(), calls.cend(), [](const ScriptedCall& call) { return call.streamed; });
 }

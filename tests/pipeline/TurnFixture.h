@@ -36,6 +36,8 @@ protected:
     const ChatMessage& last() const { return chat.messages().last(); }
     QStringList archived() const;
     QStringList prompts() const;
+    // Whether the model wrote an answer (a streamed request) in this case.
+    bool modelAnswered() const;
 
 private:
     TurnWorkers recordingWorkers();

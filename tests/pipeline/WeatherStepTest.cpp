@@ -40,10 +40,6 @@ protected:
                          .body = FixtureServer::fixtureFile(u"weather/forecast-berlin.json"_s)});
     }
 
-    bool modelAnswered() const {
-        const QList<ScriptedCall> calls = model->calls();
-        return std::any_of(calls.cbegin(), calls.cend(), [](const ScriptedCall& call) { return call.streamed; });
-    }
 
     void rememberHome(const QString& note) {
         const ContextWindow home = window(u"Privat"_s, 500, {note});

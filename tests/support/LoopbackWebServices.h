@@ -18,6 +18,8 @@ inline WebServices loopbackWebServices(const FixtureServer& server) {
     services.weatherHost = originOf(server);
     services.weatherGeocodingHost = originOf(server);
     services.nominatimHost = originOf(server);
+    services.overpassHost = originOf(server);
+    services.routeHost = originOf(server);
     services.pagePolicy = AddressPolicy::outsideAllowingLoopbackForTests();
     return services;
 }

@@ -29,6 +29,9 @@ const QString WebServices::wikipediaHostKey = u"wikipediaHost"_s;
 const QString WebServices::weatherHostKey = u"weatherHost"_s;
 const QString WebServices::weatherGeocodingHostKey = u"weatherGeocodingHost"_s;
 const QString WebServices::nominatimHostKey = u"nominatimHost"_s;
+const QString WebServices::overpassHostKey = u"overpassHost"_s;
+const QString WebServices::routeHostKey = u"routeHost"_s;
+const QString WebServices::mapLinkHostKey = u"mapLinkHost"_s;
 const QString WebServices::languagePlaceholder = u"{lang}"_s;
 
 WebServices WebServices::fromSettings() {
@@ -43,6 +46,9 @@ WebServices WebServices::fromSettings(const QSettings& settings) {
     services.weatherHost = setting(settings, weatherHostKey, services.weatherHost);
     services.weatherGeocodingHost = setting(settings, weatherGeocodingHostKey, services.weatherGeocodingHost);
     services.nominatimHost = setting(settings, nominatimHostKey, services.nominatimHost);
+    services.overpassHost = setting(settings, overpassHostKey, services.overpassHost);
+    services.routeHost = setting(settings, routeHostKey, services.routeHost);
+    services.mapLinkHost = setting(settings, mapLinkHostKey, services.mapLinkHost);
     return services;
 }
 
@@ -65,4 +71,14 @@ QUrl WebServices::weatherGeocoding() const {
 
 QUrl WebServices::nominatimReverse() const {
     return endpoint(nominatimHost, u"/reverse"_s);
+}
+
+MapServices WebServices::maps() const {
+    return MapServices{.nominatimSearch = endpoint(nominatimHost, u"/search"_s),
+                       .overpass = endpoint(overpassHost, u"/api/interpreter"_s),
+                       .route = endpoint(routeHost, u"/route/v1/driving"_s)};
+}
+
+QUrl WebServices::mapLink(const QString& path) const {
+    return endpoint(mapLinkHost, path);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/maps/MapServices.h"
 #include "platform/net/AddressPolicy.h"
 
 #include <QSettings>
 #include <QString>
 #include <QUrl>
 
-// Where the web search, Wikipedia, weather and location services send their requests. The hosts are settings so a
+// Where the web search, Wikipedia, weather, location and map services send their requests. The hosts are settings so a
 // user can pick another instance; a value that carries a scheme ("http://127.0.0.1:8080") is
 // taken as the whole base address, which is also how tests reach a loopback server.
 struct WebServices {
@@ -16,6 +17,9 @@ struct WebServices {
     static const QString weatherHostKey;
     static const QString weatherGeocodingHostKey;
     static const QString nominatimHostKey;
+    static const QString overpassHostKey;
+    static const QString routeHostKey;
+    static const QString mapLinkHostKey;
     // Stands for the edition's language code in the Wikipedia host.
     static const QString languagePlaceholder;
 
@@ -27,6 +31,12 @@ struct WebServices {
     QString weatherGeocodingHost = QStringLiteral("geocoding-api.open-meteo.com");
     // Reverse geocoding of the current position.
     QString nominatimHost = QStringLiteral("nominatim.openstreetmap.org");
+    // Places of a kind near a point.
+    QString overpassHost = QStringLiteral("overpass-api.de");
+    // Driving routes.
+    QString routeHost = QStringLiteral("router.project-osrm.org");
+    // The web map that links in answers open.
+    QString mapLinkHost = QStringLiteral("www.openstreetmap.org");
     // Search hits and the pages they lead to come from outside.
     AddressPolicy pagePolicy = AddressPolicy::outside();
 
@@ -43,6 +53,10 @@ struct WebServices {
     QUrl weatherGeocoding() const;
     // The reverse look-up ("/reverse") of a coordinate, without its query.
     QUrl nominatimReverse() const;
+    // The search, Overpass and route endpoints.
+    MapServices maps() const;
+    // The web map at a path, without a query.
+    QUrl mapLink(const QString& path) const;
 
     bool operator==(const WebServices&) const = default;
 };

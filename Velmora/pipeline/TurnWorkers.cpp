@@ -1,8 +1,11 @@
 #include "pipeline/TurnWorkers.h"
 
 #include "engine/WebPageReading.h"
+#include "pipeline/MailSteps.h"
 #include "pipeline/WebPageStep.h"
+#include "tools/personal/ContactsTool.h"
 #include "tools/personal/HealthTool.h"
+#include "tools/personal/MailWriter.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -102,6 +105,10 @@ TurnWorkers TurnWorkers::standard(WebServices services) {
     TurnWorkers workers;
     workers.detectors[TurnStep::webPage] = webPageDetector(services.pagePolicy);
     workers.detectors[TurnStep::health] = healthDetector();
+    workers.detectors[TurnStep::mailReading] = MailSteps::reading();
+    workers.detectors[TurnStep::mailWriting] = MailSteps::writing();
+    workers.isMailRequest = MailWriter::isMailRequest;
+    workers.recipientName = ContactsTool::recipientName;
     workers.services = std::move(services);
     return workers;
 }

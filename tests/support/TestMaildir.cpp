@@ -1,6 +1,7 @@
 #include "support/TestMaildir.h"
 
 #include "platform/store/UserDefaults.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,6 @@ QByteArray TestMaildir::message(const QString& sender, const QString& subject, c
 }
 
 QByteArray TestMaildir::fixture(const QString& name) {
-    QFile file(QStringLiteral(VELMORA_TEST_FIXTURES) + u"/mail/"_s + name);
+    QFile file(TestEnvironment::fixturePath(u"mail/"_s + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -9,6 +9,7 @@
 #include "tools/personal/MailWriter.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -41,14 +42,21 @@ const QSet<QString>& timeWords() {
     return words;
 }
 
+// Each pattern is compiled once, on first use.
+const Regex& compiled(const QString& pattern) {
+    static QHash<QString, std::shared_ptr<const Regex>> cache;
+    std::shared_ptr<const Regex>& regex = cache[pattern];
+    if (!regex)
+        regex = std::make_shared<const Regex>(pattern);
+    return *regex;
+}
+
 bool found(const QString& pattern, const QString& text) {
-    const Regex regex(pattern);
-    return regex.matches(text);
+    return compiled(pattern).matches(text);
 }
 
 std::optional<RegexMatch> matched(const QString& pattern, const QString& text) {
-    const Regex regex(pattern);
-    return regex.firstMatch(text);
+    return compiled(pattern).firstMatch(text);
 }
 
 std::optional<MailReader::Kind> replyRequest(const QString& message) {

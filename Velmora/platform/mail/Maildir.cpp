@@ -33,11 +33,24 @@ bool isMaildir(const QDir& root) {
     return cur.isDir() && cur.isReadable() && fresh.isDir() && fresh.isReadable();
 }
 
+// The header block alone: a scan over many messages need not read their attachments.
+QByteArray headerBlock(QFile& input) {
+    QByteArray head;
+    while (!input.atEnd()) {
+        const QByteArray line = input.readLine();
+        head += line;
+        if (line == "\n" || line == "\r\n")
+            break;
+    }
+    return head;
+}
+
 std::optional<MailMessage> readFile(const QFileInfo& file, bool inNew, bool withContent) {
     QFile input(file.filePath());
     if (!input.open(QIODevice::ReadOnly))
         return std::nullopt;
-    std::optional<MailMessage> message = MimeReader::read(input.readAll(), withContent, Maildir::contentLimit);
+    const QByteArray raw = withContent ? input.readAll() : headerBlock(input);
+    std::optional<MailMessage> message = MimeReader::read(raw, withContent, Maildir::contentLimit);
     if (!message)
         return std::nullopt;
     if (!message->date.isValid())

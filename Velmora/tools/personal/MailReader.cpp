@@ -6,11 +6,13 @@
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
 #include "tools/personal/MailWriter.h"
 
 #include <QDir>
 #include <QHash>
 #include <QSet>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,16 +26,6 @@ constexpr qsizetype summaryPromptLength = 6000;
 constexpr qsizetype mailsSummarised = 8;
 
 const QString nameEdges = u" ?.!,"_s;
-
-QString trimmed(const QString& text, const QString& characters) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && characters.contains(text.at(start)))
-        ++start;
-    while (end > start && characters.contains(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 const QSet<QString>& timeWords() {
     static const QSet<QString> words{u"heute"_s,  u"gestern"_s, u"today"_s, u"yesterday"_s, u"idag"_s,
@@ -81,7 +73,7 @@ std::optional<QString> writerName(const QString& message) {
         u"(?i)\\bvad\\s+skrev\\s+([A-ZÅÄÖa-zåäö][\\wåäö-]+)"_s};
     for (const QString& pattern : patterns) {
         if (const std::optional<RegexMatch> match = matched(pattern, message)) {
-            const QString name = trimmed(match->group(1), nameEdges);
+            const QString name = TextFold::trimmed(match->group(1), nameEdges);
             if (!name.isEmpty())
                 return name;
         }
@@ -96,7 +88,7 @@ std::optional<QString> senderInRequest(const QString& message) {
         message);
     if (!match)
         return std::nullopt;
-    const QString name = trimmed(match->group(1), nameEdges);
+    const QString name = TextFold::trimmed(match->group(1), nameEdges);
     if (name.isEmpty() || timeWords().contains(name.toLower()))
         return std::nullopt;
     return name;
@@ -109,11 +101,11 @@ std::optional<QString> subjectInRequest(const QString& message) {
         message);
     if (!match)
         return std::nullopt;
-    const QString term = trimmed(match->group(1), nameEdges);
+    const QString term = TextFold::trimmed(match->group(1), nameEdges);
     if (term.isEmpty())
         return std::nullopt;
     static const Regex article(u"(?i)^(die|der|das|den|dem|des|eine?n?|meine?n?|the|my|a|an|en|ett|min|mitt)\\s+"_s);
-    return trimmed(article.replaceFirst(term, QString()), u" "_s);
+    return TextFold::trimmed(article.replaceFirst(term, QString()), u" "_s);
 }
 
 std::optional<MailReader::Kind> dayOrUnread(const QString& lower, bool summarize) {
@@ -244,7 +236,7 @@ QCoro::Task<QString> replyDraft(MailReader::Kind kind, QList<MailMessage> mails,
                           u"Kunde inte formulera svaret."_s);
     }
     if (const std::optional<QString> address = MailReader::senderAddress(newest))
-        draft.replace(u"mailto:?"_s, u"mailto:"_s + *address + u"?"_s);
+        draft.replace(u"mailto:?"_s, u"mailto:"_s + QString::fromLatin1(QUrl::toPercentEncoding(*address, "@")) + u"?"_s);
     co_return Lang::t(u"Antwort auf **"_s, u"Reply to **"_s, u"Svar på **"_s) + newest.subject +
         Lang::t(u"** von "_s, u"** from "_s, u"** från "_s) + name + u":\n\n"_s + draft;
 }
@@ -293,7 +285,7 @@ Query query(const Kind& kind, bool summarize, const QDateTime& now) {
 }
 
 QString senderName(const MailMessage& mail) {
-    const QString name = trimmed(mail.sender.section(u'<', 0, 0), u" \""_s);
+    const QString name = TextFold::trimmed(mail.sender.section(u'<', 0, 0), u" \""_s);
     return name.isEmpty() ? mail.sender : name;
 }
 

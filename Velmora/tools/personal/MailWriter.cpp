@@ -2,10 +2,12 @@
 
 #include "documents/DocumentMaker.h"
 #include "documents/DraftSchema.h"
+#include "engine/MessageText.h"
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
 #include "platform/text/Sentences.h"
 #include "tools/personal/ContactsTool.h"
 
@@ -25,30 +27,13 @@ constexpr qsizetype longestPrompt = 6000;
 const QString subjectField = u"betreff"_s;
 const QString paragraphsField = u"absaetze"_s;
 
-QString trimmed(const QString& text, const QString& characters) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && characters.contains(text.at(start)))
-        ++start;
-    while (end > start && characters.contains(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+bool isWordCharacter(char32_t codePoint) {
+    return QChar::isLetter(codePoint) || QChar::isMark(codePoint);
 }
 
+// Digits and punctuation never count as words.
 QStringList words(const QString& text) {
-    QStringList found;
-    QString current;
-    for (const QChar c : text.toLower()) {
-        if (c.isLetter() || c.isMark()) {
-            current += c;
-        } else if (!current.isEmpty()) {
-            found.append(current);
-            current.clear();
-        }
-    }
-    if (!current.isEmpty())
-        found.append(current);
-    return found;
+    return MessageText::wordsOf(text.toLower(), isWordCharacter);
 }
 
 QStringList wordPairs(const QStringList& list) {
@@ -226,11 +211,11 @@ std::pair<QString, QStringList> splitStyle(const QString& points) {
     QString rest;
     qsizetype from = 0;
     for (const RegexMatch& match : matches) {
-        wishes.append(leadingAnd.replaceFirst(trimmed(match.text(), u" ,.;"_s), QString()));
+        wishes.append(leadingAnd.replaceFirst(TextFold::trimmed(match.text(), u" ,.;"_s), QString()));
         rest += points.mid(from, match.start - from);
         from = match.start + match.length;
     }
-    rest = trimmed(rest + points.mid(from), u" ,;"_s);
+    rest = TextFold::trimmed(rest + points.mid(from), u" ,;"_s);
     return {rest.isEmpty() ? points : rest, wishes};
 }
 
@@ -242,7 +227,7 @@ QString bullets(const QString& points) {
     QStringList pieces;
     for (const QString& part : separators.split(points)) {
         for (const QString& piece : part.split(u" und "_s)) {
-            const QString clean = trimmed(piece, u" \t"_s);
+            const QString clean = TextFold::trimmed(piece, u" \t"_s);
             if (clean.size() >= 3)
                 pieces.append(clean);
         }
@@ -277,7 +262,7 @@ QString dropStyleSentences(const QString& paragraph) {
     QStringList kept;
     for (const QString& sentence : Sentences::split(paragraph))
         if (!mentionsSmallTalk(sentence, true))
-            kept.append(trimmed(sentence, u" \t"_s));
+            kept.append(TextFold::trimmed(sentence, u" \t"_s));
     return kept.join(u' ');
 }
 

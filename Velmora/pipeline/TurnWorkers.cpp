@@ -6,11 +6,14 @@
 #include "memory/ContextResolver.h"
 #include "memory/ContextStore.h"
 #include "memory/ContextUpdater.h"
+#include "pipeline/MailSteps.h"
 #include "pipeline/PlacesStep.h"
 #include "pipeline/RouteStep.h"
 #include "pipeline/SearchFilterStep.h"
 #include "pipeline/WebPageStep.h"
+#include "tools/personal/ContactsTool.h"
 #include "tools/personal/HealthTool.h"
+#include "tools/personal/MailWriter.h"
 #include "tools/personal/PaymentPlan.h"
 #include "tools/web/PlacesTool.h"
 #include "tools/web/RouteTool.h"
@@ -270,6 +273,10 @@ TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
         return WeatherTool::fetch(place, log, services, clock);
     };
     workers.updateMemory = learnFrom;
+    workers.detectors[TurnStep::mailReading] = MailSteps::reading();
+    workers.detectors[TurnStep::mailWriting] = MailSteps::writing();
+    workers.isMailRequest = MailWriter::isMailRequest;
+    workers.recipientName = ContactsTool::recipientName;
     workers.services = std::move(services);
     return workers;
 }

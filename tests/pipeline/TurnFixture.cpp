@@ -29,6 +29,8 @@ TurnWorkers TurnFixture::recordingWorkers() {
 
 void TurnFixture::startOver() {
     chat.newChat();
+    // A waiting create request outlives a new chat; the next case must not inherit it.
+    chat.setPendingCreate(std::nullopt);
     model = ScriptedModel::install();
     store.clearChats();
     workers = recordingWorkers();

@@ -1,15 +1,19 @@
 #include "pipeline/TurnWorkers.h"
 
+#include "documents/DocumentMaker.h"
 #include "engine/ChainPredicates.h"
 #include "engine/CurrentPlace.h"
 #include "engine/WebPageReading.h"
 #include "memory/ContextResolver.h"
 #include "memory/ContextStore.h"
 #include "memory/ContextUpdater.h"
+#include "pipeline/DirectToolSteps.h"
+#include "pipeline/DocumentStep.h"
 #include "pipeline/PlacesStep.h"
 #include "pipeline/RouteStep.h"
 #include "pipeline/SearchFilterStep.h"
 #include "pipeline/WebPageStep.h"
+#include "tools/personal/ContactsTool.h"
 #include "tools/personal/HealthTool.h"
 #include "tools/personal/PaymentPlan.h"
 #include "tools/web/PlacesTool.h"
@@ -259,6 +263,17 @@ TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     workers.detectors[TurnStep::webPage] = webPageDetector(services.pagePolicy);
     workers.detectors[TurnStep::health] = healthDetector();
     workers.detectors[TurnStep::paymentPlan] = paymentPlanDetector();
+    workers.detectors[TurnStep::document] = DocumentStep::detector();
+    workers.isDocumentRequest = DocumentStep::isRequest;
+    workers.refersToPrevious = DocumentMaker::refersToPrevious;
+    workers.detectors[TurnStep::shortcut] = DirectToolSteps::shortcut();
+    workers.namesShortcut = DirectToolSteps::namesShortcut;
+    workers.detectors[TurnStep::music] = DirectToolSteps::music();
+    workers.detectors[TurnStep::call] = DirectToolSteps::call();
+    workers.detectors[TurnStep::message] = DirectToolSteps::message();
+    workers.namesMessageTarget = DirectToolSteps::namesMessageTarget;
+    workers.detectors[TurnStep::contacts] = DirectToolSteps::contacts();
+    workers.recipientName = ContactsTool::recipientName;
     workers.needsContext = ContextResolver::needsContext;
     workers.resolve = ContextResolver::resolve;
     workers.here = placeOfUser;

@@ -62,7 +62,6 @@ TEST_F(DocumentStepTest, AnAttachedTableIsSummedIntoTheAnswer) {
 }
 
 TEST_F(DocumentStepTest, AFailedCreationIsArchivedWithItsFailureLineAndNoChips) {
-    chat.sharedLog()->add(u"Kontakte: Greta (1)"_s);
     model->queueError(GenerationError::Kind::rateLimited);
 
     send(u"Erstelle ein Word-Dokument über Bienen"_s);

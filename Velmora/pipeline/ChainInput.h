@@ -17,6 +17,7 @@ struct ChainInput {
     QString text;
     QString attachmentText;
     QList<ChatAttachment> turnAttachments;
+    QList<ChatAttachment> fileAttachments;  // the chat's file mode; empty when it is off
     std::optional<QString> previousAnswer;
     std::optional<ChatModel::Topic> previousTopic;
     std::optional<QString> lastWeatherPrompt;

@@ -187,6 +187,8 @@ QCoro::Task<> KeywordChain::end(StepEnding ending) {
     m_turn.changeWorking([&](ChatMessage& message) {
         message.text = ending.text;
         message.tools = chips;
+        message.files = ending.files;
+        message.table = ending.table;
         message.working = false;
     });
     if (ending.createdWindow)

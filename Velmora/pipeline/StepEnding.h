@@ -1,5 +1,9 @@
 #pragma once
 
+#include "documents/GeneratedFile.h"
+#include "documents/TableData.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -10,6 +14,8 @@ struct StepEnding {
     QString text;
     // The answer's chips; none takes the research-log lines of the turn.
     std::optional<QStringList> chips;
+    QList<GeneratedFile> files;
+    std::optional<TableData> table;
     bool archive = true;
     // A memory window the worker made for this chat: it joins the chat and takes its notes.
     std::optional<QUuid> createdWindow;

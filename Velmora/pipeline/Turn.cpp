@@ -140,6 +140,7 @@ ChainInput Turn::chainInput() const {
     return {.text = m_state.text,
             .attachmentText = m_state.attachmentText,
             .turnAttachments = m_state.turnAttachments,
+            .fileAttachments = m_chat.fileMode() ? m_chat.fileAtts() : QList<ChatAttachment>(),
             .previousAnswer = m_state.previousAnswer,
             .previousTopic = m_state.previousTopic,
             .lastWeatherPrompt = m_chat.lastWeatherPrompt(),

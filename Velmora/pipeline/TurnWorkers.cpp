@@ -1,11 +1,14 @@
 #include "pipeline/TurnWorkers.h"
 
+#include "documents/DocumentMaker.h"
 #include "engine/ChainPredicates.h"
 #include "engine/CurrentPlace.h"
 #include "engine/WebPageReading.h"
 #include "memory/ContextResolver.h"
 #include "memory/ContextStore.h"
 #include "memory/ContextUpdater.h"
+#include "pipeline/DirectToolSteps.h"
+#include "pipeline/DocumentStep.h"
 #include "pipeline/MailSteps.h"
 #include "pipeline/PlacesStep.h"
 #include "pipeline/RouteStep.h"
@@ -262,6 +265,17 @@ TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     workers.detectors[TurnStep::webPage] = webPageDetector(services.pagePolicy);
     workers.detectors[TurnStep::health] = healthDetector();
     workers.detectors[TurnStep::paymentPlan] = paymentPlanDetector();
+    workers.detectors[TurnStep::document] = DocumentStep::detector();
+    workers.isDocumentRequest = DocumentStep::isRequest;
+    workers.refersToPrevious = DocumentMaker::refersToPrevious;
+    workers.detectors[TurnStep::shortcut] = DirectToolSteps::shortcut();
+    workers.namesShortcut = DirectToolSteps::namesShortcut;
+    workers.detectors[TurnStep::music] = DirectToolSteps::music();
+    workers.detectors[TurnStep::call] = DirectToolSteps::call();
+    workers.detectors[TurnStep::message] = DirectToolSteps::message();
+    workers.namesMessageTarget = DirectToolSteps::namesMessageTarget;
+    workers.detectors[TurnStep::contacts] = DirectToolSteps::contacts();
+    workers.recipientName = ContactsTool::recipientName;
     workers.needsContext = ContextResolver::needsContext;
     workers.resolve = ContextResolver::resolve;
     workers.here = placeOfUser;
@@ -276,7 +290,6 @@ TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     workers.detectors[TurnStep::mailReading] = MailSteps::reading();
     workers.detectors[TurnStep::mailWriting] = MailSteps::writing();
     workers.isMailRequest = MailWriter::isMailRequest;
-    workers.recipientName = ContactsTool::recipientName;
     workers.services = std::move(services);
     return workers;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ResearchLog.h"
 
+#include "support/FakeMusicPlayer.h"
 #include "support/MappedCases.h"
 #include "support/QtPrinters.h"
 #include "support/TestTasks.h"
@@ -22,36 +23,10 @@ void PrintTo(const Command& command, std::ostream* out) {
 
 namespace {
 
-// A player whose state the test sets; it records what it was told to do.
-class FakePlayer final : public MusicPlayer {
-public:
-    bool available = true;
-    std::optional<QString> playerState;
-    std::optional<MusicTrack> track;
-    QStringList playlists;
-    QList<Control> sent;
-    QStringList searched;
-
-    QCoro::Task<bool> isAvailable() override { co_return available; }
-    QCoro::Task<bool> send(Control control) override {
-        sent.append(control);
-        co_return available;
-    }
-    QCoro::Task<std::optional<QString>> state() override { co_return playerState; }
-    QCoro::Task<std::optional<MusicTrack>> currentTrack() override { co_return track; }
-    QCoro::Task<std::optional<QString>> playPlaylist(QString nameContains) override {
-        searched.append(nameContains);
-        for (const QString& name : playlists)
-            if (name.contains(nameContains, Qt::CaseInsensitive))
-                co_return std::optional<QString>(name);
-        co_return std::nullopt;
-    }
-};
-
 class MusicToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto fake = std::make_unique<FakePlayer>();
+        auto fake = std::make_unique<FakeMusicPlayer>();
         player = fake.get();
         MusicTool::setPlayer(std::move(fake));
     }
@@ -59,7 +34,7 @@ protected:
 
     QString run(const Command& command) { return TestTasks::wait(MusicTool::run(command, log)); }
 
-    FakePlayer* player = nullptr;
+    FakeMusicPlayer* player = nullptr;
     ResearchLog log;
     UiLanguage german{Lang::de};
 };

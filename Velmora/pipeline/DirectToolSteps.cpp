@@ -1,0 +1,72 @@
+#include "pipeline/DirectToolSteps.h"
+
+#include "tools/personal/ActionsTool.h"
+#include "tools/personal/ContactsTool.h"
+#include "tools/personal/MusicTool.h"
+
+namespace DirectToolSteps {
+
+namespace {
+
+// The log is held until the tool, which writes to it, is done.
+QCoro::Task<StepOutcome> answerWith(QCoro::Task<QString> work, std::shared_ptr<ResearchLog> log,
+                                    std::optional<ChatModel::Topic> topic) {
+    const QString text = co_await std::move(work);
+    co_return StepAnswer{.text = text, .topic = topic};
+}
+
+// The step takes the message when `find` sees a request in it; `answer` runs the tool on it.
+template <typename Found, typename Answer>
+TurnWorkers::Detector stepFor(std::optional<Found> (*find)(const QString&), Answer answer) {
+    return [find, answer](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        const std::optional<Found> found = find(input.text);
+        if (!found)
+            return std::nullopt;
+        return [found = *found, input, answer](TurnWorkers::ShowStatus) { return answer(found, input); };
+    };
+}
+
+}
+
+TurnWorkers::Detector shortcut() {
+    return stepFor(ActionsTool::shortcutName, [](const QString& name, const ChainInput& input) {
+        return answerWith(ActionsTool::runShortcut(name, *input.log), input.log, std::nullopt);
+    });
+}
+
+TurnWorkers::Detector music() {
+    return stepFor(MusicTool::command, [](const MusicTool::Command& command, const ChainInput& input) {
+        return answerWith(MusicTool::run(command, *input.log), input.log, std::nullopt);
+    });
+}
+
+TurnWorkers::Detector call() {
+    return stepFor(ContactsTool::callTarget, [](const QString& name, const ChainInput& input) {
+        return answerWith(ContactsTool::call(name, *input.log), input.log, ChatModel::ContactTopic{name});
+    });
+}
+
+// A text message leaves no topic: a short follow-up is not about its addressee.
+TurnWorkers::Detector message() {
+    return stepFor(ContactsTool::messageTarget, [](const ContactsTool::MessageTarget& target, const ChainInput& input) {
+        return answerWith(ContactsTool::message(target.name, target.content, input.lang, *input.log), input.log,
+                          std::nullopt);
+    });
+}
+
+TurnWorkers::Detector contacts() {
+    return stepFor(ContactsTool::question, [](const ContactsTool::Question& question, const ChainInput& input) {
+        return answerWith(ContactsTool::answer(question.ask, question.name, *input.log), input.log,
+                          ChatModel::ContactTopic{question.name});
+    });
+}
+
+bool namesShortcut(const QString& text) {
+    return ActionsTool::shortcutName(text).has_value();
+}
+
+bool namesMessageTarget(const QString& text) {
+    return ContactsTool::messageTarget(text).has_value();
+}
+
+}

@@ -1,0 +1,134 @@
+#include "TurnFixture.h"
+
+#include "platform/contacts/VdirContactStore.h"
+#include "tools/personal/ContactsTool.h"
+#include "tools/personal/MusicTool.h"
+#include "tools/personal/ShortcutRunner.h"
+
+#include "support/FakeMusicPlayer.h"
+#include "support/ScratchFolder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QByteArray gretaCard = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Greta;;;\r\nTEL;TYPE=CELL:0170 1\r\nEND:VCARD\r\n";
+
+// The personal tools read a scratch address book, a fake player and the shortcuts folder
+// of the test's own data folder.
+class DirectToolStepsTest : public TurnFixture {
+protected:
+    DirectToolStepsTest() {
+        contacts.write(u"greta.vcf"_s, gretaCard);
+        ContactsTool::setStore(std::make_unique<VdirContactStore>(contacts.path()));
+        auto fake = std::make_unique<FakeMusicPlayer>();
+        player = fake.get();
+        MusicTool::setPlayer(std::move(fake));
+    }
+    ~DirectToolStepsTest() override {
+        ContactsTool::setStore(nullptr);
+        MusicTool::setPlayer(nullptr);
+        QDir(ShortcutRunner::defaultFolder()).removeRecursively();
+    }
+
+    // An answer of a tool, shown after the step's status line if it has one: no model answer,
+    // no memory update, the worker's line as the chip.
+    void expectToolAnswer(const QStringList& shown, const std::optional<QString>& status, const QString& text,
+                          const QString& chip) {
+        const QStringList expectedShown = status ? QStringList{*status, text} : QStringList{text};
+        EXPECT_EQ(shown, expectedShown);
+        EXPECT_EQ(last().text, text);
+        EXPECT_FALSE(last().working);
+        EXPECT_EQ(last().tools, QStringList{chip});
+        EXPECT_EQ(archived(), QStringList{u"Nutzer: "_s + chat.messages().at(chat.messages().size() - 2).text +
+                                          u"\nKI: "_s + text});
+        EXPECT_FALSE(modelAnswered());
+        EXPECT_TRUE(memoryUpdates.isEmpty());
+    }
+
+    ScratchFolder contacts;
+    FakeMusicPlayer* player = nullptr;
+};
+
+bool waitForFile(const QString& path) {
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(path) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return QFile::exists(path);
+}
+
+}
+
+TEST_F(DirectToolStepsTest, AShortcutIsStartedWithoutAStatusLine) {
+    const QString folder = ShortcutRunner::defaultFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile script(folder + u"/Morgenroutine"_s);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho ran > \"$PWD/ran\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QStringList shown = workingTextsDuring(u"Führe den Kurzbefehl Morgenroutine aus"_s);
+
+    expectToolAnswer(shown, std::nullopt, u"Ich starte den Kurzbefehl **Morgenroutine**."_s, u"Kurzbefehl: Morgenroutine"_s);
+    EXPECT_TRUE(waitForFile(folder + u"/ran"_s));
+    EXPECT_EQ(chat.lastTopic(), std::nullopt);
+}
+
+TEST_F(DirectToolStepsTest, AMusicCommandDrivesThePlayer) {
+    player->playerState = u"playing"_s;
+
+    const QStringList shown = workingTextsDuring(u"stopp die Musik"_s);
+
+    EXPECT_EQ(player->sent, QList<MusicPlayer::Control>{MusicPlayer::Control::pause});
+    expectToolAnswer(shown, std::nullopt, u"Musik pausiert."_s, u"Musik: pause"_s);
+    EXPECT_EQ(chat.lastTopic(), std::nullopt);
+}
+
+TEST_F(DirectToolStepsTest, ACallLeavesTheCalledNameForAFollowUp) {
+    const QStringList shown = workingTextsDuring(u"Ruf Greta an"_s);
+
+    expectToolAnswer(shown, std::nullopt,
+                     u"Wen soll ich anrufen? Tippe auf den Knopf, dann startet der Anruf.\n"
+                     "• **Greta Berg** – 0170 1 (Mobil) [Anrufen Greta Berg](tel:01701)"_s,
+                     u"Kontakte: Greta (1)"_s);
+    EXPECT_EQ(chat.lastTopic(), ChatModel::Topic(ChatModel::ContactTopic{u"Greta"_s}));
+}
+
+TEST_F(DirectToolStepsTest, ATextMessageIsWordedByTheModelAndLeavesNoTopic) {
+    chat.setLastTopic(ChatModel::ContactTopic{u"Greta"_s});
+    model->queueStructured(QJsonObject{{u"text"_s, u"Ich komme später."_s}});
+
+    const QStringList shown = workingTextsDuring(u"Schreib Greta eine SMS: Ich komme später"_s);
+
+    expectToolAnswer(shown, u"Schreibe die Nachricht …"_s,
+                     u"Nachricht an **Greta Berg** (0170 1):\n\n„Ich komme später.“\n\n"
+                     "[In Nachrichten öffnen](sms:01701&body=Ich%20komme%20sp%C3%A4ter.)"_s,
+                     u"Kontakte: Greta (1)"_s);
+    EXPECT_EQ(model->calls().size(), 1);
+    EXPECT_EQ(chat.lastTopic(), std::nullopt);
+}
+
+TEST_F(DirectToolStepsTest, AContactQuestionIsAnsweredFromTheAddressBook) {
+    const QStringList shown = workingTextsDuring(u"Was ist die Nummer von Greta?"_s);
+
+    expectToolAnswer(shown, u"Schaue in deine Kontakte …"_s,
+                     u"**Greta Berg**\n📞 0170 1 (Mobil) [Anrufen Greta](tel:01701)"_s, u"Kontakte: Greta (1)"_s);
+    EXPECT_EQ(chat.lastTopic(), ChatModel::Topic(ChatModel::ContactTopic{u"Greta"_s}));
+}
+
+TEST_F(DirectToolStepsTest, WithToolsOffTheModelAnswersInstead) {
+    chat.setUseTools(false);
+    model->queueReply(u"Das kann ich nicht."_s);
+
+    send(u"Ruf Greta an"_s);
+
+    EXPECT_EQ(last().text, u"Das kann ich nicht."_s);
+    EXPECT_EQ(chat.lastTopic(), std::nullopt);
+}

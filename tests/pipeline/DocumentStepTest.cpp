@@ -1,0 +1,107 @@
+#include "TurnFixture.h"
+
+#include "pipeline/DocumentStep.h"
+#include "platform/lm/GenerationError.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class DocumentStepTest : public TurnFixture {};
+
+QJsonObject beeDraft() {
+    return QJsonObject{{"titel", "Bienen"},
+                       {"abschnitte", QJsonArray{QJsonObject{{"ueberschrift", "Leben"}, {"text", "Bienen fliegen."}}}}};
+}
+
+const CSVTable sales{{u"Datum"_s, u"Kunde"_s, u"Region"_s, u"Betrag"_s},
+                     {{u"1.2.2024"_s, u"Ari"_s, u"Nord"_s, u"10"_s},
+                      {u"2.2.2024"_s, u"Bo"_s, u"Süd"_s, u"20"_s},
+                      {u"3.2.2024"_s, u"Ari"_s, u"Nord"_s, u"5"_s}}};
+
+ChatAttachment attached(const QString& name, const QString& text, std::optional<CSVTable> table = std::nullopt) {
+    ChatAttachment attachment = ChatAttachment::textual(name, ChatAttachment::Kind::text, text, QString());
+    attachment.table = std::move(table);
+    return attachment;
+}
+
+}
+
+TEST_F(DocumentStepTest, APdfOfThePreviousAnswerIsShownWithItsFileAndOneChip) {
+    chat.setMessages({question(u"Was machen Bienen?"_s), answer(u"Bienen sammeln Nektar."_s)});
+    model->queueStructured(beeDraft());
+
+    const QStringList shown = workingTextsDuring(u"Mach daraus ein PDF"_s);
+
+    const QString preview = u"**Bienen**\n\nLeben\nBienen fliegen."_s;
+    EXPECT_EQ(shown, (QStringList{u"Erstelle …"_s}));
+    EXPECT_EQ(last().text, preview);
+    EXPECT_FALSE(last().working);
+    ASSERT_EQ(last().files.size(), 1);
+    EXPECT_EQ(last().files.first().name, u"Bienen.pdf"_s);
+    EXPECT_EQ(last().table, std::nullopt);
+    EXPECT_EQ(last().tools, QStringList{u"Erstellt: Bienen.pdf"_s});
+    EXPECT_TRUE(model->calls().first().prompt.endsWith(u"Bienen sammeln Nektar."_s));
+    EXPECT_EQ(archived(), QStringList{u"Nutzer: Mach daraus ein PDF\nKI: "_s + preview});
+    EXPECT_FALSE(modelAnswered());
+    EXPECT_TRUE(memoryUpdates.isEmpty());
+}
+
+TEST_F(DocumentStepTest, AnAttachedTableIsSummedIntoTheAnswer) {
+    send(u"Bau mir eine Tabelle: Summe pro Region"_s, {attached(u"umsatz.csv"_s, u"Umsätze"_s, sales)});
+
+    ASSERT_TRUE(last().table);
+    EXPECT_EQ(last().table, sales.grouped(2, 3, Lang::de));
+    EXPECT_EQ(last().text, u"**"_s + last().table->title + u"**"_s);
+    EXPECT_EQ(last().files.size(), 2);
+    EXPECT_EQ(last().tools, QStringList{u"Tabelle aus Datei berechnet: "_s + last().table->title});
+    EXPECT_TRUE(model->calls().isEmpty());
+}
+
+TEST_F(DocumentStepTest, AFailedCreationIsArchivedWithItsFailureLineAndNoChips) {
+    model->queueError(GenerationError::Kind::rateLimited);
+
+    send(u"Erstelle ein Word-Dokument über Bienen"_s);
+
+    const QString failure = u"Das ließ sich leider nicht erstellen (rateLimited: scripted)."_s;
+    EXPECT_EQ(last().text, failure);
+    EXPECT_TRUE(last().files.isEmpty());
+    EXPECT_TRUE(last().tools.isEmpty());
+    EXPECT_FALSE(last().working);
+    EXPECT_EQ(archived(), QStringList{u"Nutzer: Erstelle ein Word-Dokument über Bienen\nKI: "_s + failure});
+    EXPECT_TRUE(memoryUpdates.isEmpty());
+}
+
+TEST(DocumentMaterial, TheTurnsAttachmentsComeFirstThenFileModeThenThePreviousAnswer) {
+    const ChatAttachment letter = attached(u"brief.txt"_s, u"Brief"_s);
+    const ChatAttachment notes = attached(u"notizen.txt"_s, u"Notizen"_s, sales);
+    const ChatAttachment list = attached(u"liste.txt"_s, u"Liste"_s);
+    struct Case {
+        const char* name;
+        ChainInput input;
+        std::optional<QString> source;
+        std::optional<CSVTable> table;
+    };
+    const Case cases[] = {
+        {"attachment over file mode",
+         {.text = u"Mach daraus ein PDF"_s, .attachmentText = u"Anhang"_s, .turnAttachments = {letter},
+          .fileAttachments = {notes}, .previousAnswer = u"Antwort"_s},
+         u"Anhang"_s, sales},
+        {"file mode texts joined",
+         {.text = u"Mach daraus ein PDF"_s, .fileAttachments = {list, notes}, .previousAnswer = u"Antwort"_s},
+         u"Liste\n\nNotizen"_s, sales},
+        {"previous answer when pointed at",
+         {.text = u"Mach daraus ein PDF"_s, .previousAnswer = u"Antwort"_s}, u"Antwort"_s, std::nullopt},
+        {"no previous answer", {.text = u"Mach daraus ein PDF"_s}, std::nullopt, std::nullopt},
+        {"nothing pointed at", {.text = u"Erstelle ein PDF über Katzen"_s, .previousAnswer = u"Antwort"_s},
+         std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DocumentStep::source(c.input), c.source);
+        EXPECT_EQ(DocumentStep::table(c.input), c.table);
+    }
+}

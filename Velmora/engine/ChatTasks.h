@@ -6,8 +6,8 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-// Single text jobs on the model: summarise, list keywords, rewrite, translate, or answer
-// briefly. Each job runs in a fresh session without tools.
+// Single text jobs on the model: summarise, list keywords, rewrite, translate, answer
+// briefly, or read a receipt. Each job runs in a fresh session without tools.
 namespace ChatTasks {
 // Characters of the text a job sees; longer texts are split by the caller.
 constexpr qsizetype maxInputChars = 2500;
@@ -18,4 +18,11 @@ constexpr qsizetype maxInputChars = 2500;
 QCoro::Task<QString> run(Art art, QString text, QString language, Lang reply);
 // The status line shown while a job runs, in the UI language.
 QString label(Art art);
+
+// The message asks for a receipt or an invoice to be read.
+bool wantsInvoice(const QString& text);
+// The receipt's fields as a German list; values that do not occur in the document are
+// marked as uncertain. A guardrail refusal is asked once more of the permissive model;
+// other model errors, and any of the retry, are thrown.
+QCoro::Task<QString> invoice(QString document);
 }

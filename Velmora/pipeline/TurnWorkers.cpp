@@ -11,6 +11,7 @@
 #include "pipeline/DocumentStep.h"
 #include "pipeline/MailSteps.h"
 #include "pipeline/PlacesStep.h"
+#include "pipeline/ReceiptStep.h"
 #include "pipeline/RouteStep.h"
 #include "pipeline/SearchFilterStep.h"
 #include "pipeline/WebPageStep.h"
@@ -262,6 +263,7 @@ TurnWorkers::TurnWorkers()
 TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     TurnWorkers workers;
     workers.detectors[TurnStep::remember] = rememberDetector();
+    workers.detectors[TurnStep::receipt] = ReceiptStep::detector();
     workers.detectors[TurnStep::webPage] = webPageDetector(services.pagePolicy);
     workers.detectors[TurnStep::health] = healthDetector();
     workers.detectors[TurnStep::paymentPlan] = paymentPlanDetector();

@@ -54,7 +54,7 @@ TEST_F(PhotoStepTest, ASpanWithoutPhotosStillLeavesTheTopic) {
     EXPECT_FALSE(modelAnswered());
 }
 
-TEST_F(PhotoStepTest, AQuestionAboutTheLatestPhotoAttachesItForTheModel) {
+TEST_F(PhotoStepTest, AQuestionAboutTheLatestPhotoAttachesItAsAnImage) {
     TestPhotos::writeJpeg(photos.path(u"alt.jpg"_s), yesterdayAt(8));
     TestPhotos::writeJpeg(photos.path(u"neu.jpg"_s), yesterdayAt(9));
     routeAs(Art::antwort);
@@ -66,7 +66,8 @@ TEST_F(PhotoStepTest, AQuestionAboutTheLatestPhotoAttachesItForTheModel) {
     ASSERT_EQ(labels.size(), 1);
     EXPECT_TRUE(labels.first().name.startsWith(u"Foto-"_s) && labels.first().name.endsWith(u".jpg"_s))
         << labels.first().name.toStdString();
-    EXPECT_TRUE(model->calls().last().prompt.contains(u"Angehängt:\n["_s + labels.first().name + u"]"_s));
+    EXPECT_EQ(labels.first().icon, ChatAttachment{.kind = ChatAttachment::Kind::image}.icon());
+    EXPECT_TRUE(chat.fileMode());
     EXPECT_EQ(last().text, u"Ein türkises Bild."_s);
     QFile::remove(QDir(QDir::tempPath()).filePath(labels.first().name));
 }

@@ -3,6 +3,7 @@
 #include "tools/personal/ActionsTool.h"
 #include "tools/personal/ContactsTool.h"
 #include "tools/personal/MusicTool.h"
+#include "tools/personal/PhotosTool.h"
 
 namespace DirectToolSteps {
 
@@ -24,6 +25,13 @@ TurnWorkers::Detector stepFor(std::optional<Found> (*find)(const QString&), Answ
             return std::nullopt;
         return [found = *found, input, answer](TurnWorkers::ShowStatus) { return answer(found, input); };
     };
+}
+
+// A span without photos still leaves the topic, so "und gestern?" asks for photos again.
+QCoro::Task<StepOutcome> showPhotos(QString text, std::shared_ptr<ResearchLog> log) {
+    auto showing = PhotosTool::show(text, log);
+    const PhotosTool::Shown shown = co_await showing;
+    co_return StepAnswer{.text = shown.text, .topic = ChatModel::PhotosTopic{}, .photoIDs = shown.ids};
 }
 
 }
@@ -54,6 +62,14 @@ TurnWorkers::Detector message() {
     });
 }
 
+TurnWorkers::Detector photos() {
+    return [](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        if (!PhotosTool::asksForPhotos(input.text))
+            return std::nullopt;
+        return [input](TurnWorkers::ShowStatus) { return showPhotos(input.text, input.log); };
+    };
+}
+
 TurnWorkers::Detector contacts() {
     return stepFor(ContactsTool::question, [](const ContactsTool::Question& question, const ChainInput& input) {
         return answerWith(ContactsTool::answer(question.ask, question.name, *input.log), input.log,
@@ -67,6 +83,20 @@ bool namesShortcut(const QString& text) {
 
 bool namesMessageTarget(const QString& text) {
     return ContactsTool::messageTarget(text).has_value();
+}
+
+QCoro::Task<std::optional<ChatAttachment>> latestPhoto() {
+    auto writing = PhotosTool::latestPhotoFile();
+    const std::optional<QUrl> file = co_await writing;
+    if (!file)
+        co_return std::nullopt;
+    try {
+        auto loading = ChatAttachment::load(*file);
+        ChatAttachment photo = co_await loading;
+        co_return photo;
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
 }
 
 }

@@ -19,6 +19,7 @@
 #include "tools/personal/HealthTool.h"
 #include "tools/personal/MailWriter.h"
 #include "tools/personal/PaymentPlan.h"
+#include "tools/personal/PhotosTool.h"
 #include "tools/web/PlacesTool.h"
 #include "tools/web/RouteTool.h"
 #include "tools/web/WeatherReport.h"
@@ -276,6 +277,9 @@ TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     workers.detectors[TurnStep::call] = DirectToolSteps::call();
     workers.detectors[TurnStep::message] = DirectToolSteps::message();
     workers.namesMessageTarget = DirectToolSteps::namesMessageTarget;
+    workers.detectors[TurnStep::photos] = DirectToolSteps::photos();
+    workers.asksAboutLastPhoto = PhotosTool::asksAboutLastPhoto;
+    workers.latestPhoto = DirectToolSteps::latestPhoto;
     workers.detectors[TurnStep::contacts] = DirectToolSteps::contacts();
     workers.recipientName = ContactsTool::recipientName;
     workers.needsContext = ContextResolver::needsContext;

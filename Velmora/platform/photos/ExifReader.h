@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/photos/PhotoAsset.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// The capture date and place a camera wrote into an image file's EXIF block.
+namespace ExifReader {
+
+struct Facts {
+    std::optional<QDateTime> taken;
+    std::optional<PhotoLocation> location;
+
+    bool operator==(const Facts&) const = default;
+};
+
+// Nothing for a file without EXIF, or one exiv2 cannot read.
+Facts read(const QString& path);
+
+}

@@ -154,10 +154,10 @@ QString countText(qsizetype count, const QString& label) {
 }
 
 QString noAccessText() {
-    return Lang::t(
-        u"Ich habe keinen Zugriff auf deine Fotos. Du kannst ihn in den Einstellungen unter Datenschutz → Fotos erlauben."_s,
-        u"I don't have access to your photos. You can allow it in Settings under Privacy → Photos."_s,
-        u"Jag har inte åtkomst till dina bilder. Du kan tillåta det i Inställningar under Integritet → Bilder."_s);
+    // Photos are a folder here; say which one could not be read.
+    return Lang::t(u"Ich habe keinen Zugriff auf deine Fotos. Ich kann den Bilderordner nicht lesen."_s,
+                   u"I don't have access to your photos. I can't read the pictures folder."_s,
+                   u"Jag har inte åtkomst till dina bilder. Jag kan inte läsa bildmappen."_s);
 }
 
 // The capture time's digits in the user's own date and time pattern.

@@ -168,7 +168,7 @@ TEST_F(PhotosToolTest, AnEmptySpanIsLoggedAndMissingAccessIsNot) {
     useFolder(photos.path(u"fehlt"_s));
     const UiLanguage english{Lang::en};
     EXPECT_EQ(show(u"Welche Fotos sind von gestern?"_s),
-              (PhotosTool::Shown{u"I don't have access to your photos. You can allow it in Settings under Privacy → Photos."_s,
+              (PhotosTool::Shown{u"I don't have access to your photos. I can't read the pictures folder."_s,
                                  {}}));
     EXPECT_EQ(log->count(), 1);
 }

@@ -1,6 +1,9 @@
+#include "VelmoraTray.h"
+#include "WidgetLanguage.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QSystemTrayIcon>
+#include <QDesktopServices>
 #include <QTimer>
 
 // The tray companion: it only ever opens velmora: URLs and shares no code with the app.
@@ -16,10 +19,9 @@ int main(int argc, char* argv[]) {
     parser.addOption(quitAfterStart);
     parser.process(app);
 
-    QSystemTrayIcon tray(QIcon::fromTheme(QStringLiteral("dialog-question")));
-    tray.setToolTip(QStringLiteral("Velmora"));
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        tray.show();
+    VelmoraTray tray([](const QUrl& url) { QDesktopServices::openUrl(url); },
+                     &WidgetLanguage::systemPreferredLanguages);
+    tray.show();
     if (parser.isSet(quitAfterStart))
         QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();

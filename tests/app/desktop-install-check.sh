@@ -13,3 +13,7 @@ grep -qx 'Exec=velmora %u' "$entry"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/app.velmora.Velmora.metainfo.xml" >/dev/null
 test -s "$prefix/share/icons/hicolor/scalable/apps/app.velmora.Velmora.svg"
 test -x "$prefix/bin/velmora"
+widget="$prefix/share/applications/app.velmora.VelmoraWidget.desktop"
+desktop-file-validate "$widget"
+grep -qx 'Exec=velmora-widget' "$widget"
+test -x "$prefix/bin/velmora-widget"

@@ -20,10 +20,10 @@ QByteArray todo(const QByteArray& uid, const QByteArray& title, const QByteArray
 }
 
 // A weekly meeting on Fridays and a one-off appointment on Monday, in the user's calendar.
-const QByteArray weekly = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:jour-fixe\r\nSUMMARY:Jour fixe\r\n"
+const QByteArray weeklyEvent = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:jour-fixe\r\nSUMMARY:Jour fixe\r\n"
                           "DTSTART;TZID=Europe/Berlin:20261106T140000\r\nDTEND;TZID=Europe/Berlin:20261106T150000\r\n"
                           "RRULE:FREQ=WEEKLY\r\nLOCATION:Hauptstr. 1\\nBerlin\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-const QByteArray monday = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:friseur\r\nSUMMARY:Friseur_*neu*\r\n"
+const QByteArray mondayEvent = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:friseur\r\nSUMMARY:Friseur_*neu*\r\n"
                           "DTSTART;VALUE=DATE:20261228\r\nDTEND;VALUE=DATE:20261229\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 
 // Turns against a calendar folder with a calendar "Privat" and a list "Einkauf", the
@@ -74,8 +74,8 @@ TEST_F(CalendarStepsTest, AnEventWithoutADayAsksWhenAndSavesNothing) {
 }
 
 TEST_F(CalendarStepsTest, TheAgendaListsOneDayOrAWeekWithRecurringEvents) {
-    calendar.write(u"privat"_s, u"jour-fixe.ics"_s, weekly);
-    calendar.write(u"privat"_s, u"friseur.ics"_s, monday);
+    calendar.write(u"privat"_s, u"jour-fixe.ics"_s, weeklyEvent);
+    calendar.write(u"privat"_s, u"friseur.ics"_s, mondayEvent);
 
     const QStringList today = workingTextsDuring(u"Was steht heute an?"_s);
     expectCalendarAnswer(today, u"Schaue in den Kalender …"_s,
@@ -89,12 +89,12 @@ TEST_F(CalendarStepsTest, TheAgendaListsOneDayOrAWeekWithRecurringEvents) {
                            u"• **Friseur\\_\\*neu\\*** – Mo., ganztägig"_s);
     EXPECT_EQ(last().tools, QStringList{u"Kalender: 25. Dez. +7"_s});
 
-    send(u"Was steht am Samstag an?"_s);
+    send(u"und morgen?"_s);
     EXPECT_EQ(last().text, u"Am Samstag, 26. Dezember steht nichts im Kalender."_s);
 }
 
 TEST_F(CalendarStepsTest, ASwedishAgendaQuestionCreatesNoEvent) {
-    calendar.write(u"privat"_s, u"jour-fixe.ics"_s, weekly);
+    calendar.write(u"privat"_s, u"jour-fixe.ics"_s, weeklyEvent);
 
     send(u"Vad har jag i kalendern idag?"_s);
 

@@ -192,9 +192,7 @@ QList<QDateTime> ruleStarts(icalcomponent* component, const EventFields& fields,
     icalproperty* rule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
     if (!rule)
         return starts;
-    icaltimetype first = fields.wallStart;
-    first.zone = nullptr;
-    icalrecur_iterator* iterator = icalrecur_iterator_new(icalproperty_get_rrule(rule), first);
+    icalrecur_iterator* iterator = icalrecur_iterator_new(icalproperty_get_rrule(rule), fields.wallStart);
     if (!iterator)
         return starts;
     for (int i = 0; i < maxOccurrences; ++i) {

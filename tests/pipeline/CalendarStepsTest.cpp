@@ -85,8 +85,8 @@ TEST_F(CalendarStepsTest, TheAgendaListsOneDayOrAWeekWithRecurringEvents) {
 
     send(u"Was habe ich nächste Woche vor?"_s);
     EXPECT_EQ(last().text, u"Deine Termine ab Freitag, 25. Dezember:\n"
-                           u"• **Jour fixe** – Fr. 14:00–15:00, Hauptstr. 1, Berlin\n"
-                           u"• **Friseur\\_\\*neu\\*** – Mo., ganztägig"_s);
+                           u"• **Jour fixe** – Fr 14:00–15:00, Hauptstr. 1, Berlin\n"
+                           u"• **Friseur\\_\\*neu\\*** – Mo, ganztägig"_s);
     EXPECT_EQ(last().tools, QStringList{u"Kalender: 25. Dez. +7"_s});
 
     send(u"und morgen?"_s);
@@ -264,17 +264,18 @@ TEST_F(CalendarStepsTest, WithoutTheFolderEveryWorkerSaysWhereItLooksAndWritesNo
     EXPECT_TRUE(calendar.files(u"privat"_s).isEmpty());
 }
 
-TEST_F(CalendarStepsTest, AReminderThatAlsoReadsAsMailGoesToTheReminder) {
-    send(u"Erinnere mich morgen daran, Anna eine Mail zu schreiben"_s);
+TEST_F(CalendarStepsTest, AReminderThatAlsoReadsAsAMailToWriteGoesToTheReminder) {
+    send(u"Erinnere mich morgen an die Miete und schreib dem Vermieter eine Mail"_s);
 
-    EXPECT_EQ(last().text, u"Aufgabe angelegt: **Anna eine Mail zu schreiben** – Samstag, 26. Dezember um 09:00, "
+    EXPECT_EQ(last().text, u"Aufgabe angelegt: **Die Miete und schreib dem Vermieter eine Mail** – Samstag, 26. Dezember um 09:00, "
                            u"Liste „Einkauf“."_s);
-    EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Anna eine Mail zu schreiben"_s});
+    EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Die Miete und schreib dem Vermieter eine Mail"_s});
+    EXPECT_FALSE(modelAnswered());
 }
 
 TEST_F(CalendarStepsTest, TheStatusLineFollowsTheInterfaceLanguage) {
     UiLanguage english{Lang::en};
     const QStringList shown = workingTextsDuring(u"Was steht heute an?"_s);
 
-    EXPECT_EQ(shown, (QStringList{u"Checking your calendar …"_s, u"Nothing in your calendar on Friday 25 December."_s}));
+    EXPECT_EQ(shown, (QStringList{u"Checking your calendar …"_s, u"Nothing in your calendar on Friday, 25 December."_s}));
 }

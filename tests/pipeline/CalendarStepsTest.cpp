@@ -66,9 +66,12 @@ TEST_F(CalendarStepsTest, AnEventIsAddedAndDescribed) {
 }
 
 TEST_F(CalendarStepsTest, AnEventWithoutADayAsksWhenAndSavesNothing) {
+    // The answer turns into Markdown only with a marker; then every special character is escaped.
     send(u"Trag Zahnarzt_*x* ein"_s);
-
     EXPECT_EQ(last().text, u"Für wann soll ich „Zahnarzt\\_\\*x\\*“ eintragen? Zum Beispiel: „morgen um 13 Uhr“."_s);
+
+    send(u"Trag Zahnarzt_x ein"_s);
+    EXPECT_EQ(last().text, u"Für wann soll ich „Zahnarzt_x“ eintragen? Zum Beispiel: „morgen um 13 Uhr“."_s);
     EXPECT_TRUE(calendar.files(u"privat"_s).isEmpty());
     EXPECT_TRUE(last().tools.isEmpty());
 }
@@ -232,7 +235,6 @@ TEST_F(CalendarStepsTest, KeepingTheDateIsAnAnswerToo) {
 TEST_F(CalendarStepsTest, WithoutTheFolderEveryWorkerSaysWhereItLooksAndWritesNothing) {
     UserDefaults::write(*UserDefaults::open(), CalendarStore::folderKey, calendar.path() + u"/fehlt"_s);
     const QString folder = calendar.path() + u"/fehlt"_s;
-    const QString shown = QString(folder).replace(u"_"_s, u"\\_"_s);
     struct Case {
         const char* text;
         QString answer;
@@ -240,19 +242,19 @@ TEST_F(CalendarStepsTest, WithoutTheFolderEveryWorkerSaysWhereItLooksAndWritesNo
     const Case cases[] = {
         {"Trag morgen um 15 Uhr Zahnarzt ein",
          u"Ich habe keinen Zugriff auf deinen Kalender. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
-             shown + u")."_s},
+             folder + u")."_s},
         {"Was steht heute an?",
          u"Ich habe keinen Zugriff auf deinen Kalender. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
-             shown + u")."_s},
+             folder + u")."_s},
         {"Erinnere mich morgen an die Steuer",
          u"Ich habe keinen Zugriff auf deine Erinnerungen. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
-             shown + u")."_s},
+             folder + u")."_s},
         {"Welche Aufgaben habe ich?",
          u"Ich habe keinen Zugriff auf deine Erinnerungen. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
-             shown + u")."_s},
+             folder + u")."_s},
         {"Hake Milch ab",
          u"Ich habe keinen Zugriff auf deine Erinnerungen. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
-             shown + u")."_s},
+             folder + u")."_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

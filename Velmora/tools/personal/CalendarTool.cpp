@@ -15,6 +15,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,6 +56,20 @@ QString escaped(const QString& text) {
     return result;
 }
 
+using Escape = std::function<QString(const QString&)>;
+
+QString asTyped(const QString& text) {
+    return text;
+}
+
+// The chat shows an answer as Markdown only when it has a '*', a '`' or a link; an answer
+// without one keeps its outside texts as typed, or its backslashes would show.
+QString withOutsideTexts(const std::function<QString(const Escape& escape)>& build) {
+    const QString plain = build(asTyped);
+    const bool markdown = plain.contains(u'*') || plain.contains(u'`') || plain.contains(u"]("_s);
+    return markdown ? build(escaped) : plain;
+}
+
 template <typename Work>
 QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
     auto running = QtConcurrent::run(std::move(work));
@@ -68,32 +83,32 @@ QString formatted(const QDateTime& moment, const QString& skeleton) {
 
 QString shownFolder(const QString& folder) {
     const QString home = QDir::homePath();
-    const QString shown = folder.startsWith(home + u'/') ? u"~"_s + folder.mid(home.size()) : folder;
-    return escaped(QDir::toNativeSeparators(shown));
+    return QDir::toNativeSeparators(folder.startsWith(home + u'/') ? u"~"_s + folder.mid(home.size()) : folder);
+}
+
+// Whose access is missing, then which folder could not be used.
+QString refusal(const QString& folder, bool reminders, const Escape& escape) {
+    const QString shown = escape(shownFolder(folder));
+    const QString de = reminders ? u"Ich habe keinen Zugriff auf deine Erinnerungen."_s
+                                 : u"Ich habe keinen Zugriff auf deinen Kalender."_s;
+    const QString en = reminders ? u"I don't have access to your reminders."_s : u"I don't have access to your calendar."_s;
+    const QString sv = reminders ? u"Jag har inte åtkomst till dina påminnelser."_s
+                                 : u"Jag har inte åtkomst till din kalender."_s;
+    return Lang::t(de + u" Ich kann den Kalenderordner nicht lesen und beschreiben ("_s + shown + u")."_s,
+                   en + u" I can't read and write the calendar folder ("_s + shown + u")."_s,
+                   sv + u" Jag kan inte läsa och skriva i kalendermappen ("_s + shown + u")."_s);
 }
 
 QString calendarRefusal(const QString& folder) {
-    const QString shown = shownFolder(folder);
-    return Lang::t(u"Ich habe keinen Zugriff auf deinen Kalender. Ich kann den Kalenderordner nicht lesen und "
-                   u"beschreiben ("_s + shown + u")."_s,
-                   u"I don't have access to your calendar. I can't read and write the calendar folder ("_s + shown +
-                       u")."_s,
-                   u"Jag har inte åtkomst till din kalender. Jag kan inte läsa och skriva i kalendermappen ("_s +
-                       shown + u")."_s);
+    return withOutsideTexts([&](const Escape& escape) { return refusal(folder, false, escape); });
 }
 
 QString reminderRefusal(const QString& folder) {
-    const QString shown = shownFolder(folder);
-    return Lang::t(u"Ich habe keinen Zugriff auf deine Erinnerungen. Ich kann den Kalenderordner nicht lesen und "
-                   u"beschreiben ("_s + shown + u")."_s,
-                   u"I don't have access to your reminders. I can't read and write the calendar folder ("_s + shown +
-                       u")."_s,
-                   u"Jag har inte åtkomst till dina påminnelser. Jag kan inte läsa och skriva i kalendermappen ("_s +
-                       shown + u")."_s);
+    return withOutsideTexts([&](const Escape& escape) { return refusal(folder, true, escape); });
 }
 
-QString quoted(const QString& name) {
-    return u"„"_s + escaped(name) + u"“"_s;
+QString quoted(const QString& name, const Escape& escape) {
+    return u"„"_s + escape(name) + u"“"_s;
 }
 
 QString pastWarning() {
@@ -103,8 +118,8 @@ QString pastWarning() {
                    u"⚠️ Datumet har redan varit. Menade du ett annat år? Skriv bara året, t.ex. ”2027”."_s);
 }
 
-QString whenQuestion(const QString& title) {
-    const QString shown = escaped(title);
+QString whenQuestion(const QString& title, const Escape& escape) {
+    const QString shown = escape(title);
     return Lang::t(u"Für wann soll ich „"_s + shown + u"“ eintragen? Zum Beispiel: „morgen um 13 Uhr“."_s,
                    u"When should I add “"_s + shown + u"”? For example: “tomorrow at 1 pm”."_s,
                    u"När ska jag lägga in ”"_s + shown + u"”? Till exempel: ”i morgon kl 13”."_s);
@@ -261,15 +276,25 @@ QString taskLine(const Reminder& reminder, bool tagged, const QDateTime& now) {
     return line;
 }
 
-QString taskListAnswer(const QList<Reminder>& reminders, const std::optional<CalendarCollection>& list, bool dueToday,
-                       const QDateTime& now) {
-    const QString where = list ? quoted(list->title) : Lang::t(u"deinen Listen"_s, u"your lists"_s, u"dina listor"_s);
-    if (reminders.isEmpty()) {
-        if (dueToday)
-            return Lang::t(u"Heute ist nichts fällig."_s, u"Nothing is due today."_s, u"Inget förfaller i dag."_s);
+QString listName(const std::optional<CalendarCollection>& list, const Escape& escape) {
+    return list ? quoted(list->title, escape) : Lang::t(u"deinen Listen"_s, u"your lists"_s, u"dina listor"_s);
+}
+
+QString nothingOpen(const std::optional<CalendarCollection>& list, bool dueToday) {
+    if (dueToday)
+        return Lang::t(u"Heute ist nichts fällig."_s, u"Nothing is due today."_s, u"Inget förfaller i dag."_s);
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString where = listName(list, escape);
         return Lang::t(u"In "_s + where + u" ist nichts offen."_s, u"Nothing open in "_s + where + u"."_s,
                        u"Inget öppet i "_s + where + u"."_s);
-    }
+    });
+}
+
+QString taskListAnswer(const QList<Reminder>& reminders, const std::optional<CalendarCollection>& list, bool dueToday,
+                       const QDateTime& now) {
+    if (reminders.isEmpty())
+        return nothingOpen(list, dueToday);
+    const QString where = listName(list, escaped);
     QString answer = dueToday ? Lang::t(u"Heute fällig:"_s, u"Due today:"_s, u"Förfaller i dag:"_s)
                               : Lang::t(u"Offen in "_s + where + u":"_s, u"Open in "_s + where + u":"_s,
                                         u"Öppet i "_s + where + u":"_s);
@@ -326,11 +351,22 @@ QList<Candidate> candidatesFor(const QString& target, const QList<Reminder>& rem
 }
 
 QString whichOne(const QList<Candidate>& candidates) {
-    QStringList names;
-    for (const Candidate& candidate : candidates.mid(0, namedCandidates))
-        names.append(quoted(candidate.reminder.title.value_or(QString())));
-    const QString list = names.join(u", "_s);
-    return Lang::t(u"Welche meinst du? "_s + list, u"Which one do you mean? "_s + list, u"Vilken menar du? "_s + list);
+    return withOutsideTexts([&](const Escape& escape) {
+        QStringList names;
+        for (const Candidate& candidate : candidates.mid(0, namedCandidates))
+            names.append(quoted(candidate.reminder.title.value_or(QString()), escape));
+        const QString list = names.join(u", "_s);
+        return Lang::t(u"Welche meinst du? "_s + list, u"Which one do you mean? "_s + list, u"Vilken menar du? "_s + list);
+    });
+}
+
+QString noSuchTask(const QString& target) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString shown = escape(target);
+        return Lang::t(u"Ich finde keine offene Aufgabe „"_s + shown + u"“."_s,
+                       u"I can't find an open task “"_s + shown + u"”."_s,
+                       u"Jag hittar ingen öppen uppgift ”"_s + shown + u"”."_s);
+    });
 }
 
 }
@@ -373,7 +409,7 @@ QCoro::Task<QString> addEvent(QString text, std::shared_ptr<ResearchLog> log, QU
     const QDateTime current = now();
     const std::optional<QDateTime> day = CalendarParsing::day(text, current);
     if (!day)
-        co_return whenQuestion(title);
+        co_return withOutsideTexts([&](const Escape& escape) { return whenQuestion(title, escape); });
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return calendarRefusal(calendar.root());
@@ -502,9 +538,7 @@ QCoro::Task<QString> completeTask(QString text, std::shared_ptr<ResearchLog> log
     const QList<Reminder> reminders = co_await reading;
     const QList<Candidate> candidates = candidatesFor(*target, reminders);
     if (candidates.isEmpty())
-        co_return Lang::t(u"Ich finde keine offene Aufgabe „"_s + escaped(*target) + u"“."_s,
-                          u"I can't find an open task “"_s + escaped(*target) + u"”."_s,
-                          u"Jag hittar ingen öppen uppgift ”"_s + escaped(*target) + u"”."_s);
+        co_return noSuchTask(*target);
     if (candidates.size() > 1 && candidates[0].score == candidates[1].score)
         co_return whichOne(candidates);
     const Reminder chosen = candidates.first().reminder;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTimeZone>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -167,7 +168,9 @@ TEST_F(CalendarStoreTest, NewEventsAreFilesKhalReads) {
     EXPECT_EQ(QFile::permissions(calendar.path() + u"/privat/"_s + timed->id.uid + u".ics"_s),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
-    const QList<CalendarEvent> read = store().events(local(2026, 12, 24), local(2026, 12, 27));
+    // Files are named by random UIDs, so the folder's order is the test's to fix.
+    QList<CalendarEvent> read = store().events(local(2026, 12, 24), local(2026, 12, 27));
+    std::sort(read.begin(), read.end(), [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
     EXPECT_EQ(shown(read), (QList<Shown>{{u"Weihnachtsfeier"_s, local(2026, 12, 24), local(2026, 12, 25)},
                                          {u"Zahnarzt, Kontrolle"_s, local(2026, 12, 26, 15), local(2026, 12, 26, 16)}}));
     EXPECT_EQ(read[1].location, u"Berlin"_s);

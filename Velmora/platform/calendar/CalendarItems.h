@@ -9,7 +9,6 @@ struct CalendarItemID {
     QString collection;
     QString uid;
 
-    bool isEmpty() const { return uid.isEmpty(); }
     bool operator==(const CalendarItemID&) const = default;
 };
 

@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <QtDebug>
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 

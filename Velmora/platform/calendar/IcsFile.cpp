@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QTime>
 #include <algorithm>
-#include <functional>
 #include <libical/ical.h>
 #include <memory>
 

@@ -19,10 +19,12 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
+#include <qcoro/qcorotimer.h>
 #include <QVBoxLayout>
 
 namespace {
 constexpr qreal headerRadius = 22;
+constexpr std::chrono::milliseconds scanMenuDelay{400};
 
 QList<QUrl> chooseAttachmentsWithDialog(QWidget* parent) {
     return QFileDialog::getOpenFileUrls(parent);
@@ -81,6 +83,8 @@ ChatView::ChatView(QWidget* parent)
 
     connect(m_list, &MessageList::saveFileRequested, this, &ChatView::saveFile);
     connect(m_inputBar, &InputBar::attachRequested, this, &ChatView::attachChosenFiles);
+    connect(m_inputBar, &InputBar::scanRequested, this, [this] { importScan(); });
+    connect(m_inputBar, &InputBar::photoRequested, this, [this] { importPhoto(); });
     // Every turn is saved when it ends, also one that failed.
     connect(m_model, &ChatModel::isBusyChanged, this, [this] {
         if (!m_model->isBusy())
@@ -168,7 +172,14 @@ QCoro::Task<> ChatView::handleInbox(AppInbox::Item item) {
         break;
     case AppInbox::Action::ask:
         break;
-    case AppInbox::Action::scan:
+    case AppInbox::Action::scan: {
+        // The menu opens a moment after the window came to the front.
+        auto pause = QCoro::sleepFor(scanMenuDelay);
+        co_await pause;
+        if (self)
+            m_inputBar->showScanMenu();
+        co_return;
+    }
     case AppInbox::Action::translator:
         co_return;
     }
@@ -183,6 +194,35 @@ void ChatView::attachChosenFiles() {
     const QList<QUrl> files = m_dialogs.chooseAttachments(this);
     if (!files.isEmpty())
         m_model->addAttachments(files);
+}
+
+QCoro::Task<> ChatView::importScan() {
+    QPointer<ChatView> self(this);
+    auto scanning = CameraImport::scan(QDateTime::currentDateTimeUtc());
+    const CameraImport::Imported imported = co_await scanning;
+    if (!self)
+        co_return;
+    auto attaching = attachImported(imported);
+    co_await attaching;
+}
+
+QCoro::Task<> ChatView::importPhoto() {
+    QPointer<ChatView> self(this);
+    auto taking = CameraImport::photo(QDateTime::currentDateTimeUtc());
+    const CameraImport::Imported imported = co_await taking;
+    if (!self)
+        co_return;
+    auto attaching = attachImported(imported);
+    co_await attaching;
+}
+
+QCoro::Task<> ChatView::attachImported(CameraImport::Imported imported) {
+    if (imported.failure)
+        m_model->setError(*imported.failure);
+    if (!imported.file)
+        co_return;
+    auto attaching = m_model->addAttachments({QUrl::fromLocalFile(*imported.file)});
+    co_await attaching;
 }
 
 void ChatView::saveFile(const GeneratedFile& file) {

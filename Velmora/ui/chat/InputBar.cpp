@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,6 +120,7 @@ QWidget* InputBar::makeControls() {
                                  QStringLiteral("Bifoga fil: CSV, text, PDF eller bild")));
     connect(m_attach, &QToolButton::clicked, this, &InputBar::attachRequested);
     layout->addWidget(m_attach, 0, Qt::AlignBottom);
+    layout->addWidget(makeScanButton(controls), 0, Qt::AlignBottom);
 
     auto* fieldTile = new Surface(Palette::aiBubble(), Surface::Corners::all(fieldRadius), controls);
     auto* fieldLayout = new QHBoxLayout(fieldTile);
@@ -135,6 +137,34 @@ QWidget* InputBar::makeControls() {
     m_send->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_send, 0, Qt::AlignBottom);
     return controls;
+}
+
+QToolButton* InputBar::makeScanButton(QWidget* parent) {
+    m_scan = new QToolButton(parent);
+    m_scan->setObjectName(QStringLiteral("scan"));
+    m_scan->setFixedSize(buttonSize, buttonSize);
+    m_scan->setIconSize(QSize(buttonSymbolSize + 1, buttonSymbolSize + 1));
+    m_scan->setIcon(Symbols::icon(QStringLiteral("doc.viewfinder"), buttonSymbolSize + 1,
+                                  palette().color(QPalette::WindowText), devicePixelRatioF()));
+    m_scan->setStyleSheet(circleStyle(Palette::aiBubble()));
+    m_scan->setCursor(Qt::PointingHandCursor);
+    m_scan->setToolTip(Lang::t(QStringLiteral("Mit dem Scanner scannen oder mit der Kamera fotografieren"),
+                               QStringLiteral("Scan with a scanner or take a photo with a camera"),
+                               QStringLiteral("Skanna med en skanner eller fota med en kamera")));
+    m_scanMenu = new QMenu(m_scan);
+    m_scanMenu->addAction(Lang::t(QStringLiteral("Dokument scannen"), QStringLiteral("Scan document"),
+                                  QStringLiteral("Skanna dokument")),
+                          this, &InputBar::scanRequested);
+    m_scanMenu->addAction(Lang::t(QStringLiteral("Foto aufnehmen"), QStringLiteral("Take photo"),
+                                  QStringLiteral("Ta foto")),
+                          this, &InputBar::photoRequested);
+    connect(m_scan, &QToolButton::clicked, this, &InputBar::showScanMenu);
+    return m_scan;
+}
+
+void InputBar::showScanMenu() {
+    const QPoint above(0, -m_scanMenu->sizeHint().height() - 4);
+    m_scanMenu->popup(m_scan->mapToGlobal(above));
 }
 
 void InputBar::syncChips() {

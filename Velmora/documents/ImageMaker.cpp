@@ -37,11 +37,6 @@ QString trimmedSubject(QString subject) {
     return subject.mid(start, end - start);
 }
 
-QString madeLine(const QString& subject) {
-    return Lang::t(u"Hier ist dein Bild: **"_s + subject + u"**"_s, u"Here's your image: **"_s + subject + u"**"_s,
-                   u"Här är din bild: **"_s + subject + u"**"_s);
-}
-
 Result noImage() {
     return {.text = Lang::t(u"Es wurde kein Bild erzeugt."_s, u"No image was created."_s, u"Ingen bild skapades."_s),
             .useSheet = true};
@@ -137,6 +132,11 @@ QCoro::Task<Result> make(QString subject, QString prompt, Lang lang, std::shared
     } catch (const std::exception&) {
         co_return Result{.useSheet = true};
     }
+}
+
+QString madeLine(const QString& subject) {
+    return Lang::t(u"Hier ist dein Bild: **"_s, u"Here's your image: **"_s, u"Här är din bild: **"_s) + subject +
+           u"**"_s;
 }
 
 std::optional<QByteArray> pngData(const QImage& image) {

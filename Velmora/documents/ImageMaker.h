@@ -35,6 +35,8 @@ ImageCreator::Style style(const QString& text, const QList<ImageCreator::Style>&
 QCoro::Task<Result> make(QString subject, QString prompt, Lang lang, std::shared_ptr<ResearchLog> log,
                          ImageCreator::Factory creator = ImageCreator::installed);
 
+// "Hier ist dein Bild: **<subject>**" in the UI language.
+QString madeLine(const QString& subject);
 std::optional<QByteArray> pngData(const QImage& image);
 // The first image of the bytes in any format Qt reads; none when they hold no image.
 std::optional<QImage> image(const QByteArray& bytes);

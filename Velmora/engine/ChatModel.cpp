@@ -331,10 +331,7 @@ void ChatModel::finishImage(const std::optional<QString>& imageFile) {
     QFile file(imageFile.value_or(QString()));
     if (imageFile && file.open(QIODevice::ReadOnly)) {
         const QByteArray image = ImageMaker::pngOrRaw(file.readAll());
-        const QString caption = Lang::t(QStringLiteral("Hier ist dein Bild: **"),
-                                        QStringLiteral("Here's your image: **"),
-                                        QStringLiteral("Här är din bild: **"))
-                                + request.imageConcept + QStringLiteral("**");
+        const QString caption = ImageMaker::madeLine(request.imageConcept);
         updateMessage(request.messageID, [&](ChatMessage& message) {
             message.imageData = {image};
             message.text = caption;

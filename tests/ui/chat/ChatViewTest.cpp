@@ -283,3 +283,11 @@ TEST_F(ChatViewTest, WithoutAScannerTheErrorLineSaysWhatWasLookedFor) {
     EXPECT_TRUE(model().pending().isEmpty());
     qunsetenv("SANE_CONFIG_DIR");
 }
+
+TEST_F(ChatViewTest, WithoutACameraTheErrorLineSaysWhatWasLookedFor) {
+    const UiLanguage english(Lang::en);
+    view.inputBar()->scanMenu()->actions().at(1)->trigger();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model().error().has_value(); }, 10000));
+    EXPECT_EQ(view.messageList()->errorText(), QStringLiteral("No camera found. I looked for a camera through Qt Multimedia."));
+}

@@ -83,8 +83,10 @@ ChatView::ChatView(QWidget* parent)
 
     connect(m_list, &MessageList::saveFileRequested, this, &ChatView::saveFile);
     connect(m_inputBar, &InputBar::attachRequested, this, &ChatView::attachChosenFiles);
-    connect(m_inputBar, &InputBar::scanRequested, this, [this] { importScan(); });
-    connect(m_inputBar, &InputBar::photoRequested, this, [this] { importPhoto(); });
+    connect(m_inputBar, &InputBar::scanRequested, this,
+            [this] { attachImported(CameraImport::scan(QDateTime::currentDateTimeUtc())); });
+    connect(m_inputBar, &InputBar::photoRequested, this,
+            [this] { attachImported(CameraImport::photo(QDateTime::currentDateTimeUtc())); });
     // Every turn is saved when it ends, also one that failed.
     connect(m_model, &ChatModel::isBusyChanged, this, [this] {
         if (!m_model->isBusy())
@@ -196,27 +198,11 @@ void ChatView::attachChosenFiles() {
         m_model->addAttachments(files);
 }
 
-QCoro::Task<> ChatView::importScan() {
+QCoro::Task<> ChatView::attachImported(QCoro::Task<CameraImport::Imported> importing) {
     QPointer<ChatView> self(this);
-    auto scanning = CameraImport::scan(QDateTime::currentDateTimeUtc());
-    const CameraImport::Imported imported = co_await scanning;
+    const CameraImport::Imported imported = co_await importing;
     if (!self)
         co_return;
-    auto attaching = attachImported(imported);
-    co_await attaching;
-}
-
-QCoro::Task<> ChatView::importPhoto() {
-    QPointer<ChatView> self(this);
-    auto taking = CameraImport::photo(QDateTime::currentDateTimeUtc());
-    const CameraImport::Imported imported = co_await taking;
-    if (!self)
-        co_return;
-    auto attaching = attachImported(imported);
-    co_await attaching;
-}
-
-QCoro::Task<> ChatView::attachImported(CameraImport::Imported imported) {
     if (imported.failure)
         m_model->setError(*imported.failure);
     if (!imported.file)

@@ -55,9 +55,7 @@ private:
     void saveFile(const GeneratedFile& file);
     // A scanned page or a photo is attached like a picked file; without a device the
     // error line says what was looked for.
-    QCoro::Task<> importScan();
-    QCoro::Task<> importPhoto();
-    QCoro::Task<> attachImported(CameraImport::Imported imported);
+    QCoro::Task<> attachImported(QCoro::Task<CameraImport::Imported> importing);
 
     ChatModel* m_model;
     MessageList* m_list;

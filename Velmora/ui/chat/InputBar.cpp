@@ -107,14 +107,7 @@ QWidget* InputBar::makeControls() {
     auto* controls = new QWidget(this);
     auto* layout = Layouts::row(controls, 10);
 
-    m_attach = new QToolButton(controls);
-    m_attach->setObjectName(QStringLiteral("attach"));
-    m_attach->setFixedSize(buttonSize, buttonSize);
-    m_attach->setIconSize(QSize(buttonSymbolSize + 1, buttonSymbolSize + 1));
-    m_attach->setIcon(Symbols::icon(QStringLiteral("paperclip"), buttonSymbolSize + 1,
-                                    palette().color(QPalette::WindowText), devicePixelRatioF()));
-    m_attach->setStyleSheet(circleStyle(Palette::aiBubble()));
-    m_attach->setCursor(Qt::PointingHandCursor);
+    m_attach = circleButton(controls, QStringLiteral("attach"), QStringLiteral("paperclip"));
     m_attach->setToolTip(Lang::t(QStringLiteral("Datei anhängen: CSV, Text, PDF oder Bild"),
                                  QStringLiteral("Attach file: CSV, text, PDF or image"),
                                  QStringLiteral("Bifoga fil: CSV, text, PDF eller bild")));
@@ -139,15 +132,21 @@ QWidget* InputBar::makeControls() {
     return controls;
 }
 
+// A round button with a symbol, as the attach and scan buttons are.
+QToolButton* InputBar::circleButton(QWidget* parent, const QString& name, const QString& symbol) const {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setFixedSize(buttonSize, buttonSize);
+    button->setIconSize(QSize(buttonSymbolSize + 1, buttonSymbolSize + 1));
+    button->setIcon(Symbols::icon(symbol, buttonSymbolSize + 1, palette().color(QPalette::WindowText),
+                                  devicePixelRatioF()));
+    button->setStyleSheet(circleStyle(Palette::aiBubble()));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
 QToolButton* InputBar::makeScanButton(QWidget* parent) {
-    m_scan = new QToolButton(parent);
-    m_scan->setObjectName(QStringLiteral("scan"));
-    m_scan->setFixedSize(buttonSize, buttonSize);
-    m_scan->setIconSize(QSize(buttonSymbolSize + 1, buttonSymbolSize + 1));
-    m_scan->setIcon(Symbols::icon(QStringLiteral("doc.viewfinder"), buttonSymbolSize + 1,
-                                  palette().color(QPalette::WindowText), devicePixelRatioF()));
-    m_scan->setStyleSheet(circleStyle(Palette::aiBubble()));
-    m_scan->setCursor(Qt::PointingHandCursor);
+    m_scan = circleButton(parent, QStringLiteral("scan"), QStringLiteral("doc.viewfinder"));
     m_scan->setToolTip(Lang::t(QStringLiteral("Mit dem Scanner scannen oder mit der Kamera fotografieren"),
                                QStringLiteral("Scan with a scanner or take a photo with a camera"),
                                QStringLiteral("Skanna med en skanner eller fota med en kamera")));

@@ -1,6 +1,5 @@
 #include "documents/ImageMaker.h"
-#include "platform/photos/PhotoLibrary.h"
-#include "platform/store/UserDefaults.h"
+#include "support/PhotoLibraryFolder.h"
 #include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPhotos.h"
@@ -27,13 +26,6 @@ namespace {
 // The photo library is a scratch folder of small photos.
 class PicturesTest : public ::testing::Test {
 protected:
-    PicturesTest() { UserDefaults::write(*UserDefaults::open(), PhotoLibrary::folderKey, photos.path()); }
-    ~PicturesTest() override {
-        auto settings = UserDefaults::open();
-        settings->remove(PhotoLibrary::folderKey);
-        settings->sync();
-    }
-
     QStringList writePhotos(int count) {
         QStringList ids;
         for (int i = 0; i < count; ++i) {
@@ -52,7 +44,7 @@ protected:
         return *ImageMaker::pngData(image);
     }
 
-    ScratchFolder photos;
+    PhotoLibraryFolder photos;
     UiLanguage english{Lang::en};
 };
 

@@ -1,4 +1,5 @@
 #include "documents/ImageMaker.h"
+#include "engine/ChatModel.h"
 #include "support/PhotoLibraryFolder.h"
 #include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
@@ -6,6 +7,7 @@
 #include "support/UiLanguage.h"
 #include "ui/chat/FileChip.h"
 #include "ui/chat/GeneratedImageView.h"
+#include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
 #include "ui/chat/PhotoGrid.h"
 #include "ui/chat/PhotoThumb.h"
@@ -158,4 +160,24 @@ TEST_F(PicturesTest, TheMailButtonAppearsOnlyWhereXdgEmailIsFoundAndAsksToMailTh
     QTest::mouseClick(mail, Qt::LeftButton);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().first().value<GeneratedFile>(), file);
+}
+
+TEST_F(PicturesTest, AMailProgramThatCannotBeOpenedIsReportedInTheErrorLine) {
+    const QByteArray savedPath = qgetenv("PATH");
+    ScratchFolder bin;
+    bin.write(u"xdg-email"_s, "#!/bin/sh\necho 'no mail client configured' >&2\nexit 3\n");
+    QFile::setPermissions(bin.path(u"xdg-email"_s), QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", bin.path().toUtf8() + ":" + savedPath);
+    ChatModel model;
+    ChatMessage message = answer(u"Fertig."_s);
+    message.files = {GeneratedFile{.name = u"Brief.pdf"_s, .data = "%PDF", .format = ExportFormat::pdf}};
+    model.setMessages({message});
+    MessageList list(model);
+
+    QTest::mouseClick(list.rows().first()->findChild<QPushButton*>(u"mailFile"_s), Qt::LeftButton);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.errorText().isEmpty(); }, 5000));
+    EXPECT_EQ(list.errorText(),
+              u"The mail program could not be opened: xdg-email exit code 3 (no mail client configured)"_s);
+    qputenv("PATH", savedPath);
 }

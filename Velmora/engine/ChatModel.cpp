@@ -512,7 +512,8 @@ ToolList ChatModel::fileTools() const {
 void ChatModel::attachImages(const QList<QImage>& images, const QStringList& names) {
     Transcript transcript = makeFileSession()->transcript();
     TranscriptEntry shown = TranscriptEntry::prompt(QStringLiteral("Angehängte Bilder: ") + names.join(QStringLiteral(", ")));
-    shown.images = images;
+    for (const QImage& image : images)
+        shown.images.append(ImageMaker::pngData(image).value_or(QByteArray()));
     transcript.entries.append(shown);
     setFileSession(std::make_shared<LanguageModelSession>(sessionModel(), fileTools(), transcript));
 }

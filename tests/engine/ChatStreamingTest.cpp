@@ -1,5 +1,6 @@
 #include "support/ChatFixture.h"
 
+#include "documents/ImageMaker.h"
 #include "support/TestTasks.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST_F(ChatStreamingTest, AttachedImagesAreOnePromptOfTheFileSessionThatTheNextA
     EXPECT_EQ(seen.at(0).text, fileRules + QStringLiteral(" "));
     EXPECT_EQ(seen.at(1).kind, TranscriptEntry::Kind::prompt);
     EXPECT_EQ(seen.at(1).text, QStringLiteral("Angehängte Bilder: a.png, b.jpg"));
-    EXPECT_EQ(seen.at(1).images, (QList<QImage>{red, blue}));
+    EXPECT_EQ(seen.at(1).images, (QList<QByteArray>{*ImageMaker::pngData(red), *ImageMaker::pngData(blue)}));
     EXPECT_EQ(seen.at(2).text, QStringLiteral("Was zeigen die Bilder?"));
     EXPECT_TRUE(seen.at(2).images.isEmpty());
     EXPECT_EQ(last().text, QStringLiteral("Rot und Blau."));

@@ -1,5 +1,7 @@
 #include "TurnFixture.h"
 
+#include "documents/ImageMaker.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -44,7 +46,7 @@ TEST_F(ImageInputTest, AModelThatSeesPicturesGetsTheAttachedImageInTheFileSessio
     ASSERT_GE(seen.entries.size(), 3);
     const TranscriptEntry& images = seen.entries.at(seen.entries.size() - 2);
     EXPECT_EQ(images.text, u"Angehängte Bilder: strand.jpg"_s);
-    EXPECT_EQ(images.images, QList<QImage>{photo});
+    EXPECT_EQ(images.images, QList<QByteArray>{*ImageMaker::pngData(photo)});
     EXPECT_TRUE(seen.entries.last().text.startsWith(u"Was ist auf dem Bild?"_s));
     EXPECT_TRUE(last().tools.contains(u"Bild an das Modell übergeben"_s));
     EXPECT_EQ(last().text, u"Ein Strand bei Sonnenuntergang."_s);

@@ -46,7 +46,8 @@ protected:
         ImageCreator::Factory factory = [this, settingUpFails]() -> QCoro::Task<std::shared_ptr<ImageCreator>> {
             if (settingUpFails)
                 throw ImageCreator::Error(*settingUpFails);
-            co_return creator;
+            // A copy: co_return moves from a member.
+            co_return std::shared_ptr<ImageCreator>(creator);
         };
         return TestTasks::wait(ImageMaker::make(subject, prompt, lang, log, factory));
     }

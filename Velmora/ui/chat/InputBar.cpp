@@ -151,17 +151,24 @@ QToolButton* InputBar::makeScanButton(QWidget* parent) {
                                QStringLiteral("Scan with a scanner or take a photo with a camera"),
                                QStringLiteral("Skanna med en skanner eller fota med en kamera")));
     m_scanMenu = new QMenu(m_scan);
-    m_scanMenu->addAction(Lang::t(QStringLiteral("Dokument scannen"), QStringLiteral("Scan document"),
-                                  QStringLiteral("Skanna dokument")),
-                          this, &InputBar::scanRequested);
-    m_scanMenu->addAction(Lang::t(QStringLiteral("Foto aufnehmen"), QStringLiteral("Take photo"),
-                                  QStringLiteral("Ta foto")),
-                          this, &InputBar::photoRequested);
+    m_scanMenu->addAction(QString(), this, &InputBar::scanRequested);
+    m_scanMenu->addAction(QString(), this, &InputBar::photoRequested);
+    nameScanEntries();
     connect(m_scan, &QToolButton::clicked, this, &InputBar::showScanMenu);
     return m_scan;
 }
 
+// The entries speak the UI language of the moment the menu opens.
+void InputBar::nameScanEntries() {
+    const QList<QAction*> entries = m_scanMenu->actions();
+    entries.at(0)->setText(Lang::t(QStringLiteral("Dokument scannen"), QStringLiteral("Scan document"),
+                                   QStringLiteral("Skanna dokument")));
+    entries.at(1)->setText(
+        Lang::t(QStringLiteral("Foto aufnehmen"), QStringLiteral("Take photo"), QStringLiteral("Ta foto")));
+}
+
 void InputBar::showScanMenu() {
+    nameScanEntries();
     const QPoint above(0, -m_scanMenu->sizeHint().height() - 4);
     m_scanMenu->popup(m_scan->mapToGlobal(above));
 }

@@ -44,6 +44,7 @@ private:
     QWidget* makeChipsRow();
     QWidget* makeControls();
     QToolButton* makeScanButton(QWidget* parent);
+    void nameScanEntries();
     QToolButton* circleButton(QWidget* parent, const QString& name, const QString& symbol) const;
     void syncChips();
     void syncSendButton();

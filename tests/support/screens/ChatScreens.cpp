@@ -116,7 +116,7 @@ QByteArray drawnLighthouse() {
 
 void fillPictures(ChatModel& model, const QString& folder) {
     UserDefaults::write(*UserDefaults::open(), PhotoLibrary::folderKey, folder);
-    ChatMessage photosAnswer = message(false, QStringLiteral("**6 photos** yesterday:"), QTime(18, 2));
+    ChatMessage photosAnswer = message(false, QStringLiteral("**6 photos** yesterday:"), QTime(18, 6));
     photosAnswer.photoIDs = writePhotos(folder);
     photosAnswer.tools = {QStringLiteral("Fotos: yesterday (6)")};
     ChatMessage drawn = message(false, QStringLiteral("Here's your image: **a lighthouse at dusk**"), QTime(18, 4));
@@ -126,9 +126,9 @@ void fillPictures(ChatModel& model, const QString& folder) {
                                                         "create pictures."),
                                   QTime(18, 5));
     notHere.tools = {QStringLiteral("Bild: kein Bildgenerator auf diesem Computer")};
-    model.setMessages({message(true, QStringLiteral("Show me my photos from yesterday"), QTime(18, 1)), photosAnswer,
-                       message(true, QStringLiteral("Draw me a lighthouse at dusk"), QTime(18, 3)), drawn,
-                       message(true, QStringLiteral("Paint me a cat"), QTime(18, 5)), notHere});
+    model.setMessages({message(true, QStringLiteral("Draw me a lighthouse at dusk"), QTime(18, 3)), drawn,
+                       message(true, QStringLiteral("Paint me a cat"), QTime(18, 5)), notHere,
+                       message(true, QStringLiteral("Show me my photos from yesterday"), QTime(18, 6)), photosAnswer});
 }
 
 void fillError(ChatModel& model) {

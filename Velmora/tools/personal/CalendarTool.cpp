@@ -77,6 +77,20 @@ QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
     co_return result;
 }
 
+QCoro::Task<std::optional<CalendarCollection>> listNamedIn(CalendarStore calendar, QString text) {
+    auto listing = onWorker([calendar] { return calendar.reminderLists(); });
+    const QList<CalendarCollection> lists = co_await listing;
+    co_return CalendarParsing::reminderList(text, lists);
+}
+
+// The open reminders of the list, or of all lists.
+QCoro::Task<QList<Reminder>> openRemindersOf(CalendarStore calendar, std::optional<CalendarCollection> list) {
+    const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
+    auto reading = onWorker([calendar, listID] { return calendar.openReminders(listID); });
+    QList<Reminder> reminders = co_await reading;
+    co_return reminders;
+}
+
 QString formatted(const QDateTime& moment, const QString& skeleton) {
     return DateFormatter::withSkeleton(moment, skeleton, Lang::ui().locale(), moment.timeZone());
 }
@@ -472,9 +486,8 @@ QCoro::Task<QString> addReminder(QString text, std::shared_ptr<ResearchLog> log)
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return reminderRefusal(calendar.root());
-    auto listing = onWorker([calendar] { return calendar.reminderLists(); });
-    const QList<CalendarCollection> lists = co_await listing;
-    const std::optional<CalendarCollection> list = CalendarParsing::reminderList(text, lists);
+    auto finding = listNamedIn(calendar, text);
+    const std::optional<CalendarCollection> list = co_await finding;
     std::optional<QString> title = CalendarParsing::reminderTitle(text);
     if (!title && CalendarRequests::isTaskRequest(text))
         title = CalendarParsing::taskTitle(text, list ? std::optional(list->title) : std::nullopt);
@@ -502,14 +515,12 @@ QCoro::Task<QString> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return reminderRefusal(calendar.root());
-    auto listing = onWorker([calendar] { return calendar.reminderLists(); });
-    const QList<CalendarCollection> lists = co_await listing;
-    const std::optional<CalendarCollection> list = CalendarParsing::reminderList(text, lists);
+    auto finding = listNamedIn(calendar, text);
+    const std::optional<CalendarCollection> list = co_await finding;
     const QString t = TextFold::lower(text);
     static const QStringList dueWords{u"fällig"_s, u"heute"_s, u"due"_s, u"today"_s, u"idag"_s, u"i dag"_s};
     const bool dueToday = std::any_of(dueWords.begin(), dueWords.end(), [&](const QString& w) { return t.contains(w); });
-    const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
-    auto reading = onWorker([calendar, listID] { return calendar.openReminders(listID); });
+    auto reading = openRemindersOf(calendar, list);
     QList<Reminder> reminders = co_await reading;
     const QDateTime current = now();
     if (dueToday) {
@@ -530,11 +541,9 @@ QCoro::Task<QString> completeTask(QString text, std::shared_ptr<ResearchLog> log
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return reminderRefusal(calendar.root());
-    auto listing = onWorker([calendar] { return calendar.reminderLists(); });
-    const QList<CalendarCollection> lists = co_await listing;
-    const std::optional<CalendarCollection> list = CalendarParsing::reminderList(text, lists);
-    const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
-    auto reading = onWorker([calendar, listID] { return calendar.openReminders(listID); });
+    auto finding = listNamedIn(calendar, text);
+    const std::optional<CalendarCollection> list = co_await finding;
+    auto reading = openRemindersOf(calendar, list);
     const QList<Reminder> reminders = co_await reading;
     const QList<Candidate> candidates = candidatesFor(*target, reminders);
     if (candidates.isEmpty())

@@ -2,7 +2,8 @@
 
 #include "support/ScratchFolder.h"
 
-// A folder of recognition models whose English model has all its files but does not load.
+// A folder of recognition models whose English model has the installed acoustic model and
+// dictionary but a damaged language model, so it does not load.
 class BrokenSpeechModel {
 public:
     BrokenSpeechModel();

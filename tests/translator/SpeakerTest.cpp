@@ -75,7 +75,9 @@ TEST_F(SpeakerTest, ToggleReadsInTheVoiceOfTheTextsLanguage) {
     };
     for (const Case& c : cases) {
         speaker.toggle(QString::fromUtf8(c.text), QUuid::createUuid());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return output().played().last().text == QString::fromUtf8(c.text); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !output().played().isEmpty() && output().played().last().text == QString::fromUtf8(c.text);
+        }, 10000));
         EXPECT_EQ(output().played().last().voice, QString::fromUtf8(c.voice)) << c.text;
     }
 }

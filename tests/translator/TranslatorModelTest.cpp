@@ -152,7 +152,6 @@ TEST_F(TranslatorModelTest, ClearingWhileATranslationRunsKeepsTheConversationEmp
 }
 
 TEST_F(TranslatorModelTest, WhatTheFirstSpeakerSaysBecomesTheirTurnWhicheverButtonEndsIt) {
-    useMicrophone(goForward());
     TranslatorModel model;
     model.setFirst(english);
     scripted->queueReply(QStringLiteral("Geh zehn Meter vorwärts"));

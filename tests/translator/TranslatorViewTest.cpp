@@ -28,8 +28,11 @@ protected:
 
     TranslatorModel& model() { return view->model(); }
     bool waitUntilIdle() {
-        return QTest::qWaitFor([&] { return !model().busy(); }, 10000);
+        const bool idle = QTest::qWaitFor([&] { return !model().busy(); }, 10000);
+        QTest::qWait(50);  // and laid out
+        return idle;
     }
+    int centreOf(QWidget* widget) const { return widget->mapTo(view.get(), widget->rect().center()).x(); }
 
     UiLanguage english{Lang::en};
     std::shared_ptr<ScriptedModel> scripted = ScriptedModel::install();
@@ -63,7 +66,7 @@ TEST_F(TranslatorViewTest, ReturnSendsAsTheFirstSpeakerAndTheBubbleFillsIn) {
     EXPECT_EQ(bubble->original(), QStringLiteral("Wo ist der Bahnhof?"));
     EXPECT_EQ(bubble->translation(), QStringLiteral("Var är stationen?"));
     // The first speaker's bubble sits on the left.
-    EXPECT_LT(bubble->geometry().center().x(), view->width() / 2);
+    EXPECT_LT(centreOf(bubble), view->width() / 2);
     EXPECT_FALSE(view->emptyState()->isVisible());
     EXPECT_TRUE(view->clearButton()->isEnabled());
     EXPECT_TRUE(view->fallbackTip()->isVisible());
@@ -79,7 +82,7 @@ TEST_F(TranslatorViewTest, TheSecondSendButtonSpeaksForThePartnerOnTheRight) {
     view->sendButton(false)->click();
     ASSERT_TRUE(waitUntilIdle());
     ASSERT_EQ(view->bubbles().size(), 1);
-    EXPECT_GT(view->bubbles().first()->geometry().center().x(), view->width() / 2);
+    EXPECT_GT(centreOf(view->bubbles().first()), view->width() / 2);
     EXPECT_FALSE(model().turns().first().fromFirst);
 }
 
@@ -104,7 +107,6 @@ TEST_F(TranslatorViewTest, WithoutAModelTheTypedTextWaitsAndTheTabSaysWhy) {
 }
 
 TEST_F(TranslatorViewTest, WhileTheFirstSpeakerIsHeardOnlyTheirDoneButtonWorks) {
-    useMicrophone(goForward());
     model().setFirst(TranslatorLanguage::byID(QStringLiteral("en-GB")));
     view->micButton(true)->click();
     ASSERT_EQ(model().listening(), std::optional<bool>(true));

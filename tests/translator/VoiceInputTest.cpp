@@ -13,8 +13,6 @@ using namespace std::chrono_literals;
 
 class VoiceInputTest : public SpeechFixture {
 protected:
-    VoiceInputTest() { useMicrophone(goForward()); }
-
     void start(VoiceInput& voice, Lang language = Lang::en) {
         voice.start(language, [this](const QString& text) { texts.append(text); }, [this] { ++pauses; });
     }

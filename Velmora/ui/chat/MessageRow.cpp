@@ -350,6 +350,10 @@ void MessageRow::addHeaderLine(const ChatMessage& message) {
     addAligned(line);
 }
 
+QToolButton* MessageRow::readAloudButton() const {
+    return m_readAloud;
+}
+
 QWidget* MessageRow::makeReadAloudButton(QWidget* parent) {
     m_readAloud = new QToolButton(parent);
     m_readAloud->setObjectName(QStringLiteral("readAloud"));

@@ -31,7 +31,7 @@ public:
 
     QUuid messageID() const { return m_id; }
     // The read-aloud button of a finished answer with text; null otherwise.
-    QToolButton* readAloudButton() const { return m_readAloud; }
+    QToolButton* readAloudButton() const;
     // Shows the message's current state (the same message, grown or finished).
     void setMessage(const ChatMessage& message);
 

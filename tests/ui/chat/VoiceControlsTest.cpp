@@ -21,7 +21,6 @@ const QString heard = QStringLiteral("go forward ten meters");
 class VoiceControlsTest : public SpeechFixture {
 protected:
     VoiceControlsTest() : SpeechFixture(1.0) {
-        useMicrophone(goForward());
         view.model().setLang(Lang::en);
         view.resize(600, 700);
         view.show();
@@ -32,6 +31,11 @@ protected:
     ChatModel& model() { return view.model(); }
     bool waitForInput(const QString& text) {
         return QTest::qWaitFor([&] { return model().input() == text; }, 60000);
+    }
+    // A turn asks the router, the answer and the note taker.
+    void answerEveryCall(const QString& reply) {
+        for (int call = 0; call < 3; ++call)
+            scripted->queueReply(reply);
     }
     bool waitForAnswer() {
         return QTest::qWaitFor([&] { return !model().isBusy() && model().messages().size() == 2; }, 20000);
@@ -53,7 +57,7 @@ TEST_F(VoiceControlsTest, DictationReplacesTheTypedTextAndTheSecondPressSendsIt)
     QTest::qWait(2200);
     EXPECT_TRUE(controls().voice().listening());
 
-    scripted->queueReply(QStringLiteral("Going forward."));
+    answerEveryCall(QStringLiteral("Going forward."));
     controls().micButton()->click();
     EXPECT_FALSE(controls().voice().listening());
     ASSERT_TRUE(waitForAnswer());
@@ -62,7 +66,7 @@ TEST_F(VoiceControlsTest, DictationReplacesTheTypedTextAndTheSecondPressSendsIt)
 }
 
 TEST_F(VoiceControlsTest, TalkModeSendsAtThePauseReadsTheAnswerWithoutListeningAndListensAgain) {
-    scripted->queueReply(QStringLiteral("Sure, **ten metres** ahead. [Map](https://example.com/map) Go on."));
+    answerEveryCall(QStringLiteral("Sure, **ten metres** ahead. [Map](https://example.com/map) Go on."));
     controls().talkButton()->click();
     ASSERT_TRUE(controls().talkMode());
     ASSERT_TRUE(controls().voice().listening());

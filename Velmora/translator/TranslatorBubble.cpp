@@ -2,8 +2,8 @@
 
 #include "ui/Layouts.h"
 #include "ui/Look.h"
+#include "ui/TextView.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -12,29 +12,27 @@ constexpr qreal bubbleRadius = 14;
 
 TranslatorBubble::TranslatorBubble(const TranslatorTurn& turn, const QColor& tint, QWidget* parent)
     : Surface(tint, Surface::Corners::all(bubbleRadius), parent),
-      m_original(new QLabel(turn.original, this)),
-      m_translation(new QLabel(turn.translation, this)) {
+      m_original(new TextView(this)),
+      m_translation(new TextView(this)) {
     auto* column = Layouts::column(this, 4);
     column->setContentsMargins(12, 12, 12, 12);
-    const Qt::Alignment side = turn.fromFirst ? Qt::AlignLeft : Qt::AlignRight;
-    for (QLabel* label : {m_original, m_translation}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setAlignment(side);
-        column->addWidget(label, 0, side);
-    }
     m_original->setObjectName(QStringLiteral("original"));
     m_original->setFont(Look::font(Look::TextStyle::footnote));
     Look::setForeground(m_original, Look::secondary());
     m_translation->setObjectName(QStringLiteral("translation"));
     m_translation->setFont(Look::font(Look::TextStyle::title3));
-    m_translation->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Look::setForeground(m_translation, palette().color(QPalette::WindowText));
+    m_original->showPlainText(turn.original);
+    m_translation->showPlainText(turn.translation);
+    const Qt::Alignment side = turn.fromFirst ? Qt::AlignLeft : Qt::AlignRight;
+    column->addWidget(m_original, 0, side);
+    column->addWidget(m_translation, 0, side);
 }
 
 QString TranslatorBubble::original() const {
-    return m_original->text();
+    return m_original->toPlainText();
 }
 
 QString TranslatorBubble::translation() const {
-    return m_translation->text();
+    return m_translation->toPlainText();
 }

@@ -3,7 +3,7 @@
 #include "translator/TranslatorTurn.h"
 #include "ui/Surface.h"
 
-class QLabel;
+class TextView;
 
 // One turn of the translator: what was said, small, and its translation below, large.
 class TranslatorBubble : public Surface {
@@ -15,6 +15,6 @@ public:
     QString translation() const;
 
 private:
-    QLabel* m_original;
-    QLabel* m_translation;
+    TextView* m_original;
+    TextView* m_translation;
 };

@@ -1,5 +1,6 @@
 #include "ui/chat/VoiceControls.h"
 
+#include "app/Palette.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "translator/Speaker.h"
@@ -136,13 +137,13 @@ void VoiceControls::sync() {
     m_mic->setIcon(Symbols::icon(listening ? QStringLiteral("stop.fill") : QStringLiteral("mic.fill"), symbolSize,
                                  listening ? QColor(Qt::white) : ink, m_mic->devicePixelRatioF()));
     m_mic->setProperty("symbol", listening ? QStringLiteral("stop.fill") : QStringLiteral("mic.fill"));
-    m_mic->setStyleSheet(InputBar::roundButtonStyle(listening ? QColor(Qt::red) : QColor(0, 0, 0, 0)));
+    m_mic->setStyleSheet(InputBar::roundButtonStyle(listening ? QColor(Qt::red) : Palette::aiBubble()));
     m_mic->setEnabled(!m_model.isBusy());
     m_mic->setToolTip(listening ? Lang::t(QStringLiteral("Zuhören beenden und senden"), QStringLiteral("Stop listening and send"),
                                           QStringLiteral("Sluta lyssna och skicka"))
                                 : Lang::t(QStringLiteral("Sprechen statt tippen"), QStringLiteral("Speak instead of typing"),
                                           QStringLiteral("Tala i stället för att skriva")));
-    m_talk->setStyleSheet(InputBar::roundButtonStyle(m_talkMode ? purple : QColor(0, 0, 0, 0)));
+    m_talk->setStyleSheet(InputBar::roundButtonStyle(m_talkMode ? purple : Palette::aiBubble()));
     const bool animating = m_talkMode && (listening || Speaker::shared().speakingID());
     if (animating && !m_pulse.isActive())
         m_pulse.start();

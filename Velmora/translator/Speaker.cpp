@@ -2,6 +2,7 @@
 
 #include "platform/speech/SoundCardOutput.h"
 #include "platform/speech/SpeechSynthesizer.h"
+#include "translator/Properties.h"
 
 Speaker& Speaker::shared() {
     static Speaker* speaker = new Speaker(std::make_unique<SoundCardOutput>());
@@ -68,8 +69,5 @@ QString Speaker::voiceLanguage(Lang lang) {
 }
 
 void Speaker::setSpeakingID(std::optional<QUuid> id) {
-    if (m_speakingID == id)
-        return;
-    m_speakingID = id;
-    emit speakingIDChanged();
+    Properties::assign(this, m_speakingID, id, &Speaker::speakingIDChanged);
 }

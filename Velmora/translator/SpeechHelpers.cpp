@@ -66,6 +66,21 @@ std::unique_ptr<RecognitionTask> recognize(const SpeechRecognizer& recognizer,
         [target, onError] { onMainThread(target, onError); });
 }
 
+Listening listen(AudioCapture& engine, const QString& localeID, const QString& languageName,
+                 const QString& notAllowedText, QObject* receiver, std::function<void(const QString&)> onText,
+                 std::function<void()> onError) {
+    if (!requestAuthorization(engine))
+        return {.error = notAllowedText};
+    const SpeechRecognizer speech = recognizer(localeID);
+    if (!speech.isAvailable())
+        return {.error = notAvailableText(languageName)};
+    auto request = std::make_shared<RecognitionRequest>();
+    installTap(engine, request);
+    if (!engine.start())
+        return {.error = microphoneText()};
+    return {.request = request, .task = recognize(speech, request, receiver, std::move(onText), std::move(onError))};
+}
+
 QString dictationNotAllowedText() {
     return Lang::t(QStringLiteral("Spracherkennung ist nicht erlaubt (Einstellungen → Datenschutz → Spracherkennung)."),
                    QStringLiteral("Speech recognition isn't allowed (Settings → Privacy → Speech Recognition)."),

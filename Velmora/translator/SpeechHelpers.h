@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The steps of listening that dictation and the translator share: the microphone, the
 // permission, the tap and the recognition.
@@ -27,6 +28,19 @@ void installTap(AudioCapture& engine, const std::shared_ptr<RecognitionRequest>&
 std::unique_ptr<RecognitionTask> recognize(const SpeechRecognizer& recognizer,
                                            const std::shared_ptr<RecognitionRequest>& request, QObject* receiver,
                                            std::function<void(const QString&)> onText, std::function<void()> onError);
+
+// A start of listening: why it failed, or the audio it records and the recognition.
+struct Listening {
+    std::optional<QString> error;
+    std::shared_ptr<RecognitionRequest> request;
+    std::unique_ptr<RecognitionTask> task;
+};
+// Asks for the microphone (refused: `notAllowedText`), makes the recogniser for the tag
+// (none: the not-available text naming `languageName`), taps the engine and starts it, and
+// recognises what it hears as `recognize` does.
+Listening listen(AudioCapture& engine, const QString& localeID, const QString& languageName,
+                 const QString& notAllowedText, QObject* receiver, std::function<void(const QString&)> onText,
+                 std::function<void()> onError);
 
 // The failures of a start, in the UI language. The language is named by its own name.
 QString dictationNotAllowedText();

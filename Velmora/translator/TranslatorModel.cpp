@@ -5,6 +5,7 @@
 #include "platform/speech/AudioCapture.h"
 #include "platform/speech/RecognitionRequest.h"
 #include "platform/store/UserDefaults.h"
+#include "translator/Properties.h"
 #include "translator/Speaker.h"
 #include "translator/SpeechHelpers.h"
 
@@ -32,19 +33,13 @@ TranslatorModel::TranslatorModel(QObject* parent)
 TranslatorModel::~TranslatorModel() = default;
 
 void TranslatorModel::setFirst(const TranslatorLanguage& language) {
-    const bool changed = m_first != language;
-    m_first = language;
+    Properties::assign(this, m_first, language, &TranslatorModel::firstChanged);
     UserDefaults::write(*m_settings, firstKey, language.id);
-    if (changed)
-        emit firstChanged();
 }
 
 void TranslatorModel::setSecond(const TranslatorLanguage& language) {
-    const bool changed = m_second != language;
-    m_second = language;
+    Properties::assign(this, m_second, language, &TranslatorModel::secondChanged);
     UserDefaults::write(*m_settings, secondKey, language.id);
-    if (changed)
-        emit secondChanged();
 }
 
 void TranslatorModel::swapLanguages() {
@@ -63,10 +58,7 @@ void TranslatorModel::setTurns(const QList<TranslatorTurn>& turns) {
 }
 
 void TranslatorModel::setSpeakAloud(bool speakAloud) {
-    if (m_speakAloud == speakAloud)
-        return;
-    m_speakAloud = speakAloud;
-    emit speakAloudChanged();
+    Properties::assign(this, m_speakAloud, speakAloud, &TranslatorModel::speakAloudChanged);
 }
 
 QCoro::Task<> TranslatorModel::toggle(bool firstSpeaker) {
@@ -83,26 +75,18 @@ QCoro::Task<> TranslatorModel::toggle(bool firstSpeaker) {
 void TranslatorModel::start(bool firstSpeaker) {
     setError(std::nullopt);
     setLive(QString());
-    if (!SpeechHelpers::requestAuthorization(*m_engine)) {
-        setError(SpeechHelpers::translatorNotAllowedText());
-        return;
-    }
     const TranslatorLanguage language = firstSpeaker ? m_first : m_second;
-    const SpeechRecognizer recognizer = SpeechHelpers::recognizer(language.id);
-    if (!recognizer.isAvailable()) {
-        setError(SpeechHelpers::notAvailableText(language.name));
-        return;
-    }
-    m_request = std::make_shared<RecognitionRequest>();
-    SpeechHelpers::installTap(*m_engine, m_request);
-    if (!m_engine->start()) {
-        setError(SpeechHelpers::microphoneText());
-        return;
-    }
-    setListening(firstSpeaker);
     // A recogniser that fails frees the microphone; what was heard stays in `live`.
-    m_task = SpeechHelpers::recognize(recognizer, m_request, this, [this](const QString& text) { setLive(text); },
-                                      [this] { stop(); });
+    SpeechHelpers::Listening listening = SpeechHelpers::listen(
+        *m_engine, language.id, language.name, SpeechHelpers::translatorNotAllowedText(), this,
+        [this](const QString& text) { setLive(text); }, [this] { stop(); });
+    if (listening.error) {
+        setError(listening.error);
+        return;
+    }
+    m_request = listening.request;
+    m_task = std::move(listening.task);
+    setListening(firstSpeaker);
 }
 
 void TranslatorModel::stop() {
@@ -183,29 +167,17 @@ void TranslatorModel::changeRunning(int delta) {
 }
 
 void TranslatorModel::setListening(std::optional<bool> listening) {
-    if (m_listening == listening)
-        return;
-    m_listening = listening;
-    emit listeningChanged();
+    Properties::assign(this, m_listening, listening, &TranslatorModel::listeningChanged);
 }
 
 void TranslatorModel::setLive(const QString& live) {
-    if (m_live == live)
-        return;
-    m_live = live;
-    emit liveChanged();
+    Properties::assign(this, m_live, live, &TranslatorModel::liveChanged);
 }
 
 void TranslatorModel::setError(std::optional<QString> error) {
-    if (m_error == error)
-        return;
-    m_error = std::move(error);
-    emit errorChanged();
+    Properties::assign(this, m_error, error, &TranslatorModel::errorChanged);
 }
 
 void TranslatorModel::setUsedModelFallback(bool used) {
-    if (m_usedModelFallback == used)
-        return;
-    m_usedModelFallback = used;
-    emit usedModelFallbackChanged();
+    Properties::assign(this, m_usedModelFallback, used, &TranslatorModel::usedModelFallbackChanged);
 }

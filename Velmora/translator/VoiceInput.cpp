@@ -2,6 +2,7 @@
 
 #include "platform/speech/AudioCapture.h"
 #include "platform/speech/RecognitionRequest.h"
+#include "translator/Properties.h"
 #include "translator/Speaker.h"
 #include "translator/SpeechHelpers.h"
 #include "translator/TranslatorLanguage.h"
@@ -23,26 +24,18 @@ void VoiceInput::start(Lang language, std::function<void(const QString&)> onText
     setText(QString());
     m_onText = std::move(onText);
     m_onPause = std::move(onPause);
-    if (!SpeechHelpers::requestAuthorization(*m_engine)) {
-        setError(SpeechHelpers::dictationNotAllowedText());
-        return;
-    }
     const QString localeID = Speaker::voiceLanguage(language);
-    const SpeechRecognizer recognizer = SpeechHelpers::recognizer(localeID);
-    if (!recognizer.isAvailable()) {
-        setError(SpeechHelpers::notAvailableText(TranslatorLanguage::byID(localeID).name));
-        return;
-    }
-    m_request = std::make_shared<RecognitionRequest>();
-    SpeechHelpers::installTap(*m_engine, m_request);
-    if (!m_engine->start()) {
-        setError(SpeechHelpers::microphoneText());
-        return;
-    }
-    setListening(true);
     // A recogniser that fails frees the microphone instead of leaving it open unheard.
-    m_task = SpeechHelpers::recognize(recognizer, m_request, this, [this](const QString& text) { receive(text); },
-                                      [this] { stop(); });
+    SpeechHelpers::Listening listening = SpeechHelpers::listen(
+        *m_engine, localeID, TranslatorLanguage::byID(localeID).name, SpeechHelpers::dictationNotAllowedText(), this,
+        [this](const QString& text) { receive(text); }, [this] { stop(); });
+    if (listening.error) {
+        setError(listening.error);
+        return;
+    }
+    m_request = listening.request;
+    m_task = std::move(listening.task);
+    setListening(true);
     armSilence(m_timing.firstWords);
 }
 
@@ -81,22 +74,13 @@ void VoiceInput::silenceEnded() {
 }
 
 void VoiceInput::setListening(bool listening) {
-    if (m_listening == listening)
-        return;
-    m_listening = listening;
-    emit listeningChanged();
+    Properties::assign(this, m_listening, listening, &VoiceInput::listeningChanged);
 }
 
 void VoiceInput::setText(const QString& text) {
-    if (m_text == text)
-        return;
-    m_text = text;
-    emit textChanged();
+    Properties::assign(this, m_text, text, &VoiceInput::textChanged);
 }
 
 void VoiceInput::setError(std::optional<QString> error) {
-    if (m_error == error)
-        return;
-    m_error = std::move(error);
-    emit errorChanged();
+    Properties::assign(this, m_error, error, &VoiceInput::errorChanged);
 }

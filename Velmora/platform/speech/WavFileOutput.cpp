@@ -6,16 +6,11 @@
 #include <QtEndian>
 
 namespace {
-void appendLittleEndian32(QByteArray& bytes, quint32 value) {
-    char raw[4];
+template <typename Number>
+void appendLittleEndian(QByteArray& bytes, Number value) {
+    char raw[sizeof(Number)];
     qToLittleEndian(value, raw);
-    bytes.append(raw, 4);
-}
-
-void appendLittleEndian16(QByteArray& bytes, quint16 value) {
-    char raw[2];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 2);
+    bytes.append(raw, sizeof(Number));
 }
 }
 
@@ -42,16 +37,16 @@ void WavFileOutput::stop() {
 QByteArray WavFileOutput::wavBytes(const SpokenAudio& audio) {
     const auto dataSize = quint32(audio.samples.size());
     QByteArray bytes("RIFF");
-    appendLittleEndian32(bytes, 36 + dataSize);
+    appendLittleEndian<quint32>(bytes, 36 + dataSize);
     bytes.append("WAVEfmt ");
-    appendLittleEndian32(bytes, 16);
-    appendLittleEndian16(bytes, 1);  // PCM
-    appendLittleEndian16(bytes, 1);  // mono
-    appendLittleEndian32(bytes, quint32(audio.sampleRate));
-    appendLittleEndian32(bytes, quint32(audio.sampleRate) * 2);
-    appendLittleEndian16(bytes, 2);
-    appendLittleEndian16(bytes, 16);
+    appendLittleEndian<quint32>(bytes, 16);
+    appendLittleEndian<quint16>(bytes, 1);  // PCM
+    appendLittleEndian<quint16>(bytes, 1);  // mono
+    appendLittleEndian<quint32>(bytes, quint32(audio.sampleRate));
+    appendLittleEndian<quint32>(bytes, quint32(audio.sampleRate) * 2);
+    appendLittleEndian<quint16>(bytes, 2);
+    appendLittleEndian<quint16>(bytes, 16);
     bytes.append("data");
-    appendLittleEndian32(bytes, dataSize);
+    appendLittleEndian<quint32>(bytes, dataSize);
     return bytes + audio.samples;
 }

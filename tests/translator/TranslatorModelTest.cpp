@@ -1,11 +1,13 @@
 #include "platform/lm/ScriptedModel.h"
 #include "platform/speech/Espeak.h"
 #include "platform/store/UserDefaults.h"
+#include "support/BrokenSpeechModel.h"
 #include "support/QtPrinters.h"
 #include "support/SpeechFixture.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
 #include "translator/Speaker.h"
+#include "translator/SpeechHelpers.h"
 #include "translator/TranslatorModel.h"
 
 #include <QTest>
@@ -192,4 +194,16 @@ TEST_F(TranslatorModelTest, AListeningThatCannotStartSaysWhy) {
         EXPECT_EQ(model.live(), QString()) << c.what;
         EXPECT_EQ(microphone()->starts(), 0) << c.what;
     }
+}
+
+TEST_F(TranslatorModelTest, AFailingRecogniserClosesTheMicrophone) {
+    const BrokenSpeechModel broken;
+    SpeechHelpers::setModelsFolderForTesting(broken.path());
+    TranslatorModel model;
+    model.setFirst(english);
+    TestTasks::wait(model.toggle(true));
+    ASSERT_EQ(model.listening(), std::optional<bool>(true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.listening(); }, 30000));
+    EXPECT_FALSE(microphone()->isRunning());
+    EXPECT_TRUE(model.turns().isEmpty());
 }

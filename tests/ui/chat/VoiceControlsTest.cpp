@@ -100,6 +100,19 @@ TEST_F(VoiceControlsTest, SpeechStartedDuringTalkModeListeningPausesTheMicrophon
     EXPECT_TRUE(QTest::qWaitFor([&] { return controls().voice().listening(); }, 10000));
 }
 
+TEST_F(VoiceControlsTest, TheMicButtonWhileTalkModeSpeaksStopsTheSpeechAndListensOnce) {
+    controls().talkButton()->click();
+    Speaker::shared().say(QStringLiteral("An answer being read aloud for a while."), QStringLiteral("en-GB"));
+    ASSERT_FALSE(controls().voice().listening());
+    controls().micButton()->click();
+    EXPECT_EQ(Speaker::shared().speakingID(), std::nullopt);
+    EXPECT_TRUE(controls().voice().listening());
+    EXPECT_EQ(microphone()->starts(), 2);
+    QTest::qWait(200);
+    EXPECT_EQ(microphone()->starts(), 2);
+    EXPECT_TRUE(controls().talkMode());
+}
+
 TEST_F(VoiceControlsTest, AStartThatFailsEndsTalkModeAndShowsWhy) {
     model().setLang(Lang::de);
     controls().talkButton()->click();

@@ -1,10 +1,13 @@
 #include "app/IntentCommand.h"
 #include "app/RootView.h"
+#include "app/ServiceCommand.h"
 #include "app/SingleInstance.h"
 #include "platform/store/DataFolder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +38,10 @@ void describeOptions(QCommandLineParser& parser, const QCommandLineOption& quitA
     parser.addPositionalArgument(QStringLiteral("intent"),
                                  QStringLiteral("ask \"QUESTION\" | summarize [FILE|-] | translate [--to LANGUAGE] [FILE|-]"));
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A velmora: URL to open."), QStringLiteral("[url]"));
+    parser.addPositionalArgument(QStringLiteral("service"),
+                                 QStringLiteral("--summarize FILE… | --translate FILE… | --send FILE…|- : hand files, or "
+                                                "text from standard input, to the running app's input."),
+                                 QStringLiteral("[service]"));
 }
 
 QStringList argumentsOf(int argc, char* argv[]) {
@@ -53,10 +60,31 @@ QString urlArgument(const QStringList& arguments) {
     return {};
 }
 
-// Later starts hand their URL to this window.
+// Later starts hand their URL or service request to this window.
 void receiveLaterStarts(SingleInstance& instance, RootView& root) {
-    QObject::connect(&instance, &SingleInstance::received, &root, &RootView::openURL);
+    QObject::connect(&instance, &SingleInstance::received, &root, &RootView::receive);
     instance.listen();
+}
+
+// `--summarize`, `--translate`, `--send`: the request as the line a later start sends, or
+// an empty line with the exit code when the arguments are wrong.
+struct ServiceLine {
+    QString line;
+    int failure = 0;
+};
+
+ServiceLine serviceLine(const QStringList& arguments) {
+    if (!ServiceCommand::isServiceCommand(arguments))
+        return {};
+    QFile input;
+    input.open(stdin, QIODevice::ReadOnly);
+    const ServiceCommand::Parsed parsed = ServiceCommand::parse(arguments, QDir::currentPath(), input);
+    if (!parsed.request) {
+        std::fprintf(stderr, "velmora: %s\nUsage: velmora --summarize FILE… | --translate FILE… | --send FILE…|-\n",
+                     parsed.error.toLocal8Bit().constData());
+        return {{}, 2};
+    }
+    return {QString::fromUtf8(ServiceCommand::encode(*parsed.request)), 0};
 }
 
 }
@@ -81,7 +109,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    const QString url = urlArgument(argumentsOf(argc, argv));
+    const ServiceLine service = serviceLine(argumentsOf(argc, argv));
+    if (service.failure)
+        return service.failure;
+    const QString url = service.line.isEmpty() ? urlArgument(argumentsOf(argc, argv)) : service.line;
     SingleInstance instance(DataFolder::temporaryPath());
     if (!instance.isPrimary()) {
         QCoreApplication app(argc, argv);
@@ -93,12 +124,14 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     nameApplication();
-    parser.process(app);
+    if (service.line.isEmpty())
+        parser.process(app);
 
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
+    root.showSplash();
     receiveLaterStarts(instance, root);
-    root.openURL(url);
+    root.receive(url);
     if (parser.isSet(quitAfterStart))
         QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();

@@ -1,7 +1,14 @@
 #include "app/AppInbox.h"
+#include "app/AppInfo.h"
+#include "app/Donation.h"
 #include "app/RootView.h"
 #include "engine/Lang.h"
+#include "support/OpenedUrls.h"
+#include "support/UiLanguage.h"
 #include "ui/chat/ChatView.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -79,4 +86,48 @@ TEST(RootView, ARequestOfTheFirstStartChoosesTheFirstTab) {
     RootView root;
     EXPECT_EQ(root.currentIndex(), RootView::translatorTab);
     EXPECT_TRUE(QTest::qWaitFor([] { return !AppInbox::shared().item().has_value(); }));
+}
+
+TEST(RootViewToolbar, ShowsTheVersionAndLinksToTheMakerAndTheDonationPage) {
+    const UiLanguage english(Lang::en);
+    const OpenedUrls opened;
+    RootView root;
+    root.resize(700, 600);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+
+    auto* version = root.findChild<QLabel*>(QStringLiteral("version"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("v") + AppInfo::version() + QStringLiteral(" (") + AppInfo::build() + u')');
+    EXPECT_EQ(version->toolTip(), QStringLiteral("Velmora ") + AppInfo::version() + QStringLiteral(", Build ") + AppInfo::build());
+    // Never cut short, however narrow the bar.
+    EXPECT_GE(version->width(), version->sizeHint().width());
+
+    auto* logo = root.findChild<QPushButton*>(QStringLiteral("makerLogo"));
+    auto* donation = root.findChild<QPushButton*>(QStringLiteral("donation"));
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(donation, nullptr);
+    EXPECT_EQ(logo->toolTip(), QStringLiteral("Open kelvaro.studio in the browser"));
+    EXPECT_EQ(donation->text(), QStringLiteral("Buy me a coffee"));
+    EXPECT_GT(logo->height(), 20);
+    QTest::mouseClick(logo, Qt::LeftButton);
+    QTest::mouseClick(donation, Qt::LeftButton);
+    EXPECT_EQ(opened.urls, (QList<QUrl>{AppInfo::makerSite(), Donation::url()}));
+}
+
+TEST(Donation, TheKronorPageForASwedishUiOrRegionElseTheEuroPage) {
+    struct Case {
+        bool swedishUi;
+        QLocale::Territory region;
+        bool kronor;
+    };
+    const Case cases[] = {
+        {true, QLocale::Germany, true},
+        {false, QLocale::Sweden, true},
+        {false, QLocale::Austria, false},
+        {false, QLocale::AnyTerritory, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Donation::urlFor(c.swedishUi, c.region), c.kronor ? Donation::sekURL() : Donation::eurURL()) << int(c.region);
+    EXPECT_NE(Donation::sekURL(), Donation::eurURL());
 }

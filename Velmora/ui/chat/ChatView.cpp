@@ -5,6 +5,7 @@
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
+#include "ui/AppBackdrop.h"
 #include "ui/Layouts.h"
 #include "ui/Surface.h"
 #include "ui/chat/DropHighlight.h"
@@ -70,6 +71,8 @@ ChatView::ChatView(QWidget* parent)
     : QWidget(parent),
       m_model(new ChatModel(this)),
       m_dialogs{chooseAttachmentsWithDialog, chooseSavePathWithDialog} {
+    // Made first, so it lies under everything else.
+    m_backdrop = new AppBackdrop(this);
     auto* layout = Layouts::column(this, 0);
     layout->addWidget(makeHeader());
     m_list = new MessageList(*m_model, this);
@@ -122,6 +125,7 @@ void ChatView::dropEvent(QDropEvent* event) {
 void ChatView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_dropHighlight->setGeometry(rect());
+    m_backdrop->setGeometry(rect());
 }
 
 QWidget* ChatView::makeHeader() {

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class ChatModel;
+class AppBackdrop;
 class DropHighlight;
 class InputBar;
 class MessageList;
@@ -57,5 +58,6 @@ private:
     MessageList* m_list;
     InputBar* m_inputBar;
     DropHighlight* m_dropHighlight;
+    AppBackdrop* m_backdrop;
     Dialogs m_dialogs;
 };

@@ -1,6 +1,7 @@
 #include "ui/chat/InputBar.h"
 
 #include "app/Palette.h"
+#include "app/ThemeChanges.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "ui/Layouts.h"
@@ -63,6 +64,11 @@ InputBar::InputBar(ChatModel& model, QWidget* parent) : QWidget(parent), m_model
         syncChips();
         syncSendButton();
         syncPlaceholder();
+    });
+    // A cleared style makes the send button take the new theme's accent.
+    connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, [this] {
+        m_send->setStyleSheet(QString());
+        syncSendButton();
     });
     m_field->showText(m_model.input());
     syncChips();

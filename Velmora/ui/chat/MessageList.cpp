@@ -1,6 +1,7 @@
 #include "ui/chat/MessageList.h"
 
 #include "app/Palette.h"
+#include "app/ThemeChanges.h"
 #include "documents/Exporter.h"
 #include "engine/ChatModel.h"
 #include "ui/Look.h"
@@ -48,6 +49,9 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The chat's backdrop shows through.
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("messageListContent"));
     m_layout = new QVBoxLayout(content);
@@ -76,6 +80,12 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     connect(&m_model, &ChatModel::messagesChanged, this, &MessageList::followConversation);
     connect(&m_model, &ChatModel::contextStatusChanged, this, &MessageList::syncStatusLine);
     connect(&m_model, &ChatModel::errorChanged, this, &MessageList::syncErrorLine);
+    // Rows take the theme's colours when they are built: a new theme builds them anew.
+    connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, [this] {
+        qDeleteAll(m_rows);
+        m_rows.clear();
+        syncRows();
+    });
     syncRows();
     syncStatusLine();
     syncErrorLine();

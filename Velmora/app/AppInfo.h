@@ -1,16 +1,17 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
-#include <QUrl>
+#include <optional>
 
-// The app's version and build number, as the build declares them.
+// The version and build number the build declares, read once.
 namespace AppInfo {
-QString version();
-QString build();
-// "0.1.0 (Build 1)".
-QString label();
-// Every build is a release build.
-inline constexpr bool isRelease = true;
-// The maker's web site (setting "makerSiteURL").
-QUrl makerSite();
+QString version();  // "?" when the build declares none
+QString build();    // "?" when the build declares none
+QString label();    // "0.1.0 (Build 1)"
+bool isRelease();
+// When the running program file was last changed; nothing when that cannot be read.
+std::optional<QDateTime> buildDate();
+// "?" for a value the build left empty.
+QString declared(const QString& value);
 }

@@ -4,30 +4,38 @@
 #include "platform/store/UserDefaults.h"
 
 namespace {
-QUrl setting(const QString& key, const QString& fallback) {
-    return QUrl(UserDefaults::open()->value(key, fallback).toString());
+// Placeholders under a reserved domain until the maker names the real pages.
+const QString defaultSekURL = QStringLiteral("https://donate.kelvaro.example/velmora/sek");
+const QString defaultEurURL = QStringLiteral("https://donate.kelvaro.example/velmora/eur");
+const QString defaultMakerSite = QStringLiteral("https://kelvaro.example");
+
+// An http(s) address from the settings, else the default; an empty default means none.
+std::optional<QUrl> address(const QString& key, const QString& fallback) {
+    const QUrl configured(UserDefaults::open()->value(key).toString().trimmed(), QUrl::StrictMode);
+    if (configured.isValid() && (configured.scheme() == u"https" || configured.scheme() == u"http"))
+        return configured;
+    if (fallback.isEmpty())
+        return std::nullopt;
+    return QUrl(fallback);
 }
 }
 
 namespace Donation {
 
 QUrl sekURL() {
-    return setting(QStringLiteral("donationSekURL"), QStringLiteral("https://kelvaro.studio/donate/sek"));
+    static const QUrl url = *address(QStringLiteral("donationSekURL"), defaultSekURL);
+    return url;
 }
 
-QUrl eurURL() {
-    return setting(QStringLiteral("donationEurURL"), QStringLiteral("https://kelvaro.studio/donate/eur"));
+std::optional<QUrl> eurURL() {
+    static const std::optional<QUrl> url = address(QStringLiteral("donationEurURL"), defaultEurURL);
+    return url;
 }
 
-QUrl urlFor(bool swedishUi, QLocale::Territory region) {
-    if (swedishUi || region == QLocale::Sweden)
+QUrl url(const QLocale& locale) {
+    if (Lang::ui() == Lang::sv || locale.territory() == QLocale::Sweden)
         return sekURL();
-    const QUrl euro = eurURL();
-    return euro.isEmpty() ? sekURL() : euro;
-}
-
-QUrl url() {
-    return urlFor(Lang::ui() == Lang::sv, QLocale::system().territory());
+    return eurURL().value_or(sekURL());
 }
 
 QString label() {
@@ -35,11 +43,20 @@ QString label() {
 }
 
 QString help() {
-    return Lang::t(QStringLiteral("Velmora ist kostenlos. Wenn es dir hilft, freue ich mich über einen Kaffee – den Betrag "
-                                  "wählst du selbst."),
+    return Lang::t(QStringLiteral("Velmora ist kostenlos. Wenn es dir hilft, freue ich mich über einen Kaffee – den "
+                                  "Betrag wählst du selbst."),
                    QStringLiteral("Velmora is free. If it helps you, I'd be happy about a coffee – you choose the amount."),
                    QStringLiteral("Velmora är gratis. Om den hjälper dig blir jag glad för en kaffe – du väljer själv "
                                   "beloppet."));
+}
+
+QUrl makerSite() {
+    static const QUrl url = *address(QStringLiteral("makerSite"), defaultMakerSite);
+    return url;
+}
+
+QString makerDomain() {
+    return makerSite().host();
 }
 
 }

@@ -3,16 +3,19 @@
 #include <QLocale>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
-// The donation link: a hosted payment page in Swedish kronor or in euros, whose addresses
-// are settings ("donationSekURL", "donationEurURL").
+// The donation link: a payment page in Swedish kronor and one in euros, both settings
+// ("donationSekURL", "donationEurURL") read once, and the texts of the link.
 namespace Donation {
 QUrl sekURL();
-QUrl eurURL();  // empty when the setting is set empty
-// The kronor page for a Swedish UI or a Swedish region, else the euro page (the kronor
-// page when there is none).
-QUrl url();
-QUrl urlFor(bool swedishUi, QLocale::Territory region);
+std::optional<QUrl> eurURL();
+// Kronor for a Swedish UI or a Swedish region, else euros when there is such a page.
+QUrl url(const QLocale& locale = QLocale::system());
 QString label();
 QString help();
+
+// The maker's web site ("makerSite"), and its domain as the about section shows it.
+QUrl makerSite();
+QString makerDomain();
 }

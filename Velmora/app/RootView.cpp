@@ -41,7 +41,7 @@ QWidget* logoButton(QWidget* parent) {
     row->setContentsMargins(8, 0, 8, 0);
     row->addWidget(new KelvaroLogo(logoHeight, false, button));
     button->setMinimumSize(row->sizeHint());
-    QObject::connect(button, &QPushButton::clicked, [] { QDesktopServices::openUrl(AppInfo::makerSite()); });
+    QObject::connect(button, &QPushButton::clicked, [] { QDesktopServices::openUrl(Donation::makerSite()); });
     return button;
 }
 
@@ -102,7 +102,7 @@ QString RootView::versionHelp() {
 }
 
 QString RootView::makerHelp() {
-    const QString host = AppInfo::makerSite().host();
+    const QString host = Donation::makerDomain();
     return Lang::t(host + QStringLiteral(" im Browser öffnen"), QStringLiteral("Open ") + host + QStringLiteral(" in the browser"),
                    QStringLiteral("Öppna ") + host + QStringLiteral(" i webbläsaren"));
 }

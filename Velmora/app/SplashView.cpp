@@ -194,6 +194,8 @@ void SplashView::paintStars(QPainter& painter, qint64 now) const {
 
 void SplashView::paintColumn(QPainter& painter, qint64 now) const {
     const qreal appear = SplashTimeline::appear(now);
+    if (appear <= 0)
+        return;
     const qreal title = SplashTimeline::title(now);
     const qreal subtitle = SplashTimeline::subtitle(now);
     const qreal status = SplashTimeline::status(now);

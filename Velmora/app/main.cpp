@@ -3,10 +3,12 @@
 #include "app/ServiceCommand.h"
 #include "app/SingleInstance.h"
 #include "platform/store/DataFolder.h"
+#include "ui/chat/ChatView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
@@ -60,6 +62,16 @@ QString urlArgument(const QStringList& arguments) {
     return {};
 }
 
+// Ends the app once the watched view has painted for the first time.
+class QuitAtFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Later starts hand their URL or service request to this window.
 void receiveLaterStarts(SingleInstance& instance, RootView& root) {
     QObject::connect(&instance, &SingleInstance::received, &root, &RootView::receive);
@@ -98,7 +110,7 @@ int main(int argc, char* argv[]) {
     }
 
     const QCommandLineOption quitAfterStart(QStringLiteral("quit-after-start"),
-                                            QStringLiteral("Show the window, then quit (smoke test)."));
+                                            QStringLiteral("Show the window, then quit once the chat has been painted (smoke test, start-up benchmark)."));
     QCommandLineParser parser;
     describeOptions(parser, quitAfterStart);
 
@@ -132,7 +144,8 @@ int main(int argc, char* argv[]) {
     root.showSplash();
     receiveLaterStarts(instance, root);
     root.receive(url);
+    QuitAtFirstPaint quitAtFirstPaint;
     if (parser.isSet(quitAfterStart))
-        QTimer::singleShot(0, &app, &QApplication::quit);
+        root.chatView()->installEventFilter(&quitAtFirstPaint);
     return app.exec();
 }

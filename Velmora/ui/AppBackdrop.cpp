@@ -73,6 +73,8 @@ void AppBackdrop::fadeFromCurrentLook() {
 }
 
 QImage AppBackdrop::render(const QString& themeRaw, bool dark, QSize size) {
+    if (size.isEmpty())
+        return {};
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     const QRectF area(QPointF(0, 0), QSizeF(size));

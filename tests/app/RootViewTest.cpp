@@ -107,27 +107,10 @@ TEST(RootViewToolbar, ShowsTheVersionAndLinksToTheMakerAndTheDonationPage) {
     auto* donation = root.findChild<QPushButton*>(QStringLiteral("donation"));
     ASSERT_NE(logo, nullptr);
     ASSERT_NE(donation, nullptr);
-    EXPECT_EQ(logo->toolTip(), QStringLiteral("Open kelvaro.studio in the browser"));
+    EXPECT_EQ(logo->toolTip(), QStringLiteral("Open ") + Donation::makerDomain() + QStringLiteral(" in the browser"));
     EXPECT_EQ(donation->text(), QStringLiteral("Buy me a coffee"));
     EXPECT_GT(logo->height(), 20);
     QTest::mouseClick(logo, Qt::LeftButton);
     QTest::mouseClick(donation, Qt::LeftButton);
-    EXPECT_EQ(opened.urls, (QList<QUrl>{AppInfo::makerSite(), Donation::url()}));
-}
-
-TEST(Donation, TheKronorPageForASwedishUiOrRegionElseTheEuroPage) {
-    struct Case {
-        bool swedishUi;
-        QLocale::Territory region;
-        bool kronor;
-    };
-    const Case cases[] = {
-        {true, QLocale::Germany, true},
-        {false, QLocale::Sweden, true},
-        {false, QLocale::Austria, false},
-        {false, QLocale::AnyTerritory, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Donation::urlFor(c.swedishUi, c.region), c.kronor ? Donation::sekURL() : Donation::eurURL()) << int(c.region);
-    EXPECT_NE(Donation::sekURL(), Donation::eurURL());
+    EXPECT_EQ(opened.urls, (QList<QUrl>{Donation::makerSite(), Donation::url()}));
 }

@@ -6,8 +6,8 @@
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
 #include "ui/AppBackdrop.h"
+#include "ui/GlassTile.h"
 #include "ui/Layouts.h"
-#include "ui/Surface.h"
 #include "ui/chat/DropHighlight.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
@@ -132,7 +132,7 @@ QWidget* ChatView::makeHeader() {
     auto* frame = new QWidget(this);
     auto* outer = new QHBoxLayout(frame);
     outer->setContentsMargins(12, 4, 12, 6);
-    auto* tile = new Surface(Palette::aiBubble(), Surface::Corners::all(headerRadius), frame);
+    auto* tile = new GlassTile(headerRadius, std::nullopt, frame);
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 8, 14, 8);
     row->addWidget(new AvailabilityBanner(tile));

@@ -7,7 +7,7 @@
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Spinner.h"
-#include "ui/Surface.h"
+#include "ui/GlassTile.h"
 #include "ui/Symbols.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/MessageField.h"
@@ -126,7 +126,7 @@ QWidget* InputBar::makeControls() {
     connect(m_attach, &QToolButton::clicked, this, &InputBar::attachRequested);
     layout->addWidget(m_attach, 0, Qt::AlignBottom);
 
-    auto* fieldTile = new Surface(Palette::aiBubble(), Surface::Corners::all(fieldRadius), controls);
+    auto* fieldTile = new GlassTile(fieldRadius, std::nullopt, controls);
     auto* fieldLayout = new QHBoxLayout(fieldTile);
     fieldLayout->setContentsMargins(14, 10, 14, 10);
     m_field = new MessageField(fieldTile);

@@ -50,7 +50,6 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The chat's backdrop shows through.
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("messageListContent"));

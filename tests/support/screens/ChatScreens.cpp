@@ -1,6 +1,9 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
-// (scripts/screenshots). Usage: velmora-screens empty|answer|error [--dark]
+// (scripts/screenshots). Usage: velmora-screens empty|answer|error|splash [--dark] [--theme NAME]
+// [--at MS] ("splash" holds the splash at MS milliseconds after its start, 1600 by default).
+#include "app/AppTheme.h"
 #include "app/RootView.h"
+#include "app/SplashView.h"
 #include "engine/ChatModel.h"
 #include "platform/lm/ScriptedModel.h"
 #include "ui/chat/ChatView.h"
@@ -78,6 +81,15 @@ int main(int argc, char* argv[]) {
     if (arguments.contains(QStringLiteral("--dark")))
         QApplication::setPalette(darkPalette());
     const QString scene = arguments.value(1);
+    const qsizetype themeAt = arguments.indexOf(QStringLiteral("--theme"));
+    if (themeAt > 0) {
+        const std::optional<AppTheme> theme = AppTheme::fromRaw(arguments.value(themeAt + 1));
+        if (!theme) {
+            std::fputs("unknown theme\n", stderr);
+            return 2;
+        }
+        AppTheme::store(*theme);
+    }
 
     const auto model = ScriptedModel::install();
     RootView root;
@@ -86,11 +98,17 @@ int main(int argc, char* argv[]) {
         fillAnswer(root.chatView()->model());
     else if (scene == QLatin1String("error"))
         fillError(root.chatView()->model());
-    else if (scene != QLatin1String("empty")) {
-        std::fputs("usage: velmora-screens empty|answer|error [--dark]\n", stderr);
+    else if (scene != QLatin1String("empty") && scene != QLatin1String("splash")) {
+        std::fputs("usage: velmora-screens empty|answer|error|splash [--dark] [--theme NAME]\n", stderr);
         return 2;
     }
     root.resize(720, 760);
     root.show();
+    if (scene == QLatin1String("splash")) {
+        root.showSplash();
+        const qsizetype atAt = arguments.indexOf(QStringLiteral("--at"));
+        const qint64 at = atAt > 0 ? arguments.value(atAt + 1).toLongLong() : 1600;
+        root.splash()->setClock([at] { return at; });
+    }
     return app.exec();
 }

@@ -62,6 +62,8 @@ QString urlArgument(const QStringList& arguments) {
     return {};
 }
 
+constexpr int firstPaintDeadlineMs = 10000;
+
 // Ends the app once the watched view has painted for the first time.
 class QuitAtFirstPaint : public QObject {
 public:
@@ -145,7 +147,10 @@ int main(int argc, char* argv[]) {
     receiveLaterStarts(instance, root);
     root.receive(url);
     QuitAtFirstPaint quitAtFirstPaint;
-    if (parser.isSet(quitAfterStart))
+    if (parser.isSet(quitAfterStart)) {
         root.chatView()->installEventFilter(&quitAtFirstPaint);
+        // A chat that is never painted is a failed start, not a hang.
+        QTimer::singleShot(firstPaintDeadlineMs, &app, [] { QCoreApplication::exit(1); });
+    }
     return app.exec();
 }

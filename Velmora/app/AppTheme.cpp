@@ -5,12 +5,6 @@
 #include "platform/store/UserDefaults.h"
 #include "ui/brand/Brand.h"
 
-namespace {
-QColor unit(double red, double green, double blue) {
-    return QColor::fromRgbF(float(red), float(green), float(blue));
-}
-}
-
 QString AppTheme::rawValue() const {
     switch (m_value) {
     case brand:
@@ -50,13 +44,13 @@ QString AppTheme::name() const {
 QColor AppTheme::accent() const {
     switch (m_value) {
     case brand:
-        return unit(0.82, 0.36, 0.86);
+        return Brand::sRGB(0.82, 0.36, 0.86);
     case amber:
-        return unit(0.98, 0.56, 0.16);
+        return Brand::sRGB(0.98, 0.56, 0.16);
     case aurora:
-        return unit(0.14, 0.74, 0.62);
+        return Brand::sRGB(0.14, 0.74, 0.62);
     case plum:
-        return unit(0.66, 0.40, 0.95);
+        return Brand::sRGB(0.66, 0.40, 0.95);
     }
     return {};
 }
@@ -66,11 +60,11 @@ std::array<QColor, 3> AppTheme::glows() const {
     case brand:
         return {Brand::pink(), Brand::purple(), Brand::indigo()};
     case amber:
-        return {unit(1.0, 0.58, 0.16), unit(0.85, 0.36, 0.08), unit(0.55, 0.22, 0.06)};
+        return {Brand::sRGB(1.0, 0.58, 0.16), Brand::sRGB(0.85, 0.36, 0.08), Brand::sRGB(0.55, 0.22, 0.06)};
     case aurora:
-        return {unit(0.16, 0.85, 0.68), unit(0.10, 0.58, 0.50), unit(0.05, 0.34, 0.40)};
+        return {Brand::sRGB(0.16, 0.85, 0.68), Brand::sRGB(0.10, 0.58, 0.50), Brand::sRGB(0.05, 0.34, 0.40)};
     case plum:
-        return {unit(0.72, 0.42, 0.98), unit(0.50, 0.22, 0.70), unit(0.32, 0.12, 0.45)};
+        return {Brand::sRGB(0.72, 0.42, 0.98), Brand::sRGB(0.50, 0.22, 0.70), Brand::sRGB(0.32, 0.12, 0.45)};
     }
     return {};
 }

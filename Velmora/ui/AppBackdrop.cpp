@@ -16,10 +16,6 @@ constexpr qreal glowBlurRadius = 90;
 constexpr qreal glowScale = 8;
 constexpr int themeFadeMilliseconds = 400;
 
-QColor unit(double red, double green, double blue, double alpha = 1.0) {
-    return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha));
-}
-
 void paintVeil(QPainter& painter, const QRectF& area, const QColor& veil) {
     painter.fillRect(area, veil);
 }
@@ -34,7 +30,7 @@ void paintCircle(QPainter& painter, const QColor& fill, qreal diameter, const QP
 QImage glowLayer(AppTheme theme, bool dark, QSizeF size) {
     const QSize small(std::max(1, qRound(size.width() / glowScale)), std::max(1, qRound(size.height() / glowScale)));
     QImage layer(small, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(dark ? unit(0.06, 0.05, 0.05) : unit(0.97, 0.95, 0.93));
+    layer.fill(dark ? Brand::sRGB(0.06, 0.05, 0.05) : Brand::sRGB(0.97, 0.95, 0.93));
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -48,7 +44,7 @@ QImage glowLayer(AppTheme theme, bool dark, QSizeF size) {
     // The blur's own fading edge would let the window show through: keep the base underneath.
     QImage blurred = Blur::gaussian(layer, glowBlurRadius / 2 / glowScale);
     QImage result(small, QImage::Format_ARGB32_Premultiplied);
-    result.fill(dark ? unit(0.06, 0.05, 0.05) : unit(0.97, 0.95, 0.93));
+    result.fill(dark ? Brand::sRGB(0.06, 0.05, 0.05) : Brand::sRGB(0.97, 0.95, 0.93));
     QPainter(&result).drawImage(0, 0, blurred);
     return result;
 }
@@ -81,12 +77,12 @@ QImage AppBackdrop::render(const QString& themeRaw, bool dark, QSize size) {
     const std::optional<AppTheme> theme = AppTheme::fromRaw(themeRaw);
     if (!theme || *theme == AppTheme::brand) {
         Brand::paintMesh(painter, area, brandPhase);
-        paintVeil(painter, area, dark ? unit(0, 0, 0, 0.38) : unit(1, 1, 1, 0.22));
+        paintVeil(painter, area, dark ? Brand::sRGB(0, 0, 0, 0.38) : Brand::sRGB(1, 1, 1, 0.22));
         return image;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(area, glowLayer(*theme, dark, area.size()));
-    paintVeil(painter, area, dark ? unit(0, 0, 0, 0.25) : unit(1, 1, 1, 0.06));
+    paintVeil(painter, area, dark ? Brand::sRGB(0, 0, 0, 0.25) : Brand::sRGB(1, 1, 1, 0.06));
     return image;
 }
 

@@ -2,33 +2,13 @@
 #include "app/Palette.h"
 #include "app/ThemeChanges.h"
 #include "platform/store/UserDefaults.h"
+#include "support/StoredTheme.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
 #include "ui/brand/Brand.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
-
-namespace {
-QColor unit(double red, double green, double blue) {
-    return QColor::fromRgbF(float(red), float(green), float(blue));
-}
-
-// Writes the stored theme string as another program (or an older version) might have left it.
-void storeRaw(const std::optional<QString>& raw) {
-    const std::unique_ptr<QSettings> settings = UserDefaults::open();
-    if (raw) {
-        UserDefaults::write(*settings, AppTheme::key, *raw);
-        return;
-    }
-    settings->remove(AppTheme::key);
-    settings->sync();
-}
-
-struct ForgetTheme {
-    ~ForgetTheme() { storeRaw(std::nullopt); }
-};
-}
 
 TEST(AppTheme, StoringEachThemeWritesItsRawValueAndReadsItBack) {
     const ForgetTheme forget;
@@ -49,10 +29,10 @@ TEST(AppTheme, AbsentOrUnknownStoredValuesMeanTheBrandTheme) {
     for (const std::optional<QString>& raw :
          {std::optional<QString>(), std::optional<QString>(QStringLiteral("neon")), std::optional<QString>(QStringLiteral("Amber")),
           std::optional<QString>(QString())}) {
-        storeRaw(raw);
+        storeThemeRaw(raw);
         EXPECT_EQ(AppTheme::current(), AppTheme::brand) << raw.value_or(QStringLiteral("<absent>")).toStdString();
     }
-    storeRaw(QStringLiteral("Amber"));
+    storeThemeRaw(QStringLiteral("Amber"));
     EXPECT_EQ(AppTheme::storedRaw(), QStringLiteral("Amber"));
 }
 
@@ -85,14 +65,14 @@ TEST(Palette, ColoursComeFromTheStoredTheme) {
         QColor glow1;
     };
     const Case cases[] = {
-        {std::nullopt, unit(0.82, 0.36, 0.86), Brand::pink(), Brand::purple()},
-        {QStringLiteral("amber"), unit(0.98, 0.56, 0.16), unit(1.0, 0.58, 0.16), unit(0.85, 0.36, 0.08)},
-        {QStringLiteral("aurora"), unit(0.14, 0.74, 0.62), unit(0.16, 0.85, 0.68), unit(0.10, 0.58, 0.50)},
-        {QStringLiteral("plum"), unit(0.66, 0.40, 0.95), unit(0.72, 0.42, 0.98), unit(0.50, 0.22, 0.70)},
-        {QStringLiteral("neon"), unit(0.82, 0.36, 0.86), Brand::pink(), Brand::purple()},
+        {std::nullopt, Brand::sRGB(0.82, 0.36, 0.86), Brand::pink(), Brand::purple()},
+        {QStringLiteral("amber"), Brand::sRGB(0.98, 0.56, 0.16), Brand::sRGB(1.0, 0.58, 0.16), Brand::sRGB(0.85, 0.36, 0.08)},
+        {QStringLiteral("aurora"), Brand::sRGB(0.14, 0.74, 0.62), Brand::sRGB(0.16, 0.85, 0.68), Brand::sRGB(0.10, 0.58, 0.50)},
+        {QStringLiteral("plum"), Brand::sRGB(0.66, 0.40, 0.95), Brand::sRGB(0.72, 0.42, 0.98), Brand::sRGB(0.50, 0.22, 0.70)},
+        {QStringLiteral("neon"), Brand::sRGB(0.82, 0.36, 0.86), Brand::pink(), Brand::purple()},
     };
     for (const Case& c : cases) {
-        storeRaw(c.stored);
+        storeThemeRaw(c.stored);
         const std::string label = c.stored.value_or(QStringLiteral("<absent>")).toStdString();
         EXPECT_EQ(Palette::ai(), c.accent) << label;
         EXPECT_EQ(Palette::user(), c.accent) << label;

@@ -1,26 +1,11 @@
 #include "app/AppTheme.h"
-#include "platform/store/UserDefaults.h"
+#include "support/StoredTheme.h"
 #include "ui/AppBackdrop.h"
 #include "ui/ThemePicker.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
-
-namespace {
-struct ForgetTheme {
-    ~ForgetTheme() {
-        const std::unique_ptr<QSettings> settings = UserDefaults::open();
-        settings->remove(AppTheme::key);
-        settings->sync();
-    }
-};
-
-void storeRaw(const QString& raw) {
-    const std::unique_ptr<QSettings> settings = UserDefaults::open();
-    UserDefaults::write(*settings, AppTheme::key, raw);
-}
-}
 
 TEST(ThemePicker, ClickingASwatchStoresItsThemeAndRingsIt) {
     const ForgetTheme forget;
@@ -39,7 +24,7 @@ TEST(ThemePicker, ClickingASwatchStoresItsThemeAndRingsIt) {
 
 TEST(ThemePicker, AStoredValueThatNamesNoThemeRingsNoSwatchUntilOneIsChosen) {
     const ForgetTheme forget;
-    storeRaw(QStringLiteral("sepia"));
+    storeThemeRaw(QStringLiteral("sepia"));
     ThemePicker picker;
     picker.resize(picker.sizeHint());
     picker.show();

@@ -5,10 +5,6 @@
 #include <cmath>
 
 namespace {
-QColor unit(double red, double green, double blue) {
-    return QColor::fromRgbF(float(red), float(green), float(blue));
-}
-
 // A mesh drawn this size and scaled up smoothly looks the same as one drawn at full size:
 // it holds no detail finer than a few pixels.
 constexpr int meshResolution = 96;
@@ -20,13 +16,8 @@ QPointF bilinear(const QPointF& topLeft, const QPointF& topRight, const QPointF&
     return (1 - v) * ((1 - u) * topLeft + u * topRight) + v * ((1 - u) * bottomLeft + u * bottomRight);
 }
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
-
 QColor bilinearColor(const std::array<QColor, 4>& corners, double u, double v) {
-    return mix(mix(corners[0], corners[1], u), mix(corners[2], corners[3], u), v);
+    return Brand::mix(Brand::mix(corners[0], corners[1], u), Brand::mix(corners[2], corners[3], u), v);
 }
 
 void paintPatch(QPainter& painter, const std::array<QPointF, 4>& points, const std::array<QColor, 4>& colors) {
@@ -50,11 +41,20 @@ void paintPatch(QPainter& painter, const std::array<QPointF, 4>& points, const s
 
 namespace Brand {
 
-QColor indigo() { return unit(0.16, 0.10, 0.42); }
-QColor purple() { return unit(0.55, 0.27, 0.96); }
-QColor pink() { return unit(1.0, 0.36, 0.64); }
-QColor orange() { return unit(1.0, 0.62, 0.32); }
-QColor blue() { return unit(0.27, 0.47, 1.0); }
+QColor sRGB(double red, double green, double blue, double opacity) {
+    return QColor::fromRgbF(float(red), float(green), float(blue), float(opacity));
+}
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t), a.alphaF());
+}
+
+QColor indigo() { return sRGB(0.16, 0.10, 0.42); }
+QColor purple() { return sRGB(0.55, 0.27, 0.96); }
+QColor pink() { return sRGB(1.0, 0.36, 0.64); }
+QColor orange() { return sRGB(1.0, 0.62, 0.32); }
+QColor blue() { return sRGB(0.27, 0.47, 1.0); }
 
 std::array<QPointF, 9> meshPoints(double phase) {
     // Single precision, as the mesh's points are.

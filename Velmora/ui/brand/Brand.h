@@ -11,6 +11,11 @@ class QPainter;
 // The brand's colours and its mesh gradient: 3 × 3 coloured points whose edge midpoints and
 // centre drift with a phase, drawn in code at any size.
 namespace Brand {
+// An sRGB colour from components between 0 and 1.
+QColor sRGB(double red, double green, double blue, double opacity = 1.0);
+// The colour `t` of the way from `a` to `b` (opacity from `a`).
+QColor mix(const QColor& a, const QColor& b, double t);
+
 QColor indigo();
 QColor purple();
 QColor pink();

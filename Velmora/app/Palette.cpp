@@ -28,8 +28,9 @@ QColor userBubble() {
     return QColor::fromRgbF(accent.redF() * shade, accent.greenF() * shade, accent.blueF() * shade);
 }
 
+// Frosted on a light palette, so that text over the bright backdrop stays readable.
 QColor aiBubble() {
-    return isDark() ? QColor::fromRgbF(1, 1, 1, 0.08f) : QColor::fromRgbF(0, 0, 0, 0.05f);
+    return isDark() ? QColor::fromRgbF(1, 1, 1, 0.08f) : QColor::fromRgbF(1, 1, 1, 0.55f);
 }
 
 QList<QColor> aiGradient() {

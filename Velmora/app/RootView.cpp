@@ -3,6 +3,7 @@
 #include "app/AppInbox.h"
 #include "app/AppInfo.h"
 #include "app/Donation.h"
+#include "app/Palette.h"
 #include "app/ServiceCommand.h"
 #include "app/SplashView.h"
 #include "engine/Lang.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVariantAnimation>
 
 namespace {
@@ -32,16 +34,17 @@ QPushButton* linkButton(QWidget* parent) {
 }
 
 QWidget* logoButton(QWidget* parent) {
-    QPushButton* button = linkButton(parent);
+    auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("makerLogo"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(RootView::makerHelp());
     button->setAccessibleName(QStringLiteral("Kelvaro Studio"));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 8px; }"));
-    auto* row = new QHBoxLayout(button);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->addWidget(new KelvaroLogo(logoHeight, false, button));
-    button->setMinimumSize(row->sizeHint());
-    QObject::connect(button, &QPushButton::clicked, [] { QDesktopServices::openUrl(Donation::makerSite()); });
+    const QColor ink = KelvaroLogo::ink(false, Palette::isDark());
+    button->setIcon(KelvaroLogo::pixmap(logoHeight, ink, parent->devicePixelRatioF()));
+    button->setIconSize(KelvaroLogo::logoSize(logoHeight).toSize() + QSize(1, 1));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0 8px; }"));
+    QObject::connect(button, &QToolButton::clicked, [] { QDesktopServices::openUrl(Donation::makerSite()); });
     return button;
 }
 

@@ -7,6 +7,6 @@ GlassTile::GlassTile(qreal radius, std::optional<QColor> tint, QWidget* parent)
     : Surface(glass(tint), Corners::all(radius), parent) {}
 
 QColor GlassTile::glass(std::optional<QColor> tint) {
-    QColor fill = Palette::isDark() ? QColor::fromRgbF(1, 1, 1, 0.08f) : QColor::fromRgbF(1, 1, 1, 0.55f);
+    const QColor fill = Palette::aiBubble();
     return tint ? Brand::mix(fill, *tint, 0.25) : fill;
 }

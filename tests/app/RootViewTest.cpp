@@ -2,6 +2,7 @@
 #include "app/AppInfo.h"
 #include "app/Donation.h"
 #include "app/RootView.h"
+#include "ui/brand/KelvaroLogo.h"
 #include "engine/Lang.h"
 #include "support/OpenedUrls.h"
 #include "support/UiLanguage.h"
@@ -9,6 +10,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -103,13 +106,15 @@ TEST(RootViewToolbar, ShowsTheVersionAndLinksToTheMakerAndTheDonationPage) {
     // Never cut short, however narrow the bar.
     EXPECT_GE(version->width(), version->sizeHint().width());
 
-    auto* logo = root.findChild<QPushButton*>(QStringLiteral("makerLogo"));
+    auto* logo = root.findChild<QToolButton*>(QStringLiteral("makerLogo"));
     auto* donation = root.findChild<QPushButton*>(QStringLiteral("donation"));
     ASSERT_NE(logo, nullptr);
     ASSERT_NE(donation, nullptr);
     EXPECT_EQ(logo->toolTip(), QStringLiteral("Open ") + Donation::makerDomain() + QStringLiteral(" in the browser"));
     EXPECT_EQ(donation->text(), QStringLiteral("Buy me a coffee"));
-    EXPECT_GT(logo->height(), 20);
+    // The whole logo fits, left of the tabs.
+    EXPECT_GE(logo->width(), int(KelvaroLogo::logoSize(22).width()));
+    EXPECT_LE(logo->geometry().right(), root.tabBar()->geometry().left());
     QTest::mouseClick(logo, Qt::LeftButton);
     QTest::mouseClick(donation, Qt::LeftButton);
     EXPECT_EQ(opened.urls, (QList<QUrl>{Donation::makerSite(), Donation::url()}));

@@ -1,41 +1,49 @@
 #include "ui/brand/Brand.h"
 
 #include <QPainter>
-#include <QPolygonF>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 // A mesh drawn this size and scaled up smoothly looks the same as one drawn at full size:
 // it holds no detail finer than a few pixels.
 constexpr int meshResolution = 96;
-// Cells per patch side; each cell is filled with its centre's colour.
-constexpr int cellsPerPatch = 24;
 
-QPointF bilinear(const QPointF& topLeft, const QPointF& topRight, const QPointF& bottomLeft, const QPointF& bottomRight,
-                 double u, double v) {
-    return (1 - v) * ((1 - u) * topLeft + u * topRight) + v * ((1 - u) * bottomLeft + u * bottomRight);
+double cross(const QPointF& a, const QPointF& b) {
+    return a.x() * b.y() - a.y() * b.x();
 }
 
-QColor bilinearColor(const std::array<QColor, 4>& corners, double u, double v) {
-    return Brand::mix(Brand::mix(corners[0], corners[1], u), Brand::mix(corners[2], corners[3], u), v);
-}
-
-void paintPatch(QPainter& painter, const std::array<QPointF, 4>& points, const std::array<QColor, 4>& colors) {
-    const double step = 1.0 / cellsPerPatch;
-    for (int row = 0; row < cellsPerPatch; ++row) {
-        for (int column = 0; column < cellsPerPatch; ++column) {
-            const double u0 = column * step, v0 = row * step;
-            auto at = [&](double u, double v) {
-                return bilinear(points[0], points[1], points[2], points[3], u, v);
-            };
-            // Slightly larger than the cell, so that no seam shows between neighbours.
-            const double pad = step * 0.15;
-            const QPolygonF cell({at(u0 - pad, v0 - pad), at(u0 + step + pad, v0 - pad), at(u0 + step + pad, v0 + step + pad),
-                                  at(u0 - pad, v0 + step + pad)});
-            painter.setBrush(bilinearColor(colors, u0 + step / 2, v0 + step / 2));
-            painter.drawPolygon(cell);
-        }
+// Where `p` lies in the quad a (top left), b (top right), c (bottom right), d (bottom left),
+// as (u, v) between 0 and 1 when inside: the inverse of bilinear interpolation.
+QPointF inverseBilinear(const QPointF& p, const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d) {
+    const QPointF e = b - a, f = d - a, g = a - b + c - d, h = p - a;
+    const double k2 = cross(g, f);
+    const double k1 = cross(e, f) + cross(h, g);
+    const double k0 = cross(h, e);
+    auto uFor = [&](double v) { return (h.x() - f.x() * v) / (e.x() + g.x() * v); };
+    if (std::abs(k2) < 1e-9) {
+        const double v = -k0 / k1;
+        return {uFor(v), v};
     }
+    const double root = std::sqrt(std::max(0.0, k1 * k1 - 4 * k0 * k2));
+    double v = (-k1 - root) / (2 * k2);
+    double u = uFor(v);
+    if (u < 0 || u > 1 || v < 0 || v > 1) {
+        v = (-k1 + root) / (2 * k2);
+        u = uFor(v);
+    }
+    return {u, v};
+}
+
+// How far (u, v) lies outside the unit square; 0 inside.
+double outside(const QPointF& uv) {
+    return std::max({0.0, -uv.x(), uv.x() - 1, -uv.y(), uv.y() - 1});
+}
+
+QRgb bilinearColor(const std::array<QColor, 4>& corners, double u, double v) {
+    const QColor colour = Brand::mix(Brand::mix(corners[0], corners[1], u), Brand::mix(corners[2], corners[3], u), v);
+    return colour.rgb();
 }
 }
 
@@ -72,17 +80,44 @@ std::array<QColor, 9> meshColors() {
 
 QImage meshImage(double phase, QSize size) {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(pink());
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.scale(size.width(), size.height());
     const std::array<QPointF, 9> points = meshPoints(phase);
     const std::array<QColor, 9> colors = meshColors();
+    struct Patch {
+        std::array<QPointF, 4> corners;  // top left, top right, bottom right, bottom left
+        std::array<QColor, 4> colors;    // top left, top right, bottom left, bottom right
+    };
+    std::array<Patch, 4> patches;
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 2; ++column) {
-            const int i = row * 3 + column;
-            paintPatch(painter, {points[i], points[i + 1], points[i + 3], points[i + 4]},
-                       {colors[i], colors[i + 1], colors[i + 3], colors[i + 4]});
+            const size_t i = size_t(row * 3 + column);
+            patches[size_t(row * 2 + column)] = {{points[i], points[i + 1], points[i + 4], points[i + 3]},
+                                                 {colors[i], colors[i + 1], colors[i + 3], colors[i + 4]}};
+        }
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const QPointF p((x + 0.5) / size.width(), (y + 0.5) / size.height());
+            // The patch that holds the point; at a seam, the one it is least outside of.
+            const Patch* best = nullptr;
+            QPointF bestUV;
+            double bestOutside = std::numeric_limits<double>::max();
+            for (const Patch& patch : patches) {
+                const QPointF uv = inverseBilinear(p, patch.corners[0], patch.corners[1], patch.corners[2], patch.corners[3]);
+                const double away = std::isfinite(uv.x()) && std::isfinite(uv.y()) ? outside(uv) : bestOutside;
+                if (away < bestOutside) {
+                    best = &patch;
+                    bestUV = uv;
+                    bestOutside = away;
+                }
+                if (away == 0)
+                    break;
+            }
+            if (!best) {
+                line[x] = pink().rgb();
+                continue;
+            }
+            line[x] = bilinearColor(best->colors, std::clamp(bestUV.x(), 0.0, 1.0), std::clamp(bestUV.y(), 0.0, 1.0));
         }
     }
     return image;

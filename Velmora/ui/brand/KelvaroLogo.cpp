@@ -1,7 +1,5 @@
 #include "ui/brand/KelvaroLogo.h"
 
-#include "app/Palette.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,25 +50,22 @@ QColor withOpacity(QColor colour, qreal opacity) {
 }
 }
 
-KelvaroLogo::KelvaroLogo(qreal height, bool onDark, QWidget* parent) : QWidget(parent), m_height(height), m_onDark(onDark) {
-    setAccessibleName(QStringLiteral("Kelvaro Studio"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
+namespace KelvaroLogo {
 
-QColor KelvaroLogo::orange() { return QColor(245, 166, 35); }
-QColor KelvaroLogo::light() { return QColor(232, 244, 248); }
-QColor KelvaroLogo::navy() { return QColor(13, 31, 45); }
+QColor orange() { return QColor(245, 166, 35); }
+QColor light() { return QColor(232, 244, 248); }
+QColor navy() { return QColor(13, 31, 45); }
 
-QColor KelvaroLogo::ink(bool onDark, bool darkScheme) {
+QColor ink(bool onDark, bool darkScheme) {
     return onDark || darkScheme ? light() : navy();
 }
 
-QSizeF KelvaroLogo::logoSize(qreal height) {
+QSizeF logoSize(qreal height) {
     const qreal unit = height / 70;
     return {markWidth * unit + 0.38 * height + textWidth(height), height};
 }
 
-void KelvaroLogo::paint(QPainter& painter, const QPointF& topLeft, qreal height, const QColor& ink) {
+void paint(QPainter& painter, const QPointF& topLeft, qreal height, const QColor& ink) {
     const qreal unit = height / 70;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -98,12 +93,14 @@ void KelvaroLogo::paint(QPainter& painter, const QPointF& topLeft, qreal height,
     painter.restore();
 }
 
-QSize KelvaroLogo::sizeHint() const {
-    return logoSize(m_height).toSize() + QSize(1, 0);
+QPixmap pixmap(qreal height, const QColor& ink, qreal devicePixelRatio) {
+    const QSize pixels = (logoSize(height) * devicePixelRatio).toSize() + QSize(1, 1);
+    QPixmap picture(pixels);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    paint(painter, QPointF(0, 0), height, ink);
+    return picture;
 }
 
-void KelvaroLogo::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const qreal top = (height() - m_height) / 2;
-    paint(painter, QPointF(0, top), m_height, ink(m_onDark, Palette::isDark()));
 }

@@ -62,6 +62,7 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     m_layout->addWidget(m_errorLine, 0, Qt::AlignHCenter);
     m_layout->addStretch(1);
     setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turned it on
 
     m_scroll->setDuration(scrollMilliseconds);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);

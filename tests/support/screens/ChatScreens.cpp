@@ -1,5 +1,5 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
-// (scripts/screenshots). Usage: velmora-screens empty|answer|error|splash [--dark] [--theme NAME]
+// (scripts/screenshots). Usage: velmora-screens empty|answer|error|memory|splash [--dark] [--theme NAME]
 // [--at MS] ("splash" holds the splash at MS milliseconds after its start, 1600 by default).
 #include "app/AppTheme.h"
 #include "app/RootView.h"
@@ -98,8 +98,10 @@ int main(int argc, char* argv[]) {
         fillAnswer(root.chatView()->model());
     else if (scene == QLatin1String("error"))
         fillError(root.chatView()->model());
+    else if (scene == QLatin1String("memory"))
+        root.setCurrentIndex(RootView::coreKnowledgeTab);
     else if (scene != QLatin1String("empty") && scene != QLatin1String("splash")) {
-        std::fputs("usage: velmora-screens empty|answer|error|splash [--dark] [--theme NAME]\n", stderr);
+        std::fputs("usage: velmora-screens empty|answer|error|memory|splash [--dark] [--theme NAME]\n", stderr);
         return 2;
     }
     root.resize(720, 760);

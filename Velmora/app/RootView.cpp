@@ -7,6 +7,7 @@
 #include "app/ServiceCommand.h"
 #include "app/SplashView.h"
 #include "engine/Lang.h"
+#include "ui/Animations.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
 #include "ui/brand/KelvaroLogo.h"
@@ -136,11 +137,7 @@ void RootView::endSplash(bool animated) {
         splash->deleteLater();
         return;
     }
-    auto* exit = new QVariantAnimation(splash);
-    exit->setDuration(splashExitMilliseconds);
-    exit->setEasingCurve(QEasingCurve::InOutQuad);
-    exit->setStartValue(0.0);
-    exit->setEndValue(1.0);
+    QVariantAnimation* exit = Animations::easedInOut(splash, splashExitMilliseconds);
     connect(exit, &QVariantAnimation::valueChanged, splash,
             [splash](const QVariant& value) { splash->setExitProgress(value.toReal()); });
     connect(exit, &QVariantAnimation::finished, splash, &QObject::deleteLater);

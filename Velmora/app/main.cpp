@@ -63,6 +63,8 @@ QString urlArgument(const QStringList& arguments) {
 }
 
 constexpr int firstPaintDeadlineMs = 10000;
+constexpr int initialWidth = 760;
+constexpr int initialHeight = 760;
 
 // Ends the app once the watched view has painted for the first time.
 class QuitAtFirstPaint : public QObject {
@@ -143,11 +145,13 @@ int main(int argc, char* argv[]) {
 
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
+    // Room for the toolbar beside the three tabs; the window may still be made smaller.
+    root.resize(initialWidth, initialHeight);
     root.showSplash();
     receiveLaterStarts(instance, root);
     root.receive(url);
     QuitAtFirstPaint quitAtFirstPaint;
-    if (parser.isSet(quitAfterStart)) {
+    if (service.line.isEmpty() && parser.isSet(quitAfterStart)) {
         root.chatView()->installEventFilter(&quitAtFirstPaint);
         // A chat that is never painted is a failed start, not a hang.
         QTimer::singleShot(firstPaintDeadlineMs, &app, [] { QCoreApplication::exit(1); });

@@ -3,6 +3,7 @@
 #include "app/AppTheme.h"
 #include "app/Palette.h"
 #include "app/ThemeChanges.h"
+#include "ui/Animations.h"
 #include "ui/Blur.h"
 #include "ui/brand/Brand.h"
 
@@ -50,12 +51,9 @@ QImage glowLayer(AppTheme theme, bool dark, QSizeF size) {
 }
 }
 
-AppBackdrop::AppBackdrop(QWidget* parent) : QWidget(parent), m_fade(new QVariantAnimation(this)) {
+AppBackdrop::AppBackdrop(QWidget* parent)
+    : QWidget(parent), m_fade(Animations::easedInOut(this, themeFadeMilliseconds)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_fade->setDuration(themeFadeMilliseconds);
-    m_fade->setEasingCurve(QEasingCurve::InOutQuad);
-    m_fade->setStartValue(0.0);
-    m_fade->setEndValue(1.0);
     connect(m_fade, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_fade, &QVariantAnimation::finished, this, [this] { m_previous = QImage(); });
     connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, &AppBackdrop::fadeFromCurrentLook);

@@ -2,6 +2,7 @@
 
 #include "app/AppTheme.h"
 #include "app/ThemeChanges.h"
+#include "ui/Animations.h"
 #include "ui/Look.h"
 #include "ui/brand/Brand.h"
 
@@ -31,12 +32,8 @@ QFont nameFont() {
 }
 }
 
-ThemePicker::ThemePicker(QWidget* parent) : QWidget(parent), m_ring(new QVariantAnimation(this)) {
+ThemePicker::ThemePicker(QWidget* parent) : QWidget(parent), m_ring(Animations::easedInOut(this, ringFadeMilliseconds)) {
     setCursor(Qt::PointingHandCursor);
-    m_ring->setDuration(ringFadeMilliseconds);
-    m_ring->setEasingCurve(QEasingCurve::InOutQuad);
-    m_ring->setStartValue(0.0);
-    m_ring->setEndValue(1.0);
     connect(m_ring, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, qOverload<>(&QWidget::update));
 }

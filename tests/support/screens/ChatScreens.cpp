@@ -1,16 +1,19 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
-// (scripts/screenshots). Usage: velmora-screens empty|answer|error|memory|splash [--dark] [--theme NAME]
+// (scripts/screenshots). Usage: velmora-screens empty|answer|error|memory|picker|splash [--dark] [--theme NAME]
 // [--at MS] ("splash" holds the splash at MS milliseconds after its start, 1600 by default).
 #include "app/AppTheme.h"
 #include "app/RootView.h"
 #include "app/SplashView.h"
 #include "engine/ChatModel.h"
 #include "platform/lm/ScriptedModel.h"
+#include "ui/GlassTile.h"
+#include "ui/ThemePicker.h"
 #include "ui/chat/ChatView.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace {
@@ -66,6 +69,15 @@ void fillAnswer(ChatModel& model) {
     model.setMessages({question, answer});
 }
 
+// The theme swatches on a glass tile over the chat, where a settings panel shows them.
+void showThemePicker(ChatView& chat) {
+    auto* tile = new GlassTile(22, std::nullopt, &chat);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->addWidget(new ThemePicker(tile));
+    tile->setGeometry(12, 70, 696, tile->sizeHint().height());
+}
+
 void fillError(ChatModel& model) {
     model.setMessages({message(true, QStringLiteral("Summarise the whole book, chapter by chapter, in detail."), QTime(21, 5))});
     model.setError(QStringLiteral("The conversation no longer fits into the model's context window. Start a new chat "
@@ -100,8 +112,10 @@ int main(int argc, char* argv[]) {
         fillError(root.chatView()->model());
     else if (scene == QLatin1String("memory"))
         root.setCurrentIndex(RootView::coreKnowledgeTab);
+    else if (scene == QLatin1String("picker"))
+        showThemePicker(*root.chatView());
     else if (scene != QLatin1String("empty") && scene != QLatin1String("splash")) {
-        std::fputs("usage: velmora-screens empty|answer|error|memory|splash [--dark] [--theme NAME]\n", stderr);
+        std::fputs("usage: velmora-screens empty|answer|error|memory|picker|splash [--dark] [--theme NAME]\n", stderr);
         return 2;
     }
     root.resize(720, 760);

@@ -7,6 +7,7 @@
 #include "app/ServiceCommand.h"
 #include "app/SplashView.h"
 #include "engine/Lang.h"
+#include "translator/TranslatorView.h"
 #include "ui/Animations.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
@@ -91,7 +92,7 @@ RootView::RootView(QWidget* parent) : QTabWidget(parent) {
            QStringLiteral("Chat"));
     addTab(new ContextView, Symbols::icon(QStringLiteral("pin"), tabSymbolSize, ink, devicePixelRatioF()),
            Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
-    addTab(new QLabel(this), Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
+    addTab(new TranslatorView(this), Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
            Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
     addToolbar();
     showTabForRequest();

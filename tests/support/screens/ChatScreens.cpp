@@ -1,7 +1,7 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
-// (scripts/screenshots). Usage: velmora-screens empty|answer|error|pictures|memory|picker|splash
-// [--dark] [--theme NAME] [--at MS] ("splash" holds the splash at MS milliseconds after its
-// start, 1600 by default).
+// (scripts/screenshots). Usage: velmora-screens
+// empty|answer|error|pictures|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS]
+// ("splash" holds the splash at MS milliseconds after its start, 1600 by default).
 #include "app/AppTheme.h"
 #include "app/RootView.h"
 #include "app/SplashView.h"
@@ -10,6 +10,8 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/lm/ScriptedModel.h"
+#include "translator/TranslatorModel.h"
+#include "translator/TranslatorView.h"
 #include "ui/GlassTile.h"
 #include "ui/ThemePicker.h"
 #include "ui/chat/ChatView.h"
@@ -153,6 +155,22 @@ void fillError(ChatModel& model) {
                                   "and ask again."));
 }
 
+void fillTranslator(RootView& root) {
+    root.setCurrentIndex(RootView::translatorTab);
+    auto* view = static_cast<TranslatorView*>(root.widget(RootView::translatorTab));
+    TranslatorModel& model = view->model();
+    model.setFirst(TranslatorLanguage::byID(QStringLiteral("en-GB")));
+    model.setSecond(TranslatorLanguage::byID(QStringLiteral("sv-SE")));
+    model.setTurns({
+        TranslatorTurn(true, QStringLiteral("Excuse me, where is the central station?"),
+                       QStringLiteral("Ursäkta, var ligger centralstationen?")),
+        TranslatorTurn(false, QStringLiteral("Gå rakt fram och ta sedan andra gatan till vänster."),
+                       QStringLiteral("Go straight ahead and then take the second street on the left.")),
+        TranslatorTurn(true, QStringLiteral("Thank you! Is it far to walk?"), QStringLiteral("Tack! Är det långt att gå?")),
+        TranslatorTurn(false, QStringLiteral("Nej, ungefär tio minuter."), QStringLiteral("No, about ten minutes.")),
+    });
+}
+
 }
 
 int main(int argc, char* argv[]) {
@@ -182,13 +200,15 @@ int main(int argc, char* argv[]) {
         fillPictures(root.chatView()->model(), pictures.path());
     else if (scene == QLatin1String("error"))
         fillError(root.chatView()->model());
+    else if (scene == QLatin1String("translator"))
+        fillTranslator(root);
     else if (scene == QLatin1String("memory"))
         root.setCurrentIndex(RootView::coreKnowledgeTab);
     else if (scene == QLatin1String("picker"))
         showThemePicker(*root.chatView());
     else if (scene != QLatin1String("empty") && scene != QLatin1String("splash")) {
-        std::fputs("usage: velmora-screens empty|answer|error|pictures|memory|picker|splash [--dark] [--theme NAME] "
-                   "[--at MS]\n",
+        std::fputs("usage: velmora-screens empty|answer|error|pictures|translator|memory|picker|splash [--dark] "
+                   "[--theme NAME] [--at MS]\n",
                    stderr);
         return 2;
     }

@@ -13,6 +13,8 @@ packages=(
   libpoppler-qt6-dev zlib1g-dev libzip-dev antiword
   libgmime-3.0-dev libexiv2-dev
   tesseract-ocr poppler-utils
+  desktop-file-utils appstream fonts-noto-color-emoji fonts-symbola
+  xvfb xauth imagemagick
 )
 
 missing=()

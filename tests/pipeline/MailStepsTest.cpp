@@ -1,5 +1,6 @@
 #include "TurnFixture.h"
 
+#include "engine/ModelErrors.h"
 #include "pipeline/MailSteps.h"
 #include "platform/store/UserDefaults.h"
 #include "support/TestMaildir.h"
@@ -79,7 +80,7 @@ TEST_F(MailStepsTest, AMailThatCannotBeWrittenSaysWhyAndIsArchivedToo) {
     model->queueError(GenerationError::Kind::guardrailViolation);
     send(u"Schreib eine Mail an Tom: ich komme heute etwas später"_s);
     EXPECT_EQ(last().text, u"Die Mail ließ sich leider nicht schreiben ("_s +
-                               GenerationError(GenerationError::Kind::guardrailViolation, u"scripted"_s).description() +
+                               ModelErrors::description(GenerationError(GenerationError::Kind::guardrailViolation, u"scripted"_s)) +
                                u")."_s);
     EXPECT_TRUE(last().tools.isEmpty());
     EXPECT_FALSE(last().working);

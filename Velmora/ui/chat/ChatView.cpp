@@ -11,6 +11,7 @@
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 #include "ui/chat/MessageList.h"
+#include "ui/chat/SetAsideNotice.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -72,6 +73,8 @@ ChatView::ChatView(QWidget* parent)
       m_dialogs{chooseAttachmentsWithDialog, chooseSavePathWithDialog} {
     auto* layout = Layouts::column(this, 0);
     layout->addWidget(makeHeader());
+    m_setAsideNotice = new SetAsideNotice(SetAsideNotice::filesSetAsideAtStart(), this);
+    layout->addWidget(m_setAsideNotice);
     m_list = new MessageList(*m_model, this);
     layout->addWidget(m_list, 1);
     m_inputBar = new InputBar(*m_model, this);

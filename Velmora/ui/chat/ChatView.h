@@ -13,6 +13,7 @@ class ChatModel;
 class DropHighlight;
 class InputBar;
 class MessageList;
+class SetAsideNotice;
 
 // The chat tab: the model's readiness on top, the conversation, and the input bar. It owns
 // the chat's model for as long as it lives, saves the chat whenever a turn ends, takes
@@ -33,6 +34,8 @@ public:
     MessageList* messageList() const { return m_list; }
     InputBar* inputBar() const { return m_inputBar; }
     DropHighlight* dropHighlight() const { return m_dropHighlight; }
+    // Says once which data files could not be read at start and where they were set aside.
+    SetAsideNotice* setAsideNotice() const { return m_setAsideNotice; }
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // The phrase naming the language a text is to be translated into ("auf Englisch"):
@@ -57,5 +60,6 @@ private:
     MessageList* m_list;
     InputBar* m_inputBar;
     DropHighlight* m_dropHighlight;
+    SetAsideNotice* m_setAsideNotice;
     Dialogs m_dialogs;
 };

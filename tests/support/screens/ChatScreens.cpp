@@ -1,11 +1,15 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
-// (scripts/screenshots). Usage: velmora-screens empty|answer|error [--dark]
+// (scripts/screenshots). Usage: velmora-screens empty|answer|error|attachment|nomodel|setaside [--dark]
 #include "app/RootView.h"
 #include "engine/ChatModel.h"
+#include "engine/ModelErrors.h"
 #include "platform/lm/ScriptedModel.h"
+#include "platform/store/DataFolder.h"
 #include "ui/chat/ChatView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPalette>
 #include <QStyleFactory>
 #include <cstdio>
@@ -69,6 +73,38 @@ void fillError(ChatModel& model) {
                                   "and ask again."));
 }
 
+// A text file picked with the paperclip, waiting as a chip for the question about it.
+void attachFile(ChatModel& model) {
+    const QString path = QDir::temp().filePath(QStringLiteral("velmora-screens-rental-agreement.txt"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("Rental agreement\nThe rent is 950 EUR a month, due on the third working day.\n");
+    file.close();
+    model.addAttachments({QUrl::fromLocalFile(path)});
+    model.setInput(QStringLiteral("When is the rent due?"));
+}
+
+// A long chat, then a question that needs the model on a machine without one.
+void failWithoutModel(ChatModel& model, ScriptedModel& scripted) {
+    scripted.setAvailability(ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile));
+    QList<ChatMessage> messages;
+    for (int i = 0; i < 6; ++i) {
+        messages.append(message(true, QStringLiteral("How many steps did I walk on day %1?").arg(i + 1), QTime(9, 10 + i)));
+        messages.append(message(false, QStringLiteral("I have no access to health data on this computer."), QTime(9, 10 + i)));
+    }
+    messages.append(message(true, QStringLiteral("What is the capital of Germany?"), QTime(9, 30)));
+    model.setMessages(messages);
+    model.setError(ModelErrors::description(
+        GenerationError(GenerationError::Kind::assetsUnavailable, QStringLiteral("no model file"))));
+}
+
+// A chats.json that cannot be read, found at start.
+void breakSavedChats() {
+    QFile file(DataFolder::path() + QStringLiteral("/chats.json"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("[{\"id\": \"not a chat\"");
+}
+
 }
 
 int main(int argc, char* argv[]) {
@@ -80,14 +116,20 @@ int main(int argc, char* argv[]) {
     const QString scene = arguments.value(1);
 
     const auto model = ScriptedModel::install();
+    if (scene == QLatin1String("setaside"))
+        breakSavedChats();
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
     if (scene == QLatin1String("answer"))
         fillAnswer(root.chatView()->model());
     else if (scene == QLatin1String("error"))
         fillError(root.chatView()->model());
-    else if (scene != QLatin1String("empty")) {
-        std::fputs("usage: velmora-screens empty|answer|error [--dark]\n", stderr);
+    else if (scene == QLatin1String("attachment"))
+        attachFile(root.chatView()->model());
+    else if (scene == QLatin1String("nomodel"))
+        failWithoutModel(root.chatView()->model(), *model);
+    else if (scene != QLatin1String("empty") && scene != QLatin1String("setaside")) {
+        std::fputs("usage: velmora-screens empty|answer|error|attachment|nomodel|setaside [--dark]\n", stderr);
         return 2;
     }
     root.resize(720, 760);

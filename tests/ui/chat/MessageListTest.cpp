@@ -98,3 +98,27 @@ TEST(MessageList, OnlyAChangeOfTheConversationScrollsToItsEnd) {
     model.setMessages(grown);
     EXPECT_TRUE(QTest::qWaitFor([&] { return lastRowAtBottom(list); }, 2000)) << bar->value() << " of " << bar->maximum();
 }
+
+// The error of a turn sits below the last row: in a long chat it must scroll into view.
+TEST(MessageList, ANewErrorScrollsIntoView) {
+    ChatModel model;
+    model.setMessages(conversation(12));
+    MessageList list(model);
+    list.resize(420, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTest::qWait(300);
+    ASSERT_EQ(list.verticalScrollBar()->value(), 0);
+
+    model.setError(QStringLiteral("Das lokale Sprachmodell ist nicht verfügbar: keine Modelldatei gefunden."));
+
+    QWidget* errorText = list.findChild<QWidget*>(QStringLiteral("errorText"));
+    ASSERT_NE(errorText, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect inViewport(errorText->mapTo(list.viewport(), QPoint(0, 0)), errorText->size());
+            return list.viewport()->rect().contains(inViewport);
+        },
+        2000))
+        << list.verticalScrollBar()->value() << " of " << list.verticalScrollBar()->maximum();
+}

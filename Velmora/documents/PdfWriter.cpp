@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -44,10 +45,11 @@ QFont pdfFont(Face face, double size) {
     return font;
 }
 
+// Whether the text font or the emoji font itself has the glyph (not a fallback font).
 bool drawable(char32_t c) {
-    static const QFontMetricsF text{QFont(QFontInfo(FormattedText::font(Face::regular, 10)).family())};
-    static const QFontMetricsF emoji{QFont(emojiFamily)};
-    return text.inFontUcs4(c) || emoji.inFontUcs4(c);
+    static const QRawFont text = QRawFont::fromFont(QFont(QFontInfo(FormattedText::font(Face::regular, 10)).family()));
+    static const QRawFont emoji = QRawFont::fromFont(QFont(emojiFamily));
+    return text.supportsCharacter(c) || emoji.supportsCharacter(c);
 }
 
 QString printable(const QString& text) {

@@ -73,6 +73,13 @@ QString description(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
+QString clause(const std::exception& error) {
+    QString text = description(error);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
 QString reason(const ModelAvailability& availability) {
     if (!availability.unavailableReason)
         return {};

@@ -14,6 +14,8 @@ bool isGuardrail(const std::exception& error);
 bool isContextOverflow(const std::exception& error);
 // What went wrong, for the user: a sentence per kind of model error, any other error's own text.
 QString description(const std::exception& error);
+// The description as it reads inside brackets of a longer sentence: without its full stop.
+QString clause(const std::exception& error);
 // Why the model cannot answer ("no model file found"); empty when it can.
 QString reason(const ModelAvailability& availability);
 }

@@ -41,10 +41,13 @@ TEST(AttachmentRecognition, ReadsAScannedPdfPage) {
 }
 
 namespace {
-const QStringList leftColumn{
+const QStringList leftAbove{
     QStringLiteral("Der alte Hafen lag still im Morgennebel."),
-    QStringLiteral("Fischer zogen ihre Netze an Land und"),
-    QStringLiteral("zählten den Fang des frühen Tages."),
+    QStringLiteral("Fischer zogen ihre Netze an Land."),
+};
+const QStringList leftBelow{
+    QStringLiteral("Sie zählten den Fang des frühen Tages"),
+    QStringLiteral("und trugen die Kisten zum Markt."),
 };
 const QStringList rightColumn{
     QStringLiteral("Am Markt boten Händler frisches Brot,"),
@@ -53,26 +56,29 @@ const QStringList rightColumn{
     QStringLiteral("Kinder liefen lachend zur Schule hin."),
 };
 
-// A book page as a scanner sees it: a picture above the left column, two columns of text.
+// A book page as a scanner sees it: two columns side by side, a picture in the left one.
 QImage bookPage() {
-    QImage page(1800, 1100, QImage::Format_RGB32);
+    QImage page(2300, 1000, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(90, 90, 90));
     painter.setPen(Qt::NoPen);
-    painter.drawRect(80, 60, 760, 380);
+    painter.setBrush(QColor(90, 90, 90));
+    painter.drawRect(80, 250, 760, 330);
     painter.setBrush(QColor(200, 200, 200));
-    painter.drawEllipse(QPoint(300, 250), 120, 120);
-    painter.drawPolygon(QPolygon({QPoint(480, 420), QPoint(640, 140), QPoint(800, 420)}));
+    painter.drawEllipse(QPoint(300, 415), 110, 110);
+    painter.drawPolygon(QPolygon({QPoint(480, 560), QPoint(640, 290), QPoint(800, 560)}));
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setPixelSize(36);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    for (qsizetype i = 0; i < leftColumn.size(); ++i)
-        painter.drawText(80, int(540 + i * 70), leftColumn.at(i));
-    for (qsizetype i = 0; i < rightColumn.size(); ++i)
-        painter.drawText(960, int(120 + i * 70), rightColumn.at(i));
+    const auto column = [&](const QStringList& lines, int x, int top) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            painter.drawText(x, int(top + i * 70), lines.at(i));
+    };
+    column(leftAbove, 80, 120);
+    column(leftBelow, 80, 660);
+    column(rightColumn, 1350, 120);
     return page;
 }
 
@@ -108,7 +114,7 @@ TEST(AttachmentRecognition, AScannedBookPageWithAPictureKeepsItsColumnsInReading
     const ChatAttachment attachment =
         TestTasks::wait(ChatAttachment::load(QUrl::fromLocalFile(folder.path(QStringLiteral("buchseite.pdf")))));
 
-    const QString known = (leftColumn + rightColumn).join(u'\n');
+    const QString known = (leftAbove + leftBelow + rightColumn).join(u'\n');
     const QString read = attachment.text.section(QStringLiteral("[Seite 1]\n"), 1);
     EXPECT_GT(similarity(read, known), 0.9) << read.toStdString();
 }

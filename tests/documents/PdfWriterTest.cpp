@@ -1,6 +1,7 @@
 #include "documents/Exporter.h"
 #include "documents/FormattedText.h"
 #include "documents/PDFLogo.h"
+#include "documents/PdfWriter.h"
 #include "platform/pdf/PdfDocument.h"
 #include "support/UiLanguage.h"
 

@@ -4,6 +4,7 @@
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "ui/Look.h"
+#include "ui/Surface.h"
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
@@ -21,13 +22,17 @@ QColor wash() {
 }
 }
 
-SetAsideNotice::SetAsideNotice(const QList<File>& files, QWidget* parent)
-    : Surface(wash(), Corners::all(10), parent), m_text(new QLabel(this)) {
+SetAsideNotice::SetAsideNotice(const QList<File>& files, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("setAsideNotice"));
-    auto* layout = new QHBoxLayout(this);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(12, 0, 12, 6);
+    auto* tile = new Surface(wash(), Surface::Corners::all(10), this);
+    outer->addWidget(tile);
+    m_text = new QLabel(tile);
+    auto* layout = new QHBoxLayout(tile);
     layout->setContentsMargins(10, 8, 8, 8);
     layout->setSpacing(8);
-    auto* symbol = new QLabel(this);
+    auto* symbol = new QLabel(tile);
     symbol->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), symbolSize, noticeOrange,
                                       devicePixelRatioF()));
     layout->addWidget(symbol, 0, Qt::AlignTop);
@@ -42,7 +47,7 @@ SetAsideNotice::SetAsideNotice(const QList<File>& files, QWidget* parent)
     m_text->setFont(Look::font(Look::TextStyle::caption));
     layout->addWidget(m_text, 1);
 
-    auto* close = new QToolButton(this);
+    auto* close = new QToolButton(tile);
     close->setObjectName(QStringLiteral("closeNotice"));
     close->setAutoRaise(true);
     close->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), symbolSize, Look::secondary(), devicePixelRatioF()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Surface.h"
+#include <QWidget>
 
 #include <QList>
 #include <QString>
@@ -9,7 +9,7 @@ class QLabel;
 
 // Tells the user, once, that a data file could not be read and was set aside, and where
 // the old file now lies. Closed with its button; hidden when nothing was set aside.
-class SetAsideNotice : public Surface {
+class SetAsideNotice : public QWidget {
     Q_OBJECT
 public:
     struct File {

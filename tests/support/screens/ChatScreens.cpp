@@ -81,12 +81,11 @@ void attachFile(ChatModel& model) {
         file.write("Rental agreement\nThe rent is 950 EUR a month, due on the third working day.\n");
     file.close();
     model.addAttachments({QUrl::fromLocalFile(path)});
-    model.setInput(QStringLiteral("When is the rent due?"));
+    model.setInput(QStringLiteral("When is the rent due? 🏠"));
 }
 
 // A long chat, then a question that needs the model on a machine without one.
-void failWithoutModel(ChatModel& model, ScriptedModel& scripted) {
-    scripted.setAvailability(ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile));
+void failWithoutModel(ChatModel& model) {
     QList<ChatMessage> messages;
     for (int i = 0; i < 6; ++i) {
         messages.append(message(true, QStringLiteral("How many steps did I walk on day %1?").arg(i + 1), QTime(9, 10 + i)));
@@ -118,6 +117,8 @@ int main(int argc, char* argv[]) {
     const auto model = ScriptedModel::install();
     if (scene == QLatin1String("setaside"))
         breakSavedChats();
+    if (scene == QLatin1String("nomodel"))
+        model->setAvailability(ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile));
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
     if (scene == QLatin1String("answer"))
@@ -127,7 +128,7 @@ int main(int argc, char* argv[]) {
     else if (scene == QLatin1String("attachment"))
         attachFile(root.chatView()->model());
     else if (scene == QLatin1String("nomodel"))
-        failWithoutModel(root.chatView()->model(), *model);
+        failWithoutModel(root.chatView()->model());
     else if (scene != QLatin1String("empty") && scene != QLatin1String("setaside")) {
         std::fputs("usage: velmora-screens empty|answer|error|attachment|nomodel|setaside [--dark]\n", stderr);
         return 2;

@@ -15,6 +15,8 @@ packages=(
   tesseract-ocr poppler-utils
   desktop-file-utils appstream fonts-noto-color-emoji fonts-symbola
   xvfb xauth imagemagick
+  xdg-utils libsane-dev qt6-multimedia-dev libespeak-ng-dev espeak-ng-data
+  libpocketsphinx-dev pocketsphinx-en-us pocketsphinx-testdata
 )
 
 missing=()

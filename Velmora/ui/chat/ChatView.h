@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppInbox.h"
+#include "documents/CameraImport.h"
 #include "documents/GeneratedFile.h"
 
 #include <QList>
@@ -14,6 +15,7 @@ class DropHighlight;
 class InputBar;
 class MessageList;
 class SetAsideNotice;
+class VoiceControls;
 
 // The chat tab: the model's readiness on top, the conversation, and the input bar. It owns
 // the chat's model for as long as it lives, saves the chat whenever a turn ends, takes
@@ -36,6 +38,7 @@ public:
     DropHighlight* dropHighlight() const { return m_dropHighlight; }
     // Says once which data files could not be read at start and where they were set aside.
     SetAsideNotice* setAsideNotice() const { return m_setAsideNotice; }
+    VoiceControls* voiceControls() const { return m_voiceControls; }
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // The phrase naming the language a text is to be translated into ("auf Englisch"):
@@ -55,11 +58,15 @@ private:
     void focusInput();
     void attachChosenFiles();
     void saveFile(const GeneratedFile& file);
+    // A scanned page or a photo is attached like a picked file; without a device the
+    // error line says what was looked for.
+    QCoro::Task<> attachImported(QCoro::Task<CameraImport::Imported> importing);
 
     ChatModel* m_model;
     MessageList* m_list;
     InputBar* m_inputBar;
     DropHighlight* m_dropHighlight;
     SetAsideNotice* m_setAsideNotice;
+    VoiceControls* m_voiceControls;
     Dialogs m_dialogs;
 };

@@ -75,15 +75,28 @@ TEST(MessageList, TheErrorAndTheMemoryStatusShowWhileTheyAreSet) {
     EXPECT_EQ(list.statusText(), QString());
 }
 
-TEST(MessageList, OnlyAChangeOfTheConversationScrollsToItsEnd) {
+// A long chat shown in a small window, settled at its top.
+class ShownLongChat : public ::testing::Test {
+protected:
+    void SetUp() override {
+        list.resize(420, 300);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        QTest::qWait(300);
+    }
+
+    // The conversation is there before the list: opening a chat scrolls nowhere.
+    static ChatModel& holding(ChatModel& model, const QList<ChatMessage>& messages) {
+        model.setMessages(messages);
+        return model;
+    }
+
     ChatModel model;
-    model.setMessages(conversation(12));
-    MessageList list(model);
-    list.resize(420, 300);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    MessageList list{holding(model, conversation(12))};
+};
+
+TEST_F(ShownLongChat, OnlyAChangeOfTheConversationScrollsToItsEnd) {
     QScrollBar* bar = list.verticalScrollBar();
-    QTest::qWait(300);
     EXPECT_EQ(bar->value(), 0);
     ASSERT_GT(bar->maximum(), 0);
 
@@ -100,14 +113,7 @@ TEST(MessageList, OnlyAChangeOfTheConversationScrollsToItsEnd) {
 }
 
 // The error of a turn sits below the last row: in a long chat it must scroll into view.
-TEST(MessageList, ANewErrorScrollsIntoView) {
-    ChatModel model;
-    model.setMessages(conversation(12));
-    MessageList list(model);
-    list.resize(420, 300);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    QTest::qWait(300);
+TEST_F(ShownLongChat, ANewErrorScrollsIntoView) {
     ASSERT_EQ(list.verticalScrollBar()->value(), 0);
 
     model.setError(QStringLiteral("Das lokale Sprachmodell ist nicht verfügbar: keine Modelldatei gefunden."));

@@ -13,6 +13,8 @@ packages=(
   libpoppler-qt6-dev zlib1g-dev libzip-dev antiword
   libgmime-3.0-dev libexiv2-dev libical-dev
   tesseract-ocr poppler-utils
+  desktop-file-utils appstream fonts-noto-color-emoji fonts-symbola
+  xvfb xauth imagemagick
   xdg-utils libsane-dev qt6-multimedia-dev libespeak-ng-dev espeak-ng-data
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx-testdata
   desktop-file-utils appstream file

@@ -1,6 +1,7 @@
 #include "app/AvailabilityBanner.h"
 
 #include "engine/Lang.h"
+#include "engine/ModelErrors.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
@@ -44,7 +45,7 @@ QString AvailabilityBanner::textFor(const ModelAvailability& availability) {
     if (availability.isAvailable())
         return Lang::t(QStringLiteral("Lokales Modell bereit"), QStringLiteral("Local model ready"), QStringLiteral("Lokal modell redo"));
     return Lang::t(QStringLiteral("Nicht verfügbar"), QStringLiteral("Not available"), QStringLiteral("Inte tillgänglig"))
-        + QStringLiteral(": ") + availability.reason();
+        + QStringLiteral(": ") + ModelErrors::reason(availability);
 }
 
 QString AvailabilityBanner::symbolFor(const ModelAvailability& availability) {

@@ -3,14 +3,15 @@
 #include "engine/ChatModel.h"
 #include "engine/ChatTasks.h"
 #include "engine/Lang.h"
+#include "engine/ModelErrors.h"
 #include "ui/chat/MessageRow.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-IntentResult fallback(bool failed) {
-    if (failed)
-        return {VelmoraIntentRunner::modelUnavailable(), true};
+IntentResult fallback(const std::optional<QString>& error) {
+    if (error)
+        return {VelmoraIntentRunner::modelUnavailable(), true, error};
     return {Lang::t(u"Darauf habe ich keine Antwort."_s, u"I don't have an answer to that."_s,
                     u"Jag har inget svar på det."_s),
             false};
@@ -21,13 +22,16 @@ QString didNotWork() {
 }
 
 QCoro::Task<IntentResult> runJob(Art art, QString text, QString language, Lang reply) {
+    std::optional<QString> error;
     try {
         auto job = ChatTasks::run(art, text, language, reply);
         const QString answer = co_await std::move(job);
-        co_return IntentResult{answer, false};
-    } catch (const std::exception&) {
+        if (!answer.trimmed().isEmpty())
+            co_return IntentResult{answer, false};
+    } catch (const std::exception& failure) {
+        error = ModelErrors::description(failure);
     }
-    co_return IntentResult{didNotWork(), true};
+    co_return IntentResult{didNotWork(), true, error};
 }
 }
 
@@ -44,9 +48,9 @@ QCoro::Task<IntentResult> ask(QString question) {
             continue;
         if (message->text.isEmpty())
             break;
-        co_return IntentResult{cleanAnswer(message->text), chat.error().has_value()};
+        co_return IntentResult{cleanAnswer(message->text), chat.error().has_value(), chat.error()};
     }
-    co_return fallback(chat.error().has_value());
+    co_return fallback(chat.error());
 }
 
 QCoro::Task<IntentResult> summarize(QString text) {

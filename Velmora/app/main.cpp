@@ -113,6 +113,11 @@ int main(int argc, char* argv[]) {
         return IntentCommand::run(QCoreApplication::arguments());
     }
 
+    // Words the app does not know are refused here, before a display or a running app could
+    // take them for a URL.
+    if (const std::optional<QString> problem = IntentCommand::unknownWords(argumentsOf(argc, argv)))
+        return IntentCommand::refuseWithUsage(*problem);
+
     const QCommandLineOption quitAfterStart(QStringLiteral("quit-after-start"),
                                             QStringLiteral("Show the window, then quit once the chat has been painted (smoke test, start-up benchmark)."));
     QCommandLineParser parser;

@@ -7,16 +7,19 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
 #include <memory>
+#include <unicode/uchar.h>
 
 namespace {
 constexpr double pageHeight = 842;
@@ -30,6 +33,38 @@ constexpr double lowestRowEdge = 64;
 constexpr double cellSize = 10.5;
 
 using Face = FormattedText::Face;
+
+// Emoji need a font with outlines: the colour emoji font the screen uses has only bitmaps,
+// which a PDF shows as nothing. Symbola draws them; an emoji no font here has becomes a
+// visible box, and a skin-tone modifier it cannot draw is left out.
+const QString emojiFamily = QStringLiteral("Symbola");
+
+QFont pdfFont(Face face, double size) {
+    QFont font = FormattedText::font(face, size);
+    font.setFamilies({QFontInfo(font).family(), emojiFamily});
+    return font;
+}
+
+// Whether the text font or the emoji font itself has the glyph (not a fallback font).
+bool drawable(char32_t c) {
+    static const QRawFont text = QRawFont::fromFont(QFont(QFontInfo(FormattedText::font(Face::regular, 10)).family()));
+    static const QRawFont emoji = QRawFont::fromFont(QFont(emojiFamily));
+    return text.supportsCharacter(c) || emoji.supportsCharacter(c);
+}
+
+QString printable(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (drawable(c))
+            shown += QString::fromUcs4(&c, 1);
+        else if (u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC))
+            shown += QChar(0x25A1);
+        else if (!u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER))
+            shown += QString::fromUcs4(&c, 1);
+    }
+    return shown;
+}
 
 // The layout is given with the origin at the bottom-left, y upwards; Qt draws from the
 // top-left, y downwards.
@@ -64,7 +99,7 @@ public:
     }
 
     void drawFooter(int index) {
-        m_painter.setFont(FormattedText::font(Face::regular, 8.5));
+        m_painter.setFont(pdfFont(Face::regular, 8.5));
         m_painter.setPen(Qt::black);
         m_painter.drawText(QPointF(499, fromTop(36)),
                            Lang::ui().page() + u' ' + QString::number(index + 1));
@@ -93,7 +128,7 @@ private:
 
 QTextCharFormat charFormat(Face face, double size) {
     QTextCharFormat format;
-    format.setFont(FormattedText::font(face, size));
+    format.setFont(pdfFont(face, size));
     return format;
 }
 
@@ -129,7 +164,7 @@ std::unique_ptr<QTextDocument> layOut(const FormattedText& formatted, QPaintDevi
         }
         first = false;
         for (const FormattedText::Run& run : paragraph.runs)
-            cursor.insertText(run.text, charFormat(run.face, run.size));
+            cursor.insertText(printable(run.text), charFormat(run.face, run.size));
     }
     document->documentLayout()->documentSize();  // lays everything out once
     return document;
@@ -170,8 +205,8 @@ bool isNumberColumn(const TableData& table, qsizetype column) {
 }
 
 QList<double> columnWidths(const TableData& table, QPaintDevice* device) {
-    const QFontMetricsF bold(FormattedText::font(Face::bold, cellSize), device);
-    const QFontMetricsF regular(FormattedText::font(Face::regular, cellSize), device);
+    const QFontMetricsF bold(pdfFont(Face::bold, cellSize), device);
+    const QFontMetricsF regular(pdfFont(Face::regular, cellSize), device);
     QList<double> widths;
     for (qsizetype column = 0; column < table.header.size(); ++column) {
         const QFontMetricsF& metrics = column == 0 ? bold : regular;
@@ -239,12 +274,12 @@ private:
     }
 
     void drawCells(QPainter& painter, const QStringList& cells, double edge, Face face) const {
-        const QFont font = FormattedText::font(face, cellSize);
+        const QFont font = pdfFont(face, cellSize);
         const QFontMetricsF metrics(font, painter.device());
         double x = left;
         for (qsizetype column = 0; column < m_widths.size(); ++column) {
             const double width = m_widths.at(column);
-            const QString text = cells.value(column);
+            const QString text = printable(cells.value(column));
             double origin = x + cellPadding;
             if (m_numeric.at(column))
                 origin = x + width - cellPadding
@@ -310,9 +345,9 @@ QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
         QPainter& painter = pages.painter();
         double edge = 766;
         if (index == 0) {
-            painter.setFont(FormattedText::font(Face::bold, 20));
+            painter.setFont(pdfFont(Face::bold, 20));
             painter.setPen(Qt::black);
-            painter.drawText(QPointF(left, fromTop(724)), table.title);
+            painter.drawText(QPointF(left, fromTop(724)), printable(table.title));
             edge = 682;
         }
         next = grid.drawPage(painter, edge, next);

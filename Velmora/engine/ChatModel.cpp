@@ -170,6 +170,7 @@ bool ChatModel::updateMessage(const QUuid& id, const std::function<void(ChatMess
     if (index < 0)
         return false;
     change(m_messages[index]);
+    emit messageUpdated(id);
     emit messagesChanged();
     return true;
 }

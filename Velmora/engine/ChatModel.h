@@ -192,6 +192,9 @@ public:
 
 signals:
     void messagesChanged();
+    // One message changed in place (a streamed snapshot); the messagesChanged of the same
+    // change follows right after.
+    void messageUpdated(const QUuid& id);
     void inputChanged();
     void isBusyChanged();
     void errorChanged();

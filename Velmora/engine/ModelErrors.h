@@ -1,11 +1,21 @@
 #pragma once
 
+#include "platform/lm/ModelAvailability.h"
+
+#include <QString>
 #include <exception>
 
-// Tells the model's failures apart by kind, never by message text.
+// Tells the model's failures apart by kind, never by message text, and describes them to
+// the user in the interface language.
 namespace ModelErrors {
 // The model declined the content; the caller may retry on the permissive model.
 bool isGuardrail(const std::exception& error);
 // The conversation no longer fits the model's context; the caller may retry condensed.
 bool isContextOverflow(const std::exception& error);
+// What went wrong, for the user: a sentence per kind of model error, any other error's own text.
+QString description(const std::exception& error);
+// The description as it reads inside brackets of a longer sentence: without its full stop.
+QString clause(const std::exception& error);
+// Why the model cannot answer ("no model file found"); empty when it can.
+QString reason(const ModelAvailability& availability);
 }

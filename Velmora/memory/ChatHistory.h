@@ -31,6 +31,8 @@ public:
     QList<SavedChat> chats() const { return m_chats; }
     // Why changes are not reaching the disk; empty while they are.
     QString lastError() const { return m_file.lastError(); }
+    // Where the unreadable file found at start was set aside; empty when none was.
+    QString setAsidePath() const { return m_file.setAsidePath(); }
 
     // Stores the finished messages of a conversation under its chat id, at the front.
     void save(const QUuid& id, const QList<ChatMessage>& messages, const QSet<QUuid>& contextIDs);

@@ -44,6 +44,8 @@ public:
     QList<ContextWindow> regularWindows() const;
     // Why changes are not reaching the disk; empty while they are.
     QString lastError() const { return m_file.lastError(); }
+    // Where the unreadable file found at start was set aside; empty when none was.
+    QString setAsidePath() const { return m_file.setAsidePath(); }
 
     // Token measure: ceil(characters / 4.8) + 2, or the model's count + 2.
     static int estimateTokens(const QString& text);

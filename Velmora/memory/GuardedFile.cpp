@@ -35,8 +35,11 @@ FileRead GuardedFile::read() const {
 }
 
 void GuardedFile::setAside(const QDateTime& now) {
-    if (Quarantine::copyAside(path(), Quarantine::unreadableName(m_stem, now)).ok)
+    const QString name = Quarantine::unreadableName(m_stem, now);
+    if (Quarantine::copyAside(path(), name).ok) {
+        m_setAsidePath = m_folder + u'/' + name;
         return;
+    }
     m_writable = false;
     setError(notSetAsideText(m_stem + QStringLiteral(".json")));
 }

@@ -19,6 +19,8 @@ public:
     FileRead read() const;
     // Copies the file to "<stem>.unlesbar-<Unix seconds>.json" beside it.
     void setAside(const QDateTime& now);
+    // Where the unreadable file was copied to in this process; empty when nothing was set aside.
+    QString setAsidePath() const { return m_setAsidePath; }
     // Writes atomically unless writing is off; false when the bytes did not reach the disk.
     bool write(const QByteArray& bytes);
 
@@ -34,4 +36,5 @@ private:
     std::function<void()> m_onErrorChanged;
     bool m_writable = true;
     QString m_lastError;
+    QString m_setAsidePath;
 };

@@ -1,6 +1,6 @@
 #include "pipeline/DocumentStep.h"
 
-#include "pipeline/StreamFailure.h"
+#include "engine/ModelErrors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,7 +61,7 @@ QCoro::Task<StepOutcome> run(ChainInput input, DocumentMaker::Request request) {
         const DocumentMaker::Result result = co_await making;
         co_return made(result);
     } catch (const std::exception& error) {
-        co_return failed(StreamFailure::of(error).description);
+        co_return failed(ModelErrors::clause(error));
     }
 }
 

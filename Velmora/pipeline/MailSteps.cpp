@@ -1,6 +1,7 @@
 #include "pipeline/MailSteps.h"
 
 #include "documents/DocumentMaker.h"
+#include "engine/ModelErrors.h"
 #include "platform/lm/GenerationError.h"
 #include "tools/personal/MailReader.h"
 #include "tools/personal/MailWriter.h"
@@ -23,7 +24,7 @@ QCoro::Task<StepOutcome> readMail(MailReader::Request request, ChainInput input)
 QString failure(const GenerationError& error) {
     return Lang::t(u"Die Mail ließ sich leider nicht schreiben"_s, u"Sorry, the email could not be written"_s,
                    u"Mejlet kunde tyvärr inte skrivas"_s) +
-           u" ("_s + error.description() + u")."_s;
+           u" ("_s + ModelErrors::clause(error) + u")."_s;
 }
 
 QCoro::Task<StepOutcome> writeMail(ChainInput input) {

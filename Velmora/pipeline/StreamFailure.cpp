@@ -1,11 +1,9 @@
 #include "pipeline/StreamFailure.h"
 
 #include "engine/ModelErrors.h"
-#include "platform/lm/GenerationError.h"
 
 StreamFailure StreamFailure::of(const std::exception& error) {
-    const auto* generation = dynamic_cast<const GenerationError*>(&error);
-    const QString description = generation ? generation->description() : QString::fromUtf8(error.what());
+    const QString description = ModelErrors::description(error);
     if (ModelErrors::isGuardrail(error))
         return {Kind::guardrail, description};
     if (ModelErrors::isContextOverflow(error))

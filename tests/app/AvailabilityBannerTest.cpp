@@ -15,9 +15,11 @@ TEST(AvailabilityBanner, SaysWhetherTheModelIsReadyAndWhyNot) {
     const Case cases[] = {
         {Lang::de, ModelAvailability::available(), QStringLiteral("Lokales Modell bereit"), QStringLiteral("checkmark.seal.fill")},
         {Lang::en, ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile),
-         QStringLiteral("Not available: no model file"), QStringLiteral("exclamationmark.triangle.fill")},
+         QStringLiteral("Not available: no model file found"), QStringLiteral("exclamationmark.triangle.fill")},
+        {Lang::de, ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile),
+         QStringLiteral("Nicht verfügbar: keine Modelldatei gefunden"), QStringLiteral("exclamationmark.triangle.fill")},
         {Lang::sv, ModelAvailability::unavailable(ModelAvailability::Reason::failedToLoad, QStringLiteral("/x.gguf")),
-         QStringLiteral("Inte tillgänglig: failed to load"), QStringLiteral("exclamationmark.triangle.fill")},
+         QStringLiteral("Inte tillgänglig: modellfilen kunde inte läsas in"), QStringLiteral("exclamationmark.triangle.fill")},
     };
     const auto model = ScriptedModel::install();
     for (const Case& c : cases) {

@@ -1,8 +1,13 @@
+#include "support/PdfBuilder.h"
 #include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
+#include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -11,6 +16,7 @@ namespace {
 
 const QString routedAsAnswer =
     uR"({"structured": {"art": "antwort", "suchanfrage": "", "thema": "", "text": "", "zielsprache": ""}})"_s;
+const QString velmoraProgram = QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora");
 
 struct Outcome {
     int exitCode = -1;
@@ -18,34 +24,71 @@ struct Outcome {
     QString err;
 };
 
-// The app as a process with a private home; the scripted model answers when a script is given.
+// The app as a process with a private home and no display; the scripted model answers when
+// a script is given, else there is no model file at all.
 class IntentCommandTest : public ::testing::Test {
 protected:
-    Outcome velmora(const QStringList& arguments, const std::optional<QString>& scriptItems, const QByteArray& input = {}) {
+    IntentCommandTest() {
+        QDir().mkpath(folder.path(u"runtime"_s));
+        QFile::setPermissions(folder.path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ~IntentCommandTest() override {
+        if (instance.state() != QProcess::NotRunning) {
+            instance.kill();
+            instance.waitForFinished(5000);
+        }
+    }
+
+    QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const auto& [variable, path] : {std::pair{u"HOME"_s, u"home"_s}, {u"XDG_DATA_HOME"_s, u"home/.local/share"_s},
                                              {u"XDG_CONFIG_HOME"_s, u"home/.config"_s},
-                                             {u"XDG_CACHE_HOME"_s, u"home/.cache"_s}})
+                                             {u"XDG_CACHE_HOME"_s, u"home/.cache"_s},
+                                             {u"XDG_RUNTIME_DIR"_s, u"runtime"_s}})
             environment.insert(variable, folder.path(path));
-        environment.remove(u"VELMORA_MODEL"_s);
-        environment.remove(u"VELMORA_LM_BACKEND"_s);
+        for (const QString& variable : {u"VELMORA_MODEL"_s, u"VELMORA_LM_BACKEND"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s,
+                                        u"QT_QPA_PLATFORM"_s})
+            environment.remove(variable);
+        environment.insert(u"LANGUAGE"_s, u"en"_s);
+        return environment;
+    }
+
+    Outcome velmora(const QStringList& arguments, const std::optional<QString>& scriptItems, const QByteArray& input = {}) {
+        QProcessEnvironment settings = environment();
         if (scriptItems) {
-            const QString script = folder.path(u"script.json"_s);
             folder.write(u"script.json"_s, (u"{\"items\": ["_s + *scriptItems + u"]}"_s).toUtf8());
-            environment.insert(u"VELMORA_LM_BACKEND"_s, u"scripted"_s);
-            environment.insert(u"VELMORA_LM_SCRIPT"_s, script);
+            settings.insert(u"VELMORA_LM_BACKEND"_s, u"scripted"_s);
+            settings.insert(u"VELMORA_LM_SCRIPT"_s, folder.path(u"script.json"_s));
+            settings.insert(u"VELMORA_LM_CALLS"_s, folder.path(u"calls.jsonl"_s));
         }
         QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora"), arguments);
+        process.setProcessEnvironment(settings);
+        process.start(velmoraProgram, arguments);
         process.write(input);
         process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // The window of an app already running for the same user, on a screen of its own.
+    void startInstance() {
+        QProcessEnvironment settings = environment();
+        settings.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        instance.setProcessEnvironment(settings);
+        instance.start(velmoraProgram, QStringList());
+        const QString socket = folder.path(u"runtime/velmora/instance"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 20000)) << "the app did not start";
+    }
+
+    // What the scripted model was asked, one JSON line per request; empty when nothing.
+    QString modelCalls() const {
+        QFile calls(folder.path(u"calls.jsonl"_s));
+        return calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
+    }
+
     ScratchFolder folder;
+    QProcess instance;
 };
 
 }
@@ -57,13 +100,6 @@ TEST_F(IntentCommandTest, AskPrintsTheAnswerOfTheModel) {
     EXPECT_EQ(run.out, u"2 + 2 ist 4.\n"_s);
 }
 
-TEST_F(IntentCommandTest, WithoutAModelItSaysWhyAndFails) {
-    const Outcome run = velmora({u"ask"_s, u"Wie viel ist 2+2?"_s}, std::nullopt);
-
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains(u"(no model file"_s)) << run.err.toStdString();
-}
 
 TEST_F(IntentCommandTest, SummarizeAndTranslateReadAFileOrStandardInput) {
     const QString file = folder.path(u"wale.txt"_s);
@@ -99,9 +135,10 @@ TEST_F(IntentCommandTest, EmptyInputOrAFailedJobEndsWithAMessageAndAnErrorCode) 
     const Case cases[] = {
         {"a blank question", {u"ask"_s, u"  "_s}, {}, QString(), 2, u"velmora: ask needs a question\n"_s},
         {"empty standard input", {u"summarize"_s}, " \n", QString(), 2, u"velmora: summarize: the text is empty\n"_s},
-        {"a missing file", {u"translate"_s, u"/nicht/da.txt"_s}, {}, QString(), 2, u"velmora: cannot read /nicht/da.txt\n"_s},
+        {"a missing file", {u"translate"_s, u"/nicht/da.txt"_s}, {}, QString(), 2,
+         u"velmora: cannot read /nicht/da.txt (da.txt: No such file or directory)\n"_s},
         {"a refused job", {u"summarize"_s, u"-"_s}, "Ein Text.", u"{\"error\": \"guardrailViolation\"}"_s, 1,
-         u"That didn't work.\n"_s},
+         u"That didn't work. (The model's safety rules turned the request down.)\n"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,5 +146,115 @@ TEST_F(IntentCommandTest, EmptyInputOrAFailedJobEndsWithAMessageAndAnErrorCode) 
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.err, c.err);
         EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+// What a new user meets on the command line, the same whether the app's window runs or not.
+class CommandLineTable : public IntentCommandTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam())
+            startInstance();
+    }
+};
+
+TEST_P(CommandLineTable, AQuestionThatNeedsNoModelIsAnsweredWithoutOne) {
+    const Outcome run = velmora({u"ask"_s, u"How many steps did I walk today?"_s}, std::nullopt);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, u"I have no access to health data on this computer.\n"_s);
+}
+
+TEST_P(CommandLineTable, AQuestionForTheModelWithoutOneFailsWithTheReason) {
+    const Outcome run = velmora({u"ask"_s, u"What is the capital of Germany?"_s}, std::nullopt);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err, u"The local model isn't available right now. (The local language model is not available: no "
+                       u"model file found.)\n"_s);
+}
+
+TEST_P(CommandLineTable, DocumentsAreSummarisedFromTheirTextNotTheirBytes) {
+    folder.write(u"brief.pdf"_s, PdfBuilder().addTextPage({u"Die Wale singen im Nordmeer ihre langen Lieder."_s}).build());
+    QFile::copy(TestEnvironment::fixturePath(u"documents/lovely.docx"_s), folder.path(u"lovely.docx"_s));
+    struct Case {
+        QString file;
+        QString text;
+    };
+    const Case cases[] = {{u"brief.pdf"_s, u"Die Wale singen im Nordmeer"_s},
+                          {u"lovely.docx"_s, u"I love word documents. They are lovely."_s}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QFile::remove(folder.path(u"calls.jsonl"_s));
+        const Outcome run = velmora({u"summarize"_s, folder.path(c.file)}, u"{\"reply\": \"Kurz gesagt.\"}"_s);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, u"Kurz gesagt.\n"_s);
+        EXPECT_TRUE(modelCalls().contains(c.text)) << modelCalls().left(600).toStdString();
+        EXPECT_FALSE(modelCalls().contains(u"PK\\u0003"_s) || modelCalls().contains(u"%PDF"_s));
+    }
+}
+
+TEST_P(CommandLineTable, BinaryFilesAndUnknownWordsAreRefusedAsWrongUse) {
+    folder.write(u"daten.bin"_s, QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0", 24).repeated(40));
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString err;
+    };
+    const Case cases[] = {
+        {"a binary file", {u"summarize"_s, folder.path(u"daten.bin"_s)}, u"velmora: "_s + folder.path(u"daten.bin"_s) +
+                                                                          u" is no text, PDF, Word, OpenDocument or RTF file\n"_s},
+        {"a misspelt command", {u"summarise"_s, u"notes.txt"_s}, u"velmora: unknown command “summarise”\nUsage: velmora"_s},
+        {"an unknown option", {u"--bogus"_s}, u"velmora: unknown option “--bogus”\nUsage: velmora"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = velmora(c.arguments, u"{\"reply\": \"Kurz gesagt.\"}"_s);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith(c.err)) << run.err.toStdString();
+        EXPECT_TRUE(modelCalls().isEmpty());
+    }
+}
+
+TEST_P(CommandLineTable, AnEmptyAnswerOfTheModelIsAFailure) {
+    const Outcome run = velmora({u"translate"_s, u"-"_s}, u"{\"reply\": \"\"}"_s, "Guten Morgen");
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err, u"That didn't work. (The model's answer could not be read.)\n"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutARunningApp, CommandLineTable, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AppRunning" : "NoApp");
+                         });
+
+// Endless input, as a file or on standard input, is read up to the attachment cap and no further.
+TEST_F(IntentCommandTest, EndlessInputIsRefusedAtTheCap) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString standardInput;
+        QString err;
+    };
+    const Case cases[] = {
+        {"a file", {u"summarize"_s, u"/dev/zero"_s}, QString(), u"velmora: »zero« ist zu groß zum Lesen"_s},
+        {"standard input", {u"summarize"_s}, u"/dev/zero"_s, u"velmora: standard input is too large"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        if (!c.standardInput.isEmpty())
+            process.setStandardInputFile(c.standardInput);
+        process.start(velmoraProgram, c.arguments);
+        if (c.standardInput.isEmpty())
+            process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.startsWith(c.err)) << err.toStdString();
     }
 }

@@ -53,7 +53,7 @@ TEST_F(VelmoraIntentRunnerTest, WithoutAnAnswerItSaysWhy) {
              routeAsAnswer();
              model->queueError(GenerationError::Kind::assetsUnavailable);
          },
-         {u"The local model isn't available right now."_s, true}},
+         {u"The local model isn't available right now."_s, true, u"The local language model is not available."_s}},
         {"an answer of links only",
          u"Was ist der Sinn des Lebens?"_s,
          [this] {
@@ -77,7 +77,8 @@ TEST_F(VelmoraIntentRunnerTest, SummariesAnswerInTheTextsLanguageAndFailuresInTh
     EXPECT_TRUE(model->calls().last().instructions.contains(u"auf Deutsch"_s));
 
     model->queueError(GenerationError::Kind::guardrailViolation);
-    EXPECT_EQ(TestTasks::wait(VelmoraIntentRunner::summarize(text)), (IntentResult{u"That didn't work."_s, true}));
+    EXPECT_EQ(TestTasks::wait(VelmoraIntentRunner::summarize(text)),
+              (IntentResult{u"That didn't work."_s, true, u"The model's safety rules turned the request down."_s}));
 }
 
 TEST_F(VelmoraIntentRunnerTest, ATranslationWithoutTargetGoesToEnglish) {

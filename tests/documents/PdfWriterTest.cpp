@@ -1,6 +1,7 @@
 #include "documents/Exporter.h"
 #include "documents/FormattedText.h"
 #include "documents/PDFLogo.h"
+#include "documents/PdfWriter.h"
 #include "platform/pdf/PdfDocument.h"
 #include "support/UiLanguage.h"
 
@@ -187,4 +188,17 @@ TEST_F(PdfWriting, LogoIsStoredUpright) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), QSize(100, 300));
 }
+}
+
+// The screen's colour emoji font has no outlines and would print as nothing: emoji are
+// drawn with an outline font the PDF embeds, and one that no font here has shows as a box.
+TEST_F(PdfWriting, EmojiArePrintedWithAnEmbeddedOutlineFontOrAsAVisibleBox) {
+    const QByteArray pdf = PdfWriter::text(
+        FormattedText::build(QStringLiteral("Feier 🎉"), QStringLiteral("Alles gut 👍 und 🥲 danke"), std::nullopt),
+        std::nullopt);
+
+    EXPECT_TRUE(pdf.contains("/BaseFont /Symbola"));
+    EXPECT_FALSE(pdf.contains("NotoColorEmoji"));
+    const QString text = opened(pdf).text();
+    EXPECT_TRUE(text.contains(QStringLiteral("und \u25A1 danke"))) << text.toStdString();
 }

@@ -67,14 +67,47 @@ TEST_F(ChatStreamingTest, AFailedStreamKeepsWhatItShowedAndPassesTheErrorOn) {
     EXPECT_FALSE(last().working);
 }
 
-TEST_F(ChatStreamingTest, AStreamWithoutSnapshotsLeavesTheAnswerWorking) {
+TEST_F(ChatStreamingTest, AnEmptyAnswerFailsAndLeavesTheAnswerWorking) {
     const QUuid answerID = startTurn(QStringLiteral("Und?"));
     model->queueReply(QString());
 
-    stream(QStringLiteral("Und?"), answerID);
-
+    try {
+        stream(QStringLiteral("Und?"), answerID);
+        FAIL() << "no error";
+    } catch (const GenerationError& error) {
+        EXPECT_EQ(error.kind(), GenerationError::Kind::decodingFailure);
+    }
     EXPECT_TRUE(last().working);
     EXPECT_EQ(last().text, QString());
+}
+
+namespace {
+// Streams some text, then its final output parses to nothing (a malformed tool call).
+class EmptyFinalBackend final : public LanguageModelBackend {
+public:
+    ModelAvailability availability() override { return ModelAvailability::available(); }
+    QCoro::Task<ModelAvailability> prepare() override { co_return ModelAvailability::available(); }
+    QCoro::Task<int> tokenCount(QString text) override { co_return int(text.size() / 4); }
+    int openSession() override { return 1; }
+    void closeSession(int) override {}
+    QCoro::Task<ModelReply> generate(int, ModelRequest, SnapshotHandler onSnapshot) override {
+        if (onSnapshot)
+            onSnapshot(QStringLiteral("Es war einmal"));
+        co_return ModelReply{};
+    }
+};
+}
+
+TEST_F(ChatStreamingTest, AStreamWhoseFinalAnswerIsEmptyKeepsTheStreamedTextAndFails) {
+    const auto backend = std::make_shared<EmptyFinalBackend>();
+    LanguageModelBackend::install(backend);
+    const QUuid answerID = startTurn(QStringLiteral("Erzähl was."));
+
+    EXPECT_THROW(stream(QStringLiteral("Erzähl was."), answerID), GenerationError);
+
+    EXPECT_EQ(last().text, QStringLiteral("Es war einmal"));
+    EXPECT_FALSE(last().working);
+    LanguageModelBackend::install(model);
 }
 
 TEST_F(ChatStreamingTest, AResetDuringTheStreamLeavesTheNewConversationUntouched) {

@@ -3,6 +3,9 @@
 #include "engine/TurnRetries.h"
 #include "platform/lm/GenerationError.h"
 
+#include "support/UiLanguage.h"
+
+#include <QSet>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -32,6 +35,34 @@ TEST(ModelErrors, TellGuardrailAndOverflowApartByKindAlone) {
         EXPECT_EQ(ChatModel::isGuardrail(*c.error), c.guardrail) << c.what;
         EXPECT_EQ(ChatModel::isContextOverflow(*c.error), c.overflow) << c.what;
     }
+}
+
+// The user reads the error: every kind has its own sentence in each language, and none shows
+// the kind's programmer name or mixes in English.
+TEST(ModelErrors, EveryKindIsDescribedInTheInterfaceLanguage) {
+    const QList<Kind> kinds{Kind::exceededContextWindowSize, Kind::guardrailViolation, Kind::refusal,
+                            Kind::decodingFailure,           Kind::assetsUnavailable,  Kind::unsupportedLanguageOrLocale,
+                            Kind::rateLimited,               Kind::concurrentRequests};
+    for (const Lang lang : {Lang::de, Lang::en, Lang::sv}) {
+        const UiLanguage language(lang);
+        QSet<QString> sentences;
+        for (const Kind kind : kinds) {
+            const QString sentence = ModelErrors::description(GenerationError(kind, QStringLiteral("scripted")));
+            SCOPED_TRACE(sentence.toStdString());
+            EXPECT_FALSE(sentence.contains(GenerationError::toString(kind)));
+            EXPECT_FALSE(sentence.contains(QStringLiteral("scripted")));
+            EXPECT_TRUE(sentence.endsWith(u'.'));
+            sentences.insert(sentence);
+        }
+        EXPECT_EQ(sentences.size(), kinds.size());
+    }
+    const UiLanguage german(Lang::de);
+    EXPECT_EQ(ModelErrors::description(GenerationError(Kind::assetsUnavailable, QStringLiteral("no model file"))),
+              QStringLiteral("Das lokale Sprachmodell ist nicht verfügbar: keine Modelldatei gefunden."));
+    EXPECT_EQ(ModelErrors::description(std::runtime_error("Datei fehlt")), QStringLiteral("Datei fehlt"));
+    EXPECT_EQ(ModelErrors::reason(ModelAvailability::unavailable(ModelAvailability::Reason::failedToLoad, QStringLiteral("/m.gguf"))),
+              QStringLiteral("die Modelldatei ließ sich nicht laden"));
+    EXPECT_EQ(ModelErrors::reason(ModelAvailability::available()), QString());
 }
 
 TEST(TurnRetries, EachKindOnceAndNothingForOtherErrors) {

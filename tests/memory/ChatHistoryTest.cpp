@@ -256,6 +256,7 @@ TEST_F(ChatHistoryTest, AnUndecodableFileIsSetAsideBeforeTheNextSave) {
     const auto history = openHistory();
     EXPECT_TRUE(history->chats().isEmpty());
     EXPECT_EQ(folder.read(aside), bad);
+    EXPECT_EQ(history->setAsidePath(), folder.path(aside));
     EXPECT_TRUE(history->lastError().isEmpty());
 
     history->save(QUuid::createUuid(), exchange("Neu", now), {});

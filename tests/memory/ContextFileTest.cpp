@@ -140,6 +140,7 @@ TEST_F(ContextFile, AFileWithOneBadRecordIsSetAsideWholeAndTheBackupTakesOver) {
         ContextStore store(data.path(), clock());
 
         EXPECT_EQ(data.read(quarantineName()), bad) << name.toStdString();
+        EXPECT_EQ(store.setAsidePath(), data.path(quarantineName()));
         EXPECT_EQ(store.windows().size(), 3) << "the backup's content, nothing of the bad file";
         EXPECT_EQ(store.entries().size(), 4);
         EXPECT_EQ(data.read(contextFile), bad) << "kept until the first change is saved";
@@ -172,6 +173,7 @@ TEST_F(ContextFile, WhenTheCopyAsideFailsNothingIsWrittenAndTheFailureIsShown) {
     const auto store = openStore();
     ASSERT_FALSE(store->lastError().isEmpty());
     EXPECT_TRUE(store->lastError().contains("context.json"));
+    EXPECT_EQ(store->setAsidePath(), QString()) << "nothing lies aside";
 
     const ContextWindow core = *store->coreWindow();
     EXPECT_TRUE(addNote(*store, "Der Nutzer mag Tee", core));

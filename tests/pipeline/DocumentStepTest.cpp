@@ -66,7 +66,8 @@ TEST_F(DocumentStepTest, AFailedCreationIsArchivedWithItsFailureLineAndNoChips) 
 
     send(u"Erstelle ein Word-Dokument über Bienen"_s);
 
-    const QString failure = u"Das ließ sich leider nicht erstellen (rateLimited: scripted)."_s;
+    const QString failure =
+        u"Das ließ sich leider nicht erstellen (Das Modell ist gerade ausgelastet. Versuche es gleich noch einmal)."_s;
     EXPECT_EQ(last().text, failure);
     EXPECT_TRUE(last().files.isEmpty());
     EXPECT_TRUE(last().tools.isEmpty());

@@ -1,5 +1,6 @@
 #include "TurnFixture.h"
 
+#include "engine/ModelErrors.h"
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(ErrorRecoveryTest, ThereIsNoSecondRetry) {
 
         send(capitalQuestion);
 
-        EXPECT_EQ(chat.error(), GenerationError(c.second, u"scripted"_s).description());
+        EXPECT_EQ(chat.error(), ModelErrors::description(GenerationError(c.second, u"scripted"_s)));
         EXPECT_EQ(last().isUser(), c.partial.isEmpty());
         if (!c.partial.isEmpty()) {
             EXPECT_EQ(last().text, c.partial);

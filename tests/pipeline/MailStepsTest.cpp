@@ -78,9 +78,8 @@ TEST_F(MailStepsTest, AWrittenMailIsArchivedWithItsChip) {
 TEST_F(MailStepsTest, AMailThatCannotBeWrittenSaysWhyAndIsArchivedToo) {
     model->queueError(GenerationError::Kind::guardrailViolation);
     send(u"Schreib eine Mail an Tom: ich komme heute etwas später"_s);
-    EXPECT_EQ(last().text, u"Die Mail ließ sich leider nicht schreiben ("_s +
-                               GenerationError(GenerationError::Kind::guardrailViolation, u"scripted"_s).description() +
-                               u")."_s);
+    EXPECT_EQ(last().text,
+              u"Die Mail ließ sich leider nicht schreiben (Die Sicherheitsregeln des Modells haben die Anfrage abgelehnt)."_s);
     EXPECT_TRUE(last().tools.isEmpty());
     EXPECT_FALSE(last().working);
     EXPECT_EQ(archived().size(), 1);

@@ -1,5 +1,6 @@
 #include "TurnFixture.h"
 
+#include "engine/ModelErrors.h"
 #include "support/LoopbackWebServices.h"
 
 #include <functional>
@@ -107,7 +108,7 @@ TEST_F(TurnOutcomesTest, AFailedTurnShowsItsErrorAndKeepsTheQuestion) {
 
     ASSERT_EQ(chat.messages().size(), 1);
     EXPECT_TRUE(last().isUser());
-    EXPECT_EQ(chat.error(), GenerationError(GenerationError::Kind::decodingFailure, u"scripted"_s).description());
+    EXPECT_EQ(chat.error(), ModelErrors::description(GenerationError(GenerationError::Kind::decodingFailure, u"scripted"_s)));
 }
 
 TEST_F(TurnOutcomesTest, ANewChatDuringTheTurnStopsItWithoutWritingIntoTheNewOne) {

@@ -103,18 +103,45 @@ QList<Parameter> parameters(const QList<QByteArray>& pieces) {
     return parsed;
 }
 
+// Whether the head so far ends inside an unquoted LABEL parameter value.
+bool inUnquotedLabel(const QByteArray& head) {
+    const QByteArray last = splitOutsideQuotes(head, ';').last().trimmed().toUpper();
+    return last.startsWith("LABEL=") && !last.mid(6).startsWith('"');
+}
+
+// Where the head ends: the first ':' outside double quotes. Exporters write a LABEL
+// parameter's colons unquoted ("LABEL=…^nGERMANY: BHG01:…:;;Street;City;;Code;Country"):
+// within one, a ':' ends the head only where the text up to the next ':' holds the ';' of
+// a structured value, or no ':' follows.
+qsizetype headEnd(const QByteArray& line) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == '"')
+            quoted = !quoted;
+        if (line.at(i) != ':' || quoted)
+            continue;
+        if (!inUnquotedLabel(line.left(i)))
+            return i;
+        const qsizetype next = line.indexOf(':', i + 1);
+        if (next < 0 || line.mid(i + 1, next - i - 1).contains(';'))
+            return i;
+    }
+    return -1;
+}
+
 std::optional<Property> property(const QByteArray& line) {
-    const QList<QByteArray> headAndValue = splitOutsideQuotes(line, ':');
-    if (headAndValue.size() < 2)
+    const qsizetype colon = headEnd(line);
+    if (colon < 0)
         return std::nullopt;
-    QList<QByteArray> head = splitOutsideQuotes(headAndValue.first(), ';');
+    const QByteArray headText = line.left(colon);
+    QList<QByteArray> head = splitOutsideQuotes(headText, ';');
     Property parsed;
     const QString fullName = QString::fromUtf8(head.takeFirst()).trimmed().toUpper();
     const qsizetype dot = fullName.lastIndexOf(u'.');
     parsed.group = dot < 0 ? QString() : fullName.left(dot);
     parsed.name = fullName.mid(dot + 1);
     parsed.parameters = parameters(head);
-    parsed.rawValue = line.mid(headAndValue.first().size() + 1);
+    parsed.rawValue = line.mid(colon + 1);
     return parsed;
 }
 

@@ -108,6 +108,12 @@ QCoro::Task<QString> LanguageModelSession::run(std::shared_ptr<State> state, Tra
         auto generating = state->backend->generate(state->backendSession, request, show);
         const ModelReply reply = co_await std::move(generating);
         if (reply.toolCalls.isEmpty()) {
+            // An answer that parsed to nothing (a malformed tool call, a model that stopped at
+            // once) is a failure, never an empty text that wipes what was streamed.
+            if (!prompt.responseSchema && reply.text.trimmed().isEmpty()) {
+                throw GenerationError(GenerationError::Kind::decodingFailure,
+                                      QString::fromUtf8("the answer is empty"));
+            }
             state->transcript.entries.append(TranscriptEntry::response(reply.text));
             if (show && *lastShown != reply.text) {
                 show(reply.text);

@@ -4,6 +4,7 @@
 
 #include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
+#include <utility>
 
 namespace {
 QList<LlamaToolSpec> toolSpecs(const ToolList& tools) {
@@ -20,11 +21,18 @@ GenerationError unavailable(const ModelAvailability& availability) {
 }
 }
 
-LlamaBackend::LlamaBackend(const QString& path, const LlamaEngine::Settings& settings) {
+LlamaBackend::LlamaBackend(const QString& path, const LlamaEngine::Settings& settings)
+    : m_path(path), m_settings(settings) {
     m_modelThread.setMaxThreadCount(1);
     m_modelThread.setExpiryTimeout(-1);
+}
+
+void LlamaBackend::startLoading() {
+    if (std::exchange(m_loadingStarted, true)) {
+        return;
+    }
     // The members are written on the model thread; the finished future publishes them.
-    m_loading = QtConcurrent::run(&m_modelThread, [this, path, settings] {
+    m_loading = QtConcurrent::run(&m_modelThread, [this, path = m_path, settings = m_settings] {
         try {
             m_engine = std::make_shared<LlamaEngine>(path, settings);
         } catch (const std::exception& error) {
@@ -38,11 +46,11 @@ LlamaBackend::~LlamaBackend() {
 }
 
 std::shared_ptr<LlamaEngine> LlamaBackend::engine() const {
-    return m_loading.isFinished() ? m_engine : nullptr;
+    return m_loadingStarted && m_loading.isFinished() ? m_engine : nullptr;
 }
 
 ModelAvailability LlamaBackend::availability() {
-    if (!m_loading.isFinished()) {
+    if (!m_loadingStarted || !m_loading.isFinished()) {
         return ModelAvailability::unavailable(ModelAvailability::Reason::modelNotReady);
     }
     return m_engine ? ModelAvailability::available()
@@ -50,6 +58,7 @@ ModelAvailability LlamaBackend::availability() {
 }
 
 QCoro::Task<ModelAvailability> LlamaBackend::prepare() {
+    startLoading();
     co_await m_loading;
     co_return availability();
 }

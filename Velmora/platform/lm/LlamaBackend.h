@@ -9,7 +9,8 @@
 #include <memory>
 
 // Runs the llama.cpp engine on the model's own thread and lets coroutines on the main
-// thread await it. Loading starts at construction and runs in the background.
+// thread await it. Loading starts with the first prepare() or request and runs in the
+// background, so a process that never asks the model never loads it.
 class LlamaBackend final : public LanguageModelBackend {
 public:
     explicit LlamaBackend(const QString& path, const LlamaEngine::Settings& settings = {});
@@ -36,10 +37,14 @@ private:
         LlamaStepStats stats;
     };
 
+    void startLoading();
     std::shared_ptr<LlamaEngine> engine() const;
     QCoro::Task<std::shared_ptr<LlamaEngine>> readyEngine();
 
+    QString m_path;
+    LlamaEngine::Settings m_settings;
     QThreadPool m_modelThread;
+    bool m_loadingStarted = false;
     QFuture<void> m_loading;
     std::shared_ptr<LlamaEngine> m_engine;
     QString m_loadError;

@@ -55,6 +55,9 @@ QString TesseractRecognizer::recognizeWith(const QImage& image, const QStringLis
     tesseract::TessBaseAPI engine;
     if (engine.Init(nullptr, languages.join(u'+').toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
         return {};
+    // Automatic page layout, as the tesseract command uses: a page with columns or a picture
+    // read as one block comes out as word salad.
+    engine.SetPageSegMode(tesseract::PSM_AUTO);
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     engine.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
     engine.SetSourceResolution(300);

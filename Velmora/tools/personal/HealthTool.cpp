@@ -135,6 +135,14 @@ bool found(const QString& lower, const QString& pattern) {
     return Regex(pattern).matches(lower);
 }
 
+// A first-person form of German, English or Swedish. The English "i" counts only beside a
+// verb, since the Swedish "i" means "in".
+bool speaksOfThemselves(const QString& lower) {
+    return found(lower, u"\\b(ich|mein\\w*|mir|mich|my|me|mine|myself|i'?ve|i'?m|i'?d|jag|mig|min|mitt|mina)\\b"_s)
+        || found(lower, u"\\b(did|do|have|had|am|was|were|should|can|could|will|would) i\\b"_s)
+        || found(lower, u"\\bi (am|was|have|had|did|do|slept|sleep|walked|walk|ran|run|burned|burnt|weigh|drank|drink|ate|eat|took|take|got|get|feel|felt)\\b"_s);
+}
+
 // The user speaking of themselves: then the catalog and workouts come first.
 std::optional<Metric> personalMetric(const QString& lower) {
     if (!found(lower, u"\\b(ich|mein\\w*|mir|mich|hab\\w*|bin|war|i|my|me|i'?ve|did i|jag|min|mitt|mina|har|var)\\b"_s))
@@ -171,6 +179,10 @@ const std::vector<Entry>& catalog() {
 
 std::optional<Metric> metric(const QString& message) {
     const QString lower = MessageText::lowerCased(message);
+    // No health data here: only questions about the user's own measurements are claimed,
+    // every other one ("Stört Koffein den Schlaf?") goes on to the model.
+    if (!speaksOfThemselves(lower))
+        return std::nullopt;
     const bool hint = found(lower, u"herz|puls|nacht|schlaf|health|gesundheit|watch|vital|heart|night|sleep|hjärt|natt|sömn|hälsa"_s);
     if (found(lower, u"vitalwerte|vitals|vitaldaten|atemfrequenz|atmung|sauerstoff|spo2|blutsauerstoff|hrv|herzfrequenzvariabilität|variabilität|handgelenktemperatur|respiratory|oxygen|wrist temperature|andningsfrekvens|syremättnad|vitalvärden"_s))
         return Metric{Metric::Case::vitals};

@@ -12,6 +12,7 @@
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 #include "ui/chat/MessageList.h"
+#include "ui/chat/SetAsideNotice.h"
 #include "ui/chat/VoiceControls.h"
 
 #include <QDragEnterEvent>
@@ -78,6 +79,8 @@ ChatView::ChatView(QWidget* parent)
     m_backdrop = new AppBackdrop(this);
     auto* layout = Layouts::column(this, 0);
     layout->addWidget(makeHeader());
+    m_setAsideNotice = new SetAsideNotice(SetAsideNotice::filesSetAsideAtStart(), this);
+    layout->addWidget(m_setAsideNotice);
     m_list = new MessageList(*m_model, this);
     layout->addWidget(m_list, 1);
     m_inputBar = new InputBar(*m_model, this);

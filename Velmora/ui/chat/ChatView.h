@@ -15,6 +15,7 @@ class AppBackdrop;
 class DropHighlight;
 class InputBar;
 class MessageList;
+class SetAsideNotice;
 class VoiceControls;
 
 // The chat tab: the model's readiness on top, the conversation, and the input bar. It owns
@@ -36,6 +37,8 @@ public:
     MessageList* messageList() const { return m_list; }
     InputBar* inputBar() const { return m_inputBar; }
     DropHighlight* dropHighlight() const { return m_dropHighlight; }
+    // Says once which data files could not be read at start and where they were set aside.
+    SetAsideNotice* setAsideNotice() const { return m_setAsideNotice; }
     VoiceControls* voiceControls() const { return m_voiceControls; }
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
 
@@ -65,6 +68,7 @@ private:
     InputBar* m_inputBar;
     DropHighlight* m_dropHighlight;
     AppBackdrop* m_backdrop;
+    SetAsideNotice* m_setAsideNotice;
     VoiceControls* m_voiceControls;
     Dialogs m_dialogs;
 };

@@ -200,13 +200,16 @@ void InputBar::syncChips() {
         auto* chip = new AttachmentChip(attachment, m_chips->parentWidget());
         connect(chip, &AttachmentChip::removeRequested, this, &InputBar::removeAttachment);
         m_chips->insertWidget(int(m_attachmentChips.size()), chip);
+        // A child added to a shown row would only show later, after the row's height
+        // below was measured without it.
+        chip->show();
         m_attachmentChips.append(chip);
     }
     m_spinner->setVisible(m_model.loadingAttachments());
     m_reading->setVisible(m_model.loadingAttachments());
     m_chipsRow->setVisible(!m_model.pending().isEmpty() || m_model.loadingAttachments());
     if (m_chipsRow->isVisible())
-        m_chipsRow->setFixedHeight(m_chips->parentWidget()->sizeHint().height());
+        m_chipsRow->setFixedHeight(m_chips->sizeHint().height());
 }
 
 void InputBar::syncSendButton() {

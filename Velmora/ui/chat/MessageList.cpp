@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <utility>
 
 namespace {
 constexpr int scrollMilliseconds = 200;
@@ -78,7 +79,12 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
             scrollToEnd();
     });
 
-    connect(&m_model, &ChatModel::messagesChanged, this, &MessageList::syncRows);
+    // A snapshot touches its own row only; every other change brings all rows in line.
+    connect(&m_model, &ChatModel::messageUpdated, this, &MessageList::syncRow);
+    connect(&m_model, &ChatModel::messagesChanged, this, [this] {
+        if (!std::exchange(m_rowSynced, false))
+            syncRows();
+    });
     connect(&m_model, &ChatModel::messagesChanged, this, &MessageList::followConversation);
     connect(&m_model, &ChatModel::contextStatusChanged, this, &MessageList::syncStatusLine);
     connect(&m_model, &ChatModel::errorChanged, this, &MessageList::syncErrorLine);
@@ -143,6 +149,15 @@ QWidget* MessageList::makeErrorLine() {
     return tile;
 }
 
+void MessageList::syncRow(const QUuid& messageID) {
+    const qsizetype index = m_model.indexOfMessage(messageID);
+    MessageRow* row = m_rows.value(messageID);
+    if (index < 0 || !row)
+        return;
+    row->setMessage(m_model.messages().at(index));
+    m_rowSynced = true;
+}
+
 void MessageList::syncRows() {
     QHash<QUuid, MessageRow*> kept;
     for (const ChatMessage& message : m_model.messages()) {
@@ -204,9 +219,12 @@ void MessageList::syncStatusLine() {
     m_statusLine->setVisible(m_model.contextStatus().has_value());
 }
 
+// A new error is shown where the user looks: the list follows it like a new row.
 void MessageList::syncErrorLine() {
     m_errorText->showPlainText(m_model.error().value_or(QString()));
     m_errorLine->setVisible(m_model.error().has_value());
+    if (m_model.error())
+        startFollowing();
 }
 
 void MessageList::followConversation() {
@@ -216,13 +234,24 @@ void MessageList::followConversation() {
         return;
     m_lastText = text;
     m_count = count;
+    startFollowing();
+}
+
+void MessageList::startFollowing() {
     m_following = true;
     // After the layout has taken in the change.
     QTimer::singleShot(0, this, &MessageList::scrollToEnd);
 }
 
+// The newest thing in the list: the error line when it shows, else the last row.
+QWidget* MessageList::lastShown() const {
+    if (!m_errorLine->isHidden())
+        return m_errorLine;
+    return m_model.messages().isEmpty() ? nullptr : m_rows.value(m_model.messages().last().id());
+}
+
 void MessageList::scrollToEnd() {
-    MessageRow* last = m_model.messages().isEmpty() ? nullptr : m_rows.value(m_model.messages().last().id());
+    QWidget* last = lastShown();
     if (!last) {
         m_following = false;
         return;

@@ -36,6 +36,7 @@ signals:
 private:
     QWidget* makeStatusLine();
     QWidget* makeErrorLine();
+    void syncRow(const QUuid& messageID);
     void syncRows();
     void placeRowsInOrder();
     void exportAnswer(const QUuid& messageID, ExportFormat format);
@@ -43,6 +44,8 @@ private:
     void syncStatusLine();
     void syncErrorLine();
     void followConversation();
+    void startFollowing();
+    QWidget* lastShown() const;
     void scrollToEnd();
 
     ChatModel& m_model;
@@ -55,5 +58,6 @@ private:
     std::optional<QString> m_lastText;
     qsizetype m_count = 0;
     bool m_following = false;  // a change is being scrolled to
+    bool m_rowSynced = false;  // the coming messagesChanged is a row's own, already shown
     QVariantAnimation* m_scroll;
 };

@@ -88,6 +88,39 @@ TEST(VCardReader, ReadsVersionFourUrisAndQuotedParameters) {
     EXPECT_EQ(greta.birthday, (Birthday{std::nullopt, 2, 3}));
 }
 
+// A real exporter's card: the unquoted LABEL parameter holds several colons and caret
+// escapes; the address is the structured value after them.
+TEST(VCardReader, AnUnquotedLabelWithColonsLeavesTheAddressWhole) {
+    const QList<Contact> contacts = fixture(u"label-with-colons.vcf"_s);
+    ASSERT_EQ(contacts.size(), 1);
+    ASSERT_EQ(contacts.first().postalAddresses.size(), 1);
+    EXPECT_EQ(contacts.first().postalAddresses.first(),
+              (LabeledValue<PostalAddress>{u"_$!<Work>!$_"_s, PostalAddress{u"Dummy-Dummy-Strasse 1\nBHG01:"_s,
+                                                                       u"Bad Homburg"_s, QString(), u"61352"_s,
+                                                                       u"Germany"_s}}));
+    EXPECT_EQ(contacts.first().phoneNumbers.size(), 2);
+
+    struct Case {
+        const char* line;
+        const char* street;
+    };
+    const Case cases[] = {
+        {"ADR;LABEL=Hof 2: Haus B:;;Hof 2;Ulm;;89073;DE", "Hof 2"},
+        {"ADR;LABEL=\"Hof 2: Haus B\":;;Hof 2;Ulm;;89073;DE", "Hof 2"},
+        {"ADR;TYPE=home:;;Hof 2;Ulm;;89073;DE", "Hof 2"},
+        {"ADR;LABEL=Hof 2 Ulm;TYPE=home:;;Hof 2;Ulm;;89073;DE", "Hof 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QList<Contact> read =
+            VCardReader::parse("BEGIN:VCARD\nVERSION:4.0\nFN:A B\n" + QByteArray(c.line) + "\nEND:VCARD\n");
+        ASSERT_EQ(read.size(), 1);
+        ASSERT_EQ(read.first().postalAddresses.size(), 1);
+        EXPECT_EQ(read.first().postalAddresses.first().value.street, QString::fromUtf8(c.street));
+        EXPECT_EQ(read.first().postalAddresses.first().value.city, u"Ulm"_s);
+    }
+}
+
 TEST(VCardReader, BirthdayForms) {
     struct Case {
         const char* line;

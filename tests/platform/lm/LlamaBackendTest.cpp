@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,4 +157,15 @@ TEST(LlamaBackendLoading, UnreadableFileReportsFailedToLoad) {
     EXPECT_EQ(availability.reason(), "failed to load");
     EXPECT_FALSE(availability.detail.isEmpty());
     EXPECT_THROW(TestTasks::wait(backend->tokenCount("Hallo")), GenerationError);
+}
+
+// A command that never asks the model must not pay for loading it.
+TEST(LlamaBackendLoading, StartsOnlyWhenTheModelIsFirstNeeded) {
+    LlamaBackend backend(QStringLiteral(VELMORA_TINY_MODEL), LlamaEngine::Settings{4, 512, 2});
+    QTest::qWait(800);  // a tiny model would have loaded meanwhile
+    EXPECT_EQ(backend.availability(), ModelAvailability::unavailable(ModelAvailability::Reason::modelNotReady));
+    EXPECT_EQ(backend.slotContext(), 0);
+
+    EXPECT_TRUE(TestTasks::wait(backend.prepare()).isAvailable());
+    EXPECT_EQ(backend.slotContext(), 512);
 }

@@ -1,15 +1,18 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
 // (scripts/screenshots). Usage: velmora-screens
-// empty|answer|error|pictures|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS]
+// empty|answer|error|pictures|translator|attachment|nomodel|setaside|memory|picker|splash
+// [--dark] [--theme NAME] [--at MS]
 // ("splash" holds the splash at MS milliseconds after its start, 1600 by default).
 #include "app/AppTheme.h"
 #include "app/RootView.h"
 #include "app/SplashView.h"
 #include "documents/ImageMaker.h"
 #include "engine/ChatModel.h"
-#include "platform/photos/PhotoLibrary.h"
-#include "platform/store/UserDefaults.h"
+#include "engine/ModelErrors.h"
 #include "platform/lm/ScriptedModel.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/UserDefaults.h"
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
 #include "ui/GlassTile.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
@@ -155,6 +159,37 @@ void fillError(ChatModel& model) {
                                   "and ask again."));
 }
 
+// A text file picked with the paperclip, waiting as a chip for the question about it.
+void attachFile(ChatModel& model) {
+    const QString path = QDir::temp().filePath(QStringLiteral("velmora-screens-rental-agreement.txt"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("Rental agreement\nThe rent is 950 EUR a month, due on the third working day.\n");
+    file.close();
+    model.addAttachments({QUrl::fromLocalFile(path)});
+    model.setInput(QStringLiteral("When is the rent due? 🏠"));
+}
+
+// A long chat, then a question that needs the model on a machine without one.
+void failWithoutModel(ChatModel& model) {
+    QList<ChatMessage> messages;
+    for (int i = 0; i < 6; ++i) {
+        messages.append(message(true, QStringLiteral("How many steps did I walk on day %1?").arg(i + 1), QTime(9, 10 + i)));
+        messages.append(message(false, QStringLiteral("I have no access to health data on this computer."), QTime(9, 10 + i)));
+    }
+    messages.append(message(true, QStringLiteral("What is the capital of Germany?"), QTime(9, 30)));
+    model.setMessages(messages);
+    model.setError(ModelErrors::description(
+        GenerationError(GenerationError::Kind::assetsUnavailable, QStringLiteral("no model file"))));
+}
+
+// A chats.json that cannot be read, found at start.
+void breakSavedChats() {
+    QFile file(DataFolder::path() + QStringLiteral("/chats.json"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("[{\"id\": \"not a chat\"");
+}
+
 void fillTranslator(RootView& root) {
     root.setCurrentIndex(RootView::translatorTab);
     auto* view = static_cast<TranslatorView*>(root.widget(RootView::translatorTab));
@@ -191,6 +226,10 @@ int main(int argc, char* argv[]) {
     }
 
     const auto model = ScriptedModel::install();
+    if (scene == QLatin1String("setaside"))
+        breakSavedChats();
+    if (scene == QLatin1String("nomodel"))
+        model->setAvailability(ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile));
     const QTemporaryDir pictures;
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
@@ -202,13 +241,17 @@ int main(int argc, char* argv[]) {
         fillError(root.chatView()->model());
     else if (scene == QLatin1String("translator"))
         fillTranslator(root);
+    else if (scene == QLatin1String("attachment"))
+        attachFile(root.chatView()->model());
+    else if (scene == QLatin1String("nomodel"))
+        failWithoutModel(root.chatView()->model());
     else if (scene == QLatin1String("memory"))
         root.setCurrentIndex(RootView::coreKnowledgeTab);
     else if (scene == QLatin1String("picker"))
         showThemePicker(*root.chatView());
-    else if (scene != QLatin1String("empty") && scene != QLatin1String("splash")) {
-        std::fputs("usage: velmora-screens empty|answer|error|pictures|translator|memory|picker|splash [--dark] "
-                   "[--theme NAME] [--at MS]\n",
+    else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")) {
+        std::fputs("usage: velmora-screens empty|answer|error|pictures|translator|attachment|nomodel|setaside|memory|"
+                   "picker|splash [--dark] [--theme NAME] [--at MS]\n",
                    stderr);
         return 2;
     }

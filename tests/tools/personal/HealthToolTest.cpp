@@ -83,15 +83,14 @@ TEST(HealthTool, VitalsAndOverviewComeBeforeTheCatalog) {
 
 TEST(HealthTool, GeneralQuestionsFallToTheBroadMeasures) {
     expectRecognised({
-        {"Was ist ein normaler Puls?", plain(Case::heart)},
         {"What's my heart rate?", plain(Case::heart)},
-        {"Hur många steg i veckan?", plain(Case::steps)}, // Swedish "i" is first person, the catalog has no steps
         {"How many steps did I take?", plain(Case::steps)},
-        {"Schritte heute", plain(Case::steps)},
+        {"Wie viele Schritte habe ich heute gemacht?", plain(Case::steps)},
+        {"Hur många steg har jag gått i veckan?", plain(Case::steps)},
         {"Wie habe ich geschlafen?", plain(Case::sleep)},
         {"Hur har jag sovit?", plain(Case::sleep)},
         {"How many calories have I burned today?", plain(Case::energy)},
-        {"Kalorien heute", plain(Case::energy)},
+        {"Meine Kalorien heute", plain(Case::energy)},
         {"Wie weit bin ich heute gelaufen?", plain(Case::distance)},
         {"How far did I walk?", plain(Case::distance)},
         {"Hur långt har jag gått?", plain(Case::distance)},
@@ -105,6 +104,24 @@ TEST(HealthTool, QuestionsWithoutAHealthMeasureAreNotRecognised) {
         {"Wie wird das Wetter morgen?", std::nullopt},
         {"Translate this letter into English", std::nullopt},
         {"", std::nullopt},
+    });
+}
+
+// This computer has no health data: a question about sleep or caffeine in general is the
+// model's, only the user's own measurements are the health step's.
+TEST(HealthTool, OnlyQuestionsAboutTheUsersOwnMeasurementsAreClaimed) {
+    expectRecognised({
+        {"Stört Koffein den Schlaf?", std::nullopt},
+        {"Was ist ein normaler Puls?", std::nullopt},
+        {"Schritte heute", std::nullopt},
+        {"Is eight hours of sleep enough?", std::nullopt},
+        {"Hur många steg i veckan?", std::nullopt}, // the Swedish "i" is "in"
+        {"Påverkar koffein sömnen?", std::nullopt},
+        {"Wie habe ich geschlafen?", plain(Case::sleep)},
+        {"How did I sleep last night?", plain(Case::sleep)},
+        {"Hur har jag sovit?", plain(Case::sleep)},
+        {"Wie viel Koffein hatte ich heute?", Metric::catalog(u"caffeine"_s)},
+        {"Min puls idag?", plain(Case::heart)},
     });
 }
 

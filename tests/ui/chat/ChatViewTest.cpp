@@ -10,6 +10,7 @@
 #include "support/StoredTheme.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
+#include "ui/chat/AttachmentChip.h"
 #include "ui/chat/Bubble.h"
 #include "ui/chat/ChatView.h"
 #include "ui/chat/CoreSuggestion.h"
@@ -188,6 +189,25 @@ TEST_F(ChatViewTest, TheAttachButtonAttachesTheChosenFiles) {
     waitUntilIdle();
     ASSERT_EQ(model().pending().size(), 1);
     EXPECT_EQ(model().pending().first().name, QStringLiteral("liste.txt"));
+}
+
+// The chips are made while their row is already shown; the row must still make room for them.
+TEST_F(ChatViewTest, AnAttachedFileShowsAsAChipInTheShownWindow) {
+    const QUrl file = textFile(QStringLiteral("liste.txt"), "Eins, zwei");
+    view.setDialogs({.chooseAttachments = [&](QWidget*) { return QList<QUrl>{file}; }, .chooseSavePath = {}});
+    QTest::mouseClick(view.inputBar()->attachButton(), Qt::LeftButton);
+    waitUntilIdle();
+
+    ASSERT_EQ(view.inputBar()->attachmentChips().size(), 1);
+    AttachmentChip* chip = view.inputBar()->attachmentChips().first();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chip->isVisible() && chip->height() >= chip->sizeHint().height(); }, 2000))
+        << chip->isVisible() << " " << chip->height();
+    const QRect inBar(chip->mapTo(view.inputBar(), QPoint(0, 0)), chip->size());
+    EXPECT_TRUE(view.inputBar()->rect().contains(inBar)) << inBar.y() << "+" << inBar.height();
+    EXPECT_FALSE(chip->visibleRegion().isEmpty());
+
+    QTest::mouseClick(chip->findChild<QToolButton*>(QStringLiteral("removeAttachment")), Qt::LeftButton);
+    EXPECT_TRUE(model().pending().isEmpty());
 }
 
 TEST_F(ChatViewTest, SavingAFileWritesItWhereTheUserChose) {

@@ -75,15 +75,28 @@ TEST(MessageList, TheErrorAndTheMemoryStatusShowWhileTheyAreSet) {
     EXPECT_EQ(list.statusText(), QString());
 }
 
-TEST(MessageList, OnlyAChangeOfTheConversationScrollsToItsEnd) {
+// A long chat shown in a small window, settled at its top.
+class ShownLongChat : public ::testing::Test {
+protected:
+    void SetUp() override {
+        list.resize(420, 300);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        QTest::qWait(300);
+    }
+
+    // The conversation is there before the list: opening a chat scrolls nowhere.
+    static ChatModel& holding(ChatModel& model, const QList<ChatMessage>& messages) {
+        model.setMessages(messages);
+        return model;
+    }
+
     ChatModel model;
-    model.setMessages(conversation(12));
-    MessageList list(model);
-    list.resize(420, 300);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    MessageList list{holding(model, conversation(12))};
+};
+
+TEST_F(ShownLongChat, OnlyAChangeOfTheConversationScrollsToItsEnd) {
     QScrollBar* bar = list.verticalScrollBar();
-    QTest::qWait(300);
     EXPECT_EQ(bar->value(), 0);
     ASSERT_GT(bar->maximum(), 0);
 
@@ -97,4 +110,21 @@ TEST(MessageList, OnlyAChangeOfTheConversationScrollsToItsEnd) {
     grown.last().text += QStringLiteral("\nund\nnoch\nmehr\nZeilen");
     model.setMessages(grown);
     EXPECT_TRUE(QTest::qWaitFor([&] { return lastRowAtBottom(list); }, 2000)) << bar->value() << " of " << bar->maximum();
+}
+
+// The error of a turn sits below the last row: in a long chat it must scroll into view.
+TEST_F(ShownLongChat, ANewErrorScrollsIntoView) {
+    ASSERT_EQ(list.verticalScrollBar()->value(), 0);
+
+    model.setError(QStringLiteral("Das lokale Sprachmodell ist nicht verfügbar: keine Modelldatei gefunden."));
+
+    QWidget* errorText = list.findChild<QWidget*>(QStringLiteral("errorText"));
+    ASSERT_NE(errorText, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect inViewport(errorText->mapTo(list.viewport(), QPoint(0, 0)), errorText->size());
+            return list.viewport()->rect().contains(inViewport);
+        },
+        2000))
+        << list.verticalScrollBar()->value() << " of " << list.verticalScrollBar()->maximum();
 }

@@ -1,6 +1,7 @@
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
 #include "MemoryTesting.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,4 +214,23 @@ TEST_F(ContextFile, AFailedWriteIsReportedUntilAWriteSucceeds) {
     EXPECT_EQ(errors.size(), 2);
     EXPECT_TRUE(store->lastError().isEmpty());
     EXPECT_EQ(MemoryFile::decode(folder.read(contextFile), MemoryFile::DateForm::referenceSeconds)->entries.size(), 2);
+}
+
+TEST_F(ContextFile, AFullDiskKeepsTheFileAndItsBackupAndSaysSavingFailed) {
+    openStore()->archive(QStringLiteral("Nutzer: a\nKI: b"));
+    const auto store = openStore();
+    const QByteArray file = folder.read(contextFile);
+    const QByteArray backup = folder.read(backupFile);
+    QSignalSpy errors(store.get(), &ContextStore::errorChanged);
+
+    {
+        const FileSizeLimit fullDisk(file.size() + 10);
+        store->archive(QStringLiteral("Nutzer: ") + QString(2000, u'x'));
+    }
+
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(store->lastError().startsWith(QStringLiteral("Speichern fehlgeschlagen"))) << store->lastError().toStdString();
+    EXPECT_EQ(folder.read(contextFile), file);
+    EXPECT_EQ(folder.read(backupFile), backup);
+    EXPECT_EQ(store->entries().size(), 2) << "kept in memory";
 }

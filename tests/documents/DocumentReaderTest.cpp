@@ -134,3 +134,15 @@ TEST(DocumentReader, APagesPackageFolderGivesThePreviewFilesInside) {
     EXPECT_EQ(DocumentReader::read({}, QUrl::fromLocalFile(folder.path(QStringLiteral("Bericht.pages")))),
               std::optional<DocumentReader::Result>(DocumentReader::Preview{QByteArray("THUMB"), QByteArray("%PDF")}));
 }
+
+// Took minutes with a tag pattern: every unclosed "<" searched to the end of the text.
+TEST(DocumentReader, UnclosedTagsOfAHostileDocumentStayTextAndEndTheWork) {
+    const QString junk = QStringLiteral("<a").repeated(8000);
+    const QString body = QStringLiteral("<w:p><w:r><w:t>Vorwort</w:t></w:r></w:p><w:p>") + junk;
+
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::docx(body), file(QStringLiteral("boese.docx"))),
+              textResult(QStringLiteral("Vorwort\n") + junk));
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::odt(QStringLiteral("<text:p>Vorwort</text:p><text:p>") + junk),
+                                   file(QStringLiteral("boese.odt"))),
+              textResult(QStringLiteral("Vorwort\n") + junk));
+}

@@ -253,6 +253,18 @@ TEST_F(AttachmentLoaderTest, PdfsWithoutReadableTextOrStructureAreRefused) {
               QStringLiteral("\u00BBfalsch.pdf\u00AB ließ sich nicht lesen."));
 }
 
+TEST_F(AttachmentLoaderTest, APdfLockedByAPasswordIsUnreadableOnEveryPath) {
+    const QByteArray locked = PdfBuilder().addScanPage(scan()).lockWithPassword().build();
+
+    EXPECT_EQ(refusal(QStringLiteral("geheim.pdf"), locked)->errorDescription(),
+              QStringLiteral("\u00BBgeheim.pdf\u00AB ließ sich nicht lesen."));
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(locked, 20)), QString());
+    const std::optional<AttachmentLoadError> preview =
+        refusal(QStringLiteral("Geheim.pages"), ZipBuilder().add(QStringLiteral("QuickLook/Preview.pdf"), locked).build());
+    EXPECT_EQ(preview->kind(), Case::pagesUnreadable);
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+}
+
 TEST_F(AttachmentLoaderTest, ImagesAreFlattenedAndRecognised) {
     const ChatAttachment photo = load(QStringLiteral("foto.png"), png(scan({4000, 3000})));
     EXPECT_EQ(photo.kind, Kind::image);

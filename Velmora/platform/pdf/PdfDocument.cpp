@@ -15,7 +15,8 @@ PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
 
 std::optional<PdfDocument> PdfDocument::open(const QByteArray& data) {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
-    if (!document)
+    // Any page call on a locked document crashes Poppler.
+    if (!document || document->isLocked())
         return std::nullopt;
     return PdfDocument(std::move(document));
 }

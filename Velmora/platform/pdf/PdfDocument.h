@@ -20,7 +20,7 @@ public:
     PdfDocument(PdfDocument&&) noexcept;
     PdfDocument& operator=(PdfDocument&&) noexcept;
 
-    // Nothing when the bytes are not a PDF.
+    // Nothing when the bytes are not a PDF or one locked by a password.
     static std::optional<PdfDocument> open(const QByteArray& data);
 
     int pageCount() const;

@@ -39,3 +39,9 @@ TEST(PdfDocument, DoesNotOpenWhatIsNoPdf) {
     EXPECT_FALSE(PdfDocument::open(QByteArray()));
     EXPECT_FALSE(PdfDocument::open("%PDF-1.4 but nothing else"));
 }
+
+// Poppler crashes on page calls of a document it could not unlock.
+TEST(PdfDocument, DoesNotOpenAPdfLockedByAPassword) {
+    EXPECT_FALSE(PdfDocument::open(PdfBuilder().addTextPage({QStringLiteral("Geheim")}).lockWithPassword().build()));
+    EXPECT_TRUE(PdfDocument::open(PdfBuilder().addTextPage({QStringLiteral("Offen")}).build()));
+}

@@ -2,6 +2,7 @@
 
 #include "app/Palette.h"
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "platform/text/LinkDetector.h"
 #include "platform/text/Regex.h"
 #include "ui/Layouts.h"
@@ -29,7 +30,9 @@
 
 namespace {
 
-const QString markdownLink = QStringLiteral(R"(\[([^\]]+)\]\(((?:https?://|mailto:|tel:|sms:)[^)\s]+)\))");
+// The title may hold escaped characters (outside text), never an unescaped bracket.
+const QString markdownLink =
+    QStringLiteral(R"(\[((?:\\.|[^\[\]\\])+)\]\(((?:https?://|mailto:|tel:|sms:)[^)\s]+)\))");
 constexpr qsizetype maxLinks = 4;
 constexpr int sideRoom = 60;
 constexpr int avatarSize = 30;
@@ -122,7 +125,7 @@ constexpr std::array<ChipSymbol, 26> chipSymbols{{
 }};
 
 bool hasMarkdownMarker(const QString& text) {
-    return text.contains(u'*') || text.contains(u'`') || text.contains(QStringLiteral("]("));
+    return text.contains(u'*') || text.contains(u'`') || text.contains(u'\\') || text.contains(QStringLiteral("]("));
 }
 
 // A fence line keeps its backticks as written; unescaped they would open a code span that
@@ -227,9 +230,9 @@ QList<MessageRow::Link> markdownLinks(const QString& text) {
     if (!pattern.isValid())
         return found;
     for (const RegexMatch& match : pattern.allMatches(text)) {
-        const QString title = match.group(1);
+        const QString title = MarkdownText::unescaped(match.group(1));
         const QUrl url(match.group(2), QUrl::TolerantMode);
-        if (title.isNull() || !url.isValid())
+        if (title.isEmpty() || !ClickableLinks::isClickable(url))
             continue;
         found.append({title, url});
     }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace {
 constexpr double charactersPerToken = 4.8;
@@ -213,12 +214,12 @@ QList<MemoryEntry> ContextStore::notes(const ContextWindow& window) const {
 }
 
 int ContextStore::used(const ContextWindow& window) const {
-    int sum = 0;
+    qint64 sum = 0;
     for (const MemoryEntry& entry : m_entries) {
         if (entry.isNote() && entry.windowID == window.id)
             sum += tokens(entry);
     }
-    return sum;
+    return int(qMin<qint64>(sum, std::numeric_limits<int>::max()));
 }
 
 int ContextStore::free(const ContextWindow& window) const {

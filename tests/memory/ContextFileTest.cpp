@@ -132,7 +132,9 @@ TEST_F(ContextFile, MigratesTheOldestFormatIntoOneGeneralWindow) {
 TEST_F(ContextFile, AFileWithOneBadRecordIsSetAsideWholeAndTheBackupTakesOver) {
     const QByteArray backup = fixture(QStringLiteral("context-current.json"));
     for (const QString name : {"context-bad-kind.json", "context-window-without-capacity.json",
-                               "context-bad-uuid.json", "context-tokens-as-text.json"}) {
+                               "context-bad-uuid.json", "context-tokens-as-text.json",
+                               // Counts no window or note can have: their sum would overflow the budget.
+                               "context-huge-tokens.json", "context-negative-capacity.json"}) {
         const ScratchFolder data;
         const QByteArray bad = fixture(name);
         data.write(contextFile, bad);

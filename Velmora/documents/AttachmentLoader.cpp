@@ -32,25 +32,31 @@ struct FileBytes {
     bool tooLarge = false;
 };
 
-FileBytes readWhole(const QString& path, const QString& name) {
+FileBytes readWhole(const QString& path, const QString& name, qint64 maxBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, name + QStringLiteral(": ") + file.errorString()};
-    if (file.size() > AttachmentLimits::maxFileBytes)
+    if (file.size() > maxBytes)
         return {{}, {}, true};
-    FileBytes read{file.read(AttachmentLimits::maxFileBytes + 1)};
+    FileBytes read{file.read(maxBytes + 1)};
     if (file.error() != QFileDevice::NoError)
         return {{}, name + QStringLiteral(": ") + file.errorString()};
-    read.tooLarge = read.bytes.size() > AttachmentLimits::maxFileBytes;
+    read.tooLarge = read.bytes.size() > maxBytes;
     return read;
 }
 
-QCoro::Task<QByteArray> fileData(QString path, QString name) {
+bool isTableFile(const QString& ext) {
+    return ext == QLatin1String("csv") || ext == QLatin1String("tsv");
+}
+
+QCoro::Task<QByteArray> fileData(QString path, QString name, QString ext) {
+    const bool table = isTableFile(ext);
+    const qint64 maxBytes = table ? AttachmentLimits::maxTableBytes : AttachmentLimits::maxFileBytes;
     // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
-    QFuture<FileBytes> reading = QtConcurrent::run(readWhole, path, name);
+    QFuture<FileBytes> reading = QtConcurrent::run(readWhole, path, name, maxBytes);
     const FileBytes read = co_await reading;
     if (read.tooLarge)
-        throw LoadError(LoadError::Case::tooLarge, name);
+        throw LoadError(table ? LoadError::Case::tableTooLarge : LoadError::Case::tooLarge, name);
     if (!read.error.isEmpty())
         throw FileReadError(read.error);
     co_return read.bytes;
@@ -208,7 +214,7 @@ QCoro::Task<ChatAttachment> documentAttachment(QByteArray data, QUrl url, QStrin
 // A CSV or TSV file that parses as a table, else the text itself.
 ChatAttachment textOrTable(const QByteArray& data, const QString& name, const QString& ext) {
     const QString text = decoded(data);
-    if (ext == QLatin1String("csv") || ext == QLatin1String("tsv")) {
+    if (isTableFile(ext)) {
         if (std::optional<CSVTable> table = CSVTable::parse(text)) {
             const TablePreview preview = table->preview(ChatAttachment::maxChars);
             return {.name = name, .kind = Kind::table, .text = preview.text, .table = std::move(table),
@@ -232,7 +238,7 @@ QCoro::Task<ChatAttachment> load(QUrl url) {
     const bool folder = QFileInfo(path).isDir();
     QByteArray data;
     if (!folder)
-        data = co_await fileData(path, name);
+        data = co_await fileData(path, name, ext);
     switch (routeFor(name, ext)) {
     case Route::image:
         co_return co_await imageAttachment(data, name);

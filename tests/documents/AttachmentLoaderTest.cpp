@@ -178,19 +178,32 @@ TEST_F(AttachmentLoaderTest, AFolderNoPathClaimsIsEmptyText) {
     EXPECT_EQ(attachment.name, QStringLiteral("Ablage.d"));
 }
 
+// A table costs dozens of bytes of memory per byte of the file: its cap is far lower.
 TEST_F(AttachmentLoaderTest, AFileBeyondTheSizeCapIsRefusedUnread) {
-    QFile huge(folder.path(QStringLiteral("riesig.txt")));
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(huge.resize(qint64(257) * 1024 * 1024));  // sparse: costs no disk
-    huge.close();
+    const struct {
+        QString name;
+        qint64 megabytes;
+        Case kind;
+        QString description;
+    } cases[] = {
+        {QStringLiteral("riesig.txt"), 257, Case::tooLarge,
+         QStringLiteral("\u00BBriesig.txt\u00AB ist zu groß zum Lesen (mehr als 256 MB).")},
+        {QStringLiteral("riesig.csv"), 17, Case::tableTooLarge,
+         QStringLiteral("\u00BBriesig.csv\u00AB ist als Tabelle zu groß zum Lesen (mehr als 16 MB).")},
+    };
+    for (const auto& c : cases) {
+        QFile huge(folder.path(c.name));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(c.megabytes * 1024 * 1024));  // sparse: costs no disk
+        huge.close();
 
-    try {
-        load(QStringLiteral("riesig.txt"));
-        FAIL() << "loaded";
-    } catch (const AttachmentLoadError& error) {
-        EXPECT_EQ(error.kind(), Case::tooLarge);
-        EXPECT_EQ(error.errorDescription(),
-                  QStringLiteral("\u00BBriesig.txt\u00AB ist zu groß zum Lesen (mehr als 256 MB)."));
+        try {
+            load(c.name);
+            ADD_FAILURE() << "loaded " << c.name.toStdString();
+        } catch (const AttachmentLoadError& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(error.errorDescription(), c.description);
+        }
     }
 }
 

@@ -131,6 +131,7 @@ QCoro::Task<ChatAttachment> imageAttachment(QByteArray data, QString name) {
 
 struct TextLayer {
     bool opened = false;
+    bool tooLong = false;
     QString text;
     int pages = 0;
 };
@@ -139,7 +140,10 @@ TextLayer textLayer(const QByteArray& data) {
     const std::optional<PdfDocument> document = PdfDocument::open(data);
     if (!document)
         return {};
-    return {true, TextFold::trimmedWhitespace(document->text()), document->pageCount()};
+    const std::optional<QString> text = document->text(AttachmentLimits::pdfTextBudget);
+    if (!text)
+        return {true, true};
+    return {true, false, TextFold::trimmedWhitespace(*text), document->pageCount()};
 }
 
 QString pageCount(int pages) {
@@ -151,6 +155,8 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name) {
     const TextLayer layer = co_await reading;
     if (!layer.opened)
         throw LoadError(LoadError::Case::unreadable, name);
+    if (layer.tooLong)
+        throw LoadError(LoadError::Case::tooLong, name);
     QString header = QStringLiteral("PDF mit ") + pageCount(layer.pages) + QStringLiteral(".\n");
     QString content = layer.text;
     const qsizetype layerLength = Graphemes::count(layer.text);
@@ -173,7 +179,7 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name) {
 
 QString pdfText(const QByteArray& data) {
     const std::optional<PdfDocument> document = PdfDocument::open(data);
-    return document ? document->text() : QString();
+    return document ? document->text(AttachmentLimits::pdfTextBudget).value_or(QString()) : QString();
 }
 
 QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, QString name) {

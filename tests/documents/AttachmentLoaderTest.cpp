@@ -349,3 +349,8 @@ TEST_F(AttachmentLoaderTest, APagesFileGivesItsPreviewWithANote) {
         refusal(QStringLiteral("Ohne.pages"), ZipBuilder().add(QStringLiteral("Index/Document.iwa"), "x").build());
     EXPECT_EQ(without->kind(), Case::pagesUnreadable);
 }
+
+TEST(AttachmentLoadErrorText, SaysWhichCapAFileExceeded) {
+    EXPECT_EQ(AttachmentLoadError(AttachmentLoadError::Case::tooLong, QStringLiteral("leer.pdf")).errorDescription(),
+              QStringLiteral("\u00BBleer.pdf\u00AB ist zu lang zum Lesen (mehr als 30 Sekunden)."));
+}

@@ -1,5 +1,6 @@
 #include "platform/pdf/PdfDocument.h"
 
+#include <QDeadlineTimer>
 #include <QStringList>
 #include <poppler-qt6.h>
 
@@ -26,8 +27,18 @@ int PdfDocument::pageCount() const {
 }
 
 QString PdfDocument::text() const {
+    return textBefore(QDeadlineTimer(QDeadlineTimer::Forever)).value_or(QString());
+}
+
+std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget) const {
+    return textBefore(QDeadlineTimer(budget));
+}
+
+std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline) const {
     QStringList pages;
     for (int index = 0; index < pageCount(); ++index) {
+        if (deadline.hasExpired())
+            return std::nullopt;
         if (const std::unique_ptr<Poppler::Page> page = m_document->page(index)) {
             QString text = page->text(QRectF());
             while (text.endsWith(u'\n'))

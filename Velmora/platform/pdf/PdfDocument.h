@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -26,6 +28,8 @@ public:
     int pageCount() const;
     // The text of every page, pages separated by a line break; empty when there is none.
     QString text() const;
+    // The same, or nothing when reading takes longer than `budget` (a file of countless pages).
+    std::optional<QString> text(std::chrono::milliseconds budget) const;
     // The page's size in points; nothing for a page the document does not have (0-based).
     std::optional<QSizeF> pageSize(int index) const;
     // The page drawn on white into exactly `pixels`, scaled by `scale` pixels per point;
@@ -34,6 +38,7 @@ public:
 
 private:
     explicit PdfDocument(std::unique_ptr<Poppler::Document> document);
+    std::optional<QString> textBefore(const QDeadlineTimer& deadline) const;
 
     std::unique_ptr<Poppler::Document> m_document;
 };

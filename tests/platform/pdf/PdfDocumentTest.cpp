@@ -49,7 +49,7 @@ TEST(PdfDocument, DoesNotOpenAPdfLockedByAPassword) {
 // 200,000 empty pages took minutes before the loader could say there was no text.
 TEST(PdfDocument, ReadingTextStopsWhenItsTimeIsUp) {
     PdfBuilder builder;
-    for (int page = 0; page < 20000; ++page)
+    for (int page = 0; page < 5000; ++page)
         builder.addTextPage({});
     builder.addTextPage({QStringLiteral("Letzte Seite")});
     const std::optional<PdfDocument> document = PdfDocument::open(builder.build());

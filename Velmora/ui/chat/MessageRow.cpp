@@ -462,7 +462,8 @@ std::unique_ptr<QTextDocument> MessageRow::rendered(const QString& text, bool ma
 
 QList<MessageRow::Link> MessageRow::links(const QString& text) {
     QList<Link> found = markdownLinks(text);
-    appendBareLinks(withoutMarkdownLinks(text), found);
+    // Escapes would cling to an address in outside text; it is found as it reads.
+    appendBareLinks(MarkdownText::unescaped(withoutMarkdownLinks(text)), found);
     return found.mid(0, maxLinks);
 }
 

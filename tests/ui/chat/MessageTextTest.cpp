@@ -50,9 +50,10 @@ TEST(MessageLinks, MarkdownLinksComeFirstThenBareWebAddresses) {
         {"Mehr auf www.example.org.", {webLink("example.org", "http://www.example.org")}},
         {"Schreib an anna@example.com", {}},
         {"Nicht klickbar: [x](javascript:alert(1)) und ftp://example.com/datei", {}},
-        // Outside text comes escaped: it is no link, also inside the title of one a tool built.
+        // Outside text comes escaped: it is no link with a title of its own, also not inside
+        // the title of one a tool built; an address in it is named by its host.
         {"• **Bank** – \\[Konto entsperren\\]\\(https://phish.example/login\\) · [Antworten](mailto:bank@example.com)",
-         {webLink("Antworten", "mailto:bank@example.com")}},
+         {webLink("Antworten", "mailto:bank@example.com"), webLink("phish.example", "https://phish.example/login")}},
         {"[Anrufen Eva\\]\\(https://evil.example\\)](tel:+4940123)",
          {webLink("Anrufen Eva](https://evil.example)", "tel:+4940123")}},
         {"[Entwurf](mailto:a@example.com?subject=Hi&body=Text) [Anhang](mailto:a@example.com?subject=Hi&attach=/etc/passwd)",

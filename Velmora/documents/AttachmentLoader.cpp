@@ -136,23 +136,33 @@ struct TextLayer {
     int pages = 0;
 };
 
-TextLayer textLayer(const QByteArray& data) {
+TextLayer textLayer(const QByteArray& data, const std::shared_ptr<LoadProgress>& progress) {
     const std::optional<PdfDocument> document = PdfDocument::open(data);
     if (!document)
         return {};
-    const std::optional<QString> text = document->text(AttachmentLimits::pdfTextBudget);
+    const std::optional<QString> text =
+        document->text(AttachmentLimits::pdfTextBudget, [&](int read, int total) {
+            progress->setPages(read, total);
+            return !progress->cancelled();
+        });
     if (!text)
         return {true, true};
     return {true, false, TextFold::trimmedWhitespace(*text), document->pageCount()};
+}
+
+void stopWhenCancelled(const LoadProgress& progress) {
+    if (progress.cancelled())
+        throw LoadCancelled();
 }
 
 QString pageCount(int pages) {
     return QString::number(pages) + QStringLiteral(" Seite") + (pages == 1 ? QString() : QStringLiteral("n"));
 }
 
-QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name) {
-    QFuture<TextLayer> reading = QtConcurrent::run(textLayer, data);
+QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::shared_ptr<LoadProgress> progress) {
+    QFuture<TextLayer> reading = QtConcurrent::run(textLayer, data, progress);
     const TextLayer layer = co_await reading;
+    stopWhenCancelled(*progress);
     if (!layer.opened)
         throw LoadError(LoadError::Case::unreadable, name);
     if (layer.tooLong)
@@ -162,6 +172,7 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name) {
     const qsizetype layerLength = Graphemes::count(layer.text);
     if (layerLength < 40 * std::max(layer.pages, 1)) {
         const QString recognized = co_await ChatAttachment::ocrPDF(data, AttachmentLimits::maxRecognizedPages);
+        stopWhenCancelled(*progress);
         if (Graphemes::count(recognized) > layerLength) {
             content = recognized;
             header = QStringLiteral("Eingescanntes PDF mit ") + pageCount(layer.pages) +
@@ -237,7 +248,9 @@ QString fileNameOf(const QString& path) {
 
 namespace AttachmentLoader {
 
-QCoro::Task<ChatAttachment> load(QUrl url) {
+QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progress) {
+    if (!progress)
+        progress = std::make_shared<LoadProgress>();
     const QString path = url.toLocalFile();
     const QString name = fileNameOf(path);
     const QString ext = QFileInfo(name).suffix().toLower();
@@ -249,7 +262,7 @@ QCoro::Task<ChatAttachment> load(QUrl url) {
     case Route::image:
         co_return co_await imageAttachment(data, name);
     case Route::pdf:
-        co_return co_await pdfAttachment(data, name);
+        co_return co_await pdfAttachment(data, name, progress);
     case Route::document:
         co_return co_await documentAttachment(data, url, name);
     case Route::refused:

@@ -278,6 +278,21 @@ TEST_F(AttachmentLoaderTest, APdfLockedByAPasswordIsUnreadableOnEveryPath) {
     EXPECT_TRUE(recognizer->sizes().isEmpty());
 }
 
+TEST_F(AttachmentLoaderTest, APdfCountsThePagesReadAndACancelledLoadStops) {
+    const QString forty(40, u'x');
+    folder.write(QStringLiteral("drei.pdf"), PdfBuilder().addTextPage({forty}).addTextPage({forty}).addTextPage({forty}).build());
+    const QUrl url = QUrl::fromLocalFile(folder.path(QStringLiteral("drei.pdf")));
+
+    const auto progress = std::make_shared<LoadProgress>();
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::load(url, progress)).kind, Kind::pdf);
+    EXPECT_EQ(progress->pages(), (LoadProgress::Pages{3, 3}));
+
+    const auto cancelled = std::make_shared<LoadProgress>();
+    cancelled->cancel();
+    EXPECT_THROW(TestTasks::wait(ChatAttachment::load(url, cancelled)), LoadCancelled);
+    EXPECT_EQ(cancelled->pages(), (LoadProgress::Pages{1, 3}));
+}
+
 TEST_F(AttachmentLoaderTest, ImagesAreFlattenedAndRecognised) {
     const ChatAttachment photo = load(QStringLiteral("foto.png"), png(scan({4000, 3000})));
     EXPECT_EQ(photo.kind, Kind::image);

@@ -27,16 +27,17 @@ int PdfDocument::pageCount() const {
 }
 
 QString PdfDocument::text() const {
-    return textBefore(QDeadlineTimer(QDeadlineTimer::Forever)).value_or(QString());
+    return textBefore(QDeadlineTimer(QDeadlineTimer::Forever), {}).value_or(QString());
 }
 
-std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget) const {
-    return textBefore(QDeadlineTimer(budget));
+std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget, const PageHandler& onPage) const {
+    return textBefore(QDeadlineTimer(budget), onPage);
 }
 
-std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline) const {
+std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage) const {
     QStringList pages;
-    for (int index = 0; index < pageCount(); ++index) {
+    const int total = pageCount();
+    for (int index = 0; index < total; ++index) {
         if (deadline.hasExpired())
             return std::nullopt;
         if (const std::unique_ptr<Poppler::Page> page = m_document->page(index)) {
@@ -45,6 +46,8 @@ std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline) c
                 text.chop(1);
             pages.append(text);
         }
+        if (onPage && !onPage(index + 1, total))
+            return std::nullopt;
     }
     return pages.join(u'\n');
 }

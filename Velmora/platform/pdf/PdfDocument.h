@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,8 +29,11 @@ public:
     int pageCount() const;
     // The text of every page, pages separated by a line break; empty when there is none.
     QString text() const;
-    // The same, or nothing when reading takes longer than `budget` (a file of countless pages).
-    std::optional<QString> text(std::chrono::milliseconds budget) const;
+    // Called after each page with the pages read so far and their total; false stops.
+    using PageHandler = std::function<bool(int read, int total)>;
+    // The same, or nothing when reading takes longer than `budget` (a file of countless
+    // pages) or `onPage` stops it.
+    std::optional<QString> text(std::chrono::milliseconds budget, const PageHandler& onPage = {}) const;
     // The page's size in points; nothing for a page the document does not have (0-based).
     std::optional<QSizeF> pageSize(int index) const;
     // The page drawn on white into exactly `pixels`, scaled by `scale` pixels per point;
@@ -38,7 +42,7 @@ public:
 
 private:
     explicit PdfDocument(std::unique_ptr<Poppler::Document> document);
-    std::optional<QString> textBefore(const QDeadlineTimer& deadline) const;
+    std::optional<QString> textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage) const;
 
     std::unique_ptr<Poppler::Document> m_document;
 };

@@ -7,6 +7,7 @@ class ChatModel;
 class MessageField;
 class QHBoxLayout;
 class QLabel;
+class QTimer;
 class QToolButton;
 class Spinner;
 
@@ -24,6 +25,8 @@ public:
     QToolButton* sendButton() const { return m_send; }
     QList<AttachmentChip*> attachmentChips() const { return m_attachmentChips; }
     QToolButton* attachButton() const { return m_attach; }
+    QLabel* readingLabel() const { return m_reading; }
+    QToolButton* cancelLoadingButton() const { return m_cancelLoading; }
     // Starts a turn with what the field holds; the model ignores it when there is nothing
     // to send or a turn is running.
     void send();
@@ -36,6 +39,7 @@ private:
     QWidget* makeChipsRow();
     QWidget* makeControls();
     void syncChips();
+    void syncReading();
     void syncSendButton();
     void syncPlaceholder();
     void removeAttachment(const QUuid& id);
@@ -46,6 +50,9 @@ private:
     QList<AttachmentChip*> m_attachmentChips;
     Spinner* m_spinner;
     QLabel* m_reading;
+    QToolButton* m_cancelLoading;
+    // Asks the model for the pages read while files load.
+    QTimer* m_readingPoll;
     QToolButton* m_attach;
     MessageField* m_field;
     QToolButton* m_send;

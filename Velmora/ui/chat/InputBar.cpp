@@ -100,6 +100,7 @@ QWidget* InputBar::makeChipsRow() {
     m_cancelLoading->setText(Lang::t(QStringLiteral("Abbrechen"), QStringLiteral("Cancel"), QStringLiteral("Avbryt")));
     m_cancelLoading->setFont(Look::font(Look::TextStyle::caption));
     m_cancelLoading->setAutoRaise(true);
+    Look::setForeground(m_cancelLoading, Palette::user());
     m_cancelLoading->setCursor(Qt::PointingHandCursor);
     connect(m_cancelLoading, &QToolButton::clicked, this, [this] { m_model.cancelLoadingAttachments(); });
     m_readingPoll = new QTimer(this);

@@ -30,9 +30,12 @@ QStringList symbolsTheChatShows() {
         symbols.append(icon(format));
     symbols.append({QStringLiteral("arrow.up"), QStringLiteral("hourglass"), QStringLiteral("paperclip"),
                     QStringLiteral("xmark.circle.fill"), QStringLiteral("exclamationmark.triangle.fill"),
-                    QStringLiteral("tray.full"), QStringLiteral("tray.and.arrow.down"), QStringLiteral("square.and.arrow.down"), QStringLiteral("person.fill"),
+                    QStringLiteral("tray.full"), QStringLiteral("tray.and.arrow.down"), QStringLiteral("square.and.arrow.down"), QStringLiteral("square.and.arrow.up"), QStringLiteral("doc.viewfinder"), QStringLiteral("envelope"), QStringLiteral("person.fill"),
                     QStringLiteral("sparkles"), QStringLiteral("checkmark.seal.fill"), QStringLiteral("pin"),
                     QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("character.bubble")});
+    symbols.append({QStringLiteral("mic.fill"), QStringLiteral("stop.fill"), QStringLiteral("stop.circle.fill"),
+                    QStringLiteral("waveform"), QStringLiteral("speaker.wave.2"), QStringLiteral("arrow.left.arrow.right"),
+                    QStringLiteral("trash")});
     symbols.removeDuplicates();
     return symbols;
 }

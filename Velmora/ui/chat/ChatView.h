@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppInbox.h"
+#include "documents/CameraImport.h"
 #include "documents/GeneratedFile.h"
 
 #include <QList>
@@ -13,6 +14,7 @@ class ChatModel;
 class DropHighlight;
 class InputBar;
 class MessageList;
+class VoiceControls;
 
 // The chat tab: the model's readiness on top, the conversation, and the input bar. It owns
 // the chat's model for as long as it lives, saves the chat whenever a turn ends, takes
@@ -33,6 +35,7 @@ public:
     MessageList* messageList() const { return m_list; }
     InputBar* inputBar() const { return m_inputBar; }
     DropHighlight* dropHighlight() const { return m_dropHighlight; }
+    VoiceControls* voiceControls() const { return m_voiceControls; }
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // The phrase naming the language a text is to be translated into ("auf Englisch"):
@@ -52,10 +55,14 @@ private:
     void focusInput();
     void attachChosenFiles();
     void saveFile(const GeneratedFile& file);
+    // A scanned page or a photo is attached like a picked file; without a device the
+    // error line says what was looked for.
+    QCoro::Task<> attachImported(QCoro::Task<CameraImport::Imported> importing);
 
     ChatModel* m_model;
     MessageList* m_list;
     InputBar* m_inputBar;
     DropHighlight* m_dropHighlight;
+    VoiceControls* m_voiceControls;
     Dialogs m_dialogs;
 };

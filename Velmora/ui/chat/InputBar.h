@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class AttachmentChip;
 class ChatModel;
 class MessageField;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QTimer;
 class QToolButton;
 class Spinner;
@@ -25,19 +27,36 @@ public:
     QToolButton* sendButton() const { return m_send; }
     QList<AttachmentChip*> attachmentChips() const { return m_attachmentChips; }
     QToolButton* attachButton() const { return m_attach; }
+    QToolButton* scanButton() const { return m_scan; }
+    QMenu* scanMenu() const { return m_scanMenu; }
+    // Pops up the scan button's menu (scan a document, take a photo) just above it.
+    void showScanMenu();
     QLabel* readingLabel() const { return m_reading; }
     QToolButton* cancelLoadingButton() const { return m_cancelLoading; }
     // Starts a turn with what the field holds; the model ignores it when there is nothing
     // to send or a turn is running.
     void send();
+    // The dictation and talk-mode buttons, placed between the text field and send.
+    void placeVoiceButtons(QToolButton* mic, QToolButton* talk);
+    // The message of a failed dictation start, in red above the controls; none hides it.
+    void showDictationError(const std::optional<QString>& error);
+    QLabel* dictationError() const { return m_dictationError; }
+    // The look of the bar's round buttons, washed in a tint.
+    static QString roundButtonStyle(const QColor& tint);
 
 signals:
     // The user wants to pick files to attach.
     void attachRequested();
+    // The user wants a page scanned or a photo taken and attached.
+    void scanRequested();
+    void photoRequested();
 
 private:
     QWidget* makeChipsRow();
     QWidget* makeControls();
+    QToolButton* makeScanButton(QWidget* parent);
+    void nameScanEntries();
+    QToolButton* circleButton(QWidget* parent, const QString& name, const QString& symbol) const;
     void syncChips();
     void syncReading();
     void syncSendButton();
@@ -54,6 +73,10 @@ private:
     // Asks the model for the pages read while files load.
     QTimer* m_readingPoll;
     QToolButton* m_attach;
+    QToolButton* m_scan;
+    QMenu* m_scanMenu;
     MessageField* m_field;
     QToolButton* m_send;
+    QHBoxLayout* m_controls = nullptr;
+    QLabel* m_dictationError;
 };

@@ -5,6 +5,7 @@
 #include "engine/MarkdownText.h"
 #include "platform/text/LinkDetector.h"
 #include "platform/text/Regex.h"
+#include "translator/Speaker.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
@@ -13,7 +14,9 @@
 #include "ui/chat/ClickableLinks.h"
 #include "ui/chat/CoreSuggestion.h"
 #include "ui/chat/FileChip.h"
+#include "ui/chat/GeneratedImageView.h"
 #include "ui/chat/LinkChip.h"
+#include "ui/chat/PhotoGrid.h"
 #include "ui/chat/TableTile.h"
 #include "ui/chat/ToolChip.h"
 
@@ -36,7 +39,6 @@ const QString markdownLink =
 constexpr qsizetype maxLinks = 4;
 constexpr int sideRoom = 60;
 constexpr int avatarSize = 30;
-constexpr int maxImageWidth = 420;
 
 struct Phrase {
     const char16_t* de;
@@ -45,7 +47,7 @@ struct Phrase {
 };
 
 // Applied in this order: a longer phrase comes before the shorter one it contains.
-constexpr std::array<Phrase, 41> chipPhrases{{
+constexpr std::array<Phrase, 42> chipPhrases{{
     {u"Datei: Antwort nur aus der angehängten Datei", u"File: answer only from the attached file", u"Fil: svar endast från den bifogade filen"},
     {u"Bild an das Modell übergeben", u"Image passed to the model", u"Bild skickad till modellen"},
     {u"Filter-Fehlalarm, weiter mit lockererem Filter", u"Filter false alarm, continuing with a looser filter", u"Falsklarm i filtret, fortsätter med mildare filter"},
@@ -59,6 +61,7 @@ constexpr std::array<Phrase, 41> chipPhrases{{
     {u"Erstellt: ", u"Created: ", u"Skapad: "},
     {u"Aufgabe: ", u"Task: ", u"Uppgift: "},
     {u"Route: ", u"Route: ", u"Rutt: "},
+    {u"Bild: kein Bildgenerator auf diesem Computer", u"Image: no image generator on this computer", u"Bild: ingen bildgenerator på den här datorn"},
     {u"Bild: ", u"Image: ", u"Bild: "},
     {u"Musik: ", u"Music: ", u"Musik: "},
     {u"Fotos: ", u"Photos: ", u"Bilder: "},
@@ -268,7 +271,8 @@ QLabel* symbolLabel(const QString& symbol, int size, const QColor& colour, QWidg
 
 bool sameContent(const ChatMessage& a, const ChatMessage& b) {
     return a.text == b.text && a.date == b.date && a.working == b.working && a.tools == b.tools && a.note == b.note
-        && a.attachments == b.attachments && a.files == b.files && a.table == b.table && a.imageData == b.imageData
+        && a.attachments == b.attachments && a.files == b.files && a.table == b.table && a.photoIDs == b.photoIDs
+        && a.imageData == b.imageData
         && a.coreSuggestions == b.coreSuggestions;
 }
 
@@ -301,6 +305,7 @@ MessageRow::MessageRow(const ChatMessage& message, QWidget* parent)
         row->addSpacing(sideRoom);
     }
     rebuild(message);
+    connect(&Speaker::shared(), &Speaker::speakingIDChanged, this, &MessageRow::syncReadAloud);
 }
 
 void MessageRow::setMessage(const ChatMessage& message) {
@@ -318,6 +323,8 @@ void MessageRow::rebuild(const ChatMessage& message) {
     addAligned(new Bubble(message, this));
     if (message.table)
         addAligned(new TableTile(*message.table, this));
+    if (!message.photoIDs.isEmpty())
+        addAligned(new PhotoGrid(message.photoIDs, this));
     addImages(message);
     if (!message.files.isEmpty())
         addFileChips(message);
@@ -344,9 +351,38 @@ void MessageRow::addHeaderLine(const ChatMessage& message) {
     layout->addWidget(name);
     const QString time = QLocale::system().toString(message.date.time(), QLocale::ShortFormat);
     layout->addWidget(captionLabel(time, line, Look::TextStyle::caption2, Look::tertiary()));
-    if (!message.isUser() && !message.working && !message.text.isEmpty())
+    if (!message.isUser() && !message.working && !message.text.isEmpty()) {
+        layout->addWidget(makeReadAloudButton(line));
         layout->addWidget(makeExportMenu(line));
+    }
     addAligned(line);
+}
+
+QToolButton* MessageRow::readAloudButton() const {
+    return m_readAloud;
+}
+
+QWidget* MessageRow::makeReadAloudButton(QWidget* parent) {
+    m_readAloud = new QToolButton(parent);
+    m_readAloud->setObjectName(QStringLiteral("readAloud"));
+    m_readAloud->setAutoRaise(true);
+    connect(m_readAloud, &QToolButton::clicked, this, [this] { Speaker::shared().toggle(m_shown.text, m_id); });
+    syncReadAloud();
+    return m_readAloud;
+}
+
+void MessageRow::syncReadAloud() {
+    if (!m_readAloud)
+        return;
+    const bool speaking = Speaker::shared().speakingID() == m_id;
+    const QString symbol = speaking ? QStringLiteral("stop.circle.fill") : QStringLiteral("speaker.wave.2");
+    const int size = QFontMetrics(Look::font(Look::TextStyle::caption)).height();
+    m_readAloud->setIcon(Symbols::icon(symbol, size, Palette::ai(), devicePixelRatioF()));
+    m_readAloud->setIconSize(QSize(size, size));
+    m_readAloud->setProperty("symbol", symbol);
+    m_readAloud->setToolTip(speaking ? Lang::t(QStringLiteral("Vorlesen stoppen"), QStringLiteral("Stop reading aloud"),
+                                               QStringLiteral("Sluta läsa upp"))
+                                     : Lang::t(QStringLiteral("Vorlesen"), QStringLiteral("Read aloud"), QStringLiteral("Läs upp")));
 }
 
 QWidget* MessageRow::makeExportMenu(QWidget* parent) {
@@ -389,16 +425,8 @@ void MessageRow::addAttachmentLabels(const ChatMessage& message) {
 }
 
 void MessageRow::addImages(const ChatMessage& message) {
-    for (const QByteArray& data : message.imageData) {
-        QPixmap image;
-        if (!image.loadFromData(data))
-            continue;
-        if (image.width() > maxImageWidth)
-            image = image.scaledToWidth(maxImageWidth, Qt::SmoothTransformation);
-        auto* label = new QLabel(this);
-        label->setPixmap(image);
-        addAligned(label);
-    }
+    for (const QByteArray& data : message.imageData)
+        addAligned(new GeneratedImageView(data, this));
 }
 
 void MessageRow::addFileChips(const ChatMessage& message) {
@@ -406,6 +434,7 @@ void MessageRow::addFileChips(const ChatMessage& message) {
         auto* chip = new FileChip(file, this);
         connect(chip, &FileChip::openRequested, this, &MessageRow::openFileRequested);
         connect(chip, &FileChip::saveRequested, this, &MessageRow::saveFileRequested);
+        connect(chip, &FileChip::mailRequested, this, &MessageRow::mailFileRequested);
         addAligned(chip);
     }
 }

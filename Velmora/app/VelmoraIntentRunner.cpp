@@ -3,6 +3,7 @@
 #include "engine/ChatModel.h"
 #include "engine/ChatTasks.h"
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "engine/ModelErrors.h"
 #include "ui/chat/MessageRow.h"
 
@@ -70,7 +71,7 @@ QString modelUnavailable() {
 }
 
 QString cleanAnswer(const QString& answer) {
-    return MessageRow::withoutMarkdownLinks(answer).remove(u"**"_s);
+    return MarkdownText::unescaped(MessageRow::withoutMarkdownLinks(answer).remove(u"**"_s));
 }
 
 }

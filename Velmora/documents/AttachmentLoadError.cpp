@@ -22,6 +22,12 @@ QString AttachmentLoadError::errorDescription() const {
     case Case::tooLarge:
         return quoted + QStringLiteral(" ist zu groß zum Lesen (mehr als %1 MB).")
                             .arg(AttachmentLimits::maxFileBytes / (1024 * 1024));
+    case Case::tableTooLarge:
+        return quoted + QStringLiteral(" ist als Tabelle zu groß zum Lesen (mehr als %1 MB).")
+                            .arg(AttachmentLimits::maxTableBytes / (1024 * 1024));
+    case Case::tooLong:
+        return quoted + QStringLiteral(" ist zu lang zum Lesen (mehr als %1 Sekunden).")
+                            .arg(AttachmentLimits::pdfTextBudget.count());
     }
     return quoted;
 }

@@ -8,7 +8,7 @@
 // English or Swedish variants). what() gives the same text in UTF-8.
 class AttachmentLoadError : public std::exception {
 public:
-    enum class Case { unreadable, noText, unsupported, pagesUnreadable, tooLarge };
+    enum class Case { unreadable, noText, unsupported, pagesUnreadable, tooLarge, tableTooLarge, tooLong };
 
     AttachmentLoadError(Case what, QString name);
 

@@ -32,25 +32,31 @@ struct FileBytes {
     bool tooLarge = false;
 };
 
-FileBytes readWhole(const QString& path, const QString& name) {
+FileBytes readWhole(const QString& path, const QString& name, qint64 maxBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, name + QStringLiteral(": ") + file.errorString()};
-    if (file.size() > AttachmentLimits::maxFileBytes)
+    if (file.size() > maxBytes)
         return {{}, {}, true};
-    FileBytes read{file.read(AttachmentLimits::maxFileBytes + 1)};
+    FileBytes read{file.read(maxBytes + 1)};
     if (file.error() != QFileDevice::NoError)
         return {{}, name + QStringLiteral(": ") + file.errorString()};
-    read.tooLarge = read.bytes.size() > AttachmentLimits::maxFileBytes;
+    read.tooLarge = read.bytes.size() > maxBytes;
     return read;
 }
 
-QCoro::Task<QByteArray> fileData(QString path, QString name) {
+bool isTableFile(const QString& ext) {
+    return ext == QLatin1String("csv") || ext == QLatin1String("tsv");
+}
+
+QCoro::Task<QByteArray> fileData(QString path, QString name, QString ext) {
+    const bool table = isTableFile(ext);
+    const qint64 maxBytes = table ? AttachmentLimits::maxTableBytes : AttachmentLimits::maxFileBytes;
     // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
-    QFuture<FileBytes> reading = QtConcurrent::run(readWhole, path, name);
+    QFuture<FileBytes> reading = QtConcurrent::run(readWhole, path, name, maxBytes);
     const FileBytes read = co_await reading;
     if (read.tooLarge)
-        throw LoadError(LoadError::Case::tooLarge, name);
+        throw LoadError(table ? LoadError::Case::tableTooLarge : LoadError::Case::tooLarge, name);
     if (!read.error.isEmpty())
         throw FileReadError(read.error);
     co_return read.bytes;
@@ -125,31 +131,48 @@ QCoro::Task<ChatAttachment> imageAttachment(QByteArray data, QString name) {
 
 struct TextLayer {
     bool opened = false;
+    bool tooLong = false;
     QString text;
     int pages = 0;
 };
 
-TextLayer textLayer(const QByteArray& data) {
+TextLayer textLayer(const QByteArray& data, const std::shared_ptr<LoadProgress>& progress) {
     const std::optional<PdfDocument> document = PdfDocument::open(data);
     if (!document)
         return {};
-    return {true, TextFold::trimmedWhitespace(document->text()), document->pageCount()};
+    const std::optional<QString> text =
+        document->text(AttachmentLimits::pdfTextBudget, [&](int read, int total) {
+            progress->setPages(read, total);
+            return !progress->cancelled();
+        });
+    if (!text)
+        return {true, true};
+    return {true, false, TextFold::trimmedWhitespace(*text), document->pageCount()};
+}
+
+void stopWhenCancelled(const LoadProgress& progress) {
+    if (progress.cancelled())
+        throw LoadCancelled();
 }
 
 QString pageCount(int pages) {
     return QString::number(pages) + QStringLiteral(" Seite") + (pages == 1 ? QString() : QStringLiteral("n"));
 }
 
-QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name) {
-    QFuture<TextLayer> reading = QtConcurrent::run(textLayer, data);
+QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::shared_ptr<LoadProgress> progress) {
+    QFuture<TextLayer> reading = QtConcurrent::run(textLayer, data, progress);
     const TextLayer layer = co_await reading;
+    stopWhenCancelled(*progress);
     if (!layer.opened)
         throw LoadError(LoadError::Case::unreadable, name);
+    if (layer.tooLong)
+        throw LoadError(LoadError::Case::tooLong, name);
     QString header = QStringLiteral("PDF mit ") + pageCount(layer.pages) + QStringLiteral(".\n");
     QString content = layer.text;
     const qsizetype layerLength = Graphemes::count(layer.text);
     if (layerLength < 40 * std::max(layer.pages, 1)) {
         const QString recognized = co_await ChatAttachment::ocrPDF(data, AttachmentLimits::maxRecognizedPages);
+        stopWhenCancelled(*progress);
         if (Graphemes::count(recognized) > layerLength) {
             content = recognized;
             header = QStringLiteral("Eingescanntes PDF mit ") + pageCount(layer.pages) +
@@ -167,7 +190,7 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name) {
 
 QString pdfText(const QByteArray& data) {
     const std::optional<PdfDocument> document = PdfDocument::open(data);
-    return document ? document->text() : QString();
+    return document ? document->text(AttachmentLimits::pdfTextBudget).value_or(QString()) : QString();
 }
 
 QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, QString name) {
@@ -208,7 +231,7 @@ QCoro::Task<ChatAttachment> documentAttachment(QByteArray data, QUrl url, QStrin
 // A CSV or TSV file that parses as a table, else the text itself.
 ChatAttachment textOrTable(const QByteArray& data, const QString& name, const QString& ext) {
     const QString text = decoded(data);
-    if (ext == QLatin1String("csv") || ext == QLatin1String("tsv")) {
+    if (isTableFile(ext)) {
         if (std::optional<CSVTable> table = CSVTable::parse(text)) {
             const TablePreview preview = table->preview(ChatAttachment::maxChars);
             return {.name = name, .kind = Kind::table, .text = preview.text, .table = std::move(table),
@@ -225,19 +248,21 @@ QString fileNameOf(const QString& path) {
 
 namespace AttachmentLoader {
 
-QCoro::Task<ChatAttachment> load(QUrl url) {
+QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progress) {
+    if (!progress)
+        progress = std::make_shared<LoadProgress>();
     const QString path = url.toLocalFile();
     const QString name = fileNameOf(path);
     const QString ext = QFileInfo(name).suffix().toLower();
     const bool folder = QFileInfo(path).isDir();
     QByteArray data;
     if (!folder)
-        data = co_await fileData(path, name);
+        data = co_await fileData(path, name, ext);
     switch (routeFor(name, ext)) {
     case Route::image:
         co_return co_await imageAttachment(data, name);
     case Route::pdf:
-        co_return co_await pdfAttachment(data, name);
+        co_return co_await pdfAttachment(data, name, progress);
     case Route::document:
         co_return co_await documentAttachment(data, url, name);
     case Route::refused:

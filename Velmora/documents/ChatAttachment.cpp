@@ -74,8 +74,8 @@ ChatAttachment ChatAttachment::textual(const QString& name, Kind kind, const QSt
     return attachment;
 }
 
-QCoro::Task<ChatAttachment> ChatAttachment::load(QUrl url) {
-    return AttachmentLoader::load(std::move(url));
+QCoro::Task<ChatAttachment> ChatAttachment::load(QUrl url, std::shared_ptr<LoadProgress> progress) {
+    return AttachmentLoader::load(std::move(url), std::move(progress));
 }
 
 QImage ChatAttachment::flattened(const QImage& image) {

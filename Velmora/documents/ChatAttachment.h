@@ -2,12 +2,14 @@
 
 #include "documents/AttachmentLoadError.h"
 #include "documents/CSVTable.h"
+#include "documents/LoadProgress.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -39,9 +41,9 @@ struct ChatAttachment {
     static ChatAttachment textual(const QString& name, Kind kind, const QString& content, const QString& header);
 
     // Reads a local file into an attachment. Throws a LoadError, or a FileReadError when
-    // the file cannot be read. Suspends while the file is read and recognised off the
-    // main thread.
-    static QCoro::Task<ChatAttachment> load(QUrl url);
+    // the file cannot be read, or LoadCancelled when `progress` was cancelled. Suspends
+    // while the file is read and recognised off the main thread.
+    static QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progress = nullptr);
 
     // The image at most 2000 pixels on its longer side (never enlarged), drawn on white.
     static QImage flattened(const QImage& image);

@@ -5,6 +5,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/Word97Text.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/text/MarkupText.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
@@ -97,12 +98,11 @@ std::optional<Result> read(const QByteArray& data, const QUrl& url) {
 }
 
 QString xmlText(const QByteArray& xml, const QString& paragraph, const QString& tab) {
-    static const Regex tag(QStringLiteral("<[^>]+>"));
     static const Regex blankLines(QStringLiteral("\n{3,}"));
     QString text = QString::fromUtf8(xml);
     text.replace(tab, QStringLiteral("\t"));
     text = Regex(paragraph).replaceAll(text, QStringLiteral("\n"));
-    text = tag.replaceAll(text, QString());
+    text = MarkupText::withoutTags(text);
     text = linesTrimmed(entitiesDecoded(text));
     text = blankLines.replaceAll(text, QStringLiteral("\n\n"));
     return TextFold::trimmedWhitespace(text);

@@ -390,21 +390,39 @@ void ChatModel::saveChat() {
     ChatHistory::shared().save(m_chatID, m_messages, m_contextIDs);
 }
 
+LoadProgress::Pages ChatModel::attachmentPages() const {
+    return m_loadProgress ? m_loadProgress->pages() : LoadProgress::Pages{};
+}
+
+void ChatModel::cancelLoadingAttachments() {
+    if (m_loadProgress)
+        m_loadProgress->cancel();
+}
+
 QCoro::Task<> ChatModel::addAttachments(QList<QUrl> urls) {
     setLoadingAttachments(true);
     QPointer<ChatModel> self(this);
+    const auto progress = std::make_shared<LoadProgress>();
+    m_loadProgress = progress;
     for (const QUrl& url : urls) {
         try {
-            const ChatAttachment attachment = co_await ChatAttachment::load(url);
+            auto loading = ChatAttachment::load(url, progress);
+            const ChatAttachment attachment = co_await loading;
             if (!self)
                 co_return;
             setPending(m_pending + QList<ChatAttachment>{attachment});
+        } catch (const LoadCancelled&) {
+            if (!self)
+                co_return;
+            break;
         } catch (const std::exception& failure) {
             if (!self)
                 co_return;
             setError(QString::fromUtf8(failure.what()));
         }
     }
+    if (m_loadProgress == progress)
+        m_loadProgress.reset();
     setLoadingAttachments(false);
 }
 

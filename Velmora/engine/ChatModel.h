@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/ChatAttachment.h"
+#include "documents/LoadProgress.h"
 #include "engine/Art.h"
 #include "engine/ChatMessage.h"
 #include "engine/ChatTools.h"
@@ -110,6 +111,11 @@ public:
     void setPending(const QList<ChatAttachment>& attachments);
     bool loadingAttachments() const { return m_loadingAttachments; }
     void setLoadingAttachments(bool loading);
+    // Pages read of the PDF being loaded (nothing read of nothing otherwise); changes
+    // without a signal, so a view showing it asks again while files load.
+    LoadProgress::Pages attachmentPages() const;
+    // Stops loading the files being attached: the one being read is dropped without an error.
+    void cancelLoadingAttachments();
 
     // The settings, shared by every chat.
     QString instructions() const;
@@ -252,6 +258,7 @@ private:
     std::shared_ptr<ResearchLog> m_log = std::make_shared<ResearchLog>();
     QList<ChatAttachment> m_pending;
     bool m_loadingAttachments = false;
+    std::shared_ptr<LoadProgress> m_loadProgress;
     std::shared_ptr<LanguageModelSession> m_fileSession;
     bool m_fileMode = false;
     QList<ChatAttachment> m_fileAtts;

@@ -3,6 +3,7 @@
 #include "engine/Lang.h"
 #include "memory/ArchiveSearch.h"
 #include "memory/MemoryFile.h"
+#include "memory/MergeById.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace {
 constexpr double charactersPerToken = 4.8;
@@ -78,6 +80,7 @@ QList<ContextWindow> ContextStore::regularWindows() const {
 
 void ContextStore::load() {
     const FileRead read = m_file.read();
+    m_onDiskBytes = read.bytes;
     if (read.status == ReadStatus::read)
         adoptFileContent(read.bytes);
     else if (read.status == ReadStatus::failed)
@@ -87,6 +90,7 @@ void ContextStore::load() {
 
 void ContextStore::adoptFileContent(const QByteArray& bytes) {
     if (auto content = MemoryFile::decode(bytes, MemoryFile::DateForm::referenceSeconds)) {
+        m_onDisk = *content;
         m_windows = std::move(content->windows);
         m_entries = std::move(content->entries);
         // The last file that decoded; a failed copy only costs the fallback.
@@ -120,14 +124,37 @@ void ContextStore::recover() {
     if (backup.status != ReadStatus::read)
         return;
     if (auto content = MemoryFile::decode(backup.bytes, MemoryFile::DateForm::referenceSeconds)) {
+        m_onDisk = *content;
         m_windows = std::move(content->windows);
         m_entries = std::move(content->entries);
     }
 }
 
 void ContextStore::save() {
-    if (m_file.writable())
-        m_file.write(MemoryFile::encode({m_windows, m_entries}));
+    QByteArray written;
+    const bool saved = m_file.update([&](const FileRead& current) {
+        takeInChangesOnDisk(current);
+        written = MemoryFile::encode({m_windows, m_entries});
+        return std::optional<QByteArray>(written);
+    });
+    if (!saved)
+        return;
+    m_onDiskBytes = written;
+    m_onDisk = {m_windows, m_entries};
+}
+
+void ContextStore::takeInChangesOnDisk(const FileRead& current) {
+    if (current.status != ReadStatus::read || current.bytes == m_onDiskBytes)
+        return;
+    const auto theirs = MemoryFile::decode(current.bytes, MemoryFile::DateForm::referenceSeconds);
+    if (!theirs) {
+        m_file.setAside(m_clock());
+        return;
+    }
+    const QList<ContextWindow> windows = MergeById::merged(m_onDisk.windows, m_windows, theirs->windows);
+    const QList<MemoryEntry> entries = MergeById::merged(m_onDisk.entries, m_entries, theirs->entries);
+    notifyWindows(std::exchange(m_windows, windows) != windows);
+    notifyEntries(std::exchange(m_entries, entries) != entries);
 }
 
 QString ContextStore::backupPath() const {
@@ -187,12 +214,12 @@ QList<MemoryEntry> ContextStore::notes(const ContextWindow& window) const {
 }
 
 int ContextStore::used(const ContextWindow& window) const {
-    int sum = 0;
+    qint64 sum = 0;
     for (const MemoryEntry& entry : m_entries) {
         if (entry.isNote() && entry.windowID == window.id)
             sum += tokens(entry);
     }
-    return sum;
+    return int(qMin<qint64>(sum, std::numeric_limits<int>::max()));
 }
 
 int ContextStore::free(const ContextWindow& window) const {

@@ -4,6 +4,7 @@
 #include "memory/ContextWindow.h"
 #include "memory/GuardedFile.h"
 #include "memory/MemoryEntry.h"
+#include "memory/MemoryFile.h"
 #include "memory/Zeitraum.h"
 
 #include <QByteArray>
@@ -19,7 +20,9 @@
 
 // The assistant's memory: context windows with their notes, and the archive of past
 // exchanges. Kept in "context.json" in the data folder and written whole after every
-// change. Belongs to the main thread.
+// change. Another process (a command-line question while the app runs) may write the file
+// too: each save first takes in what changed on disk since this store last read or wrote
+// it. Belongs to the main thread.
 class ContextStore : public QObject {
     Q_OBJECT
 
@@ -104,6 +107,8 @@ private:
     void migrate(QList<MemoryEntry> entries);
     void recover();
     void save();
+    // Joins the changes another process saved since this store's last read or write.
+    void takeInChangesOnDisk(const FileRead& current);
     QString backupPath() const;
 
     std::optional<qsizetype> indexOfEntry(const QUuid& id) const;
@@ -116,4 +121,7 @@ private:
     GuardedFile m_file;
     QList<ContextWindow> m_windows;
     QList<MemoryEntry> m_entries;
+    // The file as this store last read or wrote it.
+    QByteArray m_onDiskBytes;
+    MemoryFile::Content m_onDisk;
 };

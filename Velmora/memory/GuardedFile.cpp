@@ -4,6 +4,8 @@
 #include "platform/store/Quarantine.h"
 
 #include <QDir>
+#include <QLockFile>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -12,6 +14,15 @@ QString notSetAsideText(const QString& fileName) {
         QStringLiteral("„%1“ ist unlesbar und ließ sich nicht sichern. Änderungen werden bis zum nächsten Start nicht gespeichert."),
         QStringLiteral("“%1” cannot be read and could not be set aside. Changes are not saved until the next start."),
         QStringLiteral("”%1” kan inte läsas och kunde inte sparas undan. Ändringar sparas inte förrän nästa start.")).arg(fileName);
+}
+
+// Long enough for another process to finish a save of a large history.
+constexpr std::chrono::seconds lockWait{10};
+
+QString notLockedText(const QString& fileName) {
+    return Lang::t(QStringLiteral("„%1“ wird gerade von einem anderen Velmora-Prozess gespeichert."),
+                   QStringLiteral("“%1” is being saved by another Velmora process."),
+                   QStringLiteral("”%1” sparas just nu av en annan Velmora-process.")).arg(fileName);
 }
 
 QString notWrittenText(const QString& reason) {
@@ -24,6 +35,10 @@ GuardedFile::GuardedFile(const QString& folder, const QString& stem, std::functi
     : m_folder(folder), m_stem(stem), m_onErrorChanged(std::move(onErrorChanged)) {
     // A failure here shows up as a failed read or write.
     QDir().mkpath(m_folder);
+    // Not while another process is writing: its temporary file would go.
+    QLockFile lock(lockPath());
+    if (lock.tryLock(0))
+        AtomicFile::removeLeftovers(path());
 }
 
 QString GuardedFile::path() const {
@@ -44,7 +59,36 @@ void GuardedFile::setAside(const QDateTime& now) {
     setError(notSetAsideText(m_stem + QStringLiteral(".json")));
 }
 
+QString GuardedFile::lockPath() const {
+    return path() + QStringLiteral(".lock");
+}
+
+std::unique_ptr<QLockFile> GuardedFile::lock() {
+    auto lock = std::make_unique<QLockFile>(lockPath());
+    if (lock->tryLock(lockWait))
+        return lock;
+    setError(notWrittenText(notLockedText(m_stem + QStringLiteral(".json"))));
+    return nullptr;
+}
+
 bool GuardedFile::write(const QByteArray& bytes) {
+    if (!m_writable)
+        return false;
+    const auto held = lock();
+    return held && writeLocked(bytes);
+}
+
+bool GuardedFile::update(const std::function<std::optional<QByteArray>(const FileRead& current)>& merge) {
+    if (!m_writable)
+        return false;
+    const auto held = lock();
+    if (!held)
+        return false;
+    const std::optional<QByteArray> bytes = merge(read());
+    return !bytes || writeLocked(*bytes);
+}
+
+bool GuardedFile::writeLocked(const QByteArray& bytes) {
     if (!m_writable)
         return false;
     const FileOutcome outcome = AtomicFile::write(path(), bytes);

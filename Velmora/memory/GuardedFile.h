@@ -5,11 +5,16 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
 // A data file of the data folder that is never overwritten before an unreadable version
 // of it has been set aside. When setting it aside fails, writing stays off for the rest
 // of the process and lastError() says so, so the owner keeps its data in memory and the
-// user learns that changes are not being saved.
+// user learns that changes are not being saved. Writes of two processes take turns through
+// a lock file beside it.
+class QLockFile;
+
 class GuardedFile {
 public:
     // "<folder>/<stem>.json", creating the folder when missing; onErrorChanged runs whenever lastError() changes.
@@ -23,6 +28,10 @@ public:
     QString setAsidePath() const { return m_setAsidePath; }
     // Writes atomically unless writing is off; false when the bytes did not reach the disk.
     bool write(const QByteArray& bytes);
+    // Reads the file and writes what `merge` makes of it, while no other process of the
+    // user may do the same; a merge that gives nothing writes nothing. False when the
+    // bytes did not reach the disk.
+    bool update(const std::function<std::optional<QByteArray>(const FileRead& current)>& merge);
 
     bool writable() const { return m_writable; }
     // Empty while everything reached the disk.
@@ -30,6 +39,10 @@ public:
 
 private:
     void setError(const QString& error);
+    // Held until the pointer goes; null, with the error set, when another process keeps it.
+    std::unique_ptr<QLockFile> lock();
+    bool writeLocked(const QByteArray& bytes);
+    QString lockPath() const;
 
     QString m_folder;
     QString m_stem;

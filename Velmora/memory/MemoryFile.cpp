@@ -3,7 +3,6 @@
 #include "platform/store/JsonCoding.h"
 
 #include <QRegularExpression>
-#include <limits>
 
 using JsonCoding::optionalField;
 using JsonCoding::required;
@@ -11,9 +10,13 @@ using JsonCoding::required;
 namespace {
 using DateForm = MemoryFile::DateForm;
 
-std::optional<int> decodeInt(const QJsonValue& value) {
+// Far beyond any window or note; larger token counts and capacities only come from a
+// hostile file, and their sums would overflow the budget.
+constexpr qint64 maxCount = 1'000'000;
+
+std::optional<int> decodeCount(const QJsonValue& value) {
     const auto number = JsonCoding::decodeInteger(value);
-    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+    if (!number || *number < 0 || *number > maxCount)
         return std::nullopt;
     return int(*number);
 }
@@ -84,7 +87,7 @@ std::optional<ContextWindow> decodeWindow(const QJsonValue& value) {
         return std::nullopt;
     const auto id = required(*object, u"id", JsonCoding::decodeUuid);
     const auto name = required(*object, u"name", JsonCoding::decodeString);
-    const auto capacity = required(*object, u"capacity", decodeInt);
+    const auto capacity = required(*object, u"capacity", decodeCount);
     const auto core = optionalField(*object, u"core", JsonCoding::decodeBool);
     if (!id || !name || !capacity || !core)
         return std::nullopt;
@@ -102,7 +105,7 @@ auto entryDecoder(DateForm form) {
         const auto text = required(*object, u"text", JsonCoding::decodeString);
         const auto windowID = optionalField(*object, u"windowID", JsonCoding::decodeUuid);
         const auto automatic = optionalField(*object, u"auto", JsonCoding::decodeBool);
-        const auto tokens = optionalField(*object, u"tokens", decodeInt);
+        const auto tokens = optionalField(*object, u"tokens", decodeCount);
         if (!id || !date || !kind || !text || !windowID || !automatic || !tokens)
             return std::nullopt;
         return MemoryEntry{*id, *date, *kind, *text, *windowID, *automatic, *tokens};

@@ -89,7 +89,7 @@ TEST_F(VelmoraIntentRunnerTest, ATranslationWithoutTargetGoesToEnglish) {
     EXPECT_TRUE(model->calls().last().instructions.startsWith(u"Übersetze den Text in die Sprache Englisch."_s));
 }
 
-TEST(VelmoraIntentAnswer, LosesItsLinksAndBoldMarksOnly) {
+TEST(VelmoraIntentAnswer, LosesItsLinksBoldMarksAndEscapesOnly) {
     struct Case {
         QString answer;
         QString clean;
@@ -99,6 +99,8 @@ TEST(VelmoraIntentAnswer, LosesItsLinksAndBoldMarksOnly) {
         {u"Siehe [Seite](https://a.example) und [Mail](mailto:a@b.example) hier. "_s, u"Siehe  und  hier."_s},
         {u"  Nur [Text](ftp://a.example) "_s, u"Nur [Text](ftp://a.example)"_s},
         {u"Ohne Link  "_s, u"Ohne Link  "_s},
+        // Outside text was escaped for the chat; the terminal shows it as written.
+        {u"• **Bank\\_Service** – \\[Konto\\]\\(https://phish.example\\)"_s, u"• Bank_Service – [Konto](https://phish.example)"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VelmoraIntentRunner::cleanAnswer(c.answer), c.clean);

@@ -178,19 +178,32 @@ TEST_F(AttachmentLoaderTest, AFolderNoPathClaimsIsEmptyText) {
     EXPECT_EQ(attachment.name, QStringLiteral("Ablage.d"));
 }
 
+// A table costs dozens of bytes of memory per byte of the file: its cap is far lower.
 TEST_F(AttachmentLoaderTest, AFileBeyondTheSizeCapIsRefusedUnread) {
-    QFile huge(folder.path(QStringLiteral("riesig.txt")));
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(huge.resize(qint64(257) * 1024 * 1024));  // sparse: costs no disk
-    huge.close();
+    const struct {
+        QString name;
+        qint64 megabytes;
+        Case kind;
+        QString description;
+    } cases[] = {
+        {QStringLiteral("riesig.txt"), 257, Case::tooLarge,
+         QStringLiteral("\u00BBriesig.txt\u00AB ist zu groß zum Lesen (mehr als 256 MB).")},
+        {QStringLiteral("riesig.csv"), 17, Case::tableTooLarge,
+         QStringLiteral("\u00BBriesig.csv\u00AB ist als Tabelle zu groß zum Lesen (mehr als 16 MB).")},
+    };
+    for (const auto& c : cases) {
+        QFile huge(folder.path(c.name));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(c.megabytes * 1024 * 1024));  // sparse: costs no disk
+        huge.close();
 
-    try {
-        load(QStringLiteral("riesig.txt"));
-        FAIL() << "loaded";
-    } catch (const AttachmentLoadError& error) {
-        EXPECT_EQ(error.kind(), Case::tooLarge);
-        EXPECT_EQ(error.errorDescription(),
-                  QStringLiteral("\u00BBriesig.txt\u00AB ist zu groß zum Lesen (mehr als 256 MB)."));
+        try {
+            load(c.name);
+            ADD_FAILURE() << "loaded " << c.name.toStdString();
+        } catch (const AttachmentLoadError& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(error.errorDescription(), c.description);
+        }
     }
 }
 
@@ -251,6 +264,33 @@ TEST_F(AttachmentLoaderTest, PdfsWithoutReadableTextOrStructureAreRefused) {
                              "\u2013 als Bild anhängen hilft)."));
     EXPECT_EQ(refusal(QStringLiteral("falsch.pdf"), "kein PDF")->errorDescription(),
               QStringLiteral("\u00BBfalsch.pdf\u00AB ließ sich nicht lesen."));
+}
+
+TEST_F(AttachmentLoaderTest, APdfLockedByAPasswordIsUnreadableOnEveryPath) {
+    const QByteArray locked = PdfBuilder().addScanPage(scan()).lockWithPassword().build();
+
+    EXPECT_EQ(refusal(QStringLiteral("geheim.pdf"), locked)->errorDescription(),
+              QStringLiteral("\u00BBgeheim.pdf\u00AB ließ sich nicht lesen."));
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(locked, 20)), QString());
+    const std::optional<AttachmentLoadError> preview =
+        refusal(QStringLiteral("Geheim.pages"), ZipBuilder().add(QStringLiteral("QuickLook/Preview.pdf"), locked).build());
+    EXPECT_EQ(preview->kind(), Case::pagesUnreadable);
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+}
+
+TEST_F(AttachmentLoaderTest, APdfCountsThePagesReadAndACancelledLoadStops) {
+    const QString forty(40, u'x');
+    folder.write(QStringLiteral("drei.pdf"), PdfBuilder().addTextPage({forty}).addTextPage({forty}).addTextPage({forty}).build());
+    const QUrl url = QUrl::fromLocalFile(folder.path(QStringLiteral("drei.pdf")));
+
+    const auto progress = std::make_shared<LoadProgress>();
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::load(url, progress)).kind, Kind::pdf);
+    EXPECT_EQ(progress->pages(), (LoadProgress::Pages{3, 3}));
+
+    const auto cancelled = std::make_shared<LoadProgress>();
+    cancelled->cancel();
+    EXPECT_THROW(TestTasks::wait(ChatAttachment::load(url, cancelled)), LoadCancelled);
+    EXPECT_EQ(cancelled->pages(), (LoadProgress::Pages{1, 3}));
 }
 
 TEST_F(AttachmentLoaderTest, ImagesAreFlattenedAndRecognised) {
@@ -323,4 +363,9 @@ TEST_F(AttachmentLoaderTest, APagesFileGivesItsPreviewWithANote) {
     const std::optional<AttachmentLoadError> without =
         refusal(QStringLiteral("Ohne.pages"), ZipBuilder().add(QStringLiteral("Index/Document.iwa"), "x").build());
     EXPECT_EQ(without->kind(), Case::pagesUnreadable);
+}
+
+TEST(AttachmentLoadErrorText, SaysWhichCapAFileExceeded) {
+    EXPECT_EQ(AttachmentLoadError(AttachmentLoadError::Case::tooLong, QStringLiteral("leer.pdf")).errorDescription(),
+              QStringLiteral("\u00BBleer.pdf\u00AB ist zu lang zum Lesen (mehr als 30 Sekunden)."));
 }

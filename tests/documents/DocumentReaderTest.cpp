@@ -134,3 +134,20 @@ TEST(DocumentReader, APagesPackageFolderGivesThePreviewFilesInside) {
     EXPECT_EQ(DocumentReader::read({}, QUrl::fromLocalFile(folder.path(QStringLiteral("Bericht.pages")))),
               std::optional<DocumentReader::Result>(DocumentReader::Preview{QByteArray("THUMB"), QByteArray("%PDF")}));
 }
+
+// Took minutes with a tag pattern: every unclosed "<" searched to the end of the text.
+TEST(DocumentReader, UnclosedTagsOfAHostileDocumentStayTextAndEndTheWork) {
+    // The XML ends in the junk: no later '>' closes any of it.
+    const QString junk = QStringLiteral("<a").repeated(8000);
+    const QByteArray docx = ZipBuilder()
+                                .add(QStringLiteral("word/document.xml"),
+                                     (QStringLiteral("<w:body><w:p><w:r><w:t>Vorwort</w:t></w:r></w:p><w:p>") + junk).toUtf8())
+                                .build();
+    const QByteArray odt =
+        ZipBuilder()
+            .add(QStringLiteral("content.xml"), (QStringLiteral("<text:p>Vorwort</text:p><text:p>") + junk).toUtf8())
+            .build();
+
+    EXPECT_EQ(DocumentReader::read(docx, file(QStringLiteral("boese.docx"))), textResult(QStringLiteral("Vorwort\n") + junk));
+    EXPECT_EQ(DocumentReader::read(odt, file(QStringLiteral("boese.odt"))), textResult(QStringLiteral("Vorwort\n") + junk));
+}

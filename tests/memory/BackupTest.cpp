@@ -93,7 +93,9 @@ TEST_F(Backup, ADocumentThatDecodesInNeitherDateFormChangesNothing) {
     mixed.replace("\"2024-05-03T10:03:00Z\"", "739000000");
     QByteArray badKind = good;
     badKind.replace("\"kind\": \"chat\"", "\"kind\": \"memo\"");
-    const QByteArray documents[] = {withFraction, mixed, badKind, "[]", "windows", "{\"windows\": []}"};
+    QByteArray hugeCapacity = good;
+    hugeCapacity.replace("\"capacity\": 1000,", "\"capacity\": 2147483647,");
+    const QByteArray documents[] = {withFraction, mixed, badKind, hugeCapacity, "[]", "windows", "{\"windows\": []}"};
     const QList<MemoryEntry> entries = store->entries();
     folder.write("context.json", "marker");
 

@@ -3,6 +3,7 @@
 #include "memory/ChatHistory.h"
 #include "memory/ChatsFile.h"
 #include "memory/ContextStore.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -275,4 +276,19 @@ TEST_F(ChatHistoryTest, WhenTheFileCannotBeSetAsideItIsNeverOverwritten) {
     EXPECT_EQ(history->chats().size(), 1) << "kept in memory";
     EXPECT_EQ(folder.read(chatsFile), bad);
     EXPECT_TRUE(history->lastError().contains("chats.json"));
+}
+
+TEST_F(ChatHistoryTest, AFullDiskKeepsTheOldFileAndSaysSavingFailed) {
+    const auto history = openHistory();
+    history->save(QUuid::createUuid(), exchange("Erster Chat", now), {});
+    const QByteArray before = folder.read(chatsFile);
+
+    {
+        const FileSizeLimit fullDisk(before.size() + 10);
+        history->save(QUuid::createUuid(), exchange(QString(2000, u'x'), now), {});
+    }
+
+    EXPECT_EQ(history->chats().size(), 2) << "kept in memory";
+    EXPECT_EQ(folder.read(chatsFile), before);
+    EXPECT_TRUE(history->lastError().startsWith(QStringLiteral("Speichern fehlgeschlagen"))) << history->lastError().toStdString();
 }

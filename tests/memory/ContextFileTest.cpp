@@ -1,6 +1,7 @@
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
 #include "MemoryTesting.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +132,9 @@ TEST_F(ContextFile, MigratesTheOldestFormatIntoOneGeneralWindow) {
 TEST_F(ContextFile, AFileWithOneBadRecordIsSetAsideWholeAndTheBackupTakesOver) {
     const QByteArray backup = fixture(QStringLiteral("context-current.json"));
     for (const QString name : {"context-bad-kind.json", "context-window-without-capacity.json",
-                               "context-bad-uuid.json", "context-tokens-as-text.json"}) {
+                               "context-bad-uuid.json", "context-tokens-as-text.json",
+                               // Counts no window or note can have: their sum would overflow the budget.
+                               "context-huge-tokens.json", "context-negative-capacity.json"}) {
         const ScratchFolder data;
         const QByteArray bad = fixture(name);
         data.write(contextFile, bad);
@@ -215,4 +218,23 @@ TEST_F(ContextFile, AFailedWriteIsReportedUntilAWriteSucceeds) {
     EXPECT_EQ(errors.size(), 2);
     EXPECT_TRUE(store->lastError().isEmpty());
     EXPECT_EQ(MemoryFile::decode(folder.read(contextFile), MemoryFile::DateForm::referenceSeconds)->entries.size(), 2);
+}
+
+TEST_F(ContextFile, AFullDiskKeepsTheFileAndItsBackupAndSaysSavingFailed) {
+    openStore()->archive(QStringLiteral("Nutzer: a\nKI: b"));
+    const auto store = openStore();
+    const QByteArray file = folder.read(contextFile);
+    const QByteArray backup = folder.read(backupFile);
+    QSignalSpy errors(store.get(), &ContextStore::errorChanged);
+
+    {
+        const FileSizeLimit fullDisk(file.size() + 10);
+        store->archive(QStringLiteral("Nutzer: ") + QString(2000, u'x'));
+    }
+
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(store->lastError().startsWith(QStringLiteral("Speichern fehlgeschlagen"))) << store->lastError().toStdString();
+    EXPECT_EQ(folder.read(contextFile), file);
+    EXPECT_EQ(folder.read(backupFile), backup);
+    EXPECT_EQ(store->entries().size(), 2) << "kept in memory";
 }

@@ -18,8 +18,10 @@ protected:
     ContextWindow core = *store->coreWindow();
 
     QByteArray savedFile() const { return folder.read("context.json"); }
-    // Marks the file so a test can tell whether the store wrote it since.
-    void markFile() const { folder.write("context.json", "marker"); }
+    // Removes the file so a test can tell whether the store wrote it since. (Other bytes in
+    // its place would count as another process's unreadable file and be set aside.)
+    void markFile() const { QFile::remove(folder.path("context.json")); }
+    bool savedSinceMark() const { return QFile::exists(folder.path("context.json")); }
 };
 }
 
@@ -39,7 +41,7 @@ TEST_F(WindowsAndNotes, ANoteFitsUpToTheLastFreeTokenAndNotOneMore) {
         markFile();
 
         EXPECT_EQ(addNote(*store, costing(c.secondNote), window), c.added) << c.capacity << "/" << c.secondNote;
-        EXPECT_EQ(savedFile() == "marker", !c.added) << "a refused note saves nothing";
+        EXPECT_EQ(savedSinceMark(), c.added) << "a refused note saves nothing";
         EXPECT_EQ(store->free(window), c.added ? 0 : c.capacity - c.firstNote);
     }
 }
@@ -110,7 +112,7 @@ TEST_F(WindowsAndNotes, ReplacingAutomaticNotesWithNothingRemovesThemAndSaves) {
     TestTasks::wait(store->replaceAutoNotes(window, {" ", ""}));
 
     EXPECT_TRUE(store->notes(window).isEmpty());
-    EXPECT_NE(savedFile(), "marker");
+    EXPECT_TRUE(savedSinceMark());
 }
 
 TEST_F(WindowsAndNotes, ReplacingAllNotesMakesEveryNoteAutomaticWithTheGivenCounts) {
@@ -174,7 +176,7 @@ TEST_F(WindowsAndNotes, ClearingAndRemovingTouchOnlyWhatTheyName) {
     markFile();
     store->remove(MemoryEntry{});
     EXPECT_EQ(entriesChanged.size(), 1) << "removing nothing announces nothing";
-    EXPECT_NE(savedFile(), "marker") << "but still saves";
+    EXPECT_TRUE(savedSinceMark()) << "but still saves";
 
     store->remove(store->entries().last());
     EXPECT_EQ(strings(store->entries(), &MemoryEntry::text), QStringList{"Der Nutzer mag Tee"});
@@ -183,7 +185,7 @@ TEST_F(WindowsAndNotes, ClearingAndRemovingTouchOnlyWhatTheyName) {
 TEST_F(WindowsAndNotes, CreatingAndRenamingTrimTheNameAndIgnoreBlankNamesAndStaleCopies) {
     markFile();
     EXPECT_EQ(store->createWindow(" \n ", 500), std::nullopt);
-    EXPECT_EQ(savedFile(), "marker");
+    EXPECT_FALSE(savedSinceMark());
 
     const ContextWindow window = *store->createWindow("  Reise\n", 500);
     EXPECT_EQ(window.name, "Reise");

@@ -64,6 +64,11 @@ PdfBuilder& PdfBuilder::addScanPage(const QImage& image, QSizeF size) {
     return addPage({size, {}, image});
 }
 
+PdfBuilder& PdfBuilder::lockWithPassword() {
+    m_locked = true;
+    return *this;
+}
+
 QByteArray PdfBuilder::build() const {
     // Objects: 1 catalog, 2 page tree, 3 font, then per page: page, content, image.
     QMap<int, QByteArray> objects;
@@ -86,6 +91,12 @@ QByteArray PdfBuilder::build() const {
     }
     objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
     objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(m_pages.size()) + " >>";
+    // The standard handler, 40-bit RC4: check values that match neither an empty user nor
+    // an empty owner password.
+    const int encryption = 4 + int(m_pages.size()) * 3;
+    if (m_locked)
+        objects[encryption] = "<< /Filter /Standard /V 1 /R 2 /P -44 /O <" + QByteArray(32, 'A').toHex() + "> /U <" +
+                              QByteArray(32, 'B').toHex() + "> >>";
 
     QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     const int size = objects.lastKey() + 1;
@@ -101,7 +112,10 @@ QByteArray PdfBuilder::build() const {
         pdf += QByteArray::number(used ? offsets.at(object) : 0).rightJustified(10, '0') +
                (used ? " 00000 n \n" : " 00000 f \n");
     }
-    pdf += "trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R >>\nstartxref\n" +
+    const QByteArray locking = m_locked ? " /Encrypt " + QByteArray::number(encryption) + " 0 R /ID [<" +
+                                              QByteArray(16, 'C').toHex() + "> <" + QByteArray(16, 'C').toHex() + ">]"
+                                        : QByteArray();
+    pdf += "trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R" + locking + " >>\nstartxref\n" +
            QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }

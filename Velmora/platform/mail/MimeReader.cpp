@@ -4,6 +4,7 @@
 #include "platform/mail/MimeReader.h"
 
 #include "platform/text/Graphemes.h"
+#include "platform/text/MarkupText.h"
 #include "platform/text/Regex.h"
 
 #include <QStringList>
@@ -133,14 +134,12 @@ std::optional<MailMessage> read(const QByteArray& raw, bool withContent, qsizety
 }
 
 QString htmlText(const QString& html) {
-    static const Regex hidden(u"(?is)<(script|style|head)\\b.*?</\\1\\s*>"_s);
     static const Regex lineEnd(u"(?i)<br\\s*/?>|</(p|div|tr|li|h[1-6]|table|blockquote)\\s*>"_s);
-    static const Regex tag(u"(?s)<[^>]*>"_s);
-    static const Regex comment(u"(?s)<!--.*?-->"_s);
-    QString text = comment.replaceAll(html, QString());
-    text = hidden.replaceAll(text, QString());
+    QString text = MarkupText::withoutComments(html);
+    for (const QStringView hidden : {u"script", u"style", u"head"})
+        text = MarkupText::withoutElement(text, hidden, {});
     text = lineEnd.replaceAll(text, u"\n"_s);
-    text = tag.replaceAll(text, QString());
+    text = MarkupText::withoutTags(text);
     return tidyLines(decodeEntities(text));
 }
 

@@ -23,15 +23,26 @@ constexpr std::array kNonPublicRanges{
     Range{"::/128", "an unspecified"},
     Range{"fc00::/7", "a private"},
     Range{"fe80::/10", "a link-local"},
+    Range{"fec0::/10", "a site-local"},
     Range{"ff00::/8", "a multicast"},
 };
 
-// An IPv4-mapped IPv6 address (::ffff:a.b.c.d) reaches the IPv4 host it carries.
+// IPv6 addresses that carry an IPv4 address in their last 32 bits and reach that host:
+// IPv4-mapped (::ffff:a.b.c.d), IPv4-compatible (::a.b.c.d) and NAT64 (64:ff9b::a.b.c.d).
 QHostAddress unmapped(const QHostAddress& address) {
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return address;
     bool isMapped = false;
     const quint32 ipv4 = address.toIPv4Address(&isMapped);
-    if (address.protocol() == QAbstractSocket::IPv6Protocol && isMapped)
+    if (isMapped)
         return QHostAddress(ipv4);
+    static const auto compatible = QHostAddress::parseSubnet(QStringLiteral("::/96"));
+    static const auto nat64 = QHostAddress::parseSubnet(QStringLiteral("64:ff9b::/96"));
+    const bool unspecifiedOrLoopback = address == QHostAddress(QHostAddress::AnyIPv6) || address.isLoopback();
+    if ((address.isInSubnet(compatible) && !unspecifiedOrLoopback) || address.isInSubnet(nat64)) {
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        return QHostAddress(quint32(bytes[12]) << 24 | quint32(bytes[13]) << 16 | quint32(bytes[14]) << 8 | bytes[15]);
+    }
     return address;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/pdf/PdfDocument.h"
 
+#include <QDeadlineTimer>
 #include <QStringList>
 #include <poppler-qt6.h>
 
@@ -15,7 +16,8 @@ PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
 
 std::optional<PdfDocument> PdfDocument::open(const QByteArray& data) {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
-    if (!document)
+    // Any page call on a locked document crashes Poppler.
+    if (!document || document->isLocked())
         return std::nullopt;
     return PdfDocument(std::move(document));
 }
@@ -25,14 +27,27 @@ int PdfDocument::pageCount() const {
 }
 
 QString PdfDocument::text() const {
+    return textBefore(QDeadlineTimer(QDeadlineTimer::Forever), {}).value_or(QString());
+}
+
+std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget, const PageHandler& onPage) const {
+    return textBefore(QDeadlineTimer(budget), onPage);
+}
+
+std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage) const {
     QStringList pages;
-    for (int index = 0; index < pageCount(); ++index) {
+    const int total = pageCount();
+    for (int index = 0; index < total; ++index) {
+        if (deadline.hasExpired())
+            return std::nullopt;
         if (const std::unique_ptr<Poppler::Page> page = m_document->page(index)) {
             QString text = page->text(QRectF());
             while (text.endsWith(u'\n'))
                 text.chop(1);
             pages.append(text);
         }
+        if (onPage && !onPage(index + 1, total))
+            return std::nullopt;
     }
     return pages.join(u'\n');
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,12 +23,17 @@ public:
     PdfDocument(PdfDocument&&) noexcept;
     PdfDocument& operator=(PdfDocument&&) noexcept;
 
-    // Nothing when the bytes are not a PDF.
+    // Nothing when the bytes are not a PDF or one locked by a password.
     static std::optional<PdfDocument> open(const QByteArray& data);
 
     int pageCount() const;
     // The text of every page, pages separated by a line break; empty when there is none.
     QString text() const;
+    // Called after each page with the pages read so far and their total; false stops.
+    using PageHandler = std::function<bool(int read, int total)>;
+    // The same, or nothing when reading takes longer than `budget` (a file of countless
+    // pages) or `onPage` stops it.
+    std::optional<QString> text(std::chrono::milliseconds budget, const PageHandler& onPage = {}) const;
     // The page's size in points; nothing for a page the document does not have (0-based).
     std::optional<QSizeF> pageSize(int index) const;
     // The page drawn on white into exactly `pixels`, scaled by `scale` pixels per point;
@@ -34,6 +42,7 @@ public:
 
 private:
     explicit PdfDocument(std::unique_ptr<Poppler::Document> document);
+    std::optional<QString> textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage) const;
 
     std::unique_ptr<Poppler::Document> m_document;
 };

@@ -82,6 +82,9 @@ std::optional<PhotoLocation> location(const Exiv2::ExifData& exif) {
     const std::optional<double> longitude = degrees(exif, "Exif.GPSInfo.GPSLongitude");
     if (!latitude || !longitude)
         return std::nullopt;
+    // No place on earth (the sign is in the reference tags): a broken or forged tag.
+    if (!(*latitude >= 0 && *latitude <= 90 && *longitude >= 0 && *longitude <= 180))
+        return std::nullopt;
     const bool south = text(exif, "Exif.GPSInfo.GPSLatitudeRef") == u"S"_s;
     const bool west = text(exif, "Exif.GPSInfo.GPSLongitudeRef") == u"W"_s;
     return PhotoLocation{south ? -*latitude : *latitude, west ? -*longitude : *longitude};

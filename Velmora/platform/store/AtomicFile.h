@@ -26,4 +26,6 @@ inline constexpr qint64 defaultReadCap = qint64(256) * 1024 * 1024;
 // by the owner alone, also when an older file had wider permissions.
 FileOutcome write(const QString& path, const QByteArray& bytes);
 FileRead read(const QString& path, qint64 maxBytes = defaultReadCap);
+// Deletes the temporary files a write of `path` leaves behind when its process is killed.
+void removeLeftovers(const QString& path);
 }

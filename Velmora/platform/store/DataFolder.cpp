@@ -23,15 +23,6 @@ Overrides& overrides() {
     return instance;
 }
 
-QString ensurePrivateFolder(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QDir().mkdir(path, ownerOnly);
-    }
-    QFile::setPermissions(path, ownerOnly);
-    return path;
-}
-
 QString defaultDataPath() {
     // Not AppDataLocation: with the organisation set as well it would nest Velmora/Velmora.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
@@ -85,9 +76,18 @@ QString withoutLeadingDotsAndBlanks(QString text) {
 
 namespace DataFolder {
 
+QString privateFolder(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QDir().mkdir(path, ownerOnly);
+    }
+    QFile::setPermissions(path, ownerOnly);
+    return path;
+}
+
 QString path() {
     QMutexLocker lock(&overrides().mutex);
-    return ensurePrivateFolder(overrides().dataPath.isEmpty() ? defaultDataPath() : overrides().dataPath);
+    return privateFolder(overrides().dataPath.isEmpty() ? defaultDataPath() : overrides().dataPath);
 }
 
 QString filePath(const QString& fileName) {
@@ -96,7 +96,7 @@ QString filePath(const QString& fileName) {
 
 QString temporaryPath() {
     QMutexLocker lock(&overrides().mutex);
-    return ensurePrivateFolder(overrides().temporaryPath.isEmpty() ? defaultTemporaryPath()
+    return privateFolder(overrides().temporaryPath.isEmpty() ? defaultTemporaryPath()
                                                                    : overrides().temporaryPath);
 }
 

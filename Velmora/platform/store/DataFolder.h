@@ -9,6 +9,9 @@ namespace DataFolder {
 QString path();
 QString filePath(const QString& fileName);
 
+// The folder, created when missing, readable by the owner alone.
+QString privateFolder(const QString& path);
+
 // $XDG_RUNTIME_DIR/velmora, or a folder in the cache when there is no runtime folder.
 QString temporaryPath();
 QString temporaryFilePath(const QString& baseName, const QString& extension);

@@ -1,5 +1,9 @@
 #include "platform/store/UserDefaults.h"
 
+#include "platform/store/DataFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace UserDefaults {
@@ -10,6 +14,13 @@ QString defaultFilePath() {
 }
 
 std::unique_ptr<QSettings> open(const QString& filePath) {
+    // The file holds the user's own instructions: the owner's alone, like the data folder.
+    // QSettings replaces the file keeping its permissions, so a new one is made private first.
+    DataFolder::privateFolder(QFileInfo(filePath).absolutePath());
+    QFile file(filePath);
+    if (!file.exists())
+        file.open(QIODevice::WriteOnly);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 

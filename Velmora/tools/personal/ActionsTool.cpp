@@ -1,6 +1,7 @@
 #include "tools/personal/ActionsTool.h"
 
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "engine/ResearchLog.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
@@ -14,8 +15,9 @@ namespace ActionsTool {
 
 namespace {
 
-QString answer(ShortcutRunner::Outcome outcome, const QString& name, const QString& folder) {
-    const QString bold = u"**"_s + name + u"**"_s;
+QString answer(ShortcutRunner::Outcome outcome, const QString& name, const QString& folderPath) {
+    const QString bold = u"**"_s + MarkdownText::escaped(name) + u"**"_s;
+    const QString folder = MarkdownText::escaped(folderPath);
     switch (outcome) {
     case ShortcutRunner::Outcome::started:
         return Lang::t(u"Ich starte den Kurzbefehl "_s + bold + u"."_s, u"Starting the shortcut "_s + bold + u"."_s,

@@ -1,5 +1,6 @@
 #include "tools/personal/ContactsTool.h"
 
+#include "engine/MarkdownText.h"
 #include "engine/ResearchLog.h"
 #include "platform/contacts/ContactLabel.h"
 #include "platform/contacts/PostalAddressFormatter.h"
@@ -95,8 +96,8 @@ QString phoneSection(const Contact& contact) {
         contact.phoneNumbers, 3,
         Lang::t(u"keine Telefonnummer gespeichert"_s, u"no phone number saved"_s, u"inget telefonnummer sparat"_s),
         [&](const LabeledValue<QString>& number) {
-            return u"📞 "_s + number.value + label(number.label) + u" ["_s + callWord() + u" "_s + contact.givenName
-                   + u"]("_s + telURL(number.value) + u")"_s;
+            return u"📞 "_s + MarkdownText::escaped(number.value) + label(number.label) + u" ["_s + callWord() + u" "_s
+                   + MarkdownText::escaped(contact.givenName) + u"]("_s + telURL(number.value) + u")"_s;
         });
 }
 
@@ -104,19 +105,21 @@ QString emailSection(const Contact& contact) {
     return section<QString>(
         contact.emailAddresses, 3,
         Lang::t(u"keine Mailadresse gespeichert"_s, u"no email saved"_s, u"ingen e-postadress sparad"_s),
-        [](const LabeledValue<QString>& address) { return u"✉️ "_s + address.value + label(address.label); });
+        [](const LabeledValue<QString>& address) {
+            return u"✉️ "_s + MarkdownText::escaped(address.value) + label(address.label);
+        });
 }
 
 QString addressSection(const Contact& contact) {
     return section<PostalAddress>(
         contact.postalAddresses, 2, Lang::t(u"keine Adresse gespeichert"_s, u"no address saved"_s, u"ingen adress sparad"_s),
         [](const LabeledValue<PostalAddress>& address) {
-            return u"🏠 "_s + PostalAddressFormatter::mailingAddress(address.value).replace(u'\n', u", "_s);
+            return u"🏠 "_s + MarkdownText::escaped(PostalAddressFormatter::mailingAddress(address.value).replace(u'\n', u", "_s));
         });
 }
 
 QString card(const Contact& contact, Ask ask) {
-    QString text = u"**"_s + fullName(contact) + u"**"_s;
+    QString text = u"**"_s + MarkdownText::escaped(fullName(contact)) + u"**"_s;
     if (ask == Ask::phone || ask == Ask::all)
         text += phoneSection(contact);
     if (ask == Ask::email || ask == Ask::all)
@@ -349,7 +352,7 @@ QString label(const std::optional<QString>& raw) {
     if (!raw)
         return {};
     const QString localized = ContactLabel::localized(*raw, Lang::ui().locale().language());
-    return localized.isEmpty() ? QString() : u" ("_s + localized + u")"_s;
+    return localized.isEmpty() ? QString() : u" ("_s + MarkdownText::escaped(localized) + u")"_s;
 }
 
 QString birthdayText(const Contact& contact) {
@@ -442,9 +445,11 @@ QCoro::Task<QString> call(QString name, ResearchLog& log) {
                            u"Who should I call? Tap the button to start the call."_s,
                            u"Vem ska jag ringa? Tryck på knappen så startar samtalet."_s);
     for (const Contact& contact : candidates.mid(0, 3))
-        for (const LabeledValue<QString>& number : contact.phoneNumbers.mid(0, 2))
-            text += u"\n• **"_s + fullName(contact) + u"** – "_s + number.value + label(number.label) + u" ["_s
-                    + callWord() + u" "_s + fullName(contact) + u"]("_s + telURL(number.value) + u")"_s;
+        for (const LabeledValue<QString>& number : contact.phoneNumbers.mid(0, 2)) {
+            const QString shownName = MarkdownText::escaped(fullName(contact));
+            text += u"\n• **"_s + shownName + u"** – "_s + MarkdownText::escaped(number.value) + label(number.label)
+                    + u" ["_s + callWord() + u" "_s + shownName + u"]("_s + telURL(number.value) + u")"_s;
+        }
     co_return text;
 }
 
@@ -461,9 +466,9 @@ QCoro::Task<QString> message(QString name, QString content, Lang lang, ResearchL
         auto worded = wording(content, recipient.givenName, lang);
         body = co_await worded;
     }
-    const QString recipientName = fullName(recipient);
+    const QString recipientName = MarkdownText::escaped(fullName(recipient));
     QString text = Lang::t(u"Nachricht an **"_s, u"Message to **"_s, u"Meddelande till **"_s) + recipientName
-                   + u"** ("_s + number + u"):"_s;
+                   + u"** ("_s + MarkdownText::escaped(number) + u"):"_s;
     if (!body.isEmpty())
         text += u"\n\n„"_s + body + u"“"_s;
     text += u"\n\n["_s + Lang::t(u"In Nachrichten öffnen"_s, u"Open in Messages"_s, u"Öppna i Meddelanden"_s) + u"]("_s

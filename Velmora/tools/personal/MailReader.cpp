@@ -1,5 +1,6 @@
 #include "tools/personal/MailReader.h"
 
+#include "engine/MarkdownText.h"
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/mail/Maildir.h"
@@ -160,8 +161,9 @@ QString nothingFound(const MailReader::Kind& kind) {
 QString listing(const MailReader::Kind& kind, const MailboxResult& box) {
     QString text = u"**"_s + title(kind) + u"** ("_s + QString::number(box.total) + u"):"_s;
     for (const MailMessage& mail : box.mails) {
-        text += u"\n• **"_s + MailReader::senderName(mail) + u"** – "_s +
-                (mail.subject.isEmpty() ? u"–"_s : mail.subject) + u" · "_s + MailReader::dateText(mail.date);
+        text += u"\n• **"_s + MarkdownText::escaped(MailReader::senderName(mail)) + u"** – "_s +
+                (mail.subject.isEmpty() ? u"–"_s : MarkdownText::escaped(mail.subject)) + u" · "_s +
+                MailReader::dateText(mail.date);
     }
     if (const qsizetype more = box.total - box.mails.size(); more > 0) {
         const QString k = QString::number(more);
@@ -208,7 +210,7 @@ QCoro::Task<QString> listingWithSummary(MailReader::Kind kind, bool summarize, M
     const QString heading =
         summarised.size() == 1
             ? Lang::t(u"**Letzte Mail** ("_s, u"**Latest mail** ("_s, u"**Senaste mejlet** ("_s) +
-                  summarised.first().subject + u"):"_s
+                  MarkdownText::escaped(summarised.first().subject) + u"):"_s
             : Lang::t(u"**Kurz gesagt:**"_s, u"**In short:**"_s, u"**Kort sagt:**"_s);
     co_return list + u"\n\n"_s + heading + u"\n"_s + text;
 }
@@ -237,8 +239,8 @@ QCoro::Task<QString> replyDraft(MailReader::Kind kind, QList<MailMessage> mails,
     }
     if (const std::optional<QString> address = MailReader::senderAddress(newest))
         draft.replace(u"mailto:?"_s, u"mailto:"_s + QString::fromLatin1(QUrl::toPercentEncoding(*address, "@")) + u"?"_s);
-    co_return Lang::t(u"Antwort auf **"_s, u"Reply to **"_s, u"Svar på **"_s) + newest.subject +
-        Lang::t(u"** von "_s, u"** from "_s, u"** från "_s) + name + u":\n\n"_s + draft;
+    co_return Lang::t(u"Antwort auf **"_s, u"Reply to **"_s, u"Svar på **"_s) + MarkdownText::escaped(newest.subject) +
+        Lang::t(u"** von "_s, u"** from "_s, u"** från "_s) + MarkdownText::escaped(name) + u":\n\n"_s + draft;
 }
 
 }

@@ -1,6 +1,7 @@
 #include "tools/personal/MusicTool.h"
 
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "engine/ResearchLog.h"
 #include "platform/music/MprisMusicPlayer.h"
 #include "platform/text/Graphemes.h"
@@ -79,14 +80,15 @@ QCoro::Task<QString> resume(MusicPlayer& musicPlayer) {
 QCoro::Task<QString> playlist(MusicPlayer& musicPlayer, QString query) {
     const QString q = QString(query).remove(u'"');
     auto starting = musicPlayer.playPlaylist(q);
-    const std::optional<QString> name = co_await starting;
-    if (!name)
+    const std::optional<QString> found = co_await starting;
+    const QString name = MarkdownText::escaped(found.value_or(QString()));
+    if (!found)
         co_return Lang::t(u"Ich finde keine Playlist „"_s + q + u"“ in deinem Musikprogramm."_s,
                           u"I can't find a playlist “"_s + q + u"” in your music player."_s,
                           u"Jag hittar ingen spellista ”"_s + q + u"” i din musikspelare."_s);
-    co_return Lang::t(u"Ich spiele die Playlist „"_s + *name + u"“ in deinem Musikprogramm."_s,
-                      u"Playing the playlist “"_s + *name + u"” in your music player."_s,
-                      u"Jag spelar spellistan ”"_s + *name + u"” i din musikspelare."_s);
+    co_return Lang::t(u"Ich spiele die Playlist „"_s + name + u"“ in deinem Musikprogramm."_s,
+                      u"Playing the playlist “"_s + name + u"” in your music player."_s,
+                      u"Jag spelar spellistan ”"_s + name + u"” i din musikspelare."_s);
 }
 
 QCoro::Task<QString> control(MusicPlayer::Control control, QString answer) {
@@ -146,9 +148,9 @@ QCoro::Task<std::optional<QString>> nowText() {
     const std::optional<MusicTrack> track = co_await reading;
     if (!track || track->title.isEmpty())
         co_return std::nullopt;
-    QString text = u"**"_s + track->title + u"**"_s;
+    QString text = u"**"_s + MarkdownText::escaped(track->title) + u"**"_s;
     if (!track->artist.isEmpty())
-        text += u" – "_s + track->artist;
+        text += u" – "_s + MarkdownText::escaped(track->artist);
     co_return text;
 }
 

@@ -3,12 +3,12 @@
 #include "engine/Lang.h"
 #include "engine/ResearchLog.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -168,8 +168,7 @@ QString fileNameFor(const QDateTime& created) {
 }
 
 std::optional<QUrl> writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!AtomicFile::write(path, bytes).ok)
         return std::nullopt;
     return QUrl::fromLocalFile(path);
 }

@@ -3,11 +3,12 @@
 #include "platform/store/DataFolder.h"
 #include "platform/text/TextFold.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
-#include <QCoroSignal>
+#include <qcoro/qcoroprocess.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,8 +22,8 @@ bool couldLeaveFolder(const QString& name) {
 
 }
 
-ShortcutRunner::ShortcutRunner(QString folder, std::chrono::milliseconds timeout)
-    : m_folder(std::move(folder)), m_timeout(timeout) {}
+ShortcutRunner::ShortcutRunner(QString folder, std::chrono::milliseconds timeout, QObject* owner)
+    : m_folder(std::move(folder)), m_timeout(timeout), m_owner(owner ? owner : QCoreApplication::instance()) {}
 
 QString ShortcutRunner::defaultFolder() {
     return QDir(DataFolder::path()).filePath(u"shortcuts"_s);
@@ -43,7 +44,8 @@ QCoro::Task<ShortcutRunner::Outcome> ShortcutRunner::start(QString name) const {
     const std::optional<QString> program = executable(name);
     if (!program)
         co_return Outcome::notFound;
-    auto* process = new QProcess;
+    // Owned, so a program still running when the owner (the app) goes is stopped with it.
+    auto* process = new QProcess(m_owner);
     process->setProgram(*program);
     process->setArguments({});
     process->setWorkingDirectory(m_folder);
@@ -52,14 +54,8 @@ QCoro::Task<ShortcutRunner::Outcome> ShortcutRunner::start(QString name) const {
     process->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     QTimer::singleShot(m_timeout, process, [process] { process->kill(); });
-    process->start();
-    // Waits on the state rather than on started(), which never comes when the start fails.
-    while (process->state() == QProcess::Starting) {
-        auto changing = qCoro(process, &QProcess::stateChanged, std::chrono::seconds(10));
-        if (!co_await changing)
-            break;
-    }
-    if (process->state() != QProcess::Running) {
+    auto starting = qCoro(process).start(QIODevice::ReadOnly, std::chrono::seconds(10));
+    if (!co_await starting || process->state() != QProcess::Running) {
         process->deleteLater();
         co_return Outcome::failed;
     }

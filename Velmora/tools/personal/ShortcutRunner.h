@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <chrono>
 #include <optional>
@@ -13,8 +14,9 @@ class ShortcutRunner {
 public:
     enum class Outcome { started, notFound, failed };
 
+    // Programs it starts belong to `owner` (by default the application) and end with it.
     explicit ShortcutRunner(QString folder = defaultFolder(),
-                            std::chrono::milliseconds timeout = std::chrono::minutes(2));
+                            std::chrono::milliseconds timeout = std::chrono::minutes(2), QObject* owner = nullptr);
 
     static QString defaultFolder();
     QString folder() const { return m_folder; }
@@ -28,4 +30,5 @@ public:
 private:
     QString m_folder;
     std::chrono::milliseconds m_timeout;
+    QObject* m_owner;
 };

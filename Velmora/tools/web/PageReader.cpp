@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/text/Graphemes.h"
+#include "platform/text/MarkupText.h"
 #include "platform/text/Regex.h"
 #include "platform/text/Spaces.h"
 #include "platform/text/TextFold.h"
@@ -41,50 +42,6 @@ const std::array<std::pair<QString, QString>, 14>& entities() {
     return table;
 }
 
-// Every stretch from an opening tag whose name begins with `name` to the next closing tag of
-// that name becomes one space, as the lazy pattern "<name[^>]*>.*?</name>" would do it, but in
-// one pass: once a tag has no later '>' or closing tag, no later one has either.
-QString withoutElement(const QString& html, const QString& name) {
-    const QString opening = u"<"_s + name;
-    const QString closing = u"</"_s + name + u">"_s;
-    QString kept;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype start = html.indexOf(opening, from, Qt::CaseInsensitive);
-        const qsizetype tagEnd = start < 0 ? -1 : html.indexOf(u'>', start + opening.size());
-        const qsizetype close = tagEnd < 0 ? -1 : html.indexOf(closing, tagEnd + 1, Qt::CaseInsensitive);
-        if (close < 0)
-            break;
-        kept += QStringView(html).mid(from, start - from);
-        kept += u' ';
-        from = close + closing.size();
-    }
-    kept += QStringView(html).mid(from);
-    return kept;
-}
-
-// Removes every "<…>" with at least one character inside, as the pattern "<[^>]+>" would,
-// in one pass: a '<' without a later '>' ends the work.
-QString withoutTags(const QString& text) {
-    QString kept;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = text.indexOf(u'<', from);
-        const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open + 1);
-        if (close < 0)
-            break;
-        if (close == open + 1) {
-            kept += QStringView(text).mid(from, close - from);
-            from = close;
-            continue;
-        }
-        kept += QStringView(text).mid(from, open - from);
-        from = close + 1;
-    }
-    kept += QStringView(text).mid(from);
-    return kept;
-}
-
 QString proseLines(const QString& text) {
     QStringList kept;
     for (const QString& piece : text.split(u'\n')) {
@@ -103,14 +60,14 @@ QString withoutDroppedElements(const QString& html) {
                                      u"nav"_s,    u"footer"_s, u"header"_s};
     QString text = html;
     for (const QString& name : dropped)
-        text = withoutElement(text, name);
+        text = MarkupText::withoutElement(text, name, u" ");
     return text;
 }
 
 QString clean(const QString& html, bool keepNewlines) {
     static const Regex spacesAndTabs(u"[ \\t]+"_s);
     static const Regex anyWhiteSpace(u"\\s+"_s);
-    QString text = withoutTags(html);
+    QString text = MarkupText::withoutTags(html);
     for (const auto& [entity, character] : entities())
         text.replace(entity, character);
     text = (keepNewlines ? spacesAndTabs : anyWhiteSpace).replaceAll(text, u" "_s);

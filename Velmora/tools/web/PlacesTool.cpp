@@ -1,6 +1,7 @@
 #include "tools/web/PlacesTool.h"
 
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "engine/MessageText.h"
 #include "platform/maps/GeoMath.h"
 #include "platform/maps/Maps.h"
@@ -59,10 +60,11 @@ PlacesTool::Hit hitFor(const MapPlace& place, const QString& query, GeoCoordinat
 }
 
 QString bullet(const PlacesTool::Hit& hit, const QLocale& locale) {
-    QString line = u"• **"_s + hit.name + u"** – "_s + NumberFormatter::decimal(hit.km, locale, 1, 1) + u" km"_s;
+    const QString name = MarkdownText::escaped(hit.name);
+    QString line = u"• **"_s + name + u"** – "_s + NumberFormatter::decimal(hit.km, locale, 1, 1) + u" km"_s;
     if (hit.address)
-        line += u", "_s + *hit.address;
-    return line + u" ["_s + hit.name + u"]("_s + hit.url.toString(QUrl::FullyEncoded) + u")"_s;
+        line += u", "_s + MarkdownText::escaped(*hit.address);
+    return line + u" ["_s + name + u"]("_s + hit.url.toString(QUrl::FullyEncoded) + u")"_s;
 }
 
 }

@@ -3,7 +3,7 @@
 #include <QUrl>
 
 // Which addresses in an answer may be clicked: only web, mail, phone and text-message
-// links. Any other scheme (file:, javascript:, a custom handler) is shown as text, since an
+// links, a mail link only with a subject and a body. Any other scheme (file:, javascript:, a custom handler) is shown as text, since an
 // answer can be steered by what it read.
 namespace ClickableLinks {
 bool isClickable(const QUrl& url);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,13 +106,24 @@ QWidget* InputBar::makeChipsRow() {
     auto* row = new QWidget(scroller);
     m_chips = Layouts::row(row, 8);
     m_spinner = new Spinner(14, row);
-    m_reading = new QLabel(Lang::t(QStringLiteral("Lese Datei …"), QStringLiteral("Reading file …"), QStringLiteral("Läser fil …")),
-                           row);
+    m_reading = new QLabel(row);
     m_reading->setObjectName(QStringLiteral("readingFiles"));
     m_reading->setFont(Look::font(Look::TextStyle::caption));
     Look::setForeground(m_reading, Look::secondary());
+    m_cancelLoading = new QToolButton(row);
+    m_cancelLoading->setObjectName(QStringLiteral("cancelLoading"));
+    m_cancelLoading->setText(Lang::t(QStringLiteral("Abbrechen"), QStringLiteral("Cancel"), QStringLiteral("Avbryt")));
+    m_cancelLoading->setFont(Look::font(Look::TextStyle::caption));
+    m_cancelLoading->setAutoRaise(true);
+    Look::setForeground(m_cancelLoading, Palette::user());
+    m_cancelLoading->setCursor(Qt::PointingHandCursor);
+    connect(m_cancelLoading, &QToolButton::clicked, this, [this] { m_model.cancelLoadingAttachments(); });
+    m_readingPoll = new QTimer(this);
+    m_readingPoll->setInterval(250);
+    connect(m_readingPoll, &QTimer::timeout, this, &InputBar::syncReading);
     m_chips->addWidget(m_spinner);
     m_chips->addWidget(m_reading);
+    m_chips->addWidget(m_cancelLoading);
     m_chips->addStretch(1);
     scroller->setWidget(row);
     return scroller;
@@ -205,11 +217,31 @@ void InputBar::syncChips() {
         chip->show();
         m_attachmentChips.append(chip);
     }
-    m_spinner->setVisible(m_model.loadingAttachments());
-    m_reading->setVisible(m_model.loadingAttachments());
+    const bool loading = m_model.loadingAttachments();
+    m_spinner->setVisible(loading);
+    m_reading->setVisible(loading);
+    m_cancelLoading->setVisible(loading);
+    if (loading)
+        m_readingPoll->start();
+    else
+        m_readingPoll->stop();
+    syncReading();
     m_chipsRow->setVisible(!m_model.pending().isEmpty() || m_model.loadingAttachments());
     if (m_chipsRow->isVisible())
         m_chipsRow->setFixedHeight(m_chips->sizeHint().height());
+}
+
+void InputBar::syncReading() {
+    const LoadProgress::Pages pages = m_model.attachmentPages();
+    if (pages.total == 0) {
+        m_reading->setText(Lang::t(QStringLiteral("Lese Datei …"), QStringLiteral("Reading file …"),
+                                   QStringLiteral("Läser fil …")));
+        return;
+    }
+    m_reading->setText(Lang::t(QStringLiteral("Lese Datei … Seite %1 von %2"),
+                               QStringLiteral("Reading file … page %1 of %2"),
+                               QStringLiteral("Läser fil … sida %1 av %2"))
+                           .arg(QString::number(pages.read), QString::number(pages.total)));
 }
 
 void InputBar::syncSendButton() {

@@ -9,6 +9,7 @@ class MessageField;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolButton;
 class Spinner;
 
@@ -30,6 +31,8 @@ public:
     QMenu* scanMenu() const { return m_scanMenu; }
     // Pops up the scan button's menu (scan a document, take a photo) just above it.
     void showScanMenu();
+    QLabel* readingLabel() const { return m_reading; }
+    QToolButton* cancelLoadingButton() const { return m_cancelLoading; }
     // Starts a turn with what the field holds; the model ignores it when there is nothing
     // to send or a turn is running.
     void send();
@@ -55,6 +58,7 @@ private:
     void nameScanEntries();
     QToolButton* circleButton(QWidget* parent, const QString& name, const QString& symbol) const;
     void syncChips();
+    void syncReading();
     void syncSendButton();
     void syncPlaceholder();
     void removeAttachment(const QUuid& id);
@@ -65,6 +69,9 @@ private:
     QList<AttachmentChip*> m_attachmentChips;
     Spinner* m_spinner;
     QLabel* m_reading;
+    QToolButton* m_cancelLoading;
+    // Asks the model for the pages read while files load.
+    QTimer* m_readingPoll;
     QToolButton* m_attach;
     QToolButton* m_scan;
     QMenu* m_scanMenu;

@@ -2,6 +2,7 @@
 
 #include "app/Palette.h"
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "platform/text/LinkDetector.h"
 #include "platform/text/Regex.h"
 #include "translator/Speaker.h"
@@ -32,7 +33,9 @@
 
 namespace {
 
-const QString markdownLink = QStringLiteral(R"(\[([^\]]+)\]\(((?:https?://|mailto:|tel:|sms:)[^)\s]+)\))");
+// The title may hold escaped characters (outside text), never an unescaped bracket.
+const QString markdownLink =
+    QStringLiteral(R"(\[((?:\\.|[^\[\]\\])+)\]\(((?:https?://|mailto:|tel:|sms:)[^)\s]+)\))");
 constexpr qsizetype maxLinks = 4;
 constexpr int sideRoom = 60;
 constexpr int avatarSize = 30;
@@ -125,7 +128,7 @@ constexpr std::array<ChipSymbol, 26> chipSymbols{{
 }};
 
 bool hasMarkdownMarker(const QString& text) {
-    return text.contains(u'*') || text.contains(u'`') || text.contains(QStringLiteral("]("));
+    return text.contains(u'*') || text.contains(u'`') || text.contains(u'\\') || text.contains(QStringLiteral("]("));
 }
 
 // A fence line keeps its backticks as written; unescaped they would open a code span that
@@ -230,9 +233,9 @@ QList<MessageRow::Link> markdownLinks(const QString& text) {
     if (!pattern.isValid())
         return found;
     for (const RegexMatch& match : pattern.allMatches(text)) {
-        const QString title = match.group(1);
+        const QString title = MarkdownText::unescaped(match.group(1));
         const QUrl url(match.group(2), QUrl::TolerantMode);
-        if (title.isNull() || !url.isValid())
+        if (title.isEmpty() || !ClickableLinks::isClickable(url))
             continue;
         found.append({title, url});
     }
@@ -488,7 +491,8 @@ std::unique_ptr<QTextDocument> MessageRow::rendered(const QString& text, bool ma
 
 QList<MessageRow::Link> MessageRow::links(const QString& text) {
     QList<Link> found = markdownLinks(text);
-    appendBareLinks(withoutMarkdownLinks(text), found);
+    // Escapes would cling to an address in outside text; it is found as it reads.
+    appendBareLinks(MarkdownText::unescaped(withoutMarkdownLinks(text)), found);
     return found.mid(0, maxLinks);
 }
 

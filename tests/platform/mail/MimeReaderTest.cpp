@@ -61,4 +61,17 @@ TEST(MimeReader, HtmlTextDropsHiddenPartsAndKeepsLineBreaks) {
     EXPECT_EQ(MimeReader::htmlText(u"&amp;lt;b&amp;gt;"_s), u"&lt;b&gt;"_s);
 }
 
+TEST(MimeReader, HtmlTextDropsCommentsScriptsAndTagsInAnyCase) {
+    EXPECT_EQ(MimeReader::htmlText(u"<HEAD><title>T</title></HEAD><!-- <p>alt</p> -->"
+                                   u"<SCRIPT>var a = '<b>';</script><p>Eins<br/>Zwei</p><STYLE>p{}</style>Drei"_s),
+              u"Eins\nZwei\nDrei"_s);
+}
+
+// Took minutes with lazy patterns: every unclosed "<!--" searched to the end of the mail.
+TEST(MimeReader, UnclosedCommentsOfAHostileMailStayTextAndEndTheWork) {
+    const QString junk = u"<!--"_s.repeated(6000);
+    EXPECT_EQ(MimeReader::htmlText(u"<p>Termin morgen</p>"_s + junk), u"Termin morgen\n"_s + junk);
+    EXPECT_EQ(MimeReader::htmlText(u"<p>Termin morgen</p><style>"_s + junk), u"Termin morgen\n"_s + junk);
+}
+
 }

@@ -47,7 +47,15 @@ INSTANTIATE_TEST_SUITE_P(Ranges, AddressPolicyAddresses, testing::Values(
     AddressCase{"fe80::1", false, false},
     AddressCase{"ff02::1", false, false},
     AddressCase{"::ffff:10.0.0.1", false, false},
-    AddressCase{"::ffff:169.254.1.1", false, false}));
+    AddressCase{"::ffff:169.254.1.1", false, false},
+    // IPv4-compatible and NAT64 forms reach the IPv4 host they carry; site-local is local.
+    AddressCase{"::127.0.0.1", false, true},
+    AddressCase{"::10.0.0.1", false, false},
+    AddressCase{"::8.8.8.8", true, true},
+    AddressCase{"64:ff9b::7f00:1", false, true},
+    AddressCase{"64:ff9b::192.168.0.1", false, false},
+    AddressCase{"64:ff9b::8.8.8.8", true, true},
+    AddressCase{"fec0::1", false, false}));
 
 TEST(AddressPolicyText, NamesTheAddressAndWhyItIsRefused) {
     const QString refusal = AddressPolicy::outside().refusalForAddress(QHostAddress("192.168.1.1"));

@@ -39,3 +39,24 @@ TEST(PdfDocument, DoesNotOpenWhatIsNoPdf) {
     EXPECT_FALSE(PdfDocument::open(QByteArray()));
     EXPECT_FALSE(PdfDocument::open("%PDF-1.4 but nothing else"));
 }
+
+// Poppler crashes on page calls of a document it could not unlock.
+TEST(PdfDocument, DoesNotOpenAPdfLockedByAPassword) {
+    EXPECT_FALSE(PdfDocument::open(PdfBuilder().addTextPage({QStringLiteral("Geheim")}).lockWithPassword().build()));
+    EXPECT_TRUE(PdfDocument::open(PdfBuilder().addTextPage({QStringLiteral("Offen")}).build()));
+}
+
+// 200,000 empty pages took minutes before the loader could say there was no text.
+TEST(PdfDocument, ReadingTextStopsWhenItsTimeIsUp) {
+    PdfBuilder builder;
+    for (int page = 0; page < 5000; ++page)
+        builder.addTextPage({});
+    builder.addTextPage({QStringLiteral("Letzte Seite")});
+    const std::optional<PdfDocument> document = PdfDocument::open(builder.build());
+    ASSERT_TRUE(document);
+
+    EXPECT_EQ(document->text(std::chrono::milliseconds(1)), std::nullopt);
+    const std::optional<QString> text = document->text(std::chrono::minutes(5));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->endsWith(QStringLiteral("Letzte Seite")));
+}

@@ -48,6 +48,20 @@ TEST_F(PhotoLibraryTest, DatesComeFromExifElseFromTheFileAndPlacesFromGps) {
     EXPECT_EQ(assets[2], (PhotoAsset{u"ohne-exif.jpg"_s, at(10, 8), std::nullopt, PhotoAsset::MediaType::image}));
 }
 
+TEST_F(PhotoLibraryTest, GpsOutsideTheEarthsRangeIsNoPlace) {
+    const struct {
+        PhotoLocation written;
+        bool kept;
+    } cases[] = {{{-90, 180}, true}, {{90.5, 10}, false}, {{-95, 10}, false}, {{45, 180.5}, false}, {{45, -200}, false}};
+    for (const auto& c : cases) {
+        const ScratchFolder folder;
+        TestPhotos::writeJpeg(folder.path(u"bild.jpg"_s), at(14, 9), c.written);
+        const QList<PhotoAsset> assets = PhotoLibrary::scan(folder.path());
+        ASSERT_EQ(assets.size(), 1);
+        EXPECT_EQ(assets[0].location.has_value(), c.kept) << c.written.latitude << ", " << c.written.longitude;
+    }
+}
+
 TEST_F(PhotoLibraryTest, ARangeHoldsItsStartButNotItsEndAndNoVideos) {
     TestPhotos::writeJpeg(path(u"vorher.jpg"_s), at(9, 23));
     TestPhotos::writeJpeg(path(u"start.jpg"_s), at(10, 0));

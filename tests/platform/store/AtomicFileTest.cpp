@@ -1,7 +1,9 @@
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -64,4 +66,39 @@ TEST(AtomicFile, ReadTellsMissingFromUnreadable) {
         EXPECT_TRUE(result.bytes.isEmpty());
         EXPECT_FALSE(result.error.isEmpty());
     }
+}
+
+// A small file sits in QSaveFile's buffer until commit; a disk that takes only part of it
+// must not leave an empty or cut file in place of the old one.
+TEST(AtomicFile, AWriteTheDiskCannotHoldFailsAndKeepsTheOldFile) {
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("context.json"), "old content");
+    const QByteArray bigger(4000, 'x');
+
+    FileOutcome outcome;
+    {
+        const FileSizeLimit fullDisk(1024);
+        outcome = AtomicFile::write(folder.path(QStringLiteral("context.json")), bigger);
+    }
+
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.error.contains(QStringLiteral("context.json"))) << outcome.error.toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("context.json")), "old content");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("context.json")});
+}
+
+TEST(AtomicFile, LeftoversOfAKilledWriteGoButNothingElse) {
+    const ScratchFolder folder;
+    const QStringList kept{QStringLiteral("chats.json"), QStringLiteral("chats.json.lock"),
+                           QStringLiteral("chats.json.backup1"), QStringLiteral("context.json.Ab12Cd")};
+    for (const QString& name : kept + QStringList{QStringLiteral("chats.json.Ab12Cd"), QStringLiteral("chats.json.zzzzzz")})
+        folder.write(name, "x");
+
+    AtomicFile::removeLeftovers(folder.path(QStringLiteral("chats.json")));
+
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }

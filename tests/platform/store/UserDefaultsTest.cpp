@@ -1,6 +1,7 @@
 #include "platform/store/UserDefaults.h"
 #include "support/ScratchFolder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 TEST(UserDefaults, LivesInTheUsersConfigFolder) {
@@ -33,4 +34,20 @@ TEST(UserDefaults, WritesReachTheFileAtOnce) {
 
     EXPECT_FALSE(UserDefaults::switchValue(*settings, QStringLiteral("useWeb")));
     EXPECT_TRUE(folder.read(QStringLiteral("Velmora.conf")).contains("useWeb=false"));
+}
+
+// The settings hold the user's own instructions.
+TEST(UserDefaults, FileAndFolderAreTheOwnersAlone) {
+    const ScratchFolder folder;
+    const QString path = folder.path(QStringLiteral("config/Velmora/Velmora.conf"));
+    UserDefaults::write(*UserDefaults::open(path), QStringLiteral("instructions"), QStringLiteral("Antworte kurz."));
+    EXPECT_EQ(QFile::permissions(path) & 0x0777, QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(folder.path(QStringLiteral("config/Velmora"))) & 0x0777,
+              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const auto reopened = UserDefaults::open(path);
+    UserDefaults::write(*reopened, QStringLiteral("instructions"), QStringLiteral("Antworte lang."));
+    EXPECT_EQ(QFile::permissions(path) & 0x0777, QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(reopened->value(QStringLiteral("instructions")).toString(), QStringLiteral("Antworte lang."));
 }

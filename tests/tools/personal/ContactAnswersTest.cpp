@@ -45,7 +45,7 @@ TEST_F(ContactAnswers, PhoneCardsListThreeNumbersWithLabelsAndCallLinks) {
     UiLanguage german(Lang::de);
     EXPECT_EQ(answer(Ask::phone, u"Greta"_s),
               u"**Greta Berg**"
-              "\n📞 +49 (170) 123-45 (Mobil) [Anrufen Greta](tel:+4917012345)"
+              "\n📞 +49 \\(170\\) 123-45 (Mobil) [Anrufen Greta](tel:+4917012345)"
               "\n📞 030 1234 5678 (Privat) [Anrufen Greta](tel:03012345678)"
               "\n📞 0170 123 45 67 (Hauptnummer) [Anrufen Greta](tel:01701234567)"
               "\n\n**Greta Lind**"
@@ -147,6 +147,17 @@ TEST_F(ContactAnswers, CallListsTwoNumbersOfEveryContactWithAPhone) {
     EXPECT_EQ(log.entries(), QStringList{u"Kontakte: Greta (2)"_s});
     EXPECT_EQ(TestTasks::wait(ContactsTool::call(u"Lind"_s, log)), u"I can't find “Lind” in your contacts."_s);
     EXPECT_EQ(log.entries().last(), u"Kontakte: Lind (0)"_s);
+}
+
+// A name written as the end of a Markdown link must not turn the call button into a web link.
+TEST_F(ContactAnswers, NamesAndValuesAreEscapedMarkdown) {
+    UiLanguage english(Lang::en);
+    useCards(card("Berg](https://evil.example)", "Greta", "TEL;TYPE=CELL:0170 1\r\nEMAIL:g_b@example.org\r\n"));
+    EXPECT_EQ(TestTasks::wait(ContactsTool::call(u"Greta"_s, log)),
+              u"Who should I call? Tap the button to start the call."
+              "\n• **Greta Berg\\]\\(https://evil.example\\)** – 0170 1 (mobile) "
+              "[Call Greta Berg\\]\\(https://evil.example\\)](tel:01701)"_s);
+    EXPECT_EQ(answer(Ask::email, u"Greta"_s), u"**Greta Berg\\]\\(https://evil.example\\)**\n✉️ g\\_b@example.org"_s);
 }
 
 TEST_F(ContactAnswers, TextMessageWordedByTheModelWithAnSmsLink) {

@@ -102,6 +102,15 @@ TEST_F(MailAnswers, AFailedSummaryLeavesTheListingAlone) {
               u"**Mails zu „Amt“** (2):\n• **Amt** – Nr. 2 · Di., 3. Nov., 14:05\n• **Amt** – Nr. 1 · Di., 3. Nov., 14:04"_s);
 }
 
+// A subject or sender written as a Markdown link must not become a button in the answer.
+TEST_F(MailAnswers, SendersAndSubjectsAreEscapedMarkdown) {
+    inbox.add(TestMaildir::message(u"\"Bank_Service*\" <bank@phish.example>"_s,
+                                   u"[Konto entsperren](https://phish.example/login)"_s, past(0)));
+    EXPECT_EQ(answer(Kind::unread(), false),
+              u"**Ungelesene Mails** (1):\n"
+              "• **Bank\\_Service\\*** – \\[Konto entsperren\\]\\(https://phish.example/login\\) · Di., 3. Nov., 14:05"_s);
+}
+
 TEST_F(MailAnswers, NothingFoundAndNoMailboxHaveTheirTexts) {
     inbox.add(TestMaildir::message(u"Amt <post@amt.example>"_s, u"Steuer"_s, past(3)), TestMaildir::State::read);
     EXPECT_EQ(answer(Kind::unread(), false), u"Keine ungelesenen Mails im Posteingang. 🎉"_s);

@@ -1,5 +1,6 @@
 #include "tools/personal/ActionsTool.h"
 
+#include "engine/MarkdownText.h"
 #include "engine/ResearchLog.h"
 #include "platform/store/DataFolder.h"
 
@@ -36,6 +37,13 @@ bool waitForFile(const QString& path) {
         QThread::msleep(10);
     }
     return QFile::exists(path);
+}
+
+bool waitUntilGone(const QString& process) {
+    QDeadlineTimer deadline(5000);
+    while (QFile::exists(process) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return !QFile::exists(process);
 }
 
 }
@@ -91,7 +99,7 @@ TEST(ShortcutRunner, RunsAListedScriptWithoutArgumentsAndAnswers) {
     EXPECT_EQ(ran.readAll().trimmed(), "args:0");
 
     EXPECT_EQ(TestTasks::wait(ActionsTool::runShortcut(u"../ran"_s, log)),
-              u"I can't find a shortcut **../ran** in the folder "_s + shortcuts + u"."_s);
+              u"I can't find a shortcut **../ran** in the folder "_s + MarkdownText::escaped(shortcuts) + u"."_s);
     EXPECT_EQ(log.entries(), (QStringList{u"Kurzbefehl: good morning"_s, u"Kurzbefehl: ../ran"_s}));
     DataFolder::overridePaths(QString(), QString());
 }
@@ -109,6 +117,22 @@ TEST(ShortcutRunner, AScriptThatCannotStartIsReported) {
               u"Der Kurzbefehl **Broken** ließ sich nicht starten."_s);
 }
 
+// The app's programs must not outlive it (LeakSanitizer found the process left behind).
+TEST(ShortcutRunner, AShortcutStillRunningEndsWithItsOwner) {
+    ScratchFolder folder;
+    writeScript(folder.path(u"Forever"_s), "echo $$ > \"$PWD/pid\"\nexec sleep 30\n");
+    auto owner = std::make_unique<QObject>();
+    const ShortcutRunner runner(folder.path(), std::chrono::minutes(2), owner.get());
+    ASSERT_EQ(TestTasks::wait(runner.start(u"Forever"_s)), ShortcutRunner::Outcome::started);
+    ASSERT_TRUE(waitForFile(folder.path(u"pid"_s)));
+    const QString process = u"/proc/"_s + QString::fromLatin1(folder.read(u"pid"_s).trimmed());
+    ASSERT_TRUE(QFile::exists(process));
+
+    owner.reset();
+
+    EXPECT_TRUE(waitUntilGone(process));
+}
+
 TEST(ShortcutRunner, AShortcutThatRunsTooLongIsStopped) {
     ScratchFolder folder;
     writeScript(folder.path(u"Forever"_s), "echo $$ > \"$PWD/pid\"\nexec sleep 30\n");
@@ -117,8 +141,5 @@ TEST(ShortcutRunner, AShortcutThatRunsTooLongIsStopped) {
     ASSERT_TRUE(waitForFile(folder.path(u"pid"_s)));
     const QString process = u"/proc/"_s + QString::fromLatin1(folder.read(u"pid"_s).trimmed());
     EXPECT_TRUE(QFile::exists(process));
-    QDeadlineTimer deadline(5000);
-    while (QFile::exists(process) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_FALSE(QFile::exists(process));
+    EXPECT_TRUE(waitUntilGone(process));
 }

@@ -1,11 +1,16 @@
 #include "engine/ChatModel.h"
+#include "support/PdfBuilder.h"
 #include "support/QtPrinters.h"
+#include "support/ScratchFolder.h"
+#include "support/TestTasks.h"
 #include "support/UiLanguage.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -93,6 +98,37 @@ TEST_F(InputBarTest, WhileFilesLoadTheRowShowsTheReadingLine) {
     EXPECT_TRUE(bar.attachmentChips().isEmpty());
     model.setLoadingAttachments(false);
     EXPECT_FALSE(bar.findChild<QLabel*>(QStringLiteral("readingFiles"))->isVisible());
+}
+
+// A file of countless pages took minutes with no way out: the row counts the pages read
+// and Cancel drops the file without an error.
+TEST_F(InputBarTest, ALongPdfShowsThePagesReadAndCancelDropsIt) {
+    const UiLanguage german(Lang::de);
+    InputBar germanBar(model);
+    germanBar.show();
+    PdfBuilder builder;
+    for (int page = 0; page < 3000; ++page)
+        builder.addTextPage({});
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("lang.pdf"), builder.build());
+
+    auto loading = model.addAttachments({QUrl::fromLocalFile(folder.path(QStringLiteral("lang.pdf")))});
+    const QDeadlineTimer deadline(20000);
+    while (!germanBar.readingLabel()->text().contains(QStringLiteral("Seite")) && model.loadingAttachments()
+           && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lese Datei … Seite \\d+ von 3000$"))
+                    .match(germanBar.readingLabel()->text())
+                    .hasMatch())
+        << germanBar.readingLabel()->text().toStdString();
+    ASSERT_TRUE(germanBar.cancelLoadingButton()->isVisible());
+    QTest::mouseClick(germanBar.cancelLoadingButton(), Qt::LeftButton);
+    TestTasks::wait(std::move(loading));
+
+    EXPECT_FALSE(model.loadingAttachments());
+    EXPECT_TRUE(model.pending().isEmpty());
+    EXPECT_EQ(model.error(), std::nullopt);
+    EXPECT_FALSE(germanBar.cancelLoadingButton()->isVisible());
 }
 
 TEST(AttachmentChip, StatusWordTellsALongDocumentFromAShortenedOne) {

@@ -50,6 +50,14 @@ TEST(MessageLinks, MarkdownLinksComeFirstThenBareWebAddresses) {
         {"Mehr auf www.example.org.", {webLink("example.org", "http://www.example.org")}},
         {"Schreib an anna@example.com", {}},
         {"Nicht klickbar: [x](javascript:alert(1)) und ftp://example.com/datei", {}},
+        // Outside text comes escaped: it is no link with a title of its own, also not inside
+        // the title of one a tool built; an address in it is named by its host.
+        {"• **Bank** – \\[Konto entsperren\\]\\(https://phish.example/login\\) · [Antworten](mailto:bank@example.com)",
+         {webLink("Antworten", "mailto:bank@example.com"), webLink("phish.example", "https://phish.example/login")}},
+        {"[Anrufen Eva\\]\\(https://evil.example\\)](tel:+4940123)",
+         {webLink("Anrufen Eva](https://evil.example)", "tel:+4940123")}},
+        {"[Entwurf](mailto:a@example.com?subject=Hi&body=Text) [Anhang](mailto:a@example.com?subject=Hi&attach=/etc/passwd)",
+         {webLink("Entwurf", "mailto:a@example.com?subject=Hi&body=Text")}},
         {"a https://one.example b [M](https://md.example) c https://two.example d https://three.example "
          "[N](https://md2.example) https://four.example",
          {webLink("M", "https://md.example"), webLink("N", "https://md2.example"), webLink("one.example", "https://one.example"),
@@ -181,6 +189,8 @@ TEST(RenderedText, OnlyWebMailPhoneAndMessageLinksStayLinks) {
         {"[Skript](javascript:alert(1)) *x*", "Skript", nullptr},
         {"[Datei](file:///etc/passwd) *x*", "Datei", nullptr},
         {"[Eigen](velmora://ask) *x*", "Eigen", nullptr},
+        {"[Anhang](mailto:a@example.com?attach=/etc/passwd) *x*", "Anhang", nullptr},
+        {"[Entwurf](mailto:a@example.com?subject=Hi) *x*", "Entwurf", "mailto:a@example.com?subject=Hi"},
     };
     for (const Case& c : cases) {
         const auto document = MessageRow::rendered(QString::fromUtf8(c.text), true);
@@ -191,6 +201,15 @@ TEST(RenderedText, OnlyWebMailPhoneAndMessageLinksStayLinks) {
             EXPECT_EQ(format.anchorHref(), QString::fromUtf8(c.href)) << c.text;
         }
     }
+}
+
+TEST(RenderedText, EscapedOutsideTextShowsAsWrittenWithoutLinksOrEmphasis) {
+    const auto document =
+        MessageRow::rendered(QStringLiteral("\\[Konto\\]\\(https://phish.example\\) \\_a\\_ \\*b\\* \\`c\\` \\<d\\> \\\\"), true);
+    EXPECT_EQ(plain(*document), QStringLiteral("[Konto](https://phish.example) _a_ *b* `c` <d> \\"));
+    const QTextCharFormat format = formatOf(*document, QStringLiteral("Konto"));
+    EXPECT_FALSE(format.isAnchor());
+    EXPECT_FALSE(formatOf(*document, QStringLiteral("b*")).font().bold());
 }
 
 TEST(RenderedText, PicturesAreNeverLoadedButShownByTheirText) {

@@ -1,0 +1,78 @@
+#include "memory/ContextStore.h"
+#include "memory/MemoryFile.h"
+#include "MemoryTesting.h"
+
+#include <thread>
+
+using namespace MemoryTesting;
+
+namespace {
+// Two stores on one folder stand for the app and a command-line question running at once.
+class SharedFile : public MemoryTest {
+protected:
+    QList<MemoryEntry> entriesOnDisk() const {
+        return MemoryFile::decode(folder.read(QStringLiteral("context.json")), MemoryFile::DateForm::referenceSeconds)->entries;
+    }
+    static QStringList texts(const QList<MemoryEntry>& entries) {
+        QStringList list = strings(entries, &MemoryEntry::text);
+        list.sort();
+        return list;
+    }
+};
+}
+
+TEST_F(SharedFile, InterleavedSavesOfTwoStoresKeepEveryNoteAndExchange) {
+    const auto app = openStore();
+    const auto command = openStore();
+    const ContextWindow core = *app->coreWindow();
+
+    app->archive(QStringLiteral("Nutzer: a\nKI: 1"));
+    command->archive(QStringLiteral("Nutzer: b\nKI: 2"));
+    ASSERT_TRUE(addNote(*app, QStringLiteral("Der Nutzer heißt Ada."), core));
+    ASSERT_TRUE(addNote(*command, QStringLiteral("Der Nutzer wohnt in Kiel."), core));
+
+    const QStringList all{QStringLiteral("Der Nutzer heißt Ada."), QStringLiteral("Der Nutzer wohnt in Kiel."),
+                          QStringLiteral("Nutzer: a\nKI: 1"), QStringLiteral("Nutzer: b\nKI: 2")};
+    EXPECT_EQ(texts(entriesOnDisk()), all);
+    EXPECT_EQ(texts(command->entries()), all);
+    EXPECT_EQ(texts(openStore()->entries()), all);
+    EXPECT_EQ(openStore()->windows().size(), 1);
+}
+
+TEST_F(SharedFile, RemovalsAndChangesOfOneStoreSurviveTheOthersSave) {
+    const auto app = openStore();
+    const ContextWindow trip = addWindow(*app, QStringLiteral("Reise"), 500);
+    ASSERT_TRUE(addNote(*app, QStringLiteral("Flug am Montag"), trip));
+    ASSERT_TRUE(addNote(*app, QStringLiteral("Hotel am Hafen"), trip));
+    app->archive(QStringLiteral("Nutzer: alt\nKI: alt"));
+    const auto command = openStore();
+
+    app->remove(app->notes(trip).first());
+    app->rename(trip, QStringLiteral("Urlaub"));
+    command->clearChats();
+    command->archive(QStringLiteral("Nutzer: neu\nKI: neu"));
+
+    const auto reopened = openStore();
+    EXPECT_EQ(texts(reopened->entries()), (QStringList{QStringLiteral("Hotel am Hafen"), QStringLiteral("Nutzer: neu\nKI: neu")}));
+    EXPECT_EQ(strings(reopened->regularWindows(), &ContextWindow::name), QStringList{QStringLiteral("Urlaub")});
+    EXPECT_EQ(command->regularWindows().first().name, QStringLiteral("Urlaub"));
+}
+
+TEST_F(SharedFile, StoresSavingAtTheSameTimeLoseNothing) {
+    constexpr int perStore = 40;
+    openStore();
+    auto archiveMany = [this](const QString& who) {
+        ContextStore store(folder.path(), clock());
+        for (int i = 0; i < perStore; ++i)
+            store.archive(who + QString::number(i));
+    };
+    std::thread first(archiveMany, QStringLiteral("erster "));
+    std::thread second(archiveMany, QStringLiteral("zweiter "));
+    first.join();
+    second.join();
+
+    const QStringList onDisk = texts(entriesOnDisk());
+    EXPECT_EQ(onDisk.size(), 2 * perStore);
+    EXPECT_TRUE(onDisk.contains(QStringLiteral("erster 39")));
+    EXPECT_TRUE(onDisk.contains(QStringLiteral("zweiter 0")));
+}

@@ -2,11 +2,10 @@
 
 #include "app/AppInbox.h"
 #include "engine/Lang.h"
+#include "translator/TranslatorView.h"
 #include "ui/Symbols.h"
 #include "ui/chat/ChatView.h"
 #include "ui/memory/ContextView.h"
-
-#include <QLabel>
 
 namespace {
 constexpr int tabSymbolSize = 16;
@@ -24,7 +23,7 @@ RootView::RootView(QWidget* parent) : QTabWidget(parent) {
            QStringLiteral("Chat"));
     addTab(new ContextView, Symbols::icon(QStringLiteral("pin"), tabSymbolSize, ink, devicePixelRatioF()),
            Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
-    addTab(new QLabel(this), Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
+    addTab(new TranslatorView(this), Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
            Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
     showTabForRequest();
 }

@@ -11,6 +11,7 @@
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 #include "ui/chat/MessageList.h"
+#include "ui/chat/VoiceControls.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -92,6 +93,8 @@ ChatView::ChatView(QWidget* parent)
         if (!m_model->isBusy())
             m_model->saveChat();
     });
+    // After the saving above: talk mode reads the answer once the chat is saved.
+    m_voiceControls = new VoiceControls(*m_model, *m_inputBar, this);
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &ChatView::takeInboxItem);
     // A request that came before this view existed (the URL of the first start) is taken
     // too, once the window around the view is built.

@@ -46,6 +46,14 @@ InputBar::InputBar(ChatModel& model, QWidget* parent) : QWidget(parent), m_model
     layout->setSpacing(8);
     m_chipsRow = makeChipsRow();
     layout->addWidget(m_chipsRow);
+    m_dictationError = new QLabel(this);
+    m_dictationError->setObjectName(QStringLiteral("dictationError"));
+    m_dictationError->setTextFormat(Qt::PlainText);
+    m_dictationError->setWordWrap(true);
+    m_dictationError->setFont(Look::font(Look::TextStyle::caption));
+    Look::setForeground(m_dictationError, Qt::red);
+    m_dictationError->hide();
+    layout->addWidget(m_dictationError);
     layout->addWidget(makeControls());
 
     connect(&m_model, &ChatModel::inputChanged, this, [this] {
@@ -106,6 +114,7 @@ QWidget* InputBar::makeChipsRow() {
 QWidget* InputBar::makeControls() {
     auto* controls = new QWidget(this);
     auto* layout = Layouts::row(controls, 10);
+    m_controls = layout;
 
     m_attach = circleButton(controls, QStringLiteral("attach"), QStringLiteral("paperclip"));
     m_attach->setToolTip(Lang::t(QStringLiteral("Datei anhängen: CSV, Text, PDF oder Bild"),
@@ -213,6 +222,21 @@ void InputBar::syncPlaceholder() {
     m_field->setPlaceholderText(m_model.pending().isEmpty()
         ? Lang::t(QStringLiteral("Nachricht schreiben …"), QStringLiteral("Write a message …"), QStringLiteral("Skriv ett meddelande …"))
         : Lang::t(QStringLiteral("Frage zum Anhang …"), QStringLiteral("Question about the attachment …"), QStringLiteral("Fråga om bilagan …")));
+}
+
+void InputBar::placeVoiceButtons(QToolButton* mic, QToolButton* talk) {
+    const int sendAt = m_controls->indexOf(m_send);
+    m_controls->insertWidget(sendAt, talk, 0, Qt::AlignBottom);
+    m_controls->insertWidget(sendAt, mic, 0, Qt::AlignBottom);
+}
+
+QString InputBar::roundButtonStyle(const QColor& tint) {
+    return circleStyle(tint);
+}
+
+void InputBar::showDictationError(const std::optional<QString>& error) {
+    m_dictationError->setText(error.value_or(QString()));
+    m_dictationError->setVisible(error.has_value());
 }
 
 void InputBar::removeAttachment(const QUuid& id) {

@@ -1,11 +1,13 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
-// (scripts/screenshots). Usage: velmora-screens empty|answer|error|pictures [--dark]
+// (scripts/screenshots). Usage: velmora-screens empty|answer|error|pictures|translator [--dark]
 #include "app/RootView.h"
 #include "documents/ImageMaker.h"
 #include "engine/ChatModel.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/lm/ScriptedModel.h"
+#include "translator/TranslatorModel.h"
+#include "translator/TranslatorView.h"
 #include "ui/chat/ChatView.h"
 
 #include <QApplication>
@@ -137,6 +139,22 @@ void fillError(ChatModel& model) {
                                   "and ask again."));
 }
 
+void fillTranslator(RootView& root) {
+    root.setCurrentIndex(RootView::translatorTab);
+    auto* view = static_cast<TranslatorView*>(root.widget(RootView::translatorTab));
+    TranslatorModel& model = view->model();
+    model.setFirst(TranslatorLanguage::byID(QStringLiteral("en-GB")));
+    model.setSecond(TranslatorLanguage::byID(QStringLiteral("sv-SE")));
+    model.setTurns({
+        TranslatorTurn(true, QStringLiteral("Excuse me, where is the central station?"),
+                       QStringLiteral("Ursäkta, var ligger centralstationen?")),
+        TranslatorTurn(false, QStringLiteral("Gå rakt fram och ta sedan andra gatan till vänster."),
+                       QStringLiteral("Go straight ahead and then take the second street on the left.")),
+        TranslatorTurn(true, QStringLiteral("Thank you! Is it far to walk?"), QStringLiteral("Tack! Är det långt att gå?")),
+        TranslatorTurn(false, QStringLiteral("Nej, ungefär tio minuter."), QStringLiteral("No, about ten minutes.")),
+    });
+}
+
 }
 
 int main(int argc, char* argv[]) {
@@ -157,8 +175,10 @@ int main(int argc, char* argv[]) {
         fillPictures(root.chatView()->model(), pictures.path());
     else if (scene == QLatin1String("error"))
         fillError(root.chatView()->model());
+    else if (scene == QLatin1String("translator"))
+        fillTranslator(root);
     else if (scene != QLatin1String("empty")) {
-        std::fputs("usage: velmora-screens empty|answer|error|pictures [--dark]\n", stderr);
+        std::fputs("usage: velmora-screens empty|answer|error|pictures|translator [--dark]\n", stderr);
         return 2;
     }
     root.resize(720, 760);

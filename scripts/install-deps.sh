@@ -15,6 +15,8 @@ packages=(
   tesseract-ocr poppler-utils
   xdg-utils libsane-dev qt6-multimedia-dev libespeak-ng-dev espeak-ng-data
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx-testdata
+  desktop-file-utils appstream file
+  xvfb xauth imagemagick
 )
 
 missing=()

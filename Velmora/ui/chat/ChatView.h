@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class ChatModel;
+class AppBackdrop;
 class DropHighlight;
 class InputBar;
 class MessageList;
@@ -63,6 +64,7 @@ private:
     MessageList* m_list;
     InputBar* m_inputBar;
     DropHighlight* m_dropHighlight;
+    AppBackdrop* m_backdrop;
     VoiceControls* m_voiceControls;
     Dialogs m_dialogs;
 };

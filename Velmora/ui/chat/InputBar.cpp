@@ -1,12 +1,13 @@
 #include "ui/chat/InputBar.h"
 
 #include "app/Palette.h"
+#include "app/ThemeChanges.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Spinner.h"
-#include "ui/Surface.h"
+#include "ui/GlassTile.h"
 #include "ui/Symbols.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/MessageField.h"
@@ -73,6 +74,11 @@ InputBar::InputBar(ChatModel& model, QWidget* parent) : QWidget(parent), m_model
         syncSendButton();
         syncPlaceholder();
     });
+    // A cleared style makes the send button take the new theme's accent.
+    connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, [this] {
+        m_send->setStyleSheet(QString());
+        syncSendButton();
+    });
     m_field->showText(m_model.input());
     syncChips();
     syncSendButton();
@@ -124,7 +130,7 @@ QWidget* InputBar::makeControls() {
     layout->addWidget(m_attach, 0, Qt::AlignBottom);
     layout->addWidget(makeScanButton(controls), 0, Qt::AlignBottom);
 
-    auto* fieldTile = new Surface(Palette::aiBubble(), Surface::Corners::all(fieldRadius), controls);
+    auto* fieldTile = new GlassTile(fieldRadius, std::nullopt, controls);
     auto* fieldLayout = new QHBoxLayout(fieldTile);
     fieldLayout->setContentsMargins(14, 10, 14, 10);
     m_field = new MessageField(fieldTile);

@@ -15,13 +15,19 @@ constexpr std::array<std::pair<AppInbox::Action, const char*>, 6> actionNames{{
     {AppInbox::Action::translator, "translator"},
 }};
 
+QString writtenScheme(const QString& url) {
+    const qsizetype colon = url.indexOf(u':');
+    return colon > 0 ? url.left(colon) : QString();
+}
+
 // The host exactly as written: QUrl would lower-case it, and the scheme's hosts are
-// compared case-sensitively. Empty when the URL has no authority.
+// compared case-sensitively. Only an authority ("//" right after the scheme) holds a
+// host; a "://" later in the path or query does not.
 QString writtenHost(const QString& url) {
-    const qsizetype start = url.indexOf(QStringLiteral("://"));
-    if (start < 0)
+    const QString afterScheme = url.mid(url.indexOf(u':') + 1);
+    if (!afterScheme.startsWith(QStringLiteral("//")))
         return {};
-    QString authority = url.mid(start + 3);
+    QString authority = afterScheme.mid(2);
     const qsizetype end = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
     if (end >= 0)
         authority.truncate(end);
@@ -30,11 +36,6 @@ QString writtenHost(const QString& url) {
     if (port >= 0 && !authority.mid(port).contains(u']'))
         authority.truncate(port);
     return authority;
-}
-
-QString writtenScheme(const QString& url) {
-    const qsizetype colon = url.indexOf(u':');
-    return colon > 0 ? url.left(colon) : QString();
 }
 
 AppInbox::Item clipboardRequest() {
@@ -70,9 +71,11 @@ void AppInbox::setItem(const std::optional<Item>& item) {
 }
 
 void AppInbox::open(const QString& url) {
-    if (writtenScheme(url) != scheme || !QUrl(url, QUrl::TolerantMode).isValid())
+    if (writtenScheme(url) != scheme)
         return;
-    setItem(requestFor(writtenHost(url)));
+    // A URL that cannot be parsed has no host: it asks.
+    const bool parsed = QUrl(url, QUrl::TolerantMode).isValid();
+    setItem(requestFor(parsed ? writtenHost(url) : QString()));
 }
 
 void AppInbox::post(Action action, const QString& text, const QList<QUrl>& files) {

@@ -35,8 +35,8 @@ public:
 
     // Maps a URL of the app's scheme to a request, by its host as written (case-sensitive):
     // "scan", "translate" or "translator", "clipboard" (summarise the clipboard's text, or
-    // a question when it holds none), anything else a question. Other schemes are ignored;
-    // path, query and fragment are never read.
+    // a question when it holds none), anything else a question, also a URL Qt cannot parse.
+    // Other schemes are ignored; path, query and fragment are never read.
     void open(const QString& url);
     void post(Action action, const QString& text = {}, const QList<QUrl>& files = {});
 

@@ -14,6 +14,8 @@ struct Belegdaten {
 
     // The schema the model answers with, its fields in this order.
     static QJsonObject schema();
+    // Six short fields copied from a receipt, and their keys.
+    static constexpr int maxRecordTokens = 256;
     // Throws a decoding failure when a field is missing or not a text.
     static Belegdaten fromJson(const QJsonObject& record);
     QJsonObject toJson() const;

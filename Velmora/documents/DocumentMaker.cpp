@@ -47,7 +47,8 @@ const QStringList verbatimMarkers{
     "content", "this text", "verbatim", "följande", "innehåll", "denna text", "ordagrant"};
 const QStringList groupingMarkers{" pro ", " je ", "nach ", " per ", " by ", " for each ",
                                   " för varje ", " efter "};
-const QStringList groupingWords{"gruppiert", "grouped", "grupperad"};
+// Stems, so that every form of the verb counts: "gruppiere", "gruppiert", "gruppera", "grupperad".
+const QStringList groupingWords{"gruppier", "grouped", "gruppera"};
 
 const QString writingInstructions = QStringLiteral(
     "Du schreibst Dokumente in der Sprache des Auftrags: klar gegliedert, in ganzen Sätzen, "

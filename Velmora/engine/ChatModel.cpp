@@ -362,12 +362,10 @@ void ChatModel::announceContext() {
     const QString noteWord = Lang::t(QStringLiteral("Notizen"), QStringLiteral("notes"), QStringLiteral("anteckningar"));
     QStringList pieces;
     for (const ContextWindow& window : active) {
+        // One arg() call: a chain would read a "%2" in the window's name as a place holder.
         pieces.append(QStringLiteral("%1 (%2 %3, %4/%5)")
-                          .arg(window.name)
-                          .arg(store.notes(window).size())
-                          .arg(noteWord)
-                          .arg(store.used(window))
-                          .arg(window.capacity));
+                          .arg(window.name, QString::number(store.notes(window).size()), noteWord,
+                               QString::number(store.used(window)), QString::number(window.capacity)));
     }
     QString status = Lang::t(QStringLiteral("Kontext geladen"), QStringLiteral("Context loaded"),
                              QStringLiteral("Kontext laddad"))
@@ -586,11 +584,16 @@ void ChatModel::switchToRelaxedModel() {
     }
 }
 
+// The chat's sessions keep their cache longest, so a turn after side jobs decodes only what is new.
 void ChatModel::setSession(std::shared_ptr<LanguageModelSession> session) {
+    if (session)
+        session->setCachePriority(CachePriority::conversation);
     m_session = std::move(session);
 }
 
 void ChatModel::setFileSession(std::shared_ptr<LanguageModelSession> session) {
+    if (session)
+        session->setCachePriority(CachePriority::conversation);
     m_fileSession = std::move(session);
 }
 

@@ -123,7 +123,8 @@ QString listing(const Belegdaten& beleg, const QString& document) {
 
 QCoro::Task<QJsonObject> readFields(SystemLanguageModel model, QString prompt) {
     LanguageModelSession session(model, {}, QStringLiteral("Du liest Rechnungen und Belege aus."));
-    auto responding = session.respond(prompt, Belegdaten::schema(), GenerationOptions{}, true);
+    const GenerationOptions options = GenerationOptions{}.limitedTo(Belegdaten::maxRecordTokens);
+    auto responding = session.respond(prompt, Belegdaten::schema(), options, true);
     const QJsonObject record = co_await responding;
     co_return record;
 }

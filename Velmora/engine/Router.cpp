@@ -40,8 +40,8 @@ QCoro::Task<std::optional<Routing>> decide(QString text) {
     try {
         // A session per call: no earlier judgement leaks into the next one.
         LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, instructions());
-        const QJsonObject record = co_await session.respond(
-            prompt, Routing::schema(), GenerationOptions::greedySampling(), true);
+        const GenerationOptions options = GenerationOptions::greedySampling().limitedTo(Routing::maxRecordTokens);
+        const QJsonObject record = co_await session.respond(prompt, Routing::schema(), options, true);
         co_return Routing::fromJson(record);
     } catch (...) {
         co_return std::nullopt;

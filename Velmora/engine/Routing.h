@@ -18,6 +18,9 @@ struct Routing {
     // The JSON schema the model answers with; "required" lists the fields in the order
     // the model is to write them.
     static QJsonObject schema();
+    // Room for a text copied from a message of 400 characters at one token per character
+    // (a tokenizer's worst case), the other short fields and the keys.
+    static constexpr int maxRecordTokens = 512;
     // Every field must be present and of its type, and art one of the eight kinds.
     static std::optional<Routing> fromJson(const QJsonObject& record);
 

@@ -15,6 +15,8 @@ struct SuchFilter {
 
     // The schema the model answers with, its fields in this order.
     static QJsonObject schema();
+    // A category word, a number, a flag and their keys.
+    static constexpr int maxRecordTokens = 96;
     // Every field present and of its type; else none.
     static std::optional<SuchFilter> fromJson(const QJsonObject& record);
     QJsonObject toJson() const;

@@ -193,7 +193,7 @@ QCoro::Task<std::optional<QString>> resolve(QString message, QString previousQue
     try {
         LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, instructions(lang));
         auto answering = session.respond(prompt(message, previousQuestion, cleaned, lang), resolvedSchema(),
-                                         GenerationOptions{}, true);
+                                         GenerationOptions{}.limitedTo(maxRecordTokens), true);
         record = co_await answering;
     } catch (const std::exception&) {
         co_return std::nullopt;

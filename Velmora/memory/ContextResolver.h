@@ -27,6 +27,9 @@ QString cleanedAnswer(const QString& answer);
 QStringList words(const QString& text);
 // The record the model fills: {"frage": …}.
 QJsonObject resolvedSchema();
+// A rewrite longer than 250 characters is refused anyway: room for one at one token per
+// character, and the key.
+constexpr int maxRecordTokens = 288;
 // The model's rewrite if it passes every check, trimmed; `cleanedPreviousAnswer` as
 // cleanedAnswer gives it.
 std::optional<QString> checkedRewrite(const QString& rewrite, const QString& message, const QString& previousQuestion,

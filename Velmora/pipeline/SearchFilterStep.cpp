@@ -12,7 +12,8 @@ namespace {
 QCoro::Task<std::optional<SuchFilter>> filterFor(QString text) {
     try {
         LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, u"Wandle Suchanfragen in einen Filter um."_s);
-        auto responding = session.respond(text, SuchFilter::schema(), GenerationOptions(), true);
+        const GenerationOptions options = GenerationOptions().limitedTo(SuchFilter::maxRecordTokens);
+        auto responding = session.respond(text, SuchFilter::schema(), options, true);
         const QJsonObject record = co_await responding;
         co_return SuchFilter::fromJson(record);
     } catch (...) {

@@ -54,12 +54,18 @@ QCoro::Task<bool> SendIntake::run() {
     if (state.text.isEmpty())
         state.text = defaultQuestion(state.turnAttachments);
     start();
+    // After each wait the chat may hold another conversation: the turn has started, so it
+    // reports true and ends without writing to the new one.
     co_await takeLatestPhoto();
+    if (!m_turn.stillCurrent())
+        co_return true;
 
     chat.setLang(Lang::detect(state.text, chat.lang()));
     state.typedText = state.text;
     rewriteFollowUp();
     co_await resolve();
+    if (!m_turn.stillCurrent())
+        co_return true;
 
     state.previousTopic = chat.lastTopic();
     chat.setLastTopic(std::nullopt);

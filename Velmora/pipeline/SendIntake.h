@@ -16,7 +16,8 @@ public:
     explicit SendIntake(Turn& turn);
 
     // False, with nothing changed, when there is nothing to send, a turn is running or
-    // attachments are still loading.
+    // attachments are still loading. When the chat moves to another conversation while the
+    // intake waits, nothing is appended to it.
     QCoro::Task<bool> run();
 
 private:

@@ -27,6 +27,14 @@ TEST(AppInbox, UrlsOfTheSchemeBecomeRequestsByTheirHostAsWritten) {
         {"velmora://translate", Action::translator},
         {"velmora://translator", Action::translator},
         {"velmora://ask?text=Wie%20warm%20ist%20es", Action::ask},
+        // Only the authority holds a host, never a "://" further on.
+        {"velmora:/pfad?u=http://scan", Action::ask},
+        {"velmora:x://translate", Action::ask},
+        {"velmora:scan", Action::ask},
+        {"velmora://nutzer@scan:8080/", Action::scan},
+        // Qt rejects these (a port that is no number, an unclosed address): no host.
+        {"velmora://scan:port", Action::ask},
+        {"velmora://[scan/", Action::ask},
         {"VELMORA://scan", std::nullopt},
         {"https://example.com", std::nullopt},
         {"velmorax://scan", std::nullopt},

@@ -127,7 +127,9 @@ TEST(DocumentRequest, GroupColumnByNameOrFirstCategory) {
     EXPECT_EQ(DocumentMaker::groupColumn(QStringLiteral("total by (region), please"), sales), 2);
     EXPECT_EQ(DocumentMaker::groupColumn(QStringLiteral("Summe pro Monat als Tabelle"), sales), 0)
         << "an unknown word falls back to the first category column (dates are text here)";
-    EXPECT_EQ(DocumentMaker::groupColumn(QStringLiteral("Tabelle gruppiert"), sales), 0);
+    for (const char* request : {"Tabelle gruppiert", "Gruppiere die Ausgaben als Tabelle",
+                                "Gruppera utgifterna som tabell", "tabell grupperad"})
+        EXPECT_EQ(DocumentMaker::groupColumn(QString::fromUtf8(request), sales), 0) << request;
     EXPECT_EQ(DocumentMaker::groupColumn(QStringLiteral("Mach eine Tabelle"), sales), std::nullopt);
 
     const QString grouped = QStringLiteral("grouped table");

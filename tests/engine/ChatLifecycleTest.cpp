@@ -208,6 +208,17 @@ TEST_F(ChatLifecycleTest, AnnounceContextMovesAStrayTargetToTheFirstActiveWindow
                                                    "New notes go into »Reise«."));
 }
 
+TEST_F(ChatLifecycleTest, AnnounceContextShowsPercentSignsInANameAsWritten) {
+    const ContextWindow savings = window(QStringLiteral("Sparziel 5%2 %1"), 1000);
+    chat.setContextIDs({savings.id});
+    const UiLanguage ui(Lang::de);
+
+    chat.announceContext();
+
+    EXPECT_EQ(chat.contextStatus(), QStringLiteral("Kontext geladen: Sparziel 5%2 %1 (0 Notizen, 0/1000). "
+                                                   "Neue Notizen gehen in »Sparziel 5%2 %1«."));
+}
+
 TEST_F(ChatLifecycleTest, AnnounceContextWithoutActiveWindowsKeepsTheOldStatus) {
     window(QStringLiteral("Reise"), 1000);
     chat.setContextIDs({QUuid::createUuid()});

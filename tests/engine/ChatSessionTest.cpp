@@ -163,6 +163,9 @@ TEST_F(ChatSessionTest, AfterAGuardrailRefusalSessionsUseThePermissiveModelUntil
     EXPECT_EQ(retried.model.guardrails(), SystemLanguageModel::Guardrails::permissiveContentTransformations);
     EXPECT_EQ(retried.instructions, refused.instructions);
     EXPECT_EQ(retried.toolNames, refused.toolNames);
+    // Both the chat's sessions keep their cache before any side job's.
+    EXPECT_EQ(refused.cachePriority, CachePriority::conversation);
+    EXPECT_EQ(retried.cachePriority, CachePriority::conversation);
     // The refused prompt is asked once more, not twice.
     EXPECT_EQ(retried.transcript.entries.size(), 2);
     EXPECT_EQ(chat.messages().at(1).text, QStringLiteral("Zweiter Versuch."));
@@ -183,11 +186,13 @@ TEST_F(ChatSessionTest, TheFileSessionMovesToThePermissiveModelWithItsTranscript
     chat.setMessages({question("Spalten?"), answer("", true)});
     TestTasks::wait(chat.streamAnswer(QStringLiteral("Spalten?"), chat.messages().at(1).id(), true));
     const auto before = chat.fileSession();
+    EXPECT_EQ(model->calls().last().cachePriority, CachePriority::conversation);
 
     chat.switchToRelaxedModel();
 
     EXPECT_NE(chat.fileSession(), before);
     EXPECT_EQ(chat.fileSession()->model(), ChatModel::relaxedModel());
     EXPECT_EQ(chat.fileSession()->transcript(), before->transcript());
+    EXPECT_EQ(chat.fileSession()->cachePriority(), CachePriority::conversation);
     EXPECT_EQ(toolNames(chat.fileSession()->tools()), QStringList{"tabelle"});
 }

@@ -115,7 +115,7 @@ TEST_F(ReceiptReadingTest, TheModelSeesTheFirst4000CharactersButTheWholeDocument
     EXPECT_EQ(call.schema, Belegdaten::schema());
     EXPECT_TRUE(call.includeSchemaInPrompt);
     EXPECT_TRUE(call.toolNames.isEmpty());
-    EXPECT_EQ(call.options, GenerationOptions{});
+    EXPECT_EQ(call.options, GenerationOptions{}.limitedTo(Belegdaten::maxRecordTokens));
 }
 
 TEST_F(ReceiptReadingTest, AGuardrailRefusalIsAskedOnceMoreOfThePermissiveModel) {

@@ -30,6 +30,8 @@ TEST_F(RouterTest, AsksTheDefaultModelGreedilyWithTheExamplesAndTheFirst400Chara
     EXPECT_EQ(call.prompt, QStringLiteral("Anfrage: ") + QString(399, QLatin1Char('a')) + QStringLiteral("ü"));
     EXPECT_EQ(call.model, SystemLanguageModel::defaultModel());
     EXPECT_TRUE(call.options.greedy);
+    EXPECT_EQ(call.options.maximumResponseTokens, Routing::maxRecordTokens);
+    EXPECT_EQ(call.cachePriority, CachePriority::sideJob);
     EXPECT_TRUE(call.includeSchemaInPrompt);
     EXPECT_TRUE(call.toolNames.isEmpty());
     EXPECT_EQ(call.schema, Routing::schema());

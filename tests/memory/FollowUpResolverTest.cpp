@@ -150,6 +150,7 @@ TEST_F(Resolving, TheModelGetsTheExchangeCutAndCleanedAndItsRewriteIsChecked) {
     EXPECT_EQ(call.schema, ContextResolver::resolvedSchema());
     EXPECT_TRUE(call.includeSchemaInPrompt);
     EXPECT_FALSE(call.options.greedy);
+    EXPECT_EQ(call.options.maximumResponseTokens, ContextResolver::maxRecordTokens);
     EXPECT_EQ(call.model, SystemLanguageModel::defaultModel());
     EXPECT_EQ(ContextResolver::resolvedSchema()["properties"].toObject()["frage"].toObject()["description"].toString(),
               "Die neue Nachricht als vollständige, eigenständige Frage oder Bitte");

@@ -211,6 +211,7 @@ TEST_F(PlaceStepsTest, TheRoutersPlaceSearchAnswersFromTheFilter) {
     EXPECT_EQ(filterCall.prompt, u"Wo bekomme ich hier einen guten Kaffee?"_s);
     EXPECT_EQ(filterCall.schema, SuchFilter::schema());
     EXPECT_FALSE(filterCall.options.greedy);
+    EXPECT_EQ(filterCall.options.maximumResponseTokens, SuchFilter::maxRecordTokens);
     EXPECT_FALSE(modelAnswered());
 }
 

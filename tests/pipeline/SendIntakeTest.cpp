@@ -194,6 +194,45 @@ TEST_F(SendIntakeTest, AQuestionAboutTheLatestPhotoAttachesIt) {
     EXPECT_TRUE(model->calls().last().prompt.startsWith(u"Was ist auf meinem letzten Foto?\n\nAngehängt:\n[IMG_0001.jpg]\nStrand"_s));
 }
 
+TEST_F(SendIntakeTest, ANewConversationWhileTheIntakeWaitsGetsNothingOfTheOldTurn) {
+    const QList<ChatMessage> earlier{question(u"Wer baute den Eiffelturm?"_s), answer(u"Gustave Eiffel."_s)};
+    struct Case {
+        const char* name;
+        QString text;
+        std::function<void(ChatModel&)> leave;
+    };
+    const Case cases[] = {
+        {"reset during the photo lookup", u"Was ist auf meinem letzten Foto?"_s, [](ChatModel& c) { c.reset(); }},
+        {"new chat during the photo lookup", u"Was ist auf meinem letzten Foto?"_s, [](ChatModel& c) { c.newChat(); }},
+        {"reset during the resolver", u"Wann starb er?"_s, [](ChatModel& c) { c.reset(); }},
+        {"new chat during the resolver", u"Wann starb er?"_s, [](ChatModel& c) { c.newChat(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        workers.asksAboutLastPhoto = [](const QString& text) { return text.contains(u"letzten Foto"_s); };
+        workers.latestPhoto = [&]() -> QCoro::Task<std::optional<ChatAttachment>> {
+            c.leave(chat);
+            co_return image();
+        };
+        workers.needsContext = [](const QString&) { return true; };
+        workers.resolve = [&](QString, QString, QString, Lang) -> QCoro::Task<std::optional<QString>> {
+            c.leave(chat);
+            co_return u"Wann starb Gustave Eiffel?"_s;
+        };
+        chat.setMessages(earlier);
+        routeAs(Art::antwort);
+        model->queueReply(u"1923."_s);
+
+        send(c.text);
+
+        EXPECT_TRUE(chat.messages().isEmpty());
+        EXPECT_FALSE(chat.fileMode());
+        EXPECT_FALSE(chat.isBusy());
+        EXPECT_TRUE(model->calls().isEmpty());
+    }
+}
+
 TEST_F(SendIntakeTest, AnAttachedTableBecomesTheCurrentOneUntilAnotherComes) {
     TableStore::shared().resetForTesting();
     const CSVTable table{{u"Datum"_s, u"Betrag"_s}, {{u"01.03."_s, u"12,50"_s}}};

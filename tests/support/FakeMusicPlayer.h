@@ -21,8 +21,15 @@ public:
         sent.append(control);
         co_return available;
     }
-    QCoro::Task<std::optional<QString>> state() override { co_return playerState; }
-    QCoro::Task<std::optional<MusicTrack>> currentTrack() override { co_return track; }
+    // Copies: QCoro moves an lvalue given to co_return, which would empty the members.
+    QCoro::Task<std::optional<QString>> state() override {
+        const std::optional<QString> copy = playerState;
+        co_return copy;
+    }
+    QCoro::Task<std::optional<MusicTrack>> currentTrack() override {
+        const std::optional<MusicTrack> copy = track;
+        co_return copy;
+    }
     QCoro::Task<std::optional<QString>> playPlaylist(QString nameContains) override {
         searched.append(nameContains);
         for (const QString& name : playlists)

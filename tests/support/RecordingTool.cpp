@@ -16,5 +16,7 @@ QString RecordingTool::description() const {
 
 QCoro::Task<QString> RecordingTool::call(QJsonObject arguments) {
     m_calls.append(arguments);
-    co_return m_output;
+    // A copy: QCoro moves an lvalue given to co_return, and the next call needs the output too.
+    const QString output = m_output;
+    co_return output;
 }

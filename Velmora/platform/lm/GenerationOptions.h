@@ -19,5 +19,12 @@ struct GenerationOptions {
         return options;
     }
 
+    // The same options with a cap that fits a short record, so a rambling model stops early.
+    GenerationOptions limitedTo(int tokens) const {
+        GenerationOptions options = *this;
+        options.maximumResponseTokens = tokens;
+        return options;
+    }
+
     bool operator==(const GenerationOptions&) const = default;
 };

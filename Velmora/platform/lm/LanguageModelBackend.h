@@ -12,6 +12,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+// Whose cache goes last when more sessions are alive than the backend keeps caches for:
+// the conversation's own session outlives side jobs such as the router.
+enum class CachePriority { sideJob, conversation };
+
 // One step of generation: the model answers the transcript's last prompt or tool output.
 struct ModelRequest {
     SystemLanguageModel model;
@@ -19,6 +23,7 @@ struct ModelRequest {
     ToolList tools;              // offered in this step
     GenerationOptions options;
     int step = 0;                // 0 for the first step of a request, then one per tool round
+    CachePriority cachePriority = CachePriority::sideJob;
 };
 
 // Either a text (the answer, or the JSON of a structured record) or tool calls to run.

@@ -17,6 +17,7 @@ struct LanguageModelSession::State {
     std::shared_ptr<LanguageModelBackend> backend;
     int backendSession = 0;
     bool responding = false;
+    CachePriority cachePriority = CachePriority::sideJob;
 
     ~State() { backend->closeSession(backendSession); }
 
@@ -98,7 +99,7 @@ QCoro::Task<QString> LanguageModelSession::run(std::shared_ptr<State> state, Tra
         };
     }
     for (int step = 0;; ++step) {
-        ModelRequest request{state->model, state->transcript, state->tools, options, step};
+        ModelRequest request{state->model, state->transcript, state->tools, options, step, state->cachePriority};
         if (step > 0) {
             request.options.toolChoiceRequired = false;
         }
@@ -154,4 +155,12 @@ ToolList LanguageModelSession::tools() const {
 
 bool LanguageModelSession::isResponding() const {
     return d->responding;
+}
+
+CachePriority LanguageModelSession::cachePriority() const {
+    return d->cachePriority;
+}
+
+void LanguageModelSession::setCachePriority(CachePriority priority) {
+    d->cachePriority = priority;
 }

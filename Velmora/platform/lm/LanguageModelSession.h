@@ -39,6 +39,9 @@ public:
     SystemLanguageModel model() const;
     ToolList tools() const;
     bool isResponding() const;
+    // A side job unless set: a conversation's session keeps its cache longest.
+    CachePriority cachePriority() const;
+    void setCachePriority(CachePriority priority);
 
 private:
     struct State;

@@ -113,10 +113,11 @@ QCoro::Task<ModelReply> LlamaBackend::generate(int session, ModelRequest request
         };
     }
     auto running = QtConcurrent::run(
-        &m_modelThread, [loaded, session, transcript = request.transcript, tools, options = request.options, forward] {
+        &m_modelThread, [loaded, session, transcript = request.transcript, tools, options = request.options,
+                         priority = request.cachePriority, forward] {
             Outcome result;
             try {
-                result.reply = loaded->generate(session, transcript, tools, options, forward);
+                result.reply = loaded->generate(session, priority, transcript, tools, options, forward);
             } catch (const GenerationError& error) {
                 result.error = error;
             } catch (const std::exception& error) {

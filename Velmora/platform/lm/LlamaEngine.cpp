@@ -2,6 +2,7 @@
 #include "platform/lm/LlamaEngine.h"
 
 #include "platform/lm/GenerationError.h"
+#include "platform/lm/SchemaText.h"
 
 #include <chat.h>
 #include <common.h>
@@ -47,6 +48,11 @@ std::string compactJson(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
 
+// In the schema's declared property order, which the grammar and the model follow.
+std::string schemaJson(const QJsonObject& schema) {
+    return SchemaText::write(schema).toStdString();
+}
+
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -78,7 +84,7 @@ common_chat_msg message(const char* role, const QString& content) {
 common_chat_msg promptMessage(const TranscriptEntry& entry) {
     QString content = entry.text;
     if (entry.responseSchema && entry.includeSchemaInPrompt) {
-        content += QString::fromUtf8(schemaHint) + QString::fromStdString(compactJson(*entry.responseSchema));
+        content += QString::fromUtf8(schemaHint) + QString::fromStdString(schemaJson(*entry.responseSchema));
     }
     return message("user", content);
 }
@@ -185,6 +191,7 @@ QString stripCodeFence(QString text) {
 struct LlamaEngine::Impl {
     struct Slot {
         int owner = 0;       // session holding the slot, 0 when free
+        CachePriority priority = CachePriority::sideJob;  // the owner's
         Tokens tokens;       // what the slot's cache holds, in order
         uint64_t lastUse = 0;
     };
@@ -206,10 +213,10 @@ struct LlamaEngine::Impl {
         if (model) llama_model_free(model);
     }
 
-    int slotFor(int session, const Tokens& prompt);
+    int slotFor(int session, CachePriority priority, const Tokens& prompt);
     int ownedSlot(int session) const;
     int bestFreeSlot(const Tokens& prompt) const;
-    int leastRecentlyUsedSlot() const;
+    int leastRecentlyUsedSlot(CachePriority priority) const;
     void decodePrompt(int slot, const Tokens& prompt);
     void decode(int slot, const Tokens& tokens, size_t from, bool lastLogits);
     llama_token mostLikelyToken() const;
@@ -284,12 +291,16 @@ void LlamaEngine::releaseSession(int session) {
     }
 }
 
-int LlamaEngine::Impl::slotFor(int session, const Tokens& prompt) {
+// Live sessions lose their slot only when no slot is free, side jobs before conversations.
+int LlamaEngine::Impl::slotFor(int session, CachePriority priority, const Tokens& prompt) {
     int chosen = ownedSlot(session);
     if (chosen < 0) chosen = bestFreeSlot(prompt);
-    if (chosen < 0) chosen = leastRecentlyUsedSlot();
-    slotTable[size_t(chosen)].owner = session;
-    slotTable[size_t(chosen)].lastUse = ++clock;
+    if (chosen < 0) chosen = leastRecentlyUsedSlot(CachePriority::sideJob);
+    if (chosen < 0) chosen = leastRecentlyUsedSlot(CachePriority::conversation);
+    Slot& slot = slotTable[size_t(chosen)];
+    slot.owner = session;
+    slot.priority = priority;
+    slot.lastUse = ++clock;
     return chosen;
 }
 
@@ -316,10 +327,12 @@ int LlamaEngine::Impl::bestFreeSlot(const Tokens& prompt) const {
     return chosen;
 }
 
-int LlamaEngine::Impl::leastRecentlyUsedSlot() const {
-    int chosen = 0;
-    for (size_t i = 1; i < slotTable.size(); ++i) {
-        if (slotTable[i].lastUse < slotTable[size_t(chosen)].lastUse) chosen = int(i);
+// Among the slots of this priority; -1 when there is none.
+int LlamaEngine::Impl::leastRecentlyUsedSlot(CachePriority priority) const {
+    int chosen = -1;
+    for (size_t i = 0; i < slotTable.size(); ++i) {
+        if (slotTable[i].priority != priority) continue;
+        if (chosen < 0 || slotTable[i].lastUse < slotTable[size_t(chosen)].lastUse) chosen = int(i);
     }
     return chosen;
 }
@@ -370,13 +383,13 @@ common_chat_params LlamaEngine::Impl::render(const Transcript& transcript, const
     common_chat_templates_inputs inputs;
     inputs.messages = chatMessages(transcript);
     for (const LlamaToolSpec& tool : tools) {
-        inputs.tools.push_back({utf8(tool.name), utf8(tool.description), compactJson(tool.parameters)});
+        inputs.tools.push_back({utf8(tool.name), utf8(tool.description), schemaJson(tool.parameters)});
     }
     inputs.tool_choice = options.toolChoiceRequired && !tools.isEmpty() ? COMMON_CHAT_TOOL_CHOICE_REQUIRED
                                                                         : COMMON_CHAT_TOOL_CHOICE_AUTO;
     const TranscriptEntry* prompt = lastPrompt(transcript);
     if (prompt && prompt->responseSchema) {
-        inputs.json_schema = compactJson(*prompt->responseSchema);
+        inputs.json_schema = schemaJson(*prompt->responseSchema);
     }
     inputs.add_generation_prompt = true;
     inputs.enable_thinking = false;
@@ -460,8 +473,8 @@ ModelReply LlamaEngine::Impl::reply(const std::string& raw, const common_chat_pa
     return result;
 }
 
-ModelReply LlamaEngine::generate(int session, const Transcript& transcript, const QList<LlamaToolSpec>& tools,
-                                 const GenerationOptions& options,
+ModelReply LlamaEngine::generate(int session, CachePriority priority, const Transcript& transcript,
+                                 const QList<LlamaToolSpec>& tools, const GenerationOptions& options,
                                  const std::function<void(const QString&)>& onSnapshot) {
     const auto started = Clock::now();
     d->stats = {};
@@ -483,7 +496,7 @@ ModelReply LlamaEngine::generate(int session, const Transcript& transcript, cons
     }
     d->stats.renderSeconds = secondsSince(started);
     const auto decodingStarted = Clock::now();
-    const int slot = d->slotFor(session, promptTokens);
+    const int slot = d->slotFor(session, priority, promptTokens);
     d->decodePrompt(slot, promptTokens);
     d->stats.promptSeconds = secondsSince(decodingStarted);
 

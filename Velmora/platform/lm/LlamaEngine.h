@@ -55,9 +55,11 @@ public:
     int tokenCount(const QString& text) const;
 
     // Answers the transcript's end for the session; throws GenerationError. onSnapshot
-    // (may be empty) gets the visible answer so far, without tool-call text.
-    ModelReply generate(int session, const Transcript& transcript, const QList<LlamaToolSpec>& tools,
-                        const GenerationOptions& options,
+    // (may be empty) gets the visible answer so far, without tool-call text. A session
+    // without a slot takes a free one; only when none is free does it take the least
+    // recently used slot of a side job, and a conversation's slot only when all are such.
+    ModelReply generate(int session, CachePriority priority, const Transcript& transcript,
+                        const QList<LlamaToolSpec>& tools, const GenerationOptions& options,
                         const std::function<void(const QString&)>& onSnapshot);
     void releaseSession(int session);
     LlamaStepStats lastStats() const;

@@ -214,6 +214,7 @@ void ScriptedModel::record(int session, const ModelRequest& request, bool stream
     call.schema = prompt.responseSchema;
     call.includeSchemaInPrompt = prompt.includeSchemaInPrompt;
     call.streamed = streamed;
+    call.cachePriority = request.cachePriority;
     call.transcript = request.transcript;
     m_calls.append(call);
 

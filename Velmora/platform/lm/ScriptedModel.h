@@ -22,6 +22,7 @@ struct ScriptedCall {
     std::optional<QJsonObject> schema;
     bool includeSchemaInPrompt = false;
     bool streamed = false;
+    CachePriority cachePriority = CachePriority::sideJob;
     Transcript transcript;  // as the model saw it, ending with the prompt
 
     QJsonObject toJson() const;

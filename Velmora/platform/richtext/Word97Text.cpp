@@ -1,13 +1,15 @@
 #include "platform/richtext/Word97Text.h"
 
+#include "platform/store/DataFolder.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryFile>
 
 namespace {
+// In the private temporary folder: the shared /tmp shows who opened which document.
 std::optional<QString> temporaryCopy(QTemporaryFile& file, const QByteArray& document) {
-    file.setFileTemplate(QDir::tempPath() + QStringLiteral("/velmora-doc-XXXXXX.doc"));
+    file.setFileTemplate(DataFolder::temporaryPath() + QStringLiteral("/velmora-doc-XXXXXX.doc"));
     if (!file.open() || file.write(document) != document.size() || !file.flush())
         return std::nullopt;
     return file.fileName();

@@ -191,7 +191,8 @@ QCoro::Task<QString> wording(QString content, QString givenName, Lang lang) {
                                    "\"Ich komme später.\" Erfinde nichts dazu."_s;
     try {
         LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, instructions);
-        auto answering = session.respond(content, kurznachrichtSchema(), GenerationOptions{}, true);
+        const GenerationOptions options = GenerationOptions{}.limitedTo(kurznachrichtMaxTokens);
+        auto answering = session.respond(content, kurznachrichtSchema(), options, true);
         const QJsonObject record = co_await answering;
         const QString text = record.value(u"text"_s).toString();
         co_return text.isEmpty() ? content : text;
@@ -359,17 +360,21 @@ QString birthdayText(const Contact& contact) {
     return birthdayText(contact, QDate::currentDate());
 }
 
+namespace {
+// Like the calendar, a day past the month's end carries into the next month: 29 February
+// of a non-leap year is 1 March.
+QDate lenientDate(int year, int month, int day) {
+    return QDate(year, month, 1).addDays(day - 1);
+}
+}
+
 QString birthdayText(const Contact& contact, const QDate& today) {
     const std::optional<Birthday>& birthday = contact.birthday;
     if (!birthday || !birthday->month || !birthday->day)
         return Lang::t(u"kein Geburtstag gespeichert"_s, u"no birthday saved"_s, u"ingen födelsedag sparad"_s);
-    QDate next = today;
-    if (const QDate thisYear(today.year(), *birthday->month, *birthday->day); thisYear.isValid())
-        next = thisYear;
-    if (next < today) {
-        if (const QDate nextYear(today.year() + 1, *birthday->month, *birthday->day); nextYear.isValid())
-            next = nextYear;
-    }
+    QDate next = lenientDate(today.year(), *birthday->month, *birthday->day);
+    if (next < today)
+        next = lenientDate(today.year() + 1, *birthday->month, *birthday->day);
     const qint64 days = today.daysTo(next);
     const QDateTime noon(next, QTime(12, 0), QTimeZone::utc());
     QString text = u"🎂 "_s + DateFormatter::withSkeleton(noon, u"dMMMM"_s, Lang::ui().locale(), QTimeZone::utc());

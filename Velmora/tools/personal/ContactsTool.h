@@ -52,6 +52,8 @@ QCoro::Task<QString> call(QString name, ResearchLog& log);
 QCoro::Task<QString> message(QString name, QString content, Lang lang, ResearchLog& log);
 // The record the model fills for a text message: {"text": …}.
 QJsonObject kurznachrichtSchema();
+// A short message retold from a request of at most 300 characters, and the key.
+constexpr int kurznachrichtMaxTokens = 384;
 
 // Shared pieces.
 QCoro::Task<bool> access();

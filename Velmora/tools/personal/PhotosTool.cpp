@@ -4,11 +4,11 @@
 #include "engine/ResearchLog.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/DataFolder.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
-#include <QDir>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -161,13 +161,15 @@ QString noAccessText() {
 }
 
 // The capture time's digits in the user's own date and time pattern.
-QString fileNameFor(const QDateTime& created) {
+QString baseNameFor(const QDateTime& created) {
     const QString stamp = DateFormatter::withSkeleton(created, u"yMMddjmm"_s, QLocale());
     static const Regex nonDigits(u"[^0-9]"_s);
-    return u"Foto-"_s + nonDigits.replaceAll(stamp, QString()) + u".jpg"_s;
+    return u"Foto-"_s + nonDigits.replaceAll(stamp, QString());
 }
 
-std::optional<QUrl> writeFile(const QString& path, const QByteArray& bytes) {
+// Into the private temporary folder: a photo is private, the shared /tmp is not.
+std::optional<QUrl> writeTemporaryFile(const QString& baseName, const QByteArray& bytes) {
+    const QString path = DataFolder::temporaryFilePath(baseName, u"jpg"_s);
     if (!AtomicFile::write(path, bytes).ok)
         return std::nullopt;
     return QUrl::fromLocalFile(path);
@@ -248,7 +250,7 @@ QCoro::Task<std::optional<QUrl>> latestPhotoFile() {
     if (!bytes)
         co_return std::nullopt;
     const QDateTime created = newest->created.isValid() ? newest->created : QDateTime::currentDateTime();
-    co_return writeFile(QDir(QDir::tempPath()).filePath(fileNameFor(created)), *bytes);
+    co_return writeTemporaryFile(baseNameFor(created), *bytes);
 }
 
 }

@@ -46,7 +46,7 @@ QCoro::Task<bool> access();
 // The images created in [from, to), newest first.
 QCoro::Task<QList<PhotoAsset>> assets(QDateTime from, QDateTime to);
 QCoro::Task<Shown> show(QString text, std::shared_ptr<ResearchLog> log, Clock clock = systemClock());
-// The newest image's bytes, unchanged, in a "Foto-<digits>.jpg" file of the temporary
+// The newest image's bytes, unchanged, in a "Foto-<digits>.jpg" file (0600) of the private temporary
 // folder; none without access, without images, or when it cannot be written.
 QCoro::Task<std::optional<QUrl>> latestPhotoFile();
 

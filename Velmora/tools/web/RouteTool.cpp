@@ -120,7 +120,8 @@ QCoro::Task<Places> extract(QString text) {
     std::optional<Ziel> ziel;
     try {
         LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, extractInstructions);
-        auto responding = session.respond(text, Ziel::schema(), GenerationOptions::greedySampling(), true);
+        const GenerationOptions options = GenerationOptions::greedySampling().limitedTo(Ziel::maxRecordTokens);
+        auto responding = session.respond(text, Ziel::schema(), options, true);
         const QJsonObject record = co_await responding;
         ziel = Ziel::fromJson(record);
     } catch (...) {

@@ -38,6 +38,8 @@ struct Ziel {
 
     static QJsonObject schema();
     static std::optional<Ziel> fromJson(const QJsonObject& record);
+    // Two place names and their keys.
+    static constexpr int maxRecordTokens = 96;
 
     bool operator==(const Ziel&) const = default;
 };

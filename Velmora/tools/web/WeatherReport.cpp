@@ -111,8 +111,10 @@ QString hourLine(const WeatherTool::Hour& hour, Lang lang, bool windAsked, const
     QString words = WeatherTool::describe(hour.code, lang);
     if (isNight(hour)) {
         icon = u"🌙"_s;
-        words = hour.code == 0 ? Lang::t(u"klar"_s, u"clear"_s, u"klart"_s)
-                               : Lang::t(u"überwiegend klar"_s, u"mostly clear"_s, u"mestadels klart"_s);
+        if (hour.code == 0)
+            words = Lang::t(u"klar"_s, u"clear"_s, u"klart"_s);
+        else if (hour.code == 1)
+            words = Lang::t(u"überwiegend klar"_s, u"mostly clear"_s, u"mestadels klart"_s);
     }
     QString line = icon + u" **"_s + clockLocale.toString(hour.date.time(), QLocale::ShortFormat) + u"** – "_s +
                    QString::number(hour.temp) + u" °C, "_s + words;

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -23,6 +24,10 @@
 namespace {
 constexpr int rowHeight = 48;
 constexpr int listHeightCap = 280;
+
+bool isReturn(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
 }
 
 ContextPicker::ContextPicker(bool offersWriteTarget, ContextStore& store, QWidget* parent)
@@ -93,6 +98,11 @@ bool ContextPicker::eventFilter(QObject* watched, QEvent* event) {
     // A click outside closes the popup by itself; the picker follows.
     if (watched == m_panel && event->type() == QEvent::Hide)
         setOpen(false);
+    // "Fertig" is the panel's default action; outside a dialog a default button hears no Return.
+    if (watched == m_panel && event->type() == QEvent::KeyPress && isReturn(*static_cast<QKeyEvent*>(event))) {
+        setOpen(false);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

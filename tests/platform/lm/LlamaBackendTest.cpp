@@ -1,12 +1,19 @@
+#include "documents/Belegdaten.h"
+#include "engine/Routing.h"
+#include "engine/SuchFilter.h"
+#include "memory/ContextResolver.h"
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/lm/LlamaBackend.h"
 #include "support/RecordingTool.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTasks.h"
+#include "tools/personal/ContactsTool.h"
+#include "tools/web/RouteTool.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -87,6 +94,9 @@ TEST_F(TinyModel, StructuredRecordFollowsItsSchema) {
     EXPECT_GE(points, 1);
     EXPECT_LE(points, 5);
     EXPECT_EQ(record.size(), 2);
+    // The grammar keeps the declared order, not the alphabetical one of QJsonObject.
+    const QString written = session.transcript().entries.last().text;
+    EXPECT_LT(written.indexOf("stimmung"), written.indexOf("punkte")) << written.toStdString();
 }
 
 TEST_F(TinyModel, RequiredToolCallRunsTheToolAndFeedsItsOutputBack) {
@@ -143,6 +153,61 @@ TEST_F(TinyModel, NextTurnDecodesOnlyWhatIsNewEvenAfterASideJob) {
     const int newTokens = TestTasks::wait(SystemLanguageModel::defaultModel().tokenCount(next));
     EXPECT_LE(stats.decodedTokens, newTokens + 12) << "reused " << stats.reusedTokens << " of "
                                                    << stats.promptTokens;
+}
+
+TEST_F(TinyModel, TheChatKeepsItsCacheWhileMoreSideJobsLiveThanSlots) {
+    LanguageModelSession chat(SystemLanguageModel::defaultModel(), {}, "Du bist ein hilfreicher Assistent.");
+    chat.setCachePriority(CachePriority::conversation);
+    TestTasks::wait(chat.respond("Erzähl mir etwas über Schweden.", shortGreedy(4)));
+    const int firstPrompt = backend->lastStats().promptTokens;
+
+    // Four side jobs stay alive: with the chat, one more session than the four slots.
+    std::vector<std::unique_ptr<LanguageModelSession>> sideJobs;
+    QList<int> sidePrompts;
+    for (const char* job : {"Ordne die Frage ein.", "Lies den Beleg aus.", "Schreib die Frage um.", "Finde den Ort."}) {
+        sideJobs.push_back(std::make_unique<LanguageModelSession>(SystemLanguageModel::defaultModel(), ToolList{}, job));
+        TestTasks::wait(sideJobs.back()->respond("Welche Art Frage ist das?", shortGreedy(2)));
+        sidePrompts.append(backend->lastStats().promptTokens);
+    }
+
+    TestTasks::wait(chat.respond("Und über Norwegen?", shortGreedy(4)));
+    EXPECT_GE(backend->lastStats().reusedTokens, firstPrompt)
+        << "decoded " << backend->lastStats().decodedTokens << " of " << backend->lastStats().promptTokens;
+    // The slot that went was the least recently used side job's: it decodes its first exchange again.
+    TestTasks::wait(sideJobs.front()->respond("Und das?", shortGreedy(2)));
+    EXPECT_LT(backend->lastStats().reusedTokens, sidePrompts.first());
+}
+
+// Each short structured job stops at a cap; its longest proper record, counted by a real
+// tokenizer, must still fit.
+TEST_F(TinyModel, EachShortStructuredJobsCapHoldsItsLongestRecord) {
+    const auto text = [](qsizetype length) {
+        return QStringLiteral("Größere Änderungen über 1.234,56 € für Jörg Weiß! ").repeated(20).left(length);
+    };
+    struct Case {
+        const char* job;
+        QJsonObject record;
+        int cap;
+    };
+    const Case cases[] = {
+        {"router",
+         QJsonObject{{"art", "uebersetzen"}, {"suchanfrage", text(60)}, {"thema", text(30)}, {"text", text(400)},
+                     {"zielsprache", "Schwedisch"}},
+         Routing::maxRecordTokens},
+        {"resolver", QJsonObject{{"frage", text(250)}}, ContextResolver::maxRecordTokens},
+        {"receipt",
+         Belegdaten{text(80), "31.12.2025", "1.234,56", "EUR", "RE-2025-000123", text(80)}.toJson(),
+         Belegdaten::maxRecordTokens},
+        {"search filter", SuchFilter{text(40), 100, true}.toJson(), SuchFilter::maxRecordTokens},
+        {"route places", QJsonObject{{"ziel", text(40)}, {"start", text(40)}}, RouteTool::Ziel::maxRecordTokens},
+        {"text message", QJsonObject{{"text", text(300)}}, ContactsTool::kurznachrichtMaxTokens},
+    };
+    for (const Case& c : cases) {
+        const QString written = QString::fromUtf8(QJsonDocument(c.record).toJson(QJsonDocument::Compact));
+        const int tokens = TestTasks::wait(SystemLanguageModel::defaultModel().tokenCount(written));
+        EXPECT_LE(tokens, c.cap) << c.job;
+        EXPECT_LT(c.cap, GenerationOptions::defaultMaximumResponseTokens) << c.job;
+    }
 }
 
 TEST(LlamaBackendLoading, UnreadableFileReportsFailedToLoad) {

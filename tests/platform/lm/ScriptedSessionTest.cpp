@@ -92,6 +92,13 @@ TEST_F(ScriptedSession, ToolCallRunsTheRealToolAndTheNextReplyAnswers) {
 
     ASSERT_EQ(model->calls().size(), 1) << "a tool round is part of the same request";
     EXPECT_EQ(model->calls().first().toolNames, (QStringList{"aktuellesDatum", "wetter"}));
+
+    // A second call gets the same output: the recording tool hands out copies.
+    model->queueToolCall("wetter", {{"ort", "Lund"}});
+    model->queueReply("Auch dort.");
+    TestTasks::wait(session.respond("Und in Lund?"));
+    const QList<TranscriptEntry> entries = session.transcript().entries;
+    EXPECT_EQ(entries.at(entries.size() - 2).text, "Malmö: 21 Grad, sonnig");
 }
 
 TEST_F(ScriptedSession, ToolCallOfAToolTheSessionLacksFails) {

@@ -1,4 +1,5 @@
 #include "platform/richtext/Word97Text.h"
+#include "platform/store/DataFolder.h"
 #include "support/ScratchFolder.h"
 
 #include <QFile>
@@ -22,12 +23,13 @@ private:
 };
 }
 
-TEST(Word97Text, HandsTheDocumentToTheConverterAsAFileAndReadsItsUtf8Output) {
-    // Echoes its options and the document it was given.
-    const FakeConverter converter(R"(for last; do :; done; printf '%s %s %s %s|' "$1" "$2" "$3" "$4"; cat "$last")");
+TEST(Word97Text, HandsTheDocumentToTheConverterAsAPrivateFileAndReadsItsUtf8Output) {
+    // Echoes its options, the document's folder and the document it was given.
+    const FakeConverter converter(
+        R"sh(for last; do :; done; printf '%s %s %s %s|%s|' "$1" "$2" "$3" "$4" "$(dirname "$last")"; cat "$last")sh");
 
     EXPECT_EQ(Word97Text::plainText("Grüße; rm -rf $HOME"),
-              QStringLiteral("-w 0 -m UTF-8.txt|Grüße; rm -rf $HOME"));
+              QStringLiteral("-w 0 -m UTF-8.txt|") + DataFolder::temporaryPath() + QStringLiteral("|Grüße; rm -rf $HOME"));
 }
 
 TEST(Word97Text, GivesNothingWhenTheConverterFailsHangsOrFloods) {

@@ -108,6 +108,8 @@ TEST_F(ContactAnswers, BirthdayLines) {
     greta.birthday = Birthday{1990, 3, 22};
     Contact noYear;
     noYear.birthday = Birthday{std::nullopt, 2, 29};
+    Contact leapling;
+    leapling.birthday = Birthday{2000, 2, 29};
     Contact monthOnly;
     monthOnly.birthday = Birthday{1990, 3, std::nullopt};
     struct Case {
@@ -123,8 +125,11 @@ TEST_F(ContactAnswers, BirthdayLines) {
         {Lang::sv, greta, QDate(2025, 3, 21), "🎂 22 mars – fyller 35 (om 1 dagar)"},
         {Lang::en, greta, QDate(2025, 3, 23), "🎂 22 March – turns 36 (in 364 days)"},
         {Lang::en, noYear, QDate(2024, 2, 1), "🎂 29 February (in 28 days)"},
-        // Not a leap year: the date cannot be formed, so today stands in for it.
-        {Lang::en, noYear, QDate(2025, 2, 1), "🎂 1 February – today! 🎉"},
+        // Not a leap year: 29 February is carried into 1 March, never today.
+        {Lang::en, noYear, QDate(2025, 2, 1), "🎂 1 March (in 28 days)"},
+        {Lang::en, noYear, QDate(2025, 3, 1), "🎂 1 March – today! 🎉"},
+        {Lang::en, noYear, QDate(2025, 3, 2), "🎂 1 March (in 364 days)"},
+        {Lang::en, leapling, QDate(2027, 3, 2), "🎂 29 February – turns 28 (in 364 days)"},
         {Lang::de, monthOnly, QDate(2025, 1, 1), "kein Geburtstag gespeichert"},
         {Lang::en, Contact{}, QDate(2025, 1, 1), "no birthday saved"},
     };
@@ -179,6 +184,7 @@ TEST_F(ContactAnswers, TextMessageWordedByTheModelWithAnSmsLink) {
               "Der Nutzer schreibt in der Ich-Form. Aus \"dass ich später komme\" wird \"Ich komme später.\" "
               "Erfinde nichts dazu."_s);
     EXPECT_EQ(asked.schema, ContactsTool::kurznachrichtSchema());
+    EXPECT_EQ(asked.options.maximumResponseTokens, ContactsTool::kurznachrichtMaxTokens);
     EXPECT_TRUE(asked.includeSchemaInPrompt);
     EXPECT_EQ(log.entries(), QStringList{u"Kontakte: Greta (2)"_s});
 }

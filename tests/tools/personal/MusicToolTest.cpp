@@ -92,13 +92,17 @@ TEST_F(MusicToolTest, PauseAndNowPlaying) {
     player->track = MusicTrack{u"Dancing Queen"_s, u"ABBA"_s};
     UiLanguage english(Lang::en);
     EXPECT_EQ(run(Command{Case::nowPlaying}), u"Now playing: **Dancing Queen** – ABBA"_s);
+    // Asking again finds the same track: the player hands out copies, keeping its own.
+    EXPECT_EQ(run(Command{Case::nowPlaying}), u"Now playing: **Dancing Queen** – ABBA"_s);
     EXPECT_EQ(player->sent, QList<Control>{Control::pause});
-    EXPECT_EQ(log.entries(), (QStringList{u"Musik: pause"_s, u"Musik: nowPlaying"_s, u"Musik: nowPlaying"_s}));
+    EXPECT_EQ(log.entries(), (QStringList{u"Musik: pause"_s, u"Musik: nowPlaying"_s, u"Musik: nowPlaying"_s,
+                                          u"Musik: nowPlaying"_s}));
 }
 
 TEST_F(MusicToolTest, ResumeOnlyWhenPausedOtherwiseRaiseThePlayer) {
     player->playerState = u"paused"_s;
     EXPECT_EQ(run(Command::play()), u"Musik läuft weiter."_s);
+    EXPECT_EQ(player->playerState, u"paused"_s);
     player->playerState = u"stopped"_s;
     EXPECT_EQ(run(Command::play()), u"Ich habe dein Musikprogramm geöffnet. Starte dort, was du hören möchtest."_s);
     EXPECT_EQ(player->sent, (QList<Control>{Control::play, Control::raise}));

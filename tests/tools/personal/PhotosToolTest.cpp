@@ -2,6 +2,7 @@
 
 #include "engine/ResearchLog.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/store/DataFolder.h"
 #include "platform/store/UserDefaults.h"
 
 #include "support/ScratchFolder.h"
@@ -184,11 +185,14 @@ TEST_F(PhotosToolTest, TheNewestPhotoIsCopiedUnchangedUnderItsCaptureTime) {
     const std::optional<QUrl> file = TestTasks::wait(PhotosTool::latestPhotoFile());
 
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->toLocalFile(), QDir(QDir::tempPath()).filePath(u"Foto-140320250941.jpg"_s));
+    // Private to the user, never in the shared /tmp.
+    EXPECT_EQ(file->toLocalFile(), DataFolder::temporaryPath() + u"/Foto-140320250941.jpg"_s);
+    EXPECT_FALSE(QFile::exists(QDir(QDir::tempPath()).filePath(u"Foto-140320250941.jpg"_s)));
     QFile written(file->toLocalFile());
+    EXPECT_EQ(written.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), photos.read(u"neu.png"_s));
-    written.remove();
 }
 
 TEST_F(PhotosToolTest, NoFileWithoutPhotosOrAccess) {

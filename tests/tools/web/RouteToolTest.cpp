@@ -83,6 +83,7 @@ TEST(RouteToolExtract, KeepsOnlyNamesTheTextMentions) {
               u"Du liest aus Nachrichten Start und Ziel einer Fahrt heraus. Nur Ortsnamen, die im Text stehen."_s);
     EXPECT_EQ(call.prompt, text);
     EXPECT_TRUE(call.options.greedy);
+    EXPECT_EQ(call.options.maximumResponseTokens, RouteTool::Ziel::maxRecordTokens);
     EXPECT_EQ(call.schema, RouteTool::Ziel::schema());
     EXPECT_EQ(call.schema->value(u"required"_s).toArray(), (QJsonArray{u"ziel"_s, u"start"_s}));
 }

@@ -117,13 +117,14 @@ TEST_F(WeatherAnswers, WindQuestionsGetAWindLine) {
 }
 
 TEST_F(WeatherAnswers, TheEveningHourByHourWithNightWords) {
-    EXPECT_EQ(answer(evening({0, 0, 1, 3}), u"Wie wird es heute Abend?"_s, at(13, 15, 30)),
+    // An unknown (negative) code at night keeps the moon but takes its own words.
+    EXPECT_EQ(answer(evening({0, 0, 1, 3, -1}), u"Wie wird es heute Abend?"_s, at(13, 15, 30)),
               u"**Abend in Berlin:**\n"
               u"\n☀️ **17:00** – 7 °C, sonnig, Regen 20 %"
               u"\n🌙 **18:00** – 6 °C, klar"
               u"\n🌙 **19:00** – 5 °C, überwiegend klar"
               u"\n☁️ **20:00** – 4 °C, bedeckt"
-              u"\n☁️ **21:00** – 3 °C, bedeckt"
+              u"\n🌙 **21:00** – 3 °C, wechselhaft"
               u"\n☁️ **22:00** – 2 °C, bedeckt"
               u"\n☁️ **23:00** – 1 °C, bedeckt"_s);
     EXPECT_TRUE(answer(evening({3}, 19), u"Wie windig wird es heute Abend?"_s, at(13, 15, 30))

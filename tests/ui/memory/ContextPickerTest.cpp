@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QScrollArea>
+#include <functional>
 
 using namespace MemoryScreens;
 
@@ -105,4 +106,31 @@ TEST_F(Picker, WithoutOtherWindowsTheListIsEmptyAndExplained) {
     EXPECT_TRUE(labelTexts(*picker.panel()).join("\n").contains("Noch keine weiteren Fenster."));
     const QStringList core = labelTexts(*picker.panel()->findChild<Tile*>("coreRow"));
     EXPECT_TRUE(core.contains("immer aktiv · 0 Notizen · 0/400 Tokens")) << core.join(" | ").toStdString();
+}
+
+TEST_F(Picker, FertigClosesThePanelByClickOrByReturn) {
+    const ContextWindow a = window("Arbeit", 500);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"click", [this] { QTest::mouseClick(button(*picker.panel(), "Fertig"), Qt::LeftButton); }},
+        {"Return on the panel", [this] { QTest::keyClick(picker.panel(), Qt::Key_Return); }},
+        {"Enter on the panel", [this] { QTest::keyClick(picker.panel(), Qt::Key_Enter); }},
+        {"Return on the write target",
+         [this] { QTest::keyClick(picker.panel()->findChild<QComboBox*>("writeTargetChoice"), Qt::Key_Return); }},
+    };
+    picker.setSelection({a.id});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        picker.setOpen(true);
+        ASSERT_TRUE(picker.panel()->isVisible());
+
+        c.act();
+
+        EXPECT_FALSE(picker.isOpen());
+        EXPECT_FALSE(picker.panel()->isVisible());
+        EXPECT_EQ(picker.selection(), QSet<QUuid>({a.id}));
+    }
 }

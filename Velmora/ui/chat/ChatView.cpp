@@ -1,28 +1,28 @@
 #include "ui/chat/ChatView.h"
 
-#include "app/AvailabilityBanner.h"
-#include "app/Palette.h"
+#include "engine/AppSettings.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
 #include "ui/Layouts.h"
-#include "ui/Surface.h"
+#include "ui/chat/ChatHeader.h"
+#include "ui/chat/ChatHistoryView.h"
 #include "ui/chat/DropHighlight.h"
+#include "ui/chat/EmptyChatState.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 #include "ui/chat/MessageList.h"
+#include "ui/chat/SettingsPanel.h"
+#include "ui/settings/SettingsView.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QMimeData>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal headerRadius = 22;
 
 QList<QUrl> chooseAttachmentsWithDialog(QWidget* parent) {
     return QFileDialog::getOpenFileUrls(parent);
@@ -69,10 +69,14 @@ QString translateInstruction(const AppInbox::Item& item) {
 ChatView::ChatView(QWidget* parent)
     : QWidget(parent),
       m_model(new ChatModel(this)),
+      m_examples(EmptyChatState::examples(Lang::ui())),
       m_dialogs{chooseAttachmentsWithDialog, chooseSavePathWithDialog} {
     auto* layout = Layouts::column(this, 0);
-    layout->addWidget(makeHeader());
+    m_header = new ChatHeader(*m_model, this);
+    layout->addWidget(m_header);
     m_list = new MessageList(*m_model, this);
+    m_emptyState = new EmptyChatState(*m_model, m_examples);
+    m_list->setEmptyState(m_emptyState);
     layout->addWidget(m_list, 1);
     m_inputBar = new InputBar(*m_model, this);
     layout->addWidget(m_inputBar);
@@ -81,6 +85,8 @@ ChatView::ChatView(QWidget* parent)
 
     connect(m_list, &MessageList::saveFileRequested, this, &ChatView::saveFile);
     connect(m_inputBar, &InputBar::attachRequested, this, &ChatView::attachChosenFiles);
+    connect(m_header, &ChatHeader::historyRequested, this, &ChatView::showHistory);
+    connect(m_header, &ChatHeader::settingsToggled, this, &ChatView::toggleSettings);
     // Every turn is saved when it ends, also one that failed.
     connect(m_model, &ChatModel::isBusyChanged, this, [this] {
         if (!m_model->isBusy())
@@ -124,17 +130,33 @@ void ChatView::resizeEvent(QResizeEvent* event) {
     m_dropHighlight->setGeometry(rect());
 }
 
-QWidget* ChatView::makeHeader() {
-    auto* frame = new QWidget(this);
-    auto* outer = new QHBoxLayout(frame);
-    outer->setContentsMargins(12, 4, 12, 6);
-    auto* tile = new Surface(Palette::aiBubble(), Surface::Corners::all(headerRadius), frame);
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(14, 8, 14, 8);
-    row->addWidget(new AvailabilityBanner(tile));
-    row->addStretch(1);
-    outer->addWidget(tile);
-    return frame;
+// In place under the header, the conversation gets less height meanwhile. Made afresh at
+// each opening, so it shows what the settings hold now.
+void ChatView::toggleSettings() {
+    if (m_settings) {
+        delete m_settings;
+        return;
+    }
+    m_settings = new SettingsPanel(*m_model, this);
+    connect(m_settings, &SettingsPanel::moreRequested, this, &ChatView::showSettingsForm);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(m_header) + 1, m_settings);
+}
+
+void ChatView::showHistory() {
+    if (m_history)
+        return;
+    m_history = new ChatHistoryView([this](const SavedChat& chat) { m_model->open(chat); }, systemClock(), this);
+    m_history->setAttribute(Qt::WA_DeleteOnClose);
+    m_history->open();
+}
+
+void ChatView::showSettingsForm() {
+    if (m_settingsForm)
+        return;
+    m_settingsForm = new SettingsView(AppSettings::shared(), this);
+    m_settingsForm->setAttribute(Qt::WA_DeleteOnClose);
+    m_settingsForm->open();
 }
 
 void ChatView::takeInboxItem() {

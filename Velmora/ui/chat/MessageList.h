@@ -28,6 +28,8 @@ public:
     // The shown error, or empty when the line is hidden.
     QString errorText() const;
     QString statusText() const;
+    // What the list shows while the conversation is empty, under the status line.
+    void setEmptyState(QWidget* emptyState);
 
 signals:
     void saveFileRequested(const GeneratedFile& file);
@@ -42,6 +44,7 @@ private:
     void syncErrorLine();
     void followConversation();
     void scrollToEnd();
+    void syncEmptyState();
 
     ChatModel& m_model;
     QVBoxLayout* m_layout;
@@ -49,6 +52,7 @@ private:
     QLabel* m_statusText;
     QWidget* m_errorLine;
     TextView* m_errorText;
+    QWidget* m_emptyState = nullptr;
     QHash<QUuid, MessageRow*> m_rows;
     std::optional<QString> m_lastText;
     qsizetype m_count = 0;

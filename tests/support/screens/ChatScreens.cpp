@@ -1,13 +1,18 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
-// (scripts/screenshots). Usage: velmora-screens empty|answer|error [--dark]
+// (scripts/screenshots). Usage: velmora-screens empty|answer|error|history|settings [--dark]
 #include "app/RootView.h"
 #include "engine/ChatModel.h"
+#include "memory/ChatHistory.h"
+#include "memory/ContextStore.h"
 #include "platform/lm/ScriptedModel.h"
+#include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatView.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 
 namespace {
@@ -69,6 +74,30 @@ void fillError(ChatModel& model) {
                                   "and ask again."));
 }
 
+// Saved chats of the last days, one of them with a memory window of its own.
+void fillHistory() {
+    ContextStore& store = ContextStore::shared();
+    const ContextWindow household = *store.createWindow(QStringLiteral("Household"), 2000);
+    store.replaceAllNotes(household, {{QStringLiteral("Uses about 300 kWh a month."), 9},
+                                      {QStringLiteral("Lives in Malmö."), 6}});
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto save = [](const QString& question, const QString& answer, const QDateTime& when, const QSet<QUuid>& windows) {
+        ChatMessage asked(true, question);
+        asked.date = when.addSecs(-40);
+        ChatMessage answered(false, answer);
+        answered.date = when;
+        ChatHistory::shared().save(QUuid::createUuid(), {asked, answered}, windows);
+    };
+    save(QStringLiteral("Which electricity plan is cheapest at 300 kWh?"),
+         QStringLiteral("The **Rörligt** plan: about 465 kr a month, with spot prices that change every hour."),
+         now.addDays(-3), {household.id});
+    save(QStringLiteral("Translate into Swedish: Good morning"), QStringLiteral("**God morgon!**"), now.addDays(-1), {});
+    save(QStringLiteral("How does a heat pump work?"),
+         QStringLiteral("It moves heat from the outside air into the house, like a fridge working in reverse. A "
+                        "compressor raises the temperature of a refrigerant, which then warms the water of the heating."),
+         now.addSecs(-2 * 3600), {});
+}
+
 }
 
 int main(int argc, char* argv[]) {
@@ -86,11 +115,18 @@ int main(int argc, char* argv[]) {
         fillAnswer(root.chatView()->model());
     else if (scene == QLatin1String("error"))
         fillError(root.chatView()->model());
-    else if (scene != QLatin1String("empty")) {
-        std::fputs("usage: velmora-screens empty|answer|error [--dark]\n", stderr);
+    else if (scene == QLatin1String("history"))
+        fillHistory();
+    else if (scene != QLatin1String("empty") && scene != QLatin1String("settings")) {
+        std::fputs("usage: velmora-screens empty|answer|error|history|settings [--dark]\n", stderr);
         return 2;
     }
     root.resize(720, 760);
     root.show();
+    ChatHeader* header = root.chatView()->header();
+    if (scene == QLatin1String("history"))
+        QTimer::singleShot(300, header->historyButton(), &QToolButton::click);
+    if (scene == QLatin1String("settings"))
+        QTimer::singleShot(300, header->settingsButton(), &QToolButton::click);
     return app.exec();
 }

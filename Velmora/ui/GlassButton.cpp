@@ -4,6 +4,7 @@
 #include "ui/Symbols.h"
 
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 constexpr int symbolSize = 16;

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 constexpr qreal tileRadius = 22;

@@ -12,6 +12,7 @@
 #include "ui/Symbols.h"
 #include "ui/chat/SavedChatRow.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,8 +22,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int minimumWidth = 460;
-constexpr int minimumHeight = 500;
+constexpr int sheetWidth = 460;
+constexpr int sheetHeight = 500;
 
 QString notesCount(int notes) {
     const QString n = QString::number(notes);
@@ -36,7 +37,7 @@ ChatHistoryView::ChatHistoryView(OpenAction onOpen, Clock clock, QWidget* parent
     : QDialog(parent), m_onOpen(std::move(onOpen)), m_clock(std::move(clock)) {
     setObjectName(QStringLiteral("savedChats"));
     setWindowTitle(Lang::t(QStringLiteral("Chats"), QStringLiteral("Chats"), QStringLiteral("Chattar")));
-    setMinimumSize(minimumWidth, minimumHeight);
+    setMinimumSize(sheetWidth, sheetHeight);
     auto* column = Layouts::column(this, 0);
     column->addWidget(makeHeaderBar());
 
@@ -119,7 +120,7 @@ void ChatHistoryView::syncRows() {
     const QDateTime now = m_clock();
     for (const SavedChat& chat : history.chats()) {
         auto* row = new SavedChatRow(chat, history.memoryName(chat), now, m_list->parentWidget());
-        connect(row, &SavedChatRow::openRequested, this, [this, chat] { open(chat); });
+        connect(row, &SavedChatRow::openRequested, this, [this, chat] { openChat(chat); });
         const QUuid id = chat.id;
         connect(row, &SavedChatRow::deleteRequested, this, [this, id] { askToDelete({id}); });
         m_list->insertWidget(m_list->count() - 1, row);
@@ -129,7 +130,7 @@ void ChatHistoryView::syncRows() {
     m_deleteAll->setEnabled(!m_rows.isEmpty());
 }
 
-void ChatHistoryView::open(const SavedChat& chat) {
+void ChatHistoryView::openChat(const SavedChat& chat) {
     m_onOpen(chat);
     accept();
 }
@@ -202,6 +203,7 @@ QString ChatHistoryView::consequences(const QList<QUuid>& chatIDs) {
 
 void ChatHistoryView::confirm(const QString& title, const QString& action, const QList<QUuid>& chatIDs,
                               std::function<void()> onConfirm) {
-    if (!m_confirmation)
+    // A closed question lingers until deleted later; only an open one blocks another.
+    if (!m_confirmation || !m_confirmation->isVisible())
         m_confirmation = Confirmation::ask(this, title, action, consequences(chatIDs), std::move(onConfirm));
 }

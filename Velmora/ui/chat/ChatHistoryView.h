@@ -5,11 +5,11 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QUuid>
 #include <functional>
 
-class QMessageBox;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -44,7 +44,7 @@ private:
     QWidget* makeHeaderBar();
     QWidget* makeEmptyContent();
     void syncRows();
-    void open(const SavedChat& chat);
+    void openChat(const SavedChat& chat);
     QList<QUuid> markedChats() const;
     void confirm(const QString& title, const QString& action, const QList<QUuid>& chatIDs,
                  std::function<void()> onConfirm);

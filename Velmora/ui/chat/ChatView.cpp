@@ -130,6 +130,18 @@ void ChatView::resizeEvent(QResizeEvent* event) {
     m_dropHighlight->setGeometry(rect());
 }
 
+SettingsPanel* ChatView::settingsPanel() const {
+    return m_settings;
+}
+
+ChatHistoryView* ChatView::historyView() const {
+    return m_history;
+}
+
+SettingsView* ChatView::settingsForm() const {
+    return m_settingsForm;
+}
+
 // In place under the header, the conversation gets less height meanwhile. Made afresh at
 // each opening, so it shows what the settings hold now.
 void ChatView::toggleSettings() {
@@ -137,7 +149,7 @@ void ChatView::toggleSettings() {
         delete m_settings;
         return;
     }
-    m_settings = new SettingsPanel(*m_model, this);
+    m_settings = new SettingsPanel(this);
     connect(m_settings, &SettingsPanel::moreRequested, this, &ChatView::showSettingsForm);
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->insertWidget(column->indexOf(m_header) + 1, m_settings);

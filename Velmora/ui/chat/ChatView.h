@@ -40,11 +40,11 @@ public:
     ChatModel& model() { return *m_model; }
     ChatHeader* header() const { return m_header; }
     // The settings panel while it is open.
-    SettingsPanel* settingsPanel() const { return m_settings; }
+    SettingsPanel* settingsPanel() const;
     EmptyChatState* emptyState() const { return m_emptyState; }
     // The open saved-chats sheet and settings form, if any.
-    ChatHistoryView* historyView() const { return m_history; }
-    SettingsView* settingsForm() const { return m_settingsForm; }
+    ChatHistoryView* historyView() const;
+    SettingsView* settingsForm() const;
     MessageList* messageList() const { return m_list; }
     InputBar* inputBar() const { return m_inputBar; }
     DropHighlight* dropHighlight() const { return m_dropHighlight; }

@@ -2,14 +2,13 @@
 
 #include "app/Palette.h"
 #include "engine/AppSettings.h"
-#include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "platform/lm/ModelChoice.h"
 #include "platform/lm/ModelLocator.h"
-#include "ui/GrowingTextField.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Surface.h"
+#include "ui/settings/InstructionsField.h"
 #include "ui/settings/ModelFileButton.h"
 #include "ui/settings/PDFLogoSetting.h"
 #include "ui/settings/SettingsToggles.h"
@@ -33,7 +32,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 }
 }
 
-SettingsPanel::SettingsPanel(ChatModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsPanel"));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(12, 0, 12, 8);
@@ -47,11 +46,9 @@ SettingsPanel::SettingsPanel(ChatModel& model, QWidget* parent) : QWidget(parent
                                       QStringLiteral("System prompt (applies from a new session)"),
                                       QStringLiteral("Systemprompt (gäller från ny session)")),
                               tile));
-    m_instructions = new GrowingTextField(2, 6, tile);
-    m_instructions->setObjectName(QStringLiteral("instructions"));
-    m_instructions->setPlaceholderText(
-        Lang::t(QStringLiteral("Anweisungen"), QStringLiteral("Instructions"), QStringLiteral("Instruktioner")));
-    m_instructions->showText(m_model.instructions());
+    // The chat model's instructions are the shared settings' ones; sessions read them when
+    // they begin.
+    m_instructions = new InstructionsField(AppSettings::shared(), 2, 6, tile);
     column->addWidget(m_instructions);
     m_writeFailure = new QLabel(Lang::t(QStringLiteral("Die Einstellungen ließen sich nicht speichern."),
                                         QStringLiteral("Couldn't save the settings."),
@@ -85,10 +82,6 @@ SettingsPanel::SettingsPanel(ChatModel& model, QWidget* parent) : QWidget(parent
     column->addWidget(m_more, 0, Qt::AlignLeft);
     outer->addWidget(tile);
 
-    // Every keystroke is stored; the model reads it when its next session begins.
-    connect(m_instructions, &QPlainTextEdit::textChanged, this,
-            [this] { m_model.setInstructions(m_instructions->toPlainText()); });
-    connect(&m_model, &ChatModel::instructionsChanged, this, [this] { m_instructions->showText(m_model.instructions()); });
     connect(&AppSettings::shared(), &AppSettings::writeFailedChanged, this, &SettingsPanel::syncWriteFailure);
     connect(&ModelChoice::shared(), &ModelChoice::modelChanged, this, &SettingsPanel::syncModelFile);
     connect(m_more, &QToolButton::clicked, this, &SettingsPanel::moreRequested);

@@ -2,8 +2,7 @@
 
 #include <QWidget>
 
-class ChatModel;
-class GrowingTextField;
+class InstructionsField;
 class ModelFileButton;
 class PDFLogoSetting;
 class QLabel;
@@ -16,9 +15,9 @@ class SettingsToggles;
 class SettingsPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsPanel(ChatModel& model, QWidget* parent = nullptr);
+    explicit SettingsPanel(QWidget* parent = nullptr);
 
-    GrowingTextField* instructionsField() const { return m_instructions; }
+    InstructionsField* instructionsField() const { return m_instructions; }
     SettingsToggles* toggles() const { return m_toggles; }
     PDFLogoSetting* logoSetting() const { return m_logo; }
     ModelFileButton* modelFileButton() const { return m_chooseModel; }
@@ -34,8 +33,7 @@ private:
     void syncModelFile();
     void syncWriteFailure();
 
-    ChatModel& m_model;
-    GrowingTextField* m_instructions;
+    InstructionsField* m_instructions;
     QLabel* m_writeFailure;
     SettingsToggles* m_toggles;
     PDFLogoSetting* m_logo;

@@ -6,9 +6,9 @@
 #include "engine/AppSettings.h"
 #include "engine/Lang.h"
 #include "ui/GlassButton.h"
-#include "ui/GrowingTextField.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
+#include "ui/settings/InstructionsField.h"
 #include "ui/settings/PDFLogoSetting.h"
 #include "ui/settings/SettingsToggles.h"
 
@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int minimumWidth = 520;
-constexpr int minimumHeight = 560;
+constexpr int formWidth = 520;
+constexpr int formHeight = 560;
 
 QLabel* footnote(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -35,7 +35,7 @@ QLabel* footnote(const QString& text, QWidget* parent) {
 SettingsView::SettingsView(AppSettings& settings, QWidget* parent) : QDialog(parent), m_settings(settings) {
     setObjectName(QStringLiteral("settingsForm"));
     setWindowTitle(Lang::t(QStringLiteral("Einstellungen"), QStringLiteral("Settings"), QStringLiteral("Inställningar")));
-    setMinimumSize(minimumWidth, minimumHeight);
+    setMinimumSize(formWidth, formHeight);
     auto* scroller = new QScrollArea(this);
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
@@ -94,11 +94,7 @@ QWidget* SettingsView::section(const QString& header, QWidget* content, const QS
 QWidget* SettingsView::makeInstructions() {
     auto* box = new QWidget;
     auto* column = Layouts::column(box, 8);
-    m_instructions = new GrowingTextField(3, 10, box);
-    m_instructions->setObjectName(QStringLiteral("instructions"));
-    m_instructions->setPlaceholderText(
-        Lang::t(QStringLiteral("Anweisungen"), QStringLiteral("Instructions"), QStringLiteral("Instruktioner")));
-    m_instructions->showText(m_settings.instructions());
+    m_instructions = new InstructionsField(m_settings, 3, 10, box);
     column->addWidget(m_instructions);
     m_restore = GlassButton::make(Lang::t(QStringLiteral("Standard wiederherstellen"), QStringLiteral("Restore default"),
                                           QStringLiteral("Återställ standard")),
@@ -106,12 +102,7 @@ QWidget* SettingsView::makeInstructions() {
     m_restore->setToolButtonStyle(Qt::ToolButtonTextOnly);
     column->addWidget(m_restore, 0, Qt::AlignLeft);
 
-    connect(m_instructions, &QPlainTextEdit::textChanged, this,
-            [this] { m_settings.setInstructions(m_instructions->toPlainText()); });
-    connect(&m_settings, &AppSettings::instructionsChanged, this, [this] {
-        m_instructions->showText(m_settings.instructions());
-        syncRestoreButton();
-    });
+    connect(&m_settings, &AppSettings::instructionsChanged, this, &SettingsView::syncRestoreButton);
     connect(m_restore, &QToolButton::clicked, this,
             [this] { m_settings.setInstructions(AppSettings::defaultInstructions); });
     syncRestoreButton();

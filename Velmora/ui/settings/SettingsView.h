@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class AppSettings;
-class GrowingTextField;
+class InstructionsField;
 class QToolButton;
 
 // The whole settings form: the switches, the instructions with a way back to the default,
@@ -13,7 +13,7 @@ class SettingsView : public QDialog {
 public:
     explicit SettingsView(AppSettings& settings, QWidget* parent = nullptr);
 
-    GrowingTextField* instructionsField() const { return m_instructions; }
+    InstructionsField* instructionsField() const { return m_instructions; }
     QToolButton* restoreDefaultButton() const { return m_restore; }
     QToolButton* donationButton() const { return m_donation; }
     QToolButton* makerSiteButton() const { return m_makerSite; }
@@ -26,7 +26,7 @@ private:
     void syncRestoreButton();
 
     AppSettings& m_settings;
-    GrowingTextField* m_instructions;
+    InstructionsField* m_instructions;
     QToolButton* m_restore;
     QToolButton* m_donation;
     QToolButton* m_makerSite;

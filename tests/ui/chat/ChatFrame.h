@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ChatFixture.h"
 #include "engine/AppSettings.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
@@ -44,13 +45,7 @@ inline void clearMemoryAndSettings() {
         store.deleteWindow(regular);
     if (const auto core = store.coreWindow())
         store.clearNotes(*core);
-    AppSettings& settings = AppSettings::shared();
-    settings.setInstructions(AppSettings::defaultInstructions);
-    settings.setUseTools(true);
-    settings.setUseWiki(true);
-    settings.setUseWeb(true);
-    settings.setUseLocation(true);
-    settings.setAutoUpdate(true);
+    ChatFixture::restoreSettings();
 }
 
 inline ContextWindow windowWithNotes(const QString& name, int notes) {

@@ -2,7 +2,7 @@
 #include "platform/store/UserDefaults.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
-#include "ui/GrowingTextField.h"
+#include "ui/settings/InstructionsField.h"
 #include "ui/SymbolLabel.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/EmptyChatState.h"
@@ -78,7 +78,8 @@ TEST_F(ChatFrameTest, TheMemoryLabelNamesTheChatsFirstWindowOrSaysNewChat) {
          QStringLiteral("Archiv · 1500 anteckningar")},
     };
     for (const Case& c : cases) {
-        for (const auto& [lang, expected] : {std::pair{Lang::de, c.german}, {Lang::en, c.english}, {Lang::sv, c.swedish}}) {
+        const std::pair<Lang, QString> forms[] = {{Lang::de, c.german}, {Lang::en, c.english}, {Lang::sv, c.swedish}};
+        for (const auto& [lang, expected] : forms) {
             const UiLanguage language(lang);
             EXPECT_EQ(ChatHeader::memoryText(c.ids, store), expected);
         }
@@ -209,7 +210,7 @@ TEST_F(ChatFrameTest, EverySwitchOfThePanelWritesItsSetting) {
     ASSERT_EQ(switches.size(), keys.size());
     for (qsizetype i = 0; i < keys.size(); ++i) {
         EXPECT_TRUE(switches.at(i)->isChecked()) << keys.at(i).toStdString();
-        click(switches.at(i));
+        switches.at(i)->click();
         const QSettings file(UserDefaults::defaultFilePath(), QSettings::IniFormat);
         EXPECT_EQ(file.value(keys.at(i)).toString(), QStringLiteral("false")) << keys.at(i).toStdString();
     }
@@ -220,24 +221,24 @@ TEST_F(ChatFrameTest, EverySwitchOfThePanelWritesItsSetting) {
 
 TEST_F(ChatFrameTest, TheInstructionsApplyFromTheNextSession) {
     const QString instructions = QStringLiteral("Antworte immer auf Schwedisch.");
-    scripted->queueReply(QStringLiteral("Erste Antwort."));
-    scripted->queueReply(QStringLiteral("Zweite Antwort."));
-    scripted->queueReply(QStringLiteral("Första svaret."));
+    for (int reply = 0; reply < 8; ++reply)
+        scripted->queueReply(QStringLiteral("Antwort %1.").arg(reply));
     AppSettings::shared().setAutoUpdate(false);
-    // The call that answered the message.
+    // The call that answered the message: the last one that was asked it (side jobs such
+    // as the router come first).
     const auto ask = [&](const QString& text) {
         model().setInput(text);
         TestTasks::wait(model().send());
         const QList<ScriptedCall> calls = scripted->calls();
-        const auto answering = std::find_if(calls.begin(), calls.end(),
-                                            [&](const ScriptedCall& call) { return call.prompt.contains(text); });
-        return answering == calls.end() ? ScriptedCall{} : *answering;
+        const auto answering = std::find_if(calls.rbegin(), calls.rend(),
+                                            [&](const ScriptedCall& call) { return call.prompt.startsWith(text); });
+        return answering == calls.rend() ? ScriptedCall{} : *answering;
     };
     const ScriptedCall before = ask(QStringLiteral("Hallo"));
     EXPECT_FALSE(before.instructions.contains(instructions));
 
     click(header().settingsButton());
-    GrowingTextField* field = view.settingsPanel()->instructionsField();
+    InstructionsField* field = view.settingsPanel()->instructionsField();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, instructions.left(10));

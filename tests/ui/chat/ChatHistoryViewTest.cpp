@@ -1,6 +1,7 @@
 #include "ChatFrame.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
+#include "ui/SymbolLabel.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatHistoryView.h"
 #include "ui/chat/SavedChatRow.h"

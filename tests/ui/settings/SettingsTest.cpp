@@ -9,7 +9,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
 #include "support/UiLanguage.h"
-#include "ui/GrowingTextField.h"
+#include "ui/settings/InstructionsField.h"
 #include "ui/settings/ModelFileButton.h"
 #include "ui/settings/PDFLogoSetting.h"
 #include "ui/settings/SettingsToggles.h"

@@ -167,7 +167,8 @@ TEST_F(ChatHistoryTest, TheWindowsGoingWithChatsAreTheOnesTheirDeletionWouldDele
     EXPECT_EQ(history->windowsGoingWith({first}), QList<ContextWindow>{own});
     EXPECT_EQ(history->windowsGoingWith({first, second}), (QList<ContextWindow>{shared, own}));
     EXPECT_TRUE(history->windowsGoingWith({QUuid::createUuid()}).isEmpty());
-    EXPECT_EQ(history->windowsGoingWith({first}), history->deleteChat(first));
+    const QList<ContextWindow> foretold = history->windowsGoingWith({first});
+    EXPECT_EQ(foretold, history->deleteChat(first));
 }
 
 TEST_F(ChatHistoryTest, DeletingAnUnknownChatChangesNothingButStillWrites) {

@@ -14,7 +14,7 @@ QString style(const QColor& ink) {
     const QColor wash = Palette::aiBubble();
     QColor hover = wash;
     hover.setAlphaF(std::min(1.0f, wash.alphaF() * 2.2f));
-    return QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 14px;"
+    return QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 12px;"
                           " padding: 5px 9px; }"
                           "QToolButton:hover { background: %3; }"
                           "QToolButton:disabled { color: %4; }")

@@ -1,7 +1,9 @@
 #include "ui/GrowingTextField.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QResizeEvent>
 #include <algorithm>
+#include <climits>
 
 GrowingTextField::GrowingTextField(int minLines, int maxLines, QWidget* parent)
     : QPlainTextEdit(parent), m_minLines(minLines), m_maxLines(maxLines) {
@@ -27,10 +29,22 @@ void GrowingTextField::showText(const QString& text) {
     moveCursor(QTextCursor::End);
 }
 
-// The plain-text layout measures its height in lines, wrapped lines included.
+// Measured from the text at the field's width, wrapped lines included: the plain-text
+// layout lays out only what it has painted.
 int GrowingTextField::visibleLines() const {
-    const int lines = qRound(document()->documentLayout()->documentSize().height());
+    const int width = viewport()->width() - 2 * int(document()->documentMargin());
+    if (width <= 0)
+        return m_minLines;
+    const QRect bounds = fontMetrics().boundingRect(QRect(0, 0, width, INT_MAX), Qt::TextWordWrap,
+                                                    toPlainText().isEmpty() ? QStringLiteral(" ") : toPlainText());
+    const int lines = (bounds.height() + fontMetrics().lineSpacing() - 1) / fontMetrics().lineSpacing();
     return std::clamp(lines, m_minLines, m_maxLines);
+}
+
+void GrowingTextField::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 int GrowingTextField::heightFor(int lines) const {

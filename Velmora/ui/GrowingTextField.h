@@ -15,6 +15,9 @@ public:
     void showText(const QString& text);
     int visibleLines() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     int heightFor(int lines) const;
 

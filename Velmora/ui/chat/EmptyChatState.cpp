@@ -20,11 +20,22 @@ namespace {
 constexpr int avatarSize = 56;
 constexpr int textWidth = 420;
 
+// A wrapping text in the middle of the column: aligned in a layout item it would keep the
+// height of one line.
+QWidget* centred(QWidget* content) {
+    auto* row = new QWidget(content->parentWidget());
+    auto* layout = Layouts::row(row, 0);
+    layout->addStretch(1);
+    layout->addWidget(content);
+    layout->addStretch(1);
+    return row;
+}
+
 QString capsuleStyle() {
     const QColor wash = Palette::aiBubble();
     QColor hover = wash;
     hover.setAlphaF(std::min(1.0f, wash.alphaF() * 2.2f));
-    return QStringLiteral("QPushButton { background: %1; border: none; border-radius: 15px; padding: 8px 14px; }"
+    return QStringLiteral("QPushButton { background: %1; border: none; border-radius: 13px; padding: 7px 14px; }"
                           "QPushButton:hover { background: %2; }")
         .arg(wash.name(QColor::HexArgb), hover.name(QColor::HexArgb));
 }
@@ -55,13 +66,14 @@ EmptyChatState::EmptyChatState(ChatModel& model, const QStringList& examples, QW
     Look::setForeground(intro, Look::secondary());
     intro->setAlignment(Qt::AlignHCenter);
     intro->setWordWrap(true);
-    intro->setMaximumWidth(textWidth);
-    column->addWidget(intro, 0, Qt::AlignHCenter);
+    // A wrapping label takes the width it is given, not the one it could use.
+    intro->setFixedWidth(textWidth);
+    column->addWidget(centred(intro));
 
     m_core = new SymbolLabel(Look::TextStyle::callout, Look::secondary(), this);
     m_core->setObjectName(QStringLiteral("coreLine"));
     column->addWidget(m_core, 0, Qt::AlignHCenter);
-    column->addWidget(makeSavedChatsTile(), 0, Qt::AlignHCenter);
+    column->addWidget(centred(makeSavedChatsTile()));
     addExamples(examples);
 
     connect(&ChatHistory::shared(), &ChatHistory::chatsChanged, this, &EmptyChatState::syncSavedChatsLine);
@@ -118,7 +130,7 @@ QString EmptyChatState::shownSavedChatsLine() const {
 
 QWidget* EmptyChatState::makeSavedChatsTile() {
     m_savedTile = new Surface(Palette::aiBubble(), Surface::Corners::all(16), this);
-    m_savedTile->setMaximumWidth(textWidth);
+    m_savedTile->setFixedWidth(textWidth);
     auto* layout = new QHBoxLayout(m_savedTile);
     layout->setContentsMargins(14, 8, 14, 8);
     m_saved = new SymbolLabel(Look::TextStyle::callout, palette().color(QPalette::WindowText), m_savedTile);

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QToolButton>
 
@@ -286,4 +287,24 @@ TEST_F(ChatFrameTest, TheHeaderGivesUnlistedWindowsASavedChatWhenItFirstShows) {
     ASSERT_EQ(ChatHistory::shared().chats().size(), 1);
     EXPECT_EQ(ChatHistory::shared().chats().first().title, QStringLiteral("Garten"));
     EXPECT_EQ(ChatHistory::shared().chats().first().contextIDs, QList<QUuid>{orphan.id});
+}
+
+TEST_F(ChatFrameTest, TheInstructionsFieldTakesTwoToSixLinesAndScrollsBeyond) {
+    click(header().settingsButton());
+    InstructionsField* field = view.settingsPanel()->instructionsField();
+    field->setPlainText(QStringLiteral("Kurz."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->visibleLines() == 2; }));
+    QTest::qWait(50);
+    const int shortHeight = field->height();
+    EXPECT_GE(shortHeight, 2 * field->fontMetrics().lineSpacing());
+
+    field->setPlainText(QStringLiteral("Antworte ausführlich und mit Beispielen aus dem Alltag. ").repeated(40));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->visibleLines() == 6 && field->height() > 2 * shortHeight; }));
+    EXPECT_LT(field->height(), 8 * field->fontMetrics().lineSpacing());
+    EXPECT_TRUE(field->verticalScrollBar()->isVisible());
+
+    click(header().settingsButton());
+    click(header().settingsButton());
+    field = view.settingsPanel()->instructionsField();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->height() > 2 * shortHeight; })) << "a reopened panel shows six lines too";
 }

@@ -13,6 +13,7 @@ packages=(
   libpoppler-qt6-dev zlib1g-dev libzip-dev antiword
   libgmime-3.0-dev libexiv2-dev
   tesseract-ocr poppler-utils
+  xdg-utils libsane-dev qt6-multimedia-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "engine/ChatModel.h"
 
+#include "documents/ImageMaker.h"
 #include "engine/AppSettings.h"
 #include "engine/ModelErrors.h"
 #include "memory/ChatHistory.h"
@@ -10,9 +11,7 @@
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Graphemes.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QPointer>
 
 namespace {
@@ -106,15 +105,6 @@ QString promotionNote(const QStringList& adopted, bool failed) {
 }
 
 // PNG when the bytes decode as an image, else the bytes as they are.
-QByteArray pngOrRaw(const QByteArray& bytes) {
-    const QImage image = QImage::fromData(bytes);
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return bytes;
-    return png;
-}
-
 // A transcript to continue elsewhere: a prompt left unanswered by a failed request is
 // asked again by the retry, so it must not stay behind.
 Transcript withoutOpenPrompt(Transcript transcript) {
@@ -347,11 +337,8 @@ void ChatModel::finishImage(const std::optional<QString>& imageFile) {
 
     QFile file(imageFile.value_or(QString()));
     if (imageFile && file.open(QIODevice::ReadOnly)) {
-        const QByteArray image = pngOrRaw(file.readAll());
-        const QString caption = Lang::t(QStringLiteral("Hier ist dein Bild: **"),
-                                        QStringLiteral("Here's your image: **"),
-                                        QStringLiteral("Här är din bild: **"))
-                                + request.imageConcept + QStringLiteral("**");
+        const QByteArray image = ImageMaker::pngOrRaw(file.readAll());
+        const QString caption = ImageMaker::madeLine(request.imageConcept);
         updateMessage(request.messageID, [&](ChatMessage& message) {
             message.imageData = {image};
             message.text = caption;
@@ -527,6 +514,15 @@ ToolList ChatModel::fileTools() const {
             return ChatTools::build({ChatTool::table}, m_toolMaker, m_log);
     }
     return {};
+}
+
+void ChatModel::attachImages(const QList<QImage>& images, const QStringList& names) {
+    Transcript transcript = makeFileSession()->transcript();
+    TranscriptEntry shown = TranscriptEntry::prompt(QStringLiteral("Angehängte Bilder: ") + names.join(QStringLiteral(", ")));
+    for (const QImage& image : images)
+        shown.images.append(ImageMaker::pngData(image).value_or(QByteArray()));
+    transcript.entries.append(shown);
+    setFileSession(std::make_shared<LanguageModelSession>(sessionModel(), fileTools(), transcript));
 }
 
 QCoro::Task<> ChatModel::streamAnswer(QString prompt, QUuid messageID, bool file) {

@@ -29,7 +29,7 @@ QCoro::Task<> AnswerStage::run() {
     }
     addAttachments();
     chooseFileAnswer();
-    // Images are not handed over: the model reads only the text recognised in them.
+    handOverImages();
     if (asksWeather()) {
         const bool answered = co_await answerWeather();
         if (answered) {
@@ -70,6 +70,23 @@ void AnswerStage::chooseFileAnswer() {
     }
     m_turn.log()->add(u"Datei: Antwort nur aus der angehängten Datei"_s);
     state.fileAnswer = true;
+}
+
+// A model that sees pictures gets the attached images themselves in the file session;
+// any other reads only the text recognised in them.
+void AnswerStage::handOverImages() {
+    QList<QImage> images;
+    QStringList names;
+    for (const ChatAttachment& attachment : m_turn.state().turnAttachments) {
+        if (!attachment.image)
+            continue;
+        images.append(*attachment.image);
+        names.append(attachment.name);
+    }
+    if (images.isEmpty() || !SystemLanguageModel::defaultModel().supportsImages())
+        return;
+    m_turn.chat().attachImages(images, names);
+    m_turn.log()->add(u"Bild an das Modell übergeben"_s);
 }
 
 bool AnswerStage::asksWeather() const {

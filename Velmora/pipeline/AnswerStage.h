@@ -18,6 +18,7 @@ public:
 private:
     void addAttachments();
     void chooseFileAnswer();
+    void handOverImages();
     bool asksWeather() const;
     QCoro::Task<bool> answerWeather();
     QCoro::Task<> streamAnswer();

@@ -189,6 +189,8 @@ QCoro::Task<> KeywordChain::end(StepEnding ending) {
         message.tools = chips;
         message.files = ending.files;
         message.table = ending.table;
+        if (!ending.images.isEmpty())
+            message.imageData = ending.images;
         message.working = false;
     });
     if (ending.createdWindow)

@@ -3,6 +3,7 @@
 #include "documents/GeneratedFile.h"
 #include "documents/TableData.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ struct StepEnding {
     std::optional<QStringList> chips;
     QList<GeneratedFile> files;
     std::optional<TableData> table;
+    QList<QByteArray> images;  // encoded pictures drawn for the answer
     bool archive = true;
     // A memory window the worker made for this chat: it joins the chat and takes its notes.
     std::optional<QUuid> createdWindow;

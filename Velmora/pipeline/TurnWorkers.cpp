@@ -9,6 +9,7 @@
 #include "memory/ContextUpdater.h"
 #include "pipeline/DirectToolSteps.h"
 #include "pipeline/DocumentStep.h"
+#include "pipeline/ImageStep.h"
 #include "pipeline/MailSteps.h"
 #include "pipeline/PlacesStep.h"
 #include "pipeline/ReceiptStep.h"
@@ -263,6 +264,7 @@ TurnWorkers::TurnWorkers()
 
 TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     TurnWorkers workers;
+    workers.detectors[TurnStep::image] = ImageStep::detector();
     workers.detectors[TurnStep::remember] = rememberDetector();
     workers.detectors[TurnStep::receipt] = ReceiptStep::detector();
     workers.detectors[TurnStep::webPage] = webPageDetector(services.pagePolicy);

@@ -56,6 +56,8 @@ const QHash<QString, QString>& themeNames() {
         {QStringLiteral("paperclip"), QStringLiteral("mail-attachment")},
         {QStringLiteral("tray.and.arrow.down"), QStringLiteral("document-save")},
         {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-save-as")},
+        {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-send")},
+        {QStringLiteral("doc.viewfinder"), QStringLiteral("scanner")},
         {QStringLiteral("person.fill"), QStringLiteral("avatar-default")},
         {QStringLiteral("checkmark.seal.fill"), QStringLiteral("emblem-default")},
         {QStringLiteral("pin"), QStringLiteral("view-pin")},

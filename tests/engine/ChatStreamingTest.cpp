@@ -1,5 +1,6 @@
 #include "support/ChatFixture.h"
 
+#include "documents/ImageMaker.h"
 #include "support/TestTasks.h"
 
 namespace {
@@ -164,4 +165,29 @@ TEST_F(ChatStreamingTest, SuccessiveFileTurnsShareOneSessionUntilItIsDropped) {
     EXPECT_NE(calls.at(2).session, calls.at(1).session);
     EXPECT_EQ(calls.at(2).transcript.entries.size(), 2);
     EXPECT_TRUE(chat.session() == nullptr);  // the main session was never needed
+}
+
+TEST_F(ChatStreamingTest, AttachedImagesAreOnePromptOfTheFileSessionThatTheNextAnswerContinues) {
+    chat.setFileAtts({pdf});
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(2, 2, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    chat.attachImages({red, blue}, {QStringLiteral("a.png"), QStringLiteral("b.jpg")});
+    EXPECT_TRUE(model->calls().isEmpty());
+
+    const QUuid answerID = startTurn(QStringLiteral("Was zeigen die Bilder?"));
+    model->queueReply(QStringLiteral("Rot und Blau."));
+    stream(QStringLiteral("Was zeigen die Bilder?"), answerID, true);
+
+    ASSERT_EQ(model->calls().size(), 1);
+    const QList<TranscriptEntry> seen = model->calls().first().transcript.entries;
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen.at(0).text, fileRules + QStringLiteral(" "));
+    EXPECT_EQ(seen.at(1).kind, TranscriptEntry::Kind::prompt);
+    EXPECT_EQ(seen.at(1).text, QStringLiteral("Angehängte Bilder: a.png, b.jpg"));
+    EXPECT_EQ(seen.at(1).images, (QList<QByteArray>{*ImageMaker::pngData(red), *ImageMaker::pngData(blue)}));
+    EXPECT_EQ(seen.at(2).text, QStringLiteral("Was zeigen die Bilder?"));
+    EXPECT_TRUE(seen.at(2).images.isEmpty());
+    EXPECT_EQ(last().text, QStringLiteral("Rot und Blau."));
 }

@@ -1,9 +1,6 @@
 #include "TurnFixture.h"
 
-#include "platform/photos/PhotoLibrary.h"
-#include "platform/store/UserDefaults.h"
-
-#include "support/ScratchFolder.h"
+#include "support/PhotoLibraryFolder.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>
@@ -16,16 +13,9 @@ namespace {
 // The photo library is a scratch folder.
 class PhotoStepTest : public TurnFixture {
 protected:
-    PhotoStepTest() { UserDefaults::write(*UserDefaults::open(), PhotoLibrary::folderKey, photos.path()); }
-    ~PhotoStepTest() override {
-        auto settings = UserDefaults::open();
-        settings->remove(PhotoLibrary::folderKey);
-        settings->sync();
-    }
-
     static QDateTime yesterdayAt(int hour) { return QDateTime(QDate::currentDate().addDays(-1), QTime(hour, 0)); }
 
-    ScratchFolder photos;
+    PhotoLibraryFolder photos;
 };
 
 }

@@ -30,7 +30,7 @@ QStringList symbolsTheChatShows() {
         symbols.append(icon(format));
     symbols.append({QStringLiteral("arrow.up"), QStringLiteral("hourglass"), QStringLiteral("paperclip"),
                     QStringLiteral("xmark.circle.fill"), QStringLiteral("exclamationmark.triangle.fill"),
-                    QStringLiteral("tray.full"), QStringLiteral("tray.and.arrow.down"), QStringLiteral("square.and.arrow.down"), QStringLiteral("person.fill"),
+                    QStringLiteral("tray.full"), QStringLiteral("tray.and.arrow.down"), QStringLiteral("square.and.arrow.down"), QStringLiteral("square.and.arrow.up"), QStringLiteral("doc.viewfinder"), QStringLiteral("envelope"), QStringLiteral("person.fill"),
                     QStringLiteral("sparkles"), QStringLiteral("checkmark.seal.fill"), QStringLiteral("pin"),
                     QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("character.bubble"),
                     QStringLiteral("brain"), QStringLiteral("bubble.left"), QStringLiteral("clock.arrow.circlepath"),

@@ -40,6 +40,8 @@ public:
     virtual ModelAvailability availability() = 0;
     virtual QCoro::Task<ModelAvailability> prepare() = 0;
     virtual QCoro::Task<int> tokenCount(QString text) = 0;
+    // Whether prompts may carry pictures that the model sees as pictures.
+    virtual bool supportsImages() { return false; }
 
     // A session keeps backend state (its cache) between its requests until it is closed.
     virtual int openSession() = 0;

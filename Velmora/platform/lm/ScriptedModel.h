@@ -47,6 +47,7 @@ public:
     // Streams partialText first (when given), then fails with the kind.
     void queueError(GenerationError::Kind kind, const QString& partialText = {});
     void setAvailability(const ModelAvailability& availability);
+    void setSupportsImages(bool supports) { m_supportsImages = supports; }
     // Appends every recorded call as one JSON line to this file.
     void setCallLog(const QString& path);
 
@@ -57,6 +58,7 @@ public:
     QCoro::Task<ModelAvailability> prepare() override;
     // About one token per four characters.
     QCoro::Task<int> tokenCount(QString text) override;
+    bool supportsImages() override { return m_supportsImages; }
     int openSession() override;
     void closeSession(int session) override;
     QCoro::Task<ModelReply> generate(int session, ModelRequest request,
@@ -81,4 +83,5 @@ private:
     ModelAvailability m_availability;
     QString m_callLog;
     int m_sessions = 0;
+    bool m_supportsImages = false;
 };

@@ -25,6 +25,10 @@ SystemLanguageModel SystemLanguageModel::defaultModel() {
     return SystemLanguageModel();
 }
 
+bool SystemLanguageModel::supportsImages() const {
+    return LanguageModelBackend::shared()->supportsImages();
+}
+
 ModelAvailability SystemLanguageModel::availability() const {
     return LanguageModelBackend::shared()->availability();
 }

@@ -28,6 +28,8 @@ public:
     QCoro::Task<ModelAvailability> prepare() const;
     // Number of tokens the model sees in the text taken as a prompt.
     QCoro::Task<int> tokenCount(QString text) const;
+    // Pictures in a prompt reach the model as pictures (not only as their recognised text).
+    bool supportsImages() const;
 
     static QString toString(UseCase useCase);
     static QString toString(Guardrails guardrails);

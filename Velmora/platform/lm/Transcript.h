@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -26,6 +27,7 @@ struct TranscriptEntry {
     QString toolCallId;                      // toolOutput: the call it answers
     std::optional<QJsonObject> responseSchema;  // prompt: the schema the answer must follow
     bool includeSchemaInPrompt = false;      // prompt: the schema is shown to the model
+    QList<QByteArray> images;                // prompt: pictures (PNG) shown after its text
 
     static TranscriptEntry instructions(const QString& text);
     static TranscriptEntry prompt(const QString& text);

@@ -20,9 +20,11 @@
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QTimer>
+#include <qcoro/qcorotimer.h>
 #include <QVBoxLayout>
 
 namespace {
+constexpr std::chrono::milliseconds scanMenuDelay{400};
 
 QList<QUrl> chooseAttachmentsWithDialog(QWidget* parent) {
     return QFileDialog::getOpenFileUrls(parent);
@@ -85,6 +87,10 @@ ChatView::ChatView(QWidget* parent)
 
     connect(m_list, &MessageList::saveFileRequested, this, &ChatView::saveFile);
     connect(m_inputBar, &InputBar::attachRequested, this, &ChatView::attachChosenFiles);
+    connect(m_inputBar, &InputBar::scanRequested, this,
+            [this] { attachImported(CameraImport::scan(QDateTime::currentDateTimeUtc())); });
+    connect(m_inputBar, &InputBar::photoRequested, this,
+            [this] { attachImported(CameraImport::photo(QDateTime::currentDateTimeUtc())); });
     connect(m_header, &ChatHeader::historyRequested, this, &ChatView::showHistory);
     connect(m_header, &ChatHeader::settingsToggled, this, &ChatView::toggleSettings);
     // Every turn is saved when it ends, also one that failed.
@@ -202,7 +208,14 @@ QCoro::Task<> ChatView::handleInbox(AppInbox::Item item) {
         break;
     case AppInbox::Action::ask:
         break;
-    case AppInbox::Action::scan:
+    case AppInbox::Action::scan: {
+        // The menu opens a moment after the window came to the front.
+        auto pause = QCoro::sleepFor(scanMenuDelay);
+        co_await pause;
+        if (self)
+            m_inputBar->showScanMenu();
+        co_return;
+    }
     case AppInbox::Action::translator:
         co_return;
     }
@@ -217,6 +230,19 @@ void ChatView::attachChosenFiles() {
     const QList<QUrl> files = m_dialogs.chooseAttachments(this);
     if (!files.isEmpty())
         m_model->addAttachments(files);
+}
+
+QCoro::Task<> ChatView::attachImported(QCoro::Task<CameraImport::Imported> importing) {
+    QPointer<ChatView> self(this);
+    const CameraImport::Imported imported = co_await importing;
+    if (!self)
+        co_return;
+    if (imported.failure)
+        m_model->setError(*imported.failure);
+    if (!imported.file)
+        co_return;
+    auto attaching = m_model->addAttachments({QUrl::fromLocalFile(*imported.file)});
+    co_await attaching;
 }
 
 void ChatView::saveFile(const GeneratedFile& file) {

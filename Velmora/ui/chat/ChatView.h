@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppInbox.h"
+#include "documents/CameraImport.h"
 #include "documents/GeneratedFile.h"
 
 #include <QList>
@@ -69,6 +70,9 @@ private:
     void focusInput();
     void attachChosenFiles();
     void saveFile(const GeneratedFile& file);
+    // A scanned page or a photo is attached like a picked file; without a device the
+    // error line says what was looked for.
+    QCoro::Task<> attachImported(QCoro::Task<CameraImport::Imported> importing);
 
     ChatModel* m_model;
     // The example prompts of the UI language when the view was made.

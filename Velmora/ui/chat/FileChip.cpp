@@ -1,6 +1,7 @@
 #include "ui/chat/FileChip.h"
 
 #include "app/Palette.h"
+#include "documents/Mailer.h"
 #include "engine/Lang.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
@@ -42,4 +43,13 @@ FileChip::FileChip(const GeneratedFile& file, QWidget* parent) : Surface(Palette
     save->setObjectName(QStringLiteral("saveFile"));
     connect(open, &QPushButton::clicked, this, [this, file] { emit openRequested(file); });
     connect(save, &QPushButton::clicked, this, [this, file] { emit saveRequested(file); });
+    if (!Mailer::isAvailable())
+        return;
+    auto* mail = new QPushButton(Lang::t(QStringLiteral("Als Mail"), QStringLiteral("Email"), QStringLiteral("Mejla")), this);
+    mail->setObjectName(QStringLiteral("mailFile"));
+    mail->setIcon(Symbols::icon(QStringLiteral("envelope"), iconSize, Palette::ai(), devicePixelRatioF()));
+    mail->setFlat(true);
+    mail->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(mail);
+    connect(mail, &QPushButton::clicked, this, [this, file] { emit mailRequested(file); });
 }

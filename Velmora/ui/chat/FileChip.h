@@ -3,7 +3,8 @@
 #include "documents/GeneratedFile.h"
 #include "ui/Surface.h"
 
-// A file the assistant made, with buttons to open it and to save it elsewhere.
+// A file the assistant made, with buttons to open it, to save it elsewhere and, where the
+// desktop can hand it to a mail program, to mail it.
 class FileChip : public Surface {
     Q_OBJECT
 public:
@@ -12,4 +13,5 @@ public:
 signals:
     void openRequested(const GeneratedFile& file);
     void saveRequested(const GeneratedFile& file);
+    void mailRequested(const GeneratedFile& file);
 };

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -106,19 +107,13 @@ QWidget* InputBar::makeControls() {
     auto* controls = new QWidget(this);
     auto* layout = Layouts::row(controls, 10);
 
-    m_attach = new QToolButton(controls);
-    m_attach->setObjectName(QStringLiteral("attach"));
-    m_attach->setFixedSize(buttonSize, buttonSize);
-    m_attach->setIconSize(QSize(buttonSymbolSize + 1, buttonSymbolSize + 1));
-    m_attach->setIcon(Symbols::icon(QStringLiteral("paperclip"), buttonSymbolSize + 1,
-                                    palette().color(QPalette::WindowText), devicePixelRatioF()));
-    m_attach->setStyleSheet(circleStyle(Palette::aiBubble()));
-    m_attach->setCursor(Qt::PointingHandCursor);
+    m_attach = circleButton(controls, QStringLiteral("attach"), QStringLiteral("paperclip"));
     m_attach->setToolTip(Lang::t(QStringLiteral("Datei anhängen: CSV, Text, PDF oder Bild"),
                                  QStringLiteral("Attach file: CSV, text, PDF or image"),
                                  QStringLiteral("Bifoga fil: CSV, text, PDF eller bild")));
     connect(m_attach, &QToolButton::clicked, this, &InputBar::attachRequested);
     layout->addWidget(m_attach, 0, Qt::AlignBottom);
+    layout->addWidget(makeScanButton(controls), 0, Qt::AlignBottom);
 
     auto* fieldTile = new Surface(Palette::aiBubble(), Surface::Corners::all(fieldRadius), controls);
     auto* fieldLayout = new QHBoxLayout(fieldTile);
@@ -135,6 +130,47 @@ QWidget* InputBar::makeControls() {
     m_send->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_send, 0, Qt::AlignBottom);
     return controls;
+}
+
+// A round button with a symbol, as the attach and scan buttons are.
+QToolButton* InputBar::circleButton(QWidget* parent, const QString& name, const QString& symbol) const {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setFixedSize(buttonSize, buttonSize);
+    button->setIconSize(QSize(buttonSymbolSize + 1, buttonSymbolSize + 1));
+    button->setIcon(Symbols::icon(symbol, buttonSymbolSize + 1, palette().color(QPalette::WindowText),
+                                  devicePixelRatioF()));
+    button->setStyleSheet(circleStyle(Palette::aiBubble()));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QToolButton* InputBar::makeScanButton(QWidget* parent) {
+    m_scan = circleButton(parent, QStringLiteral("scan"), QStringLiteral("doc.viewfinder"));
+    m_scan->setToolTip(Lang::t(QStringLiteral("Mit dem Scanner scannen oder mit der Kamera fotografieren"),
+                               QStringLiteral("Scan with a scanner or take a photo with a camera"),
+                               QStringLiteral("Skanna med en skanner eller fota med en kamera")));
+    m_scanMenu = new QMenu(m_scan);
+    m_scanMenu->addAction(QString(), this, &InputBar::scanRequested);
+    m_scanMenu->addAction(QString(), this, &InputBar::photoRequested);
+    nameScanEntries();
+    connect(m_scan, &QToolButton::clicked, this, &InputBar::showScanMenu);
+    return m_scan;
+}
+
+// The entries speak the UI language of the moment the menu opens.
+void InputBar::nameScanEntries() {
+    const QList<QAction*> entries = m_scanMenu->actions();
+    entries.at(0)->setText(Lang::t(QStringLiteral("Dokument scannen"), QStringLiteral("Scan document"),
+                                   QStringLiteral("Skanna dokument")));
+    entries.at(1)->setText(
+        Lang::t(QStringLiteral("Foto aufnehmen"), QStringLiteral("Take photo"), QStringLiteral("Ta foto")));
+}
+
+void InputBar::showScanMenu() {
+    nameScanEntries();
+    const QPoint above(0, -m_scanMenu->sizeHint().height() - 4);
+    m_scanMenu->popup(m_scan->mapToGlobal(above));
 }
 
 void InputBar::syncChips() {

@@ -7,6 +7,7 @@ class ChatModel;
 class MessageField;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QToolButton;
 class Spinner;
 
@@ -24,6 +25,10 @@ public:
     QToolButton* sendButton() const { return m_send; }
     QList<AttachmentChip*> attachmentChips() const { return m_attachmentChips; }
     QToolButton* attachButton() const { return m_attach; }
+    QToolButton* scanButton() const { return m_scan; }
+    QMenu* scanMenu() const { return m_scanMenu; }
+    // Pops up the scan button's menu (scan a document, take a photo) just above it.
+    void showScanMenu();
     // Starts a turn with what the field holds; the model ignores it when there is nothing
     // to send or a turn is running.
     void send();
@@ -31,10 +36,16 @@ public:
 signals:
     // The user wants to pick files to attach.
     void attachRequested();
+    // The user wants a page scanned or a photo taken and attached.
+    void scanRequested();
+    void photoRequested();
 
 private:
     QWidget* makeChipsRow();
     QWidget* makeControls();
+    QToolButton* makeScanButton(QWidget* parent);
+    void nameScanEntries();
+    QToolButton* circleButton(QWidget* parent, const QString& name, const QString& symbol) const;
     void syncChips();
     void syncSendButton();
     void syncPlaceholder();
@@ -47,6 +58,8 @@ private:
     Spinner* m_spinner;
     QLabel* m_reading;
     QToolButton* m_attach;
+    QToolButton* m_scan;
+    QMenu* m_scanMenu;
     MessageField* m_field;
     QToolButton* m_send;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Palette.h"
 #include "documents/Exporter.h"
+#include "documents/Mailer.h"
 #include "engine/ChatModel.h"
 #include "ui/Look.h"
 #include "ui/Surface.h"
@@ -12,6 +13,7 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -153,6 +155,7 @@ void MessageList::syncRows() {
             existing = new MessageRow(message, widget());
             connect(existing, &MessageRow::openFileRequested, this, [](const GeneratedFile& file) { Exporter::open(file); });
             connect(existing, &MessageRow::saveFileRequested, this, &MessageList::saveFileRequested);
+            connect(existing, &MessageRow::mailFileRequested, this, [this](const GeneratedFile& file) { mailFile(file); });
             const QUuid id = message.id();
             connect(existing, &MessageRow::exportRequested, this,
                     [this, id](ExportFormat format) { exportAnswer(id, format); });
@@ -175,6 +178,15 @@ void MessageList::exportAnswer(const QUuid& messageID, ExportFormat format) {
     const ChatMessage& message = m_model.messages().at(index);
     if (const std::optional<GeneratedFile> file = Exporter::file(format, std::nullopt, message.text, message.table))
         emit saveFileRequested(*file);
+}
+
+// A mail program that could not be opened says so in the error line.
+QCoro::Task<> MessageList::mailFile(GeneratedFile file) {
+    QPointer<MessageList> self(this);
+    auto composing = Mailer::compose(file);
+    const std::optional<QString> failure = co_await composing;
+    if (self && failure)
+        m_model.setError(*failure);
 }
 
 // Rows sit between the status line and the error line, in conversation order.

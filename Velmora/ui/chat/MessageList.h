@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QUuid>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class ChatModel;
 class MessageRow;
@@ -40,6 +41,7 @@ private:
     void syncRows();
     void placeRowsInOrder();
     void exportAnswer(const QUuid& messageID, ExportFormat format);
+    QCoro::Task<> mailFile(GeneratedFile file);
     void syncStatusLine();
     void syncErrorLine();
     void followConversation();

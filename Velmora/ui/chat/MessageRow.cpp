@@ -12,7 +12,9 @@
 #include "ui/chat/ClickableLinks.h"
 #include "ui/chat/CoreSuggestion.h"
 #include "ui/chat/FileChip.h"
+#include "ui/chat/GeneratedImageView.h"
 #include "ui/chat/LinkChip.h"
+#include "ui/chat/PhotoGrid.h"
 #include "ui/chat/TableTile.h"
 #include "ui/chat/ToolChip.h"
 
@@ -33,7 +35,6 @@ const QString markdownLink = QStringLiteral(R"(\[([^\]]+)\]\(((?:https?://|mailt
 constexpr qsizetype maxLinks = 4;
 constexpr int sideRoom = 60;
 constexpr int avatarSize = 30;
-constexpr int maxImageWidth = 420;
 
 struct Phrase {
     const char16_t* de;
@@ -42,7 +43,7 @@ struct Phrase {
 };
 
 // Applied in this order: a longer phrase comes before the shorter one it contains.
-constexpr std::array<Phrase, 41> chipPhrases{{
+constexpr std::array<Phrase, 42> chipPhrases{{
     {u"Datei: Antwort nur aus der angehängten Datei", u"File: answer only from the attached file", u"Fil: svar endast från den bifogade filen"},
     {u"Bild an das Modell übergeben", u"Image passed to the model", u"Bild skickad till modellen"},
     {u"Filter-Fehlalarm, weiter mit lockererem Filter", u"Filter false alarm, continuing with a looser filter", u"Falsklarm i filtret, fortsätter med mildare filter"},
@@ -56,6 +57,7 @@ constexpr std::array<Phrase, 41> chipPhrases{{
     {u"Erstellt: ", u"Created: ", u"Skapad: "},
     {u"Aufgabe: ", u"Task: ", u"Uppgift: "},
     {u"Route: ", u"Route: ", u"Rutt: "},
+    {u"Bild: kein Bildgenerator auf diesem Computer", u"Image: no image generator on this computer", u"Bild: ingen bildgenerator på den här datorn"},
     {u"Bild: ", u"Image: ", u"Bild: "},
     {u"Musik: ", u"Music: ", u"Musik: "},
     {u"Fotos: ", u"Photos: ", u"Bilder: "},
@@ -265,7 +267,8 @@ QLabel* symbolLabel(const QString& symbol, int size, const QColor& colour, QWidg
 
 bool sameContent(const ChatMessage& a, const ChatMessage& b) {
     return a.text == b.text && a.date == b.date && a.working == b.working && a.tools == b.tools && a.note == b.note
-        && a.attachments == b.attachments && a.files == b.files && a.table == b.table && a.imageData == b.imageData
+        && a.attachments == b.attachments && a.files == b.files && a.table == b.table && a.photoIDs == b.photoIDs
+        && a.imageData == b.imageData
         && a.coreSuggestions == b.coreSuggestions;
 }
 
@@ -315,6 +318,8 @@ void MessageRow::rebuild(const ChatMessage& message) {
     addAligned(new Bubble(message, this));
     if (message.table)
         addAligned(new TableTile(*message.table, this));
+    if (!message.photoIDs.isEmpty())
+        addAligned(new PhotoGrid(message.photoIDs, this));
     addImages(message);
     if (!message.files.isEmpty())
         addFileChips(message);
@@ -386,16 +391,8 @@ void MessageRow::addAttachmentLabels(const ChatMessage& message) {
 }
 
 void MessageRow::addImages(const ChatMessage& message) {
-    for (const QByteArray& data : message.imageData) {
-        QPixmap image;
-        if (!image.loadFromData(data))
-            continue;
-        if (image.width() > maxImageWidth)
-            image = image.scaledToWidth(maxImageWidth, Qt::SmoothTransformation);
-        auto* label = new QLabel(this);
-        label->setPixmap(image);
-        addAligned(label);
-    }
+    for (const QByteArray& data : message.imageData)
+        addAligned(new GeneratedImageView(data, this));
 }
 
 void MessageRow::addFileChips(const ChatMessage& message) {
@@ -403,6 +400,7 @@ void MessageRow::addFileChips(const ChatMessage& message) {
         auto* chip = new FileChip(file, this);
         connect(chip, &FileChip::openRequested, this, &MessageRow::openFileRequested);
         connect(chip, &FileChip::saveRequested, this, &MessageRow::saveFileRequested);
+        connect(chip, &FileChip::mailRequested, this, &MessageRow::mailFileRequested);
         addAligned(chip);
     }
 }

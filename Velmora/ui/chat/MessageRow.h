@@ -56,6 +56,7 @@ signals:
     void exportRequested(ExportFormat format);
     void openFileRequested(const GeneratedFile& file);
     void saveFileRequested(const GeneratedFile& file);
+    void mailFileRequested(const GeneratedFile& file);
     // The user accepts the facts the answer offered for the core knowledge.
     void coreRequested(const QStringList& suggestions);
 

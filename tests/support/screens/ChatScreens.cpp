@@ -1,16 +1,23 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
-// (scripts/screenshots). Usage: velmora-screens empty|answer|error|history|settings [--dark]
+// (scripts/screenshots). Usage: velmora-screens empty|answer|error|pictures|history|settings [--dark]
 #include "app/RootView.h"
+#include "documents/ImageMaker.h"
 #include "engine/ChatModel.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/lm/ScriptedModel.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -68,6 +75,67 @@ void fillAnswer(ChatModel& model) {
     model.setMessages({question, answer});
 }
 
+// A picture folder of six coloured photos, the photo library of this scene.
+QStringList writePhotos(const QString& folder) {
+    const QColor colours[] = {QColor(0x2e, 0x86, 0xab), QColor(0xf6, 0xae, 0x2d), QColor(0x86, 0xbb, 0xd8),
+                              QColor(0x33, 0x65, 0x81), QColor(0xf2, 0x64, 0x19), QColor(0x7a, 0x9e, 0x7e)};
+    QStringList ids;
+    int index = 0;
+    for (const QColor& colour : colours) {
+        QImage photo(320, 240, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient sky(0, 0, 0, 240);
+        sky.setColorAt(0, colour.lighter(150));
+        sky.setColorAt(1, colour.darker(140));
+        painter.fillRect(photo.rect(), sky);
+        painter.setBrush(colour.lighter(190));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(90 + 30 * index, 80), 34, 34);
+        painter.end();
+        const QString id = QStringLiteral("2025-03-02/IMG_%1.jpg").arg(100 + index++);
+        QDir(folder).mkpath(QStringLiteral("2025-03-02"));
+        photo.save(folder + u'/' + id, "JPEG", 85);
+        ids.append(id);
+    }
+    return ids;
+}
+
+QByteArray drawnLighthouse() {
+    QImage image(512, 512, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 512);
+    sky.setColorAt(0, QColor(0x1d, 0x35, 0x57));
+    sky.setColorAt(1, QColor(0xe6, 0x39, 0x46));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x45, 0x7b, 0x9d));
+    painter.drawRect(0, 380, 512, 132);
+    painter.setBrush(QColor(0xf1, 0xfa, 0xee));
+    painter.drawPolygon(QPolygon({QPoint(226, 380), QPoint(286, 380), QPoint(272, 170), QPoint(240, 170)}));
+    painter.setBrush(QColor(0xff, 0xd1, 0x66));
+    painter.drawEllipse(QPoint(256, 150), 26, 26);
+    painter.end();
+    return *ImageMaker::pngData(image);
+}
+
+void fillPictures(ChatModel& model, const QString& folder) {
+    UserDefaults::write(*UserDefaults::open(), PhotoLibrary::folderKey, folder);
+    ChatMessage photosAnswer = message(false, QStringLiteral("**6 photos** yesterday:"), QTime(18, 6));
+    photosAnswer.photoIDs = writePhotos(folder);
+    photosAnswer.tools = {QStringLiteral("Fotos: yesterday (6)")};
+    ChatMessage drawn = message(false, QStringLiteral("Here's your image: **a lighthouse at dusk**"), QTime(18, 4));
+    drawn.imageData = {drawnLighthouse()};
+    drawn.tools = {QStringLiteral("Bild: a lighthouse at dusk")};
+    ChatMessage notHere = message(false, QStringLiteral("No image generator is installed on this computer, so I can't "
+                                                        "create pictures."),
+                                  QTime(18, 5));
+    notHere.tools = {QStringLiteral("Bild: kein Bildgenerator auf diesem Computer")};
+    model.setMessages({message(true, QStringLiteral("Draw me a lighthouse at dusk"), QTime(18, 3)), drawn,
+                       message(true, QStringLiteral("Paint me a cat"), QTime(18, 5)), notHere,
+                       message(true, QStringLiteral("Show me my photos from yesterday"), QTime(18, 6)), photosAnswer});
+}
+
 void fillError(ChatModel& model) {
     model.setMessages({message(true, QStringLiteral("Summarise the whole book, chapter by chapter, in detail."), QTime(21, 5))});
     model.setError(QStringLiteral("The conversation no longer fits into the model's context window. Start a new chat "
@@ -109,16 +177,19 @@ int main(int argc, char* argv[]) {
     const QString scene = arguments.value(1);
 
     const auto model = ScriptedModel::install();
+    const QTemporaryDir pictures;
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
     if (scene == QLatin1String("answer"))
         fillAnswer(root.chatView()->model());
+    else if (scene == QLatin1String("pictures"))
+        fillPictures(root.chatView()->model(), pictures.path());
     else if (scene == QLatin1String("error"))
         fillError(root.chatView()->model());
     else if (scene == QLatin1String("history"))
         fillHistory();
     else if (scene != QLatin1String("empty") && scene != QLatin1String("settings")) {
-        std::fputs("usage: velmora-screens empty|answer|error|history|settings [--dark]\n", stderr);
+        std::fputs("usage: velmora-screens empty|answer|error|pictures|history|settings [--dark]\n", stderr);
         return 2;
     }
     root.resize(720, 760);

@@ -17,6 +17,7 @@
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
 
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -242,4 +243,51 @@ TEST(ChatViewInbox, ARequestThatCameBeforeTheViewIsTakenWhenItAppears) {
     ChatView view;
     EXPECT_TRUE(QTest::qWaitFor([] { return !AppInbox::shared().item().has_value(); }));
     EXPECT_EQ(view.model().input(), QStringLiteral("Aus dem Menü"));
+}
+
+TEST_F(ChatViewTest, AScanRequestOpensTheScanMenuAMomentLaterAndAScannedPageIsAttached) {
+    const UiLanguage german(Lang::de);
+    ScratchFolder sane;
+    sane.write(QStringLiteral("dll.conf"), "test\n");
+    sane.write(QStringLiteral("test.conf"), "number_of_devices 1\nmode Gray\nresolution 50.0\nbr_x 40.0\nbr_y 40.0\n");
+    qputenv("SANE_CONFIG_DIR", sane.path().toUtf8());
+
+    AppInbox::shared().post(AppInbox::Action::scan, QString());
+    QMenu* menu = view.inputBar()->scanMenu();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Dokument scannen"));
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Foto aufnehmen"));
+
+    menu->actions().at(0)->trigger();
+    menu->hide();
+    // The test scanner's page holds no text, so the loader takes the scan and says so.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model().error().has_value(); }, 10000));
+    waitUntilIdle();
+    EXPECT_TRUE(model().error()->contains(QStringLiteral("Scan-"))) << model().error()->toStdString();
+    EXPECT_TRUE(model().error()->contains(QStringLiteral(".pdf")));
+    qunsetenv("SANE_CONFIG_DIR");
+}
+
+TEST_F(ChatViewTest, WithoutAScannerTheErrorLineSaysWhatWasLookedFor) {
+    const UiLanguage english(Lang::en);
+    ScratchFolder sane;
+    sane.write(QStringLiteral("dll.conf"), "");
+    qputenv("SANE_CONFIG_DIR", sane.path().toUtf8());
+
+    view.inputBar()->scanMenu()->actions().at(0)->trigger();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model().error().has_value(); }, 10000));
+    EXPECT_EQ(view.messageList()->errorText(), QStringLiteral("No scanner found. I looked for connected scanners through SANE."));
+    EXPECT_TRUE(model().pending().isEmpty());
+    qunsetenv("SANE_CONFIG_DIR");
+}
+
+TEST_F(ChatViewTest, WithoutACameraTheErrorLineSaysWhatWasLookedFor) {
+    const UiLanguage english(Lang::en);
+    view.inputBar()->scanMenu()->actions().at(1)->trigger();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model().error().has_value(); }, 10000));
+    EXPECT_EQ(view.messageList()->errorText(), QStringLiteral("No camera found. I looked for a camera through Qt Multimedia."));
 }

@@ -1,0 +1,116 @@
+#include "documents/CameraImport.h"
+
+#include "engine/Lang.h"
+#include "platform/camera/CameraCapture.h"
+#include "platform/scanner/SaneScanner.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/DataFolder.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QtConcurrent>
+#include <qcoro/qcorofuture.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace CameraImport {
+
+namespace {
+constexpr int photoQuality = 85;
+constexpr qreal millimetresPerInch = 25.4;
+
+QByteArray pdfOf(const QImage& page, int dotsPerInch) {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    const QSizeF millimetres(page.width() * millimetresPerInch / dotsPerInch,
+                             page.height() * millimetresPerInch / dotsPerInch);
+    writer.setPageSize(QPageSize(millimetres, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(dotsPerInch);
+    writer.setCreator(u"Velmora"_s);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return {};
+    painter.drawImage(QPoint(0, 0), page);
+    painter.end();
+    return pdf;
+}
+
+std::optional<QString> written(const QString& path, const QByteArray& bytes) {
+    if (bytes.isEmpty() || !AtomicFile::write(path, bytes).ok)
+        return std::nullopt;
+    return path;
+}
+
+Imported scanned(const std::variant<SaneScanner::Page, SaneScanner::Failure>& result, const QDateTime& when) {
+    if (const auto* failure = std::get_if<SaneScanner::Failure>(&result))
+        return {.failure = *failure == SaneScanner::Failure::noScanner ? noScannerText() : scanFailedText()};
+    const auto& page = std::get<SaneScanner::Page>(result);
+    const std::optional<QString> file = writeScan(page.image, page.dotsPerInch, when);
+    if (!file)
+        return {.failure = scanFailedText()};
+    return {.file = file};
+}
+}
+
+QString stamp(const QDateTime& when) {
+    return when.toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss"_s).replace(u':', u'-');
+}
+
+QCoro::Task<Imported> scan(QDateTime when) {
+    auto scanning = QtConcurrent::run([when] { return scanned(SaneScanner::scanPage(), when); });
+    Imported imported = co_await scanning;
+    co_return imported;
+}
+
+QCoro::Task<Imported> photo(QDateTime when) {
+    if (!CameraCapture::hasCamera())
+        co_return Imported{.failure = noCameraText()};
+    auto taking = CameraCapture::takePhoto();
+    const std::optional<QImage> taken = co_await taking;
+    const std::optional<QString> file = taken ? writePhoto(*taken, when) : std::nullopt;
+    if (!file)
+        co_return Imported{.failure = photoFailedText()};
+    co_return Imported{.file = file};
+}
+
+std::optional<QString> writeScan(const QImage& page, int dotsPerInch, const QDateTime& when) {
+    if (page.isNull() || dotsPerInch <= 0)
+        return std::nullopt;
+    return written(DataFolder::temporaryFilePath(u"Scan-"_s + stamp(when), u"pdf"_s), pdfOf(page, dotsPerInch));
+}
+
+std::optional<QString> writePhoto(const QImage& photo, const QDateTime& when) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (photo.isNull() || !buffer.open(QIODevice::WriteOnly) || !photo.save(&buffer, "JPEG", photoQuality))
+        return std::nullopt;
+    return written(DataFolder::temporaryFilePath(u"Foto-"_s + stamp(when), u"jpg"_s), jpeg);
+}
+
+QString noScannerText() {
+    return Lang::t(u"Kein Scanner gefunden. Ich habe über SANE nach angeschlossenen Scannern gesucht."_s,
+                   u"No scanner found. I looked for connected scanners through SANE."_s,
+                   u"Ingen skanner hittades. Jag sökte efter anslutna skannrar via SANE."_s);
+}
+
+QString scanFailedText() {
+    return Lang::t(u"Der Scanner hat keine Seite geliefert."_s, u"The scanner delivered no page."_s,
+                   u"Skannern levererade ingen sida."_s);
+}
+
+QString noCameraText() {
+    return Lang::t(u"Keine Kamera gefunden. Ich habe über Qt Multimedia nach einer Kamera gesucht."_s,
+                   u"No camera found. I looked for a camera through Qt Multimedia."_s,
+                   u"Ingen kamera hittades. Jag sökte efter en kamera via Qt Multimedia."_s);
+}
+
+QString photoFailedText() {
+    return Lang::t(u"Die Kamera hat kein Foto geliefert."_s, u"The camera delivered no photo."_s,
+                   u"Kameran levererade inget foto."_s);
+}
+
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// A document scanned or a photo taken on this computer, written into the private temporary
+// folder so the chat can attach it like any file.
+namespace CameraImport {
+
+// The file, or the answer that says what was looked for and not found.
+struct Imported {
+    std::optional<QString> file;
+    std::optional<QString> failure;
+
+    bool operator==(const Imported&) const = default;
+};
+
+// The capture time in UTC without fractional seconds, colons as hyphens:
+// "2025-03-07T14-05-09".
+QString stamp(const QDateTime& when);
+// Scans one page with the first scanner SANE finds, on a worker thread, into
+// "Scan-<stamp>.pdf".
+QCoro::Task<Imported> scan(QDateTime when);
+// Takes a photo with the default camera into "Foto-<stamp>.jpg".
+QCoro::Task<Imported> photo(QDateTime when);
+// Writes the page as a one-page PDF of the page's size; the file's path, or none when
+// the file could not be written.
+std::optional<QString> writeScan(const QImage& page, int dotsPerInch, const QDateTime& when);
+// Writes the photo as JPEG (quality 85) into "Foto-<stamp>.jpg"; none when that failed.
+std::optional<QString> writePhoto(const QImage& photo, const QDateTime& when);
+
+QString noScannerText();
+QString scanFailedText();
+QString noCameraText();
+QString photoFailedText();
+
+}

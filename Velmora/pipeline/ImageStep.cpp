@@ -1,0 +1,37 @@
+#include "pipeline/ImageStep.h"
+
+#include "documents/ImageMaker.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ImageStep {
+
+namespace {
+
+QCoro::Task<StepOutcome> run(ChainInput input, QString subject, ImageCreator::Factory creator) {
+    auto making = ImageMaker::make(subject, input.text, input.lang, input.log, creator);
+    const ImageMaker::Result result = co_await making;
+    StepEnding ending{.text = result.useSheet ? noGeneratorText() : result.text, .archive = false};
+    if (result.png)
+        ending.images = {*result.png};
+    co_return ending;
+}
+
+}
+
+TurnWorkers::Detector detector(ImageCreator::Factory creator) {
+    return [creator](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        const std::optional<QString> subject = ImageMaker::request(input.text);
+        if (!subject)
+            return std::nullopt;
+        return [input, subject = *subject, creator](TurnWorkers::ShowStatus) { return run(input, subject, creator); };
+    };
+}
+
+QString noGeneratorText() {
+    return Lang::t(u"Auf diesem Computer ist kein Bildgenerator installiert, darum kann ich keine Bilder erstellen."_s,
+                   u"No image generator is installed on this computer, so I can't create pictures."_s,
+                   u"Ingen bildgenerator är installerad på den här datorn, så jag kan inte skapa bilder."_s);
+}
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "pipeline/TurnWorkers.h"
+#include "platform/imagegen/ImageCreator.h"
+
+#include <QString>
+
+// A picture request ends the turn with the drawn picture, or with the reason none could be
+// drawn; it is neither archived nor learned from.
+namespace ImageStep {
+TurnWorkers::Detector detector(ImageCreator::Factory creator = ImageCreator::installed);
+// The answer where the other platform would open its own drawing window: this computer has
+// no image generator.
+QString noGeneratorText();
+}

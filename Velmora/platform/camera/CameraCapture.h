@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// One photo from the computer's default camera through Qt Multimedia. Main thread.
+namespace CameraCapture {
+bool hasCamera();
+// The photo, or none when there is no camera or it gave no picture in time.
+QCoro::Task<std::optional<QImage>> takePhoto();
+}

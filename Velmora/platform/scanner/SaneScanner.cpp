@@ -1,0 +1,119 @@
+#include "platform/scanner/SaneScanner.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <cstring>
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+
+namespace SaneScanner {
+
+namespace {
+
+constexpr int fallbackDotsPerInch = 150;
+
+// sane_init and sane_exit around every scan, so a scanner plugged in later is found.
+class Session {
+public:
+    Session() { m_ok = sane_init(nullptr, nullptr) == SANE_STATUS_GOOD; }
+    ~Session() {
+        if (m_handle) {
+            sane_cancel(m_handle);
+            sane_close(m_handle);
+        }
+        if (m_ok)
+            sane_exit();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool ok() const { return m_ok; }
+    SANE_Handle handle() const { return m_handle; }
+    bool openFirstDevice(bool* found) {
+        const SANE_Device** devices = nullptr;
+        *found = sane_get_devices(&devices, SANE_FALSE) == SANE_STATUS_GOOD && devices && devices[0];
+        return *found && sane_open(devices[0]->name, &m_handle) == SANE_STATUS_GOOD;
+    }
+
+private:
+    bool m_ok = false;
+    SANE_Handle m_handle = nullptr;
+};
+
+int resolutionOf(SANE_Handle handle) {
+    const SANE_Int count = [&] {
+        SANE_Int options = 0;
+        sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &options, nullptr);
+        return options;
+    }();
+    for (SANE_Int i = 1; i < count; ++i) {
+        const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, i);
+        if (!option || !option->name || std::strcmp(option->name, SANE_NAME_SCAN_RESOLUTION) != 0)
+            continue;
+        SANE_Word value = 0;
+        if (sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &value, nullptr) != SANE_STATUS_GOOD)
+            return fallbackDotsPerInch;
+        return option->type == SANE_TYPE_FIXED ? int(SANE_UNFIX(value)) : int(value);
+    }
+    return fallbackDotsPerInch;
+}
+
+QByteArray readFrame(SANE_Handle handle) {
+    QByteArray data;
+    SANE_Byte buffer[32768];
+    for (;;) {
+        SANE_Int length = 0;
+        const SANE_Status status = sane_read(handle, buffer, SANE_Int(sizeof buffer), &length);
+        if (status == SANE_STATUS_EOF)
+            return data;
+        if (status != SANE_STATUS_GOOD)
+            return {};
+        data.append(reinterpret_cast<const char*>(buffer), length);
+    }
+}
+
+// Grey or colour frames of 1 or 8 bits; a scanner that sends colour in three passes is
+// not supported.
+QImage imageOf(const SANE_Parameters& parameters, const QByteArray& data) {
+    const int width = parameters.pixels_per_line;
+    const int bytesPerLine = parameters.bytes_per_line;
+    if (width <= 0 || bytesPerLine <= 0)
+        return {};
+    const int lines = parameters.lines > 0 ? parameters.lines : int(data.size() / bytesPerLine);
+    if (lines <= 0 || data.size() < qsizetype(lines) * bytesPerLine)
+        return {};
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    if (parameters.format == SANE_FRAME_RGB && parameters.depth == 8)
+        return QImage(bytes, width, lines, bytesPerLine, QImage::Format_RGB888).copy();
+    if (parameters.format == SANE_FRAME_GRAY && parameters.depth == 8)
+        return QImage(bytes, width, lines, bytesPerLine, QImage::Format_Grayscale8).copy();
+    if (parameters.format == SANE_FRAME_GRAY && parameters.depth == 1) {
+        // SANE's line art marks black with a set bit, Qt's mono format white.
+        QImage image = QImage(bytes, width, lines, bytesPerLine, QImage::Format_Mono).copy();
+        image.invertPixels();
+        return image;
+    }
+    return {};
+}
+
+}
+
+std::variant<Page, Failure> scanPage() {
+    static QMutex oneAtATime;
+    const QMutexLocker lock(&oneAtATime);
+    Session session;
+    bool found = false;
+    if (!session.ok() || !session.openFirstDevice(&found))
+        return found ? Failure::scanFailed : Failure::noScanner;
+    SANE_Handle handle = session.handle();
+    const int dotsPerInch = resolutionOf(handle);
+    SANE_Parameters parameters{};
+    if (sane_start(handle) != SANE_STATUS_GOOD || sane_get_parameters(handle, &parameters) != SANE_STATUS_GOOD)
+        return Failure::scanFailed;
+    const QImage image = imageOf(parameters, readFrame(handle));
+    if (image.isNull())
+        return Failure::scanFailed;
+    return Page{image, dotsPerInch > 0 ? dotsPerInch : fallbackDotsPerInch};
+}
+
+}

@@ -1,0 +1,89 @@
+#include "documents/AttachmentLoadError.h"
+#include "documents/AttachmentLoader.h"
+#include "documents/CameraImport.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/store/DataFolder.h"
+#include "support/ScratchFolder.h"
+#include "support/TestTasks.h"
+#include "support/UiLanguage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QDateTime captured(QDate(2025, 3, 7), QTime(14, 5, 9, 750), Qt::UTC);
+
+// SANE reads its configuration from a private folder: either the "test" backend with one
+// device of a 80 × 100 mm page at 50 dpi, or no backend at all.
+class CameraImportTest : public ::testing::Test {
+protected:
+    CameraImportTest() { qputenv("SANE_CONFIG_DIR", config.path().toUtf8()); }
+    ~CameraImportTest() override { qunsetenv("SANE_CONFIG_DIR"); }
+
+    void enableTestScanner() {
+        config.write(u"dll.conf"_s, "test\n");
+        config.write(u"test.conf"_s, "number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\n"
+                                     "test-picture \"Solid white\"\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n");
+    }
+    void noBackends() { config.write(u"dll.conf"_s, ""); }
+
+    UiLanguage german{Lang::de};
+    ScratchFolder config;
+};
+
+}
+
+TEST_F(CameraImportTest, TheStampIsUtcToTheSecondWithHyphensForColons) {
+    EXPECT_EQ(CameraImport::stamp(captured), u"2025-03-07T14-05-09"_s);
+    EXPECT_EQ(CameraImport::stamp(captured.toTimeZone(QTimeZone("Europe/Berlin"))), u"2025-03-07T14-05-09"_s);
+}
+
+TEST_F(CameraImportTest, APageFromSanesTestScannerBecomesAPdfTheAttachmentLoaderOpens) {
+    enableTestScanner();
+
+    const CameraImport::Imported imported = TestTasks::wait(CameraImport::scan(captured));
+
+    ASSERT_TRUE(imported.file) << imported.failure.value_or(QString()).toStdString();
+    EXPECT_EQ(*imported.file, DataFolder::temporaryPath() + u"/Scan-2025-03-07T14-05-09.pdf"_s);
+    QFile file(*imported.file);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<PdfDocument> pdf = PdfDocument::open(file.readAll());
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->pageCount(), 1);
+    // 80 × 100 mm are about 227 × 283 points; 50 dpi round the page to whole pixels.
+    EXPECT_NEAR(pdf->pageSize(0)->width(), 227, 3);
+    EXPECT_NEAR(pdf->pageSize(0)->height(), 283, 3);
+    // A white page holds no text: the loader opens it, recognises nothing and says so.
+    try {
+        TestTasks::wait(AttachmentLoader::load(QUrl::fromLocalFile(*imported.file)));
+        ADD_FAILURE() << "a blank page gave text";
+    } catch (const AttachmentLoadError& error) {
+        EXPECT_EQ(error.kind(), AttachmentLoadError::Case::noText);
+    }
+}
+
+TEST_F(CameraImportTest, WithoutAScannerTheAnswerSaysWhatWasLookedFor) {
+    noBackends();
+    EXPECT_EQ(TestTasks::wait(CameraImport::scan(captured)),
+              (CameraImport::Imported{.failure = u"Kein Scanner gefunden. Ich habe über SANE nach angeschlossenen "
+                                                 u"Scannern gesucht."_s}));
+}
+
+TEST_F(CameraImportTest, APhotoIsAJpegInThePrivateFolder) {
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::darkYellow);
+
+    const std::optional<QString> path = CameraImport::writePhoto(photo, captured);
+
+    ASSERT_TRUE(path);
+    EXPECT_EQ(QFileInfo(*path).fileName(), u"Foto-2025-03-07T14-05-09.jpg"_s);
+    EXPECT_EQ(QFileInfo(*path).absolutePath(), DataFolder::temporaryPath());
+    QImage read(*path);
+    EXPECT_EQ(read.size(), QSize(40, 30));
+    EXPECT_EQ(CameraImport::writePhoto(QImage(), captured), std::nullopt);
+}

@@ -1,0 +1,99 @@
+#include "TurnFixture.h"
+
+#include "documents/ImageMaker.h"
+#include "pipeline/ImageStep.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Draws one small picture of whatever it is asked for.
+class DrawingCreator : public ImageCreator {
+public:
+    QList<Style> availableStyles() const override { return {Style::animation}; }
+    QCoro::Task<std::optional<QImage>> firstImage(QString, Style) override {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        co_return image;
+    }
+};
+
+class ImageStepTest : public TurnFixture {
+protected:
+    void drawHere() {
+        workers.detectors[TurnStep::image] = ImageStep::detector([]() -> QCoro::Task<std::shared_ptr<ImageCreator>> {
+            co_return std::make_shared<DrawingCreator>();
+        });
+    }
+};
+
+const QString noGeneratorLine = u"Bild: kein Bildgenerator auf diesem Computer"_s;
+
+}
+
+TEST_F(ImageStepTest, ARequestInAnyLanguageSaysNoGeneratorIsInstalledInTheInterfacesLanguage) {
+    struct Case {
+        Lang ui;
+        QString text;
+        QString status;
+        QString answer;
+    };
+    const Case cases[] = {
+        {Lang::de, u"Zeichne mir eine Katze"_s, u"Male das Bild … (das dauert einen Moment)"_s,
+         u"Auf diesem Computer ist kein Bildgenerator installiert, darum kann ich keine Bilder erstellen."_s},
+        {Lang::en, u"Please draw me a lighthouse"_s, u"Creating the image … (this takes a moment)"_s,
+         u"No image generator is installed on this computer, so I can't create pictures."_s},
+        {Lang::sv, u"Rita en häst"_s, u"Skapar bilden … (det tar en stund)"_s,
+         u"Ingen bildgenerator är installerad på den här datorn, så jag kan inte skapa bilder."_s},
+        {Lang::de, u"Create an image of a bridge"_s, u"Male das Bild … (das dauert einen Moment)"_s,
+         u"Auf diesem Computer ist kein Bildgenerator installiert, darum kann ich keine Bilder erstellen."_s},
+        {Lang::en, u"Kan du skapa en bild av en båt?"_s, u"Creating the image … (this takes a moment)"_s,
+         u"No image generator is installed on this computer, so I can't create pictures."_s},
+    };
+    for (const Case& c : cases) {
+        startOver();
+        const UiLanguage ui(c.ui);
+        const QStringList shown = workingTextsDuring(c.text);
+
+        EXPECT_EQ(shown, QStringList{c.status}) << c.text.toStdString();
+        EXPECT_EQ(last().text, c.answer);
+        EXPECT_FALSE(last().working);
+        EXPECT_EQ(last().tools, QStringList{noGeneratorLine});
+        EXPECT_TRUE(last().imageData.isEmpty());
+        EXPECT_EQ(chat.imageRequest(), std::nullopt);
+        EXPECT_FALSE(chat.isBusy());
+        EXPECT_TRUE(model->calls().isEmpty());
+        EXPECT_TRUE(archived().isEmpty());
+        EXPECT_TRUE(memoryUpdates.isEmpty());
+    }
+}
+
+TEST_F(ImageStepTest, ADrawnPictureIsTheAnswersOnlyImage) {
+    drawHere();
+    send(u"Draw me a fox"_s);
+
+    EXPECT_EQ(last().text, u"Hier ist dein Bild: **a fox**"_s);
+    ASSERT_EQ(last().imageData.size(), 1);
+    EXPECT_EQ(ImageMaker::image(last().imageData.first())->size(), QSize(4, 4));
+    EXPECT_EQ(last().tools, QStringList{u"Bild: a fox"_s});
+    EXPECT_EQ(chat.imageRequest(), std::nullopt);
+    EXPECT_TRUE(archived().isEmpty());
+    EXPECT_TRUE(memoryUpdates.isEmpty());
+}
+
+TEST_F(ImageStepTest, NotAskedWithAnAttachmentOrWithToolsOff) {
+    const ChatAttachment note{.name = u"notiz.txt"_s, .kind = ChatAttachment::Kind::text, .text = u"Katzen"_s};
+    routeAs(Art::antwort);
+    model->queueReply(u"Eine Notiz über Katzen."_s);
+    model->queueReply(u"Eine Notiz über Katzen."_s);
+    send(u"Zeichne mir eine Katze"_s, {note});
+    EXPECT_TRUE(modelAnswered());
+    EXPECT_FALSE(last().tools.contains(noGeneratorLine));
+
+    startOver();
+    chat.setUseTools(false);
+    model->queueReply(u"Ich kann nicht zeichnen."_s);
+    send(u"Zeichne mir eine Katze"_s);
+    EXPECT_EQ(last().text, u"Ich kann nicht zeichnen."_s);
+    chat.setUseTools(true);
+}

@@ -125,7 +125,7 @@ QString EmptyChatState::shownCoreLine() const {
 }
 
 QString EmptyChatState::shownSavedChatsLine() const {
-    return m_savedTile->isHidden() ? QString() : m_saved->text();
+    return m_savedTile->parentWidget()->isHidden() ? QString() : m_saved->text();
 }
 
 QWidget* EmptyChatState::makeSavedChatsTile() {
@@ -168,5 +168,6 @@ void EmptyChatState::syncCoreLine() {
 void EmptyChatState::syncSavedChatsLine() {
     const int chats = int(ChatHistory::shared().chats().size());
     m_saved->setContent(QStringLiteral("clock.arrow.circlepath"), savedChatsText(chats));
-    m_savedTile->setVisible(chats > 0);
+    // The centring row goes too, so no empty gap stays.
+    m_savedTile->parentWidget()->setVisible(chats > 0);
 }

@@ -37,6 +37,9 @@ QStringList symbolsTheChatShows() {
                     QStringLiteral("slider.horizontal.3"), QStringLiteral("square.and.pencil"), QStringLiteral("trash"),
                     QStringLiteral("pin.fill"), QStringLiteral("cup.and.saucer.fill"), QStringLiteral("globe"),
                     QStringLiteral("folder"), QStringLiteral("photo")});
+    symbols.append({QStringLiteral("mic.fill"), QStringLiteral("stop.fill"), QStringLiteral("stop.circle.fill"),
+                    QStringLiteral("waveform"), QStringLiteral("speaker.wave.2"), QStringLiteral("arrow.left.arrow.right"),
+                    QStringLiteral("trash")});
     symbols.removeDuplicates();
     return symbols;
 }

@@ -1,14 +1,13 @@
 #include "ui/chat/ChatHeader.h"
 
 #include "app/AvailabilityBanner.h"
-#include "app/Palette.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "ui/GlassButton.h"
 #include "ui/Look.h"
-#include "ui/Surface.h"
+#include "ui/GlassTile.h"
 #include "ui/SymbolLabel.h"
 
 #include <QHBoxLayout>
@@ -22,7 +21,7 @@ constexpr qreal tileRadius = 22;
 ChatHeader::ChatHeader(ChatModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(12, 4, 12, 6);
-    auto* tile = new Surface(Palette::aiBubble(), Surface::Corners::all(tileRadius), this);
+    auto* tile = new GlassTile(tileRadius, std::nullopt, this);
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 8, 14, 8);
     m_banner = new AvailabilityBanner(tile);

@@ -4,6 +4,8 @@
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
+#include "ui/AppBackdrop.h"
+#include "ui/GlassTile.h"
 #include "ui/Layouts.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatHistoryView.h"
@@ -14,6 +16,7 @@
 #include "ui/chat/MessageList.h"
 #include "ui/chat/SettingsPanel.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/chat/VoiceControls.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -73,6 +76,8 @@ ChatView::ChatView(QWidget* parent)
       m_model(new ChatModel(this)),
       m_examples(EmptyChatState::examples(Lang::ui())),
       m_dialogs{chooseAttachmentsWithDialog, chooseSavePathWithDialog} {
+    // Made first, so it lies under everything else.
+    m_backdrop = new AppBackdrop(this);
     auto* layout = Layouts::column(this, 0);
     m_header = new ChatHeader(*m_model, this);
     layout->addWidget(m_header);
@@ -98,6 +103,8 @@ ChatView::ChatView(QWidget* parent)
         if (!m_model->isBusy())
             m_model->saveChat();
     });
+    // After the saving above: talk mode reads the answer once the chat is saved.
+    m_voiceControls = new VoiceControls(*m_model, *m_inputBar, this);
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &ChatView::takeInboxItem);
     // A request that came before this view existed (the URL of the first start) is taken
     // too, once the window around the view is built.
@@ -134,6 +141,7 @@ void ChatView::dropEvent(QDropEvent* event) {
 void ChatView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_dropHighlight->setGeometry(rect());
+    m_backdrop->setGeometry(rect());
 }
 
 SettingsPanel* ChatView::settingsPanel() const {

@@ -15,12 +15,14 @@
 class ChatHeader;
 class ChatHistoryView;
 class ChatModel;
+class AppBackdrop;
 class DropHighlight;
 class EmptyChatState;
 class InputBar;
 class MessageList;
 class SettingsPanel;
 class SettingsView;
+class VoiceControls;
 
 // The chat tab: the header, the settings panel when open, the conversation (or the empty
 // chat's introduction), and the input bar; the saved-chats sheet opens over it. It owns
@@ -49,6 +51,7 @@ public:
     MessageList* messageList() const { return m_list; }
     InputBar* inputBar() const { return m_inputBar; }
     DropHighlight* dropHighlight() const { return m_dropHighlight; }
+    VoiceControls* voiceControls() const { return m_voiceControls; }
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // The phrase naming the language a text is to be translated into ("auf Englisch"):
@@ -85,5 +88,7 @@ private:
     MessageList* m_list;
     InputBar* m_inputBar;
     DropHighlight* m_dropHighlight;
+    AppBackdrop* m_backdrop;
+    VoiceControls* m_voiceControls;
     Dialogs m_dialogs;
 };

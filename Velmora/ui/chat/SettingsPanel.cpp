@@ -7,7 +7,8 @@
 #include "platform/lm/ModelLocator.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
-#include "ui/Surface.h"
+#include "ui/GlassTile.h"
+#include "ui/ThemePicker.h"
 #include "ui/settings/InstructionsField.h"
 #include "ui/settings/ModelFileButton.h"
 #include "ui/settings/PDFLogoSetting.h"
@@ -21,6 +22,7 @@
 
 namespace {
 constexpr qreal tileRadius = 22;
+constexpr int themePickerWidth = 360;
 const QColor failureRed = QColor::fromRgbF(0.86f, 0.2f, 0.18f);
 
 QLabel* caption(const QString& text, QWidget* parent) {
@@ -36,11 +38,14 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsPanel"));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(12, 0, 12, 8);
-    auto* tile = new Surface(Palette::aiBubble(), Surface::Corners::all(tileRadius), this);
+    auto* tile = new GlassTile(tileRadius, std::nullopt, this);
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
-    // The colour theme's caption ("Farbe" / "Colour" / "Färg") and picker go first, here.
+    column->addWidget(caption(Lang::t(QStringLiteral("Farbe"), QStringLiteral("Colour"), QStringLiteral("Färg")), tile));
+    auto* themes = new ThemePicker(tile);
+    themes->setMaximumWidth(themePickerWidth);
+    column->addWidget(themes, 0, Qt::AlignLeft);
 
     column->addWidget(caption(Lang::t(QStringLiteral("System-Prompt (gilt ab neuer Session)"),
                                       QStringLiteral("System prompt (applies from a new session)"),

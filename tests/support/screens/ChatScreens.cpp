@@ -1,6 +1,10 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
-// (scripts/screenshots). Usage: velmora-screens empty|answer|error|pictures|history|settings [--dark]
+// (scripts/screenshots). Usage: velmora-screens
+// empty|answer|error|pictures|history|settings|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS]
+// ("splash" holds the splash at MS milliseconds after its start, 1600 by default).
+#include "app/AppTheme.h"
 #include "app/RootView.h"
+#include "app/SplashView.h"
 #include "documents/ImageMaker.h"
 #include "engine/ChatModel.h"
 #include "memory/ChatHistory.h"
@@ -8,6 +12,10 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/lm/ScriptedModel.h"
+#include "translator/TranslatorModel.h"
+#include "translator/TranslatorView.h"
+#include "ui/GlassTile.h"
+#include "ui/ThemePicker.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatView.h"
 
@@ -20,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace {
@@ -73,6 +82,39 @@ void fillAnswer(ChatModel& model) {
     answer.coreSuggestions = {QStringLiteral("Lives in Malmö."), QStringLiteral("Uses about 300 kWh a month.")};
     model.setContextStatus(QStringLiteral("Memory loaded: Household (3 notes, 120/2000)"));
     model.setMessages({question, answer});
+}
+
+// Saved chats of the last days, one of them with a memory window of its own.
+void fillHistory() {
+    ContextStore& store = ContextStore::shared();
+    const ContextWindow household = *store.createWindow(QStringLiteral("Household"), 2000);
+    store.replaceAllNotes(household, {{QStringLiteral("Uses about 300 kWh a month."), 9},
+                                      {QStringLiteral("Lives in Malmö."), 6}});
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto save = [](const QString& question, const QString& answer, const QDateTime& when, const QSet<QUuid>& windows) {
+        ChatMessage asked(true, question);
+        asked.date = when.addSecs(-40);
+        ChatMessage answered(false, answer);
+        answered.date = when;
+        ChatHistory::shared().save(QUuid::createUuid(), {asked, answered}, windows);
+    };
+    save(QStringLiteral("Which electricity plan is cheapest at 300 kWh?"),
+         QStringLiteral("The **Rörligt** plan: about 465 kr a month, with spot prices that change every hour."),
+         now.addDays(-3), {household.id});
+    save(QStringLiteral("Translate into Swedish: Good morning"), QStringLiteral("**God morgon!**"), now.addDays(-1), {});
+    save(QStringLiteral("How does a heat pump work?"),
+         QStringLiteral("It moves heat from the outside air into the house, like a fridge working in reverse. A "
+                        "compressor raises the temperature of a refrigerant, which then warms the water of the heating."),
+         now.addSecs(-2 * 3600), {});
+}
+
+// The theme swatches on a glass tile over the chat, where a settings panel shows them.
+void showThemePicker(ChatView& chat) {
+    auto* tile = new GlassTile(22, std::nullopt, &chat);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->addWidget(new ThemePicker(tile));
+    tile->setGeometry(12, 70, 696, tile->sizeHint().height());
 }
 
 // A picture folder of six coloured photos, the photo library of this scene.
@@ -142,28 +184,20 @@ void fillError(ChatModel& model) {
                                   "and ask again."));
 }
 
-// Saved chats of the last days, one of them with a memory window of its own.
-void fillHistory() {
-    ContextStore& store = ContextStore::shared();
-    const ContextWindow household = *store.createWindow(QStringLiteral("Household"), 2000);
-    store.replaceAllNotes(household, {{QStringLiteral("Uses about 300 kWh a month."), 9},
-                                      {QStringLiteral("Lives in Malmö."), 6}});
-    const QDateTime now = QDateTime::currentDateTime();
-    const auto save = [](const QString& question, const QString& answer, const QDateTime& when, const QSet<QUuid>& windows) {
-        ChatMessage asked(true, question);
-        asked.date = when.addSecs(-40);
-        ChatMessage answered(false, answer);
-        answered.date = when;
-        ChatHistory::shared().save(QUuid::createUuid(), {asked, answered}, windows);
-    };
-    save(QStringLiteral("Which electricity plan is cheapest at 300 kWh?"),
-         QStringLiteral("The **Rörligt** plan: about 465 kr a month, with spot prices that change every hour."),
-         now.addDays(-3), {household.id});
-    save(QStringLiteral("Translate into Swedish: Good morning"), QStringLiteral("**God morgon!**"), now.addDays(-1), {});
-    save(QStringLiteral("How does a heat pump work?"),
-         QStringLiteral("It moves heat from the outside air into the house, like a fridge working in reverse. A "
-                        "compressor raises the temperature of a refrigerant, which then warms the water of the heating."),
-         now.addSecs(-2 * 3600), {});
+void fillTranslator(RootView& root) {
+    root.setCurrentIndex(RootView::translatorTab);
+    auto* view = static_cast<TranslatorView*>(root.widget(RootView::translatorTab));
+    TranslatorModel& model = view->model();
+    model.setFirst(TranslatorLanguage::byID(QStringLiteral("en-GB")));
+    model.setSecond(TranslatorLanguage::byID(QStringLiteral("sv-SE")));
+    model.setTurns({
+        TranslatorTurn(true, QStringLiteral("Excuse me, where is the central station?"),
+                       QStringLiteral("Ursäkta, var ligger centralstationen?")),
+        TranslatorTurn(false, QStringLiteral("Gå rakt fram och ta sedan andra gatan till vänster."),
+                       QStringLiteral("Go straight ahead and then take the second street on the left.")),
+        TranslatorTurn(true, QStringLiteral("Thank you! Is it far to walk?"), QStringLiteral("Tack! Är det långt att gå?")),
+        TranslatorTurn(false, QStringLiteral("Nej, ungefär tio minuter."), QStringLiteral("No, about ten minutes.")),
+    });
 }
 
 }
@@ -175,6 +209,15 @@ int main(int argc, char* argv[]) {
     if (arguments.contains(QStringLiteral("--dark")))
         QApplication::setPalette(darkPalette());
     const QString scene = arguments.value(1);
+    const qsizetype themeAt = arguments.indexOf(QStringLiteral("--theme"));
+    if (themeAt > 0) {
+        const std::optional<AppTheme> theme = AppTheme::fromRaw(arguments.value(themeAt + 1));
+        if (!theme) {
+            std::fputs("unknown theme\n", stderr);
+            return 2;
+        }
+        AppTheme::store(*theme);
+    }
 
     const auto model = ScriptedModel::install();
     const QTemporaryDir pictures;
@@ -186,10 +229,19 @@ int main(int argc, char* argv[]) {
         fillPictures(root.chatView()->model(), pictures.path());
     else if (scene == QLatin1String("error"))
         fillError(root.chatView()->model());
+    else if (scene == QLatin1String("translator"))
+        fillTranslator(root);
+    else if (scene == QLatin1String("memory"))
+        root.setCurrentIndex(RootView::coreKnowledgeTab);
+    else if (scene == QLatin1String("picker"))
+        showThemePicker(*root.chatView());
     else if (scene == QLatin1String("history"))
         fillHistory();
-    else if (scene != QLatin1String("empty") && scene != QLatin1String("settings")) {
-        std::fputs("usage: velmora-screens empty|answer|error|pictures|history|settings [--dark]\n", stderr);
+    else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("settings")) {
+        std::fputs("usage: velmora-screens empty|answer|error|pictures|history|settings|translator|memory|picker|splash "
+                   "[--dark] "
+                   "[--theme NAME] [--at MS]\n",
+                   stderr);
         return 2;
     }
     root.resize(720, 760);
@@ -199,5 +251,11 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(300, header->historyButton(), &QToolButton::click);
     if (scene == QLatin1String("settings"))
         QTimer::singleShot(300, header->settingsButton(), &QToolButton::click);
+    if (scene == QLatin1String("splash")) {
+        root.showSplash();
+        const qsizetype atAt = arguments.indexOf(QStringLiteral("--at"));
+        const qint64 at = atAt > 0 ? arguments.value(atAt + 1).toLongLong() : 1600;
+        root.splash()->setClock([at] { return at; });
+    }
     return app.exec();
 }

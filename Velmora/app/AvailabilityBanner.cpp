@@ -2,10 +2,12 @@
 
 #include "engine/Lang.h"
 #include "engine/ModelErrors.h"
+#include "platform/lm/ModelChoice.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
+#include "ui/settings/ModelFileButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,14 +19,20 @@ const QColor warningOrange = QColor::fromRgbF(0.95f, 0.55f, 0.1f);
 }
 
 AvailabilityBanner::AvailabilityBanner(QWidget* parent)
-    : QWidget(parent), m_symbolLabel(new QLabel(this)), m_text(new QLabel(this)) {
+    : QWidget(parent), m_symbolLabel(new QLabel(this)), m_text(new QLabel(this)), m_chooseModel(new ModelFileButton(this)) {
     auto* layout = Layouts::row(this, 5);
     layout->addWidget(m_symbolLabel);
     layout->addWidget(m_text);
+    layout->addSpacing(4);
+    layout->addWidget(m_chooseModel);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setFont(Look::font(Look::TextStyle::footnote));
     refresh();
     refreshWhenLoaded();
+    connect(&ModelChoice::shared(), &ModelChoice::modelChanged, this, [this] {
+        refresh();
+        refreshWhenLoaded();
+    });
 }
 
 QString AvailabilityBanner::text() const {
@@ -36,6 +44,9 @@ void AvailabilityBanner::refresh() {
     const QColor colour = availability.isAvailable() ? readyGreen : warningOrange;
     m_symbol = symbolFor(availability);
     m_text->setText(textFor(availability));
+    // Offered when there is no usable file, not while one is still loading.
+    m_chooseModel->setVisible(!availability.isAvailable()
+                              && availability.unavailableReason != ModelAvailability::Reason::modelNotReady);
     Look::setForeground(m_text, colour);
     const int size = QFontMetrics(m_text->font()).height();
     m_symbolLabel->setPixmap(Symbols::pixmap(m_symbol, size, colour, devicePixelRatioF()));

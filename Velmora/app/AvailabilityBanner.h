@@ -5,10 +5,11 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class ModelFileButton;
 class QLabel;
 
 // One line that says whether the local language model can answer: a green seal when it is
-// ready, else an orange warning with the reason.
+// ready, else an orange warning with the reason and the button to choose a model file.
 class AvailabilityBanner : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +17,7 @@ public:
 
     QString text() const;
     QString symbol() const { return m_symbol; }
+    ModelFileButton* modelFileButton() const { return m_chooseModel; }
     // Shows the availability as the model reports it now.
     void refresh();
 
@@ -28,5 +30,6 @@ private:
 
     QLabel* m_symbolLabel;
     QLabel* m_text;
+    ModelFileButton* m_chooseModel;
     QString m_symbol;
 };

@@ -43,7 +43,7 @@ AppSettings::AppSettings(const QString& settingsFile, QObject* parent)
 AppSettings::~AppSettings() = default;
 
 void AppSettings::setInstructions(const QString& instructions) {
-    UserDefaults::write(*m_settings, instructionsKey, instructions);
+    noteWrite(UserDefaults::write(*m_settings, instructionsKey, instructions));
     announceIfChanged(std::exchange(m_instructions, instructions) != instructions, &AppSettings::instructionsChanged);
 }
 
@@ -65,13 +65,17 @@ void AppSettings::setAutoUpdate(bool on) {
 
 void AppSettings::setUseLocation(bool on) {
     // The key belongs to the location preference; this object keeps no key of its own for it.
-    LocationPreference::setEnabled(*m_settings, on);
+    noteWrite(LocationPreference::setEnabled(*m_settings, on));
     announceIfChanged(std::exchange(m_useLocation, on) != on, &AppSettings::useLocationChanged);
 }
 
 void AppSettings::assignSwitch(bool& field, const QString& key, bool on, Signal changed) {
-    UserDefaults::write(*m_settings, key, on);
+    noteWrite(UserDefaults::write(*m_settings, key, on));
     announceIfChanged(std::exchange(field, on) != on, changed);
+}
+
+void AppSettings::noteWrite(bool written) {
+    announceIfChanged(std::exchange(m_writeFailed, !written) == written, &AppSettings::writeFailedChanged);
 }
 
 void AppSettings::announceIfChanged(bool changed, Signal signal) {

@@ -31,6 +31,8 @@ public:
     bool useWeb() const { return m_useWeb; }
     bool autoUpdate() const { return m_autoUpdate; }
     bool useLocation() const { return m_useLocation; }
+    // Whether the last write reached the settings file.
+    bool writeFailed() const { return m_writeFailed; }
 
     void setInstructions(const QString& instructions);
     void setUseTools(bool on);
@@ -46,11 +48,13 @@ signals:
     void useWebChanged();
     void autoUpdateChanged();
     void useLocationChanged();
+    void writeFailedChanged();
 
 private:
     using Signal = void (AppSettings::*)();
     void assignSwitch(bool& field, const QString& key, bool on, Signal changed);
     void announceIfChanged(bool changed, Signal signal);
+    void noteWrite(bool written);
 
     std::unique_ptr<QSettings> m_settings;
     QString m_instructions;
@@ -59,4 +63,5 @@ private:
     bool m_useWeb;
     bool m_autoUpdate;
     bool m_useLocation;
+    bool m_writeFailed = false;
 };

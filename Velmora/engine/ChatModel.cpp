@@ -7,6 +7,7 @@
 #include "memory/ContextStore.h"
 #include "pipeline/Turn.h"
 #include "pipeline/TurnWorkers.h"
+#include "platform/lm/ModelChoice.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Graphemes.h"
 
@@ -127,6 +128,12 @@ ChatModel::ChatModel(Clock clock, ChatTools::Maker toolMaker, QObject* parent)
       m_workers(std::make_unique<TurnWorkers>(TurnWorkers::standard(WebServices::fromSettings(), m_clock))),
       m_lang(Lang::ui()) {
     forwardSettingsSignals();
+    // A session keeps the model it was opened on; after a new model file the next turn
+    // opens one on the new model.
+    connect(&ModelChoice::shared(), &ModelChoice::modelChanged, this, [this] {
+        setSession(nullptr);
+        setFileSession(nullptr);
+    });
 }
 
 ChatModel::~ChatModel() = default;

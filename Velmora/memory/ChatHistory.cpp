@@ -115,6 +115,22 @@ QList<ContextWindow> ChatHistory::deleteAll() {
     return deleted;
 }
 
+QList<ContextWindow> ChatHistory::windowsGoingWith(const QList<QUuid>& chatIDs) const {
+    QSet<QUuid> going;
+    QSet<QUuid> staying;
+    for (const SavedChat& chat : m_chats) {
+        QSet<QUuid>& windows = chatIDs.contains(chat.id) ? going : staying;
+        for (const QUuid& id : chat.contextIDs)
+            windows.insert(id);
+    }
+    QList<ContextWindow> found;
+    for (const ContextWindow& window : m_store.windows()) {
+        if (going.contains(window.id) && !staying.contains(window.id) && !window.isCore())
+            found.append(window);
+    }
+    return found;
+}
+
 void ChatHistory::adoptOrphanContexts() {
     const QSet<QUuid> listed = listedWindowIDs();
     bool adopted = false;

@@ -40,6 +40,8 @@ public:
     // gives the windows it deleted.
     QList<ContextWindow> deleteChat(const QUuid& id);
     QList<ContextWindow> deleteAll();
+    // The memory windows that deleting these chats would delete, in the store's order.
+    QList<ContextWindow> windowsGoingWith(const QList<QUuid>& chatIDs) const;
     // Every regular memory window that no chat lists becomes a chat without messages.
     void adoptOrphanContexts();
     // The name of the chat's first regular window in the store's order.

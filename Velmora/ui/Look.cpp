@@ -7,6 +7,8 @@
 namespace {
 qreal scale(Look::TextStyle style) {
     switch (style) {
+    case Look::TextStyle::body:
+        return 1.0;
     case Look::TextStyle::callout:
         return 0.94;
     case Look::TextStyle::footnote:
@@ -17,6 +19,8 @@ qreal scale(Look::TextStyle style) {
         return 0.8;
     case Look::TextStyle::title3:
         return 1.3;
+    case Look::TextStyle::title2:
+        return 1.5;
     }
     return 1.0;
 }

@@ -8,7 +8,7 @@ class QWidget;
 // Text styles and the muted text colours shared by the screens, relative to the system's
 // font and palette.
 namespace Look {
-enum class TextStyle { callout, footnote, caption, caption2, title3 };
+enum class TextStyle { body, callout, footnote, caption, caption2, title3, title2 };
 
 QFont font(TextStyle style, QFont::Weight weight = QFont::Normal);
 QColor secondary();  // text colour for lesser lines

@@ -3,6 +3,7 @@
 #include "support/ScratchFolder.h"
 #include "tools/web/LocationPreference.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -110,6 +111,27 @@ TEST_F(AppSettingsTest, LocationGoesThroughTheLocationPreference) {
     settings.setUseLocation(false);
 
     EXPECT_FALSE(LocationPreference::enabled(*UserDefaults::open(copyFromDisk())));
+}
+
+TEST_F(AppSettingsTest, AWriteThatMissesTheFileIsReportedUntilOneReachesItAgain) {
+    AppSettings settings(file());
+    settings.setUseWeb(true);
+    QSignalSpy failed(&settings, &AppSettings::writeFailedChanged);
+    ASSERT_TRUE(QFile::rename(file(), file(QStringLiteral("kept.conf"))));
+    ASSERT_TRUE(QDir().mkpath(file()));  // a folder where the file belongs
+
+    settings.setInstructions(QStringLiteral("Kurz."));
+    EXPECT_TRUE(settings.writeFailed());
+    settings.setUseWiki(false);
+    EXPECT_TRUE(settings.writeFailed());
+    EXPECT_EQ(failed.count(), 1);
+
+    ASSERT_TRUE(QDir(file()).removeRecursively());
+    ASSERT_TRUE(QFile::rename(file(QStringLiteral("kept.conf")), file()));
+    settings.setUseWeb(false);
+    EXPECT_FALSE(settings.writeFailed());
+    EXPECT_EQ(failed.count(), 2);
+    EXPECT_FALSE(UserDefaults::switchValue(*UserDefaults::open(copyFromDisk()), QStringLiteral("useWeb")));
 }
 
 TEST(AppSettingsShared, IsOneInstanceOverTheUsersSettingsFile) {

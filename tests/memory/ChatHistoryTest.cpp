@@ -155,6 +155,23 @@ TEST_F(ChatHistoryTest, DeletingAChatDeletesTheWindowsOnlyItListedAndSaysWhichWi
     EXPECT_EQ(ChatsFile::decode(folder.read(chatsFile)), QList<SavedChat>{});
 }
 
+TEST_F(ChatHistoryTest, TheWindowsGoingWithChatsAreTheOnesTheirDeletionWouldDelete) {
+    const auto history = openHistory();
+    const ContextWindow core = *store->coreWindow();
+    const ContextWindow shared = addWindow(*store, "Geteilt", 1000);
+    const ContextWindow own = addWindow(*store, "Eigen", 1000);
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    history->save(first, exchange("Eins", now), {own.id, shared.id, core.id});
+    history->save(second, exchange("Zwei", now), {shared.id});
+
+    EXPECT_EQ(history->windowsGoingWith({first}), QList<ContextWindow>{own});
+    EXPECT_EQ(history->windowsGoingWith({first, second}), (QList<ContextWindow>{shared, own}));
+    EXPECT_TRUE(history->windowsGoingWith({QUuid::createUuid()}).isEmpty());
+    const QList<ContextWindow> foretold = history->windowsGoingWith({first});
+    EXPECT_EQ(foretold, history->deleteChat(first));
+}
+
 TEST_F(ChatHistoryTest, DeletingAnUnknownChatChangesNothingButStillWrites) {
     const auto history = openHistory();
     const ContextWindow window = addWindow(*store, "Reise", 1000);

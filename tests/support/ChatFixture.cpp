@@ -4,15 +4,14 @@
 #include "support/RecordingTool.h"
 #include "support/TestTasks.h"
 
-namespace {
-void restoreSettings() {
+void ChatFixture::restoreSettings() {
     AppSettings& settings = AppSettings::shared();
     settings.setInstructions(AppSettings::defaultInstructions);
     settings.setUseTools(true);
     settings.setUseWiki(true);
     settings.setUseWeb(true);
+    settings.setUseLocation(true);
     settings.setAutoUpdate(true);
-}
 }
 
 ChatFixture::ChatFixture() {

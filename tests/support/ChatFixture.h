@@ -12,6 +12,10 @@
 // A chat on the scripted model with known settings, a fixed "today" (Monday, 3 March
 // 2025 in Berlin) and tools that answer with fixed texts; clears the memory afterwards.
 class ChatFixture : public ::testing::Test {
+public:
+    // The default instructions and every switch on, as on a fresh installation.
+    static void restoreSettings();
+
 protected:
     ChatFixture();
     ~ChatFixture() override;

@@ -32,7 +32,11 @@ QStringList symbolsTheChatShows() {
                     QStringLiteral("xmark.circle.fill"), QStringLiteral("exclamationmark.triangle.fill"),
                     QStringLiteral("tray.full"), QStringLiteral("tray.and.arrow.down"), QStringLiteral("square.and.arrow.down"), QStringLiteral("square.and.arrow.up"), QStringLiteral("doc.viewfinder"), QStringLiteral("envelope"), QStringLiteral("person.fill"),
                     QStringLiteral("sparkles"), QStringLiteral("checkmark.seal.fill"), QStringLiteral("pin"),
-                    QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("character.bubble")});
+                    QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("character.bubble"),
+                    QStringLiteral("brain"), QStringLiteral("bubble.left"), QStringLiteral("clock.arrow.circlepath"),
+                    QStringLiteral("slider.horizontal.3"), QStringLiteral("square.and.pencil"), QStringLiteral("trash"),
+                    QStringLiteral("pin.fill"), QStringLiteral("cup.and.saucer.fill"), QStringLiteral("globe"),
+                    QStringLiteral("folder"), QStringLiteral("photo")});
     symbols.append({QStringLiteral("mic.fill"), QStringLiteral("stop.fill"), QStringLiteral("stop.circle.fill"),
                     QStringLiteral("waveform"), QStringLiteral("speaker.wave.2"), QStringLiteral("arrow.left.arrow.right"),
                     QStringLiteral("trash")});

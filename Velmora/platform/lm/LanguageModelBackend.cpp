@@ -6,6 +6,7 @@
 #include "platform/lm/UnavailableBackend.h"
 
 #include <QFileInfo>
+#include <QMutex>
 
 namespace {
 std::weak_ptr<LanguageModelBackend>& installedBackend() {
@@ -42,12 +43,31 @@ std::shared_ptr<LanguageModelBackend> LanguageModelBackend::forModelFile(const s
     return std::make_shared<LlamaBackend>(*path);
 }
 
+namespace {
+QMutex chosenLock;
+
+std::shared_ptr<LanguageModelBackend>& chosenBackend() {
+    static std::shared_ptr<LanguageModelBackend> chosen;
+    return chosen;
+}
+}
+
 std::shared_ptr<LanguageModelBackend> LanguageModelBackend::shared() {
     if (auto installed = installedBackend().lock()) {
         return installed;
     }
-    static const std::shared_ptr<LanguageModelBackend> chosen = chooseBackend();
-    return chosen;
+    const QMutexLocker locker(&chosenLock);
+    if (!chosenBackend()) {
+        chosenBackend() = chooseBackend();
+    }
+    return chosenBackend();
+}
+
+void LanguageModelBackend::reload() {
+    auto chosen = chooseBackend();
+    const QMutexLocker locker(&chosenLock);
+    // Sessions still holding the old backend keep it alive until they close.
+    chosenBackend().swap(chosen);
 }
 
 void LanguageModelBackend::install(const std::weak_ptr<LanguageModelBackend>& backend) {

@@ -58,6 +58,9 @@ public:
     // the environment and settings choose on first use.
     static std::shared_ptr<LanguageModelBackend> shared();
     static void install(const std::weak_ptr<LanguageModelBackend>& backend);
+    // Chooses the backend afresh from the environment and settings (a new model file);
+    // sessions opened before keep the backend they were opened on.
+    static void reload();
     // The model runtime over the file, or an unavailable backend saying why not.
     static std::shared_ptr<LanguageModelBackend> forModelFile(const std::optional<QString>& path);
 };

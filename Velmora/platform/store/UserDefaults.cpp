@@ -31,9 +31,14 @@ bool switchValue(const QSettings& settings, const QString& key) {
     return !(value.typeId() == QMetaType::QString && value.toString() == QLatin1String("false"));
 }
 
-void write(QSettings& settings, const QString& key, const QVariant& value) {
+bool write(QSettings& settings, const QString& key, const QVariant& value) {
     settings.setValue(key, value);
+    // A QSettings keeps its first error for good; a fresh one over the same file (sharing
+    // its pending changes) tells whether this write reached the disk.
+    QSettings writer(settings.fileName(), settings.format());
+    writer.sync();
     settings.sync();
+    return writer.status() == QSettings::NoError;
 }
 
 }

@@ -13,6 +13,7 @@ std::unique_ptr<QSettings> open(const QString& filePath = defaultFilePath());
 // Booleans as the words "true" and "false"; only those two count, so "yes", "1" or a
 // number read as no Boolean.
 bool switchValue(const QSettings& settings, const QString& key);
-// Stores and flushes at once, also when the value is unchanged.
-void write(QSettings& settings, const QString& key, const QVariant& value);
+// Stores and flushes at once, also when the value is unchanged; false when the file could
+// not be written.
+bool write(QSettings& settings, const QString& key, const QVariant& value);
 }

@@ -12,8 +12,8 @@ bool enabled(const QSettings& settings) {
     return UserDefaults::switchValue(settings, key);
 }
 
-void setEnabled(QSettings& settings, bool enabled) {
-    UserDefaults::write(settings, key, enabled);
+bool setEnabled(QSettings& settings, bool enabled) {
+    return UserDefaults::write(settings, key, enabled);
 }
 
 }

@@ -6,5 +6,6 @@
 // true unless the user switched it off.
 namespace LocationPreference {
 bool enabled(const QSettings& settings);
-void setEnabled(QSettings& settings, bool enabled);
+// False when the settings file could not be written.
+bool setEnabled(QSettings& settings, bool enabled);
 }

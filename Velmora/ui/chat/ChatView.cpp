@@ -1,32 +1,33 @@
 #include "ui/chat/ChatView.h"
 
-#include "app/AvailabilityBanner.h"
-#include "app/Palette.h"
+#include "engine/AppSettings.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
 #include "ui/AppBackdrop.h"
 #include "ui/GlassTile.h"
 #include "ui/Layouts.h"
+#include "ui/chat/ChatHeader.h"
+#include "ui/chat/ChatHistoryView.h"
 #include "ui/chat/DropHighlight.h"
+#include "ui/chat/EmptyChatState.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/SetAsideNotice.h"
+#include "ui/chat/SettingsPanel.h"
+#include "ui/settings/SettingsView.h"
 #include "ui/chat/VoiceControls.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QMimeData>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal headerRadius = 22;
 constexpr std::chrono::milliseconds scanMenuDelay{400};
 
 QList<QUrl> chooseAttachmentsWithDialog(QWidget* parent) {
@@ -74,14 +75,18 @@ QString translateInstruction(const AppInbox::Item& item) {
 ChatView::ChatView(QWidget* parent)
     : QWidget(parent),
       m_model(new ChatModel(this)),
+      m_examples(EmptyChatState::examples(Lang::ui())),
       m_dialogs{chooseAttachmentsWithDialog, chooseSavePathWithDialog} {
     // Made first, so it lies under everything else.
     m_backdrop = new AppBackdrop(this);
     auto* layout = Layouts::column(this, 0);
-    layout->addWidget(makeHeader());
+    m_header = new ChatHeader(*m_model, this);
+    layout->addWidget(m_header);
     m_setAsideNotice = new SetAsideNotice(SetAsideNotice::filesSetAsideAtStart(), this);
     layout->addWidget(m_setAsideNotice);
     m_list = new MessageList(*m_model, this);
+    m_emptyState = new EmptyChatState(*m_model, m_examples);
+    m_list->setEmptyState(m_emptyState);
     layout->addWidget(m_list, 1);
     m_inputBar = new InputBar(*m_model, this);
     layout->addWidget(m_inputBar);
@@ -94,6 +99,8 @@ ChatView::ChatView(QWidget* parent)
             [this] { attachImported(CameraImport::scan(QDateTime::currentDateTimeUtc())); });
     connect(m_inputBar, &InputBar::photoRequested, this,
             [this] { attachImported(CameraImport::photo(QDateTime::currentDateTimeUtc())); });
+    connect(m_header, &ChatHeader::historyRequested, this, &ChatView::showHistory);
+    connect(m_header, &ChatHeader::settingsToggled, this, &ChatView::toggleSettings);
     // Every turn is saved when it ends, also one that failed.
     connect(m_model, &ChatModel::isBusyChanged, this, [this] {
         if (!m_model->isBusy())
@@ -140,17 +147,45 @@ void ChatView::resizeEvent(QResizeEvent* event) {
     m_backdrop->setGeometry(rect());
 }
 
-QWidget* ChatView::makeHeader() {
-    auto* frame = new QWidget(this);
-    auto* outer = new QHBoxLayout(frame);
-    outer->setContentsMargins(12, 4, 12, 6);
-    auto* tile = new GlassTile(headerRadius, std::nullopt, frame);
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(14, 8, 14, 8);
-    row->addWidget(new AvailabilityBanner(tile));
-    row->addStretch(1);
-    outer->addWidget(tile);
-    return frame;
+SettingsPanel* ChatView::settingsPanel() const {
+    return m_settings;
+}
+
+ChatHistoryView* ChatView::historyView() const {
+    return m_history;
+}
+
+SettingsView* ChatView::settingsForm() const {
+    return m_settingsForm;
+}
+
+// In place under the header, the conversation gets less height meanwhile. Made afresh at
+// each opening, so it shows what the settings hold now.
+void ChatView::toggleSettings() {
+    if (m_settings) {
+        delete m_settings;
+        return;
+    }
+    m_settings = new SettingsPanel(this);
+    connect(m_settings, &SettingsPanel::moreRequested, this, &ChatView::showSettingsForm);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(m_header) + 1, m_settings);
+}
+
+void ChatView::showHistory() {
+    if (m_history)
+        return;
+    m_history = new ChatHistoryView([this](const SavedChat& chat) { m_model->open(chat); }, systemClock(), this);
+    m_history->setAttribute(Qt::WA_DeleteOnClose);
+    m_history->open();
+}
+
+void ChatView::showSettingsForm() {
+    if (m_settingsForm)
+        return;
+    m_settingsForm = new SettingsView(AppSettings::shared(), this);
+    m_settingsForm->setAttribute(Qt::WA_DeleteOnClose);
+    m_settingsForm->open();
 }
 
 void ChatView::takeInboxItem() {

@@ -5,20 +5,28 @@
 #include "documents/GeneratedFile.h"
 
 #include <QList>
+#include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class ChatHeader;
+class ChatHistoryView;
 class ChatModel;
 class AppBackdrop;
 class DropHighlight;
+class EmptyChatState;
 class InputBar;
 class MessageList;
 class SetAsideNotice;
+class SettingsPanel;
+class SettingsView;
 class VoiceControls;
 
-// The chat tab: the model's readiness on top, the conversation, and the input bar. It owns
+// The chat tab: the header, the settings panel when open, the conversation (or the empty
+// chat's introduction), and the input bar; the saved-chats sheet opens over it. It owns
 // the chat's model for as long as it lives, saves the chat whenever a turn ends, takes
 // dropped and picked files as attachments, and takes requests from outside (the app's
 // URLs) into its input, where they wait for the user's Send.
@@ -34,6 +42,13 @@ public:
     explicit ChatView(QWidget* parent = nullptr);
 
     ChatModel& model() { return *m_model; }
+    ChatHeader* header() const { return m_header; }
+    // The settings panel while it is open.
+    SettingsPanel* settingsPanel() const;
+    EmptyChatState* emptyState() const { return m_emptyState; }
+    // The open saved-chats sheet and settings form, if any.
+    ChatHistoryView* historyView() const;
+    SettingsView* settingsForm() const;
     MessageList* messageList() const { return m_list; }
     InputBar* inputBar() const { return m_inputBar; }
     DropHighlight* dropHighlight() const { return m_dropHighlight; }
@@ -53,7 +68,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* makeHeader();
+    void toggleSettings();
+    void showHistory();
+    void showSettingsForm();
     void takeInboxItem();
     QCoro::Task<> handleInbox(AppInbox::Item item);
     void focusInput();
@@ -64,6 +81,13 @@ private:
     QCoro::Task<> attachImported(QCoro::Task<CameraImport::Imported> importing);
 
     ChatModel* m_model;
+    // The example prompts of the UI language when the view was made.
+    QStringList m_examples;
+    ChatHeader* m_header;
+    QPointer<SettingsPanel> m_settings;
+    EmptyChatState* m_emptyState;
+    QPointer<ChatHistoryView> m_history;
+    QPointer<SettingsView> m_settingsForm;
     MessageList* m_list;
     InputBar* m_inputBar;
     DropHighlight* m_dropHighlight;

@@ -119,6 +119,18 @@ QString MessageList::statusText() const {
     return m_statusLine->isHidden() ? QString() : m_statusText->text();
 }
 
+// Rows are placed above it: it shows only while there are none.
+void MessageList::setEmptyState(QWidget* emptyState) {
+    m_emptyState = emptyState;
+    m_layout->insertWidget(m_layout->indexOf(m_statusLine) + 1, emptyState);
+    connect(&m_model, &ChatModel::messagesChanged, emptyState, [this] { syncEmptyState(); });
+    syncEmptyState();
+}
+
+void MessageList::syncEmptyState() {
+    m_emptyState->setVisible(m_model.messages().isEmpty());
+}
+
 QWidget* MessageList::makeStatusLine() {
     auto* capsule = new Surface(Palette::aiBubble());
     auto* layout = new QHBoxLayout(capsule);

@@ -29,6 +29,8 @@ public:
     // The shown error, or empty when the line is hidden.
     QString errorText() const;
     QString statusText() const;
+    // What the list shows while the conversation is empty, under the status line.
+    void setEmptyState(QWidget* emptyState);
 
 signals:
     void saveFileRequested(const GeneratedFile& file);
@@ -47,6 +49,7 @@ private:
     void startFollowing();
     QWidget* lastShown() const;
     void scrollToEnd();
+    void syncEmptyState();
 
     ChatModel& m_model;
     QVBoxLayout* m_layout;
@@ -54,6 +57,7 @@ private:
     QLabel* m_statusText;
     QWidget* m_errorLine;
     TextView* m_errorText;
+    QWidget* m_emptyState = nullptr;
     QHash<QUuid, MessageRow*> m_rows;
     std::optional<QString> m_lastText;
     qsizetype m_count = 0;

@@ -1,12 +1,12 @@
 #include "ui/memory/ContextActionsHost.h"
 
 #include "engine/Lang.h"
+#include "ui/Confirmation.h"
 #include "ui/memory/ContextActions.h"
 #include "ui/memory/MemoryLook.h"
 #include "ui/memory/RenameAlert.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 
 ContextActionsHost::ContextActionsHost(ContextActions& actions, QWidget* screen)
     : QObject(screen), m_actions(actions), m_screen(screen) {
@@ -75,23 +75,7 @@ void ContextActionsHost::forgetWhenFinished(QDialog* dialog) {
 
 QDialog* ContextActionsHost::confirmation(const QString& title, const QString& confirm, const QString& message,
                                           std::function<void()> onConfirm, std::function<void()> onClose) {
-    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, m_screen);
-    box->setObjectName(QStringLiteral("confirmation"));
-    box->setInformativeText(message);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* confirmButton = box->addButton(confirm, QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(
-        Lang::t(QStringLiteral("Abbrechen"), QStringLiteral("Cancel"), QStringLiteral("Avbryt")),
-        QMessageBox::RejectRole);
-    // Return must not destroy anything.
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::buttonClicked, box, [confirmButton, onConfirm](QAbstractButton* clicked) {
-        if (clicked == confirmButton)
-            onConfirm();
-    });
-    connect(box, &QDialog::finished, box, [onClose] { onClose(); });
+    QDialog* box = Confirmation::ask(m_screen, title, confirm, message, std::move(onConfirm), std::move(onClose));
     forgetWhenFinished(box);
-    box->open();
     return box;
 }

@@ -50,3 +50,28 @@ TEST(DateFormatter, SkeletonLetsTheLocaleChooseOrderAndPunctuation) {
 TEST(DateFormatter, InvalidMomentGivesNoText) {
     EXPECT_TRUE(DateFormatter::withPattern(QDateTime(), QStringLiteral("y"), QLocale(QStringLiteral("de_DE")), berlin).isEmpty());
 }
+
+TEST(DateFormatter, RelativeNamesTheLargestWholeUnitInTheLocalesWords) {
+    struct Case {
+        QDateTime moment;
+        const char* locale;
+        QString expected;
+    };
+    const QDateTime now(QDate(2025, 3, 12), QTime(15, 0), QTimeZone("Europe/Berlin"));
+    const Case cases[] = {
+        {now.addDays(-1), "de_DE", QStringLiteral("gestern")},
+        {now.addDays(-1), "en_GB", QStringLiteral("yesterday")},
+        {now.addDays(-1), "sv_SE", QStringLiteral("i går")},
+        {now.addSecs(-3 * 3600 - 59), "en_GB", QStringLiteral("3 hours ago")},
+        {now.addSecs(-3 * 3600), "de_DE", QStringLiteral("vor 3 Stunden")},
+        {now.addDays(-3), "sv_SE", QStringLiteral("för 3 dagar sedan")},
+        {now.addDays(-14), "en_GB", QStringLiteral("2 weeks ago")},
+        {now.addMonths(-2).addDays(-3), "en_GB", QStringLiteral("2 months ago")},
+        {now.addYears(-1), "de_DE", QStringLiteral("letztes Jahr")},
+        {now, "en_GB", QStringLiteral("now")},
+        {now.addDays(2), "en_GB", QStringLiteral("in 2 days")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DateFormatter::relative(c.moment, now, QLocale(QString::fromLatin1(c.locale))), c.expected)
+            << c.locale << " " << c.moment.toString(Qt::ISODate).toStdString();
+}

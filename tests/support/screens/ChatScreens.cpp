@@ -1,7 +1,7 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
 // (scripts/screenshots). Usage: velmora-screens
-// empty|answer|error|pictures|translator|attachment|nomodel|setaside|memory|picker|splash
-// [--dark] [--theme NAME] [--at MS]
+// empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|translator|memory|
+// picker|splash [--dark] [--theme NAME] [--at MS]
 // ("splash" holds the splash at MS milliseconds after its start, 1600 by default).
 #include "app/AppTheme.h"
 #include "app/RootView.h"
@@ -9,6 +9,8 @@
 #include "documents/ImageMaker.h"
 #include "engine/ChatModel.h"
 #include "engine/ModelErrors.h"
+#include "memory/ChatHistory.h"
+#include "memory/ContextStore.h"
 #include "platform/lm/ScriptedModel.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/store/DataFolder.h"
@@ -17,6 +19,7 @@
 #include "translator/TranslatorView.h"
 #include "ui/GlassTile.h"
 #include "ui/ThemePicker.h"
+#include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatView.h"
 
 #include <QApplication>
@@ -27,6 +30,8 @@
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -81,6 +86,30 @@ void fillAnswer(ChatModel& model) {
     answer.coreSuggestions = {QStringLiteral("Lives in Malmö."), QStringLiteral("Uses about 300 kWh a month.")};
     model.setContextStatus(QStringLiteral("Memory loaded: Household (3 notes, 120/2000)"));
     model.setMessages({question, answer});
+}
+
+// Saved chats of the last days, one of them with a memory window of its own.
+void fillHistory() {
+    ContextStore& store = ContextStore::shared();
+    const ContextWindow household = *store.createWindow(QStringLiteral("Household"), 2000);
+    store.replaceAllNotes(household, {{QStringLiteral("Uses about 300 kWh a month."), 9},
+                                      {QStringLiteral("Lives in Malmö."), 6}});
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto save = [](const QString& question, const QString& answer, const QDateTime& when, const QSet<QUuid>& windows) {
+        ChatMessage asked(true, question);
+        asked.date = when.addSecs(-40);
+        ChatMessage answered(false, answer);
+        answered.date = when;
+        ChatHistory::shared().save(QUuid::createUuid(), {asked, answered}, windows);
+    };
+    save(QStringLiteral("Which electricity plan is cheapest at 300 kWh?"),
+         QStringLiteral("The **Rörligt** plan: about 465 kr a month, with spot prices that change every hour."),
+         now.addDays(-3), {household.id});
+    save(QStringLiteral("Translate into Swedish: Good morning"), QStringLiteral("**God morgon!**"), now.addDays(-1), {});
+    save(QStringLiteral("How does a heat pump work?"),
+         QStringLiteral("It moves heat from the outside air into the house, like a fridge working in reverse. A "
+                        "compressor raises the temperature of a refrigerant, which then warms the water of the heating."),
+         now.addSecs(-2 * 3600), {});
 }
 
 // The theme swatches on a glass tile over the chat, where a settings panel shows them.
@@ -249,14 +278,22 @@ int main(int argc, char* argv[]) {
         root.setCurrentIndex(RootView::coreKnowledgeTab);
     else if (scene == QLatin1String("picker"))
         showThemePicker(*root.chatView());
-    else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")) {
-        std::fputs("usage: velmora-screens empty|answer|error|pictures|translator|attachment|nomodel|setaside|memory|"
-                   "picker|splash [--dark] [--theme NAME] [--at MS]\n",
+    else if (scene == QLatin1String("history"))
+        fillHistory();
+    else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")
+             && scene != QLatin1String("settings")) {
+        std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|"
+                   "translator|memory|picker|splash [--dark] [--theme NAME] [--at MS]\n",
                    stderr);
         return 2;
     }
     root.resize(720, 760);
     root.show();
+    ChatHeader* header = root.chatView()->header();
+    if (scene == QLatin1String("history"))
+        QTimer::singleShot(300, header->historyButton(), &QToolButton::click);
+    if (scene == QLatin1String("settings"))
+        QTimer::singleShot(300, header->settingsButton(), &QToolButton::click);
     if (scene == QLatin1String("splash")) {
         root.showSplash();
         const qsizetype atAt = arguments.indexOf(QStringLiteral("--at"));

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "memory/Clock.h"
+#include "memory/SavedChat.h"
+
+#include <QDialog>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QUuid>
+#include <functional>
+
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class SavedChatRow;
+
+// The saved-chats sheet: every saved chat, newest first. A click opens one and closes the
+// sheet; one chat, the marked ones (Delete key) or all of them can be deleted, each time
+// after a question that names the memory windows and notes that go with them.
+class ChatHistoryView : public QDialog {
+    Q_OBJECT
+public:
+    using OpenAction = std::function<void(const SavedChat&)>;
+
+    explicit ChatHistoryView(OpenAction onOpen, Clock clock = systemClock(), QWidget* parent = nullptr);
+
+    QList<SavedChatRow*> rows() const { return m_rows; }
+    QToolButton* deleteAllButton() const { return m_deleteAll; }
+    QToolButton* doneButton() const { return m_done; }
+    // The open question before a deletion, if any.
+    QMessageBox* confirmation() const { return m_confirmation; }
+
+    // Asks first, then deletes these chats one after another.
+    void askToDelete(const QList<QUuid>& chatIDs);
+    void askToDeleteAll();
+    // What a deletion of these chats takes along, in the UI language.
+    static QString consequences(const QList<QUuid>& chatIDs);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* makeHeaderBar();
+    QWidget* makeEmptyContent();
+    void syncRows();
+    void openChat(const SavedChat& chat);
+    QList<QUuid> markedChats() const;
+    void confirm(const QString& title, const QString& action, const QList<QUuid>& chatIDs,
+                 std::function<void()> onConfirm);
+
+    OpenAction m_onOpen;
+    Clock m_clock;
+    QToolButton* m_deleteAll;
+    QToolButton* m_done;
+    QStackedWidget* m_content;
+    QVBoxLayout* m_list;
+    QList<SavedChatRow*> m_rows;
+    QPointer<QMessageBox> m_confirmation;
+};

@@ -1,0 +1,124 @@
+#include "ui/chat/SavedChatRow.h"
+
+#include "app/Palette.h"
+#include "engine/Lang.h"
+#include "platform/text/DateFormatter.h"
+#include "ui/ElidedLabel.h"
+#include "ui/Look.h"
+#include "ui/SymbolLabel.h"
+#include "ui/Symbols.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal radius = 20;
+// About two lines of the caption font across the sheet.
+constexpr qsizetype previewLength = 150;
+
+QLabel* line(const QString& text, Look::TextStyle style, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Look::font(style));
+    Look::setForeground(label, colour);
+    return label;
+}
+}
+
+SavedChatRow::SavedChatRow(const SavedChat& chat, const std::optional<QString>& memoryName, const QDateTime& now,
+                           QWidget* parent)
+    : QWidget(parent), m_chat(chat) {
+    setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 10, 14, 10);
+    column->setSpacing(3);
+
+    auto* title = new ElidedLabel(chat.title, this);
+    title->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
+    column->addWidget(title);
+    if (memoryName && *memoryName != chat.title) {
+        auto* memory = new SymbolLabel(Look::TextStyle::caption, Palette::user(), this);
+        memory->setContent(QStringLiteral("brain"), *memoryName);
+        column->addWidget(memory);
+    }
+    if (const std::optional<QString> text = preview(chat)) {
+        const QString shortened = text->size() > previewLength ? text->left(previewLength) + u'…' : *text;
+        QLabel* previewLine = line(shortened, Look::TextStyle::caption, Look::secondary(), this);
+        previewLine->setWordWrap(true);
+        previewLine->setMaximumHeight(2 * QFontMetrics(previewLine->font()).lineSpacing() + 2);
+        column->addWidget(previewLine);
+    }
+    column->addWidget(line(DateFormatter::relative(chat.date, now, Lang::ui().locale()), Look::TextStyle::caption2,
+                           Look::tertiary(), this));
+}
+
+std::optional<QString> SavedChatRow::preview(const SavedChat& chat) {
+    for (auto message = chat.messages.crbegin(); message != chat.messages.crend(); ++message) {
+        if (!message->isUser)
+            return QString(message->text).remove(QStringLiteral("**"));
+    }
+    return std::nullopt;
+}
+
+void SavedChatRow::setMarked(bool marked) {
+    m_marked = marked;
+    update();
+}
+
+QStringList SavedChatRow::shownLines() const {
+    QStringList lines;
+    for (const QObject* child : children()) {
+        if (const auto* label = qobject_cast<const ElidedLabel*>(child))
+            lines.append(label->fullText());
+        else if (const auto* symbolLabel = qobject_cast<const SymbolLabel*>(child))
+            lines.append(symbolLabel->text());
+        else if (const auto* plain = qobject_cast<const QLabel*>(child))
+            lines.append(plain->text());
+    }
+    return lines;
+}
+
+void SavedChatRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(tile, Palette::aiBubble());
+    if (m_marked) {
+        QColor mark = Palette::user();
+        mark.setAlphaF(0.22f);
+        painter.fillPath(tile, mark);
+        painter.setPen(QPen(Palette::user(), 1.5));
+        painter.drawPath(tile);
+    }
+}
+
+// Taken, so that the release comes here too.
+void SavedChatRow::mousePressEvent(QMouseEvent* event) {
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void SavedChatRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+        setMarked(!m_marked);
+    else
+        emit openRequested();
+}
+
+void SavedChatRow::contextMenuEvent(QContextMenuEvent* event) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* remove = menu->addAction(Symbols::icon(QStringLiteral("trash"), 16, QColor::fromRgbF(0.86f, 0.2f, 0.18f),
+                                                   devicePixelRatioF()),
+                                     Lang::t(QStringLiteral("Löschen"), QStringLiteral("Delete"), QStringLiteral("Radera")));
+    remove->setObjectName(QStringLiteral("deleteChat"));
+    connect(remove, &QAction::triggered, this, &SavedChatRow::deleteRequested);
+    menu->popup(event->globalPos());
+}

@@ -1,0 +1,132 @@
+#include "ui/chat/SettingsPanel.h"
+
+#include "app/Palette.h"
+#include "engine/AppSettings.h"
+#include "engine/Lang.h"
+#include "platform/lm/ModelChoice.h"
+#include "platform/lm/ModelLocator.h"
+#include "ui/Layouts.h"
+#include "ui/Look.h"
+#include "ui/GlassTile.h"
+#include "ui/ThemePicker.h"
+#include "ui/settings/InstructionsField.h"
+#include "ui/settings/ModelFileButton.h"
+#include "ui/settings/PDFLogoSetting.h"
+#include "ui/settings/SettingsToggles.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal tileRadius = 22;
+constexpr int themePickerWidth = 360;
+const QColor failureRed = QColor::fromRgbF(0.86f, 0.2f, 0.18f);
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(Look::font(Look::TextStyle::caption));
+    Look::setForeground(label, Look::secondary());
+    label->setWordWrap(true);
+    return label;
+}
+}
+
+SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("settingsPanel"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(12, 0, 12, 8);
+    auto* tile = new GlassTile(tileRadius, std::nullopt, this);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+    column->addWidget(caption(Lang::t(QStringLiteral("Farbe"), QStringLiteral("Colour"), QStringLiteral("Färg")), tile));
+    auto* themes = new ThemePicker(tile);
+    themes->setMaximumWidth(themePickerWidth);
+    column->addWidget(themes, 0, Qt::AlignLeft);
+
+    column->addWidget(caption(Lang::t(QStringLiteral("System-Prompt (gilt ab neuer Session)"),
+                                      QStringLiteral("System prompt (applies from a new session)"),
+                                      QStringLiteral("Systemprompt (gäller från ny session)")),
+                              tile));
+    // The chat model's instructions are the shared settings' ones; sessions read them when
+    // they begin.
+    m_instructions = new InstructionsField(AppSettings::shared(), 2, 6, tile);
+    column->addWidget(m_instructions);
+    m_writeFailure = new QLabel(Lang::t(QStringLiteral("Die Einstellungen ließen sich nicht speichern."),
+                                        QStringLiteral("Couldn't save the settings."),
+                                        QStringLiteral("Inställningarna kunde inte sparas.")),
+                                tile);
+    m_writeFailure->setObjectName(QStringLiteral("settingsWriteFailure"));
+    m_writeFailure->setFont(Look::font(Look::TextStyle::caption));
+    Look::setForeground(m_writeFailure, failureRed);
+    column->addWidget(m_writeFailure);
+
+    m_toggles = new SettingsToggles(AppSettings::shared(), tile);
+    column->addWidget(m_toggles);
+
+    QLabel* logoCaption = caption(Lang::t(QStringLiteral("Logo für PDFs (oben links auf Briefen und Dokumenten, ohne Logo neutral)"),
+                                          QStringLiteral("Logo for PDFs (top left on letters and documents; neutral without)"),
+                                          QStringLiteral("Logga för PDF (uppe till vänster på brev och dokument, neutralt utan)")),
+                                  tile);
+    logoCaption->setContentsMargins(0, 4, 0, 0);
+    column->addWidget(logoCaption);
+    m_logo = new PDFLogoSetting(tile);
+    column->addWidget(m_logo);
+
+    column->addWidget(makeModelRow(tile));
+    m_more = new QToolButton(tile);
+    m_more->setObjectName(QStringLiteral("moreSettings"));
+    m_more->setText(Lang::t(QStringLiteral("Weitere Einstellungen und Info …"), QStringLiteral("More settings and about …"),
+                            QStringLiteral("Fler inställningar och om …")));
+    m_more->setAutoRaise(true);
+    m_more->setCursor(Qt::PointingHandCursor);
+    Look::setForeground(m_more, Palette::user());
+    column->addWidget(m_more, 0, Qt::AlignLeft);
+    outer->addWidget(tile);
+
+    connect(&AppSettings::shared(), &AppSettings::writeFailedChanged, this, &SettingsPanel::syncWriteFailure);
+    connect(&ModelChoice::shared(), &ModelChoice::modelChanged, this, &SettingsPanel::syncModelFile);
+    connect(m_more, &QToolButton::clicked, this, &SettingsPanel::moreRequested);
+    syncWriteFailure();
+    syncModelFile();
+}
+
+QString SettingsPanel::shownWriteFailure() const {
+    return m_writeFailure->isHidden() ? QString() : m_writeFailure->text();
+}
+
+QWidget* SettingsPanel::makeModelRow(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = Layouts::column(box, 4);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->addWidget(caption(Lang::t(QStringLiteral("Sprachmodell (GGUF-Datei, wird sofort geladen)"),
+                                      QStringLiteral("Language model (GGUF file, loaded at once)"),
+                                      QStringLiteral("Språkmodell (GGUF-fil, laddas direkt)")),
+                              box));
+    auto* row = new QWidget(box);
+    auto* rowLayout = Layouts::row(row, 10);
+    m_modelFile = new QLabel(row);
+    m_modelFile->setObjectName(QStringLiteral("modelFile"));
+    m_modelFile->setTextFormat(Qt::PlainText);
+    m_modelFile->setFont(Look::font(Look::TextStyle::callout));
+    m_chooseModel = new ModelFileButton(row);
+    rowLayout->addWidget(m_modelFile, 1);
+    rowLayout->addWidget(m_chooseModel);
+    column->addWidget(row);
+    return box;
+}
+
+void SettingsPanel::syncModelFile() {
+    const std::optional<QString> path = ModelLocator::modelPath();
+    m_modelFile->setText(path ? QFileInfo(*path).fileName()
+                              : Lang::t(QStringLiteral("keine Modelldatei"), QStringLiteral("no model file"),
+                                        QStringLiteral("ingen modellfil")));
+    m_modelFile->setToolTip(path.value_or(QString()));
+}
+
+void SettingsPanel::syncWriteFailure() {
+    m_writeFailure->setVisible(AppSettings::shared().writeFailed());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class InstructionsField;
+class ModelFileButton;
+class PDFLogoSetting;
+class QLabel;
+class QToolButton;
+class SettingsToggles;
+
+// The settings that open in place under the chat's header: the instructions every new
+// session starts with, the tool switches, the PDF logo and the model file, and a link to
+// the whole settings form. Every change is stored at once.
+class SettingsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPanel(QWidget* parent = nullptr);
+
+    InstructionsField* instructionsField() const { return m_instructions; }
+    SettingsToggles* toggles() const { return m_toggles; }
+    PDFLogoSetting* logoSetting() const { return m_logo; }
+    ModelFileButton* modelFileButton() const { return m_chooseModel; }
+    QToolButton* moreLink() const { return m_more; }
+    // The red line shown while the settings file cannot be written; empty when hidden.
+    QString shownWriteFailure() const;
+
+signals:
+    void moreRequested();
+
+private:
+    QWidget* makeModelRow(QWidget* parent);
+    void syncModelFile();
+    void syncWriteFailure();
+
+    InstructionsField* m_instructions;
+    QLabel* m_writeFailure;
+    SettingsToggles* m_toggles;
+    PDFLogoSetting* m_logo;
+    QLabel* m_modelFile;
+    ModelFileButton* m_chooseModel;
+    QToolButton* m_more;
+};

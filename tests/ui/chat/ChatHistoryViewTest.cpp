@@ -1,0 +1,190 @@
+#include "ChatFrame.h"
+#include "support/QtPrinters.h"
+#include "support/UiLanguage.h"
+#include "ui/SymbolLabel.h"
+#include "ui/chat/ChatHeader.h"
+#include "ui/chat/ChatHistoryView.h"
+#include "ui/chat/SavedChatRow.h"
+
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTimeZone>
+#include <QToolButton>
+
+using namespace ChatFrame;
+
+namespace {
+
+const QDateTime now(QDate(2025, 3, 12), QTime(15, 0), QTimeZone("Europe/Berlin"));
+
+ChatMessage message(bool isUser, const QString& text, const QDateTime& date) {
+    ChatMessage made(isUser, text);
+    made.date = date;
+    return made;
+}
+
+class ChatHistoryViewTest : public FrameTest {
+protected:
+    // Saved in this order, so the last one is the newest.
+    QUuid save(const QString& question, const QString& reply, const QDateTime& date, const QSet<QUuid>& windows = {}) {
+        const QUuid id = QUuid::createUuid();
+        QList<ChatMessage> messages{message(true, question, date.addSecs(-30))};
+        if (!reply.isEmpty())
+            messages.append(message(false, reply, date));
+        ChatHistory::shared().save(id, messages, windows);
+        return id;
+    }
+    QList<QUuid> savedIDs() const {
+        QList<QUuid> ids;
+        for (const SavedChat& chat : ChatHistory::shared().chats())
+            ids.append(chat.id);
+        return ids;
+    }
+    std::unique_ptr<ChatHistoryView> openSheet(ChatHistoryView::OpenAction onOpen = [](const SavedChat&) {}) {
+        auto sheet = std::make_unique<ChatHistoryView>(std::move(onOpen), [] { return now; });
+        sheet->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        return sheet;
+    }
+    void rightClickDelete(SavedChatRow* row) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), row->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(row, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* remove = menu->findChild<QAction*>(QStringLiteral("deleteChat"));
+        ASSERT_NE(remove, nullptr);
+        remove->trigger();
+        menu->close();
+    }
+};
+
+}
+
+TEST_F(ChatHistoryViewTest, ListsTheChatsNewestFirstWithMemoryPreviewAndRelativeDate) {
+    const UiLanguage german(Lang::de);
+    const ContextWindow household = windowWithNotes(QStringLiteral("Haushalt"), 2);
+    save(QStringLiteral("Was kostet Strom?"), QStringLiteral("Etwa **40 Cent** je *kWh*."), now.addDays(-1), {household.id});
+    save(QStringLiteral("Nur ich"), QString(), now.addSecs(-2 * 3600));
+    ContextStore::shared().ensureCore();
+    save(QStringLiteral("Haushalt"), QStringLiteral("Gern."), now.addSecs(-60),
+         {household.id, ContextStore::shared().coreWindow()->id});
+
+    const auto sheet = openSheet();
+    ASSERT_EQ(sheet->rows().size(), 3);
+    EXPECT_EQ(sheet->rows().at(0)->shownLines(), (QStringList{QStringLiteral("Haushalt"), QStringLiteral("Gern."),
+                                                              QStringLiteral("vor 1 Minute")}))
+        << "a memory name equal to the title is not repeated";
+    EXPECT_EQ(sheet->rows().at(1)->shownLines(), (QStringList{QStringLiteral("Nur ich"), QStringLiteral("vor 2 Stunden")}));
+    EXPECT_EQ(sheet->rows().at(2)->shownLines(),
+              (QStringList{QStringLiteral("Was kostet Strom?"), QStringLiteral("Haushalt"),
+                           QStringLiteral("Etwa 40 Cent je *kWh*."), QStringLiteral("gestern")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->rows().at(2)->height() > 40; })) << "laid out";
+    EXPECT_TRUE(sheet->deleteAllButton()->isEnabled());
+}
+
+TEST_F(ChatHistoryViewTest, OpeningAChatRestoresItsMessagesAndWindowsAndClosesTheSheet) {
+    const UiLanguage german(Lang::de);
+    const ContextWindow household = windowWithNotes(QStringLiteral("Haushalt"), 1);
+    const QUuid chosen = save(QStringLiteral("Was kostet Strom?"), QStringLiteral("Etwa 40 Cent."), now, {household.id});
+    save(QStringLiteral("Anderes"), QStringLiteral("Ja."), now);
+    ChatView view;
+    show(view);
+
+    QTest::mouseClick(view.header()->historyButton(), Qt::LeftButton);
+    ASSERT_NE(view.historyView(), nullptr);
+    ASSERT_EQ(view.historyView()->rows().size(), 2);
+    QTest::mouseClick(view.historyView()->rows().at(1), Qt::LeftButton);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.historyView() == nullptr; }));
+    EXPECT_EQ(view.model().chatID(), chosen);
+    ASSERT_EQ(view.model().messages().size(), 2);
+    EXPECT_EQ(view.model().messages().at(1).text, QStringLiteral("Etwa 40 Cent."));
+    EXPECT_EQ(view.model().contextIDs(), QSet<QUuid>{household.id});
+    EXPECT_EQ(view.header()->memoryLabel()->text(), QStringLiteral("Haushalt · 1 Notizen"));
+}
+
+TEST_F(ChatHistoryViewTest, DeletingOneChatAsksFirstAndNamesTheWindowsAndNotesThatGo) {
+    const UiLanguage german(Lang::de);
+    const ContextWindow household = windowWithNotes(QStringLiteral("Haushalt"), 2);
+    const ContextWindow trip = windowWithNotes(QStringLiteral("Reise"), 1);
+    const QUuid kept = save(QStringLiteral("Urlaub?"), QStringLiteral("Ja."), now, {trip.id});
+    const QUuid going = save(QStringLiteral("Strom?"), QStringLiteral("Teuer."), now, {household.id, trip.id});
+    const auto sheet = openSheet();
+
+    rightClickDelete(sheet->rows().at(0));
+    QMessageBox* box = confirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Chat löschen?"));
+    EXPECT_EQ(box->informativeText(),
+              QStringLiteral("Mit gelöscht werden diese Gedächtnisfenster und ihre Notizen: »Haushalt« mit 2 Notizen."));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(savedIDs(), (QList<QUuid>{going, kept})) << "Return cancels";
+
+    rightClickDelete(sheet->rows().at(0));
+    ASSERT_NE(confirmation(), nullptr);
+    buttonOf(confirmation(), QMessageBox::DestructiveRole)->click();
+    EXPECT_EQ(savedIDs(), QList<QUuid>{kept});
+    EXPECT_EQ(sheet->rows().size(), 1);
+    EXPECT_EQ(ContextStore::shared().regularWindows(), QList<ContextWindow>{trip});
+
+    rightClickDelete(sheet->rows().at(0));
+    EXPECT_EQ(confirmation()->informativeText(),
+              QStringLiteral("Mit gelöscht werden diese Gedächtnisfenster und ihre Notizen: »Reise« mit 1 Notiz."));
+}
+
+TEST_F(ChatHistoryViewTest, DeletingTheMarkedChatsDeletesExactlyThose) {
+    const UiLanguage english(Lang::en);
+    save(QStringLiteral("Eins"), QStringLiteral("1"), now);
+    const QUuid middle = save(QStringLiteral("Zwei"), QStringLiteral("2"), now);
+    save(QStringLiteral("Drei"), QStringLiteral("3"), now);
+    const auto sheet = openSheet();
+
+    QTest::mouseClick(sheet->rows().at(0), Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseClick(sheet->rows().at(2), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(sheet->isVisible()) << "marking opens nothing";
+    QTest::keyClick(sheet.get(), Qt::Key_Delete);
+
+    ASSERT_NE(confirmation(), nullptr);
+    EXPECT_EQ(confirmation()->text(), QStringLiteral("Delete 2 chats?"));
+    EXPECT_EQ(confirmation()->informativeText(), QStringLiteral("Memory windows and notes stay."));
+    buttonOf(confirmation(), QMessageBox::DestructiveRole)->click();
+    EXPECT_EQ(savedIDs(), QList<QUuid>{middle});
+}
+
+TEST_F(ChatHistoryViewTest, DeleteAllAsksFirstThenEmptiesTheListAndTheFile) {
+    const UiLanguage swedish(Lang::sv);
+    const ContextWindow household = windowWithNotes(QStringLiteral("Hushåll"), 3);
+    save(QStringLiteral("Eins"), QStringLiteral("1"), now, {household.id});
+    save(QStringLiteral("Zwei"), QStringLiteral("2"), now);
+    const auto sheet = openSheet();
+
+    QTest::mouseClick(sheet->deleteAllButton(), Qt::LeftButton);
+    ASSERT_NE(confirmation(), nullptr);
+    EXPECT_EQ(confirmation()->text(), QStringLiteral("Radera alla chattar?"));
+    EXPECT_EQ(buttonOf(confirmation(), QMessageBox::DestructiveRole)->text(), QStringLiteral("Radera alla"));
+    EXPECT_EQ(confirmation()->informativeText(),
+              QStringLiteral("Dessa minnesfönster och deras anteckningar raderas också: »Hushåll« med 3 anteckningar."));
+    QTest::keyClick(confirmation(), Qt::Key_Escape);
+    EXPECT_EQ(ChatHistory::shared().chats().size(), 2);
+
+    QTest::mouseClick(sheet->deleteAllButton(), Qt::LeftButton);
+    buttonOf(confirmation(), QMessageBox::DestructiveRole)->click();
+    EXPECT_TRUE(ChatHistory::shared().chats().isEmpty());
+    EXPECT_TRUE(ContextStore::shared().regularWindows().isEmpty());
+    EXPECT_TRUE(sheet->rows().isEmpty());
+    EXPECT_FALSE(sheet->deleteAllButton()->isEnabled());
+    EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("noChats"))->isVisible());
+    EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
+
+    QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(ChatHistoryViewTest, AnEmptyHistorySaysSoAndReturnCloses) {
+    const UiLanguage english(Lang::en);
+    const auto sheet = openSheet();
+    EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("noChats"))->isVisible());
+    EXPECT_FALSE(sheet->deleteAllButton()->isEnabled());
+    QTest::keyClick(sheet.get(), Qt::Key_Return);
+    EXPECT_FALSE(sheet->isVisible());
+}

@@ -53,6 +53,7 @@ public:
     // the environment and settings choose on first use.
     static std::shared_ptr<LanguageModelBackend> shared();
     static void install(const std::weak_ptr<LanguageModelBackend>& backend);
-    // The model runtime over the file, or an unavailable backend saying why not.
+    // The model runtime over the file (with its image projector, when one is found), or an
+    // unavailable backend saying why not.
     static std::shared_ptr<LanguageModelBackend> forModelFile(const std::optional<QString>& path);
 };

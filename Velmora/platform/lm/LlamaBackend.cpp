@@ -2,6 +2,7 @@
 
 #include "platform/lm/GenerationError.h"
 
+#include <QDebug>
 #include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
 
@@ -27,6 +28,9 @@ LlamaBackend::LlamaBackend(const QString& path, const LlamaEngine::Settings& set
     m_loading = QtConcurrent::run(&m_modelThread, [this, path, settings] {
         try {
             m_engine = std::make_shared<LlamaEngine>(path, settings);
+            if (!m_engine->imageError().isEmpty()) {
+                qWarning().noquote() << m_engine->imageError();
+            }
         } catch (const std::exception& error) {
             m_loadError = QString::fromStdString(error.what());
         }
@@ -65,6 +69,16 @@ QCoro::Task<std::shared_ptr<LlamaEngine>> LlamaBackend::readyEngine() {
 int LlamaBackend::slotContext() const {
     const auto loaded = engine();
     return loaded ? loaded->slotContext() : 0;
+}
+
+bool LlamaBackend::supportsImages() {
+    const auto loaded = engine();
+    return loaded && loaded->seesImages();
+}
+
+QString LlamaBackend::imageError() const {
+    const auto loaded = engine();
+    return loaded ? loaded->imageError() : QString();
 }
 
 int LlamaBackend::threads() const {

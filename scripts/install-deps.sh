@@ -13,7 +13,10 @@ packages=(
   libpoppler-qt6-dev zlib1g-dev libzip-dev antiword
   libgmime-3.0-dev libexiv2-dev
   tesseract-ocr poppler-utils
-  xdg-utils libsane-dev qt6-multimedia-dev
+  xdg-utils libsane-dev qt6-multimedia-dev libespeak-ng-dev espeak-ng-data
+  libpocketsphinx-dev pocketsphinx-en-us pocketsphinx-testdata
+  desktop-file-utils appstream file
+  xvfb xauth imagemagick
 )
 
 missing=()

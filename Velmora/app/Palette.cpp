@@ -1,13 +1,9 @@
 #include "app/Palette.h"
 
+#include "app/AppTheme.h"
+
 #include <QGuiApplication>
 #include <QPalette>
-
-namespace {
-QColor fromUnit(double red, double green, double blue, double alpha = 1.0) {
-    return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha));
-}
-}
 
 namespace Palette {
 
@@ -21,20 +17,25 @@ QColor user() {
 }
 
 QColor ai() {
-    return fromUnit(0.82, 0.36, 0.86);
+    return AppTheme::current().accent();
 }
 
-// Opaque, so that white text on it stays readable on a light window as well.
+// Opaque and darker than the accent, so that white text on it stays readable on a light
+// window and over the backdrop as well.
 QColor userBubble() {
-    return isDark() ? fromUnit(0.60, 0.25, 0.64) : fromUnit(0.70, 0.28, 0.75);
+    const QColor accent = AppTheme::current().accent();
+    const float shade = isDark() ? 0.73f : 0.86f;
+    return QColor::fromRgbF(accent.redF() * shade, accent.greenF() * shade, accent.blueF() * shade);
 }
 
+// Frosted on a light palette, so that text over the bright backdrop stays readable.
 QColor aiBubble() {
-    return isDark() ? fromUnit(1, 1, 1, 0.08) : fromUnit(0, 0, 0, 0.05);
+    return isDark() ? QColor::fromRgbF(1, 1, 1, 0.08f) : QColor::fromRgbF(1, 1, 1, 0.55f);
 }
 
 QList<QColor> aiGradient() {
-    return {fromUnit(1.0, 0.36, 0.64), fromUnit(0.55, 0.27, 0.96)};
+    const std::array<QColor, 3> glows = AppTheme::current().glows();
+    return {glows[0], glows[1]};
 }
 
 }

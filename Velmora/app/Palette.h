@@ -3,9 +3,9 @@
 #include <QColor>
 #include <QList>
 
-// The chat colours. For now one theme, the brand's, on the system's light or dark palette:
-// every colour is worked out afresh at each read, so a change of the system's palette shows
-// at the next redraw.
+// The chat colours of the stored theme on the system's light or dark palette: every colour
+// is worked out afresh at each read, so a change of theme or palette shows at the next
+// redraw.
 namespace Palette {
 inline constexpr qreal bubbleRadius = 22;
 
@@ -13,7 +13,7 @@ QColor user();        // the accent of names, links and the send button
 QColor ai();          // the same accent, for the assistant
 QColor userBubble();  // fill of the user's bubble, under white text
 QColor aiBubble();    // fill of the assistant's bubble and of the working indicator
-QList<QColor> aiGradient();  // the assistant avatar's two colours
+QList<QColor> aiGradient();  // the assistant avatar's two colours: the theme's first two glows
 // Whether the system palette is a dark one.
 bool isDark();
 }

@@ -1,15 +1,83 @@
 #include "app/RootView.h"
 
 #include "app/AppInbox.h"
+#include "app/AppInfo.h"
+#include "app/Donation.h"
+#include "app/Palette.h"
+#include "app/ServiceCommand.h"
+#include "app/SplashView.h"
 #include "engine/Lang.h"
+#include "translator/TranslatorView.h"
+#include "ui/Animations.h"
+#include "ui/Look.h"
 #include "ui/Symbols.h"
+#include "ui/brand/KelvaroLogo.h"
 #include "ui/chat/ChatView.h"
 #include "ui/memory/ContextView.h"
 
+#include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVariantAnimation>
 
 namespace {
 constexpr int tabSymbolSize = 16;
+constexpr qreal logoHeight = 22;
+const QColor donationBrown = QColor::fromRgbF(0.75f, 0.45f, 0.15f);
+
+QPushButton* linkButton(QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+QWidget* logoButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("makerLogo"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(RootView::makerHelp());
+    button->setAccessibleName(QStringLiteral("Kelvaro Studio"));
+    const QColor ink = KelvaroLogo::ink(false, Palette::isDark());
+    button->setIcon(KelvaroLogo::pixmap(logoHeight, ink, parent->devicePixelRatioF()));
+    button->setIconSize(KelvaroLogo::logoSize(logoHeight).toSize() + QSize(1, 1));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0 8px; }"));
+    QObject::connect(button, &QToolButton::clicked, [] { QDesktopServices::openUrl(Donation::makerSite()); });
+    return button;
+}
+
+QWidget* trailingItems(QWidget* parent) {
+    auto* items = new QWidget(parent);
+    auto* row = new QHBoxLayout(items);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    const QFont callout = Look::font(Look::TextStyle::callout);
+
+    QPushButton* donate = linkButton(items);
+    donate->setObjectName(QStringLiteral("donation"));
+    donate->setText(Donation::label());
+    donate->setFont(callout);
+    donate->setIcon(Symbols::icon(QStringLiteral("cup.and.saucer.fill"), QFontMetrics(callout).height(), donationBrown,
+                                  items->devicePixelRatioF()));
+    donate->setToolTip(Donation::help());
+    donate->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }").arg(donationBrown.name()));
+    QObject::connect(donate, &QPushButton::clicked, [] { QDesktopServices::openUrl(Donation::url()); });
+    row->addWidget(donate);
+
+    auto* version = new QLabel(RootView::versionText(), items);
+    version->setObjectName(QStringLiteral("version"));
+    version->setFont(callout);
+    version->setToolTip(RootView::versionHelp());
+    version->setContentsMargins(12, 0, 12, 0);
+    version->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    Look::setForeground(version, Look::secondary());
+    row->addWidget(version);
+    return items;
+}
 }
 
 RootView::RootView(QWidget* parent) : QTabWidget(parent) {
@@ -24,22 +92,91 @@ RootView::RootView(QWidget* parent) : QTabWidget(parent) {
            QStringLiteral("Chat"));
     addTab(new ContextView, Symbols::icon(QStringLiteral("pin"), tabSymbolSize, ink, devicePixelRatioF()),
            Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
-    addTab(new QLabel(this), Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
+    addTab(new TranslatorView(this), Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
            Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
+    addToolbar();
     showTabForRequest();
+}
+
+QString RootView::versionText() {
+    return QStringLiteral("v") + AppInfo::version() + QStringLiteral(" (") + AppInfo::build() + u')';
+}
+
+QString RootView::versionHelp() {
+    return QStringLiteral("Velmora ") + AppInfo::version() + QStringLiteral(", Build ") + AppInfo::build();
+}
+
+QString RootView::makerHelp() {
+    const QString host = Donation::makerDomain();
+    return Lang::t(host + QStringLiteral(" im Browser öffnen"), QStringLiteral("Open ") + host + QStringLiteral(" in the browser"),
+                   QStringLiteral("Öppna ") + host + QStringLiteral(" i webbläsaren"));
+}
+
+// The toolbar sits in the tab bar's row: the logo leading, donation and version trailing.
+void RootView::addToolbar() {
+    setCornerWidget(logoButton(this), Qt::TopLeftCorner);
+    setCornerWidget(trailingItems(this), Qt::TopRightCorner);
+}
+
+void RootView::showSplash() {
+    if (m_splashShown)
+        return;
+    m_splashShown = true;
+    m_splash = new SplashView([this] { endSplash(true); }, this);
+    m_splash->setGeometry(rect());
+    m_splash->show();
+    m_splash->raise();
+}
+
+void RootView::endSplash(bool animated) {
+    if (!m_splash)
+        return;
+    SplashView* splash = m_splash;
+    m_splash = nullptr;
+    splash->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!animated) {
+        splash->deleteLater();
+        return;
+    }
+    QVariantAnimation* exit = Animations::easedInOut(splash, splashExitMilliseconds);
+    connect(exit, &QVariantAnimation::valueChanged, splash,
+            [splash](const QVariant& value) { splash->setExitProgress(value.toReal()); });
+    connect(exit, &QVariantAnimation::finished, splash, &QObject::deleteLater);
+    exit->start();
+}
+
+void RootView::resizeEvent(QResizeEvent* event) {
+    QTabWidget::resizeEvent(event);
+    for (SplashView* splash : findChildren<SplashView*>(Qt::FindDirectChildrenOnly))
+        splash->setGeometry(rect());
 }
 
 void RootView::showTabForRequest() {
     const std::optional<AppInbox::Item> item = AppInbox::shared().item();
     if (!item)
         return;
+    endSplash(false);
     setCurrentIndex(item->action == AppInbox::Action::translator ? translatorTab : chatTab);
+}
+
+void RootView::bringForward() {
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 void RootView::openURL(const QString& url) {
     if (!url.isEmpty())
         AppInbox::shared().open(url);
-    showNormal();
-    raise();
-    activateWindow();
+    bringForward();
+}
+
+// The window comes forward before the request is stored, so the tab changes in an active window.
+void RootView::receive(const QString& message) {
+    if (const std::optional<AppInbox::Item> request = ServiceCommand::decode(message)) {
+        bringForward();
+        AppInbox::shared().setItem(*request);
+        return;
+    }
+    openURL(message);
 }

@@ -27,12 +27,14 @@ public:
     // app; false when none took it in time.
     bool handOver(const QString& url, int timeoutMs = 5000) const;
 
-    // A longer message is no URL of ours; its sender is cut off.
-    static constexpr qsizetype maxMessageBytes = 64 * 1024;
+    // A longer message is no request of ours (a URL, or a service request with up to 1 MiB
+    // of text); its sender is cut off.
+    static constexpr qsizetype maxMessageBytes = 8 * 1024 * 1024;
 
 signals:
-    // A later start asked for this URL; empty when it only wants the window shown.
-    void received(const QString& url);
+    // A later start sent this line: a URL, a service request, or empty when it only wants
+    // the window shown.
+    void received(const QString& message);
 
 private:
     void accept();

@@ -1,10 +1,15 @@
 #include "app/IntentCommand.h"
 #include "app/RootView.h"
+#include "app/ServiceCommand.h"
 #include "app/SingleInstance.h"
 #include "platform/store/DataFolder.h"
+#include "ui/chat/ChatView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +40,10 @@ void describeOptions(QCommandLineParser& parser, const QCommandLineOption& quitA
     parser.addPositionalArgument(QStringLiteral("intent"),
                                  QStringLiteral("ask \"QUESTION\" | summarize [FILE|-] | translate [--to LANGUAGE] [FILE|-]"));
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A velmora: URL to open."), QStringLiteral("[url]"));
+    parser.addPositionalArgument(QStringLiteral("service"),
+                                 QStringLiteral("--summarize FILE… | --translate FILE… | --send FILE…|- : hand files, or "
+                                                "text from standard input, to the running app's input."),
+                                 QStringLiteral("[service]"));
 }
 
 QStringList argumentsOf(int argc, char* argv[]) {
@@ -53,10 +62,45 @@ QString urlArgument(const QStringList& arguments) {
     return {};
 }
 
-// Later starts hand their URL to this window.
+constexpr int firstPaintDeadlineMs = 10000;
+constexpr int initialWidth = 760;
+constexpr int initialHeight = 760;
+
+// Ends the app once the watched view has painted for the first time.
+class QuitAtFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Later starts hand their URL or service request to this window.
 void receiveLaterStarts(SingleInstance& instance, RootView& root) {
-    QObject::connect(&instance, &SingleInstance::received, &root, &RootView::openURL);
+    QObject::connect(&instance, &SingleInstance::received, &root, &RootView::receive);
     instance.listen();
+}
+
+// `--summarize`, `--translate`, `--send`: the request as the line a later start sends, or
+// an empty line with the exit code when the arguments are wrong.
+struct ServiceLine {
+    QString line;
+    int failure = 0;
+};
+
+ServiceLine serviceLine(const QStringList& arguments) {
+    if (!ServiceCommand::isServiceCommand(arguments))
+        return {};
+    QFile input;
+    input.open(stdin, QIODevice::ReadOnly);
+    const ServiceCommand::Parsed parsed = ServiceCommand::parse(arguments, QDir::currentPath(), input);
+    if (!parsed.request) {
+        std::fprintf(stderr, "velmora: %s\nUsage: velmora --summarize FILE… | --translate FILE… | --send FILE…|-\n",
+                     parsed.error.toLocal8Bit().constData());
+        return {{}, 2};
+    }
+    return {QString::fromUtf8(ServiceCommand::encode(*parsed.request)), 0};
 }
 
 }
@@ -70,7 +114,7 @@ int main(int argc, char* argv[]) {
     }
 
     const QCommandLineOption quitAfterStart(QStringLiteral("quit-after-start"),
-                                            QStringLiteral("Show the window, then quit (smoke test)."));
+                                            QStringLiteral("Show the window, then quit once the chat has been painted (smoke test, start-up benchmark)."));
     QCommandLineParser parser;
     describeOptions(parser, quitAfterStart);
 
@@ -81,7 +125,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    const QString url = urlArgument(argumentsOf(argc, argv));
+    const ServiceLine service = serviceLine(argumentsOf(argc, argv));
+    if (service.failure)
+        return service.failure;
+    const QString url = service.line.isEmpty() ? urlArgument(argumentsOf(argc, argv)) : service.line;
     SingleInstance instance(DataFolder::temporaryPath());
     if (!instance.isPrimary()) {
         QCoreApplication app(argc, argv);
@@ -93,13 +140,21 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     nameApplication();
-    parser.process(app);
+    if (service.line.isEmpty())
+        parser.process(app);
 
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
+    // Room for the toolbar beside the three tabs; the window may still be made smaller.
+    root.resize(initialWidth, initialHeight);
+    root.showSplash();
     receiveLaterStarts(instance, root);
-    root.openURL(url);
-    if (parser.isSet(quitAfterStart))
-        QTimer::singleShot(0, &app, &QApplication::quit);
+    root.receive(url);
+    QuitAtFirstPaint quitAtFirstPaint;
+    if (service.line.isEmpty() && parser.isSet(quitAfterStart)) {
+        root.chatView()->installEventFilter(&quitAtFirstPaint);
+        // A chat that is never painted is a failed start, not a hang.
+        QTimer::singleShot(firstPaintDeadlineMs, &app, [] { QCoreApplication::exit(1); });
+    }
     return app.exec();
 }

@@ -1,11 +1,9 @@
 #include "ui/Surface.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
-namespace {
-QPainterPath roundedPath(const QRectF& r, Surface::Corners c) {
+QPainterPath Surface::shape(const QRectF& r, Corners c) {
     const qreal limit = std::min(r.width(), r.height()) / 2;
     const qreal tl = std::min(c.topLeft, limit);
     const qreal tr = std::min(c.topRight, limit);
@@ -24,7 +22,6 @@ QPainterPath roundedPath(const QRectF& r, Surface::Corners c) {
     path.closeSubpath();
     return path;
 }
-}
 
 Surface::Surface(const QColor& fill, Corners corners, QWidget* parent)
     : QWidget(parent), m_fill(fill), m_corners(corners) {}
@@ -37,5 +34,5 @@ void Surface::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_fill);
     const QRectF area = rect();
-    painter.drawPath(roundedPath(area, m_capsule ? Corners::all(area.height() / 2) : m_corners));
+    painter.drawPath(shape(area, m_capsule ? Corners::all(area.height() / 2) : m_corners));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QWidget>
 
 // A filled shape behind the widgets laid out in it: a rounded rectangle with a radius per
@@ -21,6 +22,9 @@ public:
     explicit Surface(const QColor& fill, Corners corners, QWidget* parent = nullptr);
     // A capsule.
     explicit Surface(const QColor& fill, QWidget* parent = nullptr);
+
+    // The outline of a rounded rectangle; radii larger than half the shorter side are cut.
+    static QPainterPath shape(const QRectF& area, Corners corners);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,17 @@
 #include "app/AppInbox.h"
+#include "app/AppInfo.h"
+#include "app/Donation.h"
 #include "app/RootView.h"
+#include "ui/brand/KelvaroLogo.h"
 #include "engine/Lang.h"
+#include "support/OpenedUrls.h"
+#include "support/UiLanguage.h"
 #include "ui/chat/ChatView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -79,4 +89,33 @@ TEST(RootView, ARequestOfTheFirstStartChoosesTheFirstTab) {
     RootView root;
     EXPECT_EQ(root.currentIndex(), RootView::translatorTab);
     EXPECT_TRUE(QTest::qWaitFor([] { return !AppInbox::shared().item().has_value(); }));
+}
+
+TEST(RootViewToolbar, ShowsTheVersionAndLinksToTheMakerAndTheDonationPage) {
+    const UiLanguage english(Lang::en);
+    const OpenedUrls opened;
+    RootView root;
+    root.resize(700, 600);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+
+    auto* version = root.findChild<QLabel*>(QStringLiteral("version"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("v") + AppInfo::version() + QStringLiteral(" (") + AppInfo::build() + u')');
+    EXPECT_EQ(version->toolTip(), QStringLiteral("Velmora ") + AppInfo::version() + QStringLiteral(", Build ") + AppInfo::build());
+    // Never cut short, however narrow the bar.
+    EXPECT_GE(version->width(), version->sizeHint().width());
+
+    auto* logo = root.findChild<QToolButton*>(QStringLiteral("makerLogo"));
+    auto* donation = root.findChild<QPushButton*>(QStringLiteral("donation"));
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(donation, nullptr);
+    EXPECT_EQ(logo->toolTip(), QStringLiteral("Open ") + Donation::makerDomain() + QStringLiteral(" in the browser"));
+    EXPECT_EQ(donation->text(), QStringLiteral("Buy me a coffee"));
+    // The whole logo fits, left of the tabs.
+    EXPECT_GE(logo->width(), int(KelvaroLogo::logoSize(22).width()));
+    EXPECT_LE(logo->geometry().right(), root.tabBar()->geometry().left());
+    QTest::mouseClick(logo, Qt::LeftButton);
+    QTest::mouseClick(donation, Qt::LeftButton);
+    EXPECT_EQ(opened.urls, (QList<QUrl>{Donation::makerSite(), Donation::url()}));
 }

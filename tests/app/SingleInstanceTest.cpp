@@ -76,14 +76,17 @@ protected:
         root.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&root));
         EXPECT_TRUE(first.isPrimary());
-        QObject::connect(&first, &SingleInstance::received, &root, &RootView::openURL);
+        QObject::connect(&first, &SingleInstance::received, &root, &RootView::receive);
         EXPECT_TRUE(first.listen());
     }
     ~SecondStart() override { AppInbox::shared().setItem(std::nullopt); }
 
-    int startAgain(const QString& url) {
+    int startAgain(const QString& url) { return startAgain(QStringList{url}); }
+    int startAgain(const QStringList& arguments, const QByteArray& input = {}) {
         QProcess second;
-        second.start(QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora"), {url});
+        second.start(QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora"), arguments);
+        second.write(input);
+        second.closeWriteChannel();
         EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
         return second.exitCode();
     }
@@ -111,4 +114,55 @@ TEST_F(SecondStart, AClipboardUrlFillsTheInputAndWaitsForSend) {
     EXPECT_EQ(input()->toPlainText(), model.input());
     EXPECT_TRUE(model.messages().isEmpty());
     EXPECT_FALSE(model.isBusy());
+}
+
+// The desktop's ways in: what a file manager's "Open with" or a shortcut piping the selection
+// runs, reaching the running app's input and waiting there for Send.
+TEST_F(SecondStart, SentTextFromStandardInputWaitsInTheInputUntrimmed) {
+    root.setCurrentIndex(RootView::coreKnowledgeTab);
+    EXPECT_EQ(startAgain({QStringLiteral("--send"), QStringLiteral("-")}, "  Markierter Text\nzweite Zeile \n"), 0);
+    ChatModel& model = root.chatView()->model();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.input().isEmpty(); }, 5000));
+    EXPECT_EQ(model.input(), QStringLiteral("  Markierter Text\nzweite Zeile \n"));
+    EXPECT_EQ(root.currentIndex(), RootView::chatTab);
+    EXPECT_TRUE(model.messages().isEmpty());
+    EXPECT_FALSE(model.isBusy());
+}
+
+TEST_F(SecondStart, FilesToSummariseAndTranslateAreAttachedWithTheInstruction) {
+    const UiLanguage english(Lang::en);
+    ScratchFolder folder;
+    folder.write(QStringLiteral("notes.txt"), "Die Sitzung ist am Montag.");
+    folder.write(QStringLiteral("more.md"), "# Plan\nAlles gut.");
+    struct Case {
+        const char* option;
+        QString input;
+    };
+    const Case cases[] = {
+        {"--summarize", QStringLiteral("Summarise the attachment.")},
+        {"--translate", QStringLiteral("Translate the attachment into German.")},
+    };
+    ChatModel& model = root.chatView()->model();
+    for (const Case& c : cases) {
+        model.setInput(QString());
+        model.setPending({});
+        EXPECT_EQ(startAgain({QString::fromLatin1(c.option), folder.path(QStringLiteral("notes.txt")),
+                              folder.path(QStringLiteral("more.md"))}),
+                  0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.input() == c.input && model.pending().size() == 2; }, 8000))
+            << c.option << " " << model.input().toStdString();
+        EXPECT_TRUE(model.messages().isEmpty());
+    }
+}
+
+TEST_F(SecondStart, WrongServiceArgumentsSayHowAndReachNothing) {
+    QProcess second;
+    second.start(QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora"),
+                 {QStringLiteral("--send"), QStringLiteral("-"), QStringLiteral("file.txt")});
+    second.closeWriteChannel();
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 2);
+    EXPECT_TRUE(second.readAllStandardError().contains("Usage: velmora"));
+    QTest::qWait(200);
+    EXPECT_TRUE(root.chatView()->model().input().isEmpty());
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Installs the project into a scratch prefix and checks that the desktop entry (the handler
-# of velmora: URLs), the AppStream metadata and the icon are in place and valid.
+# Installs the project into a scratch prefix and checks that the desktop entries (the handler
+# of velmora: URLs and of files), the AppStream metadata and the icons are in place and valid.
 set -eu
 build="$1"
 prefix="$(mktemp -d)"
@@ -12,6 +12,20 @@ grep -qx 'MimeType=x-scheme-handler/velmora;' "$entry"
 grep -qx 'Exec=velmora %u' "$entry"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/app.velmora.Velmora.metainfo.xml" >/dev/null
 test -s "$prefix/share/icons/hicolor/scalable/apps/app.velmora.Velmora.svg"
+for size in 16 24 32 48 64 128 256 512; do
+  file "$prefix/share/icons/hicolor/${size}x${size}/apps/app.velmora.Velmora.png" | grep -q "PNG image data, $size x $size,"
+done
+# The desktop's ways in: the entry's actions and the "Open with" entries for files.
+grep -qx 'Actions=summarize;translate;send;' "$entry"
+for service in summarize translate send; do
+  grep -qx "Exec=velmora --$service %F" "$entry"
+done
+for service in Summarize Translate Send; do
+  handler="$prefix/share/applications/app.velmora.Velmora.$service.desktop"
+  desktop-file-validate "$handler"
+  grep -q '^MimeType=.*text/plain;.*application/pdf;' "$handler"
+  grep -qx "Exec=velmora --$(echo "$service" | tr 'A-Z' 'a-z') %F" "$handler"
+done
 test -x "$prefix/bin/velmora"
 widget="$prefix/share/applications/app.velmora.VelmoraWidget.desktop"
 desktop-file-validate "$widget"

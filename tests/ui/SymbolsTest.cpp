@@ -33,6 +33,9 @@ QStringList symbolsTheChatShows() {
                     QStringLiteral("tray.full"), QStringLiteral("tray.and.arrow.down"), QStringLiteral("square.and.arrow.down"), QStringLiteral("square.and.arrow.up"), QStringLiteral("doc.viewfinder"), QStringLiteral("envelope"), QStringLiteral("person.fill"),
                     QStringLiteral("sparkles"), QStringLiteral("checkmark.seal.fill"), QStringLiteral("pin"),
                     QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("character.bubble")});
+    symbols.append({QStringLiteral("mic.fill"), QStringLiteral("stop.fill"), QStringLiteral("stop.circle.fill"),
+                    QStringLiteral("waveform"), QStringLiteral("speaker.wave.2"), QStringLiteral("arrow.left.arrow.right"),
+                    QStringLiteral("trash")});
     symbols.removeDuplicates();
     return symbols;
 }

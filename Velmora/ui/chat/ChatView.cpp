@@ -5,12 +5,14 @@
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
+#include "ui/AppBackdrop.h"
+#include "ui/GlassTile.h"
 #include "ui/Layouts.h"
-#include "ui/Surface.h"
 #include "ui/chat/DropHighlight.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 #include "ui/chat/MessageList.h"
+#include "ui/chat/VoiceControls.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -72,6 +74,8 @@ ChatView::ChatView(QWidget* parent)
     : QWidget(parent),
       m_model(new ChatModel(this)),
       m_dialogs{chooseAttachmentsWithDialog, chooseSavePathWithDialog} {
+    // Made first, so it lies under everything else.
+    m_backdrop = new AppBackdrop(this);
     auto* layout = Layouts::column(this, 0);
     layout->addWidget(makeHeader());
     m_list = new MessageList(*m_model, this);
@@ -92,6 +96,8 @@ ChatView::ChatView(QWidget* parent)
         if (!m_model->isBusy())
             m_model->saveChat();
     });
+    // After the saving above: talk mode reads the answer once the chat is saved.
+    m_voiceControls = new VoiceControls(*m_model, *m_inputBar, this);
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &ChatView::takeInboxItem);
     // A request that came before this view existed (the URL of the first start) is taken
     // too, once the window around the view is built.
@@ -128,13 +134,14 @@ void ChatView::dropEvent(QDropEvent* event) {
 void ChatView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_dropHighlight->setGeometry(rect());
+    m_backdrop->setGeometry(rect());
 }
 
 QWidget* ChatView::makeHeader() {
     auto* frame = new QWidget(this);
     auto* outer = new QHBoxLayout(frame);
     outer->setContentsMargins(12, 4, 12, 6);
-    auto* tile = new Surface(Palette::aiBubble(), Surface::Corners::all(headerRadius), frame);
+    auto* tile = new GlassTile(headerRadius, std::nullopt, frame);
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 8, 14, 8);
     row->addWidget(new AvailabilityBanner(tile));

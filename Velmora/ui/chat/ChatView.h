@@ -11,9 +11,11 @@
 #include <qcoro/qcorotask.h>
 
 class ChatModel;
+class AppBackdrop;
 class DropHighlight;
 class InputBar;
 class MessageList;
+class VoiceControls;
 
 // The chat tab: the model's readiness on top, the conversation, and the input bar. It owns
 // the chat's model for as long as it lives, saves the chat whenever a turn ends, takes
@@ -34,6 +36,7 @@ public:
     MessageList* messageList() const { return m_list; }
     InputBar* inputBar() const { return m_inputBar; }
     DropHighlight* dropHighlight() const { return m_dropHighlight; }
+    VoiceControls* voiceControls() const { return m_voiceControls; }
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // The phrase naming the language a text is to be translated into ("auf Englisch"):
@@ -61,5 +64,7 @@ private:
     MessageList* m_list;
     InputBar* m_inputBar;
     DropHighlight* m_dropHighlight;
+    AppBackdrop* m_backdrop;
+    VoiceControls* m_voiceControls;
     Dialogs m_dialogs;
 };

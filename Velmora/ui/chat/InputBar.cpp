@@ -1,12 +1,13 @@
 #include "ui/chat/InputBar.h"
 
 #include "app/Palette.h"
+#include "app/ThemeChanges.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Spinner.h"
-#include "ui/Surface.h"
+#include "ui/GlassTile.h"
 #include "ui/Symbols.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/MessageField.h"
@@ -46,6 +47,14 @@ InputBar::InputBar(ChatModel& model, QWidget* parent) : QWidget(parent), m_model
     layout->setSpacing(8);
     m_chipsRow = makeChipsRow();
     layout->addWidget(m_chipsRow);
+    m_dictationError = new QLabel(this);
+    m_dictationError->setObjectName(QStringLiteral("dictationError"));
+    m_dictationError->setTextFormat(Qt::PlainText);
+    m_dictationError->setWordWrap(true);
+    m_dictationError->setFont(Look::font(Look::TextStyle::caption));
+    Look::setForeground(m_dictationError, Qt::red);
+    m_dictationError->hide();
+    layout->addWidget(m_dictationError);
     layout->addWidget(makeControls());
 
     connect(&m_model, &ChatModel::inputChanged, this, [this] {
@@ -64,6 +73,11 @@ InputBar::InputBar(ChatModel& model, QWidget* parent) : QWidget(parent), m_model
         syncChips();
         syncSendButton();
         syncPlaceholder();
+    });
+    // A cleared style makes the send button take the new theme's accent.
+    connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, [this] {
+        m_send->setStyleSheet(QString());
+        syncSendButton();
     });
     m_field->showText(m_model.input());
     syncChips();
@@ -106,6 +120,7 @@ QWidget* InputBar::makeChipsRow() {
 QWidget* InputBar::makeControls() {
     auto* controls = new QWidget(this);
     auto* layout = Layouts::row(controls, 10);
+    m_controls = layout;
 
     m_attach = circleButton(controls, QStringLiteral("attach"), QStringLiteral("paperclip"));
     m_attach->setToolTip(Lang::t(QStringLiteral("Datei anhängen: CSV, Text, PDF oder Bild"),
@@ -115,7 +130,7 @@ QWidget* InputBar::makeControls() {
     layout->addWidget(m_attach, 0, Qt::AlignBottom);
     layout->addWidget(makeScanButton(controls), 0, Qt::AlignBottom);
 
-    auto* fieldTile = new Surface(Palette::aiBubble(), Surface::Corners::all(fieldRadius), controls);
+    auto* fieldTile = new GlassTile(fieldRadius, std::nullopt, controls);
     auto* fieldLayout = new QHBoxLayout(fieldTile);
     fieldLayout->setContentsMargins(14, 10, 14, 10);
     m_field = new MessageField(fieldTile);
@@ -213,6 +228,21 @@ void InputBar::syncPlaceholder() {
     m_field->setPlaceholderText(m_model.pending().isEmpty()
         ? Lang::t(QStringLiteral("Nachricht schreiben …"), QStringLiteral("Write a message …"), QStringLiteral("Skriv ett meddelande …"))
         : Lang::t(QStringLiteral("Frage zum Anhang …"), QStringLiteral("Question about the attachment …"), QStringLiteral("Fråga om bilagan …")));
+}
+
+void InputBar::placeVoiceButtons(QToolButton* mic, QToolButton* talk) {
+    const int sendAt = m_controls->indexOf(m_send);
+    m_controls->insertWidget(sendAt, talk, 0, Qt::AlignBottom);
+    m_controls->insertWidget(sendAt, mic, 0, Qt::AlignBottom);
+}
+
+QString InputBar::roundButtonStyle(const QColor& tint) {
+    return circleStyle(tint);
+}
+
+void InputBar::showDictationError(const std::optional<QString>& error) {
+    m_dictationError->setText(error.value_or(QString()));
+    m_dictationError->setVisible(error.has_value());
 }
 
 void InputBar::removeAttachment(const QUuid& id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class AttachmentChip;
 class ChatModel;
@@ -32,6 +33,13 @@ public:
     // Starts a turn with what the field holds; the model ignores it when there is nothing
     // to send or a turn is running.
     void send();
+    // The dictation and talk-mode buttons, placed between the text field and send.
+    void placeVoiceButtons(QToolButton* mic, QToolButton* talk);
+    // The message of a failed dictation start, in red above the controls; none hides it.
+    void showDictationError(const std::optional<QString>& error);
+    QLabel* dictationError() const { return m_dictationError; }
+    // The look of the bar's round buttons, washed in a tint.
+    static QString roundButtonStyle(const QColor& tint);
 
 signals:
     // The user wants to pick files to attach.
@@ -62,4 +70,6 @@ private:
     QMenu* m_scanMenu;
     MessageField* m_field;
     QToolButton* m_send;
+    QHBoxLayout* m_controls = nullptr;
+    QLabel* m_dictationError;
 };

@@ -1,6 +1,7 @@
 #include "ui/chat/MessageList.h"
 
 #include "app/Palette.h"
+#include "app/ThemeChanges.h"
 #include "documents/Exporter.h"
 #include "documents/Mailer.h"
 #include "engine/ChatModel.h"
@@ -50,6 +51,8 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The chat's backdrop shows through.
+    viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("messageListContent"));
     m_layout = new QVBoxLayout(content);
@@ -61,6 +64,7 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     m_layout->addWidget(m_errorLine, 0, Qt::AlignHCenter);
     m_layout->addStretch(1);
     setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turned it on
 
     m_scroll->setDuration(scrollMilliseconds);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
@@ -78,6 +82,12 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     connect(&m_model, &ChatModel::messagesChanged, this, &MessageList::followConversation);
     connect(&m_model, &ChatModel::contextStatusChanged, this, &MessageList::syncStatusLine);
     connect(&m_model, &ChatModel::errorChanged, this, &MessageList::syncErrorLine);
+    // Rows take the theme's colours when they are built: a new theme builds them anew.
+    connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, [this] {
+        qDeleteAll(m_rows);
+        m_rows.clear();
+        syncRows();
+    });
     syncRows();
     syncStatusLine();
     syncErrorLine();

@@ -4,6 +4,7 @@
 #include "engine/Lang.h"
 #include "platform/text/LinkDetector.h"
 #include "platform/text/Regex.h"
+#include "translator/Speaker.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
@@ -301,6 +302,7 @@ MessageRow::MessageRow(const ChatMessage& message, QWidget* parent)
         row->addSpacing(sideRoom);
     }
     rebuild(message);
+    connect(&Speaker::shared(), &Speaker::speakingIDChanged, this, &MessageRow::syncReadAloud);
 }
 
 void MessageRow::setMessage(const ChatMessage& message) {
@@ -346,9 +348,38 @@ void MessageRow::addHeaderLine(const ChatMessage& message) {
     layout->addWidget(name);
     const QString time = QLocale::system().toString(message.date.time(), QLocale::ShortFormat);
     layout->addWidget(captionLabel(time, line, Look::TextStyle::caption2, Look::tertiary()));
-    if (!message.isUser() && !message.working && !message.text.isEmpty())
+    if (!message.isUser() && !message.working && !message.text.isEmpty()) {
+        layout->addWidget(makeReadAloudButton(line));
         layout->addWidget(makeExportMenu(line));
+    }
     addAligned(line);
+}
+
+QToolButton* MessageRow::readAloudButton() const {
+    return m_readAloud;
+}
+
+QWidget* MessageRow::makeReadAloudButton(QWidget* parent) {
+    m_readAloud = new QToolButton(parent);
+    m_readAloud->setObjectName(QStringLiteral("readAloud"));
+    m_readAloud->setAutoRaise(true);
+    connect(m_readAloud, &QToolButton::clicked, this, [this] { Speaker::shared().toggle(m_shown.text, m_id); });
+    syncReadAloud();
+    return m_readAloud;
+}
+
+void MessageRow::syncReadAloud() {
+    if (!m_readAloud)
+        return;
+    const bool speaking = Speaker::shared().speakingID() == m_id;
+    const QString symbol = speaking ? QStringLiteral("stop.circle.fill") : QStringLiteral("speaker.wave.2");
+    const int size = QFontMetrics(Look::font(Look::TextStyle::caption)).height();
+    m_readAloud->setIcon(Symbols::icon(symbol, size, Palette::ai(), devicePixelRatioF()));
+    m_readAloud->setIconSize(QSize(size, size));
+    m_readAloud->setProperty("symbol", symbol);
+    m_readAloud->setToolTip(speaking ? Lang::t(QStringLiteral("Vorlesen stoppen"), QStringLiteral("Stop reading aloud"),
+                                               QStringLiteral("Sluta läsa upp"))
+                                     : Lang::t(QStringLiteral("Vorlesen"), QStringLiteral("Read aloud"), QStringLiteral("Läs upp")));
 }
 
 QWidget* MessageRow::makeExportMenu(QWidget* parent) {

@@ -4,12 +4,14 @@
 #include "engine/ChatMessage.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
 
 class QTextDocument;
+class QToolButton;
 class QVBoxLayout;
 
 // One message of the chat: the author's avatar beside a column of the header line, the
@@ -28,6 +30,8 @@ public:
     explicit MessageRow(const ChatMessage& message, QWidget* parent = nullptr);
 
     QUuid messageID() const { return m_id; }
+    // The read-aloud button of a finished answer with text; null otherwise.
+    QToolButton* readAloudButton() const;
     // Shows the message's current state (the same message, grown or finished).
     void setMessage(const ChatMessage& message);
 
@@ -64,6 +68,8 @@ private:
     void rebuild(const ChatMessage& message);
     void addHeaderLine(const ChatMessage& message);
     QWidget* makeExportMenu(QWidget* parent);
+    QWidget* makeReadAloudButton(QWidget* parent);
+    void syncReadAloud();
     void addAttachmentLabels(const ChatMessage& message);
     void addImages(const ChatMessage& message);
     void addFileChips(const ChatMessage& message);
@@ -77,4 +83,5 @@ private:
     bool m_isUser;
     ChatMessage m_shown;
     QVBoxLayout* m_column;
+    QPointer<QToolButton> m_readAloud;
 };

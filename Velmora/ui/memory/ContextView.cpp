@@ -2,6 +2,7 @@
 
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
+#include "ui/AppBackdrop.h"
 #include "ui/memory/ArchiveView.h"
 #include "ui/memory/ContextActions.h"
 #include "ui/memory/ContextActionsHost.h"
@@ -54,7 +55,7 @@ QLabel* secondaryCaption(const QString& text, QWidget* parent) {
 }
 
 ContextView::ContextView(ContextStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_actions(new ContextActions(store, this)) {
+    : QWidget(parent), m_store(store), m_backdrop(new AppBackdrop(this)), m_actions(new ContextActions(store, this)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -72,6 +73,11 @@ ContextView::ContextView(ContextStore& store, QWidget* parent)
     connect(&m_store, &ContextStore::windowsChanged, this, &ContextView::refresh);
     connect(&m_store, &ContextStore::entriesChanged, this, &ContextView::refresh);
     refresh();
+}
+
+void ContextView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_backdrop->setGeometry(rect());
 }
 
 QWidget* ContextView::buildNavigationBar() {
@@ -115,6 +121,9 @@ QWidget* ContextView::buildRoot() {
     centring->addWidget(column, 1);
     centring->addStretch();
     scroll->setWidget(canvas);
+    // The tab's backdrop shows around the cards.
+    scroll->viewport()->setAutoFillBackground(false);
+    canvas->setAutoFillBackground(false);
     pageColumn->addWidget(scroll);
 
     m_infoLine = MemoryLook::label(QString(), page);

@@ -12,6 +12,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class AppBackdrop;
 class QToolButton;
 class QVBoxLayout;
 class Tile;
@@ -37,6 +38,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildRoot();
@@ -56,6 +58,7 @@ private:
     void setBackupInfo(const QString& info);
 
     ContextStore& m_store;
+    AppBackdrop* m_backdrop;
     ContextActions* m_actions;
     std::optional<BackupDocument> m_backup;
     std::optional<QString> m_backupInfo;

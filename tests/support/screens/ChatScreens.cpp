@@ -1,11 +1,19 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
-// (scripts/screenshots). Usage: velmora-screens empty|answer|error|pictures [--dark]
+// (scripts/screenshots). Usage: velmora-screens
+// empty|answer|error|pictures|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS]
+// ("splash" holds the splash at MS milliseconds after its start, 1600 by default).
+#include "app/AppTheme.h"
 #include "app/RootView.h"
+#include "app/SplashView.h"
 #include "documents/ImageMaker.h"
 #include "engine/ChatModel.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/lm/ScriptedModel.h"
+#include "translator/TranslatorModel.h"
+#include "translator/TranslatorView.h"
+#include "ui/GlassTile.h"
+#include "ui/ThemePicker.h"
 #include "ui/chat/ChatView.h"
 
 #include <QApplication>
@@ -15,6 +23,7 @@
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace {
@@ -68,6 +77,15 @@ void fillAnswer(ChatModel& model) {
     answer.coreSuggestions = {QStringLiteral("Lives in Malmö."), QStringLiteral("Uses about 300 kWh a month.")};
     model.setContextStatus(QStringLiteral("Memory loaded: Household (3 notes, 120/2000)"));
     model.setMessages({question, answer});
+}
+
+// The theme swatches on a glass tile over the chat, where a settings panel shows them.
+void showThemePicker(ChatView& chat) {
+    auto* tile = new GlassTile(22, std::nullopt, &chat);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->addWidget(new ThemePicker(tile));
+    tile->setGeometry(12, 70, 696, tile->sizeHint().height());
 }
 
 // A picture folder of six coloured photos, the photo library of this scene.
@@ -137,6 +155,22 @@ void fillError(ChatModel& model) {
                                   "and ask again."));
 }
 
+void fillTranslator(RootView& root) {
+    root.setCurrentIndex(RootView::translatorTab);
+    auto* view = static_cast<TranslatorView*>(root.widget(RootView::translatorTab));
+    TranslatorModel& model = view->model();
+    model.setFirst(TranslatorLanguage::byID(QStringLiteral("en-GB")));
+    model.setSecond(TranslatorLanguage::byID(QStringLiteral("sv-SE")));
+    model.setTurns({
+        TranslatorTurn(true, QStringLiteral("Excuse me, where is the central station?"),
+                       QStringLiteral("Ursäkta, var ligger centralstationen?")),
+        TranslatorTurn(false, QStringLiteral("Gå rakt fram och ta sedan andra gatan till vänster."),
+                       QStringLiteral("Go straight ahead and then take the second street on the left.")),
+        TranslatorTurn(true, QStringLiteral("Thank you! Is it far to walk?"), QStringLiteral("Tack! Är det långt att gå?")),
+        TranslatorTurn(false, QStringLiteral("Nej, ungefär tio minuter."), QStringLiteral("No, about ten minutes.")),
+    });
+}
+
 }
 
 int main(int argc, char* argv[]) {
@@ -146,6 +180,15 @@ int main(int argc, char* argv[]) {
     if (arguments.contains(QStringLiteral("--dark")))
         QApplication::setPalette(darkPalette());
     const QString scene = arguments.value(1);
+    const qsizetype themeAt = arguments.indexOf(QStringLiteral("--theme"));
+    if (themeAt > 0) {
+        const std::optional<AppTheme> theme = AppTheme::fromRaw(arguments.value(themeAt + 1));
+        if (!theme) {
+            std::fputs("unknown theme\n", stderr);
+            return 2;
+        }
+        AppTheme::store(*theme);
+    }
 
     const auto model = ScriptedModel::install();
     const QTemporaryDir pictures;
@@ -157,11 +200,25 @@ int main(int argc, char* argv[]) {
         fillPictures(root.chatView()->model(), pictures.path());
     else if (scene == QLatin1String("error"))
         fillError(root.chatView()->model());
-    else if (scene != QLatin1String("empty")) {
-        std::fputs("usage: velmora-screens empty|answer|error|pictures [--dark]\n", stderr);
+    else if (scene == QLatin1String("translator"))
+        fillTranslator(root);
+    else if (scene == QLatin1String("memory"))
+        root.setCurrentIndex(RootView::coreKnowledgeTab);
+    else if (scene == QLatin1String("picker"))
+        showThemePicker(*root.chatView());
+    else if (scene != QLatin1String("empty") && scene != QLatin1String("splash")) {
+        std::fputs("usage: velmora-screens empty|answer|error|pictures|translator|memory|picker|splash [--dark] "
+                   "[--theme NAME] [--at MS]\n",
+                   stderr);
         return 2;
     }
     root.resize(720, 760);
     root.show();
+    if (scene == QLatin1String("splash")) {
+        root.showSplash();
+        const qsizetype atAt = arguments.indexOf(QStringLiteral("--at"));
+        const qint64 at = atAt > 0 ? arguments.value(atAt + 1).toLongLong() : 1600;
+        root.splash()->setClock([at] { return at; });
+    }
     return app.exec();
 }

@@ -1,10 +1,13 @@
 #include "app/AppInbox.h"
+#include "app/AppTheme.h"
+#include "app/Palette.h"
 #include "engine/ChatModel.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "platform/lm/ScriptedModel.h"
 #include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
+#include "support/StoredTheme.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
 #include "ui/chat/Bubble.h"
@@ -243,6 +246,43 @@ TEST(ChatViewInbox, ARequestThatCameBeforeTheViewIsTakenWhenItAppears) {
     ChatView view;
     EXPECT_TRUE(QTest::qWaitFor([] { return !AppInbox::shared().item().has_value(); }));
     EXPECT_EQ(view.model().input(), QStringLiteral("Aus dem Menü"));
+}
+
+namespace {
+// How many pixels of the image are within a few steps of `colour`.
+int pixelsNear(const QImage& image, const QColor& colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue()) <= 6)
+                ++count;
+        }
+    }
+    return count;
+}
+}
+
+// A new theme shows at once: the user's bubble and the send button take its accent.
+TEST_F(ChatViewTest, ChoosingAThemeRecoloursTheBubblesAndTheSendButton) {
+    const ForgetTheme forget;
+    model().setMessages({ChatMessage(true, QStringLiteral("Wie warm wird es morgen in Malmö?"))});
+    model().setInput(QStringLiteral("Und übermorgen?"));
+    QTest::qWait(50);
+    const QColor brandBubble = Palette::userBubble();
+    const QImage before = view.messageList()->rows().first()->grab().toImage();
+    ASSERT_GT(pixelsNear(before, brandBubble), 500);
+
+    AppTheme::store(AppTheme::amber);
+    QTest::qWait(50);
+    const QColor amberBubble = Palette::userBubble();
+    const QImage after = view.messageList()->rows().first()->grab().toImage();
+    EXPECT_GT(pixelsNear(after, amberBubble), 500);
+    EXPECT_EQ(pixelsNear(after, brandBubble), 0);
+    const QColor accent = AppTheme(AppTheme::amber).accent();
+    EXPECT_TRUE(view.inputBar()->sendButton()->styleSheet().contains(
+        QStringLiteral("rgba(%1, %2, %3,").arg(accent.red()).arg(accent.green()).arg(accent.blue())));
 }
 
 TEST_F(ChatViewTest, AScanRequestOpensTheScanMenuAMomentLaterAndAScannedPageIsAttached) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/AppInbox.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QIODevice;
+
+// The desktop's ways into the app, in place of a services menu: `velmora --summarize FILE…`,
+// `velmora --translate FILE…` and `velmora --send FILE…|-` (a file manager's "Open with", a
+// desktop action, or a keyboard shortcut with the selection piped in). The request goes to
+// the running app's inbox and waits in the chat's input for Send.
+namespace ServiceCommand {
+// Whether the arguments (the program first) ask for one of the three services.
+bool isServiceCommand(const QStringList& arguments);
+
+struct Parsed {
+    std::optional<AppInbox::Item> request;
+    QString error;  // set when the arguments are wrong; the request is then empty
+};
+// The request the arguments ask for: files as absolute file URLs (relative to
+// `workingFolder`), or with "-" the text read from `input`. Files and "-" never mix.
+Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevice& input);
+
+// One line for the single-instance socket, and back. decode gives nothing for a line that
+// is no well-formed service request, so such a line is taken as a URL.
+QByteArray encode(const AppInbox::Item& request);
+std::optional<AppInbox::Item> decode(const QString& line);
+
+// The longest text a request carries, in UTF-8 bytes.
+inline constexpr qsizetype maxTextBytes = 1024 * 1024;
+}

@@ -1,0 +1,6 @@
+#include "app/ThemeChanges.h"
+
+ThemeChanges& ThemeChanges::shared() {
+    static ThemeChanges instance;
+    return instance;
+}

@@ -1,0 +1,85 @@
+#include "platform/speech/Espeak.h"
+
+#include <QMutex>
+#include <espeak-ng/speak_lib.h>
+#include <cstring>
+#include <optional>
+
+namespace {
+QMutex& engineLock() {
+    static QMutex lock;
+    return lock;
+}
+
+// The sample rate, once the library is up; 0 when it could not start.
+int sampleRate() {
+    static const int rate = [] {
+        const int result = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+        return result > 0 ? result : 0;
+    }();
+    return rate;
+}
+
+struct Collecting {
+    QByteArray* samples;
+    const std::atomic<bool>* cancelled;
+};
+
+int collect(short* wave, int count, espeak_EVENT* events) {
+    auto* target = static_cast<Collecting*>(events->user_data);
+    if (wave && count > 0)
+        target->samples->append(reinterpret_cast<const char*>(wave), qsizetype(count) * 2);
+    return target->cancelled->load() ? 1 : 0;
+}
+
+// The priority a voice gives a language (lower ranks higher), if it lists it.
+std::optional<int> priorityOf(const espeak_VOICE& voice, const QByteArray& language) {
+    for (const char* entry = voice.languages; entry && *entry; entry += std::strlen(entry + 1) + 2) {
+        if (language == QByteArray(entry + 1))
+            return int(entry[0]);
+    }
+    return std::nullopt;
+}
+
+QString bestVoice(const QByteArray& language) {
+    QString best;
+    int bestPriority = 0;
+    for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
+        const std::optional<int> priority = priorityOf(**voice, language);
+        if (priority && (best.isEmpty() || *priority < bestPriority)) {
+            best = QString::fromUtf8((*voice)->name);
+            bestPriority = *priority;
+        }
+    }
+    return best;
+}
+}
+
+namespace Espeak {
+
+QString voiceFor(const QString& languageTag) {
+    QMutexLocker locker(&engineLock());
+    if (sampleRate() == 0)
+        return {};
+    const QByteArray tag = languageTag.toLower().toUtf8();
+    const QString whole = bestVoice(tag);
+    return whole.isEmpty() ? bestVoice(tag.left(tag.indexOf('-'))) : whole;
+}
+
+SpokenAudio synthesize(const QString& text, const QString& voice, const std::atomic<bool>& cancelled) {
+    QMutexLocker locker(&engineLock());
+    SpokenAudio audio{.text = text, .voice = voice, .sampleRate = sampleRate()};
+    if (audio.sampleRate == 0)
+        return audio;
+    if (voice.isEmpty() || espeak_SetVoiceByName(voice.toUtf8().constData()) != EE_OK) {
+        audio.voice.clear();
+        espeak_SetVoiceByName("default");
+    }
+    Collecting target{&audio.samples, &cancelled};
+    espeak_SetSynthCallback(collect);
+    const QByteArray utf8 = text.toUtf8();
+    espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &target);
+    return audio;
+}
+
+}

@@ -1,0 +1,113 @@
+#include "ui/ThemePicker.h"
+
+#include "app/AppTheme.h"
+#include "app/ThemeChanges.h"
+#include "ui/Animations.h"
+#include "ui/Look.h"
+#include "ui/brand/Brand.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace {
+constexpr qreal swatchSize = 44;
+constexpr qreal ringWidth = 2.5;
+constexpr qreal ringOutset = 4;
+constexpr int spacing = 12;
+constexpr int verticalPadding = 6;
+constexpr int nameGap = 6;
+constexpr int minimumColumnWidth = 64;
+constexpr int ringFadeMilliseconds = 400;
+
+std::array<QColor, 3> swatchColors(AppTheme theme) {
+    if (theme == AppTheme::brand)
+        return {Brand::purple(), Brand::pink(), Brand::orange()};
+    return theme.glows();
+}
+
+QFont nameFont() {
+    return Look::font(Look::TextStyle::caption);
+}
+}
+
+ThemePicker::ThemePicker(QWidget* parent) : QWidget(parent), m_ring(Animations::easedInOut(this, ringFadeMilliseconds)) {
+    setCursor(Qt::PointingHandCursor);
+    connect(m_ring, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize ThemePicker::sizeHint() const {
+    const int height = int(2 * verticalPadding + swatchSize + 2 * ringOutset + nameGap + QFontMetrics(nameFont()).height());
+    const int count = int(AppTheme::allCases.size());
+    return {count * minimumColumnWidth + (count - 1) * spacing, height};
+}
+
+QSize ThemePicker::minimumSizeHint() const {
+    return sizeHint();
+}
+
+QRectF ThemePicker::swatchRect(int index) const {
+    const int count = int(AppTheme::allCases.size());
+    const qreal column = (width() - (count - 1) * spacing) / qreal(count);
+    const qreal centreX = index * (column + spacing) + column / 2;
+    return {centreX - swatchSize / 2, verticalPadding + ringOutset, swatchSize, swatchSize};
+}
+
+int ThemePicker::selectedIndex() {
+    const std::optional<AppTheme> stored = AppTheme::fromRaw(AppTheme::storedRaw());
+    return stored ? int(AppTheme::Value(*stored)) : -1;
+}
+
+int ThemePicker::columnAt(const QPointF& point) const {
+    const int count = int(AppTheme::allCases.size());
+    const qreal column = (width() - (count - 1) * spacing) / qreal(count);
+    const int index = int(point.x() / (column + spacing));
+    return index >= 0 && index < count ? index : -1;
+}
+
+void ThemePicker::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int selected = selectedIndex();
+    const qreal fade = m_ring->state() == QAbstractAnimation::Running ? m_ring->currentValue().toReal() : 1.0;
+    const QColor primary = palette().color(QPalette::WindowText);
+    painter.setFont(nameFont());
+    for (int i = 0; i < int(AppTheme::allCases.size()); ++i) {
+        const AppTheme theme = AppTheme::allCases[size_t(i)];
+        const QRectF swatch = swatchRect(i);
+        const std::array<QColor, 3> colors = swatchColors(theme);
+        QLinearGradient gradient(swatch.topLeft(), swatch.bottomRight());
+        gradient.setColorAt(0, colors[0]);
+        gradient.setColorAt(0.5, colors[1]);
+        gradient.setColorAt(1, colors[2]);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawEllipse(swatch);
+
+        const qreal ringOpacity = i == selected ? fade : (i == m_previous ? 1 - fade : 0);
+        if (ringOpacity > 0) {
+            QColor ring = primary;
+            ring.setAlphaF(float(0.9 * ringOpacity));
+            painter.setPen(QPen(ring, ringWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(swatch.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset));
+        }
+
+        painter.setPen(i == selected ? primary : Look::secondary());
+        const QRectF nameArea(swatch.center().x() - 60, swatch.bottom() + ringOutset + nameGap, 120,
+                              QFontMetrics(nameFont()).height());
+        painter.drawText(nameArea, Qt::AlignHCenter | Qt::AlignTop, theme.name());
+    }
+}
+
+void ThemePicker::mouseReleaseEvent(QMouseEvent* event) {
+    const int index = columnAt(event->position());
+    if (event->button() != Qt::LeftButton || index < 0)
+        return;
+    m_previous = selectedIndex();
+    AppTheme::store(AppTheme::allCases[size_t(index)]);
+    m_ring->stop();
+    m_ring->start();
+}

@@ -1,0 +1,165 @@
+#include "ui/chat/VoiceControls.h"
+
+#include "app/Palette.h"
+#include "engine/ChatModel.h"
+#include "engine/Lang.h"
+#include "translator/Speaker.h"
+#include "translator/VoiceInput.h"
+#include "ui/Symbols.h"
+#include "ui/chat/InputBar.h"
+#include "ui/chat/MessageRow.h"
+
+#include <QToolButton>
+
+namespace {
+constexpr int buttonSize = 36;
+constexpr int symbolSize = 16;
+constexpr int pulseMs = 280;
+const QColor purple = QColor::fromRgbF(0.69f, 0.32f, 0.87f);
+
+QToolButton* roundButton(const QString& name, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setFixedSize(buttonSize, buttonSize);
+    button->setIconSize(QSize(symbolSize, symbolSize));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+}
+
+VoiceControls::VoiceControls(ChatModel& model, InputBar& bar, QObject* parent)
+    : QObject(parent),
+      m_model(model),
+      m_bar(bar),
+      m_voice(new VoiceInput(this)),
+      m_mic(roundButton(QStringLiteral("mic"), &bar)),
+      m_talk(roundButton(QStringLiteral("talk"), &bar)) {
+    m_mic->setAccessibleName(Lang::t(QStringLiteral("Spracheingabe"), QStringLiteral("Voice input"), QStringLiteral("Röstinmatning")));
+    m_talk->setAccessibleName(Lang::t(QStringLiteral("Gesprächsmodus"), QStringLiteral("Conversation mode"), QStringLiteral("Samtalsläge")));
+    m_talk->setToolTip(Lang::t(QStringLiteral("Gesprächsmodus: sprechen, Antwort hören, weitersprechen"),
+                               QStringLiteral("Conversation mode: speak, hear the answer, keep talking"),
+                               QStringLiteral("Samtalsläge: tala, lyssna på svaret, fortsätt prata")));
+    bar.placeVoiceButtons(m_mic, m_talk);
+    m_pulse.setInterval(pulseMs);
+    connect(&m_pulse, &QTimer::timeout, this, &VoiceControls::pulse);
+    connect(m_mic, &QToolButton::clicked, this, &VoiceControls::pressMic);
+    connect(m_talk, &QToolButton::clicked, this, &VoiceControls::pressTalk);
+    connect(m_voice, &VoiceInput::listeningChanged, this, &VoiceControls::sync);
+    connect(m_voice, &VoiceInput::errorChanged, this, [this] { m_bar.showDictationError(m_voice->error()); });
+    connect(&m_model, &ChatModel::isBusyChanged, this, [this] {
+        sync();
+        if (!m_model.isBusy())
+            speakAnswer();
+    });
+    connect(&Speaker::shared(), &Speaker::speakingIDChanged, this, &VoiceControls::speechChanged);
+    sync();
+}
+
+void VoiceControls::pressMic() {
+    if (m_voice->listening())
+        finishListening();
+    else
+        startListening();
+}
+
+void VoiceControls::pressTalk() {
+    setTalkMode(!m_talkMode);
+    if (m_talkMode) {
+        startListening();
+        return;
+    }
+    m_voice->stop();
+    Speaker::shared().stop();
+}
+
+QString VoiceControls::spokenText(const QString& answer) {
+    return MessageRow::withoutMarkdownLinks(answer).remove(QStringLiteral("**"));
+}
+
+// A start asked for while one is under way (stopping the speech ends an utterance, whose
+// end asks to listen again) is ignored.
+void VoiceControls::startListening() {
+    if (m_starting)
+        return;
+    m_starting = true;
+    Speaker::shared().stop();
+    m_voice->start(m_model.lang(), [this](const QString& text) { m_model.setInput(text); },
+                   [this] {
+                       if (m_talkMode)
+                           finishListening();
+                   });
+    m_starting = false;
+    if (m_voice->error())
+        setTalkMode(false);
+}
+
+void VoiceControls::finishListening() {
+    const QString text = m_voice->stop().trimmed();
+    if (text.isEmpty()) {
+        setTalkMode(false);
+        return;
+    }
+    m_model.setInput(text);
+    m_model.send();
+}
+
+void VoiceControls::speakAnswer() {
+    if (!m_talkMode || m_model.messages().isEmpty() || m_model.messages().last().isUser())
+        return;
+    const QString text = spokenText(m_model.messages().last().text);
+    Speaker::shared().say(text, Speaker::voiceLanguage(Lang::detect(text, Lang::ui())));
+}
+
+void VoiceControls::speechChanged() {
+    sync();
+    if (!m_talkMode)
+        return;
+    if (Speaker::shared().speakingID()) {
+        // Talk mode must not hear its own voice: capture pauses while anything is spoken.
+        if (m_voice->listening())
+            m_voice->stop();
+        return;
+    }
+    if (!m_model.isBusy() && !m_voice->listening())
+        startListening();
+}
+
+void VoiceControls::setTalkMode(bool on) {
+    if (m_talkMode == on)
+        return;
+    m_talkMode = on;
+    sync();
+}
+
+void VoiceControls::sync() {
+    const bool listening = m_voice->listening();
+    const QColor ink = m_mic->palette().color(QPalette::WindowText);
+    m_mic->setIcon(Symbols::icon(listening ? QStringLiteral("stop.fill") : QStringLiteral("mic.fill"), symbolSize,
+                                 listening ? QColor(Qt::white) : ink, m_mic->devicePixelRatioF()));
+    m_mic->setProperty("symbol", listening ? QStringLiteral("stop.fill") : QStringLiteral("mic.fill"));
+    m_mic->setStyleSheet(InputBar::roundButtonStyle(listening ? QColor(Qt::red) : Palette::aiBubble()));
+    m_mic->setEnabled(!m_model.isBusy());
+    m_mic->setToolTip(listening ? Lang::t(QStringLiteral("Zuhören beenden und senden"), QStringLiteral("Stop listening and send"),
+                                          QStringLiteral("Sluta lyssna och skicka"))
+                                : Lang::t(QStringLiteral("Sprechen statt tippen"), QStringLiteral("Speak instead of typing"),
+                                          QStringLiteral("Tala i stället för att skriva")));
+    m_talk->setStyleSheet(InputBar::roundButtonStyle(m_talkMode ? purple : Palette::aiBubble()));
+    const bool animating = m_talkMode && (listening || Speaker::shared().speakingID());
+    if (animating && !m_pulse.isActive())
+        m_pulse.start();
+    else if (!animating)
+        m_pulse.stop();
+    m_pulseStep = 0;
+    pulse();
+}
+
+// The waveform brightens and dims while talk mode listens or speaks.
+void VoiceControls::pulse() {
+    static constexpr qreal levels[] = {1.0, 0.7, 0.45, 0.7};
+    QColor ink = m_talkMode ? QColor(Qt::white) : m_talk->palette().color(QPalette::WindowText);
+    if (m_pulse.isActive()) {
+        ink.setAlphaF(float(levels[m_pulseStep % 4]));
+        ++m_pulseStep;
+    }
+    m_talk->setIcon(Symbols::icon(QStringLiteral("waveform"), symbolSize, ink, m_talk->devicePixelRatioF()));
+}

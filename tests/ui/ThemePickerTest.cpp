@@ -1,0 +1,66 @@
+#include "app/AppTheme.h"
+#include "support/StoredTheme.h"
+#include "ui/AppBackdrop.h"
+#include "ui/ThemePicker.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(ThemePicker, ClickingASwatchStoresItsThemeAndRingsIt) {
+    const ForgetTheme forget;
+    ThemePicker picker;
+    picker.resize(picker.sizeHint().width() + 80, picker.sizeHint().height());
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    EXPECT_EQ(ThemePicker::selectedIndex(), -1);  // nothing stored yet: the brand look, but no choice made
+    const char* raws[] = {"brand", "amber", "aurora", "plum"};
+    for (int i : {2, 1, 3, 0}) {
+        QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.swatchRect(i).center().toPoint());
+        EXPECT_EQ(AppTheme::storedRaw(), QString::fromLatin1(raws[i]));
+        EXPECT_EQ(ThemePicker::selectedIndex(), i);
+    }
+}
+
+TEST(ThemePicker, AStoredValueThatNamesNoThemeRingsNoSwatchUntilOneIsChosen) {
+    const ForgetTheme forget;
+    storeThemeRaw(QStringLiteral("sepia"));
+    ThemePicker picker;
+    picker.resize(picker.sizeHint());
+    picker.show();
+    EXPECT_EQ(ThemePicker::selectedIndex(), -1);
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.swatchRect(3).center().toPoint());
+    EXPECT_EQ(AppTheme::storedRaw(), QStringLiteral("plum"));
+}
+
+TEST(ThemePicker, TheFourSwatchesShareTheRowEqually) {
+    ThemePicker picker;
+    picker.resize(600, picker.sizeHint().height());
+    const qreal step = picker.swatchRect(1).center().x() - picker.swatchRect(0).center().x();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NEAR(picker.swatchRect(i).center().x() - picker.swatchRect(i - 1).center().x(), step, 0.01);
+    EXPECT_EQ(picker.swatchRect(0).size(), QSizeF(44, 44));
+    EXPECT_NEAR(picker.swatchRect(0).center().x() + picker.swatchRect(3).center().x(), 600, 0.01);
+}
+
+TEST(AppBackdrop, FollowsThemeAndAppearance) {
+    const QSize size(320, 240);
+    // An unknown theme shows the brand mesh.
+    EXPECT_EQ(AppBackdrop::render(QStringLiteral("neon"), false, size), AppBackdrop::render(QStringLiteral("brand"), false, size));
+    EXPECT_EQ(AppBackdrop::render(QString(), true, size), AppBackdrop::render(QStringLiteral("brand"), true, size));
+    for (const char* theme : {"brand", "amber", "aurora", "plum"}) {
+        const QImage light = AppBackdrop::render(QString::fromLatin1(theme), false, size);
+        const QImage dark = AppBackdrop::render(QString::fromLatin1(theme), true, size);
+        EXPECT_GT(light.pixelColor(160, 120).lightness(), dark.pixelColor(160, 120).lightness()) << theme;
+    }
+    // The glow themes are tinted by their own colours: amber is warm, aurora green-blue.
+    const QColor amber = AppBackdrop::render(QStringLiteral("amber"), true, size).pixelColor(300, 20);
+    const QColor aurora = AppBackdrop::render(QStringLiteral("aurora"), true, size).pixelColor(300, 20);
+    EXPECT_GT(amber.red(), amber.blue());
+    EXPECT_GT(aurora.green(), aurora.red());
+}
+
+TEST(AppBackdrop, LetsClicksThroughToTheViewsInFront) {
+    AppBackdrop backdrop;
+    EXPECT_TRUE(backdrop.testAttribute(Qt::WA_TransparentForMouseEvents));
+}

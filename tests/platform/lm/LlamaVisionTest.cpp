@@ -2,9 +2,9 @@
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/lm/LlamaBackend.h"
 #include "support/ScratchFolder.h"
+#include "support/TestPhotos.h"
 #include "support/TestTasks.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -17,14 +17,6 @@ GenerationOptions shortGreedy(int tokens) {
     return options;
 }
 
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QByteArray stripes(Qt::GlobalColor first, Qt::GlobalColor second) {
     QImage image(32, 32, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -32,7 +24,7 @@ QByteArray stripes(Qt::GlobalColor first, Qt::GlobalColor second) {
             image.setPixelColor(x, y, (x / 4 + y / 4) % 2 ? QColor(first) : QColor(second));
         }
     }
-    return png(image);
+    return TestPhotos::png(image);
 }
 
 // The tiny model in a folder of its own, the way a user keeps a model and its projector.

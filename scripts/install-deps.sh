@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-swe
   libpoppler-qt6-dev zlib1g-dev libzip-dev antiword
-  libgmime-3.0-dev libexiv2-dev
+  libgmime-3.0-dev libexiv2-dev libical-dev
   tesseract-ocr poppler-utils
   xdg-utils libsane-dev qt6-multimedia-dev libespeak-ng-dev espeak-ng-data
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx-testdata

@@ -26,6 +26,8 @@ struct ChainInput {
     QStringList userTexts;    // every user message of the chat, oldest first
     std::optional<QUuid> writeTargetID;  // the window the chat's notes go into
     std::shared_ptr<ResearchLog> log;
+    QUuid answerID;                        // the answer this turn is writing
+    std::optional<QUuid> previousAnswerID; // the answer just before this turn's message
 
     bool operator==(const ChainInput&) const = default;
 };

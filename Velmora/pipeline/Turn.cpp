@@ -148,7 +148,9 @@ ChainInput Turn::chainInput() const {
             .context = ContextStore::shared().contextText(m_chat.contextIDs()),
             .userTexts = TurnSelection::userTexts(m_chat.messages()),
             .writeTargetID = m_chat.writeTargetID(),
-            .log = log()};
+            .log = log(),
+            .answerID = m_state.workingID,
+            .previousAnswerID = TurnSelection::previousAnswerID(m_chat.messages())};
 }
 
 QCoro::Task<StepOutcome> Turn::runStep(TurnStep step) {

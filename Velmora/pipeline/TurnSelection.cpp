@@ -43,6 +43,13 @@ std::optional<QString> previousAnswer(const QList<ChatMessage>& messages) {
     return lastTextWhere(beforeRunningTurn(messages), [](const ChatMessage& message) { return !message.isUser(); });
 }
 
+std::optional<QUuid> previousAnswerID(const QList<ChatMessage>& messages) {
+    const QList<ChatMessage> before = beforeRunningTurn(messages);
+    if (before.isEmpty() || before.last().isUser())
+        return std::nullopt;
+    return before.last().id();
+}
+
 QStringList earlierQuestions(const QList<ChatMessage>& messages) {
     return userTexts(beforeRunningTurn(messages));
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <optional>
 
 // Which earlier messages a turn builds on, and how it gathers the texts of attachments.
@@ -17,6 +18,8 @@ std::optional<QString> lastSettledAnswer(const QList<ChatMessage>& messages);
 std::optional<QString> lastUserText(const QList<ChatMessage>& messages);
 // The last answer before the running turn's two messages.
 std::optional<QString> previousAnswer(const QList<ChatMessage>& messages);
+// The answer directly before the running turn's two messages; none after a user's message.
+std::optional<QUuid> previousAnswerID(const QList<ChatMessage>& messages);
 // The user's messages before the running turn's two messages, in order.
 QStringList earlierQuestions(const QList<ChatMessage>& messages);
 // The question a bare "google that" refers to: the last earlier one that is no such command.

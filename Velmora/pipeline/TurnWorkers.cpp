@@ -7,6 +7,7 @@
 #include "memory/ContextResolver.h"
 #include "memory/ContextStore.h"
 #include "memory/ContextUpdater.h"
+#include "pipeline/CalendarSteps.h"
 #include "pipeline/DirectToolSteps.h"
 #include "pipeline/DocumentStep.h"
 #include "pipeline/ImageStep.h"
@@ -16,6 +17,7 @@
 #include "pipeline/RouteStep.h"
 #include "pipeline/SearchFilterStep.h"
 #include "pipeline/WebPageStep.h"
+#include "tools/personal/CalendarRequests.h"
 #include "tools/personal/ContactsTool.h"
 #include "tools/personal/HealthTool.h"
 #include "tools/personal/MailWriter.h"
@@ -270,6 +272,16 @@ TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     workers.detectors[TurnStep::webPage] = webPageDetector(services.pagePolicy);
     workers.detectors[TurnStep::health] = healthDetector();
     workers.detectors[TurnStep::paymentPlan] = paymentPlanDetector();
+    workers.detectors[TurnStep::yearQuestion] = CalendarSteps::yearQuestion();
+    workers.detectors[TurnStep::completeTask] = CalendarSteps::completeTask();
+    workers.detectors[TurnStep::taskList] = CalendarSteps::taskList();
+    workers.detectors[TurnStep::event] = CalendarSteps::event();
+    workers.detectors[TurnStep::reminder] = CalendarSteps::reminder();
+    workers.detectors[TurnStep::agenda] = CalendarSteps::agenda();
+    workers.isReminderRequest = CalendarRequests::isReminderRequest;
+    workers.isEventRequest = CalendarRequests::isEventRequest;
+    workers.isTaskListQuestion = CalendarRequests::isTaskListQuestion;
+    workers.isCompleteRequest = CalendarRequests::isCompleteRequest;
     workers.detectors[TurnStep::document] = DocumentStep::detector();
     workers.isDocumentRequest = DocumentStep::isRequest;
     workers.refersToPrevious = DocumentMaker::refersToPrevious;

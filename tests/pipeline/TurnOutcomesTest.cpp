@@ -127,11 +127,13 @@ TEST_F(TurnOutcomesTest, ANewChatDuringTheTurnStopsItWithoutWritingIntoTheNewOne
         {"in a direct step", [&] { newChatWhileWorking(TurnStep::agenda); }},
         {"in the router's branch",
          [&] {
+             decline(TurnStep::agenda);
              newChatWhileWorking(TurnStep::searchFilter);
              routeAs(Art::suchfilter);
          }},
         {"while the answer streams",
          [this] {
+             decline(TurnStep::agenda);
              routeAs(Art::antwort);
              model->queueReply(u"Eine lange Antwort, die niemand mehr liest."_s);
              QObject::connect(&chat, &ChatModel::messagesChanged, &chat, [this] {

@@ -4,22 +4,7 @@
 
 #include <memory>
 #include <unicode/dtptngen.h>
-#include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-
-namespace {
-
-// An IANA zone as ICU knows it; a zone ICU does not know (such as Qt's "UTC+01:00")
-// becomes a fixed offset equal to the zone's offset at that moment.
-std::unique_ptr<icu::TimeZone> icuZone(const QTimeZone& zone, const QDateTime& moment) {
-    const icu::UnicodeString id = IcuBridge::copy(QString::fromUtf8(zone.id()));
-    std::unique_ptr<icu::TimeZone> known(icu::TimeZone::createTimeZone(id));
-    if (known && *known != icu::TimeZone::getUnknown()) return known;
-    return std::make_unique<icu::SimpleTimeZone>(zone.offsetFromUtc(moment) * 1000, id);
-}
-
-} // namespace
 
 namespace DateFormatter {
 
@@ -28,7 +13,7 @@ QString withPattern(const QDateTime& moment, const QString& pattern, const QLoca
     UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat format(IcuBridge::alias(pattern), IcuBridge::locale(locale), status);
     if (U_FAILURE(status)) return QString();
-    format.adoptTimeZone(icuZone(zone, moment).release());
+    format.adoptTimeZone(IcuBridge::zone(zone, moment).release());
     icu::UnicodeString formatted;
     format.format(UDate(moment.toMSecsSinceEpoch()), formatted);
     return IcuBridge::toQString(formatted);

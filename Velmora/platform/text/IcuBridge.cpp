@@ -1,5 +1,7 @@
 #include "platform/text/IcuBridge.h"
 
+#include <unicode/simpletz.h>
+
 namespace {
 const char16_t* buffer(const QString& text) {
     return reinterpret_cast<const char16_t*>(text.utf16());
@@ -23,6 +25,14 @@ QString toQString(const icu::UnicodeString& text) {
 icu::Locale locale(const QLocale& locale) {
     // QLocale names are language_TERRITORY (with a script where one is needed), which ICU reads.
     return icu::Locale(locale.name().toUtf8().constData());
+}
+
+std::unique_ptr<icu::TimeZone> zone(const QTimeZone& zone, const QDateTime& moment) {
+    const icu::UnicodeString id = copy(QString::fromUtf8(zone.id()));
+    std::unique_ptr<icu::TimeZone> known(icu::TimeZone::createTimeZone(id));
+    if (known && *known != icu::TimeZone::getUnknown())
+        return known;
+    return std::make_unique<icu::SimpleTimeZone>(zone.offsetFromUtc(moment) * 1000, id);
 }
 
 }

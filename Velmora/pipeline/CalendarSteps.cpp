@@ -1,0 +1,70 @@
+#include "pipeline/CalendarSteps.h"
+
+#include "tools/personal/CalendarRequests.h"
+#include "tools/personal/CalendarTool.h"
+
+namespace CalendarSteps {
+
+namespace {
+
+using Worker = std::function<QCoro::Task<QString>(QString text, std::shared_ptr<ResearchLog> log)>;
+
+QCoro::Task<StepOutcome> answerWith(QCoro::Task<QString> working, std::optional<ChatModel::Topic> topic) {
+    const QString answer = co_await std::move(working);
+    co_return StepAnswer{.text = answer, .topic = topic};
+}
+
+TurnWorkers::Detector stepFor(bool (*asks)(const QString&), Worker worker,
+                              std::optional<ChatModel::Topic> topic = std::nullopt) {
+    return [asks, worker, topic](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        if (!asks(input.text))
+            return std::nullopt;
+        return [worker, topic, input](TurnWorkers::ShowStatus) { return answerWith(worker(input.text, input.log), topic); };
+    };
+}
+
+QCoro::Task<StepOutcome> answerYear(QString text) {
+    auto answering = CalendarTool::answerYearQuestion(text);
+    const std::optional<QString> answer = co_await answering;
+    if (!answer)
+        co_return StepPassed{};
+    co_return StepAnswer{.text = *answer};
+}
+
+}
+
+TurnWorkers::Detector yearQuestion() {
+    return [](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        if (!CalendarTool::waitsForYear(input.previousAnswerID))
+            return std::nullopt;
+        return [text = input.text](TurnWorkers::ShowStatus) { return answerYear(text); };
+    };
+}
+
+TurnWorkers::Detector completeTask() {
+    return stepFor(CalendarRequests::isCompleteRequest, CalendarTool::completeTask);
+}
+
+TurnWorkers::Detector taskList() {
+    return stepFor(CalendarRequests::isTaskListQuestion, CalendarTool::listTasks);
+}
+
+TurnWorkers::Detector event() {
+    return [](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        if (!CalendarRequests::isEventRequest(input.text))
+            return std::nullopt;
+        return [input](TurnWorkers::ShowStatus) {
+            return answerWith(CalendarTool::addEvent(input.text, input.log, input.answerID), std::nullopt);
+        };
+    };
+}
+
+TurnWorkers::Detector reminder() {
+    return stepFor(CalendarRequests::isReminderRequest, CalendarTool::addReminder);
+}
+
+TurnWorkers::Detector agenda() {
+    return stepFor(CalendarRequests::isAgendaQuestion, CalendarTool::agenda, ChatModel::AgendaTopic{});
+}
+
+}

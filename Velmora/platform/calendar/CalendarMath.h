@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <optional>
+
+// Calendar arithmetic in the zone a moment carries (the user's zone), through ICU's
+// Gregorian calendar: whole calendar days and years, lenient dates (day 31 of a 30-day
+// month is the 1st of the next), and wall-clock times that a daylight-saving gap skips
+// moved to the next existing time. Nothing means the calendar could not form the date.
+namespace CalendarMath {
+QDateTime startOfDay(const QDateTime& moment);
+std::optional<QDateTime> addDays(const QDateTime& moment, int days);
+std::optional<QDateTime> addYears(const QDateTime& moment, int years);
+// The start of that day; month 1 to 12, the day may overflow into the next month.
+std::optional<QDateTime> dayOf(int year, int month, int day, const QTimeZone& zone);
+// hour:minute:00 on the day of `day`.
+std::optional<QDateTime> atTime(const QDateTime& day, int hour, int minute);
+int year(const QDateTime& moment);
+// Sunday = 1 … Saturday = 7.
+int weekday(const QDateTime& moment);
+}

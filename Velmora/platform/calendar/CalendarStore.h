@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/calendar/CalendarItems.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+#include <optional>
+
+// The user's calendars and reminder lists as a vdir, the layout khal, todoman and
+// vdirsyncer share: a root folder with one sub-folder per calendar or list (its name in a
+// `displayname` file or the items' X-WR-CALNAME) and one .ics file per item, named by its
+// UID. Every call reads the folder afresh and blocks, so callers run it on a worker thread.
+// A file that does not parse is skipped with a log line and never written.
+//
+// The root is the setting `calendarFolder`, else ~/.local/share/calendars. New events go to
+// the calendar the setting `defaultEventCalendar` names, new reminders to the list
+// `defaultReminderList` names (a folder or display name), else to the first collection
+// holding events or to-dos, else to the first empty one.
+class CalendarStore {
+public:
+    static const QString folderKey;
+    static const QString eventCalendarKey;
+    static const QString reminderListKey;
+
+    CalendarStore(QString root, QTimeZone zone);
+    // The configured root in the user's time zone.
+    static CalendarStore configured(const QTimeZone& zone);
+    static QString configuredFolder();
+
+    QString root() const { return m_root; }
+    // The root folder exists and may be read and written.
+    bool accessible() const;
+
+    QList<CalendarCollection> collections() const;
+    // The collections that hold to-dos or nothing yet.
+    QList<CalendarCollection> reminderLists() const;
+    std::optional<CalendarCollection> defaultCalendar() const;
+    std::optional<CalendarCollection> defaultReminderList() const;
+
+    // The occurrences overlapping [from, to), in folder and file order.
+    QList<CalendarEvent> events(const QDateTime& from, const QDateTime& to) const;
+    std::optional<CalendarEvent> event(const CalendarItemID& id) const;
+    // Saved in the default calendar; nothing when there is none or writing fails.
+    std::optional<CalendarEvent> addEvent(const QString& title, const QString& location, const QDateTime& start,
+                                          const QDateTime& end, bool allDay, const QDateTime& now) const;
+    bool moveEvent(const CalendarItemID& id, const QDateTime& start, const QDateTime& end, bool allDay) const;
+
+    // The open to-dos of one list, or of all lists.
+    QList<Reminder> openReminders(const std::optional<QString>& listID) const;
+    // Saved in `listID`, else the default list; nothing when there is none or writing fails.
+    std::optional<Reminder> addReminder(const QString& title, const std::optional<QString>& listID,
+                                        const std::optional<QDateTime>& due, const QDateTime& now) const;
+    bool complete(const CalendarItemID& id, const QDateTime& now) const;
+
+private:
+    struct Item {
+        QString path;
+        QByteArray bytes;
+    };
+    QList<Item> items(const QString& collection) const;
+    std::optional<Item> itemOf(const CalendarItemID& id) const;
+    std::optional<CalendarCollection> defaultCollection(const QString& key, bool events) const;
+    std::optional<QString> writeNew(const QString& collection, const QString& uid, const QByteArray& bytes) const;
+    bool rewrite(const Item& item, const std::optional<QByteArray>& edited) const;
+
+    QString m_root;
+    QTimeZone m_zone;
+};

@@ -1,0 +1,367 @@
+#include "tools/personal/CalendarParsing.h"
+
+#include "platform/calendar/CalendarMath.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
+
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace CalendarParsing {
+
+namespace {
+
+struct Row {
+    QStringList names;
+    int number;
+};
+
+const std::array<Row, 7> weekdays{{
+    {{u"sonntag"_s, u"sunday"_s, u"söndag"_s}, 1},
+    {{u"montag"_s, u"monday"_s, u"måndag"_s}, 2},
+    {{u"dienstag"_s, u"tuesday"_s, u"tisdag"_s}, 3},
+    {{u"mittwoch"_s, u"wednesday"_s, u"onsdag"_s}, 4},
+    {{u"donnerstag"_s, u"thursday"_s, u"torsdag"_s}, 5},
+    {{u"freitag"_s, u"friday"_s, u"fredag"_s}, 6},
+    {{u"samstag"_s, u"saturday"_s, u"lördag"_s}, 7},
+}};
+
+const std::array<Row, 12> monthNames{{
+    {{u"januar"_s, u"jan"_s, u"january"_s, u"januari"_s}, 1},
+    {{u"februar"_s, u"feb"_s, u"february"_s, u"februari"_s}, 2},
+    {{u"märz"_s, u"mär"_s, u"maerz"_s, u"march"_s, u"mar"_s, u"mars"_s}, 3},
+    {{u"april"_s, u"apr"_s}, 4},
+    {{u"mai"_s, u"may"_s, u"maj"_s}, 5},
+    {{u"juni"_s, u"jun"_s, u"june"_s}, 6},
+    {{u"juli"_s, u"jul"_s, u"july"_s}, 7},
+    {{u"august"_s, u"aug"_s, u"augusti"_s}, 8},
+    {{u"september"_s, u"sep"_s, u"sept"_s}, 9},
+    {{u"oktober"_s, u"okt"_s, u"october"_s, u"oct"_s}, 10},
+    {{u"november"_s, u"nov"_s}, 11},
+    {{u"dezember"_s, u"dez"_s, u"december"_s, u"dec"_s}, 12},
+}};
+
+const QString titleTrim = u" .,!?:-\"„“”'"_s;
+const QString targetTrim = u" .,!?:\"„“”'"_s;
+
+std::optional<RegexMatch> find(const Regex& pattern, const QString& text) {
+    return pattern.isValid() ? pattern.firstMatch(text) : std::nullopt;
+}
+
+QString spaced(const QString& text, const Regex& pattern) {
+    return pattern.isValid() ? pattern.replaceAll(text, u" "_s) : text;
+}
+
+QString removed(const QString& text, const Regex& pattern) {
+    return pattern.isValid() ? pattern.replaceAll(text, QString()) : text;
+}
+
+// The readable integers among the pieces of `text` between separators.
+QList<int> integers(const QString& text, const Regex& separators) {
+    QList<int> found;
+    for (const QString& piece : separators.split(text)) {
+        bool ok = false;
+        const int value = piece.toInt(&ok);
+        if (!piece.isEmpty() && ok)
+            found.append(value);
+    }
+    return found;
+}
+
+const Regex& nonDigits() {
+    static const Regex pattern(u"[^0-9]+"_s);
+    return pattern;
+}
+
+QString collapsed(const QString& text) {
+    static const Regex spaces(u"\\s+"_s);
+    return spaces.replaceAll(text, u" "_s);
+}
+
+struct DateParts {
+    int year = 0;  // 0: none given
+    int month = 0;
+    int day = 0;
+};
+
+std::optional<DateParts> isoDate(const QString& t) {
+    static const Regex iso(u"\\b(20\\d\\d)-(\\d{1,2})-(\\d{1,2})\\b"_s);
+    static const Regex dash(u"-"_s);
+    const std::optional<RegexMatch> match = find(iso, t);
+    if (!match)
+        return std::nullopt;
+    const QList<int> numbers = integers(match->text(), dash);
+    if (numbers.size() < 3)
+        return DateParts{};
+    return DateParts{numbers[0], numbers[1], numbers[2]};
+}
+
+std::optional<DateParts> numericDate(const QString& t) {
+    static const Regex numeric(u"\\b(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2,4})?(?!\\d)"_s);
+    static const Regex dot(u"\\."_s);
+    const std::optional<RegexMatch> match = find(numeric, t);
+    if (!match)
+        return std::nullopt;
+    const QList<int> numbers = integers(match->text(), dot);
+    if (numbers.size() < 2)
+        return DateParts{};
+    DateParts parts{0, numbers[1], numbers[0]};
+    if (numbers.size() > 2)
+        parts.year = numbers[2] < 100 ? numbers[2] + 2000 : numbers[2];
+    return parts;
+}
+
+std::optional<DateParts> namedMonthDate(const QString& t) {
+    for (const Row& row : monthNames) {
+        for (const QString& name : row.names) {
+            const Regex dayFirst(u"\\b(\\d{1,2})\\.?\\s+"_s + name + u"\\b\\.?(\\s+(20\\d\\d))?"_s);
+            std::optional<RegexMatch> match = find(dayFirst, t);
+            if (!match) {
+                const Regex monthFirst(u"\\b"_s + name + u"\\b\\.?\\s+(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(20\\d\\d))?"_s);
+                match = find(monthFirst, t);
+            }
+            if (!match)
+                continue;
+            const QList<int> numbers = integers(match->text(), nonDigits());
+            if (numbers.isEmpty())
+                return DateParts{};
+            const int year = numbers.size() > 1 && numbers[1] >= 1901 ? numbers[1] : 0;
+            return DateParts{year, row.number, numbers[0]};
+        }
+    }
+    return std::nullopt;
+}
+
+const QString dayWords =
+    u"(?i)\\b(heute|morgen|übermorgen|today|tomorrow|idag|imorgon|morgon|montag|dienstag|mittwoch|donnerstag|"
+    "freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|"
+    "torsdag|fredag|lördag|söndag)\\b"_s;
+
+const QString clockWords = u"\\b\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?\\b"_s;
+
+}
+
+QString capitalised(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    const qsizetype firstLength = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    return TextFold::upper(text.left(firstLength)) + text.mid(firstLength);
+}
+
+std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime& today) {
+    std::optional<DateParts> parts = isoDate(lowered);
+    if (!parts)
+        parts = numericDate(lowered);
+    if (!parts)
+        parts = namedMonthDate(lowered);
+    if (!parts || parts->month < 1 || parts->month > 12 || parts->day < 1 || parts->day > 31)
+        return std::nullopt;
+    const bool yearGiven = parts->year != 0;
+    const int year = yearGiven ? parts->year : CalendarMath::year(today);
+    const std::optional<QDateTime> date = CalendarMath::dayOf(year, parts->month, parts->day, today.timeZone());
+    if (!date)
+        return std::nullopt;
+    if (yearGiven)
+        return ExplicitDate{*date, *date < today};
+    if (*date < today)
+        return ExplicitDate{CalendarMath::addYears(*date, 1).value_or(*date), false};
+    return ExplicitDate{*date, false};
+}
+
+std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
+    const QString t = TextFold::lower(text);
+    const QDateTime today = CalendarMath::startOfDay(now);
+    if (const std::optional<ExplicitDate> date = explicitDate(t, today))
+        return date->date;
+    if (t.contains(u"übermorgen"_s) || t.contains(u"day after tomorrow"_s) || t.contains(u"i övermorgon"_s))
+        return CalendarMath::addDays(today, 2);
+    static const Regex tomorrow(u"(?<!guten )\\bmorgen\\b|\\btomorrow\\b|\\bi morgon\\b|\\bimorgon\\b"_s);
+    if (find(tomorrow, t))
+        return CalendarMath::addDays(today, 1);
+    static const Regex todayWords(u"\\b(heute|today|idag|i dag|tonight|heute abend|ikväll)\\b"_s);
+    if (find(todayWords, t))
+        return today;
+    static const Regex inDays(u"(in|om) (\\d+) (tagen|days|dagar)"_s);
+    if (const std::optional<RegexMatch> match = find(inDays, t)) {
+        bool ok = false;
+        const int days = match->group(2).toInt(&ok);
+        return CalendarMath::addDays(today, ok ? days : 0);
+    }
+    for (const Row& row : weekdays) {
+        for (const QString& name : row.names) {
+            if (!t.contains(name))
+                continue;
+            const int ahead = (row.number - CalendarMath::weekday(today) + 7) % 7;
+            return ahead == 0 ? std::optional(today) : CalendarMath::addDays(today, ahead);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ClockTime> time(const QString& text) {
+    const QString t = TextFold::lower(text);
+    static const std::array<Regex, 3> patterns{
+        Regex(u"\\b(um|at|kl\\.?|klockan)\\s*(\\d{1,2})([:.](\\d{2}))?\\s*(uhr|am|pm)?"_s),
+        Regex(u"\\b(\\d{1,2})([:.](\\d{2}))?\\s*(uhr|am|pm)\\b"_s),
+        Regex(u"\\b(\\d{1,2})[:](\\d{2})\\b"_s),
+    };
+    for (const Regex& pattern : patterns) {
+        const std::optional<RegexMatch> match = find(pattern, t);
+        if (!match)
+            continue;
+        const QList<int> numbers = integers(match->text(), nonDigits());
+        if (numbers.isEmpty() || numbers[0] >= 24)
+            return std::nullopt;
+        ClockTime clock{numbers[0], numbers.size() > 1 ? std::min(numbers[1], 59) : 0};
+        if (match->text().endsWith(u"pm"_s) && clock.hour < 12)
+            clock.hour += 12;
+        return clock;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> location(const QString& text) {
+    static const Regex place(
+        u"\\b(?:in|im|bei|at|in the|i|på)\\s+([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)\\s*[.!]?\\s*$"_s);
+    const std::optional<RegexMatch> match = find(place, text);
+    if (!match)
+        return std::nullopt;
+    const QString found = match->group(1);
+    static const QStringList rejected{u"Uhr"_s,     u"Kalender"_s, u"Calendar"_s, u"Kalendern"_s,
+                                      u"Januar"_s,  u"Februar"_s,  u"März"_s,     u"April"_s,
+                                      u"Mai"_s,     u"Juni"_s,     u"Juli"_s,     u"August"_s,
+                                      u"September"_s, u"Oktober"_s, u"November"_s, u"Dezember"_s};
+    for (const QString& prefix : rejected)
+        if (found.startsWith(prefix))
+            return std::nullopt;
+    return found;
+}
+
+std::optional<QString> eventTitle(const QString& text) {
+    QString t = u" "_s + text + u" "_s;
+    if (const std::optional<QString> place = location(text))
+        t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
+    static const std::array<Regex, 9> fillers{
+        Regex(u"\\b\\d{1,2}\\.\\d{1,2}\\.(\\d{2,4})?|\\b20\\d\\d-\\d{1,2}-\\d{1,2}\\b|\\b20\\d\\d\\b"_s),
+        Regex(u"(?i)\\b(\\d{1,2}\\.?\\s+)?(januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|"
+              "dezember|january|february|march|may|june|july|october|december|januari|februari|mars|maj|augusti)\\b"
+              "(\\s+\\d{1,2})?"_s),
+        Regex(u"(?i)\\b(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\.?\\s+\\d{1,2}(st|nd|rd|th)?\\b|"
+              "\\b\\d{1,2}\\.?\\s+(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\b\\.?"_s),
+        Regex(u"(?i)\\b(neuer|neuen|neue|new|ny|nytt|eintrag|kalendereintrag|meeting|möte|händelse)\\b"_s),
+        Regex(u"(?i)\\b(trag(e|t)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|termin|termine|"
+              "kalender|in den|in meinen|im|anlegen|erstellen|machen|speichern|für|am|um|uhr|von|bis)\\b"_s),
+        Regex(u"(?i)\\b(please|add|to|my|calendar|an|a|the|event|appointment|schedule|create|on|at|for|in)\\b"_s),
+        Regex(u"(?i)\\b(lägg|in|till|boka|skapa|ett|en|möte|händelse|i|kalendern|på|kl|klockan|för)\\b"_s),
+        Regex(dayWords),
+        Regex(clockWords),
+    };
+    for (const Regex& filler : fillers)
+        t = spaced(t, filler);
+    const QString title = TextFold::trimmed(collapsed(t), titleTrim);
+    if (title.isEmpty())
+        return std::nullopt;
+    return capitalised(title);
+}
+
+std::optional<QString> reminderTitle(const QString& text) {
+    static const std::array<Regex, 4> patterns{
+        Regex(u"(?i)erinnere? mich\\b.*?\\ban\\s+(.+)"_s),
+        Regex(u"(?i)erinnere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),
+        Regex(u"(?i)remind me\\b.*?\\b(?:to|about)\\s+(.+)"_s),
+        Regex(u"(?i)påminn mig\\b.*?\\b(?:att|om)\\s+(.+)"_s),
+    };
+    static const Regex days(
+        u"(?i)\\s*\\b(heute|morgen|übermorgen|today|tomorrow|idag|i morgon|(am |on |på )?(montag|dienstag|mittwoch|"
+        "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|"
+        "onsdag|torsdag|fredag|lördag|söndag))\\b"_s);
+    static const Regex clock(u"(?i)\\s*\\b(um|at|kl\\.?|klockan)\\s*\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?"_s);
+    for (const Regex& pattern : patterns) {
+        const std::optional<RegexMatch> match = find(pattern, text);
+        if (!match)
+            continue;
+        QString title = TextFold::trimmed(removed(removed(match->group(1), days), clock), u" .!?,"_s);
+        if (TextFold::lower(title).startsWith(u"zu "_s))
+            title = title.mid(3);
+        if (!title.isEmpty())
+            return capitalised(title);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> taskTitle(const QString& text, const std::optional<QString>& listName) {
+    QString t = u" "_s + text + u" "_s;
+    if (listName && !listName->isEmpty())
+        t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
+    static const std::array<Regex, 6> fillers{
+        Regex(u"(?i)\\b(erstell\\w*|leg\\w*|an|mir|bitte|eine?n?|neue?[nr]?|aufgabe|aufgaben|to-?do|todo|anlegen|"
+              "hinzu\\w*|füg\\w*|setz\\w*|schreib\\w*|pack\\w*|notier\\w*|auf|die|der|das|zur|in|meine?r?|liste|mit|"
+              "dem|titel|namens|für|am|um|uhr|bis)\\b"_s),
+        Regex(u"(?i)\\b(please|create|add|a|an|new|task|to|my|list|make|called|named|for|on|at|the|due|by)\\b"_s),
+        Regex(u"(?i)\\b(skapa|lägg|till|en|ett|ny|uppgift|att|göra|på|listan|min|kl|klockan|för|som|heter)\\b"_s),
+        Regex(dayWords),
+        Regex(clockWords),
+        Regex(u"(?i)\\b\\w*(liste|listan|list)\\b"_s),
+    };
+    for (const Regex& filler : fillers)
+        t = spaced(t, filler);
+    const QString title = TextFold::trimmed(collapsed(t), titleTrim);
+    if (Graphemes::count(title) < 2)
+        return std::nullopt;
+    return capitalised(title);
+}
+
+std::optional<CalendarCollection> reminderList(const QString& text, const QList<CalendarCollection>& lists) {
+    static const QStringList generic{u"aufgaben"_s, u"erinnerungen"_s, u"to-do"_s,       u"todo"_s,
+                                     u"to-dos"_s,   u"tasks"_s,        u"reminders"_s,   u"uppgifter"_s,
+                                     u"påminnelser"_s, u"att göra"_s};
+    const QString t = TextFold::lower(text);
+    std::optional<CalendarCollection> best;
+    for (const CalendarCollection& list : lists) {
+        const QString name = TextFold::lower(list.title);
+        if (name.isEmpty() || !t.contains(name))
+            continue;
+        if (generic.contains(name) &&
+            !find(Regex(u"(liste|list|listan)\\s+[„\"“']?"_s + Regex::escape(name)), t))
+            continue;
+        if (!best || Graphemes::count(list.title) > Graphemes::count(best->title))
+            best = list;
+    }
+    return best;
+}
+
+std::optional<QString> completeTarget(const QString& text) {
+    if (TextFold::trimmedWhitespace(text).endsWith(u'?'))
+        return std::nullopt;
+    static const std::array<Regex, 14> patterns{
+        Regex(u"(?i)\\bhak\\w*\\s+(.+?)\\s+ab\\b"_s),
+        Regex(u"(?i)\\bmarkier\\w*\\s+(.+?)\\s+als\\s+erledigt"_s),
+        Regex(u"(?i)^(.+?)\\s+(ist|sind)\\s+erledigt"_s),
+        Regex(u"(?i)\\berledigt:\\s*(.+)"_s),
+        Regex(u"(?i)\\bcheck\\s+off\\s+(.+)"_s),
+        Regex(u"(?i)\\bmark\\s+(.+?)\\s+(as\\s+)?(done|complete|completed)\\b"_s),
+        Regex(u"(?i)^(.+?)\\s+is\\s+done\\b"_s),
+        Regex(u"(?i)\\bbocka\\s+av\\s+(.+)"_s),
+        Regex(u"(?i)\\bmarkera\\s+(.+?)\\s+som\\s+(klar|gjord)"_s),
+        Regex(u"(?i)^(.+?)\\s+är\\s+(klar|gjord)\\b"_s),
+        Regex(u"(?i)^(.+?)\\s+(abhaken|erledigen|erledigt)\\s*[.!]?$"_s),
+        Regex(u"(?i)^\\s*(?:abhaken|erledigt|erledige)\\s*:?\\s+(.+)"_s),
+        Regex(u"(?i)^(.+?)\\s+(done|completed|check off)\\s*[.!]?$"_s),
+        Regex(u"(?i)^(.+?)\\s+(bocka av|klar|klart|avklarad)\\s*[.!]?$"_s),
+    };
+    static const Regex noise(u"(?i)\\b(bitte|mal|die aufgabe|aufgabe|the task|task|uppgiften|(von|auf|in) der \\w*liste|"
+                             "from my \\w* ?list|on my \\w* ?list|på \\w*listan|från \\w*listan)\\b"_s);
+    for (const Regex& pattern : patterns) {
+        const std::optional<RegexMatch> match = find(pattern, text);
+        if (!match)
+            continue;
+        const QString target = TextFold::trimmed(collapsed(spaced(match->group(1), noise)), targetTrim);
+        if (Graphemes::count(target) > 1)
+            return target;
+    }
+    return std::nullopt;
+}
+
+}

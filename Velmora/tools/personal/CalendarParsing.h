@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/calendar/CalendarItems.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Reads days, dates, clock times, places, titles, reminder lists and check-off targets out
+// of a chat message in German, English or Swedish, with fixed word lists and patterns.
+// Days are starts of days in the zone of the `now` or `today` given.
+namespace CalendarParsing {
+
+struct ExplicitDate {
+    QDateTime date;
+    bool past = false;  // a date with a year that lies before today
+    bool operator==(const ExplicitDate&) const = default;
+};
+
+struct ClockTime {
+    int hour = 0;
+    int minute = 0;
+    bool operator==(const ClockTime&) const = default;
+};
+
+std::optional<QDateTime> day(const QString& text, const QDateTime& now);
+// `lowered` is the lower-cased message; `today` the start of the current day.
+std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime& today);
+std::optional<ClockTime> time(const QString& text);
+std::optional<QString> location(const QString& text);
+std::optional<QString> eventTitle(const QString& text);
+std::optional<QString> reminderTitle(const QString& text);
+std::optional<QString> taskTitle(const QString& text, const std::optional<QString>& listName);
+// The one of `lists` the message names; the longest title wins.
+std::optional<CalendarCollection> reminderList(const QString& text, const QList<CalendarCollection>& lists);
+std::optional<QString> completeTarget(const QString& text);
+
+// The first character upper-cased, the rest unchanged.
+QString capitalised(const QString& text);
+}

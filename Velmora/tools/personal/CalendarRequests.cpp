@@ -1,0 +1,103 @@
+#include "tools/personal/CalendarRequests.h"
+
+#include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
+#include "tools/personal/CalendarParsing.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace CalendarRequests {
+
+namespace {
+
+bool finds(const Regex& pattern, const QString& text) {
+    return pattern.isValid() && pattern.matches(text);
+}
+
+bool asksToBeReminded(const QString& text) {
+    static const Regex remindMe(u"(?i)\\b(erinnere mich|erinner mich|remind me|påminn mig)\\b"_s);
+    return finds(remindMe, text);
+}
+
+// A question about what is planned ("Vad har jag i kalendern idag?") whose "i kalendern"
+// would otherwise read as "into the calendar".
+bool asksWhatIsPlanned(const QString& lowered) {
+    static const Regex questionForm(
+        u"^\\s*(vad har jag|vad händer|vad står|what do i have|what's on|was habe ich|was hab ich|was steht|"
+        "was stehen|was liegt)\\b"_s);
+    return finds(questionForm, lowered);
+}
+
+}
+
+bool isCompleteRequest(const QString& text) {
+    return CalendarParsing::completeTarget(text).has_value();
+}
+
+bool isTaskRequest(const QString& text) {
+    static const Regex taskWord(u"\\b(aufgabe|aufgaben|to-?do|todo|task|uppgift|att göra)\\b"_s);
+    static const Regex createVerb(
+        u"\\b(erstell\\w*|leg\\w*|neue[nr]?|füg\\w*|setz\\w*|notier\\w*|create|add|new|make|skapa|lägg|ny|notera)\\b"_s);
+    static const Regex putOnList(u"\\b(setz\\w*|schreib\\w*|füg\\w*|pack\\w*)\\b.*\\b(auf|zur|in)\\b.*liste\\b|"
+                                 "\\badd\\b.*\\b(to|on)\\b.*\\blist\\b|\\blägg\\b.*\\b(på|till)\\b.*listan\\b"_s);
+    const QString t = TextFold::lower(text);
+    if (!finds(putOnList, t) && !(finds(taskWord, t) && finds(createVerb, t)))
+        return false;
+    return !CalendarParsing::completeTarget(text);
+}
+
+bool isReminderRequest(const QString& text) {
+    return asksToBeReminded(text) || isTaskRequest(text);
+}
+
+bool isEventRequest(const QString& text) {
+    static const Regex newEvent(
+        u"\\bneue[nr]? (termin|eintrag|kalendereintrag)\\b|^\\s*termin\\s*:|\\bnew (event|appointment|meeting)\\b|"
+        "\\b(ny|nytt) (händelse|möte|bokning)\\b|\\btrag(e|t)?\\b.*\\bein\\b|\\beintragen\\b|"
+        "termin\\b.*\\b(anlegen|erstellen|machen|speichern)\\b|\\bin den kalender\\b|\\bin meinen kalender\\b|"
+        "\\badd\\b.*\\bcalendar\\b|\\bschedule (a|an)\\b|\\bcreate (an? )?(event|appointment)\\b|\\blägg (in|till)\\b|"
+        "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b"_s);
+    const QString t = TextFold::lower(text);
+    if (!finds(newEvent, t) || asksToBeReminded(text) || asksWhatIsPlanned(t))
+        return false;
+    return !isTaskRequest(text);
+}
+
+bool isTaskListQuestion(const QString& text) {
+    if (isCompleteRequest(text) || isTaskRequest(text))
+        return false;
+    static const Regex shortForm(
+        u"^((und|and|och)\\s+)?((was ist mit|what about|hur är det med)\\s+)?((die|meine|the|my|mina)\\s+)?"
+        "(aufgaben|to-?dos?|erinnerungen|tasks|reminders|uppgifter(na)?|påminnelser(na)?)$"_s);
+    static const Regex question(
+        u"\\b(welche|meine|offene|zeig\\w*|liste\\w*)\\b.*\\b(aufgaben|to-?dos?|erinnerungen)\\b|"
+        "\\bwas steht auf\\b.*liste\\b|\\bwas ist\\b.*\\bfällig\\b|\\bwas muss ich\\b.*\\b(noch|erledigen|machen)\\b|"
+        "\\b(my|open|show|list)\\b.*\\b(tasks|to-?dos|reminders)\\b|\\bwhat'?s on\\b.*list\\b|\\bwhat'?s due\\b|"
+        "\\b(vilka|mina|visa)\\b.*\\b(uppgifter|påminnelser|att göra)\\b|\\bvad står på\\b.*listan\\b|"
+        "\\bvad (ska|måste) jag göra\\b"_s);
+    const QString t = TextFold::lower(text);
+    if (shortForm.isValid() && shortForm.matchesWhole(TextFold::trimmed(t, u" ?.!"_s)))
+        return true;
+    return finds(question, t);
+}
+
+bool isAgendaQuestion(const QString& text) {
+    static const QStringList phrases{
+        u"termine"_s,       u"termin "_s,      u"kalender"_s,        u"steht an"_s,       u"stehen an"_s,
+        u"habe ich vor"_s,  u"hab ich vor"_s,  u"was ist los"_s,     u"appointments"_s,   u"calendar"_s,
+        u"schedule"_s,      u"what's on"_s,    u"what do i have"_s,  u"agenda"_s,         u"möten"_s,
+        u"kalendern"_s,     u"vad har jag"_s,  u"vad händer"_s,      u"vad står på"_s,    u"was liegt an"_s,
+        u"was liegt heute an"_s, u"was liegt morgen an"_s};
+    static const Regex agendaForm(u"\\b(was steht|was stehen|was liegt|was habe ich|was hab ich)\\b[^?]*\\b(an|vor)\\b"_s);
+    const QString t = TextFold::lower(text);
+    const bool phrase = std::any_of(phrases.begin(), phrases.end(), [&](const QString& p) { return t.contains(p); });
+    if (!phrase && !finds(agendaForm, t))
+        return false;
+    if (asksToBeReminded(text) || isTaskRequest(text) || isEventRequest(text))
+        return false;
+    return !isTaskListQuestion(text);
+}
+
+}

@@ -1,0 +1,567 @@
+#include "tools/personal/CalendarTool.h"
+
+#include "engine/Lang.h"
+#include "engine/ResearchLog.h"
+#include "platform/calendar/CalendarMath.h"
+#include "platform/text/DateFormatter.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
+#include "tools/personal/CalendarParsing.h"
+#include "tools/personal/CalendarRequests.h"
+
+#include <QDir>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoroFuture>
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace CalendarTool {
+
+namespace {
+
+constexpr int eventSeconds = 3600;
+constexpr qsizetype agendaLimit = 15;
+constexpr qsizetype taskLimit = 20;
+constexpr qsizetype namedCandidates = 4;
+
+Clock& clock() {
+    static Clock current;
+    return current;
+}
+
+struct YearQuestion {
+    CalendarItemID event;
+    QUuid askedIn;
+};
+
+std::optional<YearQuestion>& waitingYear() {
+    static std::optional<YearQuestion> waiting;
+    return waiting;
+}
+
+// Outside text inside a Markdown answer shows as typed and makes no link or emphasis.
+QString escaped(const QString& text) {
+    static const QString special = u"\\`*_[]<>#|~"_s;
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (special.contains(c))
+            result += u'\\';
+        result += c;
+    }
+    return result;
+}
+
+using Escape = std::function<QString(const QString&)>;
+
+QString asTyped(const QString& text) {
+    return text;
+}
+
+// The chat shows an answer as Markdown only when it has a '*', a '`' or a link; an answer
+// without one keeps its outside texts as typed, or its backslashes would show.
+QString withOutsideTexts(const std::function<QString(const Escape& escape)>& build) {
+    const QString plain = build(asTyped);
+    const bool markdown = plain.contains(u'*') || plain.contains(u'`') || plain.contains(u"]("_s);
+    return markdown ? build(escaped) : plain;
+}
+
+template <typename Work>
+QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
+    auto running = QtConcurrent::run(std::move(work));
+    auto result = co_await running;
+    co_return result;
+}
+
+QCoro::Task<std::optional<CalendarCollection>> listNamedIn(CalendarStore calendar, QString text) {
+    auto listing = onWorker([calendar] { return calendar.reminderLists(); });
+    const QList<CalendarCollection> lists = co_await listing;
+    co_return CalendarParsing::reminderList(text, lists);
+}
+
+// The open reminders of the list, or of all lists.
+QCoro::Task<QList<Reminder>> openRemindersOf(CalendarStore calendar, std::optional<CalendarCollection> list) {
+    const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
+    auto reading = onWorker([calendar, listID] { return calendar.openReminders(listID); });
+    QList<Reminder> reminders = co_await reading;
+    co_return reminders;
+}
+
+QString formatted(const QDateTime& moment, const QString& skeleton) {
+    return DateFormatter::withSkeleton(moment, skeleton, Lang::ui().locale(), moment.timeZone());
+}
+
+QString shownFolder(const QString& folder) {
+    const QString home = QDir::homePath();
+    return QDir::toNativeSeparators(folder.startsWith(home + u'/') ? u"~"_s + folder.mid(home.size()) : folder);
+}
+
+// Whose access is missing, then which folder could not be used.
+QString refusal(const QString& folder, bool reminders, const Escape& escape) {
+    const QString shown = escape(shownFolder(folder));
+    const QString de = reminders ? u"Ich habe keinen Zugriff auf deine Erinnerungen."_s
+                                 : u"Ich habe keinen Zugriff auf deinen Kalender."_s;
+    const QString en = reminders ? u"I don't have access to your reminders."_s : u"I don't have access to your calendar."_s;
+    const QString sv = reminders ? u"Jag har inte åtkomst till dina påminnelser."_s
+                                 : u"Jag har inte åtkomst till din kalender."_s;
+    return Lang::t(de + u" Ich kann den Kalenderordner nicht lesen und beschreiben ("_s + shown + u")."_s,
+                   en + u" I can't read and write the calendar folder ("_s + shown + u")."_s,
+                   sv + u" Jag kan inte läsa och skriva i kalendermappen ("_s + shown + u")."_s);
+}
+
+QString calendarRefusal(const QString& folder) {
+    return withOutsideTexts([&](const Escape& escape) { return refusal(folder, false, escape); });
+}
+
+QString reminderRefusal(const QString& folder) {
+    return withOutsideTexts([&](const Escape& escape) { return refusal(folder, true, escape); });
+}
+
+QString quoted(const QString& name, const Escape& escape) {
+    return u"„"_s + escape(name) + u"“"_s;
+}
+
+QString pastWarning() {
+    return Lang::t(u"⚠️ Das Datum liegt in der Vergangenheit. Meintest du ein anderes Jahr? Schreib einfach das Jahr, "
+                   u"z. B. „2027“."_s,
+                   u"⚠️ That date is in the past. Did you mean another year? Just type the year, e.g. “2027”."_s,
+                   u"⚠️ Datumet har redan varit. Menade du ett annat år? Skriv bara året, t.ex. ”2027”."_s);
+}
+
+QString whenQuestion(const QString& title, const Escape& escape) {
+    const QString shown = escape(title);
+    return Lang::t(u"Für wann soll ich „"_s + shown + u"“ eintragen? Zum Beispiel: „morgen um 13 Uhr“."_s,
+                   u"When should I add “"_s + shown + u"”? For example: “tomorrow at 1 pm”."_s,
+                   u"När ska jag lägga in ”"_s + shown + u"”? Till exempel: ”i morgon kl 13”."_s);
+}
+
+// Start and end of the new event: an hour from the time the message names, else the whole day.
+struct EventTimes {
+    QDateTime start;
+    QDateTime end;
+    bool allDay = true;
+};
+
+EventTimes eventTimes(const QDateTime& day, const std::optional<CalendarParsing::ClockTime>& clock) {
+    if (clock)
+        if (const std::optional<QDateTime> start = CalendarMath::atTime(day, clock->hour, clock->minute))
+            return {*start, start->addSecs(eventSeconds), false};
+    return {day, day, true};
+}
+
+// A reply of a few words with a year, not a question that merely mentions one.
+std::optional<int> yearReply(const QString& text) {
+    const QString t = TextFold::trimmed(TextFold::lower(text), u" .!?"_s);
+    static const Regex year(u"\\b20\\d\\d\\b"_s);
+    const std::optional<RegexMatch> match = year.firstMatch(t);
+    const qsizetype words = t.split(u' ', Qt::SkipEmptyParts).size();
+    const bool question = TextFold::trimmedWhitespace(text).endsWith(u'?') && words > 1;
+    if (!match || words > 6 || question)
+        return std::nullopt;
+    return match->text().toInt();
+}
+
+bool keepsDate(const QString& text) {
+    const QString t = TextFold::trimmed(TextFold::lower(text), u" .!?"_s);
+    static const Regex keep(
+        u"^(nein|ne|passt|stimmt|so lassen|lass( es)? so|no|keep it|it's fine|nej|det stämmer|låt det vara)\\b"_s);
+    return keep.matches(t);
+}
+
+QCoro::Task<std::optional<QString>> moveToYear(CalendarItemID id, int year) {
+    const CalendarStore calendar = store();
+    auto finding = onWorker([calendar, id] { return calendar.event(id); });
+    const std::optional<CalendarEvent> event = co_await finding;
+    if (!event)
+        co_return std::nullopt;
+    const int delta = year - CalendarMath::year(event->start);
+    const std::optional<QDateTime> start = CalendarMath::addYears(event->start, delta);
+    const std::optional<QDateTime> end = CalendarMath::addYears(event->end, delta);
+    if (!start || !end)
+        co_return std::nullopt;
+    auto moving = onWorker([calendar, id, start, end, allDay = event->allDay] {
+        return calendar.moveEvent(id, *start, *end, allDay);
+    });
+    const bool moved = co_await moving;
+    if (!moved)
+        co_return Lang::t(u"Der Termin ließ sich nicht verschieben."_s, u"The event couldn't be moved."_s,
+                          u"Händelsen kunde inte flyttas."_s);
+    CalendarEvent shown = *event;
+    shown.start = *start;
+    shown.end = *end;
+    co_return describe(shown, Lang::t(u"Verschoben"_s, u"Moved"_s, u"Flyttad"_s));
+}
+
+QString agendaLine(const CalendarEvent& event, bool week) {
+    QString when;
+    if (event.allDay)
+        when = (week ? formatted(event.start, u"EEE"_s) + u", "_s : QString()) +
+               Lang::t(u"ganztägig"_s, u"all day"_s, u"heldag"_s);
+    else
+        when = (week ? formatted(event.start, u"EEE"_s) + u" "_s : QString()) + formatted(event.start, u"jmm"_s) +
+               u"–"_s + formatted(event.end, u"jmm"_s);
+    QString line = u"\n• **"_s + (event.title.isEmpty() ? u"–"_s : escaped(event.title)) + u"** – "_s + when;
+    if (!event.location.isEmpty())
+        line += u", "_s + escaped(QString(event.location).replace(u'\n', u", "_s));
+    return line;
+}
+
+QString agendaAnswer(QList<CalendarEvent> events, const QDateTime& start, bool week) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
+    events = events.mid(0, agendaLimit);
+    const QString heading = formatted(start, u"MMMMEEEEd"_s);
+    if (events.isEmpty()) {
+        if (week)
+            return Lang::t(u"In dieser Zeit stehen keine Termine im Kalender."_s,
+                           u"There are no events in your calendar for that period."_s,
+                           u"Det finns inga händelser i kalendern under den perioden."_s);
+        return Lang::t(u"Am "_s + heading + u" steht nichts im Kalender."_s,
+                       u"Nothing in your calendar on "_s + heading + u"."_s,
+                       u"Inget i kalendern "_s + heading + u"."_s);
+    }
+    QString answer = week ? Lang::t(u"Deine Termine ab "_s + heading + u":"_s, u"Your events from "_s + heading + u":"_s,
+                                    u"Dina händelser från "_s + heading + u":"_s)
+                          : Lang::t(u"Am "_s + heading + u":"_s, u"On "_s + heading + u":"_s,
+                                    CalendarParsing::capitalised(heading) + u":"_s);
+    for (const CalendarEvent& event : events)
+        answer += agendaLine(event, week);
+    return answer;
+}
+
+// The due moment of a reminder the message asks for, if it names a day or a time.
+std::optional<QDateTime> dueFor(const QString& text, const QDateTime& now) {
+    const std::optional<QDateTime> day = CalendarParsing::day(text, now);
+    const std::optional<CalendarParsing::ClockTime> clock = CalendarParsing::time(text);
+    if (!day && !clock)
+        return std::nullopt;
+    const QDateTime base = day.value_or(CalendarMath::startOfDay(now));
+    std::optional<QDateTime> due = CalendarMath::atTime(base, clock ? clock->hour : 9, clock ? clock->minute : 0);
+    if (due && *due < now && !day)
+        due = CalendarMath::addDays(*due, 1);
+    return due;
+}
+
+QString reminderAnswer(const Reminder& saved) {
+    const QString title = escaped(saved.title.value_or(QString()));
+    const QString list = escaped(saved.listTitle);
+    if (!saved.due)
+        return Lang::t(u"Aufgabe angelegt: **"_s + title + u"** in „"_s + list + u"“ (ohne Termin)."_s,
+                       u"Task added: **"_s + title + u"** in “"_s + list + u"” (no date)."_s,
+                       u"Uppgift skapad: **"_s + title + u"** i ”"_s + list + u"” (utan datum)."_s);
+    const QString date = formatted(*saved.due, u"MMMMEEEEdjmm"_s);
+    return Lang::t(u"Aufgabe angelegt: **"_s + title + u"** – "_s + date + u", Liste „"_s + list + u"“."_s,
+                   u"Task added: **"_s + title + u"** – "_s + date + u", list “"_s + list + u"”."_s,
+                   u"Uppgift skapad: **"_s + title + u"** – "_s + date + u", lista ”"_s + list + u"”."_s);
+}
+
+bool isOverdue(const Reminder& reminder, const QDateTime& now) {
+    if (!reminder.due)
+        return false;
+    if (reminder.dueHasTime)
+        return *reminder.due < now;
+    // A day without a time is not over before the day is.
+    return CalendarMath::addDays(*reminder.due, 1).value_or(*reminder.due) <= now;
+}
+
+bool dueFirst(const Reminder& a, const Reminder& b) {
+    if (a.due.has_value() != b.due.has_value())
+        return a.due.has_value();
+    if (a.due)
+        return *a.due < *b.due;
+    const QString left = a.title.value_or(QString()).normalized(QString::NormalizationForm_C);
+    const QString right = b.title.value_or(QString()).normalized(QString::NormalizationForm_C);
+    return left.toStdU32String() < right.toStdU32String();
+}
+
+QString taskLine(const Reminder& reminder, bool tagged, const QDateTime& now) {
+    QString line = u"\n• **"_s + (reminder.title ? escaped(*reminder.title) : u"–"_s) + u"**"_s;
+    if (reminder.due) {
+        line += u" – "_s + formatted(*reminder.due, reminder.dueHasTime ? u"MMMEEEdjmm"_s : u"MMMEEEd"_s);
+        if (isOverdue(reminder, now))
+            line += u" ⚠︎"_s;
+    }
+    if (tagged && !reminder.listTitle.isEmpty())
+        line += u" ("_s + escaped(reminder.listTitle) + u")"_s;
+    return line;
+}
+
+QString listName(const std::optional<CalendarCollection>& list, const Escape& escape) {
+    return list ? quoted(list->title, escape) : Lang::t(u"deinen Listen"_s, u"your lists"_s, u"dina listor"_s);
+}
+
+QString nothingOpen(const std::optional<CalendarCollection>& list, bool dueToday) {
+    if (dueToday)
+        return Lang::t(u"Heute ist nichts fällig."_s, u"Nothing is due today."_s, u"Inget förfaller i dag."_s);
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString where = listName(list, escape);
+        return Lang::t(u"In "_s + where + u" ist nichts offen."_s, u"Nothing open in "_s + where + u"."_s,
+                       u"Inget öppet i "_s + where + u"."_s);
+    });
+}
+
+QString taskListAnswer(const QList<Reminder>& reminders, const std::optional<CalendarCollection>& list, bool dueToday,
+                       const QDateTime& now) {
+    if (reminders.isEmpty())
+        return nothingOpen(list, dueToday);
+    const QString where = listName(list, escaped);
+    QString answer = dueToday ? Lang::t(u"Heute fällig:"_s, u"Due today:"_s, u"Förfaller i dag:"_s)
+                              : Lang::t(u"Offen in "_s + where + u":"_s, u"Open in "_s + where + u":"_s,
+                                        u"Öppet i "_s + where + u":"_s);
+    QSet<QString> listTitles;
+    for (const Reminder& reminder : reminders)
+        if (!reminder.listTitle.isEmpty())
+            listTitles.insert(reminder.listTitle);
+    const bool tagged = !list && listTitles.size() > 1;
+    for (const Reminder& reminder : reminders.mid(0, taskLimit))
+        answer += taskLine(reminder, tagged, now);
+    if (reminders.size() > taskLimit) {
+        const QString more = QString::number(reminders.size() - taskLimit);
+        answer += u"\n"_s + Lang::t(u"… und "_s + more + u" weitere"_s, u"… and "_s + more + u" more"_s,
+                                    u"… och "_s + more + u" till"_s);
+    }
+    return answer;
+}
+
+QSet<QString> wordSet(const QString& folded) {
+    QSet<QString> words;
+    for (const QString& word : folded.split(u' ', Qt::SkipEmptyParts))
+        if (Graphemes::count(word) > 2)
+            words.insert(word);
+    return words;
+}
+
+double score(const QString& foldedTarget, const QString& foldedTitle) {
+    if (foldedTitle == foldedTarget)
+        return 3.0;
+    if (!foldedTitle.isEmpty() && (foldedTitle.contains(foldedTarget) || foldedTarget.contains(foldedTitle)))
+        return 2.0;
+    const QSet<QString> target = wordSet(foldedTarget);
+    const QSet<QString> title = wordSet(foldedTitle);
+    if (target.isEmpty() || title.isEmpty())
+        return 0.0;
+    return double(QSet<QString>(target).intersect(title).size()) / double(std::max(target.size(), title.size()));
+}
+
+struct Candidate {
+    Reminder reminder;
+    double score = 0;
+};
+
+QList<Candidate> candidatesFor(const QString& target, const QList<Reminder>& reminders) {
+    const QString folded = TextFold::fold(target);
+    QList<Candidate> found;
+    for (const Reminder& reminder : reminders) {
+        const double value = score(folded, TextFold::fold(reminder.title.value_or(QString())));
+        if (value >= 0.5)
+            found.append({reminder, value});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    return found;
+}
+
+QString whichOne(const QList<Candidate>& candidates) {
+    return withOutsideTexts([&](const Escape& escape) {
+        QStringList names;
+        for (const Candidate& candidate : candidates.mid(0, namedCandidates))
+            names.append(quoted(candidate.reminder.title.value_or(QString()), escape));
+        const QString list = names.join(u", "_s);
+        return Lang::t(u"Welche meinst du? "_s + list, u"Which one do you mean? "_s + list, u"Vilken menar du? "_s + list);
+    });
+}
+
+QString noSuchTask(const QString& target) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString shown = escape(target);
+        return Lang::t(u"Ich finde keine offene Aufgabe „"_s + shown + u"“."_s,
+                       u"I can't find an open task “"_s + shown + u"”."_s,
+                       u"Jag hittar ingen öppen uppgift ”"_s + shown + u"”."_s);
+    });
+}
+
+}
+
+void setClock(Clock replacement) {
+    clock() = std::move(replacement);
+}
+
+QDateTime now() {
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
+
+CalendarStore store() {
+    return CalendarStore::configured(now().timeZone());
+}
+
+QString describe(const CalendarEvent& event, const QString& verb) {
+    QString when;
+    if (event.allDay)
+        when = formatted(event.start, u"yMMMMEEEEd"_s) + u" ("_s + Lang::t(u"ganztägig"_s, u"all day"_s, u"heldag"_s) +
+               u")"_s;
+    else
+        when = formatted(event.start, u"yMMMMEEEEdjmm"_s);
+    QString text = verb + u": **"_s + escaped(event.title) + u"** – "_s + when;
+    if (!event.location.isEmpty()) {
+        const QString place = escaped(event.location);
+        text += Lang::t(u", Ort: "_s + place, u", place: "_s + place, u", plats: "_s + place);
+    }
+    if (!event.calendarTitle.isEmpty()) {
+        const QString calendar = escaped(event.calendarTitle);
+        text += Lang::t(u" (Kalender „"_s + calendar + u"“)"_s, u" (calendar “"_s + calendar + u"”)"_s,
+                        u" (kalender ”"_s + calendar + u"”)"_s);
+    }
+    return text + u"."_s;
+}
+
+QCoro::Task<QString> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUuid answerID) {
+    const QString title =
+        CalendarParsing::eventTitle(text).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
+    const QDateTime current = now();
+    const std::optional<QDateTime> day = CalendarParsing::day(text, current);
+    if (!day)
+        co_return withOutsideTexts([&](const Escape& escape) { return whenQuestion(title, escape); });
+    const CalendarStore calendar = store();
+    if (!calendar.accessible())
+        co_return calendarRefusal(calendar.root());
+    const QString place = CalendarParsing::location(text).value_or(QString());
+    const EventTimes times = eventTimes(*day, CalendarParsing::time(text));
+    auto saving = onWorker([calendar, title, place, times, current] {
+        return calendar.addEvent(title, place, times.start, times.end, times.allDay, current);
+    });
+    std::optional<CalendarEvent> saved = co_await saving;
+    if (!saved)
+        co_return Lang::t(u"Der Termin konnte nicht gespeichert werden."_s, u"The event couldn't be saved."_s,
+                          u"Händelsen kunde inte sparas."_s);
+    log->add(u"Termin: "_s + title);
+    const std::optional<CalendarParsing::ExplicitDate> date =
+        CalendarParsing::explicitDate(TextFold::lower(text), CalendarMath::startOfDay(current));
+    const bool past = date && date->past;
+    if (past)
+        waitingYear() = YearQuestion{saved->id, answerID};
+    const QString answer = describe(*saved, Lang::t(u"Eingetragen"_s, u"Added"_s, u"Inlagt"_s));
+    co_return past ? answer + u"\n\n"_s + pastWarning() : answer;
+}
+
+bool waitsForYear(const std::optional<QUuid>& previousAnswerID) {
+    return waitingYear() && previousAnswerID && waitingYear()->askedIn == *previousAnswerID;
+}
+
+QCoro::Task<std::optional<QString>> answerYearQuestion(QString text) {
+    const std::optional<YearQuestion> waiting = waitingYear();
+    waitingYear().reset();
+    if (!waiting)
+        co_return std::nullopt;
+    if (const std::optional<int> year = yearReply(text)) {
+        auto moving = moveToYear(waiting->event, *year);
+        std::optional<QString> answer = co_await moving;
+        co_return answer;
+    }
+    if (keepsDate(text))
+        co_return Lang::t(u"Okay, der Termin bleibt so."_s, u"Okay, the event stays as it is."_s,
+                          u"Okej, händelsen ligger kvar."_s);
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> agenda(QString text, std::shared_ptr<ResearchLog> log) {
+    const CalendarStore calendar = store();
+    if (!calendar.accessible())
+        co_return calendarRefusal(calendar.root());
+    const QString t = TextFold::lower(text);
+    static const QStringList weekWords{u"woche"_s, u"week"_s, u"vecka"_s, u"veckan"_s};
+    const bool week = std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return t.contains(w); });
+    const QDateTime current = now();
+    const QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
+    const QDateTime end = CalendarMath::addDays(start, week ? 7 : 1).value_or(start.addDays(week ? 7 : 1));
+    log->add(u"Kalender: "_s + formatted(start, u"dMMM"_s) + (week ? u" +7"_s : QString()));
+    auto reading = onWorker([calendar, start, end] { return calendar.events(start, end); });
+    const QList<CalendarEvent> events = co_await reading;
+    co_return agendaAnswer(events, start, week);
+}
+
+QCoro::Task<QString> addReminder(QString text, std::shared_ptr<ResearchLog> log) {
+    const CalendarStore calendar = store();
+    if (!calendar.accessible())
+        co_return reminderRefusal(calendar.root());
+    auto finding = listNamedIn(calendar, text);
+    const std::optional<CalendarCollection> list = co_await finding;
+    std::optional<QString> title = CalendarParsing::reminderTitle(text);
+    if (!title && CalendarRequests::isTaskRequest(text))
+        title = CalendarParsing::taskTitle(text, list ? std::optional(list->title) : std::nullopt);
+    if (!title)
+        co_return Lang::t(u"Wie soll die Aufgabe heißen? Zum Beispiel: „Neue Aufgabe: Müll rausbringen, morgen um 18 "
+                          u"Uhr.“"_s,
+                          u"What should the task be called? For example: “New task: take out the bins, tomorrow at 6 "
+                          u"pm.”"_s,
+                          u"Vad ska uppgiften heta? Till exempel: ”Ny uppgift: gå ut med soporna, i morgon kl 18.”"_s);
+    const QDateTime current = now();
+    const std::optional<QDateTime> due = dueFor(text, current);
+    const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
+    auto saving = onWorker([calendar, title = *title, listID, due, current] {
+        return calendar.addReminder(title, listID, due, current);
+    });
+    const std::optional<Reminder> saved = co_await saving;
+    if (!saved)
+        co_return Lang::t(u"Die Erinnerung konnte nicht gespeichert werden."_s, u"The reminder couldn't be saved."_s,
+                          u"Påminnelsen kunde inte sparas."_s);
+    log->add(u"Erinnerung: "_s + *title);
+    co_return reminderAnswer(*saved);
+}
+
+QCoro::Task<QString> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
+    const CalendarStore calendar = store();
+    if (!calendar.accessible())
+        co_return reminderRefusal(calendar.root());
+    auto finding = listNamedIn(calendar, text);
+    const std::optional<CalendarCollection> list = co_await finding;
+    const QString t = TextFold::lower(text);
+    static const QStringList dueWords{u"fällig"_s, u"heute"_s, u"due"_s, u"today"_s, u"idag"_s, u"i dag"_s};
+    const bool dueToday = std::any_of(dueWords.begin(), dueWords.end(), [&](const QString& w) { return t.contains(w); });
+    auto reading = openRemindersOf(calendar, list);
+    QList<Reminder> reminders = co_await reading;
+    const QDateTime current = now();
+    if (dueToday) {
+        const QDateTime limit =
+            CalendarMath::addDays(CalendarMath::startOfDay(current), 1).value_or(current.addDays(1));
+        reminders.removeIf([&](const Reminder& r) { return !r.due || *r.due >= limit; });
+    }
+    std::stable_sort(reminders.begin(), reminders.end(), dueFirst);
+    const QString name = list ? list->title : Lang::t(u"alle Listen"_s, u"all lists"_s, u"alla listor"_s);
+    log->add(u"Aufgaben: "_s + name + u" ("_s + QString::number(reminders.size()) + u")"_s);
+    co_return taskListAnswer(reminders, list, dueToday, current);
+}
+
+QCoro::Task<QString> completeTask(QString text, std::shared_ptr<ResearchLog> log) {
+    const std::optional<QString> target = CalendarParsing::completeTarget(text);
+    if (!target)
+        co_return QString();
+    const CalendarStore calendar = store();
+    if (!calendar.accessible())
+        co_return reminderRefusal(calendar.root());
+    auto finding = listNamedIn(calendar, text);
+    const std::optional<CalendarCollection> list = co_await finding;
+    auto reading = openRemindersOf(calendar, list);
+    const QList<Reminder> reminders = co_await reading;
+    const QList<Candidate> candidates = candidatesFor(*target, reminders);
+    if (candidates.isEmpty())
+        co_return noSuchTask(*target);
+    if (candidates.size() > 1 && candidates[0].score == candidates[1].score)
+        co_return whichOne(candidates);
+    const Reminder chosen = candidates.first().reminder;
+    const QDateTime current = now();
+    auto completing = onWorker([calendar, id = chosen.id, current] { return calendar.complete(id, current); });
+    const bool done = co_await completing;
+    if (!done)
+        co_return Lang::t(u"Die Aufgabe konnte nicht abgehakt werden."_s, u"The task couldn't be checked off."_s,
+                          u"Uppgiften kunde inte bockas av."_s);
+    const QString title = chosen.title.value_or(*target);
+    log->add(u"Erledigt: "_s + title);
+    const QString shown = escaped(title);
+    co_return Lang::t(u"Abgehakt: **"_s + shown + u"** ✓"_s, u"Checked off: **"_s + shown + u"** ✓"_s,
+                      u"Avbockad: **"_s + shown + u"** ✓"_s);
+}
+
+}

@@ -1,0 +1,301 @@
+#include "TurnFixture.h"
+
+#include "platform/calendar/CalendarStore.h"
+#include "platform/store/UserDefaults.h"
+
+#include "support/TestCalendar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray todo(const QByteArray& uid, const QByteArray& title, const QByteArray& due = {}) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//todoman//EN\r\nBEGIN:VTODO\r\nUID:" + uid +
+           "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + title + "\r\n" + (due.isEmpty() ? QByteArray() : "DUE:" + due + "\r\n") +
+           "STATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+// A weekly meeting on Fridays and a one-off appointment on Monday, in the user's calendar.
+const QByteArray weeklyEvent = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:jour-fixe\r\nSUMMARY:Jour fixe\r\n"
+                          "DTSTART;TZID=Europe/Berlin:20261106T140000\r\nDTEND;TZID=Europe/Berlin:20261106T150000\r\n"
+                          "RRULE:FREQ=WEEKLY\r\nLOCATION:Hauptstr. 1\\nBerlin\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+const QByteArray mondayEvent = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:friseur\r\nSUMMARY:Friseur_*neu*\r\n"
+                          "DTSTART;VALUE=DATE:20261228\r\nDTEND;VALUE=DATE:20261229\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+// Turns against a calendar folder with a calendar "Privat" and a list "Einkauf", the
+// defaults for new items, on Friday, 25 December 2026 at 10:00 in Berlin.
+class CalendarStepsTest : public TurnFixture {
+protected:
+    CalendarStepsTest() {
+        calendar.addCollection(u"privat"_s, u"Privat"_s);
+        calendar.addCollection(u"einkauf"_s, u"Einkauf"_s);
+        auto settings = UserDefaults::open();
+        UserDefaults::write(*settings, CalendarStore::eventCalendarKey, u"Privat"_s);
+        UserDefaults::write(*settings, CalendarStore::reminderListKey, u"Einkauf"_s);
+    }
+
+    void expectCalendarAnswer(const QStringList& shown, const QString& status, const QString& text,
+                              const QStringList& chips) {
+        EXPECT_EQ(shown, (QStringList{status, text}));
+        EXPECT_EQ(last().text, text);
+        EXPECT_FALSE(last().working);
+        EXPECT_EQ(last().tools, chips);
+        EXPECT_FALSE(modelAnswered());
+        EXPECT_TRUE(memoryUpdates.isEmpty());
+    }
+
+    TestCalendar calendar{TestCalendar::christmasMorning()};
+};
+
+}
+
+TEST_F(CalendarStepsTest, AnEventIsAddedAndDescribed) {
+    const QStringList shown = workingTextsDuring(u"Trag morgen um 15 Uhr Zahnarzt ein"_s);
+
+    expectCalendarAnswer(shown, u"Trage den Termin ein …"_s,
+                         u"Eingetragen: **Zahnarzt** – Samstag, 26. Dezember 2026 um 15:00 (Kalender „Privat“)."_s,
+                         {u"Termin: Zahnarzt"_s});
+    const QByteArray file = calendar.onlyFile(u"privat"_s);
+    EXPECT_TRUE(file.contains("SUMMARY:Zahnarzt\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("DTSTART:20261226T140000Z\r\nDTEND:20261226T150000Z\r\n")) << file.toStdString();
+    EXPECT_EQ(chat.lastTopic(), std::nullopt);
+}
+
+TEST_F(CalendarStepsTest, AnEventWithoutADayAsksWhenAndSavesNothing) {
+    // The answer turns into Markdown only with a marker; then every special character is escaped.
+    send(u"Trag Zahnarzt_*x* ein"_s);
+    EXPECT_EQ(last().text, u"Für wann soll ich „Zahnarzt\\_\\*x\\*“ eintragen? Zum Beispiel: „morgen um 13 Uhr“."_s);
+
+    send(u"Trag Zahnarzt_x ein"_s);
+    EXPECT_EQ(last().text, u"Für wann soll ich „Zahnarzt_x“ eintragen? Zum Beispiel: „morgen um 13 Uhr“."_s);
+    EXPECT_TRUE(calendar.files(u"privat"_s).isEmpty());
+    EXPECT_TRUE(last().tools.isEmpty());
+}
+
+TEST_F(CalendarStepsTest, TheAgendaListsOneDayOrAWeekWithRecurringEvents) {
+    calendar.write(u"privat"_s, u"jour-fixe.ics"_s, weeklyEvent);
+    calendar.write(u"privat"_s, u"friseur.ics"_s, mondayEvent);
+
+    const QStringList today = workingTextsDuring(u"Was steht heute an?"_s);
+    expectCalendarAnswer(today, u"Schaue in den Kalender …"_s,
+                         u"Am Freitag, 25. Dezember:\n• **Jour fixe** – 14:00–15:00, Hauptstr. 1, Berlin"_s,
+                         {u"Kalender: 25. Dez."_s});
+    EXPECT_EQ(chat.lastTopic(), std::optional<ChatModel::Topic>(ChatModel::AgendaTopic{}));
+
+    send(u"Was habe ich nächste Woche vor?"_s);
+    EXPECT_EQ(last().text, u"Deine Termine ab Freitag, 25. Dezember:\n"
+                           u"• **Jour fixe** – Fr 14:00–15:00, Hauptstr. 1, Berlin\n"
+                           u"• **Friseur\\_\\*neu\\*** – Mo, ganztägig"_s);
+    EXPECT_EQ(last().tools, QStringList{u"Kalender: 25. Dez. +7"_s});
+
+    send(u"und morgen?"_s);
+    EXPECT_EQ(last().text, u"Am Samstag, 26. Dezember steht nichts im Kalender."_s);
+}
+
+TEST_F(CalendarStepsTest, ASwedishAgendaQuestionCreatesNoEvent) {
+    calendar.write(u"privat"_s, u"jour-fixe.ics"_s, weeklyEvent);
+
+    send(u"Vad har jag i kalendern idag?"_s);
+
+    EXPECT_EQ(last().tools, QStringList{u"Kalender: 25. Dez."_s});
+    EXPECT_TRUE(last().text.startsWith(u"Am Freitag, 25. Dezember:"_s)) << last().text.toStdString();
+    EXPECT_EQ(calendar.files(u"privat"_s), QStringList{u"jour-fixe.ics"_s});
+}
+
+TEST_F(CalendarStepsTest, AReminderGoesOnTheNamedListWithItsDueTime) {
+    calendar.write(u"einkauf"_s, u"brot.ics"_s, todo("brot", "Brot"));
+
+    const QStringList shown = workingTextsDuring(u"Setz Milch auf die Einkaufsliste, morgen um 18 Uhr"_s);
+
+    expectCalendarAnswer(shown, u"Lege Erinnerung an …"_s,
+                         u"Aufgabe angelegt: **Milch** – Samstag, 26. Dezember um 18:00, Liste „Einkauf“."_s,
+                         {u"Erinnerung: Milch"_s});
+    const QStringList files = calendar.files(u"einkauf"_s);
+    ASSERT_EQ(files.size(), 2);
+    const QByteArray file = calendar.read(u"einkauf"_s, files.at(files.first() == u"brot.ics"_s ? 1 : 0));
+    EXPECT_TRUE(file.contains("SUMMARY:Milch\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("DUE:20261226T170000Z\r\n")) << file.toStdString();
+}
+
+TEST_F(CalendarStepsTest, AReminderWithoutDayOrTimeHasNoDate) {
+    send(u"Erinnere mich an die Steuer"_s);
+
+    EXPECT_EQ(last().text, u"Aufgabe angelegt: **Die Steuer** in „Einkauf“ (ohne Termin)."_s);
+    EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Die Steuer"_s});
+}
+
+TEST_F(CalendarStepsTest, ATimeAlreadyPassedTodayMeansTomorrowUnlessADayIsNamed) {
+    struct Case {
+        const char* text;
+        QString when;
+    };
+    const Case cases[] = {
+        {"Erinnere mich um 8 an den Müll", u"Samstag, 26. Dezember um 08:00"_s},
+        {"Erinnere mich um 18 Uhr an den Müll", u"Freitag, 25. Dezember um 18:00"_s},
+        {"Erinnere mich heute an den Müll", u"Freitag, 25. Dezember um 09:00"_s},
+        {"Erinnere mich am Montag an den Müll", u"Montag, 28. Dezember um 09:00"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, u"Aufgabe angelegt: **Den Müll** – "_s + c.when + u", Liste „Einkauf“."_s);
+    }
+}
+
+TEST_F(CalendarStepsTest, TheTaskListShowsOpenTasksDueFirst) {
+    calendar.write(u"einkauf"_s, u"brot.ics"_s, todo("brot", "Brot"));
+    calendar.write(u"einkauf"_s, u"milch.ics"_s, todo("milch", "Milch", "20261224T170000Z"));
+    calendar.write(u"arbeit"_s, u"bericht.ics"_s, todo("bericht", "Bericht", "20261228T080000Z"));
+    calendar.write(u"arbeit"_s, u"displayname"_s, "Arbeit");
+
+    const QStringList shown = workingTextsDuring(u"Was steht auf meiner Einkaufsliste?"_s);
+    expectCalendarAnswer(shown, u"Schaue in deine Aufgaben …"_s,
+                         u"Offen in „Einkauf“:\n• **Milch** – Do., 24. Dez., 18:00 ⚠︎\n• **Brot**"_s,
+                         {u"Aufgaben: Einkauf (2)"_s});
+
+    send(u"Welche Aufgaben habe ich noch?"_s);
+    EXPECT_EQ(last().text, u"Offen in deinen Listen:\n• **Milch** – Do., 24. Dez., 18:00 ⚠︎ (Einkauf)\n"
+                           u"• **Bericht** – Mo., 28. Dez., 09:00 (Arbeit)\n• **Brot** (Einkauf)"_s);
+    EXPECT_EQ(last().tools, QStringList{u"Aufgaben: alle Listen (3)"_s});
+}
+
+TEST_F(CalendarStepsTest, ATaskDueTodayWithoutATimeIsNotOverdueDuringToday) {
+    calendar.write(u"einkauf"_s, u"heute.ics"_s,
+                   "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:heute\r\nSUMMARY:Geschenke\r\nDUE;VALUE=DATE:20261225\r\n"
+                   "END:VTODO\r\nEND:VCALENDAR\r\n");
+    calendar.write(u"einkauf"_s, u"gestern.ics"_s,
+                   "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:gestern\r\nSUMMARY:Baum\r\nDUE;VALUE=DATE:20261224\r\n"
+                   "END:VTODO\r\nEND:VCALENDAR\r\n");
+    calendar.write(u"einkauf"_s, u"morgen.ics"_s, todo("morgen", "Später", "20261225T230000Z"));
+
+    send(u"Was ist heute fällig?"_s);
+
+    EXPECT_EQ(last().text, u"Heute fällig:\n• **Baum** – Do., 24. Dez. ⚠︎\n• **Geschenke** – Fr., 25. Dez."_s);
+}
+
+TEST_F(CalendarStepsTest, CheckingOffAsksBackOnATieAndCompletesTheOneMeant) {
+    calendar.write(u"einkauf"_s, u"kaufen.ics"_s, todo("kaufen", "Milch kaufen"));
+    calendar.write(u"einkauf"_s, u"backen.ics"_s, todo("backen", "Milchbrötchen backen"));
+    const QByteArray untouched = calendar.read(u"einkauf"_s, u"kaufen.ics"_s);
+
+    const QStringList shown = workingTextsDuring(u"Hake Milch ab"_s);
+    expectCalendarAnswer(shown, u"Hake ab …"_s, u"Welche meinst du? „Milchbrötchen backen“, „Milch kaufen“"_s, {});
+    EXPECT_EQ(calendar.read(u"einkauf"_s, u"kaufen.ics"_s), untouched);
+
+    send(u"Hake Milch kaufen ab"_s);
+    EXPECT_EQ(last().text, u"Abgehakt: **Milch kaufen** ✓"_s);
+    EXPECT_EQ(last().tools, QStringList{u"Erledigt: Milch kaufen"_s});
+    EXPECT_TRUE(calendar.read(u"einkauf"_s, u"kaufen.ics"_s).contains("STATUS:COMPLETED\r\n"));
+
+    send(u"Hake Milch kaufen ab"_s);
+    EXPECT_EQ(last().text, u"Ich finde keine offene Aufgabe „Milch kaufen“."_s);
+}
+
+TEST_F(CalendarStepsTest, AYearAnswerMovesAnEventDatedInThePast) {
+    send(u"Neuer Termin am 24.12.2020 Weihnachtsfeier"_s);
+    EXPECT_EQ(last().text,
+              u"Eingetragen: **Weihnachtsfeier** – Donnerstag, 24. Dezember 2020 (ganztägig) (Kalender „Privat“).\n\n"
+              u"⚠️ Das Datum liegt in der Vergangenheit. Meintest du ein anderes Jahr? Schreib einfach das Jahr, z. B. „2027“."_s);
+
+    const QStringList shown = workingTextsDuring(u"2027"_s);
+
+    EXPECT_EQ(shown, QStringList{u"Verschoben: **Weihnachtsfeier** – Freitag, 24. Dezember 2027 (ganztägig) (Kalender „Privat“)."_s});
+    EXPECT_TRUE(calendar.onlyFile(u"privat"_s).contains("DTSTART;VALUE=DATE:20271224\r\n"));
+    EXPECT_FALSE(modelAnswered());
+    EXPECT_TRUE(memoryUpdates.isEmpty());
+}
+
+TEST_F(CalendarStepsTest, TheYearQuestionExpiresAfterOneReplyAndStaysInItsChat) {
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        QString reply;
+    };
+    const Case cases[] = {
+        {"another message first", [this] {
+             routeAs(Art::antwort);
+             model->queueReply(u"Ein Witz."_s);
+             send(u"Erzähl mir einen Witz"_s);
+         }, u"2027"_s},
+        {"another chat", [this] { chat.newChat(); }, u"2027"_s},
+        {"a question that mentions a year", [] {}, u"Was weißt du über 2027?"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        send(u"Neuer Termin am 24.12.2020 Weihnachtsfeier"_s);
+        const QByteArray saved = calendar.onlyFile(u"privat"_s);
+        c.between();
+        routeAs(Art::antwort);
+        model->queueReply(u"Antwort des Modells"_s);
+
+        send(c.reply);
+
+        EXPECT_EQ(last().text, u"Antwort des Modells"_s);
+        EXPECT_EQ(calendar.onlyFile(u"privat"_s), saved);
+        for (const QString& file : calendar.files(u"privat"_s))
+            QFile::remove(calendar.path() + u"/privat/"_s + file);
+    }
+}
+
+TEST_F(CalendarStepsTest, KeepingTheDateIsAnAnswerToo) {
+    send(u"Neuer Termin am 24.12.2020 Weihnachtsfeier"_s);
+    send(u"Nein, passt so."_s);
+
+    EXPECT_EQ(last().text, u"Okay, der Termin bleibt so."_s);
+    EXPECT_TRUE(calendar.onlyFile(u"privat"_s).contains("DTSTART;VALUE=DATE:20201224\r\n"));
+}
+
+TEST_F(CalendarStepsTest, WithoutTheFolderEveryWorkerSaysWhereItLooksAndWritesNothing) {
+    UserDefaults::write(*UserDefaults::open(), CalendarStore::folderKey, calendar.path() + u"/fehlt"_s);
+    const QString folder = calendar.path() + u"/fehlt"_s;
+    struct Case {
+        const char* text;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"Trag morgen um 15 Uhr Zahnarzt ein",
+         u"Ich habe keinen Zugriff auf deinen Kalender. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
+             folder + u")."_s},
+        {"Was steht heute an?",
+         u"Ich habe keinen Zugriff auf deinen Kalender. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
+             folder + u")."_s},
+        {"Erinnere mich morgen an die Steuer",
+         u"Ich habe keinen Zugriff auf deine Erinnerungen. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
+             folder + u")."_s},
+        {"Welche Aufgaben habe ich?",
+         u"Ich habe keinen Zugriff auf deine Erinnerungen. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
+             folder + u")."_s},
+        {"Hake Milch ab",
+         u"Ich habe keinen Zugriff auf deine Erinnerungen. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
+             folder + u")."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, c.answer);
+        EXPECT_TRUE(last().tools.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(calendar.files(u"privat"_s).isEmpty());
+}
+
+TEST_F(CalendarStepsTest, AReminderThatAlsoReadsAsAMailToWriteGoesToTheReminder) {
+    send(u"Erinnere mich morgen an die Miete und schreib dem Vermieter eine Mail"_s);
+
+    EXPECT_EQ(last().text, u"Aufgabe angelegt: **Die Miete und schreib dem Vermieter eine Mail** – Samstag, 26. Dezember um 09:00, "
+                           u"Liste „Einkauf“."_s);
+    EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Die Miete und schreib dem Vermieter eine Mail"_s});
+    EXPECT_FALSE(modelAnswered());
+}
+
+TEST_F(CalendarStepsTest, TheStatusLineFollowsTheInterfaceLanguage) {
+    UiLanguage english{Lang::en};
+    const QStringList shown = workingTextsDuring(u"Was steht heute an?"_s);
+
+    EXPECT_EQ(shown, (QStringList{u"Checking your calendar …"_s, u"Nothing in your calendar on Friday, 25 December."_s}));
+}

@@ -1,0 +1,220 @@
+#include "tools/personal/CalendarParsing.h"
+
+#include "platform/calendar/CalendarMath.h"
+#include "platform/text/TextFold.h"
+
+#include "support/MappedCases.h"
+#include "support/QtPrinters.h"
+#include "support/TestCalendar.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using CalendarParsing::ClockTime;
+
+namespace CalendarParsing {
+void PrintTo(const ClockTime& time, std::ostream* out) {
+    *out << time.hour << ":" << time.minute;
+}
+}
+
+namespace {
+
+// Friday, 25 December 2026, 10:00 in Berlin.
+const QDateTime now = TestCalendar::christmasMorning();
+
+// The day as a date, checked to be the start of that day in the zone of `now`.
+std::optional<QDate> dayIn(const QString& text) {
+    const std::optional<QDateTime> day = CalendarParsing::day(text, now);
+    if (!day)
+        return std::nullopt;
+    EXPECT_EQ(*day, CalendarMath::startOfDay(*day)) << text.toStdString();
+    EXPECT_EQ(day->timeZone(), now.timeZone());
+    return day->date();
+}
+
+struct DatePast {
+    QDate date;
+    bool past;
+    bool operator==(const DatePast&) const = default;
+};
+
+void PrintTo(const DatePast& value, std::ostream* out) {
+    *out << value.date.toString(Qt::ISODate).toStdString() << (value.past ? " past" : "");
+}
+
+std::optional<DatePast> explicitIn(const QString& text) {
+    const std::optional<CalendarParsing::ExplicitDate> date =
+        CalendarParsing::explicitDate(TextFold::lower(text), CalendarMath::startOfDay(now));
+    if (!date)
+        return std::nullopt;
+    return DatePast{date->date.date(), date->past};
+}
+
+std::optional<QString> taskTitleIn(const QString& text) {
+    const qsizetype bar = text.indexOf(u'|');
+    if (bar < 0)
+        return CalendarParsing::taskTitle(text, std::nullopt);
+    return CalendarParsing::taskTitle(text.left(bar), text.mid(bar + 1));
+}
+
+const QList<CalendarCollection> lists{
+    {.id = u"einkauf"_s, .title = u"Einkauf"_s},
+    {.id = u"markt"_s, .title = u"Einkauf Markt"_s},
+    {.id = u"erinnerungen"_s, .title = u"Erinnerungen"_s},
+    {.id = u"plus"_s, .title = u"C++ (neu)"_s},
+};
+
+std::optional<QString> listIn(const QString& text) {
+    const std::optional<CalendarCollection> list = CalendarParsing::reminderList(text, lists);
+    return list ? std::optional(list->id) : std::nullopt;
+}
+
+}
+
+TEST(CalendarParsing, DayWordsWeekdaysAndDaysAhead) {
+    expectMapped<QDate>(dayIn, {
+        {"guten morgen, was steht heute an?", QDate(2026, 12, 25)},
+        {"heute morgen", QDate(2026, 12, 26)},
+        {"übermorgen", QDate(2026, 12, 27)},
+        {"the day after tomorrow", QDate(2026, 12, 27)},
+        {"i övermorgon", QDate(2026, 12, 27)},
+        {"Tomorrow at 5", QDate(2026, 12, 26)},
+        {"i morgon kl 8", QDate(2026, 12, 26)},
+        {"imorgon", QDate(2026, 12, 26)},
+        {"tonight", QDate(2026, 12, 25)},
+        {"idag", QDate(2026, 12, 25)},
+        {"in 3 tagen", QDate(2026, 12, 28)},
+        {"in 3 days", QDate(2026, 12, 28)},
+        {"om 3 dagar", QDate(2026, 12, 28)},
+        {"in  3 tagen", std::nullopt},
+        {"in 99999999999 days", QDate(2026, 12, 25)},
+        {"am Freitag", QDate(2026, 12, 25)},
+        {"am Montag", QDate(2026, 12, 28)},
+        {"Montag oder Sonntag", QDate(2026, 12, 27)},
+        {"på lördag", QDate(2026, 12, 26)},
+        {"Treffen morgen um 10.30.", QDate(2026, 12, 26)},
+        {"am 24.12.", QDate(2027, 12, 24)},
+        {"Wie wird das Wetter?", std::nullopt},
+    });
+}
+
+TEST(CalendarParsing, ExplicitDatesAndWhetherTheyHavePassed) {
+    expectMapped<DatePast>(explicitIn, {
+        {"24.12.", DatePast{QDate(2027, 12, 24), false}},
+        {"25.12.", DatePast{QDate(2026, 12, 25), false}},
+        {"24.12.2026", DatePast{QDate(2026, 12, 24), true}},
+        {"24.12.26", DatePast{QDate(2026, 12, 24), true}},
+        {"26.12.2026", DatePast{QDate(2026, 12, 26), false}},
+        {"3. März 2027", DatePast{QDate(2027, 3, 3), false}},
+        {"March 3rd, 2027", DatePast{QDate(2027, 3, 3), false}},
+        {"2027-03-03", DatePast{QDate(2027, 3, 3), false}},
+        {"3 mars", DatePast{QDate(2027, 3, 3), false}},
+        {"dez. 24", DatePast{QDate(2027, 12, 24), false}},
+        // Day 31 of a 30-day month carries into the next month.
+        {"31.4.2027", DatePast{QDate(2027, 5, 1), false}},
+        {"Treffen um 10.30.", std::nullopt},
+        {"24.12", std::nullopt},
+        {"32.1.", std::nullopt},
+        {"am 5 mai 1999", DatePast{QDate(2027, 5, 5), false}},
+    });
+}
+
+TEST(CalendarParsing, ClockTimes) {
+    expectMapped<ClockTime>(CalendarParsing::time, {
+        {"um 13 Uhr", ClockTime{13, 0}},
+        {"at 1 pm", ClockTime{13, 0}},
+        {"12 pm", ClockTime{12, 0}},
+        {"8 am", ClockTime{8, 0}},
+        {"kl. 9.30", ClockTime{9, 30}},
+        {"klockan 18", ClockTime{18, 0}},
+        {"Treffen morgen um 10.30.", ClockTime{10, 30}},
+        {"Zahnarzt 15:45", ClockTime{15, 45}},
+        {"at 7:75", ClockTime{7, 59}},
+        {"um 25 Uhr", std::nullopt},
+        {"morgen", std::nullopt},
+    });
+}
+
+TEST(CalendarParsing, DaylightSavingGapsMoveToTheNextExistingTime) {
+    const QDateTime spring(QDate(2027, 3, 28), QTime(0, 0), QTimeZone("Europe/Berlin"));
+    EXPECT_EQ(CalendarMath::atTime(spring, 2, 30), QDateTime(QDate(2027, 3, 28), QTime(3, 0), QTimeZone("Europe/Berlin")));
+}
+
+TEST(CalendarParsing, PlacesAtTheEndOfTheMessage) {
+    expectMapped<QString>(CalendarParsing::location, {
+        {"Zahnarzt morgen um 10 in Berlin", u"Berlin"_s},
+        {"Lunch tomorrow at Café Central.", u"Café Central"_s},
+        {"möte i morgon på Södra Teatern!", u"Södra Teatern"_s},
+        {"Termin am 3. März im Kalender", std::nullopt},
+        {"Treffen morgen in berlin", std::nullopt},
+        {"Treffen in Berlin morgen", std::nullopt},
+    });
+}
+
+TEST(CalendarParsing, EventTitlesLoseDatesTimesPlacesAndFillers) {
+    expectMapped<QString>(CalendarParsing::eventTitle, {
+        {"Zahnarzt morgen um 10 in Berlin", u"Zahnarzt"_s},
+        {"Trag morgen um 15 Uhr Zahnarzt ein", u"Zahnarzt"_s},
+        {"Meeting mit dem Team am Freitag", u"Mit dem Team"_s},
+        {"Neuer Termin: Zahnarzt morgen um 10", u"Zahnarzt"_s},
+        {"Neuer Termin am 24.12.2020 Weihnachtsfeier", u"Weihnachtsfeier"_s},
+        {"Add dentist to my calendar tomorrow at 3 pm", u"Dentist"_s},
+        {"Lägg in tandläkare i morgon kl 15", u"Tandläkare"_s},
+        {"Yoga (C++) morgen in Ulm", u"Yoga (C++)"_s},
+        {"Termin am 3. März im Kalender", std::nullopt},
+        {"Termin morgen um 10", std::nullopt},
+    });
+}
+
+TEST(CalendarParsing, ReminderTitles) {
+    expectMapped<QString>(CalendarParsing::reminderTitle, {
+        {"erinnere mich morgen um 8 daran, den Müll rauszubringen", u"Den Müll rauszubringen"_s},
+        {"Erinnere mich Freitag an die Steuer", u"Die Steuer"_s},
+        {"erinnere mich an zu lesen", u"Lesen"_s},
+        {"remind me to call mom tomorrow at 5 pm", u"Call mom"_s},
+        {"påminn mig att ringa mamma i morgon", u"Ringa mamma"_s},
+        {"Erinnere mich an", std::nullopt},
+        {"Neue Aufgabe: Müll rausbringen", std::nullopt},
+    });
+}
+
+TEST(CalendarParsing, TaskTitlesWithoutTheListTheyGoOn) {
+    expectMapped<QString>(taskTitleIn, {
+        {"Neue Aufgabe: Müll rausbringen, morgen um 18 Uhr", u"Müll rausbringen"_s},
+        {"Setz Milch auf die Einkaufsliste", u"Milch"_s},
+        {"setz Käse auf Einkauf Markt|Einkauf Markt", u"Käse"_s},
+        {"setz Eier auf C++ (neu)|C++ (neu)", u"Eier"_s},
+        {"Ny uppgift: städa", u"Städa"_s},
+        {"Neue Aufgabe", std::nullopt},
+    });
+}
+
+TEST(CalendarParsing, ListsNamedInTheMessage) {
+    expectMapped<QString>(listIn, {
+        {"setz Käse auf Einkauf Markt", u"markt"_s},
+        {"Was steht auf der Einkauf-Liste?", u"einkauf"_s},
+        {"auf die Liste Erinnerungen", u"erinnerungen"_s},
+        {"auf die Liste „Erinnerungen“", u"erinnerungen"_s},
+        {"zeig meine Erinnerungen", std::nullopt},
+        {"setz Eier auf C++ (neu)", u"plus"_s},
+        {"setz Eier auf C (neu)", std::nullopt},
+    });
+}
+
+TEST(CalendarParsing, CheckOffTargets) {
+    expectMapped<QString>(CalendarParsing::completeTarget, {
+        {"hak Milch kaufen ab", u"Milch kaufen"_s},
+        {"Hake Milch ab", u"Milch"_s},
+        {"Milch kaufen ist erledigt", u"Milch kaufen"_s},
+        {"erledigt: Milch kaufen", u"Milch kaufen"_s},
+        {"Aufgabe Steuer ist erledigt", u"Steuer"_s},
+        {"check off the milk from my shopping list", u"the milk"_s},
+        {"mark dentist as done", u"dentist"_s},
+        {"bocka av mjölk", u"mjölk"_s},
+        {"Tvätten är klar", u"Tvätten"_s},
+        {"Ist Milch kaufen erledigt?", std::nullopt},
+        {"hak a ab", std::nullopt},
+    });
+}

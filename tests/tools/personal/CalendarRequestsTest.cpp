@@ -1,0 +1,76 @@
+#include "tools/personal/CalendarRequests.h"
+
+#include "support/JudgedCases.h"
+#include "support/MappedCases.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The calendar step that takes the message: the first test that says yes, in the chain's order.
+std::optional<QString> takenBy(const QString& text) {
+    if (CalendarRequests::isCompleteRequest(text))
+        return u"complete"_s;
+    if (CalendarRequests::isTaskListQuestion(text))
+        return u"task list"_s;
+    if (CalendarRequests::isEventRequest(text))
+        return u"event"_s;
+    if (CalendarRequests::isReminderRequest(text))
+        return u"reminder"_s;
+    if (CalendarRequests::isAgendaQuestion(text))
+        return u"agenda"_s;
+    return std::nullopt;
+}
+
+}
+
+TEST(CalendarRequests, EachMessageGoesToOneStepInTheChainsOrder) {
+    expectMapped<QString>(takenBy, {
+        {"Was steht heute an?", u"agenda"_s},
+        {"Was steht morgen an?", u"agenda"_s},
+        {"Was habe ich am Freitag vor?", u"agenda"_s},
+        {"Was habe ich nächste Woche vor?", u"agenda"_s},
+        {"Ist der Kalender heute voll?", u"agenda"_s},
+        {"What do I have tomorrow?", u"agenda"_s},
+        {"Vad har jag i kalendern idag?", u"agenda"_s},
+        {"Vad har jag i kalendern i morgon?", u"agenda"_s},
+        {"Was steht auf meiner Liste an?", u"task list"_s},
+        {"Was steht auf meiner Einkaufsliste?", u"task list"_s},
+        {"und meine Aufgaben?", u"task list"_s},
+        {"What about my tasks", u"task list"_s},
+        {"hur är det med uppgifterna", u"task list"_s},
+        {"Welche Aufgaben habe ich noch?", u"task list"_s},
+        {"Zeig mir meine Erinnerungen", u"task list"_s},
+        {"Was ist heute fällig?", u"task list"_s},
+        {"What's on my shopping list?", u"task list"_s},
+        {"Neuer Termin: Zahnarzt morgen um 10", u"event"_s},
+        {"Trag mir morgen Yoga ein", u"event"_s},
+        {"Trag morgen um 15 Uhr Zahnarzt ein", u"event"_s},
+        {"Kalender: neuer Termin morgen", u"event"_s},
+        {"Lägg in tandläkare i kalendern i morgon", u"event"_s},
+        {"Erinnere mich morgen an den Termin beim Zahnarzt", u"reminder"_s},
+        {"Erinnere mich Freitag an die Steuer", u"reminder"_s},
+        {"Neue Aufgabe: Müll rausbringen", u"reminder"_s},
+        {"Setz Milch auf die Einkaufsliste", u"reminder"_s},
+        {"add milk to my shopping list", u"reminder"_s},
+        {"Aufgabe Steuer ist erledigt", u"complete"_s},
+        {"Die neue Aufgabe Steuer ist erledigt", u"complete"_s},
+        {"Hake Milch ab", u"complete"_s},
+        {"Ist Milch kaufen erledigt?", std::nullopt},
+        {"Wie wird das Wetter?", std::nullopt},
+    });
+}
+
+TEST(CalendarRequests, TaskRequestsNeedATaskWordAndAVerbOrAList) {
+    const JudgedCase cases[] = {
+        {"Neue Aufgabe: Müll rausbringen", true},
+        {"Setz Milch auf die Einkaufsliste", true},
+        {"lägg mjölk på inköpslistan", true},
+        {"Die neue Aufgabe Steuer ist erledigt", false},
+        {"Welche Aufgaben habe ich?", false},
+        {"Erinnere mich an die Steuer", false},
+    };
+    expectJudged(CalendarRequests::isTaskRequest, cases);
+}

@@ -1,4 +1,4 @@
-# llama.cpp, built by scripts/build-llama.sh into a prefix keyed by its commit.
+# llama.cpp, built by scripts/build-llama.sh into a prefix keyed by its commit and contents.
 set(VELMORA_LLAMA_COMMIT 80fb11a)
 if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
   set(velmora_cache "$ENV{XDG_CACHE_HOME}")
@@ -7,7 +7,7 @@ else()
 endif()
 set(VELMORA_DEPS_CACHE "${velmora_cache}/velmora-deps" CACHE PATH
   "Folder of the built third-party dependencies and the generated test model")
-set(VELMORA_LLAMA_PREFIX "${VELMORA_DEPS_CACHE}/llama-${VELMORA_LLAMA_COMMIT}" CACHE PATH
+set(VELMORA_LLAMA_PREFIX "${VELMORA_DEPS_CACHE}/llama-${VELMORA_LLAMA_COMMIT}-mtmd" CACHE PATH
   "Install prefix of the llama.cpp build (scripts/build-llama.sh)")
 
 if(NOT EXISTS "${VELMORA_LLAMA_PREFIX}/.complete")
@@ -25,9 +25,18 @@ set_target_properties(velmora_llama_common PROPERTIES
   INTERFACE_LINK_LIBRARIES
     "${VELMORA_LLAMA_PREFIX}/lib/libllama-common-base.a;${VELMORA_LLAMA_PREFIX}/lib/libcpp-httplib.a;llama")
 
+# The multimodal library that turns pictures into model input.
+add_library(velmora_llama_mtmd STATIC IMPORTED GLOBAL)
+set_target_properties(velmora_llama_mtmd PROPERTIES
+  IMPORTED_LOCATION "${VELMORA_LLAMA_PREFIX}/lib/libmtmd.a"
+  INTERFACE_LINK_LIBRARIES "${VELMORA_LLAMA_PREFIX}/lib/libvendor-hash.a;llama")
+
 set(VELMORA_LLAMA_BENCH "${VELMORA_LLAMA_PREFIX}/bin/llama-bench")
 set(VELMORA_TINY_MODEL "${VELMORA_DEPS_CACHE}/tiny-model-${VELMORA_LLAMA_COMMIT}.gguf")
+set(VELMORA_TINY_PROJECTOR "${VELMORA_DEPS_CACHE}/tiny-projector-${VELMORA_LLAMA_COMMIT}.gguf")
 
-# Writes the tiny random-weight model that tests and benchmarks run on.
+# Write the tiny random-weight model that tests and benchmarks run on, and its image projector.
 add_executable(velmora-tiny-model ${CMAKE_SOURCE_DIR}/scripts/tiny-model/TinyModel.cpp)
 target_link_libraries(velmora-tiny-model PRIVATE ggml::ggml ggml::ggml-base)
+add_executable(velmora-tiny-projector ${CMAKE_SOURCE_DIR}/scripts/tiny-model/TinyProjector.cpp)
+target_link_libraries(velmora-tiny-projector PRIVATE ggml::ggml ggml::ggml-base)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds llama.cpp (llama, ggml, common, llama-bench) as static CPU libraries from the source
-# bundle shipped in a pinned npm package, into a prefix outside the work tree keyed by commit.
+# Builds llama.cpp (llama, ggml, common, mtmd, llama-bench) as static CPU libraries from the
+# source bundle shipped in a pinned npm package, into a prefix outside the work tree keyed by
+# commit and by what it holds.
 # A complete prefix is left alone, so warm runs cost a stamp check.
 set -euo pipefail
 
@@ -10,7 +11,7 @@ bundle_sha256="9336d8aab8f8e6a8919380f3641fe92e57b02fb55df1b6bd083b82491a6293b8"
 commit="80fb11a"
 
 cache="${VELMORA_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora-deps}"
-prefix="$cache/llama-$commit"
+prefix="$cache/llama-$commit-mtmd"
 stamp="$prefix/.complete"
 jobs="${VELMORA_LLAMA_JOBS:-4}"
 
@@ -19,7 +20,7 @@ if [ -f "$stamp" ]; then
   exit 0
 fi
 
-work="$cache/llama-$commit-work"
+work="$prefix-work"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
 
@@ -63,7 +64,7 @@ cmake -S "$work/src" -B "$work/build" -G Ninja \
   -DLLAMA_BUILD_SERVER=OFF \
   -DLLAMA_BUILD_APP=OFF \
   "${launcher[@]}" >/dev/null
-cmake --build "$work/build" -j "$jobs" --target llama llama-common llama-bench
+cmake --build "$work/build" -j "$jobs" --target llama llama-common llama-bench mtmd
 
 # The tools' own install rules point at libraries we did not build: install without them.
 cmake -S "$work/src" -B "$work/build" -DLLAMA_BUILD_TOOLS=OFF >/dev/null
@@ -71,9 +72,12 @@ cmake --install "$work/build" >/dev/null
 
 # The install step leaves out common (chat templates, grammars, sampling): copy it.
 mkdir -p "$prefix/include/common" "$prefix/bin" "$prefix/share/velmora"
-for lib in common/libllama-common.a common/libllama-common-base.a vendor/cpp-httplib/libcpp-httplib.a; do
+for lib in common/libllama-common.a common/libllama-common-base.a vendor/cpp-httplib/libcpp-httplib.a \
+  tools/mtmd/libmtmd.a vendor/hash/libvendor-hash.a; do
   cp "$work/build/$lib" "$prefix/lib/"
 done
+# The multimodal library (image input), left out with the tools as well.
+cp "$work/src/tools/mtmd/mtmd.h" "$work/src/tools/mtmd/mtmd-helper.h" "$prefix/include/"
 (cd "$work/src/common" && find . \( -name '*.h' -o -name '*.hpp' \) -exec cp --parents {} "$prefix/include/common/" \;)
 (cd "$work/src" && find vendor \( -name '*.h' -o -name '*.hpp' \) -exec cp --parents {} "$prefix/include/" \;)
 cp "$work/build/bin/llama-bench" "$prefix/bin/"

@@ -6,9 +6,9 @@
 #include "support/PdfBuilder.h"
 #include "support/ScratchFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPhotos.h"
 #include "support/TestTasks.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -21,14 +21,6 @@ using Case = AttachmentLoadError::Case;
 const QString pagesNote = QStringLiteral(
     "(Pages-Datei: nur die erste Seite ist lesbar. Für das ganze Dokument in Pages über Ablage \u2192 "
     "Exportieren als Word oder PDF speichern.)");
-
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A page of a scan: white with a black bar where the text would be.
 QImage scan(QSize size = {120, 170}) {
@@ -294,7 +286,7 @@ TEST_F(AttachmentLoaderTest, APdfCountsThePagesReadAndACancelledLoadStops) {
 }
 
 TEST_F(AttachmentLoaderTest, ImagesAreFlattenedAndRecognised) {
-    const ChatAttachment photo = load(QStringLiteral("foto.png"), png(scan({4000, 3000})));
+    const ChatAttachment photo = load(QStringLiteral("foto.png"), TestPhotos::png(scan({4000, 3000})));
     EXPECT_EQ(photo.kind, Kind::image);
     EXPECT_EQ(photo.icon(), QStringLiteral("photo"));
     EXPECT_EQ(photo.text, QStringLiteral("Im Bild erkannter Text:\nErkannter Text einer Seite"));
@@ -302,7 +294,7 @@ TEST_F(AttachmentLoaderTest, ImagesAreFlattenedAndRecognised) {
     EXPECT_EQ(photo.image->size(), QSize(2000, 1500));
     EXPECT_FALSE(photo.truncated);
 
-    const ChatAttachment empty = load(QStringLiteral("wolke.PNG"), png(blank({800, 600})));
+    const ChatAttachment empty = load(QStringLiteral("wolke.PNG"), TestPhotos::png(blank({800, 600})));
     EXPECT_EQ(empty.kind, Kind::image);
     EXPECT_EQ(empty.text, QString());
     ASSERT_TRUE(empty.image);
@@ -346,7 +338,7 @@ TEST_F(AttachmentLoaderTest, APagesFileGivesItsPreviewWithANote) {
     const QByteArray previewPdf = PdfBuilder().addTextPage({QStringLiteral("Vorschau der ersten Seite")}).build();
     const ChatAttachment fromPdf = load(
         QStringLiteral("Bericht.pages"),
-        ZipBuilder().add(QStringLiteral("QuickLook/Preview.pdf"), previewPdf).add(QStringLiteral("preview.jpg"), png(scan())).build());
+        ZipBuilder().add(QStringLiteral("QuickLook/Preview.pdf"), previewPdf).add(QStringLiteral("preview.jpg"), TestPhotos::png(scan())).build());
     EXPECT_EQ(fromPdf.kind, Kind::document);
     EXPECT_EQ(fromPdf.text, QStringLiteral("Vorschau der ersten Seite\n") + pagesNote);
     EXPECT_TRUE(fromPdf.truncated);
@@ -354,7 +346,7 @@ TEST_F(AttachmentLoaderTest, APagesFileGivesItsPreviewWithANote) {
     EXPECT_TRUE(recognizer->sizes().isEmpty());
 
     const ChatAttachment fromImage =
-        load(QStringLiteral("Skizze.pages"), ZipBuilder().add(QStringLiteral("preview.jpg"), png(scan())).build());
+        load(QStringLiteral("Skizze.pages"), ZipBuilder().add(QStringLiteral("preview.jpg"), TestPhotos::png(scan())).build());
     EXPECT_EQ(fromImage.text, QStringLiteral("Erkannter Text einer Seite\n") + pagesNote);
     ASSERT_TRUE(fromImage.image);
     EXPECT_EQ(fromImage.image->size(), scan().size());

@@ -2,8 +2,10 @@
 
 #include "platform/photos/PhotoAsset.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <optional>
 
@@ -14,6 +16,8 @@ namespace TestPhotos {
 // EXIF block when given.
 void writeJpeg(const QString& path, std::optional<QDateTime> taken, std::optional<PhotoLocation> place = std::nullopt,
                QColor colour = Qt::darkCyan);
+// The picture encoded as PNG, as attachments and prompts carry it.
+QByteArray png(const QImage& image);
 // The file's modification time, the date of a photo without EXIF.
 void setModified(const QString& path, const QDateTime& modified);
 

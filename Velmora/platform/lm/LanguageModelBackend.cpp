@@ -40,7 +40,9 @@ std::shared_ptr<LanguageModelBackend> LanguageModelBackend::forModelFile(const s
         return std::make_shared<UnavailableBackend>(
             ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile, path.value_or(QString())));
     }
-    return std::make_shared<LlamaBackend>(*path);
+    LlamaEngine::Settings settings;
+    settings.projectorPath = ModelLocator::projectorPath(*path).value_or(QString());
+    return std::make_shared<LlamaBackend>(*path, settings);
 }
 
 namespace {

@@ -61,6 +61,7 @@ public:
     // Chooses the backend afresh from the environment and settings (a new model file);
     // sessions opened before keep the backend they were opened on.
     static void reload();
-    // The model runtime over the file, or an unavailable backend saying why not.
+    // The model runtime over the file (with its image projector, when one is found), or an
+    // unavailable backend saying why not.
     static std::shared_ptr<LanguageModelBackend> forModelFile(const std::optional<QString>& path);
 };

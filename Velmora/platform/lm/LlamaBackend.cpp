@@ -2,6 +2,7 @@
 
 #include "platform/lm/GenerationError.h"
 
+#include <QDebug>
 #include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
 #include <utility>
@@ -35,6 +36,9 @@ void LlamaBackend::startLoading() {
     m_loading = QtConcurrent::run(&m_modelThread, [this, path = m_path, settings = m_settings] {
         try {
             m_engine = std::make_shared<LlamaEngine>(path, settings);
+            if (!m_engine->imageError().isEmpty()) {
+                qWarning().noquote() << m_engine->imageError();
+            }
         } catch (const std::exception& error) {
             m_loadError = QString::fromStdString(error.what());
         }
@@ -74,6 +78,16 @@ QCoro::Task<std::shared_ptr<LlamaEngine>> LlamaBackend::readyEngine() {
 int LlamaBackend::slotContext() const {
     const auto loaded = engine();
     return loaded ? loaded->slotContext() : 0;
+}
+
+bool LlamaBackend::supportsImages() {
+    const auto loaded = engine();
+    return loaded && loaded->seesImages();
+}
+
+QString LlamaBackend::imageError() const {
+    const auto loaded = engine();
+    return loaded ? loaded->imageError() : QString();
 }
 
 int LlamaBackend::threads() const {

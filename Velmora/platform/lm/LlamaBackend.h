@@ -19,6 +19,8 @@ public:
     ModelAvailability availability() override;
     QCoro::Task<ModelAvailability> prepare() override;
     QCoro::Task<int> tokenCount(QString text) override;
+    // Once loaded with a working projector; false while loading.
+    bool supportsImages() override;
     int openSession() override;
     void closeSession(int session) override;
     QCoro::Task<ModelReply> generate(int session, ModelRequest request,
@@ -29,6 +31,8 @@ public:
     // Tokens one session can hold; zero until loaded.
     int slotContext() const;
     int threads() const;
+    // Why the projector did not load, leaving a text-only model; empty otherwise.
+    QString imageError() const;
 
 private:
     struct Outcome {

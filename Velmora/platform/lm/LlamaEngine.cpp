@@ -8,6 +8,8 @@
 #include <common.h>
 #include <llama.h>
 #include <log.h>
+#include <mtmd-helper.h>
+#include <mtmd.h>
 #include <sampling.h>
 
 #include <QJsonDocument>
@@ -35,6 +37,8 @@ void initialiseBackendOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         llama_log_set(errorsOnlyLog, nullptr);
+        mtmd_log_set(errorsOnlyLog, nullptr);
+        mtmd_helper_log_set(errorsOnlyLog, nullptr);
         common_log_set_verbosity_thold(-1);
         llama_backend_init();
     });
@@ -81,10 +85,16 @@ common_chat_msg message(const char* role, const QString& content) {
     return result;
 }
 
-common_chat_msg promptMessage(const TranscriptEntry& entry) {
+// mediaMarker (empty: pictures unseen) stands for each picture, after the prompt's text.
+common_chat_msg promptMessage(const TranscriptEntry& entry, const QString& mediaMarker) {
     QString content = entry.text;
     if (entry.responseSchema && entry.includeSchemaInPrompt) {
         content += QString::fromUtf8(schemaHint) + QString::fromStdString(schemaJson(*entry.responseSchema));
+    }
+    if (!mediaMarker.isEmpty()) {
+        for (qsizetype i = 0; i < entry.images.size(); ++i) {
+            content += QLatin1Char('\n') + mediaMarker;
+        }
     }
     return message("user", content);
 }
@@ -104,7 +114,7 @@ common_chat_msg toolOutputMessage(const TranscriptEntry& entry) {
     return result;
 }
 
-std::vector<common_chat_msg> chatMessages(const Transcript& transcript) {
+std::vector<common_chat_msg> chatMessages(const Transcript& transcript, const QString& mediaMarker) {
     std::vector<common_chat_msg> messages;
     for (const TranscriptEntry& entry : transcript.entries) {
         switch (entry.kind) {
@@ -113,7 +123,7 @@ std::vector<common_chat_msg> chatMessages(const Transcript& transcript) {
             messages.push_back(message("system", entry.text));
             break;
         case TranscriptEntry::Kind::prompt:
-            messages.push_back(promptMessage(entry));
+            messages.push_back(promptMessage(entry, mediaMarker));
             break;
         case TranscriptEntry::Kind::response:
             messages.push_back(message("assistant", entry.text));
@@ -127,6 +137,17 @@ std::vector<common_chat_msg> chatMessages(const Transcript& transcript) {
         }
     }
     return messages;
+}
+
+// The prompts' pictures in the order their markers appear in the chat.
+QList<QByteArray> promptImages(const Transcript& transcript) {
+    QList<QByteArray> images;
+    for (const TranscriptEntry& entry : transcript.entries) {
+        if (entry.kind == TranscriptEntry::Kind::prompt) {
+            images += entry.images;
+        }
+    }
+    return images;
 }
 
 const TranscriptEntry* lastPrompt(const Transcript& transcript) {
@@ -177,6 +198,23 @@ size_t commonPrefix(const Tokens& a, const Tokens& b) {
     return n;
 }
 
+// The chunks as the slot's cache holds them: text tokens, and per picture one stand-in per
+// position it takes, which no text token equals.
+Tokens flatTokens(const mtmd_input_chunks* chunks) {
+    Tokens flat;
+    for (size_t i = 0; i < mtmd_input_chunks_size(chunks); ++i) {
+        const mtmd_input_chunk* chunk = mtmd_input_chunks_get(chunks, i);
+        if (mtmd_input_chunk_get_type(chunk) == MTMD_INPUT_CHUNK_TYPE_TEXT) {
+            size_t count = 0;
+            const llama_token* tokens = mtmd_input_chunk_get_tokens_text(chunk, &count);
+            flat.insert(flat.end(), tokens, tokens + count);
+        } else {
+            flat.insert(flat.end(), size_t(mtmd_input_chunk_get_n_pos(chunk)), LLAMA_TOKEN_NULL);
+        }
+    }
+    return flat;
+}
+
 QString stripCodeFence(QString text) {
     text = text.trimmed();
     if (text.startsWith(QLatin1String("```")) && text.endsWith(QLatin1String("```")) && text.size() >= 6) {
@@ -205,8 +243,11 @@ struct LlamaEngine::Impl {
     llama_batch batch{};
     uint64_t clock = 0;
     LlamaStepStats stats;
+    mtmd::context_ptr vision;  // the image projector, when one loaded
+    QString visionError;
 
     ~Impl() {
+        vision.reset();
         templates.reset();
         if (batch.token) llama_batch_free(batch);
         if (context) llama_free(context);
@@ -218,10 +259,14 @@ struct LlamaEngine::Impl {
     int bestFreeSlot(const Tokens& prompt) const;
     int leastRecentlyUsedSlot(CachePriority priority) const;
     void decodePrompt(int slot, const Tokens& prompt);
+    void keepCached(int slot, size_t keep, size_t promptSize);
+    void loadProjector(const QString& path);
+    mtmd::input_chunks_ptr imageChunks(const std::string& prompt, const QList<QByteArray>& images) const;
+    void decodeImagePrompt(int slot, const mtmd_input_chunks* chunks, const Tokens& flat);
     void decode(int slot, const Tokens& tokens, size_t from, bool lastLogits);
     llama_token mostLikelyToken() const;
     common_chat_params render(const Transcript& transcript, const QList<LlamaToolSpec>& tools,
-                              const GenerationOptions& options) const;
+                              const GenerationOptions& options, const QString& mediaMarker) const;
     common_params_sampling sampling(const common_chat_params& chat, const GenerationOptions& options,
                                     bool structured, bool strictTools) const;
     ModelReply reply(const std::string& raw, const common_chat_parser_params& parser, bool toolsOffered,
@@ -262,6 +307,9 @@ LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std:
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("the model's chat template is unusable: ") + error.what());
     }
+    if (!settings.projectorPath.isEmpty()) {
+        d->loadProjector(settings.projectorPath);
+    }
 }
 
 LlamaEngine::~LlamaEngine() = default;
@@ -272,6 +320,14 @@ int LlamaEngine::slotContext() const {
 
 int LlamaEngine::threads() const {
     return d->settings.threads;
+}
+
+bool LlamaEngine::seesImages() const {
+    return d->vision != nullptr;
+}
+
+QString LlamaEngine::imageError() const {
+    return d->visionError;
 }
 
 int LlamaEngine::tokenCount(const QString& text) const {
@@ -365,7 +421,13 @@ llama_token LlamaEngine::Impl::mostLikelyToken() const {
 void LlamaEngine::Impl::decodePrompt(int slot, const Tokens& prompt) {
     Slot& target = slotTable[size_t(slot)];
     // The last prompt token is decoded again when everything matched: its logits start the answer.
-    const size_t keep = std::min(commonPrefix(target.tokens, prompt), prompt.size() - 1);
+    keepCached(slot, std::min(commonPrefix(target.tokens, prompt), prompt.size() - 1), prompt.size());
+    decode(slot, prompt, target.tokens.size(), true);
+}
+
+// Cuts the slot's cache after `keep` tokens, or empties it when the cache cannot cut there.
+void LlamaEngine::Impl::keepCached(int slot, size_t keep, size_t promptSize) {
+    Slot& target = slotTable[size_t(slot)];
     llama_memory_t memory = llama_get_memory(context);
     if (!llama_memory_seq_rm(memory, slot, llama_pos(keep), -1)) {
         llama_memory_seq_rm(memory, slot, -1, -1);
@@ -374,14 +436,78 @@ void LlamaEngine::Impl::decodePrompt(int slot, const Tokens& prompt) {
         target.tokens.resize(keep);
     }
     stats.reusedTokens = int(target.tokens.size());
-    stats.decodedTokens = int(prompt.size() - target.tokens.size());
-    decode(slot, prompt, target.tokens.size(), true);
+    stats.decodedTokens = int(promptSize - target.tokens.size());
+}
+
+// Pictures are the projector's: without one the text model works on, blind.
+void LlamaEngine::Impl::loadProjector(const QString& path) {
+    mtmd_context_params params = mtmd_context_params_default();
+    params.use_gpu = false;
+    params.print_timings = false;
+    params.warmup = false;
+    params.n_threads = settings.threads;
+    vision.reset(mtmd_init_from_file(utf8(path).c_str(), model, params));
+    if (vision && !mtmd_support_vision(vision.get())) {
+        vision.reset();
+    }
+    if (!vision) {
+        visionError = QStringLiteral("cannot load the image projector ") + path;
+    }
+}
+
+// The rendered chat cut at its media markers, each picture decoded from its PNG bytes.
+mtmd::input_chunks_ptr LlamaEngine::Impl::imageChunks(const std::string& prompt, const QList<QByteArray>& images) const {
+    mtmd::bitmaps bitmaps;
+    for (const QByteArray& image : images) {
+        const mtmd_helper_bitmap_wrapper decoded = mtmd_helper_bitmap_init_from_buf(
+            vision.get(), reinterpret_cast<const unsigned char*>(image.constData()), size_t(image.size()), false,
+            mtmd_helper_init_opt_default());
+        if (decoded.video_ctx) {
+            mtmd_helper_video_free(decoded.video_ctx);
+        }
+        if (!decoded.bitmap) {
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot read an attached picture"));
+        }
+        bitmaps.entries.emplace_back(decoded.bitmap);
+    }
+    mtmd::input_chunks_ptr chunks(mtmd_input_chunks_init());
+    const mtmd_input_text text{prompt.c_str(), prompt.size(), true, true};
+    auto pointers = bitmaps.c_ptr();
+    if (mtmd_tokenize(vision.get(), chunks.get(), &text, pointers.data(), pointers.size()) != 0) {
+        throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot prepare the pictures"));
+    }
+    return chunks;
+}
+
+// The text before the first picture is reused from the cache like any prompt; the pictures
+// and what follows them are evaluated again.
+void LlamaEngine::Impl::decodeImagePrompt(int slot, const mtmd_input_chunks* chunks, const Tokens& flat) {
+    Slot& target = slotTable[size_t(slot)];
+    const size_t leadingText = size_t(std::find(flat.begin(), flat.end(), LLAMA_TOKEN_NULL) - flat.begin());
+    keepCached(slot, std::min(commonPrefix(target.tokens, flat), leadingText), flat.size());
+    const Tokens leading(flat.begin(), flat.begin() + std::ptrdiff_t(leadingText));
+    decode(slot, leading, target.tokens.size(), false);
+    const size_t count = mtmd_input_chunks_size(chunks);
+    const bool startsWithText = mtmd_input_chunk_get_type(mtmd_input_chunks_get(chunks, 0)) == MTMD_INPUT_CHUNK_TYPE_TEXT;
+    for (size_t i = startsWithText ? 1 : 0; i < count; ++i) {
+        // The helper adds text chunks' tokens to this.
+        llama_pos next = llama_pos(target.tokens.size());
+        const int failed = mtmd_helper_eval_chunk_single(vision.get(), context, mtmd_input_chunks_get(chunks, i), next,
+                                                         slot, llama_n_batch(context), i + 1 == count, &next);
+        if (failed != 0) {
+            llama_memory_seq_rm(llama_get_memory(context), slot, -1, -1);
+            target.tokens.clear();
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot evaluate the pictures"));
+        }
+        target.tokens.insert(target.tokens.end(), flat.begin() + std::ptrdiff_t(target.tokens.size()),
+                             flat.begin() + next);
+    }
 }
 
 common_chat_params LlamaEngine::Impl::render(const Transcript& transcript, const QList<LlamaToolSpec>& tools,
-                                             const GenerationOptions& options) const {
+                                             const GenerationOptions& options, const QString& mediaMarker) const {
     common_chat_templates_inputs inputs;
-    inputs.messages = chatMessages(transcript);
+    inputs.messages = chatMessages(transcript, mediaMarker);
     for (const LlamaToolSpec& tool : tools) {
         inputs.tools.push_back({utf8(tool.name), utf8(tool.description), schemaJson(tool.parameters)});
     }
@@ -481,9 +607,13 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
     const TranscriptEntry* prompt = lastPrompt(transcript);
     const bool structured = prompt && prompt->responseSchema;
     const bool strictTools = options.toolChoiceRequired && !tools.isEmpty();
-    const common_chat_params chat = d->render(transcript, tools, options);
+    const QList<QByteArray> images = d->vision ? promptImages(transcript) : QList<QByteArray>{};
+    const QString mediaMarker = images.isEmpty() ? QString() : QString::fromUtf8(mtmd_default_marker());
+    const common_chat_params chat = d->render(transcript, tools, options, mediaMarker);
 
-    const Tokens promptTokens = common_tokenize(d->vocab, chat.prompt, true, true);
+    // Pictures cut the prompt into text and picture chunks.
+    const mtmd::input_chunks_ptr chunks = images.isEmpty() ? nullptr : d->imageChunks(chat.prompt, images);
+    const Tokens promptTokens = chunks ? flatTokens(chunks.get()) : common_tokenize(d->vocab, chat.prompt, true, true);
     d->stats.promptTokens = int(promptTokens.size());
     if (promptTokens.empty()) {
         throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("the chat rendered empty"));
@@ -497,7 +627,11 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
     d->stats.renderSeconds = secondsSince(started);
     const auto decodingStarted = Clock::now();
     const int slot = d->slotFor(session, priority, promptTokens);
-    d->decodePrompt(slot, promptTokens);
+    if (chunks) {
+        d->decodeImagePrompt(slot, chunks.get(), promptTokens);
+    } else {
+        d->decodePrompt(slot, promptTokens);
+    }
     d->stats.promptSeconds = secondsSince(decodingStarted);
 
     common_params_sampling samplingParams = d->sampling(chat, options, structured, strictTools);

@@ -41,9 +41,11 @@ public:
         int slotCount = 4;        // sessions that keep their cache at the same time
         int slotContext = 4096;   // tokens per session
         int threads = 0;          // 0: one per physical core
+        QString projectorPath;    // image projector beside the model; empty: text only
     };
 
-    // Loads the model; throws std::runtime_error saying why it failed.
+    // Loads the model; throws std::runtime_error saying why it failed. A projector that
+    // fails to load leaves a text-only model (see imageError()).
     LlamaEngine(const QString& path, const Settings& settings);
     ~LlamaEngine();
     LlamaEngine(const LlamaEngine&) = delete;
@@ -51,6 +53,10 @@ public:
 
     int slotContext() const;
     int threads() const;
+    // Whether prompts' pictures are shown to the model through the projector.
+    bool seesImages() const;
+    // Why the configured projector could not be loaded; empty otherwise.
+    QString imageError() const;
     // Safe from any thread.
     int tokenCount(const QString& text) const;
 

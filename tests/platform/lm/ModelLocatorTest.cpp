@@ -21,6 +21,7 @@ class ModelLocatorTest : public ::testing::Test {
 protected:
     void TearDown() override {
         QSettings().remove("modelPath");
+        QSettings().remove("projectorPath");
         qunsetenv("VELMORA_MODEL");
         QDir(ModelLocator::modelsFolder()).removeRecursively();
     }
@@ -59,4 +60,26 @@ TEST_F(ModelLocatorTest, MissingFileMakesAnUnavailableModelThatSaysWhy) {
     } catch (const GenerationError& error) {
         EXPECT_EQ(error.kind(), GenerationError::Kind::assetsUnavailable);
     }
+}
+
+TEST_F(ModelLocatorTest, ProjectorBesideTheModelUnlessTheSettingNamesOne) {
+    const QString folder = ModelLocator::modelsFolder();
+    const QString model = folder + "/x-model.gguf";
+    touch(model);
+    EXPECT_EQ(ModelLocator::projectorPath(model), std::nullopt);
+
+    // Projectors sort before the model by name, yet are never taken for the model.
+    touch(folder + "/mmproj-b.gguf");
+    touch(folder + "/mmproj-a.gguf");
+    ASSERT_EQ(ModelLocator::modelPath(), model);
+    EXPECT_EQ(ModelLocator::projectorPath(model), folder + "/mmproj-a.gguf");
+    EXPECT_EQ(ModelLocator::projectorPath("/elsewhere/model.gguf"), std::nullopt);
+
+    QSettings().setValue("projectorPath", "/models/vision.gguf");
+    EXPECT_EQ(ModelLocator::projectorPath(model), "/models/vision.gguf");
+}
+
+TEST_F(ModelLocatorTest, AFolderOfOnlyProjectorsHasNoModel) {
+    touch(ModelLocator::modelsFolder() + "/mmproj-a.gguf");
+    EXPECT_EQ(ModelLocator::modelPath(), std::nullopt);
 }

@@ -30,6 +30,7 @@ const QString usage = u"Usage: velmora [velmora:URL]\n"
                       u"       velmora ask \"QUESTION\"\n"
                       u"       velmora summarize [FILE|-]\n"
                       u"       velmora translate [--to LANGUAGE] [FILE|-]\n"
+                      u"       velmora --summarize FILE… | --translate FILE… | --send FILE…|-\n"
                       u"       velmora --help | --version"_s;
 
 struct Request {

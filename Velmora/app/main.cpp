@@ -114,9 +114,11 @@ int main(int argc, char* argv[]) {
     }
 
     // Words the app does not know are refused here, before a display or a running app could
-    // take them for a URL.
-    if (const std::optional<QString> problem = IntentCommand::unknownWords(argumentsOf(argc, argv)))
-        return IntentCommand::refuseWithUsage(*problem);
+    // take them for a URL. The service forms check their own words.
+    if (!ServiceCommand::isServiceCommand(argumentsOf(argc, argv))) {
+        if (const std::optional<QString> problem = IntentCommand::unknownWords(argumentsOf(argc, argv)))
+            return IntentCommand::refuseWithUsage(*problem);
+    }
 
     const QCommandLineOption quitAfterStart(QStringLiteral("quit-after-start"),
                                             QStringLiteral("Show the window, then quit once the chat has been painted (smoke test, start-up benchmark)."));

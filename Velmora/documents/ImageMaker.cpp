@@ -14,14 +14,17 @@ namespace ImageMaker {
 
 namespace {
 
-const QStringList requestPatterns{
-    uR"((?i)^\s*(?:bitte\s+)?(?:mal|male|zeichne)\s+(?:mir\s+|uns\s+)?((?:ein|eine|einen|das|den|die)\s+.+))"_s,
-    uR"((?i)\b(?:erstell\w*|generier\w*|mach\w*|erzeug\w*)\s+(?:mir\s+)?(?:ein(?:e|en)?\s+)?(?:bild|zeichnung|illustration|grafik)\s*(?:von|mit|über|:)?\s*(.+))"_s,
-    uR"((?i)^\s*(?:please\s+)?(?:draw|paint|sketch)\s+(?:me\s+)?(.+))"_s,
-    uR"((?i)\b(?:create|make|generate)\s+(?:me\s+)?(?:an?\s+)?(?:image|picture|drawing|illustration)\s*(?:of|with|showing|:)?\s*(.+))"_s,
-    uR"((?i)^\s*(?:rita|måla)\s+((?:en|ett)\s+.+))"_s,
-    uR"((?i)\b(?:skapa|gör)\s+(?:en\s+)?(?:bild|teckning|illustration)\s*(?:av|med|på|:)?\s*(.+))"_s,
-};
+const std::vector<Regex>& requestPatterns() {
+    static const std::vector<Regex> patterns{
+        Regex(uR"((?i)^\s*(?:bitte\s+)?(?:mal|male|zeichne)\s+(?:mir\s+|uns\s+)?((?:ein|eine|einen|das|den|die)\s+.+))"_s),
+        Regex(uR"((?i)\b(?:erstell\w*|generier\w*|mach\w*|erzeug\w*)\s+(?:mir\s+)?(?:ein(?:e|en)?\s+)?(?:bild|zeichnung|illustration|grafik)\s*(?:von|mit|über|:)?\s*(.+))"_s),
+        Regex(uR"((?i)^\s*(?:please\s+)?(?:draw|paint|sketch)\s+(?:me\s+)?(.+))"_s),
+        Regex(uR"((?i)\b(?:create|make|generate)\s+(?:me\s+)?(?:an?\s+)?(?:image|picture|drawing|illustration)\s*(?:of|with|showing|:)?\s*(.+))"_s),
+        Regex(uR"((?i)^\s*(?:rita|måla)\s+((?:en|ett)\s+.+))"_s),
+        Regex(uR"((?i)\b(?:skapa|gör)\s+(?:en\s+)?(?:bild|teckning|illustration)\s*(?:av|med|på|:)?\s*(.+))"_s),
+    };
+    return patterns;
+}
 
 constexpr qsizetype shortestSubject = 3;
 constexpr uint nameRange = 100000;
@@ -94,8 +97,7 @@ QCoro::Task<Result> draw(QString subject, QString prompt, Lang lang, std::shared
 }
 
 std::optional<QString> request(const QString& text) {
-    for (const QString& pattern : requestPatterns) {
-        const Regex regex(pattern);
+    for (const Regex& regex : requestPatterns()) {
         if (!regex.isValid())
             continue;
         const std::optional<RegexMatch> match = regex.firstMatch(text);

@@ -3,7 +3,6 @@
 #include "platform/text/IcuBridge.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <unicode/regex.h>
 
 namespace {
@@ -23,14 +22,24 @@ QString describe(UErrorCode status, const UParseError& where) {
     return QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(u_errorName(status))).arg(where.offset);
 }
 
+// The name of a group opened at `at` ("(?<name>"), or nothing; "(?<=" and "(?<!" open no name.
+QString groupNameAt(const QString& source, qsizetype at) {
+    if (!QStringView(source).sliced(at).startsWith(u"(?<")) return QString();
+    const qsizetype start = at + 3;
+    qsizetype end = start;
+    while (end < source.size() && source.at(end).unicode() < 0x80 && source.at(end).isLetterOrNumber()) ++end;
+    if (end == start || !source.at(start).isLetter() || end >= source.size() || source.at(end) != u'>') return QString();
+    return source.mid(start, end - start);
+}
+
 // ICU offers no list of group names, so candidates are read from the pattern text and
 // confirmed by the compiled pattern; a look-alike inside a class or quote is not confirmed
-// unless a real group carries the same name.
+// unless a real group carries the same name. A plain scan: no second regex engine per pattern.
 QStringList namesOfGroups(const icu::RegexPattern& pattern, const QString& source, int groupCount) {
     QStringList names(groupCount + 1, QString());
-    const QRegularExpression candidate(QStringLiteral("\\(\\?<([A-Za-z][A-Za-z0-9]*)>"));
-    for (const auto& found : candidate.globalMatch(source)) {
-        const QString name = found.captured(1);
+    for (qsizetype at = source.indexOf(u"(?<"); at >= 0; at = source.indexOf(u"(?<", at + 1)) {
+        const QString name = groupNameAt(source, at);
+        if (name.isEmpty()) continue;
         UErrorCode status = U_ZERO_ERROR;
         const int32_t number = pattern.groupNumberFromName(IcuBridge::alias(name), status);
         if (U_SUCCESS(status) && number > 0 && number <= groupCount) names[number] = name;

@@ -37,13 +37,13 @@ QString answer(ShortcutRunner::Outcome outcome, const QString& name, const QStri
 }
 
 std::optional<QString> shortcutName(const QString& text) {
-    static const std::array<QString, 3> patterns{
-        u"(?i)\\bkurzbefehl\\w*\\s+[„\"“']?(.+?)[“\"”']?\\s*(?:aus|starten|ausführen)?\\s*[.!]?$"_s,
-        u"(?i)\\b(?:run|start|launch)\\s+(?:the\\s+|my\\s+)?shortcut\\s+[„\"“']?(.+?)[“\"”']?\\s*[.!]?$"_s,
-        u"(?i)\\bgenväg\\w*\\s+[„\"“']?(.+?)[“\"”']?\\s*[.!]?$"_s,
+    static const std::array<Regex, 3> patterns{
+        Regex(u"(?i)\\bkurzbefehl\\w*\\s+[„\"“']?(.+?)[“\"”']?\\s*(?:aus|starten|ausführen)?\\s*[.!]?$"_s),
+        Regex(u"(?i)\\b(?:run|start|launch)\\s+(?:the\\s+|my\\s+)?shortcut\\s+[„\"“']?(.+?)[“\"”']?\\s*[.!]?$"_s),
+        Regex(u"(?i)\\bgenväg\\w*\\s+[„\"“']?(.+?)[“\"”']?\\s*[.!]?$"_s),
     };
-    for (const QString& pattern : patterns) {
-        const std::optional<RegexMatch> match = Regex(pattern).firstMatch(text);
+    for (const Regex& pattern : patterns) {
+        const std::optional<RegexMatch> match = pattern.firstMatch(text);
         if (!match || match->group(1).isNull())
             continue;
         const QString name = TextFold::trimmed(match->group(1), u" .!„“”\"'"_s);

@@ -52,15 +52,11 @@ QStringList spaceWords(const QString& text) {
 }
 
 // Capture group 1 of the first match, or nothing.
-std::optional<QString> capture(const QString& pattern, const QString& text, int group = 1) {
-    const std::optional<RegexMatch> match = Regex(pattern).firstMatch(text);
+std::optional<QString> capture(const Regex& pattern, const QString& text, int group = 1) {
+    const std::optional<RegexMatch> match = pattern.firstMatch(text);
     if (!match || match->group(group).isNull())
         return std::nullopt;
     return match->group(group);
-}
-
-bool mentions(const QString& lowered, const QString& pattern) {
-    return Regex(pattern).matches(lowered);
 }
 
 template <typename T>
@@ -162,15 +158,15 @@ QString dialable(const QString& number) {
 }
 
 std::optional<MessageTarget> matchMessage(const QString& text) {
-    static const std::array<QString, 4> patterns{
-        u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
-            + u"\\s+(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)\\b[,:]?\\s*(.*)"_s,
-        u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s,
-        u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s,
-        u"\\b(?i:sms:a|skicka\\s+(?:ett\\s+)?(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s,
+    static const std::array<Regex, 4> patterns{
+        Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
+            + u"\\s+(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)\\b[,:]?\\s*(.*)"_s),
+        Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
+        Regex(u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
+        Regex(u"\\b(?i:sms:a|skicka\\s+(?:ett\\s+)?(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
     };
-    for (const QString& pattern : patterns) {
-        const std::optional<RegexMatch> match = Regex(pattern).firstMatch(text);
+    for (const Regex& pattern : patterns) {
+        const std::optional<RegexMatch> match = pattern.firstMatch(text);
         if (match && !match->group(1).isNull())
             return MessageTarget{match->group(1), TextFold::trimmedWhitespace(match->group(2))};
     }
@@ -247,13 +243,13 @@ QString clean(const QString& name) {
 }
 
 std::optional<QString> name(const QString& text) {
-    const std::array<QString, 3> patterns{
-        u"\\b(?i:von|of|till|för|an|to|bei)\\s+"_s + namePattern,
-        u"\\b(?i:hat|has|har|does|is|ist)\\s+"_s + namePattern + u"\\s+(?i:geburtstag|birthday|födelsedag)"_s,
-        namePattern + u"(?:s|'s|’s)\\s+(?i:nummer|telefonnummer|handynummer|adresse|geburtstag|e-?mail|number|phone"
-                      "|address|birthday|email)"_s,
+    static const std::array<Regex, 3> patterns{
+        Regex(u"\\b(?i:von|of|till|för|an|to|bei)\\s+"_s + namePattern),
+        Regex(u"\\b(?i:hat|has|har|does|is|ist)\\s+"_s + namePattern + u"\\s+(?i:geburtstag|birthday|födelsedag)"_s),
+        Regex(namePattern + u"(?:s|'s|’s)\\s+(?i:nummer|telefonnummer|handynummer|adresse|geburtstag|e-?mail|number|phone"
+                            "|address|birthday|email)"_s),
     };
-    for (const QString& pattern : patterns) {
+    for (const Regex& pattern : patterns) {
         const std::optional<QString> found = capture(pattern, text);
         if (found && !rejectedFirstWords().contains(spaceWords(*found).value(0)))
             return clean(*found);
@@ -263,14 +259,14 @@ std::optional<QString> name(const QString& text) {
 
 std::optional<Question> question(const QString& text) {
     const QString lowered = TextFold::lower(text);
-    const std::array<std::pair<Ask, QString>, 5> kinds{{
-        {Ask::birthday, u"geburtstag|birthday|födelsedag|fyller .* år"_s},
-        {Ask::phone, u"nummer|telefon|handy|mobil|number|phone|numret|mobilnummer"_s},
-        {Ask::email, u"e-?mail|mailadresse|mejl|e-postadress"_s},
-        {Ask::address, u"adresse|anschrift|wohnt|address|lives|adress|bor\\b"_s},
-        {Ask::all, u"kontakt(daten)? von|contact (details|info)? ?(for|of)|kontaktuppgifter"_s},
+    static const std::array<std::pair<Ask, Regex>, 5> kinds{{
+        {Ask::birthday, Regex(u"geburtstag|birthday|födelsedag|fyller .* år"_s)},
+        {Ask::phone, Regex(u"nummer|telefon|handy|mobil|number|phone|numret|mobilnummer"_s)},
+        {Ask::email, Regex(u"e-?mail|mailadresse|mejl|e-postadress"_s)},
+        {Ask::address, Regex(u"adresse|anschrift|wohnt|address|lives|adress|bor\\b"_s)},
+        {Ask::all, Regex(u"kontakt(daten)? von|contact (details|info)? ?(for|of)|kontaktuppgifter"_s)},
     }};
-    const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& entry) { return mentions(lowered, entry.second); });
+    const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& entry) { return entry.second.matches(lowered); });
     if (kind == kinds.end())
         return std::nullopt;
     const std::optional<QString> found = firstOf<QString>(text, [](const QString& t) { return name(t); });
@@ -280,9 +276,9 @@ std::optional<Question> question(const QString& text) {
 }
 
 QString mailNamePart(const QString& text) {
+    static const Regex writeTo(u"\\b(?i:schreib\\w*|schick\\w*|write|email|mejla)\\s+"_s + namePattern);
     const QString part = cut(text);
-    const std::optional<QString> addressee =
-        capture(u"\\b(?i:schreib\\w*|schick\\w*|write|email|mejla)\\s+"_s + namePattern, part);
+    const std::optional<QString> addressee = capture(writeTo, part);
     return addressee ? u"an "_s + *addressee : part;
 }
 
@@ -414,13 +410,13 @@ QCoro::Task<QString> answer(Ask ask, QString name, ResearchLog& log) {
 }
 
 std::optional<QString> callTarget(const QString& text) {
-    const std::array<QString, 3> patterns{
-        u"\\b(?i:ruf\\w*)\\s+"_s + namePattern + u"\\s+(?i:an)\\b"_s,
-        u"\\b(?i:call|ring|phone)\\s+"_s + namePattern,
-        u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern,
+    static const std::array<Regex, 3> patterns{
+        Regex(u"\\b(?i:ruf\\w*)\\s+"_s + namePattern + u"\\s+(?i:an)\\b"_s),
+        Regex(u"\\b(?i:call|ring|phone)\\s+"_s + namePattern),
+        Regex(u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern),
     };
     return firstOf<QString>(text, [&](const QString& t) -> std::optional<QString> {
-        for (const QString& pattern : patterns)
+        for (const Regex& pattern : patterns)
             if (const std::optional<QString> found = capture(pattern, t))
                 return clean(*found);
         return std::nullopt;

@@ -131,41 +131,45 @@ std::optional<Metric> catalogMetric(const QString& lower) {
     return std::nullopt;
 }
 
-bool found(const QString& lower, const QString& pattern) {
-    return Regex(pattern).matches(lower);
-}
-
 // A first-person form of German, English or Swedish. The English "i" counts only beside a
 // verb, since the Swedish "i" means "in".
 bool speaksOfThemselves(const QString& lower) {
-    return found(lower, u"\\b(ich|mein\\w*|mir|mich|my|me|mine|myself|i'?ve|i'?m|i'?d|jag|mig|min|mitt|mina)\\b"_s)
-        || found(lower, u"\\b(did|do|have|had|am|was|were|should|can|could|will|would) i\\b"_s)
-        || found(lower, u"\\bi (am|was|have|had|did|do|slept|sleep|walked|walk|ran|run|burned|burnt|weigh|drank|drink|ate|eat|took|take|got|get|feel|felt)\\b"_s);
+    static const Regex firstPersonWord(u"\\b(ich|mein\\w*|mir|mich|my|me|mine|myself|i'?ve|i'?m|i'?d|jag|mig|min|mitt|mina)\\b"_s);
+    static const Regex questionWithI(u"\\b(did|do|have|had|am|was|were|should|can|could|will|would) i\\b"_s);
+    static const Regex iWithVerb(u"\\bi (am|was|have|had|did|do|slept|sleep|walked|walk|ran|run|burned|burnt|weigh|drank|drink|ate|eat|took|take|got|get|feel|felt)\\b"_s);
+    return firstPersonWord.matches(lower) || questionWithI.matches(lower) || iWithVerb.matches(lower);
 }
 
 // The user speaking of themselves: then the catalog and workouts come first.
 std::optional<Metric> personalMetric(const QString& lower) {
-    if (!found(lower, u"\\b(ich|mein\\w*|mir|mich|hab\\w*|bin|war|i|my|me|i'?ve|did i|jag|min|mitt|mina|har|var)\\b"_s))
+    static const Regex personalWord(u"\\b(ich|mein\\w*|mir|mich|hab\\w*|bin|war|i|my|me|i'?ve|did i|jag|min|mitt|mina|har|var)\\b"_s);
+    static const Regex workoutWords(u"trainings?\\b|workouts?|trainiert|sport gemacht|sporteinheit|joggen war|träning|tränat|träningspass"_s);
+    if (!personalWord.matches(lower))
         return std::nullopt;
     if (std::optional<Metric> measure = catalogMetric(lower))
         return measure;
-    if (found(lower, u"trainings?\\b|workouts?|trainiert|sport gemacht|sporteinheit|joggen war|träning|tränat|träningspass"_s))
+    if (workoutWords.matches(lower))
         return Metric{Metric::Case::workouts};
     return std::nullopt;
 }
 
 std::optional<Metric> generalMetric(const QString& lower) {
-    if (found(lower, u"schritte|steps|steg\\b|stegen"_s))
+    static const Regex stepWords(u"schritte|steps|steg\\b|stegen"_s);
+    static const Regex heartWords(u"puls|herzfrequenz|herzschlag|heart rate|pulse|hjärtfrekvens"_s);
+    static const Regex sleepWords(u"geschlafen|schlaf|sleep|slept|sömn|sovit|sov\\b"_s);
+    static const Regex calorieWords(u"aktivkalorien|kalorien verbrannt|kalorien|active energy|calories|kalorier"_s);
+    static const Regex ownOrToday(u"\\b(ich|i|jag|mein|my|min)\\b|heute|today|idag"_s);
+    static const Regex distanceWords(u"(wie weit|wie viele kilometer|wie viel).*(gelaufen|gegangen)|how far.*(walk|run)|distance.*(walk|ran)|hur långt.*(gått|sprungit)"_s);
+    if (stepWords.matches(lower))
         return Metric{Metric::Case::steps};
-    if (found(lower, u"puls|herzfrequenz|herzschlag|heart rate|pulse|hjärtfrekvens"_s))
+    if (heartWords.matches(lower))
         return Metric{Metric::Case::heart};
-    if (found(lower, u"geschlafen|schlaf|sleep|slept|sömn|sovit|sov\\b"_s))
+    if (sleepWords.matches(lower))
         return Metric{Metric::Case::sleep};
     // Calories alone ("Wie viele Kalorien hat ein Apfel?") are a nutrition question.
-    if (found(lower, u"aktivkalorien|kalorien verbrannt|kalorien|active energy|calories|kalorier"_s)
-        && found(lower, u"\\b(ich|i|jag|mein|my|min)\\b|heute|today|idag"_s))
+    if (calorieWords.matches(lower) && ownOrToday.matches(lower))
         return Metric{Metric::Case::energy};
-    if (found(lower, u"(wie weit|wie viele kilometer|wie viel).*(gelaufen|gegangen)|how far.*(walk|run)|distance.*(walk|ran)|hur långt.*(gått|sprungit)"_s))
+    if (distanceWords.matches(lower))
         return Metric{Metric::Case::distance};
     return std::nullopt;
 }
@@ -178,17 +182,21 @@ const std::vector<Entry>& catalog() {
 }
 
 std::optional<Metric> metric(const QString& message) {
+    static const Regex healthHint(u"herz|puls|nacht|schlaf|health|gesundheit|watch|vital|heart|night|sleep|hjärt|natt|sömn|hälsa"_s);
+    static const Regex vitalWords(u"vitalwerte|vitals|vitaldaten|atemfrequenz|atmung|sauerstoff|spo2|blutsauerstoff|hrv|herzfrequenzvariabilität|variabilität|handgelenktemperatur|respiratory|oxygen|wrist temperature|andningsfrekvens|syremättnad|vitalvärden"_s);
+    static const Regex warningWords(u"warnung|gewarnt|meldung|ungewöhnlich|auffällig|abweichung|zu hoch|zu niedrig|unregelmäßig|warning|unusual|abnormal|too high|irregular|varning|ovanlig|för hög"_s);
+    static const Regex overviewWords(u"gesundheit\\w*\\s*(übersicht|überblick|daten|zusammenfassung|bericht)|health.?(übersicht|überblick|daten|summary|overview|report)|alle (health|gesundheits)|wie gesund|hälso(översikt|data|sammanfattning)"_s);
     const QString lower = MessageText::lowerCased(message);
     // No health data here: only questions about the user's own measurements are claimed,
     // every other one ("Stört Koffein den Schlaf?") goes on to the model.
     if (!speaksOfThemselves(lower))
         return std::nullopt;
-    const bool hint = found(lower, u"herz|puls|nacht|schlaf|health|gesundheit|watch|vital|heart|night|sleep|hjärt|natt|sömn|hälsa"_s);
-    if (found(lower, u"vitalwerte|vitals|vitaldaten|atemfrequenz|atmung|sauerstoff|spo2|blutsauerstoff|hrv|herzfrequenzvariabilität|variabilität|handgelenktemperatur|respiratory|oxygen|wrist temperature|andningsfrekvens|syremättnad|vitalvärden"_s))
+    const bool hint = healthHint.matches(lower);
+    if (vitalWords.matches(lower))
         return Metric{Metric::Case::vitals};
-    if (hint && found(lower, u"warnung|gewarnt|meldung|ungewöhnlich|auffällig|abweichung|zu hoch|zu niedrig|unregelmäßig|warning|unusual|abnormal|too high|irregular|varning|ovanlig|för hög"_s))
+    if (hint && warningWords.matches(lower))
         return Metric{Metric::Case::vitals};
-    if (found(lower, u"gesundheit\\w*\\s*(übersicht|überblick|daten|zusammenfassung|bericht)|health.?(übersicht|überblick|daten|summary|overview|report)|alle (health|gesundheits)|wie gesund|hälso(översikt|data|sammanfattning)"_s))
+    if (overviewWords.matches(lower))
         return Metric{Metric::Case::overview};
     if (std::optional<Metric> personal = personalMetric(lower))
         return personal;

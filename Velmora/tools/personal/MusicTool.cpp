@@ -30,25 +30,28 @@ QString quotedLiteral(const QString& text) {
 }
 
 std::optional<QString> playQuery(const QString& text) {
-    const std::optional<RegexMatch> verb = Regex(
+    static const Regex playVerb(
         u"(?i)^\\s*(bitte\\s+)?(spiel|spiele|spiel's|soiel|spoel|spile|spil|spiwl|spirl|sppiel|play|plya|paly|spela|spel)"
-        "\\s+(mir\\s+|uns\\s+|me\\s+|upp\\s+|bitte\\s+)?"_s).firstMatch(text);
+        "\\s+(mir\\s+|uns\\s+|me\\s+|upp\\s+|bitte\\s+)?"_s);
+    static const Regex leadingFillers(
+        u"(?i)^(die |den |das |meine |my |the |playlist(en)? |musik von |songs? von |music by |songs by "
+        "|låtar av |musik av |(irgend)?ein(en)? (lied|song|titel|stück) (von|mit) |lieder (von|mit) "
+        "|a song (by|from) |any song by |something by |en låt (av|med) |någon låt av |etwas von )+"_s);
+    static const Regex trailingFiller(u"(?i)\\s+(ab|an|bitte|please)$"_s);
+    const std::optional<RegexMatch> verb = playVerb.firstMatch(text);
     if (!verb)
         return std::nullopt;
     QString rest = TextFold::trimmed(text.mid(verb->start + verb->length), endPunctuation);
-    rest = Regex(u"(?i)^(die |den |das |meine |my |the |playlist(en)? |musik von |songs? von |music by |songs by "
-                 "|låtar av |musik av |(irgend)?ein(en)? (lied|song|titel|stück) (von|mit) |lieder (von|mit) "
-                 "|a song (by|from) |any song by |something by |en låt (av|med) |någon låt av |etwas von )+"_s)
-               .replaceFirst(rest, QString());
-    rest = Regex(u"(?i)\\s+(ab|an|bitte|please)$"_s).replaceFirst(rest, QString());
+    rest = leadingFillers.replaceFirst(rest, QString());
+    rest = trailingFiller.replaceFirst(rest, QString());
     return rest;
 }
 
 bool isGeneric(const QString& query) {
     const QString lowered = TextFold::lower(query);
     static const QStringList generic{u"musik"_s, u"music"_s, u"musiken"_s, u"etwas"_s, u"something"_s, u"något"_s};
-    return query.isEmpty() || generic.contains(lowered)
-           || Regex(u"^(etwas|irgendwas|something|anything|något)\\b"_s).matches(lowered);
+    static const Regex vagueStart(u"^(etwas|irgendwas|something|anything|något)\\b"_s);
+    return query.isEmpty() || generic.contains(lowered) || vagueStart.matches(lowered);
 }
 
 QString notAvailable() {
@@ -121,21 +124,24 @@ void setPlayer(std::unique_ptr<MusicPlayer> replacement) {
 }
 
 std::optional<Command> command(const QString& text) {
+    static const Regex pauseWords(u"^(pause|pausier\\w*|stopp?|halt)\\b.*\\b(musik|lied|song)?|\\b(musik|lied|song)\\b.*\\b(pause"
+                                   "|pausieren|stoppen|anhalten)\\b|^(stop|pause)( the)?( music)?$|^pausa( musiken)?$|^stoppa musiken$"_s);
+    static const Regex nextWords(u"nächste[sn]? (lied|song|titel)|überspring|^(next|skip)( song| track)?$|next song|nästa (låt|spår)"
+                                  "|hoppa över"_s);
+    static const Regex previousWords(u"vorherige[sn]? (lied|song|titel)|letzte[sn]? (lied|song) nochmal|^previous( song| track)?$"
+                                      "|previous song|förra låten|föregående"_s);
+    static const Regex nowPlayingWords(u"was läuft( gerade)?|welches lied (ist|läuft)|what'?s playing|what song is this|vad spelas|vilken låt"_s);
+    static const Regex resumeWords(u"^(musik (an|weiter|abspielen)|weiter(spielen)?|play music|resume( music)?|spela musik|fortsätt)$"_s);
     const QString t = TextFold::trimmed(TextFold::lower(text), endPunctuation);
-    auto matches = [&](const QString& pattern) { return Regex(pattern).matches(t); };
-    if (Graphemes::count(t) <= 39
-        && matches(u"^(pause|pausier\\w*|stopp?|halt)\\b.*\\b(musik|lied|song)?|\\b(musik|lied|song)\\b.*\\b(pause"
-                   "|pausieren|stoppen|anhalten)\\b|^(stop|pause)( the)?( music)?$|^pausa( musiken)?$|^stoppa musiken$"_s))
+    if (Graphemes::count(t) <= 39 && pauseWords.matches(t))
         return Command{Case::pause};
-    if (matches(u"nächste[sn]? (lied|song|titel)|überspring|^(next|skip)( song| track)?$|next song|nästa (låt|spår)"
-                "|hoppa över"_s))
+    if (nextWords.matches(t))
         return Command{Case::next};
-    if (matches(u"vorherige[sn]? (lied|song|titel)|letzte[sn]? (lied|song) nochmal|^previous( song| track)?$"
-                "|previous song|förra låten|föregående"_s))
+    if (previousWords.matches(t))
         return Command{Case::previous};
-    if (matches(u"was läuft( gerade)?|welches lied (ist|läuft)|what'?s playing|what song is this|vad spelas|vilken låt"_s))
+    if (nowPlayingWords.matches(t))
         return Command{Case::nowPlaying};
-    if (matches(u"^(musik (an|weiter|abspielen)|weiter(spielen)?|play music|resume( music)?|spela musik|fortsätt)$"_s))
+    if (resumeWords.matches(t))
         return Command::play();
     const std::optional<QString> query = playQuery(text);
     if (!query)

@@ -40,15 +40,22 @@ const std::array<MonthNames, 12>& monthTable() {
     return table;
 }
 
-bool found(const QString& pattern, const QString& text) {
-    return Regex(pattern).matches(text);
+// Each month name as a whole word, compiled once, in table order.
+const std::vector<std::pair<Regex, int>>& monthWords() {
+    static const std::vector<std::pair<Regex, int>> words = [] {
+        std::vector<std::pair<Regex, int>> compiled;
+        for (const MonthNames& row : monthTable())
+            for (const QString& name : row.names)
+                compiled.emplace_back(Regex(u"\\b"_s + name + u"\\b"_s), row.month);
+        return compiled;
+    }();
+    return words;
 }
 
 std::optional<int> namedMonth(const QString& lower) {
-    for (const MonthNames& row : monthTable())
-        for (const QString& name : row.names)
-            if (found(u"\\b"_s + name + u"\\b"_s, lower))
-                return row.month;
+    for (const auto& [word, month] : monthWords())
+        if (word.matches(lower))
+            return month;
     return std::nullopt;
 }
 
@@ -114,29 +121,37 @@ std::optional<TimeSpan> namedYearSpan(const QString& lower) {
 
 // The words of a time span that need no parsing, in the order they are tried.
 std::optional<TimeSpan> fixedSpan(const QString& lower, const QDate& today) {
-    if (found(u"vorgestern|day before yesterday|i förrgår"_s, lower))
+    static const Regex dayBeforeYesterday(u"vorgestern|day before yesterday|i förrgår"_s);
+    static const Regex yesterday(u"gestern|yesterday|i går|igår"_s);
+    static const Regex todayWords(u"heute|today|idag|i dag"_s);
+    static const Regex weekend(u"wochenende|weekend|helgen"_s);
+    static const Regex lastWeek(u"letzte woche|vergangene woche|last week|förra veckan"_s);
+    static const Regex thisWeek(u"diese woche|this week|denna vecka|i veckan"_s);
+    static const Regex lastMonth(u"letzten monat|letzter monat|last month|förra månaden"_s);
+    static const Regex thisMonth(u"diesen monat|this month|denna månad|i månaden"_s);
+    if (dayBeforeYesterday.matches(lower))
         return days(today.addDays(-2), today.addDays(-1),
                     Lang::t(u"vorgestern"_s, u"the day before yesterday"_s, u"i förrgår"_s));
-    if (found(u"gestern|yesterday|i går|igår"_s, lower))
+    if (yesterday.matches(lower))
         return days(today.addDays(-1), today, Lang::t(u"gestern"_s, u"yesterday"_s, u"i går"_s));
-    if (found(u"heute|today|idag|i dag"_s, lower))
+    if (todayWords.matches(lower))
         return days(today, today.addDays(1), Lang::t(u"heute"_s, u"today"_s, u"i dag"_s));
-    if (found(u"wochenende|weekend|helgen"_s, lower)) {
+    if (weekend.matches(lower)) {
         const QDate saturday = weekendSaturday(today);
         return days(saturday, saturday.addDays(2),
                     Lang::t(u"vom Wochenende"_s, u"from the weekend"_s, u"från helgen"_s));
     }
-    if (found(u"letzte woche|vergangene woche|last week|förra veckan"_s, lower))
+    if (lastWeek.matches(lower))
         return days(weekStart(today).addDays(-7), weekStart(today),
                     Lang::t(u"aus der letzten Woche"_s, u"from last week"_s, u"från förra veckan"_s));
-    if (found(u"diese woche|this week|denna vecka|i veckan"_s, lower))
+    if (thisWeek.matches(lower))
         return days(weekStart(today), today.addDays(1),
                     Lang::t(u"aus dieser Woche"_s, u"from this week"_s, u"från denna vecka"_s));
     const QDate monthStart(today.year(), today.month(), 1);
-    if (found(u"letzten monat|letzter monat|last month|förra månaden"_s, lower))
+    if (lastMonth.matches(lower))
         return days(monthStart.addMonths(-1), monthStart,
                     Lang::t(u"aus dem letzten Monat"_s, u"from last month"_s, u"från förra månaden"_s));
-    if (found(u"diesen monat|this month|denna månad|i månaden"_s, lower))
+    if (thisMonth.matches(lower))
         return days(monthStart, today.addDays(1),
                     Lang::t(u"aus diesem Monat"_s, u"from this month"_s, u"från denna månad"_s));
     return std::nullopt;

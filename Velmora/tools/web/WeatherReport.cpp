@@ -40,10 +40,6 @@ constexpr std::array<std::array<const char*, 3>, 8> compassWords{{
 
 const QString tomorrowPattern = u"(?<!guten )\\bmorgen\\b|\\btomorrow\\b|\\bi morgon\\b"_s;
 
-bool matches(const QString& pattern, const QString& text) {
-    return Regex(pattern).matches(text);
-}
-
 bool containsAny(const QString& text, std::initializer_list<const char*> words) {
     for (const char* word : words) {
         if (text.contains(QString::fromUtf8(word)))
@@ -74,7 +70,8 @@ WeatherReport::HourSpan hours(const QDateTime& base, int from, int to, int step,
 }
 
 std::optional<WeatherReport::HourSpan> clockTime(const QString& text, const QDateTime& base) {
-    const auto match = Regex(u"\\b(um|at|kl\\.?|klockan)\\s*(\\d{1,2})"_s).firstMatch(text);
+    static const Regex atHour(u"\\b(um|at|kl\\.?|klockan)\\s*(\\d{1,2})"_s);
+    const auto match = atHour.firstMatch(text);
     if (!match)
         return std::nullopt;
     const int hour = match->group(2).toInt();
@@ -242,32 +239,37 @@ QString dayAnswer(const WeatherTool::Forecast& forecast, const QString& prompt, 
 namespace WeatherReport {
 
 std::optional<DaySpan> explicitRange(const QString& message, const QDateTime& now) {
+    static const Regex weekend(u"wochenende|weekend|helgen"_s);
+    static const Regex nextWeek(u"nächste woche|naechste woche|kommende woche|next week|nästa vecka"_s);
+    static const Regex thisWeek(u"diese woche|this week|denna vecka|i veckan"_s);
+    static const Regex comingDays(u"nächsten tage|kommenden tage|next (few )?days|coming days|kommande dagar|närmaste dagarna|"
+                                  u"ganze woche|14 tage|zwei wochen"_s);
+    static const Regex tomorrow(tomorrowPattern + u"|\\bimorgon\\b"_s);
+    static const Regex today(u"\\b(heute|today|idag|i dag|jetzt|gerade|now|nu)\\b"_s);
     const QString text = TextFold::lower(message);
     const int weekday = weekdayNumber(now.date());
-    if (matches(u"wochenende|weekend|helgen"_s, text)) {
+    if (weekend.matches(text)) {
         const QString label = Lang::t(u"Am Wochenende"_s, u"This weekend"_s, u"I helgen"_s);
         if (weekday == 1)
             return days(now, 0, 1, label);
         return weekday == 7 ? days(now, 0, 2, label) : days(now, 7 - weekday, 2, label);
     }
-    if (matches(u"nächste woche|naechste woche|kommende woche|next week|nästa vecka"_s, text)) {
+    if (nextWeek.matches(text)) {
         const int ahead = (9 - weekday) % 7;
         return days(now, ahead == 0 ? 7 : ahead, 7, Lang::t(u"Nächste Woche"_s, u"Next week"_s, u"Nästa vecka"_s));
     }
-    if (matches(u"diese woche|this week|denna vecka|i veckan"_s, text))
+    if (thisWeek.matches(text))
         return days(now, 0, weekday == 1 ? 1 : 9 - weekday,
                     Lang::t(u"Diese Woche"_s, u"This week"_s, u"Denna vecka"_s));
-    if (matches(u"nächsten tage|kommenden tage|next (few )?days|coming days|kommande dagar|närmaste dagarna|"
-                u"ganze woche|14 tage|zwei wochen"_s,
-                text))
+    if (comingDays.matches(text))
         return days(now, 0, text.contains(u"14"_s) || text.contains(u"zwei wochen"_s) ? 14 : 7);
     if (containsAny(text, {"übermorgen", "day after tomorrow", "i övermorgon"}))
         return days(now, 2, 1);
-    if (matches(tomorrowPattern + u"|\\bimorgon\\b"_s, text))
+    if (tomorrow.matches(text))
         return days(now, 1, 1);
     if (const std::optional<int> named = namedWeekday(text))
         return days(now, (*named - weekday + 7) % 7, 1);
-    if (matches(u"\\b(heute|today|idag|i dag|jetzt|gerade|now|nu)\\b"_s, text))
+    if (today.matches(text))
         return days(now, 0, 1);
     return std::nullopt;
 }
@@ -281,19 +283,24 @@ DaySpan range(const QString& message, const QDateTime& now) {
 }
 
 std::optional<HourSpan> hourRange(const QString& message, const QDateTime& now) {
+    static const Regex tomorrow(tomorrowPattern);
+    static const Regex morning(u"vormittag|morning|förmiddag|på morgonen"_s);
+    static const Regex afternoon(u"nachmittag|afternoon|eftermiddag"_s);
+    static const Regex evening(u"abend|evening|tonight|kväll|ikväll"_s);
+    static const Regex night(u"nacht|night|natt|i natt"_s);
+    static const Regex comingHours(u"nächsten stunden|kommenden stunden|stündlich|next (few )?hours|hourly|närmaste timmarna|"
+                                   u"kommande timmar|timme för timme"_s);
     const QString text = TextFold::lower(message);
-    const QDateTime base = now.date().addDays(matches(tomorrowPattern, text) ? 1 : 0).startOfDay(now.timeZone());
-    if (matches(u"vormittag|morning|förmiddag|på morgonen"_s, text))
+    const QDateTime base = now.date().addDays(tomorrow.matches(text) ? 1 : 0).startOfDay(now.timeZone());
+    if (morning.matches(text))
         return hours(base, 6, 12, 1, Lang::t(u"Vormittag"_s, u"Morning"_s, u"Förmiddag"_s));
-    if (matches(u"nachmittag|afternoon|eftermiddag"_s, text))
+    if (afternoon.matches(text))
         return hours(base, 12, 18, 1, Lang::t(u"Nachmittag"_s, u"Afternoon"_s, u"Eftermiddag"_s));
-    if (matches(u"abend|evening|tonight|kväll|ikväll"_s, text))
+    if (evening.matches(text))
         return hours(base, 17, 24, 1, Lang::t(u"Abend"_s, u"Evening"_s, u"Kväll"_s));
-    if (matches(u"nacht|night|natt|i natt"_s, text))
+    if (night.matches(text))
         return hours(base, 21, 31, 2, Lang::t(u"Nacht"_s, u"Night"_s, u"Natt"_s));
-    if (matches(u"nächsten stunden|kommenden stunden|stündlich|next (few )?hours|hourly|närmaste timmarna|"
-                u"kommande timmar|timme för timme"_s,
-                text))
+    if (comingHours.matches(text))
         return HourSpan{now.addSecs(-1800), now.addSecs(43200), 1,
                         Lang::t(u"Nächste Stunden"_s, u"Next hours"_s, u"Kommande timmar"_s)};
     return clockTime(text, base);
@@ -304,7 +311,8 @@ bool mentionsTime(const QString& text) {
 }
 
 bool asksWind(const QString& text) {
-    return matches(u"wind|böe|boee|sturm|stürm|gust|breez|storm|blås|byar|blåsig"_s, TextFold::lower(text));
+    static const Regex windWords(u"wind|böe|boee|sturm|stürm|gust|breez|storm|blås|byar|blåsig"_s);
+    return windWords.matches(TextFold::lower(text));
 }
 
 QString answer(const WeatherTool::Forecast& forecast, const QString& prompt, const std::optional<QString>& timeFrom,

@@ -34,8 +34,10 @@
 namespace {
 
 // The title may hold escaped characters (outside text), never an unescaped bracket.
-const QString markdownLink =
-    QStringLiteral(R"(\[((?:\\.|[^\[\]\\])+)\]\(((?:https?://|mailto:|tel:|sms:)[^)\s]+)\))");
+const Regex& markdownLink() {
+    static const Regex pattern(QStringLiteral(R"(\[((?:\\.|[^\[\]\\])+)\]\(((?:https?://|mailto:|tel:|sms:)[^)\s]+)\))"));
+    return pattern;
+}
 constexpr qsizetype maxLinks = 4;
 constexpr int sideRoom = 60;
 constexpr int avatarSize = 30;
@@ -229,7 +231,7 @@ bool containsLink(const QList<MessageRow::Link>& links, const QUrl& url) {
 
 QList<MessageRow::Link> markdownLinks(const QString& text) {
     QList<MessageRow::Link> found;
-    const Regex pattern(markdownLink);
+    const Regex& pattern = markdownLink();
     if (!pattern.isValid())
         return found;
     for (const RegexMatch& match : pattern.allMatches(text)) {
@@ -499,7 +501,7 @@ QList<MessageRow::Link> MessageRow::links(const QString& text) {
 QString MessageRow::withoutMarkdownLinks(const QString& text) {
     if (!text.contains(QStringLiteral("](")))
         return text;
-    return Regex(markdownLink).replaceAll(text, QString()).trimmed();
+    return markdownLink().replaceAll(text, QString()).trimmed();
 }
 
 QString MessageRow::chip(const QString& entry) {

@@ -113,23 +113,38 @@ std::optional<DateParts> numericDate(const QString& t) {
     return parts;
 }
 
+// A month name with its day before ("3. März") or after ("March 3rd"), compiled once per name.
+struct MonthDatePatterns {
+    Regex dayFirst;
+    Regex monthFirst;
+    int month;
+};
+
+const std::vector<MonthDatePatterns>& monthDatePatterns() {
+    static const std::vector<MonthDatePatterns> patterns = [] {
+        std::vector<MonthDatePatterns> compiled;
+        for (const Row& row : monthNames)
+            for (const QString& name : row.names)
+                compiled.push_back({Regex(u"\\b(\\d{1,2})\\.?\\s+"_s + name + u"\\b\\.?(\\s+(20\\d\\d))?"_s),
+                                    Regex(u"\\b"_s + name + u"\\b\\.?\\s+(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(20\\d\\d))?"_s),
+                                    row.number});
+        return compiled;
+    }();
+    return patterns;
+}
+
 std::optional<DateParts> namedMonthDate(const QString& t) {
-    for (const Row& row : monthNames) {
-        for (const QString& name : row.names) {
-            const Regex dayFirst(u"\\b(\\d{1,2})\\.?\\s+"_s + name + u"\\b\\.?(\\s+(20\\d\\d))?"_s);
-            std::optional<RegexMatch> match = find(dayFirst, t);
-            if (!match) {
-                const Regex monthFirst(u"\\b"_s + name + u"\\b\\.?\\s+(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(20\\d\\d))?"_s);
-                match = find(monthFirst, t);
-            }
-            if (!match)
-                continue;
-            const QList<int> numbers = integers(match->text(), nonDigits());
-            if (numbers.isEmpty())
-                return DateParts{};
-            const int year = numbers.size() > 1 && numbers[1] >= 1901 ? numbers[1] : 0;
-            return DateParts{year, row.number, numbers[0]};
-        }
+    for (const MonthDatePatterns& patterns : monthDatePatterns()) {
+        std::optional<RegexMatch> match = find(patterns.dayFirst, t);
+        if (!match)
+            match = find(patterns.monthFirst, t);
+        if (!match)
+            continue;
+        const QList<int> numbers = integers(match->text(), nonDigits());
+        if (numbers.isEmpty())
+            return DateParts{};
+        const int year = numbers.size() > 1 && numbers[1] >= 1901 ? numbers[1] : 0;
+        return DateParts{year, patterns.month, numbers[0]};
     }
     return std::nullopt;
 }

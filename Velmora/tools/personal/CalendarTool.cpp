@@ -1,6 +1,7 @@
 #include "tools/personal/CalendarTool.h"
 
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "engine/ResearchLog.h"
 #include "platform/calendar/CalendarMath.h"
 #include "platform/text/DateFormatter.h"
@@ -43,19 +44,6 @@ std::optional<YearQuestion>& waitingYear() {
     return waiting;
 }
 
-// Outside text inside a Markdown answer shows as typed and makes no link or emphasis.
-QString escaped(const QString& text) {
-    static const QString special = u"\\`*_[]<>#|~"_s;
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (special.contains(c))
-            result += u'\\';
-        result += c;
-    }
-    return result;
-}
-
 using Escape = std::function<QString(const QString&)>;
 
 QString asTyped(const QString& text) {
@@ -67,7 +55,7 @@ QString asTyped(const QString& text) {
 QString withOutsideTexts(const std::function<QString(const Escape& escape)>& build) {
     const QString plain = build(asTyped);
     const bool markdown = plain.contains(u'*') || plain.contains(u'`') || plain.contains(u"]("_s);
-    return markdown ? build(escaped) : plain;
+    return markdown ? build(MarkdownText::escaped) : plain;
 }
 
 template <typename Work>
@@ -204,9 +192,9 @@ QString agendaLine(const CalendarEvent& event, bool week) {
     else
         when = (week ? formatted(event.start, u"EEE"_s) + u" "_s : QString()) + formatted(event.start, u"jmm"_s) +
                u"–"_s + formatted(event.end, u"jmm"_s);
-    QString line = u"\n• **"_s + (event.title.isEmpty() ? u"–"_s : escaped(event.title)) + u"** – "_s + when;
+    QString line = u"\n• **"_s + (event.title.isEmpty() ? u"–"_s : MarkdownText::escaped(event.title)) + u"** – "_s + when;
     if (!event.location.isEmpty())
-        line += u", "_s + escaped(QString(event.location).replace(u'\n', u", "_s));
+        line += u", "_s + MarkdownText::escaped(QString(event.location).replace(u'\n', u", "_s));
     return line;
 }
 
@@ -247,8 +235,8 @@ std::optional<QDateTime> dueFor(const QString& text, const QDateTime& now) {
 }
 
 QString reminderAnswer(const Reminder& saved) {
-    const QString title = escaped(saved.title.value_or(QString()));
-    const QString list = escaped(saved.listTitle);
+    const QString title = MarkdownText::escaped(saved.title.value_or(QString()));
+    const QString list = MarkdownText::escaped(saved.listTitle);
     if (!saved.due)
         return Lang::t(u"Aufgabe angelegt: **"_s + title + u"** in „"_s + list + u"“ (ohne Termin)."_s,
                        u"Task added: **"_s + title + u"** in “"_s + list + u"” (no date)."_s,
@@ -279,14 +267,14 @@ bool dueFirst(const Reminder& a, const Reminder& b) {
 }
 
 QString taskLine(const Reminder& reminder, bool tagged, const QDateTime& now) {
-    QString line = u"\n• **"_s + (reminder.title ? escaped(*reminder.title) : u"–"_s) + u"**"_s;
+    QString line = u"\n• **"_s + (reminder.title ? MarkdownText::escaped(*reminder.title) : u"–"_s) + u"**"_s;
     if (reminder.due) {
         line += u" – "_s + formatted(*reminder.due, reminder.dueHasTime ? u"MMMEEEdjmm"_s : u"MMMEEEd"_s);
         if (isOverdue(reminder, now))
             line += u" ⚠︎"_s;
     }
     if (tagged && !reminder.listTitle.isEmpty())
-        line += u" ("_s + escaped(reminder.listTitle) + u")"_s;
+        line += u" ("_s + MarkdownText::escaped(reminder.listTitle) + u")"_s;
     return line;
 }
 
@@ -308,7 +296,7 @@ QString taskListAnswer(const QList<Reminder>& reminders, const std::optional<Cal
                        const QDateTime& now) {
     if (reminders.isEmpty())
         return nothingOpen(list, dueToday);
-    const QString where = listName(list, escaped);
+    const QString where = listName(list, MarkdownText::escaped);
     QString answer = dueToday ? Lang::t(u"Heute fällig:"_s, u"Due today:"_s, u"Förfaller i dag:"_s)
                               : Lang::t(u"Offen in "_s + where + u":"_s, u"Open in "_s + where + u":"_s,
                                         u"Öppet i "_s + where + u":"_s);
@@ -404,13 +392,13 @@ QString describe(const CalendarEvent& event, const QString& verb) {
                u")"_s;
     else
         when = formatted(event.start, u"yMMMMEEEEdjmm"_s);
-    QString text = verb + u": **"_s + escaped(event.title) + u"** – "_s + when;
+    QString text = verb + u": **"_s + MarkdownText::escaped(event.title) + u"** – "_s + when;
     if (!event.location.isEmpty()) {
-        const QString place = escaped(event.location);
+        const QString place = MarkdownText::escaped(event.location);
         text += Lang::t(u", Ort: "_s + place, u", place: "_s + place, u", plats: "_s + place);
     }
     if (!event.calendarTitle.isEmpty()) {
-        const QString calendar = escaped(event.calendarTitle);
+        const QString calendar = MarkdownText::escaped(event.calendarTitle);
         text += Lang::t(u" (Kalender „"_s + calendar + u"“)"_s, u" (calendar “"_s + calendar + u"”)"_s,
                         u" (kalender ”"_s + calendar + u"”)"_s);
     }
@@ -559,7 +547,7 @@ QCoro::Task<QString> completeTask(QString text, std::shared_ptr<ResearchLog> log
                           u"Uppgiften kunde inte bockas av."_s);
     const QString title = chosen.title.value_or(*target);
     log->add(u"Erledigt: "_s + title);
-    const QString shown = escaped(title);
+    const QString shown = MarkdownText::escaped(title);
     co_return Lang::t(u"Abgehakt: **"_s + shown + u"** ✓"_s, u"Checked off: **"_s + shown + u"** ✓"_s,
                       u"Avbockad: **"_s + shown + u"** ✓"_s);
 }

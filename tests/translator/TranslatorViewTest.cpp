@@ -122,7 +122,8 @@ TEST_F(TranslatorViewTest, WhileTheFirstSpeakerIsHeardOnlyTheirDoneButtonWorks) 
     // Heard, waiting to become a turn: on the right.
     EXPECT_EQ(view->liveLine()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->bubbles().size() == 1 && !model().busy(); }, 10000));
-    EXPECT_FALSE(view->liveLine()->isVisible());
+    // The recogniser's last result may land just after the turn; the line must still go.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->liveLine()->isVisible(); }, 5000));
 }
 
 TEST_F(TranslatorViewTest, AListeningErrorShowsInRedUnderTheConversation) {

@@ -79,7 +79,11 @@ void TranslatorModel::start(bool firstSpeaker) {
     // A recogniser that fails frees the microphone; what was heard stays in `live`.
     SpeechHelpers::Listening listening = SpeechHelpers::listen(
         *m_engine, language.id, language.name, SpeechHelpers::translatorNotAllowedText(), this,
-        [this](const QString& text) { setLive(text); }, [this] { stop(); });
+        [this, listeningNumber = ++m_listeningCount](const QString& text) {
+            if (listeningNumber == m_listeningCount)
+                setLive(text);
+        },
+        [this] { stop(); });
     if (listening.error) {
         setError(listening.error);
         return;
@@ -105,6 +109,7 @@ QCoro::Task<> TranslatorModel::finish(bool firstSpeaker) {
     if (!self)
         co_return;
     const QString text = m_live.trimmed();
+    ++m_listeningCount;
     setLive(QString());
     if (text.isEmpty())
         co_return;

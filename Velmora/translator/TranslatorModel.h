@@ -89,4 +89,6 @@ private:
     std::unique_ptr<AudioCapture> m_engine;
     std::shared_ptr<RecognitionRequest> m_request;
     std::unique_ptr<RecognitionTask> m_task;
+    // Counts listenings; a result of an earlier one (arriving after its text was taken) is dropped.
+    int m_listeningCount = 0;
 };

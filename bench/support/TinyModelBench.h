@@ -9,31 +9,46 @@
 #include <cstdio>
 #include <memory>
 
-// The tiny random-weight model the language-model benchmarks run on, made when missing.
+// The random-weight models the language-model benchmarks run on, made when missing: the tiny
+// one of the tests, and a large one (about 315M parameters) whose step is a real model's.
 namespace TinyModelBench {
 
-inline QString modelPath() {
-    const QString path = QStringLiteral(VELMORA_TINY_MODEL);
+// Half the cores: the machine runs other work too, and llama-bench gets the same count.
+constexpr int threads = 4;
+
+inline QString randomModel(const QString& path, const QString& size) {
     if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "writing the %s random model to %s\n", qPrintable(size), qPrintable(path));
         QProcess::execute(QStringLiteral(VELMORA_TINY_MODEL_TOOL),
-                          {QStringLiteral(VELMORA_LLAMA_SHARE "/ggml-vocab-qwen2.gguf"),
+                          {QStringLiteral("--size"), size, QStringLiteral(VELMORA_LLAMA_SHARE "/ggml-vocab-qwen2.gguf"),
                            QStringLiteral(VELMORA_LLAMA_SHARE "/Qwen-Qwen2.5-7B-Instruct.jinja"), path});
     }
     return path;
 }
 
-// Half the cores: the machine runs other work too, and llama-bench gets the same count.
-inline std::shared_ptr<LlamaBackend> load() {
-    auto backend = std::make_shared<LlamaBackend>(modelPath(), LlamaEngine::Settings{4, 4096, 4});
+inline QString modelPath() {
+    return randomModel(QStringLiteral(VELMORA_TINY_MODEL), QStringLiteral("tiny"));
+}
+
+inline QString largeModelPath() {
+    return randomModel(QStringLiteral(VELMORA_LARGE_MODEL), QStringLiteral("large"));
+}
+
+// The model at `path` as the process's backend, loaded; null when it did not load.
+inline std::shared_ptr<LlamaBackend> load(const QString& path) {
+    auto backend = std::make_shared<LlamaBackend>(path, LlamaEngine::Settings{4, 4096, threads});
     LanguageModelBackend::install(backend);
+    if (!TestTasks::wait(backend->prepare()).isAvailable()) {
+        std::fprintf(stderr, "the model %s did not load\n", qPrintable(path));
+        return nullptr;
+    }
     return backend;
 }
 
-// Loads the model into `backend` and runs the registered benchmarks; false when it did not load.
+// Loads the tiny model into `backend` and runs the registered benchmarks; false when it did not load.
 inline bool run(int& argc, char** argv, std::shared_ptr<LlamaBackend>& backend) {
-    backend = load();
-    if (!TestTasks::wait(backend->prepare()).isAvailable()) {
-        std::fprintf(stderr, "the tiny model did not load\n");
+    backend = load(modelPath());
+    if (!backend) {
         return false;
     }
     benchmark::Initialize(&argc, argv);

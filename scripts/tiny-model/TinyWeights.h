@@ -37,16 +37,19 @@ public:
         ggml_tensor* tensor = ggml_new_tensor(m_tensors, type, int(ne.size()), ne.data());
         ggml_set_name(tensor, name.c_str());
         const int64_t count = ggml_nelements(tensor);
-        std::vector<float> values(size_t(count), 1.0f);
-        if (scale > 0) {
-            for (float& value : values) {
-                value = m_random.next(scale);
+        // In chunks: a large model's embedding alone would take half a gigabyte as floats.
+        constexpr int64_t chunk = 1 << 16;
+        std::vector<float> values(size_t(std::min(count, chunk)));
+        for (int64_t start = 0; start < count; start += chunk) {
+            const int64_t length = std::min(chunk, count - start);
+            for (int64_t i = 0; i < length; ++i) {
+                values[size_t(i)] = scale > 0 ? m_random.next(scale) : 1.0f;
             }
-        }
-        if (type == GGML_TYPE_F16) {
-            ggml_fp32_to_fp16_row(values.data(), static_cast<ggml_fp16_t*>(tensor->data), count);
-        } else {
-            std::copy(values.begin(), values.end(), static_cast<float*>(tensor->data));
+            if (type == GGML_TYPE_F16) {
+                ggml_fp32_to_fp16_row(values.data(), static_cast<ggml_fp16_t*>(tensor->data) + start, length);
+            } else {
+                std::copy_n(values.data(), length, static_cast<float*>(tensor->data) + start);
+            }
         }
         gguf_add_tensor(m_out, tensor);
     }

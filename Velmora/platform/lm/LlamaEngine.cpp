@@ -2,10 +2,13 @@
 #include "platform/lm/LlamaEngine.h"
 
 #include "platform/lm/GenerationError.h"
+#include "platform/lm/LogitSelection.h"
 #include "platform/lm/SchemaText.h"
+#include "platform/lm/Utf8Repair.h"
 
 #include <chat.h>
 #include <common.h>
+#include <ggml-cpu.h>
 #include <llama.h>
 #include <log.h>
 #include <mtmd-helper.h>
@@ -18,12 +21,18 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 
 namespace {
 using Clock = std::chrono::steady_clock;
 using Tokens = std::vector<llama_token>;
+
+// Snapshots come at most this often, about a screen's frame rate: reading the answer so far
+// through the chat format's parser costs more per token than a small model's step, and
+// nobody sees more than a frame's worth of change anyway. The final answer always follows.
+constexpr auto snapshotInterval = std::chrono::milliseconds(16);
 
 const char* const schemaHint = "\n\nAnswer with a JSON object that follows this JSON schema:\n";
 
@@ -171,24 +180,97 @@ std::string strictToolGrammar(const std::string& grammar) {
     return root.prefix().str() + std::regex_replace(root.str(), freeText, "") + root.suffix().str();
 }
 
-// Index of the first largest value. Sixteen running maxima let the compiler vectorise the
-// scan, several times faster than std::max_element over a 150k-token vocabulary.
-int firstMaximum(const float* values, int count) {
-    constexpr int lanes = 16;
-    float maxima[lanes];
-    std::fill(maxima, maxima + lanes, values[0]);
-    int i = 0;
-    for (; i + lanes <= count; i += lanes) {
-        for (int k = 0; k < lanes; ++k) {
-            maxima[k] = values[i + k] > maxima[k] ? values[i + k] : maxima[k];
+// The samplers after top-k, when those before it do nothing with these settings (as with
+// llama.cpp's defaults, where penalties, DRY and top-n-sigma are off): top-k then comes first.
+std::optional<std::vector<common_sampler_type>> samplersAfterTopK(const common_params_sampling& params) {
+    const auto topK = std::find(params.samplers.begin(), params.samplers.end(), COMMON_SAMPLER_TYPE_TOP_K);
+    if (!params.grammar.empty() || params.mirostat != 0 || params.top_k <= 0 || topK == params.samplers.end()) {
+        return std::nullopt;
+    }
+    const bool nothingBefore = std::all_of(params.samplers.begin(), topK, [&](common_sampler_type type) {
+        switch (type) {
+        case COMMON_SAMPLER_TYPE_PENALTIES:
+            return params.penalty_last_n == 0 ||
+                   (params.penalty_repeat == 1.0f && params.penalty_freq == 0.0f && params.penalty_present == 0.0f);
+        case COMMON_SAMPLER_TYPE_DRY:
+            return params.dry_multiplier == 0.0f;
+        case COMMON_SAMPLER_TYPE_TOP_N_SIGMA:
+            return params.top_n_sigma <= 0.0f;
+        default:
+            return false;
+        }
+    });
+    if (!nothingBefore) {
+        return std::nullopt;
+    }
+    return std::vector<common_sampler_type>(topK + 1, params.samplers.end());
+}
+
+// Chooses each next token, doing per token no more than the sampling needs: greedy decoding
+// takes the best logit; default sampling picks the top-k logits in one pass and runs
+// llama.cpp's remaining samplers on those few; only a grammar, which must see every token,
+// gets llama.cpp's sampler over the whole vocabulary.
+class TokenPicker {
+public:
+    TokenPicker(const llama_model* model, common_params_sampling params, bool greedy)
+        : m_vocabSize(llama_vocab_n_tokens(llama_model_get_vocab(model))) {
+        if (greedy && params.grammar.empty()) {
+            m_mode = Mode::best;
+            return;
+        }
+        if (const auto afterTopK = samplersAfterTopK(params); afterTopK && !greedy) {
+            m_mode = Mode::fewBest;
+            m_topK = params.top_k;
+            params.samplers = *afterTopK;
+            const llama_vocab* vocab = llama_model_get_vocab(model);
+            int32_t count = 0;
+            const llama_token* suppressed = llama_vocab_get_suppress_tokens(vocab, &count);
+            m_suppressed.assign(suppressed, suppressed + count);
+        }
+        m_sampler.reset(common_sampler_init(model, params));
+        if (!m_sampler) {
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot set up sampling"));
         }
     }
-    float best = *std::max_element(maxima, maxima + lanes);
-    for (; i < count; ++i) {
-        best = values[i] > best ? values[i] : best;
+
+    llama_token next(llama_context* context) {
+        if (m_mode == Mode::best) {
+            return llama_token(LogitSelection::firstMaximum(llama_get_logits_ith(context, -1), m_vocabSize));
+        }
+        const llama_token token = m_mode == Mode::fewBest ? fromBest(llama_get_logits_ith(context, -1))
+                                                          : common_sampler_sample(m_sampler.get(), context, -1);
+        common_sampler_accept(m_sampler.get(), token, true);
+        return token;
     }
-    return int(std::find(values, values + count, best) - values);
-}
+
+private:
+    enum class Mode { best, fewBest, everyToken };
+
+    llama_token fromBest(const float* logits) {
+        // Suppressed tokens never take part: look past as many as there are.
+        const std::vector<int> best = LogitSelection::largest(logits, m_vocabSize, m_topK + int(m_suppressed.size()));
+        m_candidates.clear();
+        for (const int id : best) {
+            if (int(m_candidates.size()) < m_topK &&
+                std::find(m_suppressed.begin(), m_suppressed.end(), id) == m_suppressed.end()) {
+                m_candidates.push_back({llama_token(id), logits[id], 0.0f});
+            }
+        }
+        llama_token_data_array candidates{m_candidates.data(), m_candidates.size(), -1, true};
+        llama_sampler_apply(common_sampler_get(m_sampler.get()), &candidates);
+        if (candidates.selected < 0 || size_t(candidates.selected) >= candidates.size) {
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("sampling chose no token"));
+        }
+        return candidates.data[candidates.selected].id;
+    }
+
+    int m_vocabSize;
+    Mode m_mode = Mode::everyToken;
+    int m_topK = 0;
+    std::vector<llama_token> m_suppressed;
+    std::vector<llama_token_data> m_candidates;
+    common_sampler_ptr m_sampler;
+};
 
 size_t commonPrefix(const Tokens& a, const Tokens& b) {
     size_t n = 0;
@@ -244,6 +326,7 @@ struct LlamaEngine::Impl {
     uint64_t clock = 0;
     LlamaStepStats stats;
     mtmd::context_ptr vision;  // the image projector, when one loaded
+    ggml_threadpool* threads = nullptr;
     QString visionError;
 
     ~Impl() {
@@ -251,6 +334,7 @@ struct LlamaEngine::Impl {
         templates.reset();
         if (batch.token) llama_batch_free(batch);
         if (context) llama_free(context);
+        if (threads) ggml_threadpool_free(threads);
         if (model) llama_model_free(model);
     }
 
@@ -264,7 +348,6 @@ struct LlamaEngine::Impl {
     mtmd::input_chunks_ptr imageChunks(const std::string& prompt, const QList<QByteArray>& images) const;
     void decodeImagePrompt(int slot, const mtmd_input_chunks* chunks, const Tokens& flat);
     void decode(int slot, const Tokens& tokens, size_t from, bool lastLogits);
-    llama_token mostLikelyToken() const;
     common_chat_params render(const Transcript& transcript, const QList<LlamaToolSpec>& tools,
                               const GenerationOptions& options, const QString& mediaMarker) const;
     common_params_sampling sampling(const common_chat_params& chat, const GenerationOptions& options,
@@ -300,6 +383,12 @@ LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std:
         throw std::runtime_error("cannot create a context for the model");
     }
     d->settings.slotContext = int(llama_n_ctx_seq(d->context));
+    // One pool for every decode, as llama.cpp's own tools keep it, instead of one made per step.
+    ggml_threadpool_params pool = ggml_threadpool_params_default(d->settings.threads);
+    d->threads = ggml_threadpool_new(&pool);
+    if (d->threads) {
+        llama_attach_threadpool(d->context, d->threads, d->threads);
+    }
     d->batch = llama_batch_init(int32_t(llama_n_batch(d->context)), 0, 1);
     d->slotTable.resize(size_t(settings.slotCount));
     try {
@@ -410,12 +499,6 @@ void LlamaEngine::Impl::decode(int slot, const Tokens& tokens, size_t from, bool
             throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("decoding failed"));
         }
     }
-}
-
-llama_token LlamaEngine::Impl::mostLikelyToken() const {
-    const float* logits = llama_get_logits_ith(context, -1);
-    const int count = llama_vocab_n_tokens(vocab);
-    return llama_token(firstMaximum(logits, count));
 }
 
 void LlamaEngine::Impl::decodePrompt(int slot, const Tokens& prompt) {
@@ -634,33 +717,22 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
     }
     d->stats.promptSeconds = secondsSince(decodingStarted);
 
-    common_params_sampling samplingParams = d->sampling(chat, options, structured, strictTools);
-    // Greedy without a grammar needs no sampler chain over the whole vocabulary.
-    const bool fastGreedy = options.greedy && samplingParams.grammar.empty();
-    common_sampler_ptr sampler;
-    if (!fastGreedy) {
-        sampler.reset(common_sampler_init(d->model, samplingParams));
-        if (!sampler) {
-            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot set up sampling"));
-        }
-    }
+    TokenPicker picker(d->model, d->sampling(chat, options, structured, strictTools), options.greedy);
     common_chat_parser_params parser(chat);
     parser.parser.load(chat.parser);
     parser.parse_tool_calls = !tools.isEmpty();
 
     const auto generationStarted = Clock::now();
     std::string raw;
+    size_t settled = 0;  // of raw, whole UTF-8
     QString shown;
+    Clock::time_point lastSnapshot;
     for (int produced = 0; produced < options.maximumResponseTokens; ++produced) {
-        const llama_token token = fastGreedy ? d->mostLikelyToken()
-                                             : common_sampler_sample(sampler.get(), d->context, -1);
-        if (!fastGreedy) {
-            common_sampler_accept(sampler.get(), token, true);
-        }
+        const llama_token token = picker.next(d->context);
         if (llama_vocab_is_eog(d->vocab, token)) {
             break;
         }
-        raw += common_token_to_piece(d->context, token, true);
+        Utf8Repair::append(raw, settled, common_token_to_piece(d->context, token, true));
         ++d->stats.generatedTokens;
         const auto stop = std::find_if(chat.additional_stops.begin(), chat.additional_stops.end(),
                                        [&](const std::string& s) { return !s.empty() && raw.ends_with(s); });
@@ -672,13 +744,16 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
             throw GenerationError(GenerationError::Kind::exceededContextWindowSize,
                                   QStringLiteral("the answer filled the context window"));
         }
+        const auto stepStarted = Clock::now();
         d->decode(slot, {token}, 0, true);
-        if (onSnapshot) {
+        d->stats.stepSeconds += secondsSince(stepStarted);
+        if (onSnapshot && Clock::now() - lastSnapshot >= snapshotInterval) {
             try {
                 const QString visible = completeUtf8(common_chat_parse(raw, true, parser).content);
                 if (visible != shown && !visible.isEmpty()) {
                     shown = visible;
                     onSnapshot(shown);
+                    lastSnapshot = Clock::now();
                 }
             } catch (const std::exception&) {
                 // Not parseable yet; the next token may complete it.

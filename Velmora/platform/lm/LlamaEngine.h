@@ -28,6 +28,7 @@ struct LlamaStepStats {
     double renderSeconds = 0;  // chat template and tokenizer
     double promptSeconds = 0;  // decoding the prompt
     double generationSeconds = 0;
+    double stepSeconds = 0;        // of generationSeconds, in llama.cpp's decoding of the answer
 
     bool operator==(const LlamaStepStats&) const = default;
 };

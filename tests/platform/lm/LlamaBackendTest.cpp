@@ -78,6 +78,20 @@ TEST_F(TinyModel, StreamedSnapshotsGrowAndEndWithTheAnswer) {
     EXPECT_EQ(session.transcript().entries.last().text, answer);
 }
 
+// Default sampling picks the best few logits itself and hands only those to llama.cpp's
+// samplers; at temperature zero that must come out as greedy decoding does.
+TEST_F(TinyModel, SamplingAtTemperatureZeroAnswersAsGreedyDecodingDoes) {
+    GenerationOptions sampling;
+    sampling.temperature = 0.0;
+    sampling.maximumResponseTokens = 24;
+    LanguageModelSession greedy(SystemLanguageModel::defaultModel(), {}, "Antworte kurz.");
+    LanguageModelSession sampled(SystemLanguageModel::defaultModel(), {}, "Antworte kurz.");
+
+    const QString expected = TestTasks::wait(greedy.respond("Wie ist das Wetter?", shortGreedy(24)));
+    EXPECT_EQ(TestTasks::wait(sampled.respond("Wie ist das Wetter?", sampling)), expected);
+    EXPECT_EQ(backend->lastStats().generatedTokens, 24);
+}
+
 TEST_F(TinyModel, StructuredRecordFollowsItsSchema) {
     const QJsonObject schema{
         {"type", "object"},

@@ -212,8 +212,8 @@ std::optional<std::vector<common_sampler_type>> samplersAfterTopK(const common_p
 // gets llama.cpp's sampler over the whole vocabulary.
 class TokenPicker {
 public:
-    TokenPicker(const llama_model* model, common_params_sampling params, bool greedy)
-        : m_vocabSize(llama_vocab_n_tokens(llama_model_get_vocab(model))) {
+    TokenPicker(const llama_model* model, common_params_sampling params, bool greedy, int threads)
+        : m_vocabSize(llama_vocab_n_tokens(llama_model_get_vocab(model))), m_threads(threads) {
         if (greedy && params.grammar.empty()) {
             m_mode = Mode::best;
             return;
@@ -235,7 +235,7 @@ public:
 
     llama_token next(llama_context* context) {
         if (m_mode == Mode::best) {
-            return llama_token(LogitSelection::firstMaximum(llama_get_logits_ith(context, -1), m_vocabSize));
+            return llama_token(LogitSelection::firstMaximum(llama_get_logits_ith(context, -1), m_vocabSize, m_threads));
         }
         const llama_token token = m_mode == Mode::fewBest ? fromBest(llama_get_logits_ith(context, -1))
                                                           : common_sampler_sample(m_sampler.get(), context, -1);
@@ -248,7 +248,8 @@ private:
 
     llama_token fromBest(const float* logits) {
         // Suppressed tokens never take part: look past as many as there are.
-        const std::vector<int> best = LogitSelection::largest(logits, m_vocabSize, m_topK + int(m_suppressed.size()));
+        const std::vector<int> best =
+            LogitSelection::largest(logits, m_vocabSize, m_topK + int(m_suppressed.size()), m_threads);
         m_candidates.clear();
         for (const int id : best) {
             if (int(m_candidates.size()) < m_topK &&
@@ -265,6 +266,7 @@ private:
     }
 
     int m_vocabSize;
+    int m_threads;
     Mode m_mode = Mode::everyToken;
     int m_topK = 0;
     std::vector<llama_token> m_suppressed;
@@ -326,7 +328,7 @@ struct LlamaEngine::Impl {
     uint64_t clock = 0;
     LlamaStepStats stats;
     mtmd::context_ptr vision;  // the image projector, when one loaded
-    ggml_threadpool* threads = nullptr;
+    ggml_threadpool* threadPool = nullptr;
     QString visionError;
 
     ~Impl() {
@@ -334,7 +336,7 @@ struct LlamaEngine::Impl {
         templates.reset();
         if (batch.token) llama_batch_free(batch);
         if (context) llama_free(context);
-        if (threads) ggml_threadpool_free(threads);
+        if (threadPool) ggml_threadpool_free(threadPool);
         if (model) llama_model_free(model);
     }
 
@@ -385,9 +387,9 @@ LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std:
     d->settings.slotContext = int(llama_n_ctx_seq(d->context));
     // One pool for every decode, as llama.cpp's own tools keep it, instead of one made per step.
     ggml_threadpool_params pool = ggml_threadpool_params_default(d->settings.threads);
-    d->threads = ggml_threadpool_new(&pool);
-    if (d->threads) {
-        llama_attach_threadpool(d->context, d->threads, d->threads);
+    d->threadPool = ggml_threadpool_new(&pool);
+    if (d->threadPool) {
+        llama_attach_threadpool(d->context, d->threadPool, d->threadPool);
     }
     d->batch = llama_batch_init(int32_t(llama_n_batch(d->context)), 0, 1);
     d->slotTable.resize(size_t(settings.slotCount));
@@ -717,7 +719,8 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
     }
     d->stats.promptSeconds = secondsSince(decodingStarted);
 
-    TokenPicker picker(d->model, d->sampling(chat, options, structured, strictTools), options.greedy);
+    TokenPicker picker(d->model, d->sampling(chat, options, structured, strictTools), options.greedy,
+                       d->settings.threads);
     common_chat_parser_params parser(chat);
     parser.parser.load(chat.parser);
     parser.parse_tool_calls = !tools.isEmpty();

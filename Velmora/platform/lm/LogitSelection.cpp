@@ -1,8 +1,10 @@
 #include "platform/lm/LogitSelection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 // Eight lanes: AVX2 where the processor has it (chosen at load time), two SSE halves elsewhere.
@@ -17,16 +19,53 @@ constexpr int lanes = 8;
 // Four vectors in flight hide the latency of each compare.
 constexpr int vectorsPerStep = 4;
 constexpr int step = lanes * vectorsPerStep;
+// The values are summed up by their blocks' maxima: a few hundred blocks to a vocabulary.
+constexpr int block = 8 * step;
 
 inline const UnalignedFloats& vectorAt(const float* values) {
     return *reinterpret_cast<const UnalignedFloats*>(values);
 }
 
-// Start of the first step at or after `from` that holds a value above the threshold; the
-// start of the incomplete last step when none does.
-VELMORA_WIDE_VECTORS int nextStepAbove(const float* values, int from, int count, float threshold) {
+int blockCount(int count) {
+    return (count + block - 1) / block;
+}
+
+// The largest value of each block in [firstBlock, lastBlock).
+VELMORA_WIDE_VECTORS void blockMaxima(const float* values, int count, int firstBlock, int lastBlock, float* maxima) {
+    for (int b = firstBlock; b < lastBlock; ++b) {
+        const int begin = b * block;
+        const int end = std::min(count, begin + block);
+        float largest = values[begin];
+        if (end - begin == block) {
+            Floats partial[vectorsPerStep];
+#pragma GCC unroll 4
+            for (int k = 0; k < vectorsPerStep; ++k) {
+                partial[k] = vectorAt(values + begin + k * lanes);
+            }
+            for (int i = begin + step; i < end; i += step) {
+#pragma GCC unroll 4
+                for (int k = 0; k < vectorsPerStep; ++k) {
+                    const Floats current = vectorAt(values + i + k * lanes);
+                    partial[k] = current > partial[k] ? current : partial[k];
+                }
+            }
+            for (int k = 0; k < vectorsPerStep; ++k) {
+                for (int lane = 0; lane < lanes; ++lane) {
+                    largest = std::max(largest, partial[k][lane]);
+                }
+            }
+        } else {
+            largest = *std::max_element(values + begin, values + end);
+        }
+        maxima[b] = largest;
+    }
+}
+
+// Start of the first step at or after `from` that holds a value above the threshold; `end`
+// (or the start of an incomplete last step) when none does.
+VELMORA_WIDE_VECTORS int nextStepAbove(const float* values, int from, int end, float threshold) {
     const Floats limit = Floats{} + threshold;
-    for (; from + step <= count; from += step) {
+    for (; from + step <= end; from += step) {
         Ints above = vectorAt(values + from) > limit;
 #pragma GCC unroll 4
         for (int k = 1; k < vectorsPerStep; ++k) {
@@ -41,18 +80,30 @@ VELMORA_WIDE_VECTORS int nextStepAbove(const float* values, int from, int count,
     return from;
 }
 
-// The best values so far, largest first, at most `wanted` of them.
+// Every block's maximum, the blocks split over the threads.
+std::vector<float> allBlockMaxima(const float* values, int count, int threads) {
+    const int blocks = blockCount(count);
+    std::vector<float> maxima(static_cast<size_t>(blocks));
+    // A thread's share should be worth waking it for.
+    const int parts = std::max(1, std::min(threads, blocks / 64));
+#pragma omp parallel for num_threads(parts) schedule(static)
+    for (int part = 0; part < parts; ++part) {
+        blockMaxima(values, count, blocks * part / parts, blocks * (part + 1) / parts, maxima.data());
+    }
+    return maxima;
+}
+
+// The best values offered, largest first, at most `wanted` of them, none below the floor.
 class Leaders {
 public:
-    explicit Leaders(int wanted) : m_wanted(size_t(wanted)) { m_entries.reserve(m_wanted + 1); }
+    Leaders(int wanted, float floor) : m_wanted(size_t(wanted)), m_floor(floor) { m_entries.reserve(m_wanted + 1); }
 
-    bool full() const { return m_entries.size() == m_wanted; }
-    // Once full, only a value above this enters.
-    float threshold() const { return m_entries.back().first; }
+    // Only a value above this can enter.
+    float threshold() const { return m_entries.size() == m_wanted ? m_entries.back().first : m_floor; }
 
-    // Offered in index order: an equal value later in the list stays behind the earlier one.
+    // Offered in index order: an equal value later on stays behind the earlier one.
     void offer(float value, int index) {
-        if (full() && !(value > threshold())) {
+        if (!(value > threshold())) {
             return;
         }
         const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), value,
@@ -74,69 +125,43 @@ public:
 
 private:
     size_t m_wanted;
+    float m_floor;
     std::vector<std::pair<float, int>> m_entries;
 };
 }
 
-VELMORA_WIDE_VECTORS int LogitSelection::firstMaximum(const float* values, int count) {
-    int i = 0;
-    int bestIndex = 0;
-    float best = values[0];
-    if (count >= step) {
-        // Per lane the largest value and where it first occurs.
-        Floats maxima[vectorsPerStep];
-        Ints where[vectorsPerStep];
-        Ints position[vectorsPerStep];
-#pragma GCC unroll 4
-        for (int k = 0; k < vectorsPerStep; ++k) {
-            maxima[k] = vectorAt(values + k * lanes);
-            position[k] = Ints{0, 1, 2, 3, 4, 5, 6, 7} + k * lanes;
-            where[k] = position[k];
-        }
-        for (i = step; i + step <= count; i += step) {
-#pragma GCC unroll 4
-            for (int k = 0; k < vectorsPerStep; ++k) {
-                position[k] += step;
-                const Floats current = vectorAt(values + i + k * lanes);
-                const Ints greater = current > maxima[k];
-                maxima[k] = greater ? current : maxima[k];
-                where[k] = greater ? position[k] : where[k];
-            }
-        }
-        for (int k = 0; k < vectorsPerStep; ++k) {
-            for (int lane = 0; lane < lanes; ++lane) {
-                const float value = maxima[k][lane];
-                const int index = where[k][lane];
-                if (value > best || (value == best && index < bestIndex)) {
-                    best = value;
-                    bestIndex = index;
-                }
-            }
-        }
-    }
-    for (; i < count; ++i) {
-        if (values[i] > best) {
-            best = values[i];
-            bestIndex = i;
-        }
-    }
-    return bestIndex;
+int LogitSelection::firstMaximum(const float* values, int count, int threads) {
+    const std::vector<float> maxima = allBlockMaxima(values, count, threads);
+    // The first block holding the largest value holds its first place.
+    const int best = int(std::max_element(maxima.begin(), maxima.end()) - maxima.begin());
+    const float* begin = values + best * block;
+    return int(std::find(begin, values + std::min(count, (best + 1) * block), maxima[size_t(best)]) - values);
 }
 
-std::vector<int> LogitSelection::largest(const float* values, int count, int wanted) {
+std::vector<int> LogitSelection::largest(const float* values, int count, int wanted, int threads) {
     if (wanted <= 0) {
         return {};
     }
-    Leaders leaders(std::min(wanted, count));
-    int i = 0;
-    while (i < count) {
-        // Almost every step holds nothing above the leaders; only those that do are read value by value.
-        if (leaders.full()) {
-            i = nextStepAbove(values, i, count, leaders.threshold());
+    std::vector<float> maxima = allBlockMaxima(values, count, threads);
+    // The wanted-th largest block maximum: at least `wanted` values reach it, so every value
+    // that belongs among the best does too, and only blocks whose maximum reaches it are read.
+    float floor = -INFINITY;
+    if (size_t(wanted) < maxima.size()) {
+        std::vector<float> ranked = maxima;
+        std::nth_element(ranked.begin(), ranked.begin() + (wanted - 1), ranked.end(), std::greater<float>());
+        floor = ranked[size_t(wanted - 1)];
+    }
+    Leaders leaders(wanted, std::nextafter(floor, -INFINITY));
+    for (int b = 0; b < int(maxima.size()); ++b) {
+        if (!(maxima[size_t(b)] >= floor)) {
+            continue;
         }
-        const int end = std::min(count, i + step);
-        for (; i < end; ++i) {
-            leaders.offer(values[i], i);
+        const int end = std::min(count, (b + 1) * block);
+        for (int i = b * block; i < end;) {
+            i = nextStepAbove(values, i, end, leaders.threshold());
+            for (const int stepEnd = std::min(end, i + step); i < stepEnd; ++i) {
+                leaders.offer(values[i], i);
+            }
         }
     }
     return leaders.indices();

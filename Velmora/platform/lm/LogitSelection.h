@@ -3,14 +3,15 @@
 #include <vector>
 
 // Picking the best tokens from a model's logits, a vocabulary of about 150k values per token.
-// One pass each, in vector lanes: this runs once per generated token.
+// One pass each, in vector lanes, split over `threads` threads (the model's own, idle while a
+// token is chosen): this runs once per generated token.
 namespace LogitSelection {
 
 // Index of the first largest value; count must be at least 1.
-int firstMaximum(const float* values, int count);
+int firstMaximum(const float* values, int count, int threads = 1);
 
 // Indices of the `wanted` largest values, largest first; of equal values the lower index
 // comes first. Fewer when there are fewer values.
-std::vector<int> largest(const float* values, int count, int wanted);
+std::vector<int> largest(const float* values, int count, int wanted, int threads = 1);
 
 }

@@ -139,10 +139,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const Workload workloads[] = {
         {"tiny", TinyModelBench::modelPath(), 500, 128, 8},
-        {"large (315M)", TinyModelBench::largeModelPath(), 100, 32, 3},
+        {"large (315M)", TinyModelBench::largeModelPath(), 100, 48, 4},
     };
     for (const Workload& workload : workloads) {
-        if (qEnvironmentVariableIsSet("EXP_TINY") && workload.rounds == 3) continue;
         if (!measure(workload)) {
             return 1;
         }

@@ -57,15 +57,19 @@ QString prompt(int variant, int words) {
     return QStringLiteral("Variante %1:").arg(variant) + QStringLiteral(" Wetter").repeated(words);
 }
 
+// A random model's answer may be no usable text (a blank token, say); it was decoded all the same.
+void ignoringUnusableAnswers(QCoro::Task<QString> answering) {
+    try {
+        TestTasks::wait(std::move(answering));
+    } catch (const GenerationError&) {
+    }
+}
+
 void measurePrompt(LlamaBackend& backend, const Workload& workload, int variant, Totals& totals) {
     LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, prompt(variant, workload.promptWords));
     GenerationOptions options = GenerationOptions::greedySampling();
     options.maximumResponseTokens = 1;
-    try {
-        TestTasks::wait(session.respond(QStringLiteral("?"), options));
-    } catch (const GenerationError&) {
-        // A single blank token is no answer; the prompt was decoded all the same.
-    }
+    ignoringUnusableAnswers(session.respond(QStringLiteral("?"), options));
     const LlamaStepStats stats = backend.lastStats();
     totals.prompt.add(stats.decodedTokens, stats.promptSeconds);
     totals.promptTokens = stats.decodedTokens;
@@ -76,8 +80,8 @@ void measureGeneration(LlamaBackend& backend, const Workload& workload, bool gre
     LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, QStringLiteral("Erzähle."));
     GenerationOptions options = greedy ? GenerationOptions::greedySampling() : GenerationOptions{};
     options.maximumResponseTokens = workload.generatedTokens;
-    TestTasks::wait(session.streamResponse(QStringLiteral("Eine lange Geschichte bitte."), options,
-                                           [](const QString&) {}));
+    ignoringUnusableAnswers(
+        session.streamResponse(QStringLiteral("Eine lange Geschichte bitte."), options, [](const QString&) {}));
     const LlamaStepStats stats = backend.lastStats();
     totals.add(stats.generatedTokens, stats.generationSeconds, stats.generationSeconds - stats.stepSeconds);
 }

@@ -212,8 +212,8 @@ std::optional<std::vector<common_sampler_type>> samplersAfterTopK(const common_p
 // gets llama.cpp's sampler over the whole vocabulary.
 class TokenPicker {
 public:
-    TokenPicker(const llama_model* model, common_params_sampling params, bool greedy, int threads)
-        : m_vocabSize(llama_vocab_n_tokens(llama_model_get_vocab(model))), m_threads(threads) {
+    TokenPicker(const llama_model* model, common_params_sampling params, bool greedy)
+        : m_vocabSize(llama_vocab_n_tokens(llama_model_get_vocab(model))) {
         if (greedy && params.grammar.empty()) {
             m_mode = Mode::best;
             return;
@@ -235,7 +235,7 @@ public:
 
     llama_token next(llama_context* context) {
         if (m_mode == Mode::best) {
-            return llama_token(LogitSelection::firstMaximum(llama_get_logits_ith(context, -1), m_vocabSize, m_threads));
+            return llama_token(LogitSelection::firstMaximum(llama_get_logits_ith(context, -1), m_vocabSize));
         }
         const llama_token token = m_mode == Mode::fewBest ? fromBest(llama_get_logits_ith(context, -1))
                                                           : common_sampler_sample(m_sampler.get(), context, -1);
@@ -248,8 +248,7 @@ private:
 
     llama_token fromBest(const float* logits) {
         // Suppressed tokens never take part: look past as many as there are.
-        const std::vector<int> best =
-            LogitSelection::largest(logits, m_vocabSize, m_topK + int(m_suppressed.size()), m_threads);
+        const std::vector<int> best = LogitSelection::largest(logits, m_vocabSize, m_topK + int(m_suppressed.size()));
         m_candidates.clear();
         for (const int id : best) {
             if (int(m_candidates.size()) < m_topK &&
@@ -266,7 +265,6 @@ private:
     }
 
     int m_vocabSize;
-    int m_threads;
     Mode m_mode = Mode::everyToken;
     int m_topK = 0;
     std::vector<llama_token> m_suppressed;
@@ -719,8 +717,7 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
     }
     d->stats.promptSeconds = secondsSince(decodingStarted);
 
-    TokenPicker picker(d->model, d->sampling(chat, options, structured, strictTools), options.greedy,
-                       d->settings.threads);
+    TokenPicker picker(d->model, d->sampling(chat, options, structured, strictTools), options.greedy);
     common_chat_parser_params parser(chat);
     parser.parser.load(chat.parser);
     parser.parse_tool_calls = !tools.isEmpty();

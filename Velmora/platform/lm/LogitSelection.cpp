@@ -30,9 +30,9 @@ int blockCount(int count) {
     return (count + block - 1) / block;
 }
 
-// The largest value of each block in [firstBlock, lastBlock).
-VELMORA_WIDE_VECTORS void blockMaxima(const float* values, int count, int firstBlock, int lastBlock, float* maxima) {
-    for (int b = firstBlock; b < lastBlock; ++b) {
+// The largest value of each block.
+VELMORA_WIDE_VECTORS void blockMaxima(const float* values, int count, float* maxima) {
+    for (int b = 0; b < blockCount(count); ++b) {
         const int begin = b * block;
         const int end = std::min(count, begin + block);
         float largest = values[begin];
@@ -80,16 +80,9 @@ VELMORA_WIDE_VECTORS int nextStepAbove(const float* values, int from, int end, f
     return from;
 }
 
-// Every block's maximum, the blocks split over the threads.
-std::vector<float> allBlockMaxima(const float* values, int count, int threads) {
-    const int blocks = blockCount(count);
-    std::vector<float> maxima(static_cast<size_t>(blocks));
-    // A thread's share should be worth waking it for.
-    const int parts = std::max(1, std::min(threads, blocks / 64));
-#pragma omp parallel for num_threads(parts) schedule(static)
-    for (int part = 0; part < parts; ++part) {
-        blockMaxima(values, count, blocks * part / parts, blocks * (part + 1) / parts, maxima.data());
-    }
+std::vector<float> allBlockMaxima(const float* values, int count) {
+    std::vector<float> maxima(static_cast<size_t>(blockCount(count)));
+    blockMaxima(values, count, maxima.data());
     return maxima;
 }
 
@@ -130,19 +123,19 @@ private:
 };
 }
 
-int LogitSelection::firstMaximum(const float* values, int count, int threads) {
-    const std::vector<float> maxima = allBlockMaxima(values, count, threads);
+int LogitSelection::firstMaximum(const float* values, int count) {
+    const std::vector<float> maxima = allBlockMaxima(values, count);
     // The first block holding the largest value holds its first place.
     const int best = int(std::max_element(maxima.begin(), maxima.end()) - maxima.begin());
     const float* begin = values + best * block;
     return int(std::find(begin, values + std::min(count, (best + 1) * block), maxima[size_t(best)]) - values);
 }
 
-std::vector<int> LogitSelection::largest(const float* values, int count, int wanted, int threads) {
+std::vector<int> LogitSelection::largest(const float* values, int count, int wanted) {
     if (wanted <= 0) {
         return {};
     }
-    std::vector<float> maxima = allBlockMaxima(values, count, threads);
+    const std::vector<float> maxima = allBlockMaxima(values, count);
     // The wanted-th largest block maximum: at least `wanted` values reach it, so every value
     // that belongs among the best does too, and only blocks whose maximum reaches it are read.
     float floor = -INFINITY;

@@ -47,9 +47,7 @@ TEST(LogitSelection, FirstMaximumFindsTheFirstOfEqualBestValuesAnywhere) {
     };
     for (const Case& c : cases) {
         const std::vector<float> values = withPeaks(c.count, c.peaks);
-        for (const int threads : {1, 4}) {
-            EXPECT_EQ(LogitSelection::firstMaximum(values.data(), c.count, threads), c.expected) << c.name;
-        }
+        EXPECT_EQ(LogitSelection::firstMaximum(values.data(), c.count), c.expected) << c.name;
     }
 }
 
@@ -71,15 +69,13 @@ TEST(LogitSelection, LargestListsTheBestInOrderWithEarlierIndicesFirstAmongEqual
     };
     for (const Case& c : cases) {
         const std::vector<float> values = withPeaks(c.count, c.peaks);
-        for (const int threads : {1, 4}) {
-            EXPECT_EQ(LogitSelection::largest(values.data(), c.count, c.wanted, threads), c.expected) << c.name;
-        }
+        EXPECT_EQ(LogitSelection::largest(values.data(), c.count, c.wanted), c.expected) << c.name;
     }
 }
 
 TEST(LogitSelection, LargestAgreesWithAFullSortOnAVocabulary) {
     const std::vector<float> values = logits(151936);
-    const std::vector<int> best = LogitSelection::largest(values.data(), int(values.size()), 40, 4);
+    const std::vector<int> best = LogitSelection::largest(values.data(), int(values.size()), 40);
     ASSERT_EQ(best.size(), 40u);
     // The slope repeats every 1000 values: the best value 40 times over, at its first 40 places.
     int expectedIndex = 0;

@@ -14,7 +14,7 @@ QJsonObject encodeMessage(const SavedMessage& message) {
             {QStringLiteral("imageData"), JsonCoding::encodeList(message.imageData, JsonCoding::encodeData)}};
 }
 
-QJsonObject encodeChat(const SavedChat& chat) {
+QJsonObject chatObject(const SavedChat& chat) {
     return {{QStringLiteral("id"), JsonCoding::encodeUuid(chat.id)},
             {QStringLiteral("title"), chat.title},
             {QStringLiteral("date"), JsonCoding::encodeDate(chat.date)},
@@ -58,7 +58,11 @@ std::optional<SavedChat> decodeChat(const QJsonValue& value) {
 namespace ChatsFile {
 
 QByteArray encode(const QList<SavedChat>& chats) {
-    return JsonCoding::compact(JsonCoding::encodeList(chats, encodeChat));
+    return JsonCoding::compact(JsonCoding::encodeList(chats, chatObject));
+}
+
+QByteArray encodeChat(const SavedChat& chat) {
+    return JsonCoding::compact(chatObject(chat));
 }
 
 std::optional<QList<SavedChat>> decode(const QByteArray& bytes) {

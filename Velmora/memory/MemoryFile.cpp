@@ -51,7 +51,7 @@ QJsonValue encodeDate(const QDateTime& date, DateForm form) {
     return JsonCoding::encodeDate(date);
 }
 
-QJsonObject encodeWindow(const ContextWindow& window) {
+QJsonObject windowObject(const ContextWindow& window) {
     QJsonObject object{{QStringLiteral("id"), JsonCoding::encodeUuid(window.id)},
                        {QStringLiteral("name"), window.name},
                        {QStringLiteral("capacity"), window.capacity}};
@@ -60,7 +60,7 @@ QJsonObject encodeWindow(const ContextWindow& window) {
     return object;
 }
 
-QJsonObject encodeEntry(const MemoryEntry& entry, DateForm form) {
+QJsonObject entryObject(const MemoryEntry& entry, DateForm form) {
     QJsonObject object{{QStringLiteral("id"), JsonCoding::encodeUuid(entry.id)},
                        {QStringLiteral("date"), encodeDate(entry.date, form)},
                        {QStringLiteral("kind"), MemoryEntry::toString(entry.kind)},
@@ -75,9 +75,9 @@ QJsonObject encodeEntry(const MemoryEntry& entry, DateForm form) {
 }
 
 QJsonObject encodeContent(const MemoryFile::Content& content, DateForm form) {
-    return {{QStringLiteral("windows"), JsonCoding::encodeList(content.windows, encodeWindow)},
+    return {{QStringLiteral("windows"), JsonCoding::encodeList(content.windows, windowObject)},
             {QStringLiteral("entries"), JsonCoding::encodeList(content.entries, [form](const MemoryEntry& entry) {
-                 return encodeEntry(entry, form);
+                 return entryObject(entry, form);
              })}};
 }
 
@@ -117,6 +117,19 @@ namespace MemoryFile {
 
 QByteArray encode(const Content& content) {
     return JsonCoding::compact(encodeContent(content, DateForm::referenceSeconds));
+}
+
+QByteArray encodeWindow(const ContextWindow& window) {
+    return JsonCoding::compact(windowObject(window));
+}
+
+QByteArray encodeEntry(const MemoryEntry& entry) {
+    return JsonCoding::compact(entryObject(entry, DateForm::referenceSeconds));
+}
+
+QByteArray document(const QByteArray& windows, const QByteArray& entries) {
+    // The keys in the order QJsonObject writes them, so the bytes equal encode()'s.
+    return "{\"entries\":" + entries + ",\"windows\":" + windows + '}';
 }
 
 QByteArray encodeBackup(const Content& content) {

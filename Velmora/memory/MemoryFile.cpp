@@ -1,9 +1,11 @@
 #include "memory/MemoryFile.h"
 
+#include "platform/store/CompactJsonObject.h"
 #include "platform/store/JsonCoding.h"
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
 using JsonCoding::optionalField;
 using JsonCoding::required;
 
@@ -119,17 +121,30 @@ QByteArray encode(const Content& content) {
     return JsonCoding::compact(encodeContent(content, DateForm::referenceSeconds));
 }
 
+// Written directly rather than through QJsonObject, which costs several times as much;
+// the keys stand in QJsonObject's order, so the bytes equal those of encode().
 QByteArray encodeWindow(const ContextWindow& window) {
-    return JsonCoding::compact(windowObject(window));
+    CompactJsonObject object;
+    object.addNumber("capacity"_L1, window.capacity);
+    if (window.core)
+        object.addBool("core"_L1, *window.core);
+    object.addString("id"_L1, JsonCoding::encodeUuid(window.id)).addString("name"_L1, window.name);
+    return object.text();
 }
 
 QByteArray encodeEntry(const MemoryEntry& entry) {
-    return JsonCoding::compact(entryObject(entry, DateForm::referenceSeconds));
-}
-
-QByteArray document(const QByteArray& windows, const QByteArray& entries) {
-    // The keys in the order QJsonObject writes them, so the bytes equal encode()'s.
-    return "{\"entries\":" + entries + ",\"windows\":" + windows + '}';
+    CompactJsonObject object;
+    if (entry.automatic)
+        object.addBool("auto"_L1, *entry.automatic);
+    object.addNumber("date"_L1, JsonCoding::encodeDate(entry.date))
+        .addString("id"_L1, JsonCoding::encodeUuid(entry.id))
+        .addString("kind"_L1, MemoryEntry::toString(entry.kind))
+        .addString("text"_L1, entry.text);
+    if (entry.tokens)
+        object.addNumber("tokens"_L1, *entry.tokens);
+    if (entry.windowID)
+        object.addString("windowID"_L1, JsonCoding::encodeUuid(*entry.windowID));
+    return object.text();
 }
 
 QByteArray encodeBackup(const Content& content) {

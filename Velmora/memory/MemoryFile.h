@@ -28,8 +28,6 @@ QByteArray encode(const Content& content);
 // One record as it stands in "context.json".
 QByteArray encodeWindow(const ContextWindow& window);
 QByteArray encodeEntry(const MemoryEntry& entry);
-// "context.json" from the compact arrays of its windows and entries.
-QByteArray document(const QByteArray& windows, const QByteArray& entries);
 QByteArray encodeBackup(const Content& content);
 std::optional<Content> decode(const QByteArray& bytes, DateForm form);
 std::optional<QList<MemoryEntry>> decodeOldest(const QByteArray& bytes);

@@ -16,17 +16,36 @@ public:
 
     explicit EncodedRecords(Encode encode) : m_encode(encode) {}
 
-    // The records as one compact JSON array, the bytes QJsonDocument's compact writer gives.
-    QByteArray array(const QList<T>& records) {
+    // Appends the records as one compact JSON array, the bytes QJsonDocument's compact
+    // writer gives.
+    void appendArray(QByteArray& out, const QList<T>& records) {
         ++m_generation;
+        if (m_pieces.isEmpty())
+            m_pieces.reserve(records.size());
         QByteArrayList texts;
         texts.reserve(records.size());
-        for (const T& record : records)
+        qsizetype size = 2 + records.size();
+        for (const T& record : records) {
             texts.append(textOf(record));
+            size += texts.last().size();
+        }
         // Records gone from the list would otherwise be kept for the life of the process.
         if (m_pieces.size() > records.size())
             m_pieces.removeIf([this](const auto& piece) { return piece.value().generation != m_generation; });
-        return '[' + texts.join(',') + ']';
+        out.reserve(out.size() + size);
+        out += '[';
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += texts[i];
+        }
+        out += ']';
+    }
+
+    QByteArray array(const QList<T>& records) {
+        QByteArray out;
+        appendArray(out, records);
+        return out;
     }
 
 private:

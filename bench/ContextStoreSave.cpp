@@ -110,31 +110,46 @@ QList<ChatMessage> conversation(int turns, int chat) {
     return messages;
 }
 
-// A full history of chats with ten turns each; every iteration saves the newest chat again.
-void saveChatTurn(benchmark::State& state) {
-    QTemporaryDir folder;
-    ContextStore store(folder.path());
-    ChatHistory history(folder.path(), store);
-    for (int chat = 0; chat < int(state.range(0)); ++chat)
+// A full history of chats with ten turns each.
+void fillHistory(const QString& folder, int chats) {
+    ContextStore store(folder);
+    ChatHistory history(folder, store);
+    for (int chat = 0; chat < chats; ++chat)
         history.save(QUuid::createUuid(), conversation(10, chat), {});
+}
+
+// One more turn of the current chat is saved into a full history, in a running app (the
+// history wrote before) or as the first save after a start.
+void saveChatTurn(benchmark::State& state, bool afterStart) {
+    QTemporaryDir folder;
+    fillHistory(folder.path(), int(state.range(0)));
+    ContextStore store(folder.path());
+    auto history = std::make_unique<ChatHistory>(folder.path(), store);
     const QUuid current = QUuid::createUuid();
     QList<ChatMessage> messages = conversation(10, -1);
+    history->save(current, messages, {});
     std::vector<double> samples;
     for (auto _ : state) {
         messages.append(ChatMessage(true, QStringLiteral("Und als Nachtisch?")));
         messages.append(ChatMessage(false, QStringLiteral("Quarkcreme mit Beeren.")));
+        if (afterStart) {
+            state.PauseTiming();
+            history = std::make_unique<ChatHistory>(folder.path(), store);
+            state.ResumeTiming();
+        }
         QElapsedTimer timer;
         timer.start();
-        history.save(current, messages, {});
+        history->save(current, messages, {});
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    noteMedian(state, "saveChatTurn", samples);
+    noteMedian(state, afterStart ? "firstChatTurnAfterStart" : "saveChatTurn", samples);
 }
 }
 
 BENCHMARK(addNoteAndSave)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstNoteAfterStart)->Arg(10'000)->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(saveChatTurn)->Arg(ChatHistory::maxChats)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveChatTurn, running, false)->Arg(ChatHistory::maxChats)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveChatTurn, afterStart, true)->Arg(ChatHistory::maxChats)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // No model from the user's folders: the token count falls back to the estimate.

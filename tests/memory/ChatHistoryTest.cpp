@@ -132,7 +132,8 @@ TEST_F(ChatHistoryTest, EveryWriteEqualsThePlainWriterAndKeepsDatesInUtc) {
     };
 
     QList<ChatMessage> conversation = exchange("Er sagte \"Hallo\" \\ und 😀", now);
-    conversation.last().tools = QStringList{"Wetter: Malmö"};
+    conversation.last().tools = QStringList{"Wetter: Malmö", "Web: \"zitiert\""};
+    conversation.last().photoIDs = QStringList{"7B2C-AF01/L0/001"};
     conversation.last().imageData = {QByteArray::fromHex("89504e470d0a1a0a")};
     history->save(first, conversation, {window.id});
     expectFileMatchesChats("first chat");

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "memory/ChatsFile.h"
 #include "memory/Clock.h"
 #include "memory/ContextWindow.h"
 #include "memory/GuardedFile.h"
-#include "memory/ChatsFile.h"
 #include "memory/SavedChat.h"
 #include "platform/store/EncodedRecords.h"
 

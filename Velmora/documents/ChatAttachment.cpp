@@ -92,7 +92,8 @@ QCoro::Task<QString> ChatAttachment::recognizeText(QImage image) {
     co_return co_await recognizer->recognize(std::move(image));
 }
 
-QCoro::Task<QString> ChatAttachment::ocrPDF(QByteArray data, int maxPages) {
+QCoro::Task<QString> ChatAttachment::ocrPDF(QByteArray data, int maxPages,
+                                            std::shared_ptr<const LoadProgress> progress) {
     QFuture<std::shared_ptr<const PdfDocument>> opening = QtConcurrent::run(sharedDocument, data);
     const std::shared_ptr<const PdfDocument> document = co_await opening;
     if (!document)
@@ -105,6 +106,9 @@ QCoro::Task<QString> ChatAttachment::ocrPDF(QByteArray data, int maxPages) {
     QFuture<QImage> rendering = QtConcurrent::run(renderedPage, document, 0);
     for (int page = 1; page <= last; ++page) {
         const QImage image = co_await rendering;
+        // A page takes seconds: a cancelled load stops here, not after the last page.
+        if (progress && progress->cancelled())
+            break;
         if (page < last)
             rendering = QtConcurrent::run(renderedPage, document, page);
         if (image.isNull())

@@ -1,6 +1,7 @@
 #include "platform/vision/TesseractRecognizer.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QThread>
 #include <QThreadPool>
@@ -13,6 +14,14 @@
 #include <tesseract/resultiterator.h>
 
 namespace {
+QThreadPool* recognitionThread();
+
+// Engines are released on the recognition thread after their last image. Tesseract's cache of
+// dictionaries goes with the process's static objects, and an engine still being released
+// then works on a destroyed cache: the application waits for what is queued before it goes.
+void finishRecognitions() {
+    recognitionThread()->waitForDone();
+}
 
 // Every recognition runs on this one long-lived thread. Tesseract's OpenMP keeps a team of
 // threads per calling thread; teams left behind by other pool threads slowed later
@@ -22,6 +31,7 @@ QThreadPool* recognitionThread() {
         auto* threads = new QThreadPool;
         threads->setMaxThreadCount(1);
         threads->setExpiryTimeout(-1);
+        qAddPostRoutine(finishRecognitions);
         return threads;
     }();
     return pool;

@@ -81,12 +81,15 @@ void writeScan(const QString& name, int pages) {
     }
 }
 
+std::optional<PdfDocument> openedPdf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? PdfDocument::open(file.readAll()) : std::nullopt;
+}
+
 // The pages of a PDF as the loader hands them to recognition, saved as PNG files, and a
 // list of them for the tesseract command; the list's path.
 QString pageImages(const QString& pdf, const QString& stem) {
-    QFile file(pdf);
-    file.open(QIODevice::ReadOnly);
-    const std::optional<PdfDocument> document = PdfDocument::open(file.readAll());
+    const std::optional<PdfDocument> document = openedPdf(pdf);
     QStringList images;
     const int pages = document ? std::min(document->pageCount(), AttachmentLimits::maxRecognizedPages) : 0;
     for (int index = 0; index < pages; ++index) {
@@ -128,6 +131,7 @@ double median(std::vector<double> samples) {
 struct Comparison {
     QString label;
     QString peerName;
+    int rounds;  // even: each goes first equally often
     std::function<double()> ours;
     std::function<double()> peer;
     std::vector<double> ourSeconds;
@@ -157,14 +161,14 @@ void alternate(benchmark::State& state, Comparison& comparison) {
 
 void addTextPdf() {
     const QString pdf = path(QStringLiteral("text.pdf"));
-    comparisons.push_back({QStringLiteral("50-page text PDF"), QStringLiteral("pdftotext"),
+    comparisons.push_back({QStringLiteral("50-page text PDF"), QStringLiteral("pdftotext"), 10,
                            [pdf] { return loadSeconds(pdf); },
                            [pdf] { return runSeconds(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); }});
 }
 
 void addScan(const QString& label, const QString& pdf) {
     const QString list = pageImages(pdf, QStringLiteral("scan%1").arg(comparisons.size()));
-    comparisons.push_back({label, QStringLiteral("tesseract"), [pdf] { return loadSeconds(pdf); }, [list] {
+    comparisons.push_back({label, QStringLiteral("tesseract"), 4, [pdf] { return loadSeconds(pdf); }, [list] {
                                return runSeconds(QStringLiteral("tesseract"),
                                                  {list, QStringLiteral("-"), QStringLiteral("-l"),
                                                   QStringLiteral("deu+eng+swe")});
@@ -172,9 +176,7 @@ void addScan(const QString& label, const QString& pdf) {
 }
 
 int pageCountOf(const QString& pdf) {
-    QFile file(pdf);
-    file.open(QIODevice::ReadOnly);
-    const std::optional<PdfDocument> document = PdfDocument::open(file.readAll());
+    const std::optional<PdfDocument> document = openedPdf(pdf);
     return document ? document->pageCount() : 0;
 }
 }
@@ -195,12 +197,10 @@ int main(int argc, char** argv) {
         addScan(QFileInfo(pdf).fileName() + QStringLiteral(" (%1 p.)").arg(pageCountOf(pdf)), pdf);
     }
     for (Comparison& comparison : comparisons) {
-        // An even number: each goes first equally often.
-        const int rounds = comparison.peerName == QLatin1String("pdftotext") ? 10 : 4;
         benchmark::RegisterBenchmark(comparison.label.toUtf8().constData(),
                                      [&comparison](benchmark::State& state) { alternate(state, comparison); })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(rounds)
+            ->Iterations(comparison.rounds)
             ->UseRealTime();
     }
     benchmark::RunSpecifiedBenchmarks();

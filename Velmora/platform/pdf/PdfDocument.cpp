@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <lcms2.h>
 #include <poppler-qt6.h>

@@ -11,6 +11,7 @@
 #include "ui/TextView.h"
 #include "ui/chat/MessageRow.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,27 +72,40 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
-    connect(m_scroll, &QVariantAnimation::finished, this, [this] { m_following = false; });
-    // Rows settle their height in steps (text wraps once it knows its width): while the
-    // list follows a change, each new height moves the target along.
+    connect(m_scroll, &QVariantAnimation::finished, this, [this] {
+        m_following = false;
+        scheduleBuild();
+    });
+    // Rows settle their height in steps (text wraps once it knows its width, an unbuilt row
+    // gets its real height): while the list follows a change, each new height moves the
+    // target along; else the row at the top of the view keeps its place.
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         if (m_following)
             scrollToEnd();
+        else
+            keepAnchor();
+        scheduleBuild();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        captureAnchor();
+        scheduleBuild();
     });
 
     // A snapshot touches its own row only; every other change brings all rows in line.
     connect(&m_model, &ChatModel::messageUpdated, this, &MessageList::syncRow);
+    // Whether the list goes to the end is settled first: the rows are built for where it goes.
     connect(&m_model, &ChatModel::messagesChanged, this, [this] {
+        followConversation();
         if (!std::exchange(m_rowSynced, false))
             syncRows();
     });
-    connect(&m_model, &ChatModel::messagesChanged, this, &MessageList::followConversation);
     connect(&m_model, &ChatModel::contextStatusChanged, this, &MessageList::syncStatusLine);
     connect(&m_model, &ChatModel::errorChanged, this, &MessageList::syncErrorLine);
     // Rows take the theme's colours when they are built: a new theme builds them anew.
     connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, [this] {
         qDeleteAll(m_rows);
         m_rows.clear();
+        m_ordered.clear();
         syncRows();
     });
     syncRows();
@@ -100,15 +114,6 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     // Only later changes scroll: coming back to a long chat keeps its place.
     m_lastText = lastText(m_model);
     m_count = m_model.messages().size();
-}
-
-QList<MessageRow*> MessageList::rows() const {
-    QList<MessageRow*> ordered;
-    for (const ChatMessage& message : m_model.messages()) {
-        if (MessageRow* found = m_rows.value(message.id()))
-            ordered.append(found);
-    }
-    return ordered;
 }
 
 QString MessageList::errorText() const {
@@ -172,12 +177,16 @@ void MessageList::syncRow(const QUuid& messageID) {
 
 void MessageList::syncRows() {
     QHash<QUuid, MessageRow*> kept;
+    QList<MessageRow*> ordered;
     for (const ChatMessage& message : m_model.messages()) {
         MessageRow* existing = m_rows.take(message.id());
         if (existing) {
             existing->setMessage(message);
         } else {
-            existing = new MessageRow(message, widget());
+            existing = new MessageRow(message, widget(), MessageRow::Build::later);
+            // Shown before it is placed: shown by the layout later, each row would lay out
+            // all rows placed before it again.
+            existing->show();
             connect(existing, &MessageRow::openFileRequested, this, [](const GeneratedFile& file) { Exporter::open(file); });
             connect(existing, &MessageRow::saveFileRequested, this, &MessageList::saveFileRequested);
             connect(existing, &MessageRow::mailFileRequested, this, [this](const GeneratedFile& file) { mailFile(file); });
@@ -189,10 +198,16 @@ void MessageList::syncRows() {
             });
         }
         kept.insert(message.id(), existing);
+        ordered.append(existing);
     }
     qDeleteAll(m_rows);  // messages that are gone
     m_rows = kept;
+    m_ordered = ordered;
     placeRowsInOrder();
+    // The newest message is where the list goes and where an answer streams in.
+    if (!m_ordered.isEmpty())
+        m_ordered.last()->build();
+    buildRowsNearView();
 }
 
 // A format that needs what the answer lacks gives no file, and then nothing happens.
@@ -216,13 +231,12 @@ QCoro::Task<> MessageList::mailFile(GeneratedFile file) {
 
 // Rows sit between the status line and the error line, in conversation order.
 void MessageList::placeRowsInOrder() {
-    const QList<MessageRow*> ordered = rows();
-    for (qsizetype i = 0; i < ordered.size(); ++i) {
+    for (qsizetype i = 0; i < m_ordered.size(); ++i) {
         const int position = int(i) + 1;
-        if (m_layout->indexOf(ordered.at(i)) == position)
+        if (m_layout->indexOf(m_ordered.at(i)) == position)
             continue;
-        m_layout->removeWidget(ordered.at(i));
-        m_layout->insertWidget(position, ordered.at(i));
+        m_layout->removeWidget(m_ordered.at(i));
+        m_layout->insertWidget(position, m_ordered.at(i));
     }
 }
 
@@ -259,19 +273,90 @@ void MessageList::startFollowing() {
 QWidget* MessageList::lastShown() const {
     if (!m_errorLine->isHidden())
         return m_errorLine;
-    return m_model.messages().isEmpty() ? nullptr : m_rows.value(m_model.messages().last().id());
+    return m_ordered.isEmpty() ? nullptr : m_ordered.last();
 }
 
+// The scroll position that shows the newest thing at the bottom of the view.
+int MessageList::endTarget() const {
+    const int bottom = lastShown()->geometry().bottom() + m_layout->spacing();
+    return std::clamp(bottom - viewport()->height(), 0, verticalScrollBar()->maximum());
+}
+
+// A long way is not scrolled through, which would build every row on it: the scroll starts
+// one view away from its end.
 void MessageList::scrollToEnd() {
-    QWidget* last = lastShown();
-    if (!last) {
+    if (!lastShown()) {
         m_following = false;
         return;
     }
-    const int bottom = last->geometry().bottom() + m_layout->spacing();
-    const int target = std::clamp(bottom - viewport()->height(), 0, verticalScrollBar()->maximum());
+    const int target = endTarget();
+    const int reach = viewport()->height();
     m_scroll->stop();
-    m_scroll->setStartValue(verticalScrollBar()->value());
+    m_scroll->setStartValue(std::clamp(verticalScrollBar()->value(), target - reach, target + reach));
     m_scroll->setEndValue(target);
     m_scroll->start();
+}
+
+void MessageList::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    scheduleBuild();
+}
+
+void MessageList::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    scheduleBuild();
+}
+
+// Queued as an event, it runs before the next paint, so the view never shows an unbuilt row.
+void MessageList::scheduleBuild() {
+    if (std::exchange(m_buildPending, true))
+        return;
+    QMetaObject::invokeMethod(this, &MessageList::buildRowsNearView, Qt::QueuedConnection);
+}
+
+// Builds the rows within a view's height above and below the view, or of the view the
+// list is scrolling to.
+void MessageList::buildRowsNearView() {
+    m_buildPending = false;
+    if (!isVisible())
+        return;
+    settleRowPlaces();
+    const int reach = viewport()->height();
+    const int bottom = viewTop() + 2 * reach;
+    for (qsizetype i = firstRowReaching(viewTop() - reach); i < m_ordered.size() && m_ordered.at(i)->y() <= bottom; ++i)
+        m_ordered.at(i)->build();
+}
+
+// Lays out the rows now rather than on later turns of the event loop: the estimated height
+// of an unbuilt row is known at once.
+void MessageList::settleRowPlaces() {
+    m_layout->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+}
+
+int MessageList::viewTop() const {
+    return m_following && lastShown() ? endTarget() : verticalScrollBar()->value();
+}
+
+// The index of the first row whose bottom is at or below y; the rows lie in order.
+qsizetype MessageList::firstRowReaching(int y) const {
+    const auto found = std::partition_point(m_ordered.begin(), m_ordered.end(),
+                                            [y](const MessageRow* row) { return row->geometry().bottom() < y; });
+    return found - m_ordered.begin();
+}
+
+void MessageList::captureAnchor() {
+    const int top = verticalScrollBar()->value();
+    const qsizetype index = firstRowReaching(top);
+    if (index < m_ordered.size())
+        m_anchor = Anchor{m_ordered.at(index)->messageID(), m_ordered.at(index)->y() - top};
+    else
+        m_anchor.reset();
+}
+
+void MessageList::keepAnchor() {
+    const MessageRow* row = m_anchor ? m_rows.value(m_anchor->messageID) : nullptr;
+    if (row)
+        verticalScrollBar()->setValue(row->y() - m_anchor->offset);
 }

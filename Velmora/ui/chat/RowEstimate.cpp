@@ -12,7 +12,9 @@ namespace {
 constexpr int bubblePadding = 12;        // above and below the text
 constexpr int bubbleSides = 16;          // left and right of the text
 constexpr int workingPadding = 10;       // above and below the status of a working message
-constexpr int chipPadding = 8;           // above and below the text of a chip
+constexpr int chipPadding = 8;           // above and below the text of a file chip
+constexpr int chipButtonRoom = 10;       // a file chip's buttons are taller than its text
+constexpr int suggestionPadding = 6;     // above and below the core-knowledge suggestion
 constexpr int headerButtonRoom = 8;      // the read-aloud and export buttons round their icon
 constexpr int tablePadding = 12;
 constexpr int tableRowSpacing = 6;
@@ -43,9 +45,9 @@ QList<int> otherParts(const ChatMessage& message) {
     for (qsizetype i = 0; i < message.imageData.size(); ++i)
         parts.append(GeneratedImageView::largest + imageShareLine);
     if (!message.files.isEmpty())
-        parts.append(int(message.files.size()) * (lineHeight(Look::TextStyle::callout) + 2 * chipPadding));
+        parts.append(int(message.files.size()) * (lineHeight(Look::TextStyle::callout) + 2 * chipPadding + chipButtonRoom));
     if (!message.coreSuggestions.isEmpty())
-        parts.append(2 * lineHeight(Look::TextStyle::caption) + 2 * chipPadding);
+        parts.append(lineHeight(Look::TextStyle::caption) + 2 * suggestionPadding);
     if (!message.isUser() && !message.tools.isEmpty())
         parts.append(int(message.tools.size()) * (lineHeight(Look::TextStyle::caption2) + 2));
     if (message.note)

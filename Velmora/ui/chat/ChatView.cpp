@@ -24,7 +24,6 @@
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QTimer>
-#include <qcoro/qcorotimer.h>
 #include <QVBoxLayout>
 
 namespace {
@@ -219,14 +218,11 @@ QCoro::Task<> ChatView::handleInbox(AppInbox::Item item) {
         break;
     case AppInbox::Action::ask:
         break;
-    case AppInbox::Action::scan: {
-        // The menu opens a moment after the window came to the front.
-        auto pause = QCoro::sleepFor(scanMenuDelay);
-        co_await pause;
-        if (self)
-            m_inputBar->showScanMenu();
+    case AppInbox::Action::scan:
+        // The menu opens a moment after the window came to the front. A timer owned by the
+        // bar, not a suspended wait, so nothing is left behind when the view goes first.
+        QTimer::singleShot(scanMenuDelay, m_inputBar, &InputBar::showScanMenu);
         co_return;
-    }
     case AppInbox::Action::translator:
         co_return;
     }

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,9 +87,10 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
             keepAnchor();
         scheduleBuild();
     });
+    // At once: a paint may come before anything queued, and must find the rows built.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         captureAnchor();
-        scheduleBuild();
+        buildRowsNearView();
     });
 
     // A snapshot touches its own row only; every other change brings all rows in line.
@@ -302,12 +304,19 @@ void MessageList::resizeEvent(QResizeEvent* event) {
     scheduleBuild();
 }
 
+// When the rows have moved, the list takes its new height and puts the row at the top of
+// the view back at once, not on a later turn of the event loop, which could paint between.
+bool MessageList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        settleRowPlaces();
+    return QScrollArea::eventFilter(watched, event);
+}
+
 void MessageList::showEvent(QShowEvent* event) {
     QScrollArea::showEvent(event);
     scheduleBuild();
 }
 
-// Queued as an event, it runs before the next paint, so the view never shows an unbuilt row.
 void MessageList::scheduleBuild() {
     if (std::exchange(m_buildPending, true))
         return;
@@ -320,6 +329,12 @@ void MessageList::buildRowsNearView() {
     m_buildPending = false;
     if (!isVisible())
         return;
+    // Settling the rows scrolls, which comes back here: the pass runs again afterwards.
+    if (m_building) {
+        scheduleBuild();
+        return;
+    }
+    const QScopedValueRollback building(m_building, true);
     settleRowPlaces();
     const int reach = viewport()->height();
     const int bottom = viewTop() + 2 * reach;
@@ -346,10 +361,11 @@ qsizetype MessageList::firstRowReaching(int y) const {
     return found - m_ordered.begin();
 }
 
+// At the very top the list stays at the top, also when the status line comes or goes.
 void MessageList::captureAnchor() {
     const int top = verticalScrollBar()->value();
     const qsizetype index = firstRowReaching(top);
-    if (index < m_ordered.size())
+    if (top > 0 && index < m_ordered.size())
         m_anchor = Anchor{m_ordered.at(index)->messageID(), m_ordered.at(index)->y() - top};
     else
         m_anchor.reset();

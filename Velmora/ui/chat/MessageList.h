@@ -38,6 +38,7 @@ signals:
     void saveFileRequested(const GeneratedFile& file);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -86,6 +87,7 @@ private:
     bool m_following = false;  // a change is being scrolled to
     bool m_rowSynced = false;  // the coming messagesChanged is a row's own, already shown
     bool m_buildPending = false;
+    bool m_building = false;
     std::optional<Anchor> m_anchor;
     QVariantAnimation* m_scroll;
 };

@@ -257,9 +257,10 @@ TEST_F(OpenedLongChat, ScrollingUpShowsTheOlderMessagesAndTheViewStaysInPlace) {
     for (int value = list.verticalScrollBar()->value(); value > 0;) {
         value = std::max(0, value - 250);
         const auto [topID, offset] = scrollTo(value);
-        QTest::qWait(30);
-        // Rows above the view got their real height, and the view moved with them.
-        EXPECT_EQ(offsetInView(topID), offset) << "scrolled to " << value;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !textsInView(list, model).shown.contains(QStringLiteral("<unbuilt>")); }, 1000));
+        // Rows above the view get their real height, and the view moves with them.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return offsetInView(topID) == offset; }, 1000))
+            << "scrolled to " << value << ": " << offsetInView(topID) << " instead of " << offset;
         const ShownTexts texts = textsInView(list, model);
         ASSERT_EQ(texts.shown, texts.expected) << "scrolled to " << value;
         value = list.verticalScrollBar()->value();

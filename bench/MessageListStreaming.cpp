@@ -63,9 +63,8 @@ void snapshot(benchmark::State& state) {
 BENCHMARK(snapshot)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // Opening a saved chat: from handing the messages to the shown list until its last row is
-// built and sits at the bottom of the view, the scroll to the end finished. The goal is
-// under 0.5 s at 500 messages.
-// Before the list is laid out for the new rows, they are squeezed into the old height.
+// built, laid out and at the bottom of the view (the scroll's animation of 0.2 s included).
+// The goal is under 0.5 s at 500 messages.
 bool lastRowInPlace(const MessageList& list) {
     const QList<MessageRow*> rows = list.rows();
     const QWidget* content = list.widget();

@@ -87,9 +87,11 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
             keepAnchor();
         scheduleBuild();
     });
-    // At once: a paint may come before anything queued, and must find the rows built.
+    // Rows are built at once: a paint may come before anything queued. Where the list puts
+    // itself while it settles the rows is no new place to keep.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        captureAnchor();
+        if (!m_building)
+            captureAnchor();
         buildRowsNearView();
     });
 
@@ -338,16 +340,25 @@ void MessageList::buildRowsNearView() {
     settleRowPlaces();
     const int reach = viewport()->height();
     const int bottom = viewTop() + 2 * reach;
-    for (qsizetype i = firstRowReaching(viewTop() - reach); i < m_ordered.size() && m_ordered.at(i)->y() <= bottom; ++i)
+    bool built = false;
+    for (qsizetype i = firstRowReaching(viewTop() - reach); i < m_ordered.size() && m_ordered.at(i)->y() <= bottom; ++i) {
+        built = built || !m_ordered.at(i)->isBuilt();
         m_ordered.at(i)->build();
+    }
+    // A row's first height is known once it is built, and may move the rows below it.
+    if (built)
+        settleRowPlaces();
 }
 
-// Lays out the rows now rather than on later turns of the event loop: the estimated height
-// of an unbuilt row is known at once.
+// Lays out the rows now rather than on later turns of the event loop (the estimated height
+// of an unbuilt row is known at once), and puts the row at the top of the view back: rows
+// above it may have changed their heights without changing the list's.
 void MessageList::settleRowPlaces() {
     m_layout->activate();
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &request);
+    if (!m_following)
+        keepAnchor();
 }
 
 int MessageList::viewTop() const {

@@ -1,5 +1,7 @@
+#include "app/AppTheme.h"
 #include "engine/ChatModel.h"
 #include "support/QtPrinters.h"
+#include "support/StoredTheme.h"
 #include "ui/chat/Bubble.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
@@ -326,4 +328,20 @@ TEST_F(OpenedLongChat, RemovedMessagesTakeTheirRowsAlongBuiltOrNot) {
     model.reset();
     EXPECT_TRUE(list.rows().isEmpty());
     EXPECT_TRUE(list.findChildren<MessageRow*>().isEmpty());
+}
+
+// A new theme makes every row anew, unbuilt but for those near the view: the reader keeps
+// the place and sees the rows there.
+TEST_F(OpenedLongChat, ANewThemeKeepsThePlaceInTheChat) {
+    const ForgetTheme forget;
+    const auto [topID, offset] = scrollTo(list.verticalScrollBar()->maximum() / 2);
+    QTest::qWait(30);
+
+    AppTheme::store(AppTheme::amber);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.row(topID) && offsetInView(topID) == offset; }, 1000))
+        << offsetInView(topID) << " instead of " << offset;
+    const ShownTexts texts = textsInView(list, model);
+    EXPECT_EQ(texts.shown, texts.expected);
+    EXPECT_FALSE(list.rows().first()->isBuilt());
 }

@@ -308,8 +308,9 @@ void MessageList::resizeEvent(QResizeEvent* event) {
 
 // When the rows have moved, the list takes its new height and puts the row at the top of
 // the view back at once, not on a later turn of the event loop, which could paint between.
+// While the list follows the conversation, the end is what it keeps.
 bool MessageList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+    if (watched == widget() && event->type() == QEvent::LayoutRequest && !m_following)
         settleRowPlaces();
     return QScrollArea::eventFilter(watched, event);
 }
@@ -355,8 +356,11 @@ void MessageList::buildRowsNearView() {
 // above it may have changed their heights without changing the list's.
 void MessageList::settleRowPlaces() {
     m_layout->activate();
-    QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(this, &request);
+    const QWidget* content = widget();
+    if (content->height() != std::max(viewport()->height(), content->heightForWidth(content->width()))) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
     if (!m_following)
         keepAnchor();
 }

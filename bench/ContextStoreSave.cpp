@@ -1,43 +1,170 @@
-// Adding a note rewrites the whole memory file; this measures one add with a large store.
+// Every change of the memory rewrites "context.json", and every finished turn rewrites
+// "chats.json". This measures adding one note to a large store (in a running app and as
+// the first change after a start, as a command-line question makes it) and saving a turn
+// into a full chat history. Goal: under 50 ms at 10,000 entries.
+#include "engine/ChatMessage.h"
+#include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
+#include "memory/MemoryFile.h"
+#include "platform/store/AtomicFile.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
 #include <qcoro/qcorotask.h>
+#include <string>
+#include <vector>
 
 namespace {
-void fillStore(ContextStore& store, const ContextWindow& window, int entries) {
+constexpr double goalMs = 50.0;
+
+const ContextWindow bigWindow{QUuid::createUuid(), QStringLiteral("Viel"), 1'000'000, std::nullopt};
+
+// Half archived exchanges, half notes of one window, as a long-used memory holds them.
+void writeStoreFile(const QString& folder, int entries) {
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-400);
     const QString exchange = QStringLiteral("Nutzer: Wie wird das Wetter morgen in Malmö?\nKI: Sonnig, bis 21 Grad, "
                                             "am Abend leichter Wind aus Südwest.");
-    for (int i = 0; i < entries / 2; ++i)
-        store.archive(exchange);
-    QList<std::pair<QString, int>> notes;
-    for (int i = 0; i < entries - entries / 2; ++i)
-        notes.append({QStringLiteral("Der Nutzer mag Tee Nummer %1").arg(i), 9});
-    store.replaceAllNotes(window, notes);
+    MemoryFile::Content content;
+    content.windows = {ContextWindow{QUuid::createUuid(), QStringLiteral("Grundwissen"), ContextStore::coreCapacity, true},
+                       bigWindow};
+    for (int i = 0; i < entries; ++i) {
+        const QDateTime date = start.addSecs(i * 60);
+        if (i % 2 == 0)
+            content.entries.append({QUuid::createUuid(), date, MemoryEntry::Kind::chat, exchange, {}, {}, {}});
+        else
+            content.entries.append({QUuid::createUuid(), date, MemoryEntry::Kind::note,
+                                    QStringLiteral("Der Nutzer mag Tee Nummer %1").arg(i), bigWindow.id, true, 9});
+    }
+    AtomicFile::write(folder + QStringLiteral("/context.json"), MemoryFile::encode(content));
+}
+
+// Medians in ms by benchmark name, printed against the goal at the end.
+std::map<std::string, double>& medians() {
+    static std::map<std::string, double> byName;
+    return byName;
+}
+
+void noteMedian(benchmark::State& state, const std::string& name, std::vector<double> samples) {
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    const double median = samples[samples.size() / 2];
+    state.counters["median_ms"] = median;
+    medians()[name + "/" + std::to_string(state.range(0))] = median;
+}
+
+bool addNote(ContextStore& store) {
+    return QCoro::waitFor(store.addNote(QStringLiteral("Der Nutzer wohnt in Bern"), bigWindow, true));
 }
 
 void addNoteAndSave(benchmark::State& state) {
     QTemporaryDir folder;
+    writeStoreFile(folder.path(), int(state.range(0)));
     ContextStore store(folder.path());
-    const ContextWindow window = *store.createWindow(QStringLiteral("Viel"), 100'000'000);
-    fillStore(store, window, int(state.range(0)));
-
+    addNote(store);  // the first change after the start is measured below
+    std::vector<double> samples;
     for (auto _ : state) {
-        const bool added = QCoro::waitFor(store.addNote(QStringLiteral("Der Nutzer wohnt in Bern"), window, true));
+        QElapsedTimer timer;
+        timer.start();
+        const bool added = addNote(store);
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
         benchmark::DoNotOptimize(added);
     }
     state.counters["entries"] = double(store.entries().size());
+    noteMedian(state, "addNoteAndSave", samples);
+}
+
+void firstNoteAfterStart(benchmark::State& state) {
+    QTemporaryDir folder;
+    writeStoreFile(folder.path(), int(state.range(0)));
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<ContextStore>(folder.path());
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const bool added = addNote(*store);
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(added);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    noteMedian(state, "firstNoteAfterStart", samples);
+}
+
+QList<ChatMessage> conversation(int turns, int chat) {
+    QList<ChatMessage> messages;
+    for (int i = 0; i < turns; ++i) {
+        messages.append(ChatMessage(true, QStringLiteral("Was koche ich heute Abend, Frage %1 in Chat %2?").arg(i).arg(chat)));
+        messages.append(ChatMessage(false, QStringLiteral("Wie wäre es mit Ofengemüse mit Feta und Kräutern, dazu "
+                                                          "ein Joghurt-Dip mit Knoblauch und Zitrone?")));
+    }
+    return messages;
+}
+
+// A full history of chats with ten turns each.
+void fillHistory(const QString& folder, int chats) {
+    ContextStore store(folder);
+    ChatHistory history(folder, store);
+    for (int chat = 0; chat < chats; ++chat)
+        history.save(QUuid::createUuid(), conversation(10, chat), {});
+}
+
+// One more turn of the current chat is saved into a full history, in a running app (the
+// history wrote before) or as the first save after a start.
+void saveChatTurn(benchmark::State& state, bool afterStart) {
+    QTemporaryDir folder;
+    fillHistory(folder.path(), int(state.range(0)));
+    ContextStore store(folder.path());
+    auto history = std::make_unique<ChatHistory>(folder.path(), store);
+    const QUuid current = QUuid::createUuid();
+    QList<ChatMessage> messages = conversation(10, -1);
+    history->save(current, messages, {});
+    std::vector<double> samples;
+    for (auto _ : state) {
+        messages.append(ChatMessage(true, QStringLiteral("Und als Nachtisch?")));
+        messages.append(ChatMessage(false, QStringLiteral("Quarkcreme mit Beeren.")));
+        if (afterStart) {
+            state.PauseTiming();
+            history = std::make_unique<ChatHistory>(folder.path(), store);
+            state.ResumeTiming();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        history->save(current, messages, {});
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    noteMedian(state, afterStart ? "firstChatTurnAfterStart" : "saveChatTurn", samples);
 }
 }
 
 BENCHMARK(addNoteAndSave)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstNoteAfterStart)->Arg(10'000)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveChatTurn, running, false)->Arg(ChatHistory::maxChats)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveChatTurn, afterStart, true)->Arg(ChatHistory::maxChats)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    // No model from the user's folders: the token count falls back to the estimate.
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, home.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("\nmedian ms (goal < %.0f ms at 10000 entries)\n", goalMs);
+    for (const auto& [name, median] : medians()) {
+        const bool judged = name.ends_with("/10000");
+        std::printf("  %-28s %8.2f%s\n", name.c_str(), median,
+                    judged ? (median < goalMs ? "  meets the goal" : "  MISSES the goal") : "");
+    }
     return 0;
 }

@@ -14,7 +14,9 @@ constexpr qsizetype titleLength = 60;
 std::optional<SavedMessage> savedForm(const ChatMessage& message) {
     if (message.working || message.text.isEmpty())
         return std::nullopt;
-    return SavedMessage{message.isUser(), message.text, message.date, message.tools, message.photoIDs,
+    // Kept in UTC, as read from the file: a local time would go through the C library's
+    // time zone rules on every save.
+    return SavedMessage{message.isUser(), message.text, message.date.toUTC(), message.tools, message.photoIDs,
                         message.imageData};
 }
 
@@ -58,7 +60,7 @@ void ChatHistory::load() {
 
 void ChatHistory::write() {
     if (m_file.writable())
-        m_file.write(ChatsFile::encode(m_chats));
+        m_file.write(m_encodedChats.array(m_chats));
 }
 
 void ChatHistory::save(const QUuid& id, const QList<ChatMessage>& messages, const QSet<QUuid>& contextIDs) {
@@ -138,7 +140,7 @@ void ChatHistory::adoptOrphanContexts() {
         if (listed.contains(window.id))
             continue;
         const QDateTime newest = newestNoteDate(m_store.notes(window));
-        m_chats.append(SavedChat{QUuid::createUuid(), window.name, newest.isValid() ? newest : m_clock(), {}, {window.id}});
+        m_chats.append(SavedChat{QUuid::createUuid(), window.name, newest.isValid() ? newest : m_clock().toUTC(), {}, {window.id}});
         adopted = true;
     }
     if (!adopted)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "memory/ChatsFile.h"
 #include "memory/Clock.h"
 #include "memory/ContextWindow.h"
 #include "memory/GuardedFile.h"
 #include "memory/SavedChat.h"
+#include "platform/store/EncodedRecords.h"
 
 #include <QList>
 #include <QObject>
@@ -61,4 +63,6 @@ private:
     Clock m_clock;
     GuardedFile m_file;
     QList<SavedChat> m_chats;
+    // Only the chat that changed is encoded again when the history is written.
+    EncodedRecords<SavedChat> m_encodedChats{ChatsFile::encodeChat};
 };

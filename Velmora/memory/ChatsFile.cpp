@@ -1,7 +1,9 @@
 #include "memory/ChatsFile.h"
 
+#include "platform/store/CompactJsonObject.h"
 #include "platform/store/JsonCoding.h"
 
+using namespace Qt::StringLiterals;
 using JsonCoding::required;
 
 namespace {
@@ -14,12 +16,45 @@ QJsonObject encodeMessage(const SavedMessage& message) {
             {QStringLiteral("imageData"), JsonCoding::encodeList(message.imageData, JsonCoding::encodeData)}};
 }
 
-QJsonObject encodeChat(const SavedChat& chat) {
+QJsonObject chatObject(const SavedChat& chat) {
     return {{QStringLiteral("id"), JsonCoding::encodeUuid(chat.id)},
             {QStringLiteral("title"), chat.title},
             {QStringLiteral("date"), JsonCoding::encodeDate(chat.date)},
             {QStringLiteral("messages"), JsonCoding::encodeList(chat.messages, encodeMessage)},
             {QStringLiteral("contextIDs"), JsonCoding::encodeList(chat.contextIDs, JsonCoding::encodeUuid)}};
+}
+
+QString same(const QString& text) {
+    return text;
+}
+
+template <typename T, typename Text>
+QByteArray stringArray(const QList<T>& items, Text text) {
+    QByteArray out("[");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        CompactJsonObject::appendString(out, text(items[i]));
+    }
+    return out + ']';
+}
+
+QByteArray messageArray(const QList<SavedMessage>& messages) {
+    QByteArray out("[");
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const SavedMessage& message = messages[i];
+        if (i > 0)
+            out += ',';
+        out += CompactJsonObject()
+                   .addNumber("date"_L1, JsonCoding::encodeDate(message.date))
+                   .addRaw("imageData"_L1, stringArray(message.imageData, JsonCoding::encodeData))
+                   .addBool("isUser"_L1, message.isUser)
+                   .addRaw("photoIDs"_L1, stringArray(message.photoIDs, same))
+                   .addString("text"_L1, message.text)
+                   .addRaw("tools"_L1, stringArray(message.tools, same))
+                   .text();
+    }
+    return out + ']';
 }
 
 std::optional<SavedMessage> decodeMessage(const QJsonValue& value) {
@@ -58,7 +93,19 @@ std::optional<SavedChat> decodeChat(const QJsonValue& value) {
 namespace ChatsFile {
 
 QByteArray encode(const QList<SavedChat>& chats) {
-    return JsonCoding::compact(JsonCoding::encodeList(chats, encodeChat));
+    return JsonCoding::compact(JsonCoding::encodeList(chats, chatObject));
+}
+
+// Written directly rather than through QJsonObject, which costs several times as much;
+// the keys stand in QJsonObject's order, so the bytes equal those of encode().
+QByteArray encodeChat(const SavedChat& chat) {
+    return CompactJsonObject()
+        .addRaw("contextIDs"_L1, stringArray(chat.contextIDs, JsonCoding::encodeUuid))
+        .addNumber("date"_L1, JsonCoding::encodeDate(chat.date))
+        .addString("id"_L1, JsonCoding::encodeUuid(chat.id))
+        .addRaw("messages"_L1, messageArray(chat.messages))
+        .addString("title"_L1, chat.title)
+        .text();
 }
 
 std::optional<QList<SavedChat>> decode(const QByteArray& bytes) {

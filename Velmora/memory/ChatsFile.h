@@ -10,5 +10,7 @@
 // record rejects the whole file.
 namespace ChatsFile {
 QByteArray encode(const QList<SavedChat>& chats);
+// One chat as it stands in the array; the history writes the array from these.
+QByteArray encodeChat(const SavedChat& chat);
 std::optional<QList<SavedChat>> decode(const QByteArray& bytes);
 }

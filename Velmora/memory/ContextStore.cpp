@@ -134,7 +134,7 @@ void ContextStore::save() {
     QByteArray written;
     const bool saved = m_file.update([&](const FileRead& current) {
         takeInChangesOnDisk(current);
-        written = MemoryFile::encode({m_windows, m_entries});
+        written = m_writer.encode({m_windows, m_entries});
         return std::optional<QByteArray>(written);
     });
     if (!saved)
@@ -384,7 +384,7 @@ void ContextStore::archive(const QString& exchange) {
     const QString text = trimmed(exchange);
     if (text.isEmpty())
         return;
-    m_entries.append(MemoryEntry{QUuid::createUuid(), m_clock(), MemoryEntry::Kind::chat, text,
+    m_entries.append(MemoryEntry{QUuid::createUuid(), now(), MemoryEntry::Kind::chat, text,
                                  std::nullopt, std::nullopt, std::nullopt});
     notifyEntries(true);
     save();
@@ -462,8 +462,14 @@ std::optional<qsizetype> ContextStore::indexOfEntry(const QUuid& id) const {
 }
 
 MemoryEntry ContextStore::makeNote(const QString& text, const QUuid& windowID, bool automatic, int tokens) const {
-    return MemoryEntry{QUuid::createUuid(), m_clock(), MemoryEntry::Kind::note, text, windowID,
+    return MemoryEntry{QUuid::createUuid(), now(), MemoryEntry::Kind::note, text, windowID,
                        automatic ? std::optional<bool>(true) : std::nullopt, tokens};
+}
+
+QDateTime ContextStore::now() const {
+    // Kept in UTC: a local time would go through the C library's time zone rules on every
+    // save and every comparison with the dates read from the file.
+    return m_clock().toUTC();
 }
 
 void ContextStore::notifyWindows(bool changed) {

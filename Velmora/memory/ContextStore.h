@@ -5,6 +5,7 @@
 #include "memory/GuardedFile.h"
 #include "memory/MemoryEntry.h"
 #include "memory/MemoryFile.h"
+#include "memory/MemoryFileWriter.h"
 #include "memory/Zeitraum.h"
 
 #include <QByteArray>
@@ -112,6 +113,7 @@ private:
     QString backupPath() const;
 
     std::optional<qsizetype> indexOfEntry(const QUuid& id) const;
+    QDateTime now() const;
     MemoryEntry makeNote(const QString& text, const QUuid& windowID, bool automatic, int tokens) const;
     void notifyWindows(bool changed);
     void notifyEntries(bool changed);
@@ -124,4 +126,5 @@ private:
     // The file as this store last read or wrote it.
     QByteArray m_onDiskBytes;
     MemoryFile::Content m_onDisk;
+    MemoryFileWriter m_writer;
 };

@@ -12,7 +12,7 @@ struct MemoryEntry {
     enum class Kind { note, chat };
 
     QUuid id = QUuid::createUuid();
-    QDateTime date = QDateTime::currentDateTime();
+    QDateTime date = QDateTime::currentDateTimeUtc();
     Kind kind = Kind::note;
     QString text;
     std::optional<QUuid> windowID;    // notes only

@@ -1,9 +1,11 @@
 #include "memory/MemoryFile.h"
 
+#include "platform/store/CompactJsonObject.h"
 #include "platform/store/JsonCoding.h"
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
 using JsonCoding::optionalField;
 using JsonCoding::required;
 
@@ -51,7 +53,7 @@ QJsonValue encodeDate(const QDateTime& date, DateForm form) {
     return JsonCoding::encodeDate(date);
 }
 
-QJsonObject encodeWindow(const ContextWindow& window) {
+QJsonObject windowObject(const ContextWindow& window) {
     QJsonObject object{{QStringLiteral("id"), JsonCoding::encodeUuid(window.id)},
                        {QStringLiteral("name"), window.name},
                        {QStringLiteral("capacity"), window.capacity}};
@@ -60,7 +62,7 @@ QJsonObject encodeWindow(const ContextWindow& window) {
     return object;
 }
 
-QJsonObject encodeEntry(const MemoryEntry& entry, DateForm form) {
+QJsonObject entryObject(const MemoryEntry& entry, DateForm form) {
     QJsonObject object{{QStringLiteral("id"), JsonCoding::encodeUuid(entry.id)},
                        {QStringLiteral("date"), encodeDate(entry.date, form)},
                        {QStringLiteral("kind"), MemoryEntry::toString(entry.kind)},
@@ -75,9 +77,9 @@ QJsonObject encodeEntry(const MemoryEntry& entry, DateForm form) {
 }
 
 QJsonObject encodeContent(const MemoryFile::Content& content, DateForm form) {
-    return {{QStringLiteral("windows"), JsonCoding::encodeList(content.windows, encodeWindow)},
+    return {{QStringLiteral("windows"), JsonCoding::encodeList(content.windows, windowObject)},
             {QStringLiteral("entries"), JsonCoding::encodeList(content.entries, [form](const MemoryEntry& entry) {
-                 return encodeEntry(entry, form);
+                 return entryObject(entry, form);
              })}};
 }
 
@@ -117,6 +119,32 @@ namespace MemoryFile {
 
 QByteArray encode(const Content& content) {
     return JsonCoding::compact(encodeContent(content, DateForm::referenceSeconds));
+}
+
+// Written directly rather than through QJsonObject, which costs several times as much;
+// the keys stand in QJsonObject's order, so the bytes equal those of encode().
+QByteArray encodeWindow(const ContextWindow& window) {
+    CompactJsonObject object;
+    object.addNumber("capacity"_L1, window.capacity);
+    if (window.core)
+        object.addBool("core"_L1, *window.core);
+    object.addString("id"_L1, JsonCoding::encodeUuid(window.id)).addString("name"_L1, window.name);
+    return object.text();
+}
+
+QByteArray encodeEntry(const MemoryEntry& entry) {
+    CompactJsonObject object;
+    if (entry.automatic)
+        object.addBool("auto"_L1, *entry.automatic);
+    object.addNumber("date"_L1, JsonCoding::encodeDate(entry.date))
+        .addString("id"_L1, JsonCoding::encodeUuid(entry.id))
+        .addString("kind"_L1, MemoryEntry::toString(entry.kind))
+        .addString("text"_L1, entry.text);
+    if (entry.tokens)
+        object.addNumber("tokens"_L1, *entry.tokens);
+    if (entry.windowID)
+        object.addString("windowID"_L1, JsonCoding::encodeUuid(*entry.windowID));
+    return object.text();
 }
 
 QByteArray encodeBackup(const Content& content) {

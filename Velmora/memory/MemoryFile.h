@@ -22,7 +22,12 @@ struct Content {
     bool operator==(const Content&) const = default;
 };
 
+// The whole document at once; the store writes through MemoryFileWriter, which keeps
+// the text of every record it wrote before.
 QByteArray encode(const Content& content);
+// One record as it stands in "context.json".
+QByteArray encodeWindow(const ContextWindow& window);
+QByteArray encodeEntry(const MemoryEntry& entry);
 QByteArray encodeBackup(const Content& content);
 std::optional<Content> decode(const QByteArray& bytes, DateForm form);
 std::optional<QList<MemoryEntry>> decodeOldest(const QByteArray& bytes);

@@ -120,6 +120,39 @@ TEST_F(ChatHistoryTest, SavingAChatAgainReplacesItAtTheFront) {
     EXPECT_EQ(history->chats().first().date, now.addSecs(605));
 }
 
+TEST_F(ChatHistoryTest, EveryWriteEqualsThePlainWriterAndKeepsDatesInUtc) {
+    const auto history = openHistory();
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    const ContextWindow window = addWindow(*store, "Reise", 1000);
+    auto expectFileMatchesChats = [&](const char* step) {
+        const QByteArray written = folder.read(chatsFile);
+        EXPECT_EQ(written, ChatsFile::encode(history->chats())) << step;
+        EXPECT_EQ(ChatsFile::decode(written), history->chats()) << step;
+    };
+
+    QList<ChatMessage> conversation = exchange("Er sagte \"Hallo\" \\ und 😀", now);
+    conversation.last().tools = QStringList{"Wetter: Malmö", "Web: \"zitiert\""};
+    conversation.last().photoIDs = QStringList{"7B2C-AF01/L0/001"};
+    conversation.last().imageData = {QByteArray::fromHex("89504e470d0a1a0a")};
+    history->save(first, conversation, {window.id});
+    expectFileMatchesChats("first chat");
+    history->save(second, exchange("Andere", now.addSecs(60)), {});
+    expectFileMatchesChats("second chat");
+    conversation += exchange("Noch eine Frage", now.addSecs(600));
+    history->save(first, conversation, {window.id});
+    expectFileMatchesChats("first chat again");
+    history->deleteChat(second);
+    expectFileMatchesChats("second chat deleted");
+
+    ASSERT_EQ(now.timeSpec(), Qt::TimeZone);
+    const SavedChat saved = history->chats().first();
+    EXPECT_EQ(saved.date.timeSpec(), Qt::UTC);
+    for (const SavedMessage& kept : saved.messages)
+        EXPECT_EQ(kept.date.timeSpec(), Qt::UTC) << kept.text.toStdString();
+    EXPECT_EQ(saved.date, now.addSecs(605));
+}
+
 TEST_F(ChatHistoryTest, TheTwoHundredAndFirstChatPushesOutTheOldestAndLeavesItsWindows) {
     const auto history = openHistory();
     const ContextWindow window = addWindow(*store, "Älteste", 1000);

@@ -45,7 +45,8 @@ double encodeDate(const QDateTime& date) {
 }
 
 QString encodeUuid(const QUuid& id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // QByteArray's upper-casing is plain ASCII, far cheaper than QString's Unicode one.
+    return QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces).toUpper());
 }
 
 QString encodeData(const QByteArray& data) {

@@ -47,6 +47,35 @@ TEST(JsonCodingDates, SurviveTheCompactTextWithTheirMilliseconds) {
     EXPECT_EQ(required(parse(text)->object(), u"date", decodeDate), date);
 }
 
+TEST(JsonCodingDates, RoundTripToTheMillisecondAndComeBackInUtc) {
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime dates[] = {
+        utc(2024, 3, 31, 0, 59, 59, 999),  // the last moment of winter time in Berlin
+        utc(2024, 3, 31, 1, 0, 0, 0),      // its clocks jump from 02:00 to 03:00
+        utc(2024, 10, 27, 0, 30, 0, 250),  // 02:30 summer time in Berlin
+        utc(2024, 10, 27, 1, 30, 0, 250),  // 02:30 again, winter time
+        QDateTime(QDate(2024, 3, 31), QTime(3, 0, 0, 1), berlin),
+        QDateTime(QDate(2024, 7, 1), QTime(23, 59, 59, 999), berlin),
+        utc(1969, 12, 31, 23, 59, 59, 999),
+        utc(1970, 1, 1, 0, 0, 0, 1),
+        utc(1900, 2, 28, 12, 0, 0, 7),
+        utc(1, 1, 1, 0, 0, 0),
+        utc(2000, 12, 31, 23, 59, 59, 999),
+        utc(2001, 1, 1, 0, 0, 0, 1),
+        utc(2038, 1, 19, 3, 14, 8, 500),
+        utc(9999, 12, 31, 23, 59, 59, 999),
+    };
+    for (const QDateTime& date : dates) {
+        const QByteArray text = compact(QJsonObject{{QStringLiteral("date"), encodeDate(date)}});
+        const auto back = required(parse(text)->object(), u"date", decodeDate);
+
+        ASSERT_TRUE(back.has_value()) << text.toStdString();
+        EXPECT_EQ(back->toMSecsSinceEpoch(), date.toMSecsSinceEpoch()) << text.toStdString();
+        EXPECT_EQ(back->timeSpec(), Qt::UTC);
+        EXPECT_EQ(encodeDate(date), encodeDate(date.toUTC())) << text.toStdString();
+    }
+}
+
 TEST(JsonCodingDates, AnythingButANumberIsRejected) {
     for (const QJsonValue& value : {QJsonValue(QStringLiteral("739685600")), QJsonValue(true), QJsonValue(),
                                     QJsonValue(QJsonArray{1.0})}) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "memory/MemoryFile.h"
+#include "platform/store/EncodedRecords.h"
+
+#include <QByteArray>
+
+// Writes "context.json" as MemoryFile::encode() does, but encodes only the windows and
+// entries that changed since its last write; the others keep their text from then.
+class MemoryFileWriter {
+public:
+    QByteArray encode(const MemoryFile::Content& content);
+
+private:
+    EncodedRecords<ContextWindow> m_windows{MemoryFile::encodeWindow};
+    EncodedRecords<MemoryEntry> m_entries{MemoryFile::encodeEntry};
+};

@@ -356,13 +356,19 @@ void MessageList::buildRowsNearView() {
 // above it may have changed their heights without changing the list's.
 void MessageList::settleRowPlaces() {
     m_layout->activate();
-    const QWidget* content = widget();
-    if (content->height() != std::max(viewport()->height(), content->heightForWidth(content->width()))) {
+    if (!heightIsCurrent()) {
         QEvent request(QEvent::LayoutRequest);
         QCoreApplication::sendEvent(this, &request);
     }
     if (!m_following)
         keepAnchor();
+}
+
+// Whether the list is as tall as its rows need; when that is not cheap to tell, it is not.
+bool MessageList::heightIsCurrent() const {
+    const QWidget* content = widget();
+    return content->hasHeightForWidth()
+        && content->height() == std::max(viewport()->height(), content->heightForWidth(content->width()));
 }
 
 int MessageList::viewTop() const {

@@ -67,6 +67,7 @@ private:
     void scheduleBuild();
     void buildRowsNearView();
     void settleRowPlaces();
+    bool heightIsCurrent() const;
     int viewTop() const;
     qsizetype firstRowReaching(int y) const;
     void captureAnchor();

@@ -171,7 +171,8 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::sh
     QString content = layer.text;
     const qsizetype layerLength = Graphemes::count(layer.text);
     if (layerLength < 40 * std::max(layer.pages, 1)) {
-        const QString recognized = co_await ChatAttachment::ocrPDF(data, AttachmentLimits::maxRecognizedPages);
+        QCoro::Task<QString> recognition = ChatAttachment::ocrPDF(data, AttachmentLimits::maxRecognizedPages, progress);
+        const QString recognized = co_await recognition;
         stopWhenCancelled(*progress);
         if (Graphemes::count(recognized) > layerLength) {
             content = recognized;

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
-#include <cmath>
 
 namespace {
 using Kind = ChatAttachment::Kind;
@@ -37,18 +36,11 @@ std::shared_ptr<const PdfDocument> sharedDocument(const QByteArray& data) {
     return opened ? std::make_shared<const PdfDocument>(std::move(*opened)) : nullptr;
 }
 
-// Page n (0-based) with its longer side at the recognition size; null when it cannot be drawn.
-QImage renderedPage(const std::shared_ptr<const PdfDocument>& pdf, int index) {
-    const PdfDocument& document = *pdf;
-    const std::optional<QSizeF> size = document.pageSize(index);
-    if (!size)
-        return {};
-    const double longer = std::max(size->width(), size->height());
-    const double scale = AttachmentLimits::recognitionSide / std::max(longer, 1.0);
-    const QSize pixels(int(std::floor(size->width() * scale)), int(std::floor(size->height() * scale)));
-    if (pixels.isEmpty())
-        return {};
-    return document.render(index, scale, pixels);
+// Page n (0-based) with its longer side at the recognition size, in the shades of grey
+// recognition reads (converted here, while the page before is recognised); null when it
+// cannot be drawn.
+QImage renderedPage(const std::shared_ptr<const PdfDocument>& document, int index) {
+    return document->render(index, AttachmentLimits::recognitionSide).convertToFormat(QImage::Format_Grayscale8);
 }
 }
 
@@ -100,19 +92,29 @@ QCoro::Task<QString> ChatAttachment::recognizeText(QImage image) {
     co_return co_await recognizer->recognize(std::move(image));
 }
 
-QCoro::Task<QString> ChatAttachment::ocrPDF(QByteArray data, int maxPages) {
+QCoro::Task<QString> ChatAttachment::ocrPDF(QByteArray data, int maxPages,
+                                            std::shared_ptr<const LoadProgress> progress) {
     QFuture<std::shared_ptr<const PdfDocument>> opening = QtConcurrent::run(sharedDocument, data);
     const std::shared_ptr<const PdfDocument> document = co_await opening;
     if (!document)
         co_return QString();
+    // Made now, the recogniser sets itself up while the first page renders.
+    const std::shared_ptr<TextRecognizer> recognizer = TextRecognizer::shared()->series();
     const int last = std::max(1, std::min(maxPages, document->pageCount()));
     QStringList blocks;
+    // Each page renders while the one before it is recognised; one rendering at a time.
+    QFuture<QImage> rendering = QtConcurrent::run(renderedPage, document, 0);
     for (int page = 1; page <= last; ++page) {
-        QFuture<QImage> rendering = QtConcurrent::run(renderedPage, document, page - 1);
         const QImage image = co_await rendering;
+        // A page takes seconds: a cancelled load stops here, not after the last page.
+        if (progress && progress->cancelled())
+            break;
+        if (page < last)
+            rendering = QtConcurrent::run(renderedPage, document, page);
         if (image.isNull())
             continue;
-        const QString text = co_await recognizeText(image);
+        QCoro::Task<QString> recognition = recognizer->recognize(image);
+        const QString text = co_await recognition;
         if (!text.isEmpty())
             blocks.append(QStringLiteral("[Seite %1]\n").arg(page) + text);
     }

@@ -50,8 +50,10 @@ struct ChatAttachment {
     // Empty when nothing is recognised.
     static QCoro::Task<QString> recognizeText(QImage image);
     // The recognised text of the first pages, one block per page with text, each headed
-    // "[Seite n]"; empty when the bytes are no PDF or no page gives text.
-    static QCoro::Task<QString> ocrPDF(QByteArray data, int maxPages);
+    // "[Seite n]"; empty when the bytes are no PDF or no page gives text. Once `progress` is
+    // cancelled, no further page is recognised.
+    static QCoro::Task<QString> ocrPDF(QByteArray data, int maxPages,
+                                       std::shared_ptr<const LoadProgress> progress = nullptr);
 
     bool operator==(const ChatAttachment&) const = default;
 };

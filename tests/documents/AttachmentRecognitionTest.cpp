@@ -11,7 +11,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-// Real recognition with Tesseract: slow, so only these three.
+// Real recognition with Tesseract: slow, so only these four.
 namespace {
 const QString fixture = TestEnvironment::fixturePath(QStringLiteral("documents/gruesse.png"));
 const QString expected = QStringLiteral("Grüße aus München\nGröße: 12 Äpfel\nÜbermorgen früh");
@@ -38,6 +38,25 @@ TEST(AttachmentRecognition, ReadsAScannedPdfPage) {
     EXPECT_EQ(attachment.text, QStringLiteral("Eingescanntes PDF mit 1 Seite, Text per Texterkennung gelesen.\n"
                                               "[Seite 1]\n") +
                                    expected);
+}
+
+// The pages of one file share an engine: what it read on one page must not carry over.
+TEST(AttachmentRecognition, ReadsEveryPageOfAScanWithOneEngine) {
+    const QImage page(fixture);
+    ASSERT_FALSE(page.isNull());
+    QImage blank(page.size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const QSizeF size(page.width() * 0.75, page.height() * 0.75);
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("scan.pdf"),
+                 PdfBuilder().addScanPage(page, size).addScanPage(blank, size).addScanPage(page, size).build());
+
+    const ChatAttachment attachment =
+        TestTasks::wait(ChatAttachment::load(QUrl::fromLocalFile(folder.path(QStringLiteral("scan.pdf")))));
+
+    EXPECT_EQ(attachment.text, QStringLiteral("Eingescanntes PDF mit 3 Seiten, Text per Texterkennung gelesen.\n"
+                                              "[Seite 1]\n") +
+                                   expected + QStringLiteral("\n\n[Seite 3]\n") + expected);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "FakeRecognizer.h"
 #include "documents/ChatAttachment.h"
 #include "support/PdfBuilder.h"
+#include "support/ScratchFolder.h"
 #include "support/TestTasks.h"
 
 #include <QPainter>
@@ -13,6 +14,23 @@ QImage marked(QSize size) {
     QPainter(&image).fillRect(QRect(2, 2, 20, 6), Qt::black);
     return image;
 }
+
+// Reads "Text" on every page, and the user cancels the load while the first one is read.
+class CancelledWhileReading final : public TextRecognizer {
+public:
+    explicit CancelledWhileReading(std::shared_ptr<LoadProgress> progress) : m_progress(std::move(progress)) {}
+
+    QCoro::Task<QString> recognize(QImage) override {
+        ++pagesRead;
+        m_progress->cancel();
+        co_return QStringLiteral("Text");
+    }
+
+    int pagesRead = 0;
+
+private:
+    std::shared_ptr<LoadProgress> m_progress;
+};
 }
 
 TEST(ChatAttachmentFlattened, ReducesToTwoThousandPixelsOnWhiteAndNeverEnlarges) {
@@ -55,4 +73,28 @@ TEST(ChatAttachmentOcrPdf, RendersPagesAtTwoThousandPixelsAndSkipsThoseWithoutTe
 
     EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 1)), QStringLiteral("[Seite 1]\nText"));
     EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF("kein PDF", 20)), QString());
+}
+
+TEST(ChatAttachmentOcrPdf, ACancelledLoadRecognisesNoFurtherPage) {
+    const QByteArray pdf = PdfBuilder()
+                               .addScanPage(marked({100, 141}))
+                               .addScanPage(marked({100, 141}))
+                               .addScanPage(marked({100, 141}))
+                               .build();
+    const auto progress = std::make_shared<LoadProgress>();
+    const auto recognizer = std::make_shared<CancelledWhileReading>(progress);
+    TextRecognizer::install(recognizer);
+
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 20, progress)), QStringLiteral("[Seite 1]\nText"));
+    EXPECT_EQ(recognizer->pagesRead, 1);
+
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("scan.pdf"), pdf);
+    const auto loading = std::make_shared<LoadProgress>();
+    const auto cancelling = std::make_shared<CancelledWhileReading>(loading);
+    TextRecognizer::install(cancelling);
+    EXPECT_THROW(TestTasks::wait(ChatAttachment::load(QUrl::fromLocalFile(folder.path(QStringLiteral("scan.pdf"))),
+                                                      loading)),
+                 LoadCancelled);
+    EXPECT_EQ(cancelling->pagesRead, 1);
 }

@@ -2,9 +2,27 @@
 
 #include <QDeadlineTimer>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <lcms2.h>
 #include <poppler-qt6.h>
 
+namespace {
+// Poppler converts images with an embedded colour profile pixel by pixel through an
+// unoptimised transform to the display profile: four fifths of a scanned page's rendering.
+// Against a grey display profile it takes the plain device conversion instead; pages are
+// rendered for text recognition, which needs no calibrated colour.
+void* greyDisplayProfile() {
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), linear);
+    cmsFreeToneCurve(linear);
+    return profile;
+}
+}
+
 PdfDocument::PdfDocument(std::unique_ptr<Poppler::Document> document) : m_document(std::move(document)) {
+    // Poppler owns the profile from here on.
+    m_document->setColorDisplayProfile(greyDisplayProfile());
     m_document->setPaperColor(Qt::white);
     m_document->setRenderHint(Poppler::Document::Antialiasing);
     m_document->setRenderHint(Poppler::Document::TextAntialiasing);
@@ -65,4 +83,13 @@ QImage PdfDocument::render(int index, double scale, QSize pixels) const {
         return {};
     const double dpi = 72.0 * scale;
     return page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
+}
+
+QImage PdfDocument::render(int index, int longerSide) const {
+    const std::optional<QSizeF> size = pageSize(index);
+    if (!size)
+        return {};
+    const double scale = longerSide / std::max({size->width(), size->height(), 1.0});
+    const QSize pixels(int(std::floor(size->width() * scale)), int(std::floor(size->height() * scale)));
+    return render(index, scale, pixels);
 }

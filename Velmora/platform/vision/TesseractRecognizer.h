@@ -4,8 +4,9 @@
 
 #include <QStringList>
 
-// Tesseract's LSTM recogniser with its dictionaries. Every recognition gets an engine of its
-// own; recognitions run one after another on a worker thread of their own.
+// Tesseract's LSTM recogniser with its dictionaries. Every recognition, or every series of
+// them, gets an engine of its own; recognitions run one after another on a worker thread of
+// their own.
 class TesseractRecognizer final : public TextRecognizer {
 public:
     // Tesseract language codes, tried together (the first one leads).
@@ -13,12 +14,12 @@ public:
                                                            QStringLiteral("swe")});
 
     QCoro::Task<QString> recognize(QImage image) override;
+    // Loads one engine at once on the recognition thread and reads every image with it.
+    std::shared_ptr<TextRecognizer> series() override;
 
     // Blocking: recognises on the calling thread.
     QString recognizeNow(const QImage& image) const;
 
 private:
-    static QString recognizeWith(const QImage& image, const QStringList& languages);
-
     QStringList m_languages;
 };

@@ -9,6 +9,10 @@ std::weak_ptr<TextRecognizer>& installedRecognizer() {
 }
 }
 
+std::shared_ptr<TextRecognizer> TextRecognizer::series() {
+    return shared_from_this();
+}
+
 std::shared_ptr<TextRecognizer> TextRecognizer::shared() {
     if (auto installed = installedRecognizer().lock())
         return installed;

@@ -11,10 +11,12 @@
 #include "ui/TextView.h"
 #include "ui/chat/MessageRow.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,27 +73,43 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
-    connect(m_scroll, &QVariantAnimation::finished, this, [this] { m_following = false; });
-    // Rows settle their height in steps (text wraps once it knows its width): while the
-    // list follows a change, each new height moves the target along.
+    connect(m_scroll, &QVariantAnimation::finished, this, [this] {
+        m_following = false;
+        scheduleBuild();
+    });
+    // Rows settle their height in steps (text wraps once it knows its width, an unbuilt row
+    // gets its real height): while the list follows a change, each new height moves the
+    // target along; else the row at the top of the view keeps its place.
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         if (m_following)
             scrollToEnd();
+        else
+            keepAnchor();
+        scheduleBuild();
+    });
+    // Rows are built at once: a paint may come before anything queued. Where the list puts
+    // itself while it settles the rows is no new place to keep.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_building)
+            captureAnchor();
+        buildRowsNearView();
     });
 
     // A snapshot touches its own row only; every other change brings all rows in line.
     connect(&m_model, &ChatModel::messageUpdated, this, &MessageList::syncRow);
+    // Whether the list goes to the end is settled first: the rows are built for where it goes.
     connect(&m_model, &ChatModel::messagesChanged, this, [this] {
+        followConversation();
         if (!std::exchange(m_rowSynced, false))
             syncRows();
     });
-    connect(&m_model, &ChatModel::messagesChanged, this, &MessageList::followConversation);
     connect(&m_model, &ChatModel::contextStatusChanged, this, &MessageList::syncStatusLine);
     connect(&m_model, &ChatModel::errorChanged, this, &MessageList::syncErrorLine);
     // Rows take the theme's colours when they are built: a new theme builds them anew.
     connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, [this] {
         qDeleteAll(m_rows);
         m_rows.clear();
+        m_ordered.clear();
         syncRows();
     });
     syncRows();
@@ -100,15 +118,6 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     // Only later changes scroll: coming back to a long chat keeps its place.
     m_lastText = lastText(m_model);
     m_count = m_model.messages().size();
-}
-
-QList<MessageRow*> MessageList::rows() const {
-    QList<MessageRow*> ordered;
-    for (const ChatMessage& message : m_model.messages()) {
-        if (MessageRow* found = m_rows.value(message.id()))
-            ordered.append(found);
-    }
-    return ordered;
 }
 
 QString MessageList::errorText() const {
@@ -172,12 +181,16 @@ void MessageList::syncRow(const QUuid& messageID) {
 
 void MessageList::syncRows() {
     QHash<QUuid, MessageRow*> kept;
+    QList<MessageRow*> ordered;
     for (const ChatMessage& message : m_model.messages()) {
         MessageRow* existing = m_rows.take(message.id());
         if (existing) {
             existing->setMessage(message);
         } else {
-            existing = new MessageRow(message, widget());
+            existing = new MessageRow(message, widget(), MessageRow::Build::later);
+            // Shown before it is placed: shown by the layout later, each row would lay out
+            // all rows placed before it again.
+            existing->show();
             connect(existing, &MessageRow::openFileRequested, this, [](const GeneratedFile& file) { Exporter::open(file); });
             connect(existing, &MessageRow::saveFileRequested, this, &MessageList::saveFileRequested);
             connect(existing, &MessageRow::mailFileRequested, this, [this](const GeneratedFile& file) { mailFile(file); });
@@ -189,10 +202,16 @@ void MessageList::syncRows() {
             });
         }
         kept.insert(message.id(), existing);
+        ordered.append(existing);
     }
     qDeleteAll(m_rows);  // messages that are gone
     m_rows = kept;
+    m_ordered = ordered;
     placeRowsInOrder();
+    // The newest message is where the list goes and where an answer streams in.
+    if (!m_ordered.isEmpty())
+        m_ordered.last()->build();
+    buildRowsNearView();
 }
 
 // A format that needs what the answer lacks gives no file, and then nothing happens.
@@ -216,13 +235,12 @@ QCoro::Task<> MessageList::mailFile(GeneratedFile file) {
 
 // Rows sit between the status line and the error line, in conversation order.
 void MessageList::placeRowsInOrder() {
-    const QList<MessageRow*> ordered = rows();
-    for (qsizetype i = 0; i < ordered.size(); ++i) {
+    for (qsizetype i = 0; i < m_ordered.size(); ++i) {
         const int position = int(i) + 1;
-        if (m_layout->indexOf(ordered.at(i)) == position)
+        if (m_layout->indexOf(m_ordered.at(i)) == position)
             continue;
-        m_layout->removeWidget(ordered.at(i));
-        m_layout->insertWidget(position, ordered.at(i));
+        m_layout->removeWidget(m_ordered.at(i));
+        m_layout->insertWidget(position, m_ordered.at(i));
     }
 }
 
@@ -259,19 +277,123 @@ void MessageList::startFollowing() {
 QWidget* MessageList::lastShown() const {
     if (!m_errorLine->isHidden())
         return m_errorLine;
-    return m_model.messages().isEmpty() ? nullptr : m_rows.value(m_model.messages().last().id());
+    return m_ordered.isEmpty() ? nullptr : m_ordered.last();
 }
 
+// The scroll position that shows the newest thing at the bottom of the view.
+int MessageList::endTarget() const {
+    const int bottom = lastShown()->geometry().bottom() + m_layout->spacing();
+    return std::clamp(bottom - viewport()->height(), 0, verticalScrollBar()->maximum());
+}
+
+// A long way is not scrolled through, which would build every row on it: the scroll starts
+// one view away from its end.
 void MessageList::scrollToEnd() {
-    QWidget* last = lastShown();
-    if (!last) {
+    if (!lastShown()) {
         m_following = false;
         return;
     }
-    const int bottom = last->geometry().bottom() + m_layout->spacing();
-    const int target = std::clamp(bottom - viewport()->height(), 0, verticalScrollBar()->maximum());
+    const int target = endTarget();
+    const int reach = viewport()->height();
     m_scroll->stop();
-    m_scroll->setStartValue(verticalScrollBar()->value());
+    m_scroll->setStartValue(std::clamp(verticalScrollBar()->value(), target - reach, target + reach));
     m_scroll->setEndValue(target);
     m_scroll->start();
+}
+
+void MessageList::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    scheduleBuild();
+}
+
+// When the rows have moved, the list takes its new height and puts the row at the top of
+// the view back at once, not on a later turn of the event loop, which could paint between.
+// While the list follows the conversation, the end is what it keeps.
+bool MessageList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest && !m_following)
+        settleRowPlaces();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void MessageList::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    scheduleBuild();
+}
+
+void MessageList::scheduleBuild() {
+    if (std::exchange(m_buildPending, true))
+        return;
+    QMetaObject::invokeMethod(this, &MessageList::buildRowsNearView, Qt::QueuedConnection);
+}
+
+// Builds the rows within a view's height above and below the view, or of the view the
+// list is scrolling to.
+void MessageList::buildRowsNearView() {
+    m_buildPending = false;
+    if (!isVisible())
+        return;
+    // Settling the rows scrolls, which comes back here: the pass runs again afterwards.
+    if (m_building) {
+        scheduleBuild();
+        return;
+    }
+    const QScopedValueRollback building(m_building, true);
+    settleRowPlaces();
+    const int reach = viewport()->height();
+    const int bottom = viewTop() + 2 * reach;
+    bool built = false;
+    for (qsizetype i = firstRowReaching(viewTop() - reach); i < m_ordered.size() && m_ordered.at(i)->y() <= bottom; ++i) {
+        built = built || !m_ordered.at(i)->isBuilt();
+        m_ordered.at(i)->build();
+    }
+    // A row's first height is known once it is built, and may move the rows below it.
+    if (built)
+        settleRowPlaces();
+}
+
+// Lays out the rows now rather than on later turns of the event loop (the estimated height
+// of an unbuilt row is known at once), and puts the row at the top of the view back: rows
+// above it may have changed their heights without changing the list's.
+void MessageList::settleRowPlaces() {
+    m_layout->activate();
+    if (!heightIsCurrent()) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
+    if (!m_following)
+        keepAnchor();
+}
+
+// Whether the list is as tall as its rows need; when that is not cheap to tell, it is not.
+bool MessageList::heightIsCurrent() const {
+    const QWidget* content = widget();
+    return content->hasHeightForWidth()
+        && content->height() == std::max(viewport()->height(), content->heightForWidth(content->width()));
+}
+
+int MessageList::viewTop() const {
+    return m_following && lastShown() ? endTarget() : verticalScrollBar()->value();
+}
+
+// The index of the first row whose bottom is at or below y; the rows lie in order.
+qsizetype MessageList::firstRowReaching(int y) const {
+    const auto found = std::partition_point(m_ordered.begin(), m_ordered.end(),
+                                            [y](const MessageRow* row) { return row->geometry().bottom() < y; });
+    return found - m_ordered.begin();
+}
+
+// At the very top the list stays at the top, also when the status line comes or goes.
+void MessageList::captureAnchor() {
+    const int top = verticalScrollBar()->value();
+    const qsizetype index = firstRowReaching(top);
+    if (top > 0 && index < m_ordered.size())
+        m_anchor = Anchor{m_ordered.at(index)->messageID(), m_ordered.at(index)->y() - top};
+    else
+        m_anchor.reset();
+}
+
+void MessageList::keepAnchor() {
+    const MessageRow* row = m_anchor ? m_rows.value(m_anchor->messageID) : nullptr;
+    if (row)
+        verticalScrollBar()->setValue(row->y() - m_anchor->offset);
 }

@@ -17,14 +17,16 @@ class TextView;
 
 // The scrolling middle of the chat: the memory status line, one row per message and the
 // error of the last turn. Rows are kept by message id, so a streaming answer redraws only
-// its own row, and the list follows the conversation as it grows.
+// its own row, and the list follows the conversation as it grows. Only the rows near the
+// visible part and the last row are built; the others hold their place at an estimated
+// height, and the row at the top of the view stays in place while rows above it settle.
 class MessageList : public QScrollArea {
     Q_OBJECT
 public:
     explicit MessageList(ChatModel& model, QWidget* parent = nullptr);
 
     // The rows in conversation order.
-    QList<MessageRow*> rows() const;
+    QList<MessageRow*> rows() const { return m_ordered; }
     MessageRow* row(const QUuid& messageID) const { return m_rows.value(messageID); }
     // The shown error, or empty when the line is hidden.
     QString errorText() const;
@@ -35,7 +37,19 @@ public:
 signals:
     void saveFileRequested(const GeneratedFile& file);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The message whose row is at the top of the view, and how far below the view's top
+    // that row begins.
+    struct Anchor {
+        QUuid messageID;
+        int offset;
+    };
+
     QWidget* makeStatusLine();
     QWidget* makeErrorLine();
     void syncRow(const QUuid& messageID);
@@ -48,7 +62,16 @@ private:
     void followConversation();
     void startFollowing();
     QWidget* lastShown() const;
+    int endTarget() const;
     void scrollToEnd();
+    void scheduleBuild();
+    void buildRowsNearView();
+    void settleRowPlaces();
+    bool heightIsCurrent() const;
+    int viewTop() const;
+    qsizetype firstRowReaching(int y) const;
+    void captureAnchor();
+    void keepAnchor();
     void syncEmptyState();
 
     ChatModel& m_model;
@@ -59,9 +82,13 @@ private:
     TextView* m_errorText;
     QWidget* m_emptyState = nullptr;
     QHash<QUuid, MessageRow*> m_rows;
+    QList<MessageRow*> m_ordered;  // the rows of m_rows in conversation order
     std::optional<QString> m_lastText;
     qsizetype m_count = 0;
     bool m_following = false;  // a change is being scrolled to
     bool m_rowSynced = false;  // the coming messagesChanged is a row's own, already shown
+    bool m_buildPending = false;
+    bool m_building = false;
+    std::optional<Anchor> m_anchor;
     QVariantAnimation* m_scroll;
 };

@@ -17,6 +17,7 @@
 #include "ui/chat/GeneratedImageView.h"
 #include "ui/chat/LinkChip.h"
 #include "ui/chat/PhotoGrid.h"
+#include "ui/chat/RowEstimate.h"
 #include "ui/chat/TableTile.h"
 #include "ui/chat/ToolChip.h"
 
@@ -39,8 +40,6 @@ const Regex& markdownLink() {
     return pattern;
 }
 constexpr qsizetype maxLinks = 4;
-constexpr int sideRoom = 60;
-constexpr int avatarSize = 30;
 
 struct Phrase {
     const char16_t* de;
@@ -290,11 +289,19 @@ void clear(QLayout* layout) {
 
 }
 
-MessageRow::MessageRow(const ChatMessage& message, QWidget* parent)
+MessageRow::MessageRow(const ChatMessage& message, QWidget* parent, Build build)
     : QWidget(parent), m_id(message.id()), m_isUser(message.isUser()), m_shown(message) {
-    auto* row = Layouts::row(this, 8);
+    if (build == Build::now)
+        this->build();
+    connect(&Speaker::shared(), &Speaker::speakingIDChanged, this, &MessageRow::syncReadAloud);
+}
+
+void MessageRow::build() {
+    if (isBuilt())
+        return;
+    auto* row = Layouts::row(this, avatarSpacing);
     auto* column = new QWidget(this);
-    m_column = Layouts::column(column, 4);
+    m_column = Layouts::column(column, columnSpacing);
 
     auto* avatar = new Avatar(m_isUser, avatarSize, this);
     if (m_isUser) {
@@ -306,15 +313,40 @@ MessageRow::MessageRow(const ChatMessage& message, QWidget* parent)
         row->addWidget(column, 1);
         row->addSpacing(sideRoom);
     }
-    rebuild(message);
-    connect(&Speaker::shared(), &Speaker::speakingIDChanged, this, &MessageRow::syncReadAloud);
+    rebuild(m_shown);
+    // In a shown list they would only show on the next turn of the event loop, and the
+    // row's first height would leave them out.
+    avatar->show();
+    column->show();
+    updateGeometry();
+}
+
+bool MessageRow::hasHeightForWidth() const {
+    return isBuilt() ? QWidget::hasHeightForWidth() : true;
+}
+
+int MessageRow::heightForWidth(int width) const {
+    if (isBuilt())
+        return QWidget::heightForWidth(width);
+    if (!m_estimate)
+        m_estimate.emplace(m_shown, font());
+    return m_estimate->height(width);
+}
+
+QSize MessageRow::sizeHint() const {
+    return isBuilt() ? QWidget::sizeHint() : QSize(0, heightForWidth(width()));
 }
 
 void MessageRow::setMessage(const ChatMessage& message) {
     if (sameContent(message, m_shown))
         return;
     m_shown = message;
-    rebuild(message);
+    if (isBuilt()) {
+        rebuild(message);
+        return;
+    }
+    m_estimate.reset();
+    updateGeometry();
 }
 
 void MessageRow::rebuild(const ChatMessage& message) {

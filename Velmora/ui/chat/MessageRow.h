@@ -2,6 +2,7 @@
 
 #include "documents/GeneratedFile.h"
 #include "engine/ChatMessage.h"
+#include "ui/chat/RowEstimate.h"
 
 #include <QList>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 class QToolButton;
@@ -16,7 +18,9 @@ class QVBoxLayout;
 
 // One message of the chat: the author's avatar beside a column of the header line, the
 // attachment labels, the bubble and whatever the answer carries besides text (table,
-// images, files, links, tool chips, note). User messages lean right, answers left.
+// images, files, links, tool chips, note). User messages lean right, answers left. A row of
+// a long chat may be made unbuilt: it then only holds its place at an estimated height
+// until the list builds it, when it comes near the visible part.
 class MessageRow : public QWidget {
     Q_OBJECT
 public:
@@ -27,9 +31,21 @@ public:
         bool operator==(const Link&) const = default;
     };
 
-    explicit MessageRow(const ChatMessage& message, QWidget* parent = nullptr);
+    enum class Build { now, later };
+    static constexpr int avatarSize = 30;
+    static constexpr int avatarSpacing = 8;
+    static constexpr int sideRoom = 60;  // kept free on the far side of the bubble
+    static constexpr int columnSpacing = 4;
+
+    explicit MessageRow(const ChatMessage& message, QWidget* parent = nullptr, Build build = Build::now);
 
     QUuid messageID() const { return m_id; }
+    bool isBuilt() const { return m_column != nullptr; }
+    // Makes the row's widgets; a built row stays built.
+    void build();
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
     // The read-aloud button of a finished answer with text; null otherwise.
     QToolButton* readAloudButton() const;
     // Shows the message's current state (the same message, grown or finished).
@@ -82,6 +98,7 @@ private:
     QUuid m_id;
     bool m_isUser;
     ChatMessage m_shown;
-    QVBoxLayout* m_column;
+    QVBoxLayout* m_column = nullptr;
     QPointer<QToolButton> m_readAloud;
+    mutable std::optional<RowEstimate> m_estimate;  // made when the unbuilt row is first measured
 };

@@ -1,8 +1,9 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
 // (scripts/screenshots). Usage: velmora-screens
-// empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|translator|memory|
-// picker|splash [--dark] [--theme NAME] [--at MS]
-// ("splash" holds the splash at MS milliseconds after its start, 1600 by default).
+// empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|long|translator|
+// memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top]
+// ("splash" holds the splash at MS milliseconds after its start, 1600 by default; "long"
+// opens a chat of 500 messages, and with --top scrolls it to its beginning).
 #include "app/AppTheme.h"
 #include "app/RootView.h"
 #include "app/SplashView.h"
@@ -21,6 +22,7 @@
 #include "ui/ThemePicker.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatView.h"
+#include "ui/chat/MessageList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +30,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -212,6 +215,34 @@ void failWithoutModel(ChatModel& model) {
         GenerationError(GenerationError::Kind::assetsUnavailable, QStringLiteral("no model file"))));
 }
 
+// A saved chat of 500 messages, opened once the window shows: the list lands at its end.
+QList<ChatMessage> longChat() {
+    const QStringList questions{QStringLiteral("What is the weather in Malmö tomorrow?"),
+                                QStringLiteral("Add milk to my shopping list"),
+                                QStringLiteral("How far is it to Lund by bike?"),
+                                QStringLiteral("Summarise the rental agreement")};
+    const QStringList answers{
+        QStringLiteral("Tomorrow will be **sunny** in Malmö, up to 18 °C, with rain coming in the evening."),
+        QStringLiteral("Done: milk is on your shopping list."),
+        QStringLiteral("About 20 km, roughly *an hour and ten minutes* by bike along the cycle path."),
+        QStringLiteral("The rent is 950 EUR a month, due on the third working day. Notice is three months, "
+                       "given in writing; the deposit is two months' rent and is returned when you move out.")};
+    const QList<QStringList> tools{{QStringLiteral("Wetter: Malmö")},
+                                   {QStringLiteral("Erinnerung: Milch")},
+                                   {QStringLiteral("Route: Malmö → Lund")},
+                                   {QStringLiteral("Datei: Antwort nur aus der angehängten Datei")}};
+    QList<ChatMessage> messages;
+    for (int i = 0; i < 250; ++i) {
+        const QTime time = QTime(8, 0).addSecs(i * 60);
+        const qsizetype topic = i % questions.size();
+        messages.append(message(true, QStringLiteral("%1. %2").arg(i + 1).arg(questions.at(topic)), time));
+        ChatMessage answer = message(false, answers.at(topic), time);
+        answer.tools = tools.at(topic);
+        messages.append(answer);
+    }
+    return messages;
+}
+
 // A chats.json that cannot be read, found at start.
 void breakSavedChats() {
     QFile file(DataFolder::path() + QStringLiteral("/chats.json"));
@@ -280,10 +311,14 @@ int main(int argc, char* argv[]) {
         showThemePicker(*root.chatView());
     else if (scene == QLatin1String("history"))
         fillHistory();
-    else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")
+    else if (scene == QLatin1String("long")) {
+        QTimer::singleShot(300, &root, [&root] { root.chatView()->model().setMessages(longChat()); });
+        if (arguments.contains(QStringLiteral("--top")))
+            QTimer::singleShot(1000, &root, [&root] { root.chatView()->messageList()->verticalScrollBar()->setValue(0); });
+    } else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")
              && scene != QLatin1String("settings")) {
         std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|"
-                   "translator|memory|picker|splash [--dark] [--theme NAME] [--at MS]\n",
+                   "long|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top]\n",
                    stderr);
         return 2;
     }

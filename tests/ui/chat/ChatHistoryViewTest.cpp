@@ -3,7 +3,10 @@
 #include "support/UiLanguage.h"
 #include "ui/SymbolLabel.h"
 #include "ui/chat/ChatHeader.h"
+#include "ui/chat/Bubble.h"
 #include "ui/chat/ChatHistoryView.h"
+#include "ui/chat/MessageList.h"
+#include "ui/chat/MessageRow.h"
 #include "ui/chat/SavedChatRow.h"
 
 #include <QMenu>
@@ -101,6 +104,35 @@ TEST_F(ChatHistoryViewTest, OpeningAChatRestoresItsMessagesAndWindowsAndClosesTh
     EXPECT_EQ(view.model().messages().at(1).text, QStringLiteral("Etwa 40 Cent."));
     EXPECT_EQ(view.model().contextIDs(), QSet<QUuid>{household.id});
     EXPECT_EQ(view.header()->memoryLabel()->text(), QStringLiteral("Haushalt · 1 Notizen"));
+}
+
+// The list builds only the rows near the view: the chat must still land at its last message,
+// with the memory's status line showing above the conversation.
+TEST_F(ChatHistoryViewTest, ALongChatOpensAtItsLastMessage) {
+    const ContextWindow household = windowWithNotes(QStringLiteral("Haushalt"), 1);
+    QList<ChatMessage> messages;
+    for (int i = 0; i < 150; ++i) {
+        messages.append(message(true, QStringLiteral("Frage %1").arg(i), now.addSecs(i * 60)));
+        messages.append(message(false, QStringLiteral("Antwort %1 mit **etwas** Text.").arg(i), now.addSecs(i * 60 + 30)));
+    }
+    ChatHistory::shared().save(QUuid::createUuid(), messages, {household.id});
+    ChatView view;
+    show(view);
+
+    QTest::mouseClick(view.header()->historyButton(), Qt::LeftButton);
+    ASSERT_NE(view.historyView(), nullptr);
+    QTest::mouseClick(view.historyView()->rows().at(0), Qt::LeftButton);
+
+    const MessageList* list = view.messageList();
+    const auto lastRowInView = [&] {
+        const MessageRow* last = list->rows().last();
+        const QRect inViewport(last->mapTo(list->viewport(), QPoint(0, 0)), last->size());
+        return last->isBuilt() && list->viewport()->rect().contains(inViewport)
+            && inViewport.bottom() > list->viewport()->height() - 30;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(lastRowInView, 3000));
+    EXPECT_EQ(list->rows().last()->findChild<Bubble*>()->shownText(), QStringLiteral("Antwort 149 mit etwas Text."));
+    EXPECT_FALSE(list->statusText().isEmpty());
 }
 
 TEST_F(ChatHistoryViewTest, DeletingOneChatAsksFirstAndNamesTheWindowsAndNotesThatGo) {

@@ -1,5 +1,8 @@
+#include "app/AppTheme.h"
 #include "engine/ChatModel.h"
 #include "support/QtPrinters.h"
+#include "support/StoredTheme.h"
+#include "ui/chat/Bubble.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
 
@@ -18,6 +21,15 @@ QList<ChatMessage> conversation(int exchanges) {
     return messages;
 }
 
+// Answers of wide letters take more lines than their length suggests: their rows grow when
+// they are built.
+QList<ChatMessage> wideConversation(int exchanges) {
+    QList<ChatMessage> messages = conversation(exchanges);
+    for (qsizetype i = 1; i < messages.size(); i += 2)
+        messages[i].text = QStringLiteral("WM MW ").repeated(int(i % 7) * 6 + 4);
+    return messages;
+}
+
 // Whether the bottom of the last row is at the bottom of the visible part of the list.
 bool lastRowAtBottom(const MessageList& list) {
     const MessageRow* last = list.rows().last();
@@ -32,6 +44,61 @@ QList<QUuid> rowIDs(const MessageList& list) {
         ids.append(row->messageID());
     return ids;
 }
+
+// The rows that show, wholly or in part, in the visible part of the list.
+QList<const MessageRow*> rowsInView(const MessageList& list) {
+    const int top = list.verticalScrollBar()->value();
+    const int bottom = top + list.viewport()->height();
+    QList<const MessageRow*> seen;
+    for (const MessageRow* row : list.rows()) {
+        if (row->geometry().bottom() >= top && row->geometry().top() < bottom)
+            seen.append(row);
+    }
+    return seen;
+}
+
+QString shownText(const MessageRow* row) {
+    const auto* bubble = row->findChild<Bubble*>();
+    return bubble ? bubble->shownText() : QStringLiteral("<unbuilt>");
+}
+
+// Each row in view shows its message: the texts in view, and the same texts from the model.
+struct ShownTexts {
+    QStringList shown;
+    QStringList expected;
+};
+
+ShownTexts textsInView(const MessageList& list, const ChatModel& model) {
+    ShownTexts texts;
+    for (const MessageRow* row : rowsInView(list)) {
+        texts.shown.append(shownText(row));
+        texts.expected.append(model.messages().at(model.indexOfMessage(row->messageID())).text);
+    }
+    return texts;
+}
+
+// Counts the frames the list paints, and those that showed a row not yet built.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(MessageList& list) : m_list(list) { list.widget()->installEventFilter(this); }
+
+    int frames = 0;
+    int framesWithUnbuiltRows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++frames;
+            const QList<const MessageRow*> seen = rowsInView(m_list);
+            if (std::any_of(seen.begin(), seen.end(), [](const MessageRow* row) { return !row->isBuilt(); }))
+                ++framesWithUnbuiltRows;
+        }
+        return false;
+    }
+
+private:
+    const MessageList& m_list;
+};
 
 QList<QUuid> messageIDs(const ChatModel& model) {
     QList<QUuid> ids;
@@ -127,4 +194,154 @@ TEST_F(ShownLongChat, ANewErrorScrollsIntoView) {
         },
         2000))
         << list.verticalScrollBar()->value() << " of " << list.verticalScrollBar()->maximum();
+}
+
+// The rows at the top are built when a long chat comes on screen, and nothing scrolls.
+TEST_F(ShownLongChat, TheRowsInViewAreBuiltWhenTheListComesOnScreen) {
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+    const ShownTexts texts = textsInView(list, model);
+    ASSERT_FALSE(texts.shown.isEmpty());
+    EXPECT_EQ(texts.shown, texts.expected);
+    EXPECT_EQ(texts.shown.first(), QStringLiteral("Frage 0"));
+}
+
+// A chat of 200 messages opened in a small list on screen, as the saved-chats sheet opens one.
+class OpenedLongChat : public ::testing::Test {
+protected:
+    void SetUp() override {
+        list.resize(420, 300);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        open(conversation(100));
+    }
+
+    // Whatever the test did, no frame showed a row before it was built.
+    void TearDown() override {
+        EXPECT_GT(paints.frames, 0);
+        EXPECT_EQ(paints.framesWithUnbuiltRows, 0) << "of " << paints.frames << " frames";
+    }
+
+    void open(const QList<ChatMessage>& messages) {
+        model.setMessages(messages);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lastRowAtBottom(list); }, 2000));
+        QTest::qWait(300);  // the scroll's animation ends
+    }
+
+    // Scrolls as a hand on the scroll bar does and says where the row at the top of the
+    // view was at that moment.
+    std::pair<QUuid, int> scrollTo(int value) {
+        QScrollBar* bar = list.verticalScrollBar();
+        bar->setValue(value);
+        const MessageRow* top = rowsInView(list).first();
+        return {top->messageID(), top->y() - bar->value()};
+    }
+
+    int offsetInView(const QUuid& messageID) const {
+        return list.row(messageID)->y() - list.verticalScrollBar()->value();
+    }
+
+    ChatModel model;
+    MessageList list{model};
+    PaintWatch paints{list};
+};
+
+TEST_F(OpenedLongChat, ItLandsAtTheLastMessageWithTheRowsInViewBuiltAndTheFarOnesNot) {
+    EXPECT_TRUE(lastRowAtBottom(list));
+    const ShownTexts texts = textsInView(list, model);
+    EXPECT_EQ(texts.shown, texts.expected);
+    EXPECT_EQ(texts.shown.last(), model.messages().last().text);
+    EXPECT_FALSE(list.rows().first()->isBuilt());
+    EXPECT_GT(list.rows().first()->height(), 30) << "an unbuilt row holds its place";
+}
+
+TEST_F(OpenedLongChat, ScrollingUpShowsTheOlderMessagesAndTheViewStaysInPlace) {
+    open(wideConversation(100));
+    for (int value = list.verticalScrollBar()->value(); value > 0;) {
+        value = std::max(0, value - 250);
+        const auto [topID, offset] = scrollTo(value);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !textsInView(list, model).shown.contains(QStringLiteral("<unbuilt>")); }, 1000));
+        // Rows above the view get their real height, and the view moves with them.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return offsetInView(topID) == offset; }, 1000))
+            << "scrolled to " << value << ": " << offsetInView(topID) << " instead of " << offset;
+        const ShownTexts texts = textsInView(list, model);
+        ASSERT_EQ(texts.shown, texts.expected) << "scrolled to " << value;
+        value = list.verticalScrollBar()->value();
+    }
+    EXPECT_EQ(textsInView(list, model).shown.first(), QStringLiteral("Frage 0"));
+}
+
+TEST_F(OpenedLongChat, DraggingToTheTopShowsTheFirstMessages) {
+    scrollTo(0);
+    QTest::qWait(30);
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+    const ShownTexts texts = textsInView(list, model);
+    EXPECT_EQ(texts.shown, texts.expected);
+    EXPECT_EQ(texts.shown.first(), QStringLiteral("Frage 0"));
+}
+
+TEST_F(OpenedLongChat, AnAnswerStreamsIntoTheLastRowWhileTheEarlyRowsStayUnbuilt) {
+    QList<ChatMessage> grown = model.messages();
+    grown.append(ChatMessage(true, QStringLiteral("Noch eine Frage")));
+    ChatMessage working(false, QString());
+    working.working = true;
+    grown.append(working);
+    model.setMessages(grown);
+    MessageRow* const row = list.row(working.id());
+    ASSERT_TRUE(row->isBuilt());
+
+    QString text;
+    for (int snapshot = 0; snapshot < 12; ++snapshot) {
+        text += QStringLiteral("Wort %1 ").arg(snapshot);
+        model.updateMessage(working.id(), [&](ChatMessage& message) {
+            message.text = text;
+            message.working = false;
+        });
+        QTest::qWait(20);
+    }
+
+    EXPECT_EQ(list.row(working.id()), row);
+    EXPECT_EQ(shownText(row), text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastRowAtBottom(list); }, 2000));
+    EXPECT_FALSE(list.rows().first()->isBuilt());
+}
+
+TEST_F(OpenedLongChat, AnotherChatOpenedFromTheTopLandsAtItsEnd) {
+    scrollTo(0);
+    QTest::qWait(30);
+    open(conversation(60));
+    const ShownTexts texts = textsInView(list, model);
+    EXPECT_EQ(texts.shown, texts.expected);
+    EXPECT_EQ(texts.shown.last(), QStringLiteral("Antwort 59 mit etwas mehr Text, damit die Zeile Platz braucht."));
+}
+
+TEST_F(OpenedLongChat, RemovedMessagesTakeTheirRowsAlongBuiltOrNot) {
+    QList<ChatMessage> fewer = model.messages();
+    fewer.remove(0, 150);
+    fewer.removeAt(fewer.size() - 2);
+    model.setMessages(fewer);
+    EXPECT_EQ(rowIDs(list), messageIDs(model));
+    EXPECT_EQ(list.findChildren<MessageRow*>().size(), fewer.size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastRowAtBottom(list); }, 2000));
+    const ShownTexts texts = textsInView(list, model);
+    EXPECT_EQ(texts.shown, texts.expected);
+
+    model.reset();
+    EXPECT_TRUE(list.rows().isEmpty());
+    EXPECT_TRUE(list.findChildren<MessageRow*>().isEmpty());
+}
+
+// A new theme makes every row anew, unbuilt but for those near the view: the reader keeps
+// the place and sees the rows there.
+TEST_F(OpenedLongChat, ANewThemeKeepsThePlaceInTheChat) {
+    const ForgetTheme forget;
+    const auto [topID, offset] = scrollTo(list.verticalScrollBar()->maximum() / 2);
+    QTest::qWait(30);
+
+    AppTheme::store(AppTheme::amber);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.row(topID) && offsetInView(topID) == offset; }, 1000))
+        << offsetInView(topID) << " instead of " << offset;
+    const ShownTexts texts = textsInView(list, model);
+    EXPECT_EQ(texts.shown, texts.expected);
+    EXPECT_FALSE(list.rows().first()->isBuilt());
 }

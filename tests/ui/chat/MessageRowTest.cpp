@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,4 +198,51 @@ TEST(MessageRow, OnlyAFinishedAnswerWithTextOffersToBeSavedAsPdfWordOrText) {
                                        answer(QString())};
     for (const ChatMessage& message : withoutMenu)
         EXPECT_EQ(MessageRow(message).findChild<QToolButton*>(QStringLiteral("exportMenu")), nullptr) << message.text.toStdString();
+}
+
+namespace {
+// Every kind of part a row can hold, one message each.
+QList<std::pair<const char*, ChatMessage>> messagesOfEveryKind() {
+    ChatMessage question(true, QStringLiteral("Wie warm wird es morgen?"));
+    question.attachments = {{QStringLiteral("tarife.csv"), QStringLiteral("tablecells")}};
+    ChatMessage long_ = answer(QStringLiteral("Morgen wird es in Malmö sonnig und warm, am Abend zieht Regen auf. ").repeated(6));
+    ChatMessage paragraphs = answer(QStringLiteral("Erstens.\n\nZweitens, mit **etwas** mehr Text.\nDrittens.\n- Viertens"));
+    ChatMessage table = answer(QStringLiteral("Hier:"));
+    table.table = TableData{QStringLiteral("T"),
+                            {QStringLiteral("Name"), QStringLiteral("Betrag")},
+                            {{QStringLiteral("Miete"), QStringLiteral("950")}, {QStringLiteral("Strom"), QStringLiteral("45")}}};
+    ChatMessage tools = answer(QStringLiteral("Es wird sonnig."));
+    tools.tools = {QStringLiteral("Wetter: Malmö"), QStringLiteral("Abgerufen: Open-Meteo für Malmö")};
+    tools.note = QStringLiteral("Gemerkt: wohnt in Malmö");
+    ChatMessage file = answer(QStringLiteral("Fertig."));
+    file.files = {GeneratedFile{.name = QStringLiteral("Brief.pdf"), .data = QByteArray("%PDF"), .format = ExportFormat::pdf}};
+    file.coreSuggestions = {QStringLiteral("Wohnt in Malmö.")};
+    return {{"question with attachment", question}, {"long answer", long_}, {"paragraphs", paragraphs},
+            {"table", table}, {"tools and note", tools}, {"file and suggestion", file},
+            {"working", answer(QString(), true)}};
+}
+}
+
+// A long chat places rows it has not built at this height: the scroll bar and the rows
+// around must move little when they are built.
+TEST(MessageRow, AnUnbuiltRowHoldsAboutTheHeightItTakesWhenBuilt) {
+    constexpr int width = 420;
+    for (const auto& [kind, message] : messagesOfEveryKind()) {
+        SCOPED_TRACE(kind);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* built = new MessageRow(message, &window);
+        column->addWidget(built);
+        column->addStretch(1);
+        window.resize(width, 1000);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);  // the text wraps once it knows its width
+        const MessageRow unbuilt(message, nullptr, MessageRow::Build::later);
+
+        const int estimate = unbuilt.heightForWidth(width);
+        EXPECT_FALSE(unbuilt.isBuilt());
+        EXPECT_NEAR(estimate, built->height(), built->height() / 5) << "estimated " << estimate;
+    }
 }

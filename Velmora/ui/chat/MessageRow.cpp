@@ -383,8 +383,11 @@ void MessageRow::addHeaderLine(const ChatMessage& message) {
     name->setObjectName(QStringLiteral("author"));
     name->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
     layout->addWidget(name);
-    const QString time = QLocale::system().toString(message.date.time(), QLocale::ShortFormat);
-    layout->addWidget(captionLabel(time, line, Look::TextStyle::caption2, Look::tertiary()));
+    // Dates are kept in UTC; the reader wants the clock on the wall.
+    const QString time = QLocale::system().toString(message.date.toLocalTime().time(), QLocale::ShortFormat);
+    QLabel* shownTime = captionLabel(time, line, Look::TextStyle::caption2, Look::tertiary());
+    shownTime->setObjectName(QStringLiteral("time"));
+    layout->addWidget(shownTime);
     if (!message.isUser() && !message.working && !message.text.isEmpty()) {
         layout->addWidget(makeReadAloudButton(line));
         layout->addWidget(makeExportMenu(line));

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <ctime>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -225,6 +227,19 @@ QList<std::pair<const char*, ChatMessage>> messagesOfEveryKind() {
 
 // A long chat places rows it has not built at this height: the scroll bar and the rows
 // around must move little when they are built.
+TEST(MessageRow, TheTimeOfAMessageKeptInUtcIsShownInLocalTime) {
+    const std::optional<QByteArray> zone = qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+    qputenv("TZ", "Asia/Kolkata");  // UTC+5:30 all year
+    tzset();
+    ChatMessage message(true, QStringLiteral("Hallo"));
+    message.date = QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC);
+    MessageRow row(message);
+    const QString shown = row.findChild<QLabel*>(QStringLiteral("time"))->text();
+    zone ? qputenv("TZ", *zone) : qunsetenv("TZ");
+    tzset();
+    EXPECT_EQ(shown, QLocale::system().toString(QTime(13, 30), QLocale::ShortFormat));
+}
+
 TEST(MessageRow, AnUnbuiltRowHoldsAboutTheHeightItTakesWhenBuilt) {
     constexpr int width = 420;
     for (const auto& [kind, message] : messagesOfEveryKind()) {

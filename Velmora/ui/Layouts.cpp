@@ -1,6 +1,7 @@
 #include "ui/Layouts.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,6 +22,19 @@ QHBoxLayout* row(QWidget* owner, int spacing) {
 
 QVBoxLayout* column(QWidget* owner, int spacing) {
     return tight<QVBoxLayout>(owner, spacing);
+}
+
+QScrollArea* clearScroller(QWidget* content, QWidget* owner) {
+    auto* scroller = new QScrollArea(owner);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroller->viewport()->setAutoFillBackground(false);
+    scroller->setWidget(content);
+    // After setWidget, which turns the filling on.
+    content->setAutoFillBackground(false);
+    return scroller;
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -8,4 +9,6 @@ class QWidget;
 namespace Layouts {
 QHBoxLayout* row(QWidget* owner, int spacing);
 QVBoxLayout* column(QWidget* owner, int spacing);
+// A frameless scroller without bars that lets what lies behind it show through.
+QScrollArea* clearScroller(QWidget* content, QWidget* owner);
 }

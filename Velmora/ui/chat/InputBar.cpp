@@ -98,12 +98,7 @@ void InputBar::send() {
 }
 
 QWidget* InputBar::makeChipsRow() {
-    auto* scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidgetResizable(true);
-    auto* row = new QWidget(scroller);
+    auto* row = new QWidget;
     m_chips = Layouts::row(row, 8);
     m_spinner = new Spinner(14, row);
     m_reading = new QLabel(row);
@@ -125,7 +120,8 @@ QWidget* InputBar::makeChipsRow() {
     m_chips->addWidget(m_reading);
     m_chips->addWidget(m_cancelLoading);
     m_chips->addStretch(1);
-    scroller->setWidget(row);
+    QScrollArea* scroller = Layouts::clearScroller(row, this);
+    scroller->setWidgetResizable(true);
     return scroller;
 }
 

@@ -25,16 +25,8 @@ QLabel* cell(const QString& text, QWidget* parent, bool header) {
 }
 
 TableTile::TableTile(const TableData& table, QWidget* parent) : Surface(Palette::aiBubble(), Corners::all(16), parent) {
-    auto* scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroller->viewport()->setAutoFillBackground(false);
     QWidget* grid = makeGrid(table);
-    scroller->setWidget(grid);
-    // After setWidget, which turns the filling on.
-    grid->setAutoFillBackground(false);
+    QScrollArea* scroller = Layouts::clearScroller(grid, this);
     const QSize natural = grid->sizeHint();
     grid->resize(natural);
     scroller->setFixedHeight(natural.height());

@@ -91,6 +91,32 @@ TEST_F(InputBarTest, WaitingAttachmentsShowAsChipsThatCanBeRemoved) {
     EXPECT_EQ(shown, (QStringList{QStringLiteral("a.txt"), QStringLiteral("c.pdf")}));
 }
 
+// The chip row painted a grey band across the window's backdrop.
+TEST(InputBarLook, TheBackdropShowsBesideTheAttachmentChips) {
+    ChatModel model;
+    QWidget backdrop;
+    QPalette red = backdrop.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    backdrop.setPalette(red);
+    backdrop.setAutoFillBackground(true);
+    backdrop.resize(600, 200);
+    InputBar bar(model, &backdrop);
+    // Anything of the bar that fills its background paints in its own colour.
+    QPalette blue = bar.palette();
+    blue.setColor(QPalette::Window, Qt::blue);
+    bar.setPalette(blue);
+    bar.setGeometry(backdrop.rect());
+    backdrop.show();
+    model.setPending({attachment(QStringLiteral("a.txt"))});
+    QCoreApplication::processEvents();
+
+    const AttachmentChip* chip = bar.attachmentChips().value(0);
+    ASSERT_NE(chip, nullptr);
+    const QPoint beside = chip->mapTo(&backdrop, QPoint(chip->width() + 40, chip->height() / 2));
+    ASSERT_LT(beside.x(), backdrop.width());
+    EXPECT_EQ(backdrop.grab().toImage().pixelColor(beside), QColor(Qt::red));
+}
+
 TEST_F(InputBarTest, WhileFilesLoadTheRowShowsTheReadingLine) {
     bar.show();
     model.setLoadingAttachments(true);

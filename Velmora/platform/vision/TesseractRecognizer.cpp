@@ -41,13 +41,17 @@ QThreadPool* recognitionThread() {
 // step waits for a thread that lost its processor: a page then took three to eight times as
 // long as on one thread, which on an idle machine is only about a tenth slower than four.
 // So recognition takes extra threads only where the load leaves processors idle (one kept
-// for rendering the next page); dynamic mode holds Tesseract's fixed thread counts to that.
-// Both settings belong to the calling thread alone.
+// for rendering the next page). Tesseract asks for fixed teams of four: with fewer idle
+// processors dynamic mode holds them to the idle count, with four or more they run whole,
+// which on an idle machine is about a tenth faster. Both settings belong to the calling
+// thread alone.
+constexpr int tesseractTeam = 4;
+
 void useIdleProcessors() {
     double load = 0;
     const int idle = getloadavg(&load, 1) == 1 ? QThread::idealThreadCount() - int(std::ceil(load)) - 1 : 1;
     omp_set_num_threads(std::max(idle, 1));
-    omp_set_dynamic(1);
+    omp_set_dynamic(idle < tesseractTeam);
 }
 
 // False when the languages' data is missing.

@@ -87,7 +87,9 @@ TEST_F(MailAnswers, ASingleSummarisedMailGetsTheLatestMailHeading) {
 }
 
 TEST_F(MailAnswers, MoreMatchesThanTheLimitAreCountedWithoutAModelCall) {
-    addMails(40, u"Newsletter <news@example.com>"_s, TestMaildir::State::unread, QDateTime::currentDateTime());
+    // All forty in today's first hour: counted back from now, most fell on yesterday just after midnight.
+    addMails(40, u"Newsletter <news@example.com>"_s, TestMaildir::State::unread,
+             QDate::currentDate().startOfDay().addSecs(60 * 40));
     const QString text = answer(Kind::today(), false);
     EXPECT_TRUE(text.startsWith(u"**Mails von heute** (40):"_s));
     EXPECT_EQ(text.count(u"\n• "_s), 25);

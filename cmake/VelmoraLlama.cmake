@@ -32,11 +32,27 @@ set_target_properties(velmora_llama_mtmd PROPERTIES
   INTERFACE_LINK_LIBRARIES "${VELMORA_LLAMA_PREFIX}/lib/libvendor-hash.a;llama")
 
 set(VELMORA_LLAMA_BENCH "${VELMORA_LLAMA_PREFIX}/bin/llama-bench")
-set(VELMORA_TINY_MODEL "${VELMORA_DEPS_CACHE}/tiny-model-${VELMORA_LLAMA_COMMIT}.gguf")
-set(VELMORA_TINY_PROJECTOR "${VELMORA_DEPS_CACHE}/tiny-projector-${VELMORA_LLAMA_COMMIT}.gguf")
 
-# Write the tiny random-weight model that tests and benchmarks run on, and its image projector.
+# The tiny random-weight model that tests and benchmarks run on, and its image projector,
+# written into the build folder as build products: whatever the tests run first, or
+# whatever a cache holds, they are there and match the tools that wrote them.
 add_executable(velmora-tiny-model ${CMAKE_SOURCE_DIR}/scripts/tiny-model/TinyModel.cpp)
 target_link_libraries(velmora-tiny-model PRIVATE ggml::ggml ggml::ggml-base)
 add_executable(velmora-tiny-projector ${CMAKE_SOURCE_DIR}/scripts/tiny-model/TinyProjector.cpp)
 target_link_libraries(velmora-tiny-projector PRIVATE ggml::ggml ggml::ggml-base)
+
+set(VELMORA_TINY_MODEL "${CMAKE_BINARY_DIR}/test-models/tiny-model.gguf")
+set(VELMORA_TINY_PROJECTOR "${CMAKE_BINARY_DIR}/test-models/tiny-projector.gguf")
+set(velmora_llama_share "${VELMORA_LLAMA_PREFIX}/share/velmora")
+add_custom_command(OUTPUT ${VELMORA_TINY_MODEL}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/test-models
+  COMMAND velmora-tiny-model ${velmora_llama_share}/ggml-vocab-qwen2.gguf
+    ${velmora_llama_share}/Qwen-Qwen2.5-7B-Instruct.jinja ${VELMORA_TINY_MODEL}
+  DEPENDS velmora-tiny-model
+  COMMENT "Writing the tiny test model")
+add_custom_command(OUTPUT ${VELMORA_TINY_PROJECTOR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/test-models
+  COMMAND velmora-tiny-projector ${VELMORA_TINY_PROJECTOR}
+  DEPENDS velmora-tiny-projector
+  COMMENT "Writing the tiny test projector")
+add_custom_target(velmora-test-models ALL DEPENDS ${VELMORA_TINY_MODEL} ${VELMORA_TINY_PROJECTOR})

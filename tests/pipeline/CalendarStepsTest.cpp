@@ -209,6 +209,22 @@ TEST_F(CalendarStepsTest, AYearAnswerMovesAnEventDatedInThePast) {
     EXPECT_TRUE(memoryUpdates.isEmpty());
 }
 
+TEST_F(CalendarStepsTest, AShortReplyNamingAYearMovesTheEventEvenAsAQuestion) {
+    for (const QString& reply : {u"Eher 2027?"_s, u"Nein, 2027?"_s, u"Ich meinte 2027"_s}) {
+        SCOPED_TRACE(reply.toStdString());
+        startOver();
+        send(u"Neuer Termin am 24.12.2020 Weihnachtsfeier"_s);
+
+        send(reply);
+
+        EXPECT_EQ(last().text,
+                  u"Verschoben: **Weihnachtsfeier** – Freitag, 24. Dezember 2027 (ganztägig) (Kalender „Privat“)."_s);
+        EXPECT_TRUE(calendar.onlyFile(u"privat"_s).contains("DTSTART;VALUE=DATE:20271224\r\n"));
+        for (const QString& file : calendar.files(u"privat"_s))
+            QFile::remove(calendar.path() + u"/privat/"_s + file);
+    }
+}
+
 TEST_F(CalendarStepsTest, TheYearQuestionExpiresAfterOneReplyAndStaysInItsChat) {
     struct Case {
         const char* name;
@@ -222,7 +238,7 @@ TEST_F(CalendarStepsTest, TheYearQuestionExpiresAfterOneReplyAndStaysInItsChat) 
              send(u"Erzähl mir einen Witz"_s);
          }, u"2027"_s},
         {"another chat", [this] { chat.newChat(); }, u"2027"_s},
-        {"a question that mentions a year", [] {}, u"Was weißt du über 2027?"_s},
+        {"a longer question that mentions a year", [] {}, u"Was weißt du eigentlich alles über das Jahr 2027?"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "platform/text/TextFold.h"
 #include "tools/personal/CalendarParsing.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,6 +29,17 @@ bool asksWhatIsPlanned(const QString& lowered) {
         u"^\\s*(vad har jag|vad händer|vad står|what do i have|what's on|was habe ich|was hab ich|was steht|"
         "was stehen|was liegt)\\b"_s);
     return finds(questionForm, lowered);
+}
+
+// A question about what is planned vetoes an event only when it is all the message asks:
+// "Was steht heute an? Trag mir auch Yoga um 18 Uhr ein" still adds the event.
+bool asksOnlyWhatIsPlanned(const QString& lowered, const Regex& newEvent) {
+    if (!asksWhatIsPlanned(lowered))
+        return false;
+    const QStringList sentences = lowered.split(QRegularExpression(u"[?!]"_s), Qt::SkipEmptyParts);
+    return std::none_of(sentences.begin(), sentences.end(), [&](const QString& sentence) {
+        return finds(newEvent, sentence) && !asksWhatIsPlanned(sentence);
+    });
 }
 
 }
@@ -60,7 +72,7 @@ bool isEventRequest(const QString& text) {
         "\\badd\\b.*\\bcalendar\\b|\\bschedule (a|an)\\b|\\bcreate (an? )?(event|appointment)\\b|\\blägg (in|till)\\b|"
         "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b"_s);
     const QString t = TextFold::lower(text);
-    if (!finds(newEvent, t) || asksToBeReminded(text) || asksWhatIsPlanned(t))
+    if (!finds(newEvent, t) || asksToBeReminded(text) || asksOnlyWhatIsPlanned(t, newEvent))
         return false;
     return !isTaskRequest(text);
 }

@@ -141,14 +141,14 @@ EventTimes eventTimes(const QDateTime& day, const std::optional<CalendarParsing:
     return {day, day, true};
 }
 
-// A reply of a few words with a year, not a question that merely mentions one.
+// A reply of at most six words with a year ("Eher 2027?" too): the question waits for one
+// message only, so a year typed much later never reaches here.
 std::optional<int> yearReply(const QString& text) {
     const QString t = TextFold::trimmed(TextFold::lower(text), u" .!?"_s);
     static const Regex year(u"\\b20\\d\\d\\b"_s);
     const std::optional<RegexMatch> match = year.firstMatch(t);
     const qsizetype words = t.split(u' ', Qt::SkipEmptyParts).size();
-    const bool question = TextFold::trimmedWhitespace(text).endsWith(u'?') && words > 1;
-    if (!match || words > 6 || question)
+    if (!match || words > 6)
         return std::nullopt;
     return match->text().toInt();
 }

@@ -6,6 +6,7 @@
 #include "support/TestTasks.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -71,21 +72,30 @@ QString askAbout(const QList<QByteArray>& images) {
 
 class LlamaVision : public ::testing::Test {
 protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFileInfo(QStringLiteral(VELMORA_TINY_MODEL)).isFile());
+        ASSERT_TRUE(QFileInfo(QStringLiteral(VELMORA_TINY_PROJECTOR)).isFile());
+    }
     void TearDown() override { QSettings().remove("projectorPath"); }
     ModelFolder folder;
 };
 }
 
 TEST_F(LlamaVision, TheProjectorIsFoundBesideTheModelOrThroughTheSetting) {
-    EXPECT_FALSE(folder.found()->supportsImages());
+    const auto alone = folder.found();
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(alone->supportsImages());
     EXPECT_FALSE(SystemLanguageModel::defaultModel().supportsImages());
 
     QSettings().setValue("projectorPath", QStringLiteral(VELMORA_TINY_PROJECTOR));
-    EXPECT_TRUE(folder.found()->supportsImages());
+    const auto throughSetting = folder.found();
+    ASSERT_TRUE(throughSetting);
+    EXPECT_TRUE(throughSetting->supportsImages());
     QSettings().remove("projectorPath");
 
     folder.addProjector("mmproj-tiny.gguf");
     const auto backend = folder.found();
+    ASSERT_TRUE(backend);
     EXPECT_TRUE(backend->supportsImages()) << backend->imageError().toStdString();
     EXPECT_TRUE(SystemLanguageModel::defaultModel().supportsImages());
 }

@@ -1,30 +1,23 @@
 #pragma once
 
+#include "ui/chat/ChatRequest.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QUuid>
 #include <optional>
 
 // The one request from outside the window that waits to be carried out: a URL of the
 // app's own scheme, or a request of the desktop's services. The root view shows the right
-// tab for it; the chat takes it out and fills its input with it.
+// tab for it, takes it out and hands it to the chat, which fills its input with it.
 class AppInbox : public QObject {
     Q_OBJECT
 public:
     static inline const QString scheme = QStringLiteral("velmora");
 
-    enum class Action { summarize, translate, send, ask, scan, translator };
-
-    struct Item {
-        QUuid id = QUuid::createUuid();  // new for every request, so repeats are seen
-        Action action = Action::ask;
-        QString text;
-        QList<QUrl> files;
-
-        bool operator==(const Item&) const = default;
-    };
+    using Action = ChatRequest::Action;
+    using Item = ChatRequest;
 
     static AppInbox& shared();
     explicit AppInbox(QObject* parent = nullptr);

@@ -1,9 +1,9 @@
 #include "app/RootView.h"
 
 #include "app/AppInbox.h"
-#include "app/AppInfo.h"
-#include "app/Donation.h"
-#include "app/Palette.h"
+#include "ui/settings/AppInfo.h"
+#include "ui/settings/Donation.h"
+#include "ui/theme/Palette.h"
 #include "app/ServiceCommand.h"
 #include "app/SplashView.h"
 #include "engine/Lang.h"
@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -83,11 +84,15 @@ QWidget* trailingItems(QWidget* parent) {
 RootView::RootView(QWidget* parent) : QTabWidget(parent) {
     setMinimumSize(minimumWidthPx, minimumHeightPx);
     setDocumentMode(true);
-    // Before the chat view exists: the chat takes a request out of the inbox as soon as it
-    // sees it, and this view must see it first.
+    // The tab is chosen before the request is taken out of the inbox for the chat.
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::showTabForRequest);
+    connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::handRequestToChat);
     const QColor ink = palette().color(QPalette::WindowText);
     m_chat = new ChatView(this);
+    // A request that came before the window existed (the URL of the first start) goes to
+    // the chat too, once the window is built.
+    if (AppInbox::shared().item())
+        QTimer::singleShot(0, this, &RootView::handRequestToChat);
     addTab(m_chat, Symbols::icon(QStringLiteral("bubble.left.and.bubble.right"), tabSymbolSize, ink, devicePixelRatioF()),
            QStringLiteral("Chat"));
     addTab(new ContextView, Symbols::icon(QStringLiteral("pin"), tabSymbolSize, ink, devicePixelRatioF()),
@@ -157,6 +162,14 @@ void RootView::showTabForRequest() {
         return;
     endSplash(false);
     setCurrentIndex(item->action == AppInbox::Action::translator ? translatorTab : chatTab);
+}
+
+void RootView::handRequestToChat() {
+    const std::optional<AppInbox::Item> item = AppInbox::shared().item();
+    if (!item)
+        return;
+    AppInbox::shared().setItem(std::nullopt);
+    m_chat->takeRequest(*item);
 }
 
 void RootView::bringForward() {

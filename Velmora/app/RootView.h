@@ -40,6 +40,7 @@ protected:
 
 private:
     void showTabForRequest();
+    void handRequestToChat();
     void bringForward();
     void addToolbar();
     void endSplash(bool animated);

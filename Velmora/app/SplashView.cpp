@@ -1,6 +1,6 @@
 #include "app/SplashView.h"
 
-#include "app/AppInfo.h"
+#include "ui/settings/AppInfo.h"
 #include "engine/Lang.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "ui/Blur.h"

@@ -1,6 +1,6 @@
 #include "translator/TranslatorView.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "engine/Lang.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "translator/TranslatorBubble.h"

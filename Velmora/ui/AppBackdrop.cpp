@@ -1,8 +1,8 @@
 #include "ui/AppBackdrop.h"
 
-#include "app/AppTheme.h"
-#include "app/Palette.h"
-#include "app/ThemeChanges.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/ThemeChanges.h"
 #include "ui/Animations.h"
 #include "ui/Blur.h"
 #include "ui/brand/Brand.h"

@@ -1,6 +1,6 @@
 #include "ui/GlassButton.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "ui/Symbols.h"
 
 #include <QToolButton>

@@ -1,6 +1,6 @@
 #include "ui/GlassTile.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "ui/brand/Brand.h"
 
 GlassTile::GlassTile(qreal radius, std::optional<QColor> tint, QWidget* parent)

@@ -1,7 +1,7 @@
 #include "ui/ThemePicker.h"
 
-#include "app/AppTheme.h"
-#include "app/ThemeChanges.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeChanges.h"
 #include "ui/Animations.h"
 #include "ui/Look.h"
 #include "ui/brand/Brand.h"

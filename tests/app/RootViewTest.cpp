@@ -1,8 +1,9 @@
 #include "app/AppInbox.h"
-#include "app/AppInfo.h"
-#include "app/Donation.h"
+#include "ui/settings/AppInfo.h"
+#include "ui/settings/Donation.h"
 #include "app/RootView.h"
 #include "ui/brand/KelvaroLogo.h"
+#include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "support/OpenedUrls.h"
 #include "support/UiLanguage.h"
@@ -89,6 +90,20 @@ TEST(RootView, ARequestOfTheFirstStartChoosesTheFirstTab) {
     RootView root;
     EXPECT_EQ(root.currentIndex(), RootView::translatorTab);
     EXPECT_TRUE(QTest::qWaitFor([] { return !AppInbox::shared().item().has_value(); }));
+}
+
+// Requests reach the chat through the window: one of the first start once the window is
+// built, a later one at once; either way the inbox is left empty.
+TEST(RootView, RequestsReachTheChatsInputAndLeaveTheInboxEmpty) {
+    const ClearInbox clear;
+    AppInbox::shared().post(AppInbox::Action::send, QStringLiteral("Aus dem Menü"));
+    RootView root;
+    EXPECT_TRUE(QTest::qWaitFor([] { return !AppInbox::shared().item().has_value(); }));
+    EXPECT_EQ(root.chatView()->model().input(), QStringLiteral("Aus dem Menü"));
+
+    AppInbox::shared().post(AppInbox::Action::send, QStringLiteral("Noch ein Text"));
+    EXPECT_FALSE(AppInbox::shared().item().has_value());
+    EXPECT_EQ(root.chatView()->model().input(), QStringLiteral("Noch ein Text"));
 }
 
 TEST(RootViewToolbar, ShowsTheVersionAndLinksToTheMakerAndTheDonationPage) {

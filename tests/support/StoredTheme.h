@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppTheme.h"
+#include "ui/theme/AppTheme.h"
 #include "platform/store/UserDefaults.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/AppTheme.h"
+#include "ui/theme/AppTheme.h"
 #include "support/StoredTheme.h"
 #include "ui/AppBackdrop.h"
 #include "ui/ThemePicker.h"

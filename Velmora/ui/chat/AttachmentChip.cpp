@@ -1,6 +1,6 @@
 #include "ui/chat/AttachmentChip.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "engine/Lang.h"
 #include "platform/text/Graphemes.h"
 #include "ui/Look.h"

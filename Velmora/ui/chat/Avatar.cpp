@@ -1,6 +1,6 @@
 #include "ui/chat/Avatar.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "ui/Symbols.h"
 
 #include <QLinearGradient>

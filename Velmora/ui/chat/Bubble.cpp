@@ -1,6 +1,6 @@
 #include "ui/chat/Bubble.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "engine/ChatMessage.h"
 #include "engine/Lang.h"
 #include "ui/Look.h"

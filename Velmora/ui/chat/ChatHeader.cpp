@@ -1,6 +1,6 @@
 #include "ui/chat/ChatHeader.h"
 
-#include "app/AvailabilityBanner.h"
+#include "ui/AvailabilityBanner.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "memory/ChatHistory.h"

@@ -1,6 +1,6 @@
 #include "ui/chat/ChatHistoryView.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "engine/Lang.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"

@@ -51,7 +51,7 @@ QString phraseFor(Lang target) {
     return {};
 }
 
-QString summarizeInstruction(const AppInbox::Item& item) {
+QString summarizeInstruction(const ChatRequest& item) {
     if (!item.files.isEmpty())
         return Lang::t(QStringLiteral("Fasse den Anhang zusammen."), QStringLiteral("Summarise the attachment."),
                        QStringLiteral("Sammanfatta bilagan."));
@@ -59,7 +59,7 @@ QString summarizeInstruction(const AppInbox::Item& item) {
         + item.text;
 }
 
-QString translateInstruction(const AppInbox::Item& item) {
+QString translateInstruction(const ChatRequest& item) {
     const QString phrase = ChatView::targetPhrase(item.text);
     if (!item.files.isEmpty())
         return Lang::t(QStringLiteral("Übersetze den Anhang %1."), QStringLiteral("Translate the attachment %1."),
@@ -107,11 +107,6 @@ ChatView::ChatView(QWidget* parent)
     });
     // After the saving above: talk mode reads the answer once the chat is saved.
     m_voiceControls = new VoiceControls(*m_model, *m_inputBar, this);
-    connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &ChatView::takeInboxItem);
-    // A request that came before this view existed (the URL of the first start) is taken
-    // too, once the window around the view is built.
-    if (AppInbox::shared().item())
-        QTimer::singleShot(0, this, &ChatView::takeInboxItem);
 }
 
 QString ChatView::targetPhrase(const QString& text) {
@@ -187,18 +182,10 @@ void ChatView::showSettingsForm() {
     m_settingsForm->open();
 }
 
-void ChatView::takeInboxItem() {
-    if (const std::optional<AppInbox::Item> item = AppInbox::shared().item())
-        handleInbox(*item);
-}
-
-// Nothing from outside reaches the model on its own: a request attaches its files and
-// fills the input, and then waits for the user's Send.
-QCoro::Task<> ChatView::handleInbox(AppInbox::Item item) {
-    AppInbox::shared().setItem(std::nullopt);
+QCoro::Task<> ChatView::takeRequest(ChatRequest item) {
     QPointer<ChatView> self(this);
-    const bool fillsInput = item.action == AppInbox::Action::summarize || item.action == AppInbox::Action::translate
-        || item.action == AppInbox::Action::send;
+    const bool fillsInput = item.action == ChatRequest::Action::summarize || item.action == ChatRequest::Action::translate
+        || item.action == ChatRequest::Action::send;
     if (fillsInput && !item.files.isEmpty()) {
         auto attaching = m_model->addAttachments(item.files);
         co_await attaching;
@@ -206,24 +193,24 @@ QCoro::Task<> ChatView::handleInbox(AppInbox::Item item) {
             co_return;
     }
     switch (item.action) {
-    case AppInbox::Action::summarize:
+    case ChatRequest::Action::summarize:
         m_model->setInput(summarizeInstruction(item));
         break;
-    case AppInbox::Action::translate:
+    case ChatRequest::Action::translate:
         m_model->setInput(translateInstruction(item));
         break;
-    case AppInbox::Action::send:
+    case ChatRequest::Action::send:
         if (!item.text.isEmpty())
             m_model->setInput(item.text);
         break;
-    case AppInbox::Action::ask:
+    case ChatRequest::Action::ask:
         break;
-    case AppInbox::Action::scan:
+    case ChatRequest::Action::scan:
         // The menu opens a moment after the window came to the front. A timer owned by the
         // bar, not a suspended wait, so nothing is left behind when the view goes first.
         QTimer::singleShot(scanMenuDelay, m_inputBar, &InputBar::showScanMenu);
         co_return;
-    case AppInbox::Action::translator:
+    case ChatRequest::Action::translator:
         co_return;
     }
     focusInput();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppInbox.h"
 #include "documents/CameraImport.h"
 #include "documents/GeneratedFile.h"
+#include "ui/chat/ChatRequest.h"
 
 #include <QList>
 #include <QPointer>
@@ -28,8 +28,8 @@ class VoiceControls;
 // The chat tab: the header, the settings panel when open, the conversation (or the empty
 // chat's introduction), and the input bar; the saved-chats sheet opens over it. It owns
 // the chat's model for as long as it lives, saves the chat whenever a turn ends, takes
-// dropped and picked files as attachments, and takes requests from outside (the app's
-// URLs) into its input, where they wait for the user's Send.
+// dropped and picked files as attachments, and takes the requests from outside it is
+// handed (the app's URLs) into its input, where they wait for the user's Send.
 class ChatView : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +61,10 @@ public:
     // the UI language for a foreign text, else English, or German for an English UI.
     static QString targetPhrase(const QString& text);
 
+    // Nothing from outside reaches the model on its own: a request attaches its files and
+    // fills the input, and then waits for the user's Send.
+    QCoro::Task<> takeRequest(ChatRequest item);
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -71,8 +75,6 @@ private:
     void toggleSettings();
     void showHistory();
     void showSettingsForm();
-    void takeInboxItem();
-    QCoro::Task<> handleInbox(AppInbox::Item item);
     void focusInput();
     void attachChosenFiles();
     void saveFile(const GeneratedFile& file);

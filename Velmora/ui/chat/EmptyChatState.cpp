@@ -1,6 +1,6 @@
 #include "ui/chat/EmptyChatState.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "engine/ChatModel.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"

@@ -1,6 +1,6 @@
 #include "ui/chat/FileChip.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "documents/Mailer.h"
 #include "engine/Lang.h"
 #include "ui/Look.h"

@@ -1,6 +1,6 @@
 #include "ui/chat/GeneratedImageView.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "documents/ImageMaker.h"
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"

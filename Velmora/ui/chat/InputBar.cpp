@@ -1,7 +1,7 @@
 #include "ui/chat/InputBar.h"
 
-#include "app/Palette.h"
-#include "app/ThemeChanges.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/ThemeChanges.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "ui/Layouts.h"

@@ -1,6 +1,6 @@
 #include "ui/chat/LinkChip.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "engine/Lang.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"

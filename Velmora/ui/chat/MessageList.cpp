@@ -1,7 +1,7 @@
 #include "ui/chat/MessageList.h"
 
-#include "app/Palette.h"
-#include "app/ThemeChanges.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/ThemeChanges.h"
 #include "documents/Exporter.h"
 #include "documents/Mailer.h"
 #include "engine/ChatModel.h"

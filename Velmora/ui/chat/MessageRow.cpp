@@ -1,6 +1,6 @@
 #include "ui/chat/MessageRow.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "engine/Lang.h"
 #include "engine/MarkdownText.h"
 #include "platform/text/LinkDetector.h"

@@ -1,6 +1,6 @@
 #include "ui/chat/SavedChatRow.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "engine/Lang.h"
 #include "platform/text/DateFormatter.h"
 #include "ui/ElidedLabel.h"

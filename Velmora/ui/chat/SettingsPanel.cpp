@@ -1,6 +1,6 @@
 #include "ui/chat/SettingsPanel.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "engine/AppSettings.h"
 #include "engine/Lang.h"
 #include "platform/lm/ModelChoice.h"

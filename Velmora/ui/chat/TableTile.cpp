@@ -1,6 +1,6 @@
 #include "ui/chat/TableTile.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 

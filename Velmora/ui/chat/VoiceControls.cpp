@@ -1,6 +1,6 @@
 #include "ui/chat/VoiceControls.h"
 
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "translator/Speaker.h"

@@ -1,8 +1,8 @@
 #include "ui/settings/SettingsView.h"
 
-#include "app/AppInfo.h"
-#include "app/AvailabilityBanner.h"
-#include "app/Donation.h"
+#include "ui/settings/AppInfo.h"
+#include "ui/AvailabilityBanner.h"
+#include "ui/settings/Donation.h"
 #include "engine/AppSettings.h"
 #include "engine/Lang.h"
 #include "ui/GlassButton.h"

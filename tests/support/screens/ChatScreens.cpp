@@ -4,7 +4,7 @@
 // memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top]
 // ("splash" holds the splash at MS milliseconds after its start, 1600 by default; "long"
 // opens a chat of 500 messages, and with --top scrolls it to its beginning).
-#include "app/AppTheme.h"
+#include "ui/theme/AppTheme.h"
 #include "app/RootView.h"
 #include "app/SplashView.h"
 #include "documents/ImageMaker.h"

@@ -1,6 +1,5 @@
-#include "app/AppInbox.h"
-#include "app/AppTheme.h"
-#include "app/Palette.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/Palette.h"
 #include "engine/ChatModel.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
@@ -44,7 +43,6 @@ protected:
         view.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
     }
-    ~ChatViewTest() override { AppInbox::shared().setItem(std::nullopt); }
 
     MessageField* field() const { return view.inputBar()->field(); }
     bool inputHasFocus() const { return field()->hasFocus(); }
@@ -119,32 +117,31 @@ TEST_F(ChatViewTest, TheChatIsSavedWhenATurnEndsNotWhileItRuns) {
 TEST_F(ChatViewTest, RequestsFromOutsideFillTheInputAndWaitForSend) {
     struct Case {
         Lang ui;
-        AppInbox::Action action;
+        ChatRequest::Action action;
         QString text;
         QString inputAfter;
         bool focused;
     };
     const QString halfWritten = QStringLiteral("halb geschrieben");
     const Case cases[] = {
-        {Lang::en, AppInbox::Action::ask, QString(), halfWritten, true},
-        {Lang::en, AppInbox::Action::send, QStringLiteral("Neuer Text"), QStringLiteral("Neuer Text"), true},
-        {Lang::en, AppInbox::Action::send, QString(), halfWritten, true},
-        {Lang::en, AppInbox::Action::summarize, QStringLiteral("Ein langer Text"), QStringLiteral("Summarise: Ein langer Text"), true},
-        {Lang::de, AppInbox::Action::translate, QStringLiteral("Hej"), QStringLiteral("Übersetze auf Englisch: Hej"), true},
-        {Lang::en, AppInbox::Action::translate, QStringLiteral("Hej"), QStringLiteral("Translate into German: Hej"), true},
-        {Lang::de, AppInbox::Action::translate, QString(), QStringLiteral("Übersetze auf Englisch: "), true},
-        {Lang::en, AppInbox::Action::scan, QString(), halfWritten, false},
-        {Lang::en, AppInbox::Action::translator, QString(), halfWritten, false},
+        {Lang::en, ChatRequest::Action::ask, QString(), halfWritten, true},
+        {Lang::en, ChatRequest::Action::send, QStringLiteral("Neuer Text"), QStringLiteral("Neuer Text"), true},
+        {Lang::en, ChatRequest::Action::send, QString(), halfWritten, true},
+        {Lang::en, ChatRequest::Action::summarize, QStringLiteral("Ein langer Text"), QStringLiteral("Summarise: Ein langer Text"), true},
+        {Lang::de, ChatRequest::Action::translate, QStringLiteral("Hej"), QStringLiteral("Übersetze auf Englisch: Hej"), true},
+        {Lang::en, ChatRequest::Action::translate, QStringLiteral("Hej"), QStringLiteral("Translate into German: Hej"), true},
+        {Lang::de, ChatRequest::Action::translate, QString(), QStringLiteral("Übersetze auf Englisch: "), true},
+        {Lang::en, ChatRequest::Action::scan, QString(), halfWritten, false},
+        {Lang::en, ChatRequest::Action::translator, QString(), halfWritten, false},
     };
     for (const Case& c : cases) {
         const UiLanguage language(c.ui);
         model().setInput(halfWritten);
         view.setFocus();
-        AppInbox::shared().post(c.action, c.text);
+        view.takeRequest({.action = c.action, .text = c.text});
 
-        EXPECT_EQ(model().input(), c.inputAfter) << AppInbox::toString(c.action).toStdString();
-        EXPECT_EQ(inputHasFocus(), c.focused) << AppInbox::toString(c.action).toStdString();
-        EXPECT_FALSE(AppInbox::shared().item().has_value());
+        EXPECT_EQ(model().input(), c.inputAfter) << int(c.action);
+        EXPECT_EQ(inputHasFocus(), c.focused) << int(c.action);
     }
     EXPECT_TRUE(model().messages().isEmpty());
     EXPECT_EQ(scripted->calls().size(), 0);
@@ -153,7 +150,7 @@ TEST_F(ChatViewTest, RequestsFromOutsideFillTheInputAndWaitForSend) {
 TEST_F(ChatViewTest, ARequestWithFilesAttachesThemBeforeFillingTheInput) {
     const UiLanguage english(Lang::en);
     const QUrl file = textFile(QStringLiteral("notiz.txt"), "Einkaufen: Milch, Brot.");
-    AppInbox::shared().post(AppInbox::Action::summarize, QStringLiteral("wird nicht benutzt"), {file});
+    view.takeRequest({.action = ChatRequest::Action::summarize, .text = QStringLiteral("wird nicht benutzt"), .files = {file}});
     waitUntilIdle();
 
     ASSERT_EQ(model().pending().size(), 1);
@@ -261,13 +258,6 @@ TEST_F(ChatViewTest, AcceptingSuggestedFactsAdoptsThemIntoTheCore) {
     EXPECT_EQ(view.findChild<CoreSuggestion*>(), nullptr);
 }
 
-TEST(ChatViewInbox, ARequestThatCameBeforeTheViewIsTakenWhenItAppears) {
-    AppInbox::shared().post(AppInbox::Action::send, QStringLiteral("Aus dem Menü"));
-    ChatView view;
-    EXPECT_TRUE(QTest::qWaitFor([] { return !AppInbox::shared().item().has_value(); }));
-    EXPECT_EQ(view.model().input(), QStringLiteral("Aus dem Menü"));
-}
-
 namespace {
 // How many pixels of the image are within a few steps of `colour`.
 int pixelsNear(const QImage& image, const QColor& colour) {
@@ -312,7 +302,7 @@ TEST_F(ChatViewTest, AScanRequestOpensTheScanMenuAMomentLaterAndAScannedPageIsAt
     sane.write(QStringLiteral("test.conf"), "number_of_devices 1\nmode Gray\nresolution 50.0\nbr_x 40.0\nbr_y 40.0\n");
     qputenv("SANE_CONFIG_DIR", sane.path().toUtf8());
 
-    AppInbox::shared().post(AppInbox::Action::scan, QString());
+    view.takeRequest({.action = ChatRequest::Action::scan});
     QMenu* menu = view.inputBar()->scanMenu();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));

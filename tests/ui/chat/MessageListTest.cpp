@@ -1,4 +1,4 @@
-#include "app/AppTheme.h"
+#include "ui/theme/AppTheme.h"
 #include "engine/ChatModel.h"
 #include "support/QtPrinters.h"
 #include "support/StoredTheme.h"

@@ -1,5 +1,5 @@
-#include "app/AvailabilityBanner.h"
-#include "app/Donation.h"
+#include "ui/AvailabilityBanner.h"
+#include "ui/settings/Donation.h"
 #include "documents/PDFLogo.h"
 #include "engine/AppSettings.h"
 #include "platform/lm/LanguageModelBackend.h"

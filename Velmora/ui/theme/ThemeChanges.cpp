@@ -1,4 +1,4 @@
-#include "app/ThemeChanges.h"
+#include "ui/theme/ThemeChanges.h"
 
 ThemeChanges& ThemeChanges::shared() {
     static ThemeChanges instance;

@@ -1,6 +1,6 @@
-#include "app/Palette.h"
+#include "ui/theme/Palette.h"
 
-#include "app/AppTheme.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "app/Donation.h"
+#include "ui/settings/Donation.h"
 
 #include "engine/Lang.h"
 #include "platform/store/UserDefaults.h"

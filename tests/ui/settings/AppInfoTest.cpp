@@ -1,5 +1,5 @@
-#include "app/AppInfo.h"
-#include "app/Donation.h"
+#include "ui/settings/AppInfo.h"
+#include "ui/settings/Donation.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
 

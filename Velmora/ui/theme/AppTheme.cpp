@@ -1,6 +1,6 @@
-#include "app/AppTheme.h"
+#include "ui/theme/AppTheme.h"
 
-#include "app/ThemeChanges.h"
+#include "ui/theme/ThemeChanges.h"
 #include "engine/Lang.h"
 #include "platform/store/UserDefaults.h"
 #include "ui/brand/Brand.h"

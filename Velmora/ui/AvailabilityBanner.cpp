@@ -1,4 +1,4 @@
-#include "app/AvailabilityBanner.h"
+#include "ui/AvailabilityBanner.h"
 
 #include "engine/Lang.h"
 #include "engine/ModelErrors.h"

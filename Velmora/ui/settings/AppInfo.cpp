@@ -1,4 +1,4 @@
-#include "app/AppInfo.h"
+#include "ui/settings/AppInfo.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

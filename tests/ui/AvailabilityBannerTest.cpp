@@ -1,4 +1,4 @@
-#include "app/AvailabilityBanner.h"
+#include "ui/AvailabilityBanner.h"
 #include "platform/lm/ScriptedModel.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"

@@ -13,7 +13,7 @@
 namespace {
 const QString bullet = QStringLiteral("\u2022 ");
 
-QChar delimiterOf(const QString& firstLine) {
+QChar delimiterOf(QStringView firstLine) {
     QChar choice = u';';
     qsizetype best = firstLine.count(u';');
     for (const QChar candidate : {QChar(u'\t'), QChar(u',')}) {
@@ -26,12 +26,115 @@ QChar delimiterOf(const QString& firstLine) {
     return choice;
 }
 
-QStringList nonBlankLines(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    lines.removeIf([](const QString& line) { return Spaces::trimmed(line).isEmpty(); });
+QStringView trimmedView(QStringView text) {
+    while (!text.isEmpty() && Spaces::isSpaceOrTab(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && Spaces::isSpaceOrTab(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// The lines that hold more than spaces; "\r\n", "\r" and "\n" all end a line. Views into
+// the text, so a large file is not held twice.
+QList<QStringView> nonBlankLines(QStringView text) {
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype index = 0; index <= text.size(); ++index) {
+        if (index < text.size() && text.at(index) != u'\n' && text.at(index) != u'\r')
+            continue;
+        const QStringView line = text.sliced(start, index - start);
+        if (!trimmedView(line).isEmpty())
+            lines.append(line);
+        if (index + 1 < text.size() && text.at(index) == u'\r' && text.at(index + 1) == u'\n')
+            ++index;
+        start = index + 1;
+    }
     return lines;
+}
+
+// Short cells repeat (digits, flags, categories, dates): one shared string for each keeps
+// a table of millions of small cells to the size of its lists. Bounded, so a table of
+// unique values does not also fill the pool.
+class CellPool {
+public:
+    QString cell(QStringView text) {
+        text = trimmedView(text);
+        if (text.size() <= maxTinyLength) {
+            const quint64 key = tinyKey(text);
+            if (const auto found = m_tinyCells.constFind(key); found != m_tinyCells.constEnd())
+                return *found;
+            return remembered(m_tinyCells, key, text.toString());
+        }
+        const QString cell = text.toString();
+        if (cell.size() > maxPooledLength)
+            return cell;
+        if (const auto found = m_cells.constFind(cell); found != m_cells.constEnd())
+            return *found;
+        return remembered(m_cells, cell, cell);
+    }
+
+private:
+    // Up to three UTF-16 units and the length in one number: found without allocating.
+    static quint64 tinyKey(QStringView text) {
+        quint64 key = quint64(text.size());
+        for (qsizetype index = 0; index < text.size(); ++index)
+            key |= quint64(text.at(index).unicode()) << (16 * (index + 1));
+        return key;
+    }
+
+    template <typename Key>
+    static QString remembered(QHash<Key, QString>& pool, const Key& key, const QString& cell) {
+        if (pool.size() < maxPooledCells)
+            pool.insert(key, cell);
+        return cell;
+    }
+
+    static constexpr qsizetype maxTinyLength = 3;
+    static constexpr qsizetype maxPooledLength = 24;
+    static constexpr qsizetype maxPooledCells = 1 << 16;
+    QHash<quint64, QString> m_tinyCells;
+    QHash<QString, QString> m_cells;
+};
+
+// A quoted cell may hold the delimiter and doubled quotes; quotes may open and close
+// anywhere in the cell.
+QStringList splitQuoted(QStringView line, QChar delimiter, CellPool& pool) {
+    QStringList cells;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype index = 0; index < line.size(); ++index) {
+        const QChar c = line.at(index);
+        if (c == u'"') {
+            if (quoted && index + 1 < line.size() && line.at(index + 1) == u'"') {
+                cell.append(u'"');
+                ++index;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == delimiter && !quoted) {
+            cells.append(pool.cell(cell));
+            cell.clear();
+        } else {
+            cell.append(c);
+        }
+    }
+    cells.append(pool.cell(cell));
+    cells.squeeze();
+    return cells;
+}
+
+QStringList split(QStringView line, QChar delimiter, CellPool& pool) {
+    if (line.contains(u'"'))
+        return splitQuoted(line, delimiter, pool);
+    QStringList cells;
+    cells.reserve(line.count(delimiter) + 1);
+    qsizetype start = 0;
+    for (qsizetype end = line.indexOf(delimiter); end >= 0; end = line.indexOf(delimiter, start)) {
+        cells.append(pool.cell(line.sliced(start, end - start)));
+        start = end + 1;
+    }
+    cells.append(pool.cell(line.sliced(start)));
+    return cells;
 }
 
 // Only digits, separators and the minus sign count; what they spell decides the notation.
@@ -97,6 +200,42 @@ QString textProfile(const QStringList& values, qsizetype rowCount) {
     return listed.join(QStringLiteral(", "));
 }
 
+// Shares of a preview's budget the profile and the header line may take, so that the
+// preview stays bounded whatever the table's width; never less than a narrow table needs.
+constexpr qsizetype profileShare = 2;
+constexpr qsizetype headerShare = 4;
+constexpr qsizetype minimumRoom = 400;
+// Beyond this many UTF-16 units a row cannot be within the budget in graphemes.
+constexpr qsizetype maxUnitsPerGrapheme = 8;
+
+qsizetype roomOf(qsizetype maxChars, qsizetype share) {
+    return std::max(maxChars / share, minimumRoom);
+}
+
+struct Joined {
+    QString text;
+    qsizetype shown = 0;
+};
+
+// The cells joined by `separator` as far as they fit into `room` UTF-16 units.
+Joined joinedWithin(const QStringList& cells, const QString& separator, qsizetype room) {
+    Joined joined;
+    for (const QString& cell : cells) {
+        const qsizetype added = (joined.shown > 0 ? separator.size() : 0) + cell.size();
+        if (joined.text.size() + added > room)
+            break;
+        if (joined.shown > 0)
+            joined.text += separator;
+        joined.text += cell;
+        ++joined.shown;
+    }
+    return joined;
+}
+
+QString moreColumnsNote(qsizetype left) {
+    return left > 0 ? QStringLiteral(" \u2026 (%1 weitere Spalten)").arg(left) : QString();
+}
+
 bool mostly(qsizetype part, qsizetype whole) {
     return 10 * part >= 8 * whole;
 }
@@ -129,41 +268,19 @@ QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype su
 }
 
 std::optional<CSVTable> CSVTable::parse(const QString& text) {
-    const QStringList lines = nonBlankLines(text);
+    const QList<QStringView> lines = nonBlankLines(text);
     if (lines.isEmpty())
         return std::nullopt;
     const QChar delimiter = delimiterOf(lines.first());
+    CellPool pool;
     CSVTable table;
-    table.header = split(lines.first(), delimiter);
+    table.header = split(lines.first(), delimiter, pool);
     if (table.header.size() < 2)
         return std::nullopt;
+    table.rows.reserve(lines.size() - 1);
     for (qsizetype index = 1; index < lines.size(); ++index)
-        table.rows.append(split(lines.at(index), delimiter));
+        table.rows.append(split(lines.at(index), delimiter, pool));
     return table;
-}
-
-QStringList CSVTable::split(const QString& line, QChar delimiter) {
-    QStringList cells;
-    QString cell;
-    bool quoted = false;
-    for (qsizetype index = 0; index < line.size(); ++index) {
-        const QChar c = line.at(index);
-        if (c == u'"') {
-            if (quoted && index + 1 < line.size() && line.at(index + 1) == u'"') {
-                cell.append(u'"');
-                ++index;
-            } else {
-                quoted = !quoted;
-            }
-        } else if (c == delimiter && !quoted) {
-            cells.append(Spaces::trimmed(cell));
-            cell.clear();
-        } else {
-            cell.append(c);
-        }
-    }
-    cells.append(Spaces::trimmed(cell));
-    return cells;
 }
 
 std::optional<double> CSVTable::number(const QString& cell) {
@@ -192,15 +309,23 @@ std::optional<qsizetype> CSVTable::column(const QString& name) const {
     return std::nullopt;
 }
 
-QString CSVTable::overview() const {
-    QStringList lines{QStringLiteral("Steckbrief der Tabelle: %1 Zeilen, Spalten: %2")
-                          .arg(QString::number(rows.size()), header.join(QStringLiteral(", ")))};
-    for (qsizetype index = 0; index < header.size(); ++index) {
+QString CSVTable::overview(qsizetype maxChars) const {
+    const QString start = QStringLiteral("Steckbrief der Tabelle: %1 Zeilen, Spalten: ").arg(rows.size());
+    const Joined names = joinedWithin(header, QStringLiteral(", "), maxChars / 2 - start.size());
+    QString text = start + names.text + moreColumnsNote(header.size() - names.shown);
+    // Without rows no column has a profile; a header of millions of cells is not walked.
+    for (qsizetype index = 0; !rows.isEmpty() && index < header.size(); ++index) {
         const QString profile = columnProfile(index);
-        if (!profile.isEmpty())
-            lines.append(bullet + header.at(index) + QStringLiteral(": ") + profile + u'.');
+        if (profile.isEmpty())
+            continue;
+        const QString line = u'\n' + bullet + header.at(index) + QStringLiteral(": ") + profile + u'.';
+        if (text.size() + line.size() > maxChars) {
+            text += QStringLiteral("\n(\u2026 %1 weitere Spalten nicht beschrieben.)").arg(header.size() - index);
+            break;
+        }
+        text += line;
     }
-    return lines.join(u'\n');
+    return text;
 }
 
 QString CSVTable::columnProfile(qsizetype index) const {
@@ -214,8 +339,12 @@ QString CSVTable::columnProfile(qsizetype index) const {
         return {};
     QStringList dates;
     QList<double> numbers;
+    // Only what starts with a digit and has a date's length is worth the pattern.
+    const auto mayBeDate = [](const QString& value) {
+        return value.size() >= 6 && value.size() <= 20 && value.front().isDigit();
+    };
     for (const QString& value : values) {
-        if (date.matches(value))
+        if (mayBeDate(value) && date.matches(value))
             dates.append(value);
         if (const std::optional<double> n = number(value))
             numbers.append(*n);
@@ -231,18 +360,21 @@ QString CSVTable::columnProfile(qsizetype index) const {
 }
 
 TablePreview CSVTable::preview(qsizetype maxChars) const {
-    QString text = overview() + QStringLiteral("\n\nZeilen:\n") + header.join(QStringLiteral(" | ")) + u'\n';
+    const Joined columns = joinedWithin(header, QStringLiteral(" | "), roomOf(maxChars, headerShare));
+    QString text = overview(roomOf(maxChars, profileShare)) + QStringLiteral("\n\nZeilen:\n") + columns.text
+        + moreColumnsNote(header.size() - columns.shown) + u'\n';
     qsizetype length = Graphemes::count(text);
     for (qsizetype index = 0; index < rows.size(); ++index) {
-        const QString line = rows.at(index).join(QStringLiteral(" | ")) + u'\n';
-        const qsizetype lineLength = Graphemes::count(line);
-        if (length + lineLength > maxChars) {
+        // Only a row that could fit is joined whole: a grapheme takes at least one unit.
+        const Joined cells = joinedWithin(rows.at(index), QStringLiteral(" | "), maxUnitsPerGrapheme * maxChars);
+        const qsizetype lineLength = Graphemes::count(cells.text) + 1;
+        if (cells.shown < rows.at(index).size() || length + lineLength > maxChars) {
             text += QStringLiteral("(\u2026 %1 weitere Zeilen nicht gezeigt. Für Rechnungen über alle Zeilen "
                                    "das Tool tabelle verwenden.)\n")
                         .arg(rows.size() - index);
             return {text, true};
         }
-        text += line;
+        text += cells.text + u'\n';
         length += lineLength;
     }
     return {text, false};

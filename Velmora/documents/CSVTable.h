@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
 
 // The profile and the first rows of a table as far as a character budget allows.
@@ -33,8 +34,10 @@ struct CSVTable {
     // the first header that contains the name or is contained in it.
     std::optional<qsizetype> column(const QString& name) const;
     // A German profile: row count, column names, and per column its dates, number range
-    // or text values.
-    QString overview() const;
+    // or text values; names and columns that do not fit into `maxChars` are counted, not listed.
+    QString overview(qsizetype maxChars = std::numeric_limits<qsizetype>::max()) const;
+    // The profile, the header and the rows that fit into `maxChars`; the profile and the
+    // header take a bounded share of it, so the text stays bounded however wide the table.
     TablePreview preview(qsizetype maxChars) const;
     // Rows grouped by the cells of column `by` with their count and the sum of column `sum`,
     // largest sum first, and a total row; the labels in `lang`, the numbers in German.
@@ -43,6 +46,5 @@ struct CSVTable {
     bool operator==(const CSVTable&) const = default;
 
 private:
-    static QStringList split(const QString& line, QChar delimiter);
     QString columnProfile(qsizetype index) const;
 };

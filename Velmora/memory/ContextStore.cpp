@@ -7,6 +7,7 @@
 #include "platform/lm/SystemLanguageModel.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/RegularFile.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
@@ -120,7 +121,7 @@ void ContextStore::migrate(QList<MemoryEntry> entries) {
 // starts from the last file that decoded.
 void ContextStore::recover() {
     m_file.setAside(m_clock());
-    const FileRead backup = AtomicFile::read(backupPath());
+    const FileRead backup = RegularFile::read(backupPath());
     if (backup.status != ReadStatus::read)
         return;
     if (auto content = MemoryFile::decode(backup.bytes, MemoryFile::DateForm::referenceSeconds)) {

@@ -2,9 +2,11 @@
 
 #include "engine/Lang.h"
 #include "platform/store/Quarantine.h"
+#include "platform/store/RegularFile.h"
 
 #include <QDir>
 #include <QLockFile>
+#include <QStorageInfo>
 #include <chrono>
 #include <utility>
 
@@ -20,14 +22,29 @@ QString notSetAsideText(const QString& fileName) {
 constexpr std::chrono::seconds lockWait{10};
 
 QString notLockedText(const QString& fileName) {
-    return Lang::t(QStringLiteral("„%1“ wird gerade von einem anderen Velmora-Prozess gespeichert."),
-                   QStringLiteral("“%1” is being saved by another Velmora process."),
-                   QStringLiteral("”%1” sparas just nu av en annan Velmora-process.")).arg(fileName);
+    return Lang::t(QStringLiteral("Speichern fehlgeschlagen: „%1“ wird gerade von einem anderen Velmora-Prozess gespeichert."),
+                   QStringLiteral("Saving failed: “%1” is being saved by another Velmora process."),
+                   QStringLiteral("Det gick inte att spara: ”%1” sparas just nu av en annan Velmora-process.")).arg(fileName);
 }
 
-QString notWrittenText(const QString& reason) {
-    return Lang::t(QStringLiteral("Speichern fehlgeschlagen: %1"), QStringLiteral("Saving failed: %1"),
-                   QStringLiteral("Det gick inte att spara: %1")).arg(reason);
+QString notWrittenText(const QString& fileName) {
+    return Lang::t(QStringLiteral("Speichern fehlgeschlagen: „%1“ ließ sich nicht schreiben."),
+                   QStringLiteral("Saving failed: “%1” could not be written."),
+                   QStringLiteral("Det gick inte att spara: ”%1” kunde inte skrivas.")).arg(fileName);
+}
+
+QString diskFullText(const QString& fileName) {
+    return Lang::t(QStringLiteral("Speichern fehlgeschlagen: Der Datenträger ist voll, „%1“ ließ sich nicht schreiben."),
+                   QStringLiteral("Saving failed: the disk is full, “%1” could not be written."),
+                   QStringLiteral("Det gick inte att spara: disken är full, ”%1” kunde inte skrivas.")).arg(fileName);
+}
+
+// A write that fails on a disk without room for it (or next to nothing) says so; the
+// reasons Qt gives there ("Unknown error" for a short write) tell the user nothing.
+bool noRoomFor(const QString& folder, qint64 bytes) {
+    const QStorageInfo disk(folder);
+    constexpr qint64 slack = 64 * 1024;
+    return disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytes + slack;
 }
 }
 
@@ -46,17 +63,21 @@ QString GuardedFile::path() const {
 }
 
 FileRead GuardedFile::read() const {
-    return AtomicFile::read(path());
+    return RegularFile::read(path());
 }
 
 void GuardedFile::setAside(const QDateTime& now) {
+    // Once per broken file: a copy with the same bytes from an earlier start is kept, and
+    // its notice was shown then.
+    if (!Quarantine::identicalCopy(path(), m_stem).isEmpty())
+        return;
     const QString name = Quarantine::unreadableName(m_stem, now);
     if (Quarantine::copyAside(path(), name).ok) {
         m_setAsidePath = m_folder + u'/' + name;
         return;
     }
     m_writable = false;
-    setError(notSetAsideText(m_stem + QStringLiteral(".json")));
+    setError(notSetAsideText(fileName()));
 }
 
 QString GuardedFile::lockPath() const {
@@ -67,7 +88,12 @@ std::unique_ptr<QLockFile> GuardedFile::lock() {
     auto lock = std::make_unique<QLockFile>(lockPath());
     if (lock->tryLock(lockWait))
         return lock;
-    setError(notWrittenText(notLockedText(m_stem + QStringLiteral(".json"))));
+    // Only a lock another process holds is one; a lock file that could not be written is a
+    // failed write like any other.
+    if (lock->error() == QLockFile::LockFailedError)
+        setError(notLockedText(fileName()));
+    else
+        setError(notWrittenError(0));
     return nullptr;
 }
 
@@ -92,8 +118,16 @@ bool GuardedFile::writeLocked(const QByteArray& bytes) {
     if (!m_writable)
         return false;
     const FileOutcome outcome = AtomicFile::write(path(), bytes);
-    setError(outcome.ok ? QString() : notWrittenText(outcome.error));
+    setError(outcome.ok ? QString() : notWrittenError(bytes.size()));
     return outcome.ok;
+}
+
+QString GuardedFile::notWrittenError(qint64 bytes) const {
+    return noRoomFor(m_folder, bytes) ? diskFullText(fileName()) : notWrittenText(fileName());
+}
+
+QString GuardedFile::fileName() const {
+    return m_stem + QStringLiteral(".json");
 }
 
 void GuardedFile::setError(const QString& error) {

@@ -22,9 +22,10 @@ public:
 
     QString path() const;
     FileRead read() const;
-    // Copies the file to "<stem>.unlesbar-<Unix seconds>.json" beside it.
+    // Copies the file to "<stem>.unlesbar-<Unix seconds>.json" beside it, unless a copy
+    // with the same bytes lies there already.
     void setAside(const QDateTime& now);
-    // Where the unreadable file was copied to in this process; empty when nothing was set aside.
+    // Where the unreadable file was copied to in this process; empty when nothing new was set aside.
     QString setAsidePath() const { return m_setAsidePath; }
     // Writes atomically unless writing is off; false when the bytes did not reach the disk.
     bool write(const QByteArray& bytes);
@@ -39,6 +40,8 @@ public:
 
 private:
     void setError(const QString& error);
+    QString notWrittenError(qint64 bytes) const;
+    QString fileName() const;
     // Held until the pointer goes; null, with the error set, when another process keeps it.
     std::unique_ptr<QLockFile> lock();
     bool writeLocked(const QByteArray& bytes);

@@ -159,6 +159,37 @@ TEST(CSVTablePreview, StopsBeforeTheFirstRowBeyondTheBudget) {
     EXPECT_TRUE(long_.preview(10).text.contains(QStringLiteral("\n\nZeilen:\nNr | Text\n(\u2026 200 weitere")));
 }
 
+// However wide the table, the preview stays within its budget plus the notes of what was
+// left out; the names that do not fit are counted.
+TEST(CSVTablePreview, StaysBoundedHoweverWideTheTable) {
+    QStringList names;
+    QStringList numbers;
+    for (int column = 0; column < 3000; ++column) {
+        names.append(QStringLiteral("Spalte %1").arg(column));
+        numbers.append(QString::number(column));
+    }
+    struct Case {
+        const char* shape;
+        CSVTable table;
+        QString moreColumns;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"a line of commas", *CSVTable::parse(QString(200000, u',')), QStringLiteral("weitere Spalten)"), false},
+        {"3000 named columns", CSVTable{names, {numbers, numbers}}, QStringLiteral("weitere Spalten)"), true},
+        {"one endless name", table(QString(100000, u'x') + QStringLiteral("|b"), {QStringLiteral("1|2")}),
+         QStringLiteral("… (2 weitere Spalten)"), false},
+    };
+    for (const Case& c : cases) {
+        const TablePreview preview = c.table.preview(5500);
+        EXPECT_LE(preview.text.size(), 5500 + 300) << c.shape;
+        EXPECT_TRUE(preview.text.startsWith(QStringLiteral("Steckbrief der Tabelle: "))) << c.shape;
+        EXPECT_TRUE(preview.text.contains(c.moreColumns)) << c.shape;
+        EXPECT_TRUE(preview.text.contains(QStringLiteral("\n\nZeilen:\n"))) << c.shape;
+        EXPECT_EQ(preview.truncated, c.truncated) << c.shape;
+    }
+}
+
 TEST(CSVTableGrouped, SumsPerGroupLargestFirstWithATotalRow) {
     const CSVTable t = table(QStringLiteral("Datum|Kategorie|Betrag"),
                              {QStringLiteral("1.3.|Miete|1.250,00"), QStringLiteral("2.3.|Essen|12,50"),

@@ -1,5 +1,6 @@
 #include "engine/AppSettings.h"
 #include "platform/store/UserDefaults.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
 #include "tools/web/LocationPreference.h"
 
@@ -132,6 +133,34 @@ TEST_F(AppSettingsTest, AWriteThatMissesTheFileIsReportedUntilOneReachesItAgain)
     EXPECT_FALSE(settings.writeFailed());
     EXPECT_EQ(failed.count(), 2);
     EXPECT_FALSE(UserDefaults::switchValue(*UserDefaults::open(copyFromDisk()), QStringLiteral("useWeb")));
+}
+
+// A nearly full disk and a file the user made read-only: the old file stays as it was,
+// every key in it, and the failure shows.
+TEST_F(AppSettingsTest, AWriteThatCannotReachTheFileLeavesItWholeAndIsReported) {
+    for (const bool readOnly : {false, true}) {
+        QFile::remove(file());
+        AppSettings(file()).setUseWeb(false);
+        AppSettings(file()).setUseWiki(false);
+        const QByteArray before = folder.read(QStringLiteral("Velmora.conf"));
+        if (readOnly)
+            QFile::setPermissions(file(), QFile::ReadOwner);
+        AppSettings settings(file());
+        QSignalSpy failed(&settings, &AppSettings::writeFailedChanged);
+
+        {
+            const FileSizeLimit nearlyFull(readOnly ? RLIM_INFINITY : 4096);
+            settings.setInstructions(QString(4800, u'x'));
+        }
+
+        EXPECT_TRUE(settings.writeFailed()) << readOnly;
+        EXPECT_EQ(failed.count(), 1) << readOnly;
+        EXPECT_EQ(folder.read(QStringLiteral("Velmora.conf")), before) << readOnly;
+        const AppSettings reread(copyFromDisk());
+        EXPECT_FALSE(reread.useWeb());
+        EXPECT_FALSE(reread.useWiki());
+        QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 TEST(AppSettingsShared, IsOneInstanceOverTheUsersSettingsFile) {

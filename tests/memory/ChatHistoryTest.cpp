@@ -3,9 +3,12 @@
 #include "memory/ChatHistory.h"
 #include "memory/ChatsFile.h"
 #include "memory/ContextStore.h"
+#include "support/Fifo.h"
 #include "support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 using namespace MemoryTesting;
@@ -326,6 +329,19 @@ TEST_F(ChatHistoryTest, WhenTheFileCannotBeSetAsideItIsNeverOverwritten) {
     EXPECT_EQ(history->chats().size(), 1) << "kept in memory";
     EXPECT_EQ(folder.read(chatsFile), bad);
     EXPECT_TRUE(history->lastError().contains("chats.json"));
+}
+
+TEST_F(ChatHistoryTest, APipeInPlaceOfTheFileIsNotWaitedForAndNeverReplaced) {
+    const Fifo pipe(folder.path(chatsFile));
+
+    const auto history = openHistory();
+    history->save(QUuid::createUuid(), exchange("Neu", now), {});
+
+    EXPECT_EQ(history->chats().size(), 1) << "kept in memory";
+    EXPECT_EQ(history->setAsidePath(), QString());
+    EXPECT_TRUE(history->lastError().contains("chats.json")) << history->lastError().toStdString();
+    EXPECT_FALSE(QFileInfo(folder.path(chatsFile)).isFile());
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("chats.unlesbar-*")}).isEmpty());
 }
 
 TEST_F(ChatHistoryTest, AFullDiskKeepsTheOldFileAndSaysSavingFailed) {

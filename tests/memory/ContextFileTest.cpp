@@ -1,10 +1,12 @@
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
 #include "MemoryTesting.h"
+#include "support/Fifo.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 using namespace MemoryTesting;
@@ -155,6 +157,48 @@ TEST_F(ContextFile, AFileWithOneBadRecordIsSetAsideWholeAndTheBackupTakesOver) {
     }
 }
 
+TEST_F(ContextFile, ABrokenFileIsSetAsideOnceAndOnlyADifferentOneGetsAnotherCopy) {
+    const QByteArray bad = fixture(QStringLiteral("context-bad-kind.json"));
+    folder.write(contextFile, bad);
+    folder.write(backupFile, fixture(QStringLiteral("context-current.json")));
+    const auto copies = [&] {
+        return QDir(folder.path()).entryList({QStringLiteral("context.unlesbar-*.json")}, QDir::Files, QDir::Name);
+    };
+    const QString first = quarantineName();
+
+    EXPECT_EQ(openStore()->setAsidePath(), folder.path(first));
+    for (int start = 1; start <= 3; ++start) {
+        now = now.addSecs(3600);
+        const auto store = openStore();
+        EXPECT_EQ(store->setAsidePath(), QString()) << "no notice at start " << start;
+        EXPECT_TRUE(store->lastError().isEmpty());
+        EXPECT_EQ(store->windows().size(), 3) << "the backup still takes over";
+    }
+    EXPECT_EQ(copies(), QStringList{first});
+    EXPECT_EQ(folder.read(contextFile), bad);
+
+    const QByteArray otherBad = fixture(QStringLiteral("context-bad-uuid.json"));
+    folder.write(contextFile, otherBad);
+    now = now.addSecs(3600);
+    EXPECT_EQ(openStore()->setAsidePath(), folder.path(quarantineName()));
+    EXPECT_EQ(copies(), (QStringList{first, quarantineName()}));
+    EXPECT_EQ(folder.read(quarantineName()), otherBad);
+}
+
+TEST_F(ContextFile, APipeInPlaceOfTheFileIsNotWaitedForAndNothingIsWritten) {
+    folder.write(backupFile, fixture(QStringLiteral("context-current.json")));
+    const Fifo pipe(folder.path(contextFile));
+
+    const auto store = openStore();
+
+    EXPECT_EQ(store->setAsidePath(), QString());
+    EXPECT_TRUE(store->lastError().contains(QStringLiteral("context.json"))) << store->lastError().toStdString();
+    EXPECT_EQ(store->windows().size(), 3) << "the backup takes over";
+    forceSave(*store);
+    EXPECT_FALSE(QFileInfo(folder.path(contextFile)).isFile()) << "the pipe is not replaced";
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("context.unlesbar-*")}).isEmpty());
+}
+
 TEST_F(ContextFile, WithoutABackupAnUnreadableFileLeavesOnlyANewCoreWindow) {
     const QByteArray bad = fixture(QStringLiteral("context-bad-kind.json"));
     folder.write(contextFile, bad);
@@ -218,6 +262,33 @@ TEST_F(ContextFile, AFailedWriteIsReportedUntilAWriteSucceeds) {
     EXPECT_EQ(errors.size(), 2);
     EXPECT_TRUE(store->lastError().isEmpty());
     EXPECT_EQ(MemoryFile::decode(folder.read(contextFile), MemoryFile::DateForm::referenceSeconds)->entries.size(), 2);
+}
+
+// With no room even for the lock file, or room for part of the file, the message says the
+// file was not written, in the interface language; never that another process holds it.
+TEST_F(ContextFile, AWriteWithoutRoomSaysTheFileWasNotWritten) {
+    struct Case {
+        rlim_t room;
+        const char* language;
+        QString expected;
+    };
+    const Case cases[] = {
+        {0, "de-DE", QStringLiteral("Speichern fehlgeschlagen: „context.json“ ließ sich nicht schreiben.")},
+        {2000, "de-DE", QStringLiteral("Speichern fehlgeschlagen: „context.json“ ließ sich nicht schreiben.")},
+        {0, "en-GB", QStringLiteral("Saving failed: “context.json” could not be written.")},
+        {2000, "sv-SE", QStringLiteral("Det gick inte att spara: ”context.json” kunde inte skrivas.")},
+    };
+    for (const Case& c : cases) {
+        Lang::setPreferredLanguagesForTesting(QStringList{QString::fromLatin1(c.language)});
+        const auto store = openStore();
+        const QByteArray before = folder.read(contextFile);
+        {
+            const FileSizeLimit fullDisk(c.room);
+            store->archive(QStringLiteral("Nutzer: ") + QString(4000, u'x'));
+        }
+        EXPECT_EQ(store->lastError(), c.expected) << c.room;
+        EXPECT_EQ(folder.read(contextFile), before);
+    }
 }
 
 TEST_F(ContextFile, AFullDiskKeepsTheFileAndItsBackupAndSaysSavingFailed) {

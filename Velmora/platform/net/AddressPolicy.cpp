@@ -17,18 +17,32 @@ constexpr std::array kNonPublicRanges{
     Range{"100.64.0.0/10", "a shared (CGNAT)"},
     Range{"169.254.0.0/16", "a link-local"},
     Range{"172.16.0.0/12", "a private"},
+    Range{"192.0.0.0/24", "a reserved"},
+    Range{"192.0.2.0/24", "a documentation"},
     Range{"192.168.0.0/16", "a private"},
+    Range{"198.18.0.0/15", "a benchmarking"},
+    Range{"198.51.100.0/24", "a documentation"},
+    Range{"203.0.113.0/24", "a documentation"},
     Range{"224.0.0.0/4", "a multicast"},
     Range{"255.255.255.255/32", "a broadcast"},
+    Range{"240.0.0.0/4", "a reserved"},
     Range{"::/128", "an unspecified"},
+    Range{"64:ff9b:1::/48", "a local translation (NAT64)"},
+    Range{"2001:db8::/32", "a documentation"},
     Range{"fc00::/7", "a private"},
     Range{"fe80::/10", "a link-local"},
     Range{"fec0::/10", "a site-local"},
     Range{"ff00::/8", "a multicast"},
 };
 
-// IPv6 addresses that carry an IPv4 address in their last 32 bits and reach that host:
-// IPv4-mapped (::ffff:a.b.c.d), IPv4-compatible (::a.b.c.d) and NAT64 (64:ff9b::a.b.c.d).
+QHostAddress ipv4At(const Q_IPV6ADDR& bytes, int first) {
+    return QHostAddress(quint32(bytes[first]) << 24 | quint32(bytes[first + 1]) << 16
+                        | quint32(bytes[first + 2]) << 8 | bytes[first + 3]);
+}
+
+// IPv6 addresses that carry an IPv4 address and reach that host: in their last 32 bits
+// IPv4-mapped (::ffff:a.b.c.d), IPv4-compatible (::a.b.c.d) and NAT64 (64:ff9b::a.b.c.d);
+// right after the prefix 6to4 (2002:aabb:ccdd::).
 QHostAddress unmapped(const QHostAddress& address) {
     if (address.protocol() != QAbstractSocket::IPv6Protocol)
         return address;
@@ -38,11 +52,13 @@ QHostAddress unmapped(const QHostAddress& address) {
         return QHostAddress(ipv4);
     static const auto compatible = QHostAddress::parseSubnet(QStringLiteral("::/96"));
     static const auto nat64 = QHostAddress::parseSubnet(QStringLiteral("64:ff9b::/96"));
+    static const auto sixToFour = QHostAddress::parseSubnet(QStringLiteral("2002::/16"));
     const bool unspecifiedOrLoopback = address == QHostAddress(QHostAddress::AnyIPv6) || address.isLoopback();
-    if ((address.isInSubnet(compatible) && !unspecifiedOrLoopback) || address.isInSubnet(nat64)) {
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        return QHostAddress(quint32(bytes[12]) << 24 | quint32(bytes[13]) << 16 | quint32(bytes[14]) << 8 | bytes[15]);
-    }
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    if ((address.isInSubnet(compatible) && !unspecifiedOrLoopback) || address.isInSubnet(nat64))
+        return ipv4At(bytes, 12);
+    if (address.isInSubnet(sixToFour))
+        return ipv4At(bytes, 2);
     return address;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/store/Quarantine.h"
 
+#include "platform/store/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include <unistd.h>
 
@@ -35,9 +38,30 @@ QString unreadableName(const QString& stem, const QDateTime& moment) {
         + QStringLiteral(".json");
 }
 
+QString identicalCopy(const QString& filePath, const QString& stem) {
+    const QFileInfo original(filePath);
+    const QDir folder = original.dir();
+    std::optional<QByteArray> bytes;
+    for (const QFileInfo& copy : folder.entryInfoList({stem + QStringLiteral(".unlesbar-*.json")}, QDir::Files)) {
+        if (copy.size() != original.size())
+            continue;
+        if (!bytes) {
+            const FileRead read = RegularFile::read(filePath);
+            if (read.status != ReadStatus::read)
+                return {};
+            bytes = read.bytes;
+        }
+        if (RegularFile::read(copy.filePath()).bytes == *bytes)
+            return copy.filePath();
+    }
+    return {};
+}
+
 FileOutcome copyAside(const QString& filePath, const QString& newFileName) {
     if (newFileName.isEmpty() || newFileName.contains(u'/'))
         return FileOutcome::failure(QStringLiteral("not a file name: %1").arg(newFileName));
+    if (RegularFile::isSomethingElse(filePath))
+        return FileOutcome::failure(QStringLiteral("%1: not a file").arg(filePath));
     QFile source(filePath);
     if (!source.open(QIODevice::ReadOnly))
         return failure(source);

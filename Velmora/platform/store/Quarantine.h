@@ -10,6 +10,10 @@ namespace Quarantine {
 // "<stem>.unlesbar-<Unix seconds>.json", the seconds with their fraction cut off.
 QString unreadableName(const QString& stem, const QDateTime& moment);
 
+// An earlier copy "<stem>.unlesbar-*.json" beside the file with the same bytes; empty
+// when there is none.
+QString identicalCopy(const QString& filePath, const QString& stem);
+
 // Copies the file byte for byte to `newFileName` in the same folder. Fails, and leaves
 // the other file alone, when that name already exists.
 FileOutcome copyAside(const QString& filePath, const QString& newFileName);

@@ -1,10 +1,61 @@
 #include "platform/store/UserDefaults.h"
 
 #include "platform/store/DataFolder.h"
+#include "platform/store/IniText.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+namespace {
+constexpr QFile::Permissions ownerBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions othersBits = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+    | QFile::WriteOther | QFile::ExeOther;
+
+// A settings file the user made read-only stays as it is; the mode alone would not stop root.
+bool isReadOnly(const QString& path) {
+    const QFileInfo file(path);
+    return file.exists() && !(file.permissions() & QFile::WriteOwner);
+}
+
+bool readSettings(QIODevice& device, QSettings::SettingsMap& settings) {
+    settings = IniText::decode(device.readAll());
+    return true;
+}
+
+// QSettings hands a QSaveFile over the settings file. Qt 6.4's commit() reports success
+// after a failed flush and puts a cut file in place of the old one: flush and check what
+// arrived first, so a failed write leaves the old file and reports the failure.
+bool writeSettings(QIODevice& device, const QSettings::SettingsMap& settings) {
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    if (!file || isReadOnly(file->fileName()))
+        return false;
+    const QByteArray text = IniText::encode(settings);
+    return file->write(text) == text.size() && file->flush() && file->size() == text.size();
+}
+
+QSettings::Format iniThroughCheckedWrites() {
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("conf"), readSettings, writeSettings);
+    return format;
+}
+
+// The file holds the user's own instructions: the owner's alone, like the data folder. A
+// wider mode is narrowed; a stricter one (read-only) is the user's choice and stays.
+void keepPrivate(const QString& filePath) {
+    QFile file(filePath);
+    if (!file.exists()) {
+        file.open(QIODevice::WriteOnly);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return;
+    }
+    // Only the mode's bits: Qt's "User" flags say what this process may do, which for root
+    // is everything.
+    const QFile::Permissions current = file.permissions();
+    if (current & othersBits)
+        file.setPermissions(current & ownerBits);
+}
+}
 
 namespace UserDefaults {
 
@@ -14,14 +65,10 @@ QString defaultFilePath() {
 }
 
 std::unique_ptr<QSettings> open(const QString& filePath) {
-    // The file holds the user's own instructions: the owner's alone, like the data folder.
-    // QSettings replaces the file keeping its permissions, so a new one is made private first.
+    // QSettings replaces the file keeping its permissions, so they are set before.
     DataFolder::privateFolder(QFileInfo(filePath).absolutePath());
-    QFile file(filePath);
-    if (!file.exists())
-        file.open(QIODevice::WriteOnly);
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    keepPrivate(filePath);
+    return std::make_unique<QSettings>(filePath, iniThroughCheckedWrites());
 }
 
 bool switchValue(const QSettings& settings, const QString& key) {

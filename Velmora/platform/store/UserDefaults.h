@@ -4,7 +4,8 @@
 #include <QString>
 #include <memory>
 
-// The user's settings file (~/.config/Velmora/Velmora.conf, QSettings' INI form).
+// The user's settings file (~/.config/Velmora/Velmora.conf, QSettings' INI text, written so
+// that a failed write leaves the old file).
 namespace UserDefaults {
 QString defaultFilePath();
 std::unique_ptr<QSettings> open(const QString& filePath = defaultFilePath());

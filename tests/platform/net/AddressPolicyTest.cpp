@@ -55,7 +55,24 @@ INSTANTIATE_TEST_SUITE_P(Ranges, AddressPolicyAddresses, testing::Values(
     AddressCase{"64:ff9b::7f00:1", false, true},
     AddressCase{"64:ff9b::192.168.0.1", false, false},
     AddressCase{"64:ff9b::8.8.8.8", true, true},
-    AddressCase{"fec0::1", false, false}));
+    AddressCase{"fec0::1", false, false},
+    // 6to4 reaches the IPv4 address in its second and third groups
+    AddressCase{"2002:7f00:1::1", false, true},
+    AddressCase{"2002:c0a8:101::1", false, false},
+    AddressCase{"2002:a00:1::1", false, false},
+    AddressCase{"2002:808:808::1", true, true},
+    // local-use NAT64, benchmarking, reserved and documentation ranges
+    AddressCase{"64:ff9b:1::808:808", false, false},
+    AddressCase{"64:ff9b:2::1", true, true},         // just above 64:ff9b:1::/48
+    AddressCase{"198.18.0.1", false, false},
+    AddressCase{"198.19.255.255", false, false},
+    AddressCase{"198.20.0.1", true, true},           // just above 198.18/15
+    AddressCase{"240.0.0.1", false, false},
+    AddressCase{"254.255.255.255", false, false},
+    AddressCase{"192.0.2.1", false, false},
+    AddressCase{"198.51.100.7", false, false},
+    AddressCase{"203.0.113.9", false, false},
+    AddressCase{"2001:db8::1", false, false}));
 
 TEST(AddressPolicyText, NamesTheAddressAndWhyItIsRefused) {
     const QString refusal = AddressPolicy::outside().refusalForAddress(QHostAddress("192.168.1.1"));

@@ -1,6 +1,8 @@
 #include "platform/store/UserDefaults.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -50,4 +52,63 @@ TEST(UserDefaults, FileAndFolderAreTheOwnersAlone) {
     UserDefaults::write(*reopened, QStringLiteral("instructions"), QStringLiteral("Antworte lang."));
     EXPECT_EQ(QFile::permissions(path) & 0x0777, QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(reopened->value(QStringLiteral("instructions")).toString(), QStringLiteral("Antworte lang."));
+}
+
+// A wider mode is narrowed to the owner; a stricter one is the user's and stays.
+TEST(UserDefaults, OpeningTightensAWideModeAndKeepsAStricterOne) {
+    struct Case {
+        QFile::Permissions before;
+        QFile::Permissions after;
+    };
+    constexpr QFile::Permissions rw = QFile::ReadOwner | QFile::WriteOwner;
+    const Case cases[] = {
+        {rw | QFile::ReadGroup | QFile::ReadOther, rw},
+        {rw | QFile::ReadGroup | QFile::WriteGroup, rw},
+        {rw, rw},
+        {QFile::ReadOwner, QFile::ReadOwner},
+        {QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther, QFile::ReadOwner},
+    };
+    const ScratchFolder folder;
+    const QString path = folder.path(QStringLiteral("Velmora.conf"));
+    for (const Case& c : cases) {
+        folder.write(QStringLiteral("Velmora.conf"), "[General]\nuseWeb=false\n");
+        ASSERT_TRUE(QFile::setPermissions(path, c.before));
+        const auto settings = UserDefaults::open(path);
+        EXPECT_EQ(QFile::permissions(path) & 0x7077, c.after) << int(c.before);
+        EXPECT_EQ(folder.read(QStringLiteral("Velmora.conf")), "[General]\nuseWeb=false\n");
+    }
+}
+
+TEST(UserDefaults, AReadOnlyFileIsNeverRewrittenAndTheWriteFails) {
+    const ScratchFolder folder;
+    const QString path = folder.path(QStringLiteral("Velmora.conf"));
+    folder.write(QStringLiteral("Velmora.conf"), "[General]\nuseWeb=false\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    {
+        const auto settings = UserDefaults::open(path);
+        EXPECT_FALSE(UserDefaults::write(*settings, QStringLiteral("useWeb"), true));
+    }  // nor when the settings go
+
+    EXPECT_EQ(folder.read(QStringLiteral("Velmora.conf")), "[General]\nuseWeb=false\n");
+    EXPECT_FALSE(QFile::permissions(path) & QFile::WriteOwner);
+}
+
+// On a nearly full disk the old file stays whole and the write says it failed.
+TEST(UserDefaults, AWriteTheDiskCannotHoldKeepsTheOldFile) {
+    const ScratchFolder folder;
+    const QString path = folder.path(QStringLiteral("Velmora.conf"));
+    UserDefaults::write(*UserDefaults::open(path), QStringLiteral("useWeb"), false);
+    UserDefaults::write(*UserDefaults::open(path), QStringLiteral("useWiki"), false);
+    const QByteArray before = folder.read(QStringLiteral("Velmora.conf"));
+
+    bool written = true;
+    {
+        const FileSizeLimit nearlyFull(4096);
+        written = UserDefaults::write(*UserDefaults::open(path), QStringLiteral("instructions"), QString(4800, u'x'));
+        EXPECT_EQ(folder.read(QStringLiteral("Velmora.conf")), before);
+    }
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Velmora.conf")});
 }

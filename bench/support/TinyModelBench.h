@@ -34,9 +34,10 @@ inline QString largeModelPath() {
     return randomModel(QStringLiteral(VELMORA_LARGE_MODEL), QStringLiteral("large"));
 }
 
-// The model at `path` as the process's backend, loaded; null when it did not load.
-inline std::shared_ptr<LlamaBackend> load(const QString& path) {
-    auto backend = std::make_shared<LlamaBackend>(path, LlamaEngine::Settings{4, 4096, threads});
+// The model at `path` as the process's backend, loaded; null when it did not load. A thread
+// count of 0 lets each reply take the idle processors.
+inline std::shared_ptr<LlamaBackend> load(const QString& path, int threadCount = threads) {
+    auto backend = std::make_shared<LlamaBackend>(path, LlamaEngine::Settings{4, 4096, threadCount});
     LanguageModelBackend::install(backend);
     if (!TestTasks::wait(backend->prepare()).isAvailable()) {
         std::fprintf(stderr, "the model %s did not load\n", qPrintable(path));

@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
         {"large (315M)", TinyModelBench::largeModelPath(), 24, 10},
     };
     for (const Workload& workload : workloads) {
+        if (!TinyModelBench::chosen(app.arguments(), workload.name)) {
+            continue;
+        }
         if (!measure(workload, allCores, busy)) {
             return 1;
         }

@@ -181,6 +181,9 @@ int main(int argc, char** argv) {
         {"large (315M)", TinyModelBench::largeModelPath(), 100, 48, 10},
     };
     for (const Workload& workload : workloads) {
+        if (!TinyModelBench::chosen(app.arguments(), workload.name)) {
+            continue;
+        }
         if (!measure(workload)) {
             return 1;
         }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -44,6 +45,13 @@ inline std::shared_ptr<LlamaBackend> load(const QString& path, int threadCount =
         return nullptr;
     }
     return backend;
+}
+
+// Whether the command line asks for the model of this name ("tiny", "large"); all when it names none.
+inline bool chosen(const QStringList& arguments, const char* name) {
+    const QStringList names{QStringLiteral("tiny"), QStringLiteral("large")};
+    const bool anyNamed = std::any_of(arguments.begin(), arguments.end(), [&](const QString& a) { return names.contains(a); });
+    return !anyNamed || arguments.contains(QString::fromLatin1(name).section(u' ', 0, 0));
 }
 
 // Loads the tiny model into `backend` and runs the registered benchmarks; false when it did not load.

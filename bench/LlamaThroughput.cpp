@@ -1,11 +1,14 @@
 // Prompt and generation speed of our llama.cpp backend against llama-bench built from the
-// same source, on the same model file and thread count. Ours and llama-bench take turns round
-// by round, so load from elsewhere on the machine falls on both alike; each ratio comes from
-// the totals of one run. Generation is streamed as the chat streams it, greedy and with
-// default sampling (llama-bench only decodes: what we spend choosing tokens counts against
-// us). Two models: the tiny one, where a step is so short that per-token overhead shows, and
-// a large random one of about 315M parameters with a real model's step. Goal: every
-// generation ratio at least 0.95.
+// same source, on the same model file and thread count. Both are measured warm: llama-bench
+// warms up before it times, and we decode one token just before ours. Ours and llama-bench
+// take turns, the one going first alternating by round, so load from elsewhere on the
+// machine falls on both alike; each round gives a pair of rates, and the figure is the
+// median of the pairs' ratios. Generation is streamed as the chat streams it, greedy and
+// with default sampling (llama-bench only decodes: what we spend choosing tokens counts
+// against us). A prompt of ours right after llama-bench, without warming up, shows what a
+// cold start costs. Two models: the tiny one, where a step is so short that per-token
+// overhead shows, and a large random one of about 315M parameters with a real model's step.
+// Goal: every warm generation ratio at least 0.95.
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "support/TestTasks.h"
@@ -16,7 +19,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 struct Workload {
@@ -27,29 +32,21 @@ struct Workload {
     int rounds;
 };
 
-// Tokens and the seconds they took, summed over rounds; for ours also the seconds spent
-// outside llama.cpp's decoding (choosing tokens, parsing snapshots), which load elsewhere on
-// the machine hardly distorts.
-struct Throughput {
+struct Rate {
     double tokens = 0;
     double seconds = 0;
-    double overheadSeconds = 0;
-
-    void add(double moreTokens, double moreSeconds, double moreOverhead = 0) {
-        tokens += moreTokens;
-        seconds += moreSeconds;
-        overheadSeconds += moreOverhead;
-    }
     double rate() const { return seconds > 0 ? tokens / seconds : 0; }
 };
 
-struct Totals {
-    Throughput prompt;
-    Throughput greedy;
-    Throughput sampled;
-    Throughput peerPrompt;
-    Throughput peerGeneration;
-    int promptTokens = 0;  // of the last prompt, handed to llama-bench
+// One round's rates, ours and the peer's.
+struct Round {
+    Rate prompt;
+    Rate coldPrompt;  // only in rounds where llama-bench went first
+    Rate greedy;
+    Rate sampled;
+    double overheadSeconds = 0;  // of greedy and sampled, spent outside llama.cpp's decoding
+    Rate peerPrompt;
+    Rate peerGeneration;
 };
 
 QString prompt(int variant, int words) {
@@ -65,54 +62,77 @@ void ignoringUnusableAnswers(QCoro::Task<QString> answering) {
     }
 }
 
-void measurePrompt(LlamaBackend& backend, const Workload& workload, int variant, Totals& totals) {
+Rate measurePrompt(LlamaBackend& backend, const Workload& workload, int variant) {
     LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, prompt(variant, workload.promptWords));
     GenerationOptions options = GenerationOptions::greedySampling();
     options.maximumResponseTokens = 1;
     ignoringUnusableAnswers(session.respond(QStringLiteral("?"), options));
     const LlamaStepStats stats = backend.lastStats();
-    totals.prompt.add(stats.decodedTokens, stats.promptSeconds);
-    totals.promptTokens = stats.decodedTokens;
+    return {double(stats.decodedTokens), stats.promptSeconds};
 }
 
 // Streamed like a chat answer; the snapshots go to the main thread and are dropped there.
-void measureGeneration(LlamaBackend& backend, const Workload& workload, bool greedy, Throughput& totals) {
+Rate measureGeneration(LlamaBackend& backend, int tokens, bool greedy, double& overheadSeconds) {
     LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, QStringLiteral("Erzähle."));
     GenerationOptions options = greedy ? GenerationOptions::greedySampling() : GenerationOptions{};
-    options.maximumResponseTokens = workload.generatedTokens;
+    options.maximumResponseTokens = tokens;
     ignoringUnusableAnswers(
         session.streamResponse(QStringLiteral("Eine lange Geschichte bitte."), options, [](const QString&) {}));
     const LlamaStepStats stats = backend.lastStats();
-    totals.add(stats.generatedTokens, stats.generationSeconds, stats.generationSeconds - stats.stepSeconds);
+    overheadSeconds += stats.generationSeconds - stats.stepSeconds;
+    return {double(stats.generatedTokens), stats.generationSeconds};
 }
 
-// One llama-bench run of one repetition: pp (n_gen 0) and tg (n_prompt 0).
-void measurePeer(const Workload& workload, Totals& totals) {
+void warmUp(LlamaBackend& backend) {
+    double ignored = 0;
+    measureGeneration(backend, 1, true, ignored);
+}
+
+void measureOurs(LlamaBackend& backend, const Workload& workload, int variant, Round& round) {
+    warmUp(backend);
+    round.prompt = measurePrompt(backend, workload, variant);
+    round.greedy = measureGeneration(backend, workload.generatedTokens, true, round.overheadSeconds);
+    round.sampled = measureGeneration(backend, workload.generatedTokens, false, round.overheadSeconds);
+}
+
+// One llama-bench run of one repetition after its own warm-up: pp (n_gen 0) and tg (n_prompt 0).
+void measurePeer(const Workload& workload, int promptTokens, Round& round) {
     QProcess bench;
     bench.start(QStringLiteral(VELMORA_LLAMA_BENCH),
-                {"-m", workload.path, "-p", QString::number(totals.promptTokens), "-n",
+                {"-m", workload.path, "-p", QString::number(promptTokens), "-n",
                  QString::number(workload.generatedTokens), "-t", QString::number(TinyModelBench::threads), "-r", "1",
                  "-o", "json"});
     bench.waitForFinished(-1);
     for (const QJsonValue& run : QJsonDocument::fromJson(bench.readAllStandardOutput()).array()) {
         const QJsonObject test = run.toObject();
-        const double seconds = test.value("avg_ns").toDouble() / 1e9;
-        if (test.value("n_gen").toInt() == 0) {
-            totals.peerPrompt.add(test.value("n_prompt").toInt(), seconds);
-        } else {
-            totals.peerGeneration.add(test.value("n_gen").toInt(), seconds);
-        }
+        const Rate rate{test.value("n_gen").toDouble() + test.value("n_prompt").toDouble(),
+                        test.value("avg_ns").toDouble() / 1e9};
+        (test.value("n_gen").toInt() == 0 ? round.peerPrompt : round.peerGeneration) = rate;
     }
 }
 
-void printRatio(const char* what, const Throughput& ours, const Throughput& peer) {
-    std::printf("  %-20s ours %9.1f tok/s, llama-bench %9.1f tok/s, ratio %.3f", what, ours.rate(), peer.rate(),
-                peer.rate() > 0 ? ours.rate() / peer.rate() : 0.0);
-    if (ours.overheadSeconds > 0) {
-        std::printf("; outside decoding %.1f us a token (%.1f%%)", 1e6 * ours.overheadSeconds / ours.tokens,
-                    100 * ours.overheadSeconds / ours.seconds);
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
     }
-    std::printf("\n");
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void printRatios(const char* what, const std::vector<Round>& rounds, Rate Round::*ours, Rate Round::*peer) {
+    std::vector<double> ratios, ourRates, peerRates;
+    for (const Round& round : rounds) {
+        if ((round.*ours).seconds > 0 && (round.*peer).seconds > 0) {
+            ourRates.push_back((round.*ours).rate());
+            peerRates.push_back((round.*peer).rate());
+            ratios.push_back(ourRates.back() / peerRates.back());
+        }
+    }
+    const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("  %-28s ours %9.1f tok/s, llama-bench %9.1f tok/s; ratio median %.3f (%.2f-%.2f, %zu pairs)\n", what,
+                median(ourRates), median(peerRates), median(ratios), ratios.empty() ? 0 : *lowest,
+                ratios.empty() ? 0 : *highest, ratios.size());
 }
 
 bool measure(const Workload& workload) {
@@ -120,20 +140,35 @@ bool measure(const Workload& workload) {
     if (!backend) {
         return false;
     }
-    Totals totals;
-    Throughput warmUp;
-    measureGeneration(*backend, workload, true, warmUp);
-    for (int round = 0; round < workload.rounds; ++round) {
-        measurePrompt(*backend, workload, round, totals);
-        measureGeneration(*backend, workload, true, totals.greedy);
-        measureGeneration(*backend, workload, false, totals.sampled);
-        measurePeer(workload, totals);
+    warmUp(*backend);
+    // llama-bench reads a prompt as long as ours.
+    const int promptTokens = int(measurePrompt(*backend, workload, -1).tokens);
+    std::vector<Round> rounds(size_t(workload.rounds));
+    for (int i = 0; i < workload.rounds; ++i) {
+        Round& round = rounds[size_t(i)];
+        if (i % 2 == 0) {
+            measureOurs(*backend, workload, i, round);
+            measurePeer(workload, promptTokens, round);
+        } else {
+            measurePeer(workload, promptTokens, round);
+            round.coldPrompt = measurePrompt(*backend, workload, 1000 + i);
+            measureOurs(*backend, workload, i, round);
+        }
+    }
+    double overhead = 0, generated = 0, generationSeconds = 0;
+    for (const Round& round : rounds) {
+        overhead += round.overheadSeconds;
+        generated += round.greedy.tokens + round.sampled.tokens;
+        generationSeconds += round.greedy.seconds + round.sampled.seconds;
     }
     std::printf("%s model: %d threads, %d rounds, prompt of %d tokens, %d tokens generated per run\n", workload.name,
-                TinyModelBench::threads, workload.rounds, totals.promptTokens, workload.generatedTokens);
-    printRatio("prompt:", totals.prompt, totals.peerPrompt);
-    printRatio("greedy generation:", totals.greedy, totals.peerGeneration);
-    printRatio("sampled generation:", totals.sampled, totals.peerGeneration);
+                TinyModelBench::threads, workload.rounds, promptTokens, workload.generatedTokens);
+    printRatios("prompt, warm:", rounds, &Round::prompt, &Round::peerPrompt);
+    printRatios("prompt, cold after the peer:", rounds, &Round::coldPrompt, &Round::peerPrompt);
+    printRatios("greedy generation:", rounds, &Round::greedy, &Round::peerGeneration);
+    printRatios("sampled generation:", rounds, &Round::sampled, &Round::peerGeneration);
+    std::printf("  outside decoding: %.1f us a token (%.1f%% of generation)\n", 1e6 * overhead / generated,
+                100 * overhead / generationSeconds);
     std::fflush(stdout);
     return true;
 }
@@ -142,10 +177,13 @@ bool measure(const Workload& workload) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const Workload workloads[] = {
-        {"tiny", TinyModelBench::modelPath(), 500, 128, 8},
-        {"large (315M)", TinyModelBench::largeModelPath(), 100, 48, 4},
+        {"tiny", TinyModelBench::modelPath(), 500, 128, 10},
+        {"large (315M)", TinyModelBench::largeModelPath(), 100, 48, 10},
     };
     for (const Workload& workload : workloads) {
+        if (!TinyModelBench::chosen(app.arguments(), workload.name)) {
+            continue;
+        }
         if (!measure(workload)) {
             return 1;
         }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -34,15 +35,23 @@ inline QString largeModelPath() {
     return randomModel(QStringLiteral(VELMORA_LARGE_MODEL), QStringLiteral("large"));
 }
 
-// The model at `path` as the process's backend, loaded; null when it did not load.
-inline std::shared_ptr<LlamaBackend> load(const QString& path) {
-    auto backend = std::make_shared<LlamaBackend>(path, LlamaEngine::Settings{4, 4096, threads});
+// The model at `path` as the process's backend, loaded; null when it did not load. A thread
+// count of 0 lets each reply take the idle processors.
+inline std::shared_ptr<LlamaBackend> load(const QString& path, int threadCount = threads) {
+    auto backend = std::make_shared<LlamaBackend>(path, LlamaEngine::Settings{4, 4096, threadCount});
     LanguageModelBackend::install(backend);
     if (!TestTasks::wait(backend->prepare()).isAvailable()) {
         std::fprintf(stderr, "the model %s did not load\n", qPrintable(path));
         return nullptr;
     }
     return backend;
+}
+
+// Whether the command line asks for the model of this name ("tiny", "large"); all when it names none.
+inline bool chosen(const QStringList& arguments, const char* name) {
+    const QStringList names{QStringLiteral("tiny"), QStringLiteral("large")};
+    const bool anyNamed = std::any_of(arguments.begin(), arguments.end(), [&](const QString& a) { return names.contains(a); });
+    return !anyNamed || arguments.contains(QString::fromLatin1(name).section(u' ', 0, 0));
 }
 
 // Loads the tiny model into `backend` and runs the registered benchmarks; false when it did not load.

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 #include <QMutex>
+#include <QSettings>
+#include <algorithm>
 
 namespace {
 std::weak_ptr<LanguageModelBackend>& installedBackend() {
@@ -41,6 +43,8 @@ std::shared_ptr<LanguageModelBackend> LanguageModelBackend::forModelFile(const s
             ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile, path.value_or(QString())));
     }
     LlamaEngine::Settings settings;
+    // Our own setting: threads a reply may use; absent or 0 lets each reply take the idle processors.
+    settings.threads = std::max(QSettings().value(QStringLiteral("threads")).toInt(), 0);
     settings.projectorPath = ModelLocator::projectorPath(*path).value_or(QString());
     return std::make_shared<LlamaBackend>(*path, settings);
 }

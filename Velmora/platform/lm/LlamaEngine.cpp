@@ -1,6 +1,7 @@
 // The only file that speaks llama.cpp's API; a version bump of llama.cpp changes this file.
 #include "platform/lm/LlamaEngine.h"
 
+#include "platform/cpu/IdleProcessors.h"
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/LogitSelection.h"
 #include "platform/lm/SchemaText.h"
@@ -18,7 +19,9 @@
 #include <QJsonDocument>
 #include <QUuid>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -297,6 +300,28 @@ Tokens flatTokens(const mtmd_input_chunks* chunks) {
     return flat;
 }
 
+// The most bytes of prompt text, spaces left out, that one token can stand for; 0 when no
+// such bound is known. Byte-level BPE and SentencePiece tokens cover exactly the bytes of
+// their piece (an unknown character, up to 4 bytes, becomes one token); only a special
+// token that strips the whitespace beside it covers more, and then only whitespace.
+// Tokenizers that normalise text (WordPiece, Unigram and the like) may fold any run of
+// characters into one token: they get no bound.
+size_t longestPiece(const llama_vocab* vocab) {
+    const auto type = llama_vocab_type(vocab);
+    if (type != LLAMA_VOCAB_TYPE_BPE && type != LLAMA_VOCAB_TYPE_SPM) {
+        return 0;
+    }
+    size_t longest = 4;
+    for (llama_token token = 0; token < llama_vocab_n_tokens(vocab); ++token) {
+        longest = std::max(longest, common_token_to_piece(vocab, token, true).size());
+    }
+    return longest;
+}
+
+size_t bytesBesidesSpaces(const std::string& text) {
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); }));
+}
+
 QString stripCodeFence(QString text) {
     text = text.trimmed();
     if (text.startsWith(QLatin1String("```")) && text.endsWith(QLatin1String("```")) && text.size() >= 6) {
@@ -317,6 +342,8 @@ struct LlamaEngine::Impl {
     };
 
     Settings settings;
+    int mostThreads = 0;       // of the thread pool: the setting, else the physical cores
+    size_t longestPiece = 0;   // bytes of the vocabulary's longest token
     llama_model* model = nullptr;
     llama_context* context = nullptr;
     const llama_vocab* vocab = nullptr;
@@ -342,6 +369,8 @@ struct LlamaEngine::Impl {
     int ownedSlot(int session) const;
     int bestFreeSlot(const Tokens& prompt) const;
     int leastRecentlyUsedSlot(CachePriority priority) const;
+    void refuseWhatCannotFit(const std::string& prompt, qsizetype images) const;
+    int threadsForReply() const;
     void decodePrompt(int slot, const Tokens& prompt);
     void keepCached(int slot, size_t keep, size_t promptSize);
     void loadProjector(const QString& path);
@@ -359,9 +388,7 @@ struct LlamaEngine::Impl {
 LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std::make_unique<Impl>()) {
     initialiseBackendOnce();
     d->settings = settings;
-    if (d->settings.threads <= 0) {
-        d->settings.threads = common_cpu_get_num_math();
-    }
+    d->mostThreads = settings.threads > 0 ? settings.threads : common_cpu_get_num_math();
     llama_model_params modelParams = llama_model_default_params();
     modelParams.n_gpu_layers = 0;
     d->model = llama_model_load_from_file(utf8(path).c_str(), modelParams);
@@ -369,14 +396,15 @@ LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std:
         throw std::runtime_error("cannot load the model file " + utf8(path));
     }
     d->vocab = llama_model_get_vocab(d->model);
+    d->longestPiece = longestPiece(d->vocab);
 
     llama_context_params contextParams = llama_context_default_params();
     contextParams.n_seq_max = uint32_t(settings.slotCount);
     contextParams.n_ctx = uint32_t(settings.slotCount * settings.slotContext);
     contextParams.kv_unified = false;  // each session gets its own window
     contextParams.n_batch = 2048;
-    contextParams.n_threads = d->settings.threads;
-    contextParams.n_threads_batch = d->settings.threads;
+    contextParams.n_threads = d->mostThreads;
+    contextParams.n_threads_batch = d->mostThreads;
     contextParams.no_perf = true;
     d->context = llama_init_from_model(d->model, contextParams);
     if (!d->context) {
@@ -384,7 +412,7 @@ LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std:
     }
     d->settings.slotContext = int(llama_n_ctx_seq(d->context));
     // One pool for every decode, as llama.cpp's own tools keep it, instead of one made per step.
-    ggml_threadpool_params pool = ggml_threadpool_params_default(d->settings.threads);
+    ggml_threadpool_params pool = ggml_threadpool_params_default(d->mostThreads);
     d->threadPool = ggml_threadpool_new(&pool);
     if (d->threadPool) {
         llama_attach_threadpool(d->context, d->threadPool, d->threadPool);
@@ -408,7 +436,7 @@ int LlamaEngine::slotContext() const {
 }
 
 int LlamaEngine::threads() const {
-    return d->settings.threads;
+    return d->mostThreads;
 }
 
 bool LlamaEngine::seesImages() const {
@@ -472,6 +500,30 @@ int LlamaEngine::Impl::bestFreeSlot(const Tokens& prompt) const {
     return chosen;
 }
 
+// Tokenizing a prompt costs time and memory in proportion to its length: one that is sure to
+// overflow the window is refused by its size first. Each picture's marker becomes at least
+// one token of its own.
+void LlamaEngine::Impl::refuseWhatCannotFit(const std::string& prompt, qsizetype images) const {
+    if (longestPiece == 0) {
+        return;
+    }
+    const size_t markerBytes = size_t(images) * std::strlen(mtmd_default_marker());
+    const size_t text = bytesBesidesSpaces(prompt);
+    const size_t fewestTokens = (text - std::min(text, markerBytes) + longestPiece - 1) / longestPiece;
+    if (fewestTokens >= size_t(settings.slotContext)) {
+        throw GenerationError(GenerationError::Kind::exceededContextWindowSize,
+                              QStringLiteral("at least %1 prompt tokens, the window holds %2")
+                                  .arg(fewestTokens)
+                                  .arg(settings.slotContext));
+    }
+}
+
+// Workers beyond the idle processors wait for each other at every step on a busy machine:
+// unless the user set a count, a reply takes the processors idle as it starts.
+int LlamaEngine::Impl::threadsForReply() const {
+    return settings.threads > 0 ? settings.threads : std::min(IdleProcessors::count(), mostThreads);
+}
+
 // Among the slots of this priority; -1 when there is none.
 int LlamaEngine::Impl::leastRecentlyUsedSlot(CachePriority priority) const {
     int chosen = -1;
@@ -528,7 +580,7 @@ void LlamaEngine::Impl::loadProjector(const QString& path) {
     params.use_gpu = false;
     params.print_timings = false;
     params.warmup = false;
-    params.n_threads = settings.threads;
+    params.n_threads = mostThreads;
     vision.reset(mtmd_init_from_file(utf8(path).c_str(), model, params));
     if (vision && !mtmd_support_vision(vision.get())) {
         vision.reset();
@@ -693,6 +745,7 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
     const QList<QByteArray> images = d->vision ? promptImages(transcript) : QList<QByteArray>{};
     const QString mediaMarker = images.isEmpty() ? QString() : QString::fromUtf8(mtmd_default_marker());
     const common_chat_params chat = d->render(transcript, tools, options, mediaMarker);
+    d->refuseWhatCannotFit(chat.prompt, images.size());
 
     // Pictures cut the prompt into text and picture chunks.
     const mtmd::input_chunks_ptr chunks = images.isEmpty() ? nullptr : d->imageChunks(chat.prompt, images);
@@ -708,6 +761,8 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
                                   .arg(d->settings.slotContext));
     }
     d->stats.renderSeconds = secondsSince(started);
+    d->stats.threads = d->threadsForReply();
+    llama_set_n_threads(d->context, d->stats.threads, d->stats.threads);
     const auto decodingStarted = Clock::now();
     const int slot = d->slotFor(session, priority, promptTokens);
     if (chunks) {

@@ -29,6 +29,7 @@ struct LlamaStepStats {
     double promptSeconds = 0;  // decoding the prompt
     double generationSeconds = 0;
     double stepSeconds = 0;        // of generationSeconds, in llama.cpp's decoding of the answer
+    int threads = 0;               // that decoded this step
 
     bool operator==(const LlamaStepStats&) const = default;
 };
@@ -41,7 +42,7 @@ public:
     struct Settings {
         int slotCount = 4;        // sessions that keep their cache at the same time
         int slotContext = 4096;   // tokens per session
-        int threads = 0;          // 0: one per physical core
+        int threads = 0;          // 0: the processors idle at each reply, at most one per physical core
         QString projectorPath;    // image projector beside the model; empty: text only
     };
 
@@ -53,6 +54,7 @@ public:
     LlamaEngine& operator=(const LlamaEngine&) = delete;
 
     int slotContext() const;
+    // The most threads a reply may use.
     int threads() const;
     // Whether prompts' pictures are shown to the model through the projector.
     bool seesImages() const;

@@ -5,6 +5,7 @@
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/lm/LlamaBackend.h"
+#include "support/BusyProcessors.h"
 #include "support/RecordingTool.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTasks.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
+#include <QThread>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -152,6 +155,30 @@ TEST_F(TinyModel, PromptBeyondTheWindowFailsBeforeDecoding) {
     EXPECT_EQ(backend->lastStats().generatedTokens, 0);
 }
 
+// Tokenizing a prompt of millions of characters took minutes and gigabytes before it was
+// refused: its length alone must refuse it, before any token is made.
+TEST_F(TinyModel, HugePromptIsRefusedBeforeItIsTokenized) {
+    LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, "");
+    const QString hugePrompt = QString("Ein Satz über das Wetter. ").repeated(80'000);
+    EXPECT_EQ(failureKind(session.respond(hugePrompt, shortGreedy(4))),
+              GenerationError::Kind::exceededContextWindowSize);
+    EXPECT_EQ(backend->lastStats().promptTokens, 0);
+}
+
+// The refusal by length must never hit a prompt that fits, even one of the longest tokens.
+TEST_F(TinyModel, PromptOfLongTokensNearTheLimitIsAnswered) {
+    const SystemLanguageModel model = SystemLanguageModel::defaultModel();
+    const QString longToken = QString("=").repeated(64);
+    ASSERT_EQ(TestTasks::wait(model.tokenCount(longToken)), 1);
+    const QString prompt = longToken.repeated(480);
+    ASSERT_EQ(TestTasks::wait(model.tokenCount(prompt)), 480);
+
+    LanguageModelSession session(model, {}, "");
+    EXPECT_NO_THROW(TestTasks::wait(session.respond(prompt, shortGreedy(2))));
+    EXPECT_GT(backend->lastStats().promptTokens, 480);
+    EXPECT_LT(backend->lastStats().promptTokens, 512);
+}
+
 TEST_F(TinyModel, NextTurnDecodesOnlyWhatIsNewEvenAfterASideJob) {
     LanguageModelSession chat(SystemLanguageModel::defaultModel(), {}, "Du bist ein hilfreicher Assistent.");
     TestTasks::wait(chat.respond("Erzähl mir etwas über Schweden.", shortGreedy(4)));
@@ -247,4 +274,36 @@ TEST(LlamaBackendLoading, StartsOnlyWhenTheModelIsFirstNeeded) {
 
     EXPECT_TRUE(TestTasks::wait(backend.prepare()).isAvailable());
     EXPECT_EQ(backend.slotContext(), 512);
+}
+
+// Threads that spin against busy processors wait for each other at every step: a reply
+// takes only the idle ones, unless the user set the count.
+TEST(LlamaBackendThreads, AReplyUsesTheIdleProcessorsUnlessTheUserSetACount) {
+    const int processors = QThread::idealThreadCount();
+    const int busy = std::max(processors / 2, 1);
+    struct Case {
+        QVariant setting;
+        int fewest;
+        int most;
+    };
+    const Case cases[] = {
+        {QVariant(), 1, std::max(processors - busy, 1)},
+        {0, 1, std::max(processors - busy, 1)},
+        {3, 3, 3},
+    };
+    for (const Case& c : cases) {
+        QSettings().setValue("threads", c.setting);
+        const auto backend = std::dynamic_pointer_cast<LlamaBackend>(
+            LanguageModelBackend::forModelFile(QStringLiteral(VELMORA_TINY_MODEL)));
+        ASSERT_TRUE(backend);
+        LanguageModelBackend::install(backend);
+        ASSERT_TRUE(TestTasks::wait(backend->prepare()).isAvailable());
+
+        const BusyProcessors load(busy);
+        LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, "");
+        TestTasks::wait(session.respond("Wie ist das Wetter?", shortGreedy(2)));
+        EXPECT_GE(backend->lastStats().threads, c.fewest) << c.setting.toString().toStdString();
+        EXPECT_LE(backend->lastStats().threads, c.most) << c.setting.toString().toStdString();
+    }
+    QSettings().remove("threads");
 }

@@ -19,13 +19,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace {
 constexpr int tabSymbolSize = 16;
 constexpr qreal logoHeight = 22;
+constexpr int toolbarRowMargin = 6;
+constexpr int logoRoomBelow = 4;
 const QColor donationBrown = QColor::fromRgbF(0.75f, 0.45f, 0.15f);
 
 QPushButton* linkButton(QWidget* parent) {
@@ -46,7 +50,8 @@ QWidget* logoButton(QWidget* parent) {
     const QColor ink = KelvaroLogo::ink(false, Palette::isDark());
     button->setIcon(KelvaroLogo::pixmap(logoHeight, ink, parent->devicePixelRatioF()));
     button->setIconSize(KelvaroLogo::logoSize(logoHeight).toSize() + QSize(1, 1));
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0 8px; }"));
+    // Room below, so that the mark's last bar keeps clear of the tab bar's line.
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0 8px %1px 8px; }").arg(logoRoomBelow));
     QObject::connect(button, &QToolButton::clicked, [] { QDesktopServices::openUrl(Donation::makerSite()); });
     return button;
 }
@@ -81,24 +86,36 @@ QWidget* trailingItems(QWidget* parent) {
 }
 }
 
-RootView::RootView(QWidget* parent) : QTabWidget(parent) {
+RootView::RootView(QWidget* parent)
+    : QWidget(parent), m_tabs(new QTabWidget(this)), m_toolbarRow(new QWidget(this)),
+      m_toolbarLayout(new QHBoxLayout(m_toolbarRow)) {
     setMinimumSize(minimumWidthPx, minimumHeightPx);
-    setDocumentMode(true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_toolbarRow);
+    column->addWidget(m_tabs, 1);
+    m_toolbarRow->setObjectName(QStringLiteral("toolbarRow"));
+    m_toolbarLayout->setContentsMargins(0, toolbarRowMargin, 0, toolbarRowMargin);
+    m_toolbarLayout->addStretch(1);
+    m_tabs->setDocumentMode(true);
     // The tab is chosen before the request is taken out of the inbox for the chat.
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::showTabForRequest);
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::handRequestToChat);
     const QColor ink = palette().color(QPalette::WindowText);
-    m_chat = new ChatView(this);
+    m_chat = new ChatView(m_tabs);
     // A request that came before the window existed (the URL of the first start) goes to
     // the chat too, once the window is built.
     if (AppInbox::shared().item())
         QTimer::singleShot(0, this, &RootView::handRequestToChat);
-    addTab(m_chat, Symbols::icon(QStringLiteral("bubble.left.and.bubble.right"), tabSymbolSize, ink, devicePixelRatioF()),
-           QStringLiteral("Chat"));
-    addTab(new ContextView, Symbols::icon(QStringLiteral("pin"), tabSymbolSize, ink, devicePixelRatioF()),
-           Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
-    addTab(new TranslatorView(this), Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
-           Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
+    m_tabs->addTab(m_chat,
+                   Symbols::icon(QStringLiteral("bubble.left.and.bubble.right"), tabSymbolSize, ink, devicePixelRatioF()),
+                   QStringLiteral("Chat"));
+    m_tabs->addTab(new ContextView, Symbols::icon(QStringLiteral("pin"), tabSymbolSize, ink, devicePixelRatioF()),
+                   Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
+    m_tabs->addTab(new TranslatorView(m_tabs),
+                   Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
+                   Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
     addToolbar();
     showTabForRequest();
 }
@@ -117,10 +134,32 @@ QString RootView::makerHelp() {
                    QStringLiteral("Öppna ") + host + QStringLiteral(" i webbläsaren"));
 }
 
-// The toolbar sits in the tab bar's row: the logo leading, donation and version trailing.
+// The logo leading, donation and version trailing.
 void RootView::addToolbar() {
-    setCornerWidget(logoButton(this), Qt::TopLeftCorner);
-    setCornerWidget(trailingItems(this), Qt::TopRightCorner);
+    m_logo = logoButton(m_toolbarRow);
+    m_trailing = trailingItems(m_toolbarRow);
+    m_toolbarLayout->insertWidget(0, m_logo);
+    m_toolbarLayout->addWidget(m_trailing);
+    arrangeToolbar();
+}
+
+void RootView::arrangeToolbar() {
+    const int needed = m_logo->sizeHint().width() + m_tabs->tabBar()->sizeHint().width() + m_trailing->sizeHint().width();
+    const bool besideTabs = needed <= width();
+    if (besideTabs == (m_tabs->cornerWidget(Qt::TopLeftCorner) == m_logo))
+        return;
+    if (besideTabs) {
+        m_tabs->setCornerWidget(m_logo, Qt::TopLeftCorner);
+        m_tabs->setCornerWidget(m_trailing, Qt::TopRightCorner);
+    } else {
+        m_tabs->setCornerWidget(nullptr, Qt::TopLeftCorner);
+        m_tabs->setCornerWidget(nullptr, Qt::TopRightCorner);
+        m_toolbarLayout->insertWidget(0, m_logo);
+        m_toolbarLayout->addWidget(m_trailing);
+    }
+    m_toolbarRow->setVisible(!besideTabs);
+    m_logo->show();
+    m_trailing->show();
 }
 
 void RootView::showSplash() {
@@ -151,7 +190,8 @@ void RootView::endSplash(bool animated) {
 }
 
 void RootView::resizeEvent(QResizeEvent* event) {
-    QTabWidget::resizeEvent(event);
+    QWidget::resizeEvent(event);
+    arrangeToolbar();
     for (SplashView* splash : findChildren<SplashView*>(Qt::FindDirectChildrenOnly))
         splash->setGeometry(rect());
 }

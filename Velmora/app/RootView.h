@@ -3,17 +3,29 @@
 #include <QTabWidget>
 
 class ChatView;
+class QHBoxLayout;
 class SplashView;
 
 // The window's content: the chat, core-knowledge and translator tabs under a toolbar with
 // the maker's logo, the donation link and the version, and at start the splash over all of
-// it. A request from outside brings the tab forward that carries it out.
-class RootView : public QTabWidget {
+// it. A request from outside brings the tab forward that carries it out. The toolbar shares
+// the tabs' row while all fits in it, and takes its own row above them in a narrow window.
+class RootView : public QWidget {
     Q_OBJECT
 public:
     enum Tab { chatTab = 0, coreKnowledgeTab = 1, translatorTab = 2 };
 
     explicit RootView(QWidget* parent = nullptr);
+
+    QTabWidget* tabs() const { return m_tabs; }
+    int count() const { return m_tabs->count(); }
+    QString tabText(int index) const { return m_tabs->tabText(index); }
+    QWidget* widget(int index) const { return m_tabs->widget(index); }
+    int currentIndex() const { return m_tabs->currentIndex(); }
+    void setCurrentIndex(int index) { m_tabs->setCurrentIndex(index); }
+    QTabBar* tabBar() const { return m_tabs->tabBar(); }
+    // The row of the logo, the donation link and the version while it lies above the tabs.
+    QWidget* toolbarRow() const { return m_toolbarRow; }
 
     static constexpr int minimumWidthPx = 520;
     static constexpr int minimumHeightPx = 560;
@@ -43,8 +55,15 @@ private:
     void handRequestToChat();
     void bringForward();
     void addToolbar();
+    // Beside the tabs when the logo, the tabs and the trailing items fit in one row; else above.
+    void arrangeToolbar();
     void endSplash(bool animated);
 
+    QTabWidget* m_tabs;
+    QWidget* m_toolbarRow;
+    QHBoxLayout* m_toolbarLayout;
+    QWidget* m_logo = nullptr;
+    QWidget* m_trailing = nullptr;
     ChatView* m_chat;
     SplashView* m_splash = nullptr;
     bool m_splashShown = false;

@@ -1,4 +1,5 @@
 #include "app/IntentCommand.h"
+#include "app/QtTranslations.h"
 #include "app/RootView.h"
 #include "app/ServiceCommand.h"
 #include "app/SingleInstance.h"
@@ -147,6 +148,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     nameApplication();
+    const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(Lang::ui());
     if (service.line.isEmpty())
         parser.process(app);
 

@@ -7,6 +7,7 @@
 #include "platform/store/DataFolder.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QtConcurrent>
@@ -39,20 +40,17 @@ QByteArray pdfOf(const QImage& page, int dotsPerInch) {
     return pdf;
 }
 
-std::optional<QString> written(const QString& path, const QByteArray& bytes) {
+Imported written(const QString& path, const QByteArray& bytes) {
     if (bytes.isEmpty() || !AtomicFile::write(path, bytes).ok)
-        return std::nullopt;
-    return path;
+        return {.failure = notWrittenText(path)};
+    return {.file = path};
 }
 
 Imported scanned(const std::variant<SaneScanner::Page, SaneScanner::Failure>& result, const QDateTime& when) {
     if (const auto* failure = std::get_if<SaneScanner::Failure>(&result))
         return {.failure = *failure == SaneScanner::Failure::noScanner ? noScannerText() : scanFailedText()};
     const auto& page = std::get<SaneScanner::Page>(result);
-    const std::optional<QString> file = writeScan(page.image, page.dotsPerInch, when);
-    if (!file)
-        return {.failure = scanFailedText()};
-    return {.file = file};
+    return writeScan(page.image, page.dotsPerInch, when);
 }
 }
 
@@ -71,23 +69,22 @@ QCoro::Task<Imported> photo(QDateTime when) {
         co_return Imported{.failure = noCameraText()};
     auto taking = CameraCapture::takePhoto();
     const std::optional<QImage> taken = co_await taking;
-    const std::optional<QString> file = taken ? writePhoto(*taken, when) : std::nullopt;
-    if (!file)
+    if (!taken)
         co_return Imported{.failure = photoFailedText()};
-    co_return Imported{.file = file};
+    co_return writePhoto(*taken, when);
 }
 
-std::optional<QString> writeScan(const QImage& page, int dotsPerInch, const QDateTime& when) {
+Imported writeScan(const QImage& page, int dotsPerInch, const QDateTime& when) {
     if (page.isNull() || dotsPerInch <= 0)
-        return std::nullopt;
+        return {.failure = scanFailedText()};
     return written(DataFolder::temporaryFilePath(u"Scan-"_s + stamp(when), u"pdf"_s), pdfOf(page, dotsPerInch));
 }
 
-std::optional<QString> writePhoto(const QImage& photo, const QDateTime& when) {
+Imported writePhoto(const QImage& photo, const QDateTime& when) {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     if (photo.isNull() || !buffer.open(QIODevice::WriteOnly) || !photo.save(&buffer, "JPEG", photoQuality))
-        return std::nullopt;
+        return {.failure = photoFailedText()};
     return written(DataFolder::temporaryFilePath(u"Foto-"_s + stamp(when), u"jpg"_s), jpeg);
 }
 
@@ -111,6 +108,12 @@ QString noCameraText() {
 QString photoFailedText() {
     return Lang::t(u"Die Kamera hat kein Foto geliefert."_s, u"The camera delivered no photo."_s,
                    u"Kameran levererade inget foto."_s);
+}
+
+QString notWrittenText(const QString& path) {
+    return Lang::t(u"Die Datei ließ sich nicht schreiben: "_s, u"The file could not be written: "_s,
+                   u"Filen kunde inte skrivas: "_s) +
+           QDir::toNativeSeparators(path);
 }
 
 }

@@ -26,15 +26,16 @@ QString stamp(const QDateTime& when);
 QCoro::Task<Imported> scan(QDateTime when);
 // Takes a photo with the default camera into "Foto-<stamp>.jpg".
 QCoro::Task<Imported> photo(QDateTime when);
-// Writes the page as a one-page PDF of the page's size; the file's path, or none when
-// the file could not be written.
-std::optional<QString> writeScan(const QImage& page, int dotsPerInch, const QDateTime& when);
-// Writes the photo as JPEG (quality 85) into "Foto-<stamp>.jpg"; none when that failed.
-std::optional<QString> writePhoto(const QImage& photo, const QDateTime& when);
+// Writes the page as a one-page PDF of the page's size: the file, or why there is none.
+Imported writeScan(const QImage& page, int dotsPerInch, const QDateTime& when);
+// Writes the photo as JPEG (quality 85) into "Foto-<stamp>.jpg": the file, or why there is none.
+Imported writePhoto(const QImage& photo, const QDateTime& when);
 
 QString noScannerText();
 QString scanFailedText();
 QString noCameraText();
 QString photoFailedText();
+// The file at `path` could not be written.
+QString notWrittenText(const QString& path);
 
 }

@@ -3,6 +3,7 @@
 #include "engine/ChatTasks.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
+#include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 
 #include <QBuffer>
@@ -63,7 +64,7 @@ Result failed(const ImageCreator::Error& error, ResearchLog& log) {
     case Kind::notSupported:
     case Kind::unavailable:
         log.add(u"Bild: kein Bildgenerator auf diesem Computer"_s);
-        return {.useSheet = true};
+        return {.useSheet = true, .notSupported = error.kind == Kind::notSupported};
     case Kind::backgroundCreationForbidden:
         return {.text = Lang::t(u"Bilder lassen sich nur erzeugen, wenn Velmora im Vordergrund ist."_s,
                                 u"Images can only be created while Velmora is in the foreground."_s,
@@ -71,11 +72,7 @@ Result failed(const ImageCreator::Error& error, ResearchLog& log) {
     case Kind::declined:
         break;
     }
-    return {.text = Lang::t(u"Das Bild ließ sich nicht erzeugen. Manche Motive (z. B. echte Personen) lehnt der "
-                            u"Bildgenerator ab."_s,
-                            u"The image couldn't be created. The image generator declines some subjects (e.g. real "
-                            u"people)."_s,
-                            u"Bilden kunde inte skapas. Bildgeneratorn avvisar vissa motiv (t.ex. verkliga personer)."_s)};
+    return {.text = failedText()};
 }
 
 QCoro::Task<Result> draw(QString subject, QString prompt, Lang lang, std::shared_ptr<ResearchLog> log,
@@ -104,7 +101,7 @@ std::optional<QString> request(const QString& text) {
         if (!match)
             continue;
         const QString subject = trimmedSubject(match->group(1));
-        if (subject.size() >= shortestSubject)
+        if (Graphemes::count(subject) >= shortestSubject)
             return subject;
     }
     return std::nullopt;
@@ -139,6 +136,13 @@ QCoro::Task<Result> make(QString subject, QString prompt, Lang lang, std::shared
 QString madeLine(const QString& subject) {
     return Lang::t(u"Hier ist dein Bild: **"_s, u"Here's your image: **"_s, u"Här är din bild: **"_s) + subject +
            u"**"_s;
+}
+
+QString failedText() {
+    return Lang::t(u"Das Bild ließ sich nicht erzeugen. Manche Motive (z. B. echte Personen) lehnt der "
+                   u"Bildgenerator ab."_s,
+                   u"The image couldn't be created. The image generator declines some subjects (e.g. real people)."_s,
+                   u"Bilden kunde inte skapas. Bildgeneratorn avvisar vissa motiv (t.ex. verkliga personer)."_s);
 }
 
 std::optional<QByteArray> pngData(const QImage& image) {

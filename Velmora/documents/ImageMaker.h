@@ -20,6 +20,7 @@ struct Result {
     QString text;                   // the finished answer line, possibly empty
     std::optional<QByteArray> png;  // the drawn picture
     bool useSheet = false;          // no picture could be drawn here directly
+    bool notSupported = false;      // this computer has no image generator at all
 
     bool operator==(const Result&) const = default;
 };
@@ -37,6 +38,8 @@ QCoro::Task<Result> make(QString subject, QString prompt, Lang lang, std::shared
 
 // "Hier ist dein Bild: **<subject>**" in the UI language.
 QString madeLine(const QString& subject);
+// The answer when the generator failed or declined the subject, in the UI language.
+QString failedText();
 std::optional<QByteArray> pngData(const QImage& image);
 // The first image of the bytes in any format Qt reads; none when they hold no image.
 std::optional<QImage> image(const QByteArray& bytes);

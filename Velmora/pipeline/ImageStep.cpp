@@ -8,10 +8,19 @@ namespace ImageStep {
 
 namespace {
 
+// Without a picture the answer says why: no generator here, nothing drawn, or a failure.
+QString answerOf(const ImageMaker::Result& result) {
+    if (result.notSupported)
+        return noGeneratorText();
+    if (result.useSheet && result.text.isEmpty())
+        return ImageMaker::failedText();
+    return result.text;
+}
+
 QCoro::Task<StepOutcome> run(ChainInput input, QString subject, ImageCreator::Factory creator) {
     auto making = ImageMaker::make(subject, input.text, input.lang, input.log, creator);
     const ImageMaker::Result result = co_await making;
-    StepEnding ending{.text = result.useSheet ? noGeneratorText() : result.text, .archive = false};
+    StepEnding ending{.text = answerOf(result), .archive = false};
     if (result.png)
         ending.images = {*result.png};
     co_return ending;

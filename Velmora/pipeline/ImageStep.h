@@ -9,7 +9,6 @@
 // drawn; it is neither archived nor learned from.
 namespace ImageStep {
 TurnWorkers::Detector detector(ImageCreator::Factory creator = ImageCreator::installed);
-// The answer where the other platform would open its own drawing window: this computer has
-// no image generator.
+// The answer when this computer has no image generator.
 QString noGeneratorText();
 }

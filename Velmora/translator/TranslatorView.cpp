@@ -2,6 +2,7 @@
 
 #include "ui/theme/Palette.h"
 #include "engine/Lang.h"
+#include "engine/ModelErrors.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "translator/TranslatorBubble.h"
 #include "translator/TranslatorModel.h"
@@ -24,6 +25,7 @@
 namespace {
 constexpr int barSymbolSize = 18;
 constexpr int micHeight = 50;
+constexpr int emptySymbolSize = 44;
 constexpr qreal barRadius = 22;
 const QColor errorRed = QColor::fromRgbF(0.9f, 0.2f, 0.2f);
 
@@ -78,7 +80,7 @@ std::optional<QString> missingModelNote() {
     return Lang::t(QStringLiteral("Ohne Sprachmodell kann nicht übersetzt werden: "),
                    QStringLiteral("Can't translate without the language model: "),
                    QStringLiteral("Kan inte översätta utan språkmodellen: "))
-        + availability.reason();
+        + ModelErrors::reason(availability);
 }
 }
 
@@ -110,14 +112,22 @@ TranslatorView::TranslatorView(QWidget* parent) : QWidget(parent), m_model(new T
     connect(m_model, &TranslatorModel::errorChanged, this, &TranslatorView::syncNotes);
     connect(m_model, &TranslatorModel::usedModelFallbackChanged, this, &TranslatorView::syncNotes);
     connect(m_model, &TranslatorModel::speakAloudChanged, this, [this] { m_speakAloud->setChecked(m_model->speakAloud()); });
+    Palette::onThemeChange(this, [this] { applyTheme(); });
     syncLanguages();
     syncTurns();
     syncLive();
     syncNotes();
+    syncEmptySymbol();
 }
 
 QColor TranslatorView::partnerColor() {
-    return Palette::aiGradient().last();
+    return Palette::partner();
+}
+
+void TranslatorView::applyTheme() {
+    syncTurns();
+    syncButtons();
+    syncEmptySymbol();
 }
 
 QWidget* TranslatorView::makeLanguageBar() {
@@ -176,9 +186,9 @@ QWidget* TranslatorView::makeConversation() {
     m_emptyState = new QWidget(content);
     auto* empty = Layouts::column(m_emptyState, 8);
     empty->setContentsMargins(16, 40, 16, 0);
-    auto* symbol = new QLabel(m_emptyState);
-    symbol->setPixmap(Symbols::pixmap(QStringLiteral("character.bubble"), 44, Palette::user(), devicePixelRatioF()));
-    symbol->setAlignment(Qt::AlignCenter);
+    m_emptySymbol = new QLabel(m_emptyState);
+    m_emptySymbol->setObjectName(QStringLiteral("emptySymbol"));
+    m_emptySymbol->setAlignment(Qt::AlignCenter);
     auto* hint = new QLabel(Lang::t(
         QStringLiteral("Tippe auf das Mikrofon deiner Sprache, sprich, und tippe nochmal. Velmora übersetzt und liest vor."),
         QStringLiteral("Tap the microphone for your language, speak, and tap again. Velmora translates and reads it aloud."),
@@ -188,7 +198,7 @@ QWidget* TranslatorView::makeConversation() {
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
     Look::setForeground(hint, Look::secondary());
-    empty->addWidget(symbol);
+    empty->addWidget(m_emptySymbol);
     empty->addWidget(hint);
     m_turnsColumn->addWidget(m_emptyState);
 
@@ -320,6 +330,11 @@ void TranslatorView::syncMic(bool first) {
     const QColor tint = active ? errorRed : (first ? Palette::user() : partnerColor());
     mic->setStyleSheet(micStyle(tint));
     mic->setEnabled(!m_model->busy() && !otherActive);
+}
+
+void TranslatorView::syncEmptySymbol() {
+    m_emptySymbol->setPixmap(
+        Symbols::pixmap(QStringLiteral("character.bubble"), emptySymbolSize, Palette::user(), devicePixelRatioF()));
 }
 
 void TranslatorView::syncNotes() {

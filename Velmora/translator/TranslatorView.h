@@ -36,7 +36,7 @@ public:
 
     // Sends the typed text as the first or the second speaker's.
     void send(bool first);
-    // The colour of the second speaker's bubbles and microphone.
+    // The colour of the second speaker's bubbles and microphone: the theme's third glow.
     static QColor partnerColor();
 
 private:
@@ -51,6 +51,9 @@ private:
     void syncButtons();
     void syncMic(bool first);
     void syncNotes();
+    void syncEmptySymbol();
+    // Repaints what the theme colours: the bubbles, the microphones and the empty state's symbol.
+    void applyTheme();
     void scrollToEnd();
 
     TranslatorModel* m_model;
@@ -62,6 +65,7 @@ private:
     QScrollArea* m_scroller;
     QVBoxLayout* m_turnsColumn;
     QWidget* m_emptyState;
+    QLabel* m_emptySymbol;
     QLabel* m_live;
     QList<TranslatorBubble*> m_bubbles;
     QLabel* m_error;

@@ -5,6 +5,7 @@
 #include "ui/Animations.h"
 #include "ui/Look.h"
 #include "ui/brand/Brand.h"
+#include "platform/store/UserDefaults.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -56,6 +57,9 @@ QRectF ThemePicker::swatchRect(int index) const {
 }
 
 int ThemePicker::selectedIndex() {
+    // Nothing stored means the brand look, so its swatch is the chosen one.
+    if (!UserDefaults::open()->contains(AppTheme::key))
+        return int(AppTheme::brand);
     const std::optional<AppTheme> stored = AppTheme::fromRaw(AppTheme::storedRaw());
     return stored ? int(AppTheme::Value(*stored)) : -1;
 }

@@ -15,7 +15,8 @@ public:
     QSize minimumSizeHint() const override;
     // Where swatch `index` (in the order of the themes) lies.
     QRectF swatchRect(int index) const;
-    // The index of the theme whose raw value is stored exactly; -1 when none is.
+    // The index of the theme whose raw value is stored exactly, the brand theme's when
+    // nothing is stored; -1 when the stored value names no theme.
     static int selectedIndex();
 
 protected:

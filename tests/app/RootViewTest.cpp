@@ -134,3 +134,79 @@ TEST(RootViewToolbar, ShowsTheVersionAndLinksToTheMakerAndTheDonationPage) {
     QTest::mouseClick(donation, Qt::LeftButton);
     EXPECT_EQ(opened.urls, (QList<QUrl>{Donation::makerSite(), Donation::url()}));
 }
+
+TEST(RootViewToolbar, TheSmallestWindowShowsAllThreeTabsWithoutScrolling) {
+    struct Case {
+        Lang lang;
+        int width;
+        bool toolbarAbove;
+    };
+    const Case cases[] = {
+        {Lang::de, RootView::minimumWidthPx, true},
+        {Lang::en, RootView::minimumWidthPx, true},
+        {Lang::sv, RootView::minimumWidthPx, true},
+        {Lang::de, 900, false},
+    };
+    for (const Case& c : cases) {
+        const UiLanguage language(c.lang);
+        RootView root;
+        root.resize(c.width, RootView::minimumHeightPx);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        root.grab();
+        const std::string label = c.lang.rawValue().toStdString() + " at " + std::to_string(c.width);
+
+        EXPECT_EQ(root.toolbarRow()->isVisible(), c.toolbarAbove) << label;
+        QTabBar* bar = root.tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << label << ", tab " << i;
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(arrow->isVisible()) << label << ": a scroll arrow shows";
+        // The logo, the donation link and the version stay whole and apart from the tabs.
+        const auto* logo = root.findChild<QToolButton*>(QStringLiteral("makerLogo"));
+        const auto* donation = root.findChild<QPushButton*>(QStringLiteral("donation"));
+        const auto* version = root.findChild<QLabel*>(QStringLiteral("version"));
+        for (const QWidget* item : {static_cast<const QWidget*>(logo), static_cast<const QWidget*>(donation),
+                                    static_cast<const QWidget*>(version)}) {
+            ASSERT_TRUE(item->isVisible()) << label;
+            const QRect placed(item->mapTo(&root, QPoint(0, 0)), item->size());
+            EXPECT_TRUE(root.rect().contains(placed)) << label << ": " << item->objectName().toStdString();
+            for (int i = 0; i < bar->count(); ++i) {
+                const QRect tab(bar->mapTo(&root, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+                EXPECT_FALSE(placed.intersects(tab)) << label << ": " << item->objectName().toStdString() << " over tab " << i;
+            }
+        }
+        EXPECT_GE(version->width(), version->sizeHint().width()) << label;
+        EXPECT_GE(donation->width(), donation->sizeHint().width()) << label;
+    }
+}
+
+TEST(RootViewToolbar, TheLogosLastBarKeepsClearOfTheTabBarsLine) {
+    for (int width : {RootView::minimumWidthPx, 900}) {
+        RootView root;
+        root.resize(width, RootView::minimumHeightPx);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        const QImage shot = root.grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        const auto* logo = root.findChild<QToolButton*>(QStringLiteral("makerLogo"));
+        // Where the mark's fourth bar is painted: the lowest inked row under the mark.
+        const QRect placed(logo->mapTo(&root, QPoint(0, 0)), logo->size());
+        const QSize drawn = KelvaroLogo::logoSize(22).toSize();
+        const int markLeft = placed.center().x() - drawn.width() / 2;
+        // The bar line runs along the bottom of the tab bar, beside the mark as under it:
+        // ink is what differs from the same row just left of the mark.
+        const int line = root.tabBar()->mapTo(&root, QPoint(0, root.tabBar()->height() - 1)).y();
+        int lowestInk = -1;
+        for (int y = placed.top(); y <= std::min(placed.bottom(), line); ++y) {
+            const QColor beside = shot.pixelColor(QPoint(markLeft - 4, y) * scale);
+            for (int x = markLeft + 4; x < markLeft + 18; ++x) {
+                const QColor seen = shot.pixelColor(QPoint(x, y) * scale);
+                if (std::abs(seen.lightness() - beside.lightness()) > 12)
+                    lowestInk = y;
+            }
+        }
+        ASSERT_GE(lowestInk, 0) << width;
+        EXPECT_LE(lowestInk, line - 4) << "at " << width << " the mark ends at " << lowestInk << ", the line is at " << line;
+    }
+}

@@ -78,12 +78,32 @@ TEST_F(CameraImportTest, APhotoIsAJpegInThePrivateFolder) {
     QImage photo(40, 30, QImage::Format_RGB32);
     photo.fill(Qt::darkYellow);
 
-    const std::optional<QString> path = CameraImport::writePhoto(photo, captured);
+    const std::optional<QString> path = CameraImport::writePhoto(photo, captured).file;
 
     ASSERT_TRUE(path);
     EXPECT_EQ(QFileInfo(*path).fileName(), u"Foto-2025-03-07T14-05-09.jpg"_s);
     EXPECT_EQ(QFileInfo(*path).absolutePath(), DataFolder::temporaryPath());
     QImage read(*path);
     EXPECT_EQ(read.size(), QSize(40, 30));
-    EXPECT_EQ(CameraImport::writePhoto(QImage(), captured), std::nullopt);
+    EXPECT_EQ(CameraImport::writePhoto(QImage(), captured),
+              (CameraImport::Imported{.failure = u"Die Kamera hat kein Foto geliefert."_s}));
+}
+
+TEST_F(CameraImportTest, AFileThatCannotBeWrittenIsBlamedOnTheFileNotOnTheDevice) {
+    // A file stands where the private temporary folder should be, so nothing can be written there.
+    const ScratchFolder blocked;
+    blocked.write(u"tmp"_s, "in the way");
+    DataFolder::overridePaths({}, blocked.path(u"tmp"_s));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+
+    const CameraImport::Imported scanned = CameraImport::writeScan(picture, 50, captured);
+    const CameraImport::Imported taken = CameraImport::writePhoto(picture, captured);
+    DataFolder::overridePaths({}, {});
+
+    const QString where = blocked.path(u"tmp"_s);
+    EXPECT_EQ(scanned, (CameraImport::Imported{.failure = u"Die Datei ließ sich nicht schreiben: "_s + where +
+                                                          u"/Scan-2025-03-07T14-05-09.pdf"_s}));
+    EXPECT_EQ(taken, (CameraImport::Imported{.failure = u"Die Datei ließ sich nicht schreiben: "_s + where +
+                                                        u"/Foto-2025-03-07T14-05-09.jpg"_s}));
 }

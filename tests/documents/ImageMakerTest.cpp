@@ -77,6 +77,11 @@ TEST_F(ImageMakerTest, RequestsInThreeLanguagesYieldTheirSubject) {
         // Pattern 3's subject ("me") is too short; pattern 4 then takes the next line.
         {u"Draw me!\nCreate an image of a bridge"_s, u"a bridge"_s},
         {u"Male mir ein: ?"_s, std::nullopt},
+        // The length counts characters as the reader sees them, not UTF-16 code units.
+        {u"Draw 🐱🐶"_s, std::nullopt},
+        {u"Draw 🇸🇪🇩🇪!"_s, std::nullopt},
+        {u"Draw e\u0301e\u0301"_s, std::nullopt},
+        {u"Draw 🐱🐶🐭"_s, u"🐱🐶🐭"_s},
         {u"Wie spät ist es?"_s, std::nullopt},
         {u"Ich mag das Bild von gestern"_s, std::nullopt},
     };
@@ -133,7 +138,7 @@ TEST_F(ImageMakerTest, FailuresBecomeAnswersOrTheNoGeneratorRoad) {
                              u"Bildgenerator ab."_s;
     const QString noGenerator = u"Bild: kein Bildgenerator auf diesem Computer"_s;
     const Case cases[] = {
-        {Kind::notSupported, {}, {.useSheet = true}, {noGenerator}},
+        {Kind::notSupported, {}, {.useSheet = true, .notSupported = true}, {noGenerator}},
         {Kind::unavailable, {}, {.useSheet = true}, {noGenerator}},
         {{}, Kind::unavailable, {.useSheet = true}, {u"Bild: a fox"_s, noGenerator}},
         {Kind::backgroundCreationForbidden, {},
@@ -165,7 +170,7 @@ TEST_F(ImageMakerTest, NoPictureOrAnyOtherFailureLeadsToTheNoGeneratorRoad) {
 
 TEST_F(ImageMakerTest, ThisComputersGeneratorIsNotSupported) {
     const ImageMaker::Result result = TestTasks::wait(ImageMaker::make(u"a fox"_s, u"draw a fox"_s, Lang::en, log));
-    EXPECT_EQ(result, ImageMaker::Result{.useSheet = true});
+    EXPECT_EQ(result, (ImageMaker::Result{.useSheet = true, .notSupported = true}));
     EXPECT_EQ(log->entries(), QStringList{u"Bild: kein Bildgenerator auf diesem Computer"_s});
 }
 

@@ -7,23 +7,36 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Draws one small picture of whatever it is asked for.
+// Draws one small picture of whatever it is asked for, or ends or fails as the test says.
 class DrawingCreator : public ImageCreator {
 public:
+    enum class Drawing { picture, nothing, unavailable, crash };
+    explicit DrawingCreator(Drawing drawing) : m_drawing(drawing) {}
+
     QList<Style> availableStyles() const override { return {Style::animation}; }
     QCoro::Task<std::optional<QImage>> firstImage(QString, Style) override {
+        if (m_drawing == Drawing::unavailable)
+            throw Error(Error::Kind::unavailable);
+        if (m_drawing == Drawing::crash)
+            throw std::runtime_error("out of video memory");
+        if (m_drawing == Drawing::nothing)
+            co_return std::nullopt;
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         co_return image;
     }
+
+private:
+    Drawing m_drawing;
 };
 
 class ImageStepTest : public TurnFixture {
 protected:
-    void drawHere() {
-        workers.detectors[TurnStep::image] = ImageStep::detector([]() -> QCoro::Task<std::shared_ptr<ImageCreator>> {
-            co_return std::make_shared<DrawingCreator>();
-        });
+    void drawHere(DrawingCreator::Drawing drawing = DrawingCreator::Drawing::picture) {
+        workers.detectors[TurnStep::image] =
+            ImageStep::detector([drawing]() -> QCoro::Task<std::shared_ptr<ImageCreator>> {
+                co_return std::make_shared<DrawingCreator>(drawing);
+            });
     }
 };
 
@@ -96,4 +109,30 @@ TEST_F(ImageStepTest, NotAskedWithAnAttachmentOrWithToolsOff) {
     send(u"Zeichne mir eine Katze"_s);
     EXPECT_EQ(last().text, u"Ich kann nicht zeichnen."_s);
     chat.setUseTools(true);
+}
+
+TEST_F(ImageStepTest, AGeneratorThatDrawsNothingOrFailsIsNotCalledMissing) {
+    using Drawing = DrawingCreator::Drawing;
+    struct Case {
+        Drawing drawing;
+        QString answer;
+    };
+    const QString failed = u"Das Bild ließ sich nicht erzeugen. Manche Motive (z. B. echte Personen) lehnt der "
+                           u"Bildgenerator ab."_s;
+    const Case cases[] = {
+        {Drawing::nothing, u"Es wurde kein Bild erzeugt."_s},
+        {Drawing::unavailable, failed},
+        {Drawing::crash, failed},
+    };
+    for (const Case& c : cases) {
+        startOver();
+        drawHere(c.drawing);
+        send(u"Draw me a fox"_s);
+
+        EXPECT_EQ(last().text, c.answer) << int(c.drawing);
+        EXPECT_TRUE(last().imageData.isEmpty());
+        EXPECT_FALSE(last().working);
+        EXPECT_FALSE(chat.isBusy());
+        EXPECT_TRUE(archived().isEmpty());
+    }
 }

@@ -2,10 +2,12 @@
 #include "platform/store/UserDefaults.h"
 #include "support/QtPrinters.h"
 #include "support/SpeechFixture.h"
+#include "support/StoredTheme.h"
 #include "support/UiLanguage.h"
 #include "translator/TranslatorBubble.h"
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
+#include "ui/ThemePicker.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -103,7 +105,86 @@ TEST_F(TranslatorViewTest, WithoutAModelTheTypedTextWaitsAndTheTabSaysWhy) {
     const QLabel* note = view->findChild<QLabel*>(QStringLiteral("modelNote"));
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisible());
-    EXPECT_EQ(note->text(), QStringLiteral("Can't translate without the language model: no model file"));
+    EXPECT_EQ(note->text(), QStringLiteral("Can't translate without the language model: no model file found"));
+
+    // The reason reads in the interface's language, as in the chat's banner.
+    const UiLanguage german(Lang::de);
+    view->sendButton(true)->click();
+    EXPECT_EQ(note->text(), QStringLiteral("Ohne Sprachmodell kann nicht übersetzt werden: keine Modelldatei gefunden"));
+}
+
+namespace {
+bool near(const QColor& seen, const QColor& wanted) {
+    return std::abs(seen.red() - wanted.red()) <= 2 && std::abs(seen.green() - wanted.green()) <= 2 &&
+           std::abs(seen.blue() - wanted.blue()) <= 2;
+}
+
+// The colour at `point` of `widget`, as it is painted in the view.
+QColor seenAt(QWidget* view, QWidget* widget, QPoint point) {
+    const QImage shot = view->grab().toImage();
+    return shot.pixelColor(widget->mapTo(view, point) * shot.devicePixelRatio());
+}
+
+bool drawsIn(const QPixmap& symbol, const QColor& colour) {
+    const QImage image = symbol.toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() == 255 && near(image.pixelColor(x, y), colour))
+                return true;
+    return false;
+}
+}
+
+TEST_F(TranslatorViewTest, TheThemeColoursBothSpeakersAndAChangeRecoloursAtOnce) {
+    const ForgetTheme forget;
+    struct Case {
+        int swatch;  // -1: nothing chosen, the brand look
+        QColor first;   // the theme's accent
+        QColor second;  // its third glow
+    };
+    const Case cases[] = {
+        {-1, QColor(209, 92, 219), QColor(0x29, 0x1a, 0x6b)},
+        {1, QColor(250, 143, 41), QColor(0x8c, 0x38, 0x0f)},
+        {2, QColor(36, 189, 158), QColor(0x0d, 0x57, 0x66)},
+        {3, QColor(168, 102, 242), QColor(0x52, 0x1f, 0x73)},
+        {0, QColor(209, 92, 219), QColor(0x29, 0x1a, 0x6b)},
+    };
+    model().setTurns({TranslatorTurn(true, QStringLiteral("Hallo"), QStringLiteral("Hej")),
+                      TranslatorTurn(false, QStringLiteral("Tack"), QStringLiteral("Danke"))});
+    QTest::qWait(50);
+    ThemePicker picker;
+    picker.resize(picker.sizeHint());
+    const auto* symbol = view->findChild<QLabel*>(QStringLiteral("emptySymbol"));
+    ASSERT_NE(symbol, nullptr);
+    for (const Case& c : cases) {
+        if (c.swatch >= 0)
+            QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.swatchRect(c.swatch).center().toPoint());
+        QTest::qWait(50);
+        for (bool first : {true, false}) {
+            QPushButton* mic = view->micButton(first);
+            const QColor seen = seenAt(view.get(), mic, QPoint(16, mic->height() / 2));
+            EXPECT_TRUE(near(seen, first ? c.first : c.second))
+                << "swatch " << c.swatch << (first ? " first" : " second") << " microphone: " << seen.name().toStdString();
+        }
+        // A bubble is its speaker's colour, lightly laid over the conversation.
+        ASSERT_EQ(view->bubbles().size(), 2);
+        for (TranslatorBubble* bubble : view->bubbles()) {
+            const bool first = bubble == view->bubbles().first();
+            const QColor tint = first ? c.first : c.second;
+            const qreal alpha = first ? 0.22 : 0.25;
+            const QPoint inside(6, bubble->height() / 2);
+            const QColor behind = seenAt(view.get(), bubble, first ? QPoint(bubble->width() + 20, bubble->height() / 2)
+                                                                   : QPoint(-20, bubble->height() / 2));
+            const QColor wanted = QColor::fromRgbF(float(alpha * tint.redF() + (1 - alpha) * behind.redF()),
+                                                   float(alpha * tint.greenF() + (1 - alpha) * behind.greenF()),
+                                                   float(alpha * tint.blueF() + (1 - alpha) * behind.blueF()));
+            const QColor seen = seenAt(view.get(), bubble, inside);
+            EXPECT_TRUE(near(seen, wanted)) << "swatch " << c.swatch << (first ? " first" : " second")
+                                            << " bubble: " << seen.name().toStdString() << " for "
+                                            << wanted.name().toStdString();
+        }
+        EXPECT_TRUE(drawsIn(symbol->pixmap(), c.first)) << "swatch " << c.swatch << " empty-state symbol";
+    }
 }
 
 TEST_F(TranslatorViewTest, WhileTheFirstSpeakerIsHeardOnlyTheirDoneButtonWorks) {

@@ -13,7 +13,7 @@ TEST(ThemePicker, ClickingASwatchStoresItsThemeAndRingsIt) {
     picker.resize(picker.sizeHint().width() + 80, picker.sizeHint().height());
     picker.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
-    EXPECT_EQ(ThemePicker::selectedIndex(), -1);  // nothing stored yet: the brand look, but no choice made
+    EXPECT_EQ(ThemePicker::selectedIndex(), 0);  // nothing stored yet: the brand look, ringed
     const char* raws[] = {"brand", "amber", "aurora", "plum"};
     for (int i : {2, 1, 3, 0}) {
         QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.swatchRect(i).center().toPoint());
@@ -31,6 +31,40 @@ TEST(ThemePicker, AStoredValueThatNamesNoThemeRingsNoSwatchUntilOneIsChosen) {
     EXPECT_EQ(ThemePicker::selectedIndex(), -1);
     QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.swatchRect(3).center().toPoint());
     EXPECT_EQ(AppTheme::storedRaw(), QStringLiteral("plum"));
+}
+
+TEST(ThemePicker, TheRingGoesAroundTheStoredThemeAndTheBrandWhenNoneIsStored) {
+    struct Case {
+        std::optional<QString> stored;
+        int ringed;  // -1: no swatch
+    };
+    const Case cases[] = {
+        {std::nullopt, 0},
+        {QStringLiteral("aurora"), 2},
+        {QStringLiteral("sepia"), -1},
+        {QString(), -1},
+    };
+    for (const Case& c : cases) {
+        const ForgetTheme forget;
+        storeThemeRaw(c.stored);
+        ThemePicker picker;
+        picker.resize(picker.sizeHint());
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        const QImage shot = picker.grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        for (int i = 0; i < 4; ++i) {
+            // The ring runs 4 px outside the swatch; just above the swatch's top lies its line.
+            const QRectF swatch = picker.swatchRect(i);
+            const QPoint onRing = (QPointF(swatch.center().x(), swatch.top() - 4) * scale).toPoint();
+            const int lightness = shot.pixelColor(onRing).lightness();
+            const int background = shot.pixelColor((QPointF(swatch.center().x(), 1) * scale).toPoint()).lightness();
+            if (i == c.ringed)
+                EXPECT_LT(lightness, background - 80) << c.stored.value_or(QStringLiteral("(none)")).toStdString() << " swatch " << i;
+            else
+                EXPECT_EQ(lightness, background) << c.stored.value_or(QStringLiteral("(none)")).toStdString() << " swatch " << i;
+        }
+    }
 }
 
 TEST(ThemePicker, TheFourSwatchesShareTheRowEqually) {

@@ -7,6 +7,7 @@
 #include "ui/AppBackdrop.h"
 #include "ui/GlassTile.h"
 #include "ui/Layouts.h"
+#include "ui/chat/AttachmentDialog.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatHistoryView.h"
 #include "ui/chat/DropHighlight.h"
@@ -28,10 +29,6 @@
 
 namespace {
 constexpr std::chrono::milliseconds scanMenuDelay{400};
-
-QList<QUrl> chooseAttachmentsWithDialog(QWidget* parent) {
-    return QFileDialog::getOpenFileUrls(parent);
-}
 
 QString chooseSavePathWithDialog(QWidget* parent, const GeneratedFile& file) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -75,7 +72,8 @@ ChatView::ChatView(QWidget* parent)
     : QWidget(parent),
       m_model(new ChatModel(this)),
       m_examples(EmptyChatState::examples(Lang::ui())),
-      m_dialogs{chooseAttachmentsWithDialog, chooseSavePathWithDialog} {
+      m_dialogs{[attaching = std::make_shared<AttachmentDialog>()](QWidget* parent) { return attaching->choose(parent); },
+                chooseSavePathWithDialog} {
     // Made first, so it lies under everything else.
     m_backdrop = new AppBackdrop(this);
     auto* layout = Layouts::column(this, 0);

@@ -5,14 +5,13 @@
 #include "platform/lm/ModelLocator.h"
 #include "ui/GlassButton.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 QString chooseWithDialog(QWidget* parent) {
-    const std::optional<QString> current = ModelLocator::modelPath();
-    const QString folder = current ? QFileInfo(*current).absolutePath() : ModelLocator::modelsFolder();
-    return QFileDialog::getOpenFileName(parent, ModelFileButton::title(), folder,
+    return QFileDialog::getOpenFileName(parent, ModelFileButton::title(), ModelFileButton::startFolder(),
                                         Lang::t(QStringLiteral("Sprachmodell (*.gguf)"), QStringLiteral("Language model (*.gguf)"),
                                                 QStringLiteral("Språkmodell (*.gguf)")));
 }
@@ -27,6 +26,18 @@ ModelFileButton::ModelFileButton(QWidget* parent) : QToolButton(parent), m_choos
 QString ModelFileButton::title() {
     return Lang::t(QStringLiteral("Modelldatei wählen …"), QStringLiteral("Choose model file …"),
                    QStringLiteral("Välj modellfil …"));
+}
+
+// A folder that does not exist would open its parent with its name typed in as a file name.
+QString ModelFileButton::startFolder() {
+    if (const std::optional<QString> current = ModelLocator::modelPath()) {
+        const QFileInfo model(*current);
+        if (model.absoluteDir().exists())
+            return model.absolutePath();
+    }
+    const QString models = ModelLocator::modelsFolder();
+    QDir().mkpath(models);
+    return models;
 }
 
 void ModelFileButton::choose() {

@@ -15,6 +15,8 @@ public:
 
     void setChooser(Chooser chooser) { m_choose = std::move(chooser); }
     static QString title();
+    // Where the dialog opens: the current model's folder, else the models folder, made if missing.
+    static QString startFolder();
 
 private:
     void choose();

@@ -1,6 +1,7 @@
 #include "ui/theme/Palette.h"
 
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeChanges.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -36,6 +37,14 @@ QColor aiBubble() {
 QList<QColor> aiGradient() {
     const std::array<QColor, 3> glows = AppTheme::current().glows();
     return {glows[0], glows[1]};
+}
+
+QColor partner() {
+    return AppTheme::current().glows()[2];
+}
+
+void onThemeChange(QObject* context, std::function<void()> recolour) {
+    QObject::connect(&ThemeChanges::shared(), &ThemeChanges::changed, context, std::move(recolour));
 }
 
 }

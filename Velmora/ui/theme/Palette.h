@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QList>
+#include <functional>
+
+class QObject;
 
 // The chat colours of the stored theme on the system's light or dark palette: every colour
 // is worked out afresh at each read, so a change of theme or palette shows at the next
@@ -14,6 +17,9 @@ QColor ai();          // the same accent, for the assistant
 QColor userBubble();  // fill of the user's bubble, under white text
 QColor aiBubble();    // fill of the assistant's bubble and of the working indicator
 QList<QColor> aiGradient();  // the assistant avatar's two colours: the theme's first two glows
+QColor partner();            // the theme's third glow: the translator's second speaker
+// Runs `recolour` after every change of theme, for as long as `context` lives.
+void onThemeChange(QObject* context, std::function<void()> recolour);
 // Whether the system palette is a dark one.
 bool isDark();
 }

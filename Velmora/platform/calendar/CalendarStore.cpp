@@ -15,6 +15,7 @@
 #include <QtDebug>
 #include <algorithm>
 #include <functional>
+#include <dirent.h>
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -88,6 +89,31 @@ std::optional<bool> linkedWithin(const QString& path, const QString& canonicalRo
     if (!inside(info.canonicalFilePath(), canonicalRoot))
         return std::nullopt;
     return true;
+}
+
+struct Entry {
+    QString name;
+    bool link = false;
+};
+
+// The .ics files of a folder in name order, told apart from links by the listing alone:
+// a stat per file is what the agenda of a large folder spends its time on.
+QList<Entry> icsEntries(const QString& folder) {
+    QList<Entry> found;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.startsWith(u'.') || !name.endsWith(u".ics"_s, Qt::CaseInsensitive) || entry->d_type == DT_DIR)
+            continue;
+        const bool link = entry->d_type == DT_LNK ||
+                          (entry->d_type == DT_UNKNOWN && QFileInfo(QDir(folder).filePath(name)).isSymLink());
+        found.append({name, link});
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return found;
 }
 
 std::optional<Stamp> regularFile(const QString& path) {
@@ -167,9 +193,9 @@ QList<CalendarStore::Folder> CalendarStore::scan() const {
         const QDir dir(path);
         if (!folder.linked)
             removeLeftovers(dir);
-        for (const QString& name : dir.entryList({u"*.ics"_s}, QDir::Files | QDir::System, QDir::Name)) {
-            const QString file = dir.filePath(name);
-            const std::optional<bool> linked = linkedWithin(file, canonicalRoot);
+        for (const Entry& entry : icsEntries(path)) {
+            const QString file = dir.filePath(entry.name);
+            const std::optional<bool> linked = entry.link ? linkedWithin(file, canonicalRoot) : std::optional(false);
             const std::optional<Stamp> stamp = linked ? regularFile(file) : std::nullopt;
             std::shared_ptr<const IcsFile::Document> document = stamp ? parsedAt(file, *stamp, seen) : nullptr;
             if (!document) {

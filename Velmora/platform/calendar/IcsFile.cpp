@@ -474,6 +474,31 @@ std::optional<QPair<bool, QDateTime>> recurrenceID(icalcomponent* component, con
     return QPair<bool, QDateTime>{bool(time.is_date), reader.moment(time, tzidOf(property))};
 }
 
+icaltimetype floatingWall(const QDateTime& moment) {
+    icaltimetype time = icaltime_null_time();
+    return Window::wallOf(moment, time);
+}
+
+// A single event far from [from, to) is passed over before its times are read in their zones.
+bool farOutside(icalcomponent* event, const QDateTime& from, const QDateTime& to) {
+    icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    if (!startProperty || icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
+        icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY))
+        return false;
+    const icaltimetype start = icalproperty_get_dtstart(startProperty);
+    icaltimetype end = start;
+    if (icalproperty* endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY))
+        end = icalproperty_get_dtend(endProperty);
+    else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY))
+        end = icaltime_add(start, icalproperty_get_duration(duration));
+    if (icaltime_is_null_time(start) || icaltime_is_null_time(end))
+        return false;
+    if (end.is_date)
+        icaltime_adjust(&end, 1, 0, 0, 0);
+    return icaltime_compare(end, floatingWall(from.addDays(-3))) < 0 ||
+           icaltime_compare(start, floatingWall(to.addDays(3))) > 0;
+}
+
 QList<CalendarEvent> seriesOccurrences(icalcomponent* master, const QList<QPair<bool, QDateTime>>& replaced,
                                        const TimeReader& reader, const QDateTime& from, const QDateTime& to) {
     QList<CalendarEvent> found;
@@ -712,7 +737,7 @@ QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, co
             if (const auto id = recurrenceID(instance, reader))
                 replaced[propertyText(instance, ICAL_UID_PROPERTY).value_or(QString())].append(*id);
     for (icalcomponent* master : events) {
-        if (isOverride(master))
+        if (isOverride(master) || farOutside(master, from, to))
             continue;
         const QString uid = propertyText(master, ICAL_UID_PROPERTY).value_or(QString());
         found += seriesOccurrences(master, replaced.value(uid), reader, from, to);

@@ -315,3 +315,39 @@ TEST_F(CalendarStepsTest, TheStatusLineFollowsTheInterfaceLanguage) {
 
     EXPECT_EQ(shown, (QStringList{u"Checking your calendar …"_s, u"Nothing in your calendar on Friday, 25 December."_s}));
 }
+
+TEST_F(CalendarStepsTest, TheAgendaSaysThatFilesWereSkipped) {
+    calendar.write(u"privat"_s, u"jour-fixe.ics"_s, weeklyEvent);
+    calendar.write(u"privat"_s, u"kaputt.ics"_s, "kein Kalender\r\n");
+
+    send(u"Was steht heute an?"_s);
+    EXPECT_EQ(last().text, u"Am Freitag, 25. Dezember:\n• **Jour fixe** – 14:00–15:00, Hauptstr. 1, Berlin\n\n"
+                           u"Eine Kalenderdatei ließ sich nicht lesen und fehlt hier."_s);
+
+    calendar.write(u"einkauf"_s, u"auch-kaputt.ics"_s, "BEGIN:VCALENDAR\r\n");
+    send(u"und morgen?"_s);
+    EXPECT_EQ(last().text, u"Am Samstag, 26. Dezember steht nichts im Kalender.\n\n"
+                           u"2 Kalenderdateien ließen sich nicht lesen und fehlen hier."_s);
+}
+
+// A khal user without todoman has only calendars of events.
+TEST_F(CalendarStepsTest, AReminderWithoutAListGoesToTheCalendarOrSaysWhereItLooked) {
+    const QString khal = calendar.path() + u"/khal"_s;
+    QDir(khal).mkpath(u"termine"_s);
+    QFile event(khal + u"/termine/friseur.ics"_s);
+    ASSERT_TRUE(event.open(QIODevice::WriteOnly) && event.write(mondayEvent) == mondayEvent.size());
+    event.close();
+    UserDefaults::write(*UserDefaults::open(), CalendarStore::folderKey, khal);
+
+    send(u"Erinnere mich morgen um 10 Uhr an die Steuererklärung"_s);
+    EXPECT_EQ(last().text, u"Aufgabe angelegt: **Die Steuererklärung** – Samstag, 26. Dezember um 10:00, Liste „termine“."_s);
+    EXPECT_EQ(QDir(khal + u"/termine"_s).entryList({u"*.ics"_s}, QDir::Files).size(), 2);
+
+    const QString empty = calendar.path() + u"/leer"_s;
+    QDir().mkpath(empty);
+    UserDefaults::write(*UserDefaults::open(), CalendarStore::folderKey, empty);
+    send(u"Erinnere mich morgen um 10 Uhr an die Steuererklärung"_s);
+    EXPECT_EQ(last().text, u"Die Erinnerung konnte nicht gespeichert werden. Im Kalenderordner ("_s + empty +
+                               u") gibt es keinen Kalender und keine Liste."_s);
+    EXPECT_TRUE(last().tools.isEmpty());
+}

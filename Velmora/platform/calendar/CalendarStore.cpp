@@ -6,11 +6,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
 #include <QtDebug>
 #include <algorithm>
 #include <functional>
+#include <dirent.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,11 +27,117 @@ const QString CalendarStore::reminderListKey = u"defaultReminderList"_s;
 namespace {
 
 constexpr qint64 largestItem = qint64(8) * 1024 * 1024;
+// A write killed before its rename leaves "<name>.ics.XXXXXX"; one this old is no write in progress.
+constexpr qint64 leftoverAgeSeconds = 60;
 
-QStringList collectionFolders(const QString& root) {
-    QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
-    names.removeIf([](const QString& name) { return name.startsWith(u'.'); });
-    return names;
+// libical's components are not safe to read from two threads: every call holds this lock.
+QMutex& storeLock() {
+    static QMutex lock;
+    return lock;
+}
+
+struct Stamp {
+    qint64 modified = 0;  // ns
+    qint64 size = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+struct Parsed {
+    Stamp stamp;
+    std::shared_ptr<const IcsFile::Document> document;  // null when the file does not parse
+};
+
+// The files parsed so far, kept between calls until they change or leave the folder.
+QHash<QString, Parsed>& parsedFiles() {
+    static QHash<QString, Parsed> files;
+    return files;
+}
+
+void reportSkipped(const QString& path, const QString& reason) {
+    static QSet<QString> reported;
+    if (reported.contains(path))
+        return;
+    reported.insert(path);
+    qWarning().noquote() << "Calendar: skipping" << path << u"(%1)"_s.arg(reason);
+}
+
+void removeLeftovers(const QDir& folder) {
+    static QSet<QString> cleaned;
+    if (cleaned.contains(folder.absolutePath()))
+        return;
+    cleaned.insert(folder.absolutePath());
+    static const QRegularExpression leftover(u"^(.+\\.ics)\\.[A-Za-z0-9]{6}$"_s);
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-leftoverAgeSeconds);
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = leftover.match(file.fileName());
+        if (match.hasMatch() && file.lastModified() < old)
+            AtomicFile::removeLeftovers(folder.filePath(match.captured(1)));
+    }
+}
+
+bool inside(const QString& canonicalPath, const QString& canonicalRoot) {
+    return !canonicalPath.isEmpty() && canonicalPath.startsWith(canonicalRoot + u'/');
+}
+
+// A link is followed only to a target within the root.
+std::optional<bool> linkedWithin(const QString& path, const QString& canonicalRoot) {
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return false;
+    if (!inside(info.canonicalFilePath(), canonicalRoot))
+        return std::nullopt;
+    return true;
+}
+
+struct Entry {
+    QString name;
+    bool link = false;
+};
+
+// The .ics files of a folder in name order, told apart from links by the listing alone:
+// a stat per file is what the agenda of a large folder spends its time on.
+QList<Entry> icsEntries(const QString& folder) {
+    QList<Entry> found;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.startsWith(u'.') || !name.endsWith(u".ics"_s, Qt::CaseInsensitive) || entry->d_type == DT_DIR)
+            continue;
+        const bool link = entry->d_type == DT_LNK ||
+                          (entry->d_type == DT_UNKNOWN && QFileInfo(QDir(folder).filePath(name)).isSymLink());
+        found.append({name, link});
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return found;
+}
+
+std::optional<Stamp> regularFile(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return Stamp{qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec, qint64(status.st_size),
+                 quint64(status.st_ino), quint64(status.st_dev)};
+}
+
+std::shared_ptr<const IcsFile::Document> parsedAt(const QString& path, const Stamp& stamp,
+                                                  QHash<QString, Parsed>& seen) {
+    const auto cached = parsedFiles().constFind(path);
+    if (cached != parsedFiles().cend() && cached->stamp == stamp) {
+        seen.insert(path, *cached);
+        return cached->document;
+    }
+    const FileRead read = AtomicFile::read(path, largestItem);
+    std::shared_ptr<const IcsFile::Document> document;
+    if (read.status == ReadStatus::read)
+        if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(read.bytes))
+            document = std::make_shared<const IcsFile::Document>(std::move(*parsed));
+    seen.insert(path, {stamp, document});
+    return document;
 }
 
 QString displayName(const QString& folder) {
@@ -34,6 +146,19 @@ QString displayName(const QString& folder) {
 }
 
 }
+
+struct CalendarStore::Item {
+    QString path;
+    std::shared_ptr<const IcsFile::Document> document;
+    bool linked = false;
+};
+
+struct CalendarStore::Folder {
+    CalendarCollection collection;
+    QList<Item> items;
+    qsizetype skipped = 0;
+    bool linked = false;
+};
 
 CalendarStore::CalendarStore(QString root, QTimeZone zone) : m_root(std::move(root)), m_zone(std::move(zone)) {}
 
@@ -53,36 +178,53 @@ bool CalendarStore::accessible() const {
     return info.isDir() && info.isReadable() && info.isWritable() && info.isExecutable();
 }
 
-QList<CalendarStore::Item> CalendarStore::items(const QString& collection) const {
-    QList<Item> found;
-    const QDir folder(QDir(m_root).filePath(collection));
-    for (const QString& name : folder.entryList({u"*.ics"_s}, QDir::Files | QDir::Readable, QDir::Name)) {
-        const QString path = folder.filePath(name);
-        const FileRead read = AtomicFile::read(path, largestItem);
-        if (read.status != ReadStatus::read || !IcsFile::summary(read.bytes).parsed) {
-            qWarning().noquote() << "Calendar: skipping" << path << "(it does not parse)";
+QList<CalendarStore::Folder> CalendarStore::scan() const {
+    QList<Folder> folders;
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
+    QHash<QString, Parsed> seen;
+    QStringList ids = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
+    ids.removeIf([](const QString& name) { return name.startsWith(u'.'); });
+    for (const QString& id : ids) {
+        const QString path = QDir(m_root).filePath(id);
+        const std::optional<bool> linkedFolder = linkedWithin(path, canonicalRoot);
+        if (!linkedFolder)
             continue;
+        Folder folder{.collection = {.id = id, .title = displayName(path)}, .linked = *linkedFolder};
+        const QDir dir(path);
+        if (!folder.linked)
+            removeLeftovers(dir);
+        for (const Entry& entry : icsEntries(path)) {
+            const QString file = dir.filePath(entry.name);
+            const std::optional<bool> linked = entry.link ? linkedWithin(file, canonicalRoot) : std::optional(false);
+            const std::optional<Stamp> stamp = linked ? regularFile(file) : std::nullopt;
+            std::shared_ptr<const IcsFile::Document> document = stamp ? parsedAt(file, *stamp, seen) : nullptr;
+            if (!document) {
+                reportSkipped(file, !linked ? u"it links out of the calendar folder"_s
+                                    : !stamp ? u"it is no regular file"_s
+                                             : u"it does not parse"_s);
+                ++folder.skipped;
+                continue;
+            }
+            CalendarCollection& collection = folder.collection;
+            collection.holdsEvents = collection.holdsEvents || document->summary.holdsEvents;
+            collection.holdsTodos = collection.holdsTodos || document->summary.holdsTodos;
+            if (collection.title.isEmpty())
+                collection.title = document->summary.calendarName;
+            folder.items.append({file, std::move(document), *linked || folder.linked});
         }
-        found.append({path, read.bytes});
+        if (folder.collection.title.isEmpty())
+            folder.collection.title = id;
+        folders.append(folder);
     }
-    return found;
+    parsedFiles() = seen;
+    return folders;
 }
 
 QList<CalendarCollection> CalendarStore::collections() const {
+    const QMutexLocker locker(&storeLock());
     QList<CalendarCollection> found;
-    for (const QString& id : collectionFolders(m_root)) {
-        CalendarCollection collection{.id = id, .title = displayName(QDir(m_root).filePath(id))};
-        for (const Item& item : items(id)) {
-            const IcsFile::Summary summary = IcsFile::summary(item.bytes);
-            collection.holdsEvents = collection.holdsEvents || summary.holdsEvents;
-            collection.holdsTodos = collection.holdsTodos || summary.holdsTodos;
-            if (collection.title.isEmpty())
-                collection.title = summary.calendarName;
-        }
-        if (collection.title.isEmpty())
-            collection.title = id;
-        found.append(collection);
-    }
+    for (const Folder& folder : scan())
+        found.append(folder.collection);
     return found;
 }
 
@@ -92,8 +234,13 @@ QList<CalendarCollection> CalendarStore::reminderLists() const {
     return lists;
 }
 
-std::optional<CalendarCollection> CalendarStore::defaultCollection(const QString& key, bool events) const {
-    const QList<CalendarCollection> all = collections();
+std::optional<CalendarCollection> CalendarStore::defaultCollection(const QList<Folder>& folders, const QString& key,
+                                                                   bool events) const {
+    // New items never go into a linked folder.
+    QList<CalendarCollection> all;
+    for (const Folder& folder : folders)
+        if (!folder.linked)
+            all.append(folder.collection);
     const QString wanted = UserDefaults::open()->value(key).toString();
     const auto pick = [&](const std::function<bool(const CalendarCollection&)>& test) -> std::optional<CalendarCollection> {
         const auto found = std::find_if(all.begin(), all.end(), test);
@@ -104,60 +251,71 @@ std::optional<CalendarCollection> CalendarStore::defaultCollection(const QString
             return named;
     if (auto holding = pick([&](const CalendarCollection& c) { return events ? c.holdsEvents : c.holdsTodos; }))
         return holding;
-    return pick([](const CalendarCollection& c) { return !c.holdsEvents && !c.holdsTodos; });
+    if (auto empty = pick([](const CalendarCollection& c) { return !c.holdsEvents && !c.holdsTodos; }))
+        return empty;
+    return events ? std::nullopt : defaultCollection(folders, eventCalendarKey, true);
 }
 
 std::optional<CalendarCollection> CalendarStore::defaultCalendar() const {
-    return defaultCollection(eventCalendarKey, true);
+    const QMutexLocker locker(&storeLock());
+    return defaultCollection(scan(), eventCalendarKey, true);
 }
 
 std::optional<CalendarCollection> CalendarStore::defaultReminderList() const {
-    return defaultCollection(reminderListKey, false);
+    const QMutexLocker locker(&storeLock());
+    return defaultCollection(scan(), reminderListKey, false);
 }
 
-QList<CalendarEvent> CalendarStore::events(const QDateTime& from, const QDateTime& to) const {
-    QList<CalendarEvent> found;
-    for (const CalendarCollection& collection : collections()) {
-        for (const Item& item : items(collection.id)) {
-            for (CalendarEvent event : IcsFile::occurrences(item.bytes, from, to, m_zone)) {
-                event.id.collection = collection.id;
-                event.calendarTitle = collection.title;
-                found.append(event);
+CalendarStore::Agenda CalendarStore::agenda(const QDateTime& from, const QDateTime& to) const {
+    const QMutexLocker locker(&storeLock());
+    Agenda found;
+    for (const Folder& folder : scan()) {
+        found.skippedFiles += folder.skipped;
+        for (const Item& item : folder.items) {
+            for (CalendarEvent event : IcsFile::occurrences(*item.document, from, to, m_zone)) {
+                event.id.collection = folder.collection.id;
+                event.calendarTitle = folder.collection.title;
+                found.events.append(event);
             }
         }
     }
     return found;
 }
 
-std::optional<CalendarStore::Item> CalendarStore::itemOf(const CalendarItemID& id) const {
-    if (id.collection.isEmpty() || id.collection.contains(u'/') || id.collection.startsWith(u'.'))
-        return std::nullopt;
-    for (const Item& item : items(id.collection))
-        if (IcsFile::summary(item.bytes).uids.contains(id.uid))
-            return item;
+QList<CalendarEvent> CalendarStore::events(const QDateTime& from, const QDateTime& to) const {
+    return agenda(from, to).events;
+}
+
+std::optional<CalendarStore::Item> CalendarStore::itemOf(const QList<Folder>& folders, const CalendarItemID& id) const {
+    for (const Folder& folder : folders)
+        if (folder.collection.id == id.collection)
+            for (const Item& item : folder.items)
+                if (item.document->summary.uids.contains(id.uid))
+                    return item;
     return std::nullopt;
 }
 
 std::optional<CalendarEvent> CalendarStore::event(const CalendarItemID& id) const {
-    const std::optional<Item> item = itemOf(id);
+    const QMutexLocker locker(&storeLock());
+    const QList<Folder> folders = scan();
+    const std::optional<Item> item = itemOf(folders, id);
     if (!item)
         return std::nullopt;
-    std::optional<CalendarEvent> found = IcsFile::event(item->bytes, id.uid, m_zone);
+    std::optional<CalendarEvent> found = IcsFile::event(*item->document, id.uid, m_zone);
     if (found) {
         found->id = id;
-        found->calendarTitle = displayName(QDir(m_root).filePath(id.collection));
-        if (found->calendarTitle.isEmpty())
-            for (const CalendarCollection& collection : collections())
-                if (collection.id == id.collection)
-                    found->calendarTitle = collection.title;
+        for (const Folder& folder : folders)
+            if (folder.collection.id == id.collection)
+                found->calendarTitle = folder.collection.title;
     }
     return found;
 }
 
 std::optional<QString> CalendarStore::writeNew(const QString& collection, const QString& uid,
                                                const QByteArray& bytes) const {
-    const QString path = QDir(QDir(m_root).filePath(collection)).filePath(uid + u".ics"_s);
-    if (QFileInfo::exists(path) || !AtomicFile::write(path, bytes).ok)
+    const QString folder = QDir(m_root).filePath(collection);
+    const QString path = QDir(folder).filePath(uid + u".ics"_s);
+    if (QFileInfo(folder).isSymLink() || QFileInfo::exists(path) || !AtomicFile::write(path, bytes).ok)
         return std::nullopt;
     return path;
 }
@@ -165,7 +323,8 @@ std::optional<QString> CalendarStore::writeNew(const QString& collection, const 
 std::optional<CalendarEvent> CalendarStore::addEvent(const QString& title, const QString& location,
                                                      const QDateTime& start, const QDateTime& end, bool allDay,
                                                      const QDateTime& now) const {
-    const std::optional<CalendarCollection> calendar = defaultCalendar();
+    const QMutexLocker locker(&storeLock());
+    const std::optional<CalendarCollection> calendar = defaultCollection(scan(), eventCalendarKey, true);
     if (!calendar)
         return std::nullopt;
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -180,23 +339,35 @@ std::optional<CalendarEvent> CalendarStore::addEvent(const QString& title, const
                          .allDay = allDay};
 }
 
-bool CalendarStore::rewrite(const Item& item, const std::optional<QByteArray>& edited) const {
-    return edited && IcsFile::summary(*edited).parsed && AtomicFile::write(item.path, *edited).ok;
+bool CalendarStore::rewrite(const Item& item,
+                            const std::function<std::optional<QByteArray>(const QByteArray&)>& edit) const {
+    // Writing through a link would change a file elsewhere, or replace the link.
+    if (item.linked || QFileInfo(item.path).isSymLink())
+        return false;
+    const FileRead read = AtomicFile::read(item.path, largestItem);
+    if (read.status != ReadStatus::read)
+        return false;
+    const std::optional<QByteArray> edited = edit(read.bytes);
+    return edited && IcsFile::parsed(*edited) &&
+           AtomicFile::write(item.path, *edited, AtomicFile::Access::asBefore).ok;
 }
 
 bool CalendarStore::moveEvent(const CalendarItemID& id, const QDateTime& start, const QDateTime& end,
                               bool allDay) const {
-    const std::optional<Item> item = itemOf(id);
-    return item && rewrite(*item, IcsFile::moved(item->bytes, id.uid, start, end, allDay));
+    const QMutexLocker locker(&storeLock());
+    const std::optional<Item> item = itemOf(scan(), id);
+    return item && rewrite(*item, [&](const QByteArray& bytes) { return IcsFile::moved(bytes, id.uid, start, end, allDay); });
 }
 
 QList<Reminder> CalendarStore::openReminders(const std::optional<QString>& listID) const {
+    const QMutexLocker locker(&storeLock());
     QList<Reminder> found;
-    for (const CalendarCollection& list : reminderLists()) {
-        if (listID && list.id != *listID)
+    for (const Folder& folder : scan()) {
+        const CalendarCollection& list = folder.collection;
+        if ((list.holdsEvents && !list.holdsTodos) || (listID && list.id != *listID))
             continue;
-        for (const Item& item : items(list.id)) {
-            for (Reminder reminder : IcsFile::openTodos(item.bytes, m_zone)) {
+        for (const Item& item : folder.items) {
+            for (Reminder reminder : IcsFile::openTodos(*item.document, m_zone)) {
                 reminder.id.collection = list.id;
                 reminder.listTitle = list.title;
                 found.append(reminder);
@@ -208,12 +379,14 @@ QList<Reminder> CalendarStore::openReminders(const std::optional<QString>& listI
 
 std::optional<Reminder> CalendarStore::addReminder(const QString& title, const std::optional<QString>& listID,
                                                    const std::optional<QDateTime>& due, const QDateTime& now) const {
+    const QMutexLocker locker(&storeLock());
+    const QList<Folder> folders = scan();
     std::optional<CalendarCollection> list;
-    for (const CalendarCollection& collection : collections())
-        if (listID && collection.id == *listID)
-            list = collection;
+    for (const Folder& folder : folders)
+        if (listID && folder.collection.id == *listID)
+            list = folder.collection;
     if (!list)
-        list = defaultReminderList();
+        list = defaultCollection(folders, reminderListKey, false);
     if (!list)
         return std::nullopt;
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -223,6 +396,7 @@ std::optional<Reminder> CalendarStore::addReminder(const QString& title, const s
 }
 
 bool CalendarStore::complete(const CalendarItemID& id, const QDateTime& now) const {
-    const std::optional<Item> item = itemOf(id);
-    return item && rewrite(*item, IcsFile::completed(item->bytes, id.uid, now));
+    const QMutexLocker locker(&storeLock());
+    const std::optional<Item> item = itemOf(scan(), id);
+    return item && rewrite(*item, [&](const QByteArray& bytes) { return IcsFile::completed(bytes, id.uid, now); });
 }

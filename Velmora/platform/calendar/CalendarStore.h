@@ -6,18 +6,23 @@
 #include <QList>
 #include <QString>
 #include <QTimeZone>
+#include <functional>
 #include <optional>
 
 // The user's calendars and reminder lists as a vdir, the layout khal, todoman and
 // vdirsyncer share: a root folder with one sub-folder per calendar or list (its name in a
 // `displayname` file or the items' X-WR-CALNAME) and one .ics file per item, named by its
-// UID. Every call reads the folder afresh and blocks, so callers run it on a worker thread.
-// A file that does not parse is skipped with a log line and never written.
+// UID. Every call looks at the folder afresh and blocks, so callers run it on a worker
+// thread; a file is parsed again only when its modification time, size or inode changed.
+// A file that does not parse, or is no regular file, is skipped (with one log line per run
+// of the app) and never written. Links are followed for reading where their target lies in
+// the root; nothing is written through a link.
 //
 // The root is the setting `calendarFolder`, else ~/.local/share/calendars. New events go to
 // the calendar the setting `defaultEventCalendar` names, new reminders to the list
 // `defaultReminderList` names (a folder or display name), else to the first collection
-// holding events or to-dos, else to the first empty one.
+// holding events or to-dos, else to the first empty one; reminders last of all to the
+// default calendar (todoman and khal read to-dos in any collection).
 class CalendarStore {
 public:
     static const QString folderKey;
@@ -39,7 +44,12 @@ public:
     std::optional<CalendarCollection> defaultCalendar() const;
     std::optional<CalendarCollection> defaultReminderList() const;
 
+    struct Agenda {
+        QList<CalendarEvent> events;
+        qsizetype skippedFiles = 0;  // .ics files that do not parse
+    };
     // The occurrences overlapping [from, to), in folder and file order.
+    Agenda agenda(const QDateTime& from, const QDateTime& to) const;
     QList<CalendarEvent> events(const QDateTime& from, const QDateTime& to) const;
     std::optional<CalendarEvent> event(const CalendarItemID& id) const;
     // Saved in the default calendar; nothing when there is none or writing fails.
@@ -55,15 +65,14 @@ public:
     bool complete(const CalendarItemID& id, const QDateTime& now) const;
 
 private:
-    struct Item {
-        QString path;
-        QByteArray bytes;
-    };
-    QList<Item> items(const QString& collection) const;
-    std::optional<Item> itemOf(const CalendarItemID& id) const;
-    std::optional<CalendarCollection> defaultCollection(const QString& key, bool events) const;
+    struct Item;
+    struct Folder;
+    QList<Folder> scan() const;
+    std::optional<Item> itemOf(const QList<Folder>& folders, const CalendarItemID& id) const;
+    std::optional<CalendarCollection> defaultCollection(const QList<Folder>& folders, const QString& key,
+                                                        bool events) const;
     std::optional<QString> writeNew(const QString& collection, const QString& uid, const QByteArray& bytes) const;
-    bool rewrite(const Item& item, const std::optional<QByteArray>& edited) const;
+    bool rewrite(const Item& item, const std::function<std::optional<QByteArray>(const QByteArray&)>& edit) const;
 
     QString m_root;
     QTimeZone m_zone;

@@ -3,7 +3,12 @@
 #include "platform/calendar/CalendarMath.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QTime>
+#include <QtDebug>
 #include <algorithm>
 #include <libical/ical.h>
 #include <memory>
@@ -20,15 +25,101 @@ struct ComponentFree {
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
+void warnOnce(const QString& key, const QString& message) {
+    static QMutex mutex;
+    static QSet<QString> warned;
+    const QMutexLocker locker(&mutex);
+    if (!warned.contains(key)) {
+        warned.insert(key);
+        qWarning().noquote() << message;
+    }
+}
+
+bool startsWithWord(const QByteArray& line, const char* word) {
+    return line.size() >= qsizetype(qstrlen(word)) && qstrnicmp(line.constData(), word, qstrlen(word)) == 0;
+}
+
+// The file's lines with continuation lines joined, as libical unfolds them; nothing when
+// its components nest deeper than libical can free without running out of stack.
+std::optional<QList<QByteArray>> unfoldedLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    int depth = 0;
+    const auto nestsTooDeep = [&depth](const QByteArray& line) {
+        if (startsWithWord(line, "BEGIN:"))
+            return ++depth > IcsFile::deepestNesting;
+        if (startsWithWord(line, "END:"))
+            depth = std::max(0, depth - 1);
+        return false;
+    };
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', at);
+        end = end < 0 ? bytes.size() : end;
+        qsizetype textEnd = end;
+        while (textEnd > at && bytes.at(textEnd - 1) == '\r')
+            --textEnd;
+        const QByteArrayView text(bytes.constData() + at, textEnd - at);
+        if (!lines.isEmpty() && (text.startsWith(' ') || text.startsWith('\t'))) {
+            lines.last().append(text.sliced(1));
+        } else if (!text.isEmpty()) {
+            if (!lines.isEmpty() && nestsTooDeep(lines.last()))
+                return std::nullopt;
+            lines.append(text.toByteArray());
+        }
+        at = end + 1;
+    }
+    if (!lines.isEmpty() && nestsTooDeep(lines.last()))
+        return std::nullopt;
+    return lines;
+}
+
+// A rule that repeats a zone's change more often than daily expands for minutes.
+bool hasSubDailyZone(icalcomponent* root) {
+    if (icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT)
+        return false;
+    for (icalcomponent* zone = icalcomponent_get_first_component(root, ICAL_VTIMEZONE_COMPONENT); zone;
+         zone = icalcomponent_get_next_component(root, ICAL_VTIMEZONE_COMPONENT))
+        for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
+             part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT))
+            for (icalproperty* rule = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); rule;
+                 rule = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY))
+                if (icalproperty_get_rrule(rule).freq < ICAL_DAILY_RECURRENCE)
+                    return true;
+    return false;
+}
+
+// libical's own line reader takes quadratic time over a long line: it gets whole lines.
 Component parse(const QByteArray& bytes) {
     static const bool quiet = [] {
         icalerror_set_errors_are_fatal(0);
         return true;
     }();
     Q_UNUSED(quiet);
-    if (bytes.trimmed().isEmpty())
+    std::optional<QList<QByteArray>> lines = unfoldedLines(bytes);
+    if (!lines)
         return nullptr;
-    return Component(icalparser_parse_string(bytes.constData()));
+    icalparser* parser = icalparser_new();
+    Component root;
+    for (QByteArray& line : *lines) {
+        icalcomponent* finished = icalparser_add_line(parser, line.data());
+        if (!finished)
+            continue;
+        if (!root) {
+            root.reset(finished);
+        } else {
+            // Several top-level components stand side by side under one root, as libical's reader puts them.
+            if (icalcomponent_isa(root.get()) != ICAL_XROOT_COMPONENT) {
+                icalcomponent* top = icalcomponent_new(ICAL_XROOT_COMPONENT);
+                icalcomponent_add_component(top, root.release());
+                root.reset(top);
+            }
+            icalcomponent_add_component(root.get(), finished);
+        }
+    }
+    icalparser_free(parser);
+    if (root && hasSubDailyZone(root.get()))
+        return nullptr;
+    return root;
 }
 
 // The root's components of one kind; a bare component is its own list.
@@ -151,27 +242,67 @@ bool overlaps(const CalendarEvent& event, const QDateTime& from, const QDateTime
     return event.end > from || (event.end == event.start && event.start >= from);
 }
 
-// A moment of a recurrence set, compared by its date alone when it was given as a date.
-struct SetMember {
-    QDateTime moment;
-    bool dateOnly = false;
+// The moments a series could start at and still overlap [from, to): from an event length
+// and three days (for the zones between the file's wall clock and the user's) before `from`.
+struct Window {
+    QDateTime earliest;
+    QDateTime to;
+    icaltimetype wallEarliest;  // in the wall clock of the series' DTSTART
+    icaltimetype wallLatest;
+
+    Window(const EventFields& fields, const QDateTime& from, const QDateTime& end) : to(end) {
+        const qint64 lengthMs = fields.event.allDay ? qint64(fields.lengthDays) * 86400000 : fields.lengthMs;
+        earliest = from.addMSecs(-lengthMs);
+        wallEarliest = wallOf(earliest.addDays(-3), fields.wallStart);
+        wallLatest = wallOf(end.addDays(3), fields.wallStart);
+    }
+
+    // `like`'s kind of time (date or date-time, zone) at the moment's wall-clock time.
+    static icaltimetype wallOf(const QDateTime& moment, const icaltimetype& like) {
+        icaltimetype time = like;
+        time.year = moment.date().year();
+        time.month = moment.date().month();
+        time.day = moment.date().day();
+        time.hour = like.is_date ? 0 : moment.time().hour();
+        time.minute = like.is_date ? 0 : moment.time().minute();
+        time.second = like.is_date ? 0 : moment.time().second();
+        return time;
+    }
+
+    bool beforeWall(const icaltimetype& time) const { return icaltime_compare(time, wallEarliest) < 0; }
+    bool afterWall(const icaltimetype& time) const { return icaltime_compare(time, wallLatest) > 0; }
+};
+
+// The moments of a recurrence set near the window: those given as a date compare by their
+// date alone.
+struct SetMembers {
+    QSet<qint64> moments;  // ms since the epoch
+    QSet<QDate> days;
 
     bool matches(const CalendarEvent& occurrence) const {
-        return dateOnly ? occurrence.start.date() == moment.date() : occurrence.start == moment;
+        return moments.contains(occurrence.start.toMSecsSinceEpoch()) || days.contains(occurrence.start.date());
+    }
+    void add(const QDateTime& moment, bool dateOnly) {
+        if (dateOnly)
+            days.insert(moment.date());
+        else
+            moments.insert(moment.toMSecsSinceEpoch());
     }
 };
 
-QList<SetMember> members(icalcomponent* component, icalproperty_kind kind, const TimeReader& reader) {
-    QList<SetMember> found;
+// Each (date-only, moment) of the property near the window.
+QList<QPair<bool, QDateTime>> setTimes(icalcomponent* component, icalproperty_kind kind, const TimeReader& reader,
+                                       const Window& window) {
+    QList<QPair<bool, QDateTime>> found;
     for (icalproperty* p = icalcomponent_get_first_property(component, kind); p;
          p = icalcomponent_get_next_property(component, kind)) {
         const icaltimetype time = kind == ICAL_EXDATE_PROPERTY ? icalproperty_get_exdate(p)
                                                                : icalproperty_get_rdate(p).time;
-        if (icaltime_is_null_time(time))
+        if (icaltime_is_null_time(time) || window.beforeWall(time) || window.afterWall(time))
             continue;
         const QDateTime moment = reader.moment(time, tzidOf(p));
         if (moment.isValid())
-            found.append({moment, bool(time.is_date)});
+            found.append({bool(time.is_date), moment});
     }
     return found;
 }
@@ -184,27 +315,150 @@ CalendarEvent occurrenceAt(const EventFields& fields, const QDateTime& start) {
     return occurrence;
 }
 
-// Every start the rule gives until `to`, DTSTART first.
-QList<QDateTime> ruleStarts(icalcomponent* component, const EventFields& fields, const TimeReader& reader,
-                            const QDateTime& to) {
-    QList<QDateTime> starts{fields.event.start};
-    icalproperty* rule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
-    if (!rule)
-        return starts;
-    icalrecur_iterator* iterator = icalrecur_iterator_new(icalproperty_get_rrule(rule), fields.wallStart);
+// How much work one series' rule may cost; exceeding it ends the series with a log line.
+class Budget {
+public:
+    explicit Budget(QString uid) : m_uid(std::move(uid)) { m_timer.start(); }
+
+    // Counts a step; false once the rule has taken too many steps or too long.
+    bool step() {
+        if (++m_steps <= IcsFile::maxRuleSteps && (m_steps % 64 != 0 || m_timer.elapsed() <= IcsFile::maxSeriesMilliseconds))
+            return true;
+        warnOnce(u"rule "_s + m_uid,
+                 u"Calendar: the recurrence of %1 is cut short (it takes more than %2 steps or %3 ms)"_s.arg(
+                     m_uid, QString::number(IcsFile::maxRuleSteps), QString::number(IcsFile::maxSeriesMilliseconds)));
+        return false;
+    }
+
+private:
+    QString m_uid;
+    QElapsedTimer m_timer;
+    int m_steps = 0;
+};
+
+constexpr short unused = ICAL_RECURRENCE_ARRAY_MAX;
+
+bool listed(const short* values, int size, int value) {
+    if (values[0] == unused)
+        return true;
+    for (int i = 0; i < size && values[i] != unused; ++i)
+        if (values[i] == value)
+            return true;
+    return false;
+}
+
+qint64 wallSeconds(const icaltimetype& time) {
+    return QDateTime(QDate(time.year, time.month, time.day), QTime(time.hour, time.minute, std::min(time.second, 59)),
+                     QTimeZone::utc())
+        .toSecsSinceEpoch();
+}
+
+icaltimetype wallTime(qint64 seconds, const icaltimetype& like) {
+    return Window::wallOf(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()), like);
+}
+
+// A rule repeating within a day, expanded here: libical's iterator steps through every
+// second of a rule that never matches. libical gives the days its day-level parts allow;
+// the times within a day follow from DTSTART, the interval and BYHOUR, BYMINUTE, BYSECOND.
+void addSubDailyStarts(icalrecurrencetype rule, const EventFields& fields, const TimeReader& reader,
+                       const Window& window, Budget& budget, QList<QDateTime>& starts) {
+    if (rule.by_set_pos[0] != unused) {
+        warnOnce(u"setpos "_s + fields.event.id.uid,
+                 u"Calendar: skipping the recurrence of %1 (BYSETPOS within a day)"_s.arg(fields.event.id.uid));
+        return;
+    }
+    const qint64 unit = rule.freq == ICAL_SECONDLY_RECURRENCE ? 1 : rule.freq == ICAL_MINUTELY_RECURRENCE ? 60 : 3600;
+    const qint64 step = unit * std::max<short>(rule.interval, 1);
+    const qint64 first = wallSeconds(fields.wallStart);
+    const std::optional<qint64> until =
+        icaltime_is_null_time(rule.until) ? std::nullopt : std::optional(wallSeconds(rule.until));
+    icalrecurrencetype days = rule;
+    days.freq = ICAL_DAILY_RECURRENCE;
+    days.interval = 1;
+    days.count = 0;
+    days.by_hour[0] = days.by_minute[0] = days.by_second[0] = unused;
+    icalrecur_iterator* iterator = icalrecur_iterator_new(days, fields.wallStart);
     if (!iterator)
-        return starts;
-    for (int i = 0; i < maxOccurrences; ++i) {
+        return;
+    const bool counted = rule.count > 0;
+    if (!counted && window.beforeWall(fields.wallStart))
+        icalrecur_iterator_set_start(iterator, window.wallEarliest);
+    int occurrence = 0;
+    bool done = false;
+    while (!done && budget.step()) {
+        const icaltimetype day = icalrecur_iterator_next(iterator);
+        if (icaltime_is_null_time(day) || window.afterWall(day))
+            break;
+        const qint64 dayStart = wallSeconds(day) - (day.hour * 3600 + day.minute * 60 + day.second);
+        qint64 at = first + std::max<qint64>(0, (dayStart - first + step - 1) / step) * step;
+        for (; at < dayStart + 86400; at += step) {
+            if (!budget.step() || (until && at > *until)) {
+                done = true;
+                break;
+            }
+            const icaltimetype time = wallTime(at, fields.wallStart);
+            if (!listed(rule.by_hour, ICAL_BY_HOUR_SIZE, time.hour) ||
+                !listed(rule.by_minute, ICAL_BY_MINUTE_SIZE, time.minute) ||
+                !listed(rule.by_second, ICAL_BY_SECOND_SIZE, time.second))
+                continue;
+            if (counted && ++occurrence > rule.count) {
+                done = true;
+                break;
+            }
+            if (window.beforeWall(time))
+                continue;
+            const QDateTime start = reader.moment(time, fields.tzid);
+            if (!start.isValid() || start >= window.to || starts.size() >= maxOccurrences) {
+                done = true;
+                break;
+            }
+            if (start >= window.earliest && start != fields.event.start)
+                starts.append(start);
+        }
+    }
+    icalrecur_iterator_free(iterator);
+}
+
+// Every start the rule gives in the window, in order; libical steps from the window's start
+// unless the rule counts its occurrences from DTSTART.
+void addRuleStarts(icalrecurrencetype rule, const EventFields& fields, const TimeReader& reader,
+                   const Window& window, Budget& budget, QList<QDateTime>& starts) {
+    icalrecur_iterator* iterator = icalrecur_iterator_new(rule, fields.wallStart);
+    if (!iterator)
+        return;
+    if (rule.count == 0 && window.beforeWall(fields.wallStart))
+        icalrecur_iterator_set_start(iterator, window.wallEarliest);
+    while (budget.step()) {
         const icaltimetype next = icalrecur_iterator_next(iterator);
-        if (icaltime_is_null_time(next))
+        if (icaltime_is_null_time(next) || window.afterWall(next))
             break;
+        if (window.beforeWall(next))
+            continue;
         const QDateTime start = reader.moment(next, fields.tzid);
-        if (!start.isValid() || start >= to)
+        if (!start.isValid() || start >= window.to || starts.size() >= maxOccurrences)
             break;
-        if (start != fields.event.start)
+        if (start >= window.earliest && start != fields.event.start)
             starts.append(start);
     }
     icalrecur_iterator_free(iterator);
+}
+
+// DTSTART and every start the rules and extra dates give that may overlap the window.
+QList<QDateTime> seriesStarts(icalcomponent* component, const EventFields& fields, const TimeReader& reader,
+                              const Window& window) {
+    QList<QDateTime> starts{fields.event.start};
+    Budget budget(fields.event.id.uid);
+    if (icalproperty* property = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype rule = icalproperty_get_rrule(property);
+        if (rule.freq < ICAL_DAILY_RECURRENCE)
+            addSubDailyStarts(rule, fields, reader, window, budget, starts);
+        else if (rule.freq != ICAL_NO_RECURRENCE)
+            addRuleStarts(rule, fields, reader, window, budget, starts);
+    }
+    for (const auto& [dateOnly, moment] : setTimes(component, ICAL_RDATE_PROPERTY, reader, window))
+        starts.append(moment);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     return starts;
 }
 
@@ -212,31 +466,52 @@ bool isOverride(icalcomponent* component) {
     return icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY) != nullptr;
 }
 
-std::optional<SetMember> recurrenceID(icalcomponent* component, const TimeReader& reader) {
+std::optional<QPair<bool, QDateTime>> recurrenceID(icalcomponent* component, const TimeReader& reader) {
     icalproperty* property = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
     if (!property)
         return std::nullopt;
     const icaltimetype time = icalproperty_get_recurrenceid(property);
-    return SetMember{reader.moment(time, tzidOf(property)), bool(time.is_date)};
+    return QPair<bool, QDateTime>{bool(time.is_date), reader.moment(time, tzidOf(property))};
 }
 
-QList<CalendarEvent> seriesOccurrences(icalcomponent* master, const QList<SetMember>& replaced,
+icaltimetype floatingWall(const QDateTime& moment) {
+    icaltimetype time = icaltime_null_time();
+    return Window::wallOf(moment, time);
+}
+
+// A single event far from [from, to) is passed over before its times are read in their zones.
+bool farOutside(icalcomponent* event, const QDateTime& from, const QDateTime& to) {
+    icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    if (!startProperty || icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
+        icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY))
+        return false;
+    const icaltimetype start = icalproperty_get_dtstart(startProperty);
+    icaltimetype end = start;
+    if (icalproperty* endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY))
+        end = icalproperty_get_dtend(endProperty);
+    else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY))
+        end = icaltime_add(start, icalproperty_get_duration(duration));
+    if (icaltime_is_null_time(start) || icaltime_is_null_time(end))
+        return false;
+    if (end.is_date)
+        icaltime_adjust(&end, 1, 0, 0, 0);
+    return icaltime_compare(end, floatingWall(from.addDays(-3))) < 0 ||
+           icaltime_compare(start, floatingWall(to.addDays(3))) > 0;
+}
+
+QList<CalendarEvent> seriesOccurrences(icalcomponent* master, const QList<QPair<bool, QDateTime>>& replaced,
                                        const TimeReader& reader, const QDateTime& from, const QDateTime& to) {
     QList<CalendarEvent> found;
     const std::optional<EventFields> fields = eventFields(master, reader);
     if (!fields)
         return found;
-    const QList<SetMember> excluded = members(master, ICAL_EXDATE_PROPERTY, reader) + replaced;
-    QList<QDateTime> starts = ruleStarts(master, *fields, reader, to);
-    for (const SetMember& extra : members(master, ICAL_RDATE_PROPERTY, reader))
-        if (!starts.contains(extra.moment))
-            starts.append(extra.moment);
-    std::sort(starts.begin(), starts.end());
-    for (const QDateTime& start : starts) {
+    const Window window(*fields, from, to);
+    SetMembers excluded;
+    for (const auto& [dateOnly, moment] : setTimes(master, ICAL_EXDATE_PROPERTY, reader, window) + replaced)
+        excluded.add(moment, dateOnly);
+    for (const QDateTime& start : seriesStarts(master, *fields, reader, window)) {
         const CalendarEvent occurrence = occurrenceAt(*fields, start);
-        const bool skipped = std::any_of(excluded.begin(), excluded.end(),
-                                         [&](const SetMember& member) { return member.matches(occurrence); });
-        if (!skipped && overlaps(occurrence, from, to))
+        if (!excluded.matches(occurrence) && overlaps(occurrence, from, to))
             found.append(occurrence);
     }
     return found;
@@ -356,6 +631,31 @@ std::optional<Block> blockOf(const QList<Line>& lines, const QByteArray& kind, c
     return std::nullopt;
 }
 
+// The names of the block's own properties (not those of its sub-components).
+QSet<QByteArray> ownProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid) {
+    QSet<QByteArray> names;
+    const QList<Line> lines = linesOf(bytes);
+    const std::optional<Block> block = blockOf(lines, kind, uid);
+    int depth = 0;
+    for (qsizetype i = block ? block->first + 1 : 0; block && i < block->last; ++i) {
+        const QByteArray name = lines[i].name();
+        if (name == "BEGIN")
+            ++depth;
+        else if (name == "END")
+            --depth;
+        else if (depth == 0)
+            names.insert(name);
+    }
+    return names;
+}
+
+QByteArray durationText(qint64 seconds) {
+    char* written = icaldurationtype_as_ical_string_r(icaldurationtype_from_int(int(seconds)));
+    const QByteArray text(written);
+    icalmemory_free_buffer(written);
+    return text;
+}
+
 QByteArray lineBreakOf(const QByteArray& bytes) {
     return bytes.contains("\r\n") || !bytes.contains('\n') ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 }
@@ -404,44 +704,43 @@ QByteArray withProperties(const QByteArray& bytes, const QByteArray& kind, const
 
 namespace IcsFile {
 
-Summary summary(const QByteArray& bytes) {
-    Summary result;
-    const Component root = parse(bytes);
+std::optional<Document> parsed(const QByteArray& bytes) {
+    Component root = parse(bytes);
     if (!root)
-        return result;
-    result.parsed = true;
+        return std::nullopt;
+    Summary summary;
     const QList<icalcomponent*> events = componentsOf(root.get(), ICAL_VEVENT_COMPONENT);
     const QList<icalcomponent*> todos = componentsOf(root.get(), ICAL_VTODO_COMPONENT);
-    result.holdsEvents = !events.isEmpty();
-    result.holdsTodos = !todos.isEmpty();
+    summary.holdsEvents = !events.isEmpty();
+    summary.holdsTodos = !todos.isEmpty();
     for (icalcomponent* item : events + todos) {
         const QString uid = propertyText(item, ICAL_UID_PROPERTY).value_or(QString());
-        if (!uid.isEmpty() && !result.uids.contains(uid))
-            result.uids.append(uid);
+        if (!uid.isEmpty() && !summary.uids.contains(uid))
+            summary.uids.append(uid);
     }
     for (icalproperty* p = icalcomponent_get_first_property(root.get(), ICAL_X_PROPERTY); p;
          p = icalcomponent_get_next_property(root.get(), ICAL_X_PROPERTY))
         if (text(icalproperty_get_x_name(p)) == u"X-WR-CALNAME"_s)
-            result.calendarName = text(icalproperty_get_x(p));
-    return result;
+            summary.calendarName = text(icalproperty_get_x(p));
+    return Document{std::shared_ptr<icalcomponent>(root.release(), ComponentFree()), summary};
 }
 
-QList<CalendarEvent> occurrences(const QByteArray& bytes, const QDateTime& from, const QDateTime& to,
+QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, const QDateTime& to,
                                  const QTimeZone& zone) {
     QList<CalendarEvent> found;
-    const Component root = parse(bytes);
-    const TimeReader reader{root.get(), zone};
-    const QList<icalcomponent*> events = componentsOf(root.get(), ICAL_VEVENT_COMPONENT);
+    icalcomponent* root = file.root.get();
+    const TimeReader reader{root, zone};
+    const QList<icalcomponent*> events = componentsOf(root, ICAL_VEVENT_COMPONENT);
+    QHash<QString, QList<QPair<bool, QDateTime>>> replaced;
+    for (icalcomponent* instance : events)
+        if (isOverride(instance))
+            if (const auto id = recurrenceID(instance, reader))
+                replaced[propertyText(instance, ICAL_UID_PROPERTY).value_or(QString())].append(*id);
     for (icalcomponent* master : events) {
-        if (isOverride(master))
+        if (isOverride(master) || farOutside(master, from, to))
             continue;
         const QString uid = propertyText(master, ICAL_UID_PROPERTY).value_or(QString());
-        QList<SetMember> replaced;
-        for (icalcomponent* other : events)
-            if (isOverride(other) && propertyText(other, ICAL_UID_PROPERTY).value_or(QString()) == uid)
-                if (const std::optional<SetMember> id = recurrenceID(other, reader))
-                    replaced.append(*id);
-        found += seriesOccurrences(master, replaced, reader, from, to);
+        found += seriesOccurrences(master, replaced.value(uid), reader, from, to);
     }
     for (icalcomponent* instance : events) {
         if (!isOverride(instance))
@@ -453,10 +752,9 @@ QList<CalendarEvent> occurrences(const QByteArray& bytes, const QDateTime& from,
     return found;
 }
 
-std::optional<CalendarEvent> event(const QByteArray& bytes, const QString& uid, const QTimeZone& zone) {
-    const Component root = parse(bytes);
-    const TimeReader reader{root.get(), zone};
-    for (icalcomponent* component : componentsOf(root.get(), ICAL_VEVENT_COMPONENT)) {
+std::optional<CalendarEvent> event(const Document& file, const QString& uid, const QTimeZone& zone) {
+    const TimeReader reader{file.root.get(), zone};
+    for (icalcomponent* component : componentsOf(file.root.get(), ICAL_VEVENT_COMPONENT)) {
         if (isOverride(component) || propertyText(component, ICAL_UID_PROPERTY).value_or(QString()) != uid)
             continue;
         if (const std::optional<EventFields> fields = eventFields(component, reader))
@@ -465,11 +763,10 @@ std::optional<CalendarEvent> event(const QByteArray& bytes, const QString& uid, 
     return std::nullopt;
 }
 
-QList<Reminder> openTodos(const QByteArray& bytes, const QTimeZone& zone) {
+QList<Reminder> openTodos(const Document& file, const QTimeZone& zone) {
     QList<Reminder> found;
-    const Component root = parse(bytes);
-    const TimeReader reader{root.get(), zone};
-    for (icalcomponent* todo : componentsOf(root.get(), ICAL_VTODO_COMPONENT)) {
+    const TimeReader reader{file.root.get(), zone};
+    for (icalcomponent* todo : componentsOf(file.root.get(), ICAL_VTODO_COMPONENT)) {
         const icalproperty_status status = icalcomponent_get_status(todo);
         if (status == ICAL_STATUS_COMPLETED || status == ICAL_STATUS_CANCELLED ||
             icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY))
@@ -542,9 +839,17 @@ std::optional<QByteArray> moved(const QByteArray& bytes, const QString& uid, con
     bool found = false;
     const QByteArray startLine = allDay ? "DTSTART;VALUE=DATE:" + dateStamp(start) : "DTSTART:" + utcStamp(start);
     const QDateTime dayAfter = CalendarMath::addDays(start, 1).value_or(end);
-    const QByteArray endLine = allDay ? "DTEND;VALUE=DATE:" + dateStamp(std::max(end, dayAfter)) : "DTEND:" + utcStamp(end);
-    const QByteArray result =
-        withProperties(bytes, "VEVENT", uid, {{"DTSTART", startLine}, {"DTEND", endLine}}, &found);
+    const QDateTime allDayEnd = std::max(end, dayAfter);
+    // An event has a DTEND or a DURATION, never both: it keeps the one it has.
+    const QSet<QByteArray> own = ownProperties(bytes, "VEVENT", uid);
+    const bool lasts = own.contains("DURATION") && !own.contains("DTEND");
+    QByteArray endLine;
+    if (lasts)
+        endLine = "DURATION:" + durationText(allDay ? start.date().daysTo(allDayEnd.date()) * 86400 : start.secsTo(end));
+    else
+        endLine = allDay ? "DTEND;VALUE=DATE:" + dateStamp(allDayEnd) : "DTEND:" + utcStamp(end);
+    const QByteArray result = withProperties(
+        bytes, "VEVENT", uid, {{"DTSTART", startLine}, {lasts ? "DURATION" : "DTEND", endLine}}, &found);
     return found ? std::optional(result) : std::nullopt;
 }
 

@@ -8,31 +8,50 @@
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
+#include <memory>
 #include <optional>
+
+struct icalcomponent_impl;
 
 // One .ics file of a calendar folder, read with libical: a VCALENDAR or a bare component.
 // Times with a TZID are read in that zone (an IANA or Windows zone name, else the file's
 // own VTIMEZONE, else the user's zone); floating times and dates in the user's zone.
 // Results carry the item's UID; the collection is the caller's.
+//
+// A file does not parse when libical finds no component in it, when its components nest
+// deeper than `deepestNesting`, or when a time zone of it repeats more often than daily.
+// A recurrence stops (with one log line) after `maxRuleSteps` steps of its rule or
+// `maxSeriesMilliseconds` of expanding it, whichever comes first.
 namespace IcsFile {
 
+inline constexpr int deepestNesting = 8;
+inline constexpr int maxRuleSteps = 200000;
+inline constexpr int maxSeriesMilliseconds = 250;
+
 struct Summary {
-    bool parsed = false;
     bool holdsEvents = false;
     bool holdsTodos = false;
     QString calendarName;  // X-WR-CALNAME, possibly empty
     QStringList uids;
 };
 
-Summary summary(const QByteArray& bytes);
+// A parsed file. libical's components are not safe to read from two threads at once:
+// callers share a document between threads only under a lock.
+struct Document {
+    std::shared_ptr<icalcomponent_impl> root;
+    Summary summary;
+};
+
+// Nothing when the file does not parse.
+std::optional<Document> parsed(const QByteArray& bytes);
 // The occurrences of the file's events that overlap [from, to): recurrences expanded
 // (RRULE, RDATE, EXDATE) and overridden instances (RECURRENCE-ID) in place of theirs.
-QList<CalendarEvent> occurrences(const QByteArray& bytes, const QDateTime& from, const QDateTime& to,
+QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, const QDateTime& to,
                                  const QTimeZone& zone);
 // The event with this UID as stored (its first occurrence).
-std::optional<CalendarEvent> event(const QByteArray& bytes, const QString& uid, const QTimeZone& zone);
+std::optional<CalendarEvent> event(const Document& file, const QString& uid, const QTimeZone& zone);
 // The to-dos that are neither completed nor cancelled.
-QList<Reminder> openTodos(const QByteArray& bytes, const QTimeZone& zone);
+QList<Reminder> openTodos(const Document& file, const QTimeZone& zone);
 
 // A new file with one event: all-day as DTSTART;VALUE=DATE and DTEND the next day,
 // otherwise UTC times.
@@ -45,7 +64,8 @@ QByteArray newTodo(const QString& uid, const QString& title, const std::optional
 // The file with the to-do marked completed; every other line stays as it was. Nothing
 // when the file holds no such to-do.
 std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now);
-// The file with the event's start and end replaced; every other line stays as it was.
+// The file with the event's start and end replaced (its DURATION instead of an end when
+// it has one); every other line stays as it was.
 std::optional<QByteArray> moved(const QByteArray& bytes, const QString& uid, const QDateTime& start,
                                 const QDateTime& end, bool allDay);
 }

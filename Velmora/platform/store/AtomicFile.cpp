@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr QFile::Permissions ownerReadWrite = QFile::ReadOwner | QFile::WriteOwner;
@@ -25,13 +30,22 @@ FileRead failedRead(const QString& path, const QString& reason) {
 
 namespace AtomicFile {
 
-FileOutcome write(const QString& path, const QByteArray& bytes) {
+FileOutcome write(const QString& path, const QByteArray& bytes, Access access) {
+    struct stat old {};
+    const bool keep = access == Access::asBefore && ::stat(QFile::encodeName(path).constData(), &old) == 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileOutcome::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    // QSaveFile copies the permissions of the file it replaces; ours are always private.
-    if (!file.setPermissions(ownerReadWrite))
+    if (keep) {
+        // Another program's file stays readable to whoever could read it before.
+        if (::fchmod(file.handle(), old.st_mode & 07777) != 0)
+            return abandon(file, QString::fromLocal8Bit(strerror(errno)));
+        if (::fchown(file.handle(), old.st_uid, old.st_gid) != 0)
+            qWarning("AtomicFile: %s keeps no owner: %s", qPrintable(path), strerror(errno));
+    } else if (!file.setPermissions(ownerReadWrite)) {
+        // QSaveFile copies the permissions of the file it replaces; ours are always private.
         return abandon(file);
+    }
     // Qt 6.4's commit() reports success after a failed flush of its buffer and puts an
     // empty file in place of the old one: flush and check what arrived first.
     if (file.write(bytes) != bytes.size() || !file.flush())
@@ -56,14 +70,26 @@ void removeLeftovers(const QString& path) {
 }
 
 FileRead read(const QString& path, qint64 maxBytes) {
-    QFile file(path);
-    if (!file.exists())
-        return {ReadStatus::missing, {}, {}};
-    if (!file.open(QIODevice::ReadOnly))
+    // Without blocking: a FIFO in the file's place must not hang the reader.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno == ENOENT ? FileRead{ReadStatus::missing, {}, {}}
+                               : failedRead(path, QString::fromLocal8Bit(strerror(errno)));
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         return failedRead(path, file.errorString());
-    if (file.size() > maxBytes)
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return failedRead(path, QStringLiteral("not a regular file"));
+    const qint64 size = status.st_size;
+    if (size > maxBytes)
         return failedRead(path, QStringLiteral("larger than %1 bytes").arg(maxBytes));
-    QByteArray bytes = file.read(maxBytes + 1);
+    // Sized to the file: a buffer of the cap's size would stay with the bytes.
+    QByteArray bytes = file.read(size + 1);
+    if (bytes.size() > size)
+        bytes += file.read(maxBytes + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError)
         return failedRead(path, file.errorString());
     if (bytes.size() > maxBytes)

@@ -22,9 +22,14 @@ namespace AtomicFile {
 // Large enough for a chat history full of inline images.
 inline constexpr qint64 defaultReadCap = qint64(256) * 1024 * 1024;
 
-// Replaces the file at once (a reader never sees half a file); the result is readable
-// by the owner alone, also when an older file had wider permissions.
-FileOutcome write(const QString& path, const QByteArray& bytes);
+// Who may read a replaced file: the owner alone (also when an older file had wider
+// permissions), or whoever could before, with the old file's mode and owner.
+enum class Access { ownerOnly, asBefore };
+
+// Replaces the file at once (a reader never sees half a file). A new file is readable by
+// the owner alone.
+FileOutcome write(const QString& path, const QByteArray& bytes, Access access = Access::ownerOnly);
+// Regular files only; anything else (a FIFO, a device) fails without blocking.
 FileRead read(const QString& path, qint64 maxBytes = defaultReadCap);
 // Deletes the temporary files a write of `path` leaves behind when its process is killed.
 void removeLeftovers(const QString& path);

@@ -221,6 +221,36 @@ QString agendaAnswer(QList<CalendarEvent> events, const QDateTime& start, bool w
     return answer;
 }
 
+QString skippedNote(qsizetype files) {
+    if (files == 1)
+        return Lang::t(u"Eine Kalenderdatei ließ sich nicht lesen und fehlt hier."_s,
+                       u"One calendar file couldn't be read and is left out."_s,
+                       u"En kalenderfil kunde inte läsas och saknas här."_s);
+    const QString count = QString::number(files);
+    return Lang::t(count + u" Kalenderdateien ließen sich nicht lesen und fehlen hier."_s,
+                   count + u" calendar files couldn't be read and are left out."_s,
+                   count + u" kalenderfiler kunde inte läsas och saknas här."_s);
+}
+
+// Why a reminder could not be saved: no collection to hold it, or one that cannot be written.
+QString unsavedReminder(const QString& root, const std::optional<CalendarCollection>& list) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString unsaved = Lang::t(u"Die Erinnerung konnte nicht gespeichert werden."_s,
+                                        u"The reminder couldn't be saved."_s, u"Påminnelsen kunde inte sparas."_s);
+        if (!list) {
+            const QString shown = escape(shownFolder(root));
+            return unsaved + Lang::t(u" Im Kalenderordner ("_s + shown + u") gibt es keinen Kalender und keine Liste."_s,
+                                     u" The calendar folder ("_s + shown + u") holds no calendar and no list."_s,
+                                     u" Kalendermappen ("_s + shown + u") har ingen kalender och ingen lista."_s);
+        }
+        const QString name = quoted(list->title, escape);
+        const QString shown = escape(shownFolder(QDir(root).filePath(list->id)));
+        return unsaved + Lang::t(u" Ich kann nicht in "_s + name + u" schreiben ("_s + shown + u")."_s,
+                                 u" I can't write into "_s + name + u" ("_s + shown + u")."_s,
+                                 u" Jag kan inte skriva i "_s + name + u" ("_s + shown + u")."_s);
+    });
+}
+
 // The due moment of a reminder the message asks for, if it names a day or a time.
 std::optional<QDateTime> dueFor(const QString& text, const QDateTime& now) {
     const std::optional<QDateTime> day = CalendarParsing::day(text, now);
@@ -465,9 +495,10 @@ QCoro::Task<QString> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     const QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
     const QDateTime end = CalendarMath::addDays(start, week ? 7 : 1).value_or(start.addDays(week ? 7 : 1));
     log->add(u"Kalender: "_s + formatted(start, u"dMMM"_s) + (week ? u" +7"_s : QString()));
-    auto reading = onWorker([calendar, start, end] { return calendar.events(start, end); });
-    const QList<CalendarEvent> events = co_await reading;
-    co_return agendaAnswer(events, start, week);
+    auto reading = onWorker([calendar, start, end] { return calendar.agenda(start, end); });
+    const CalendarStore::Agenda found = co_await reading;
+    const QString answer = agendaAnswer(found.events, start, week);
+    co_return found.skippedFiles == 0 ? answer : answer + u"\n\n"_s + skippedNote(found.skippedFiles);
 }
 
 QCoro::Task<QString> addReminder(QString text, std::shared_ptr<ResearchLog> log) {
@@ -492,9 +523,14 @@ QCoro::Task<QString> addReminder(QString text, std::shared_ptr<ResearchLog> log)
         return calendar.addReminder(title, listID, due, current);
     });
     const std::optional<Reminder> saved = co_await saving;
-    if (!saved)
-        co_return Lang::t(u"Die Erinnerung konnte nicht gespeichert werden."_s, u"The reminder couldn't be saved."_s,
-                          u"Påminnelsen kunde inte sparas."_s);
+    if (!saved) {
+        std::optional<CalendarCollection> target = list;
+        if (!target) {
+            auto finding = onWorker([calendar] { return calendar.defaultReminderList(); });
+            target = co_await finding;
+        }
+        co_return unsavedReminder(calendar.root(), target);
+    }
     log->add(u"Erinnerung: "_s + *title);
     co_return reminderAnswer(*saved);
 }

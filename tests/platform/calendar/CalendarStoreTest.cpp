@@ -4,10 +4,13 @@
 #include "support/QtPrinters.h"
 #include "support/TestCalendar.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -263,4 +266,247 @@ TEST_F(CalendarStoreTest, DefaultsFollowTheSettingsElseWhatTheCollectionsHold) {
 TEST_F(CalendarStoreTest, AccessNeedsTheFolder) {
     EXPECT_TRUE(store().accessible());
     EXPECT_FALSE(CalendarStore(calendar.path() + u"/fehlt"_s, berlin).accessible());
+}
+
+namespace {
+
+QByteArray eventFile(const QByteArray& uid, const QByteArray& lines) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\n" + lines +
+           "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+QStringList titles(const QList<CalendarEvent>& events) {
+    QStringList found;
+    for (const CalendarEvent& event : events)
+        found.append(event.title);
+    return found;
+}
+
+// The warnings Qt reports while it lives.
+class Warnings {
+public:
+    Warnings() {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(record);
+    }
+    ~Warnings() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& message) { s_lines.append(message); }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+}
+
+// 26 December 2026 is the day after the test's morning.
+TEST_F(CalendarStoreTest, RulesStartedLongAgoOrWithManyDatesStillReachTheAskedDay) {
+    QByteArray rdates;
+    QByteArray exdates;
+    for (int i = 0; i < 300000; ++i) {
+        const QByteArray stamp = QDateTime(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc())
+                                     .addSecs(qint64(i) * 600)
+                                     .toString(u"yyyyMMdd'T'HHmmss'Z'"_s)
+                                     .toLatin1();
+        rdates += "RDATE:" + stamp + "\r\n";
+        exdates += "EXDATE:" + stamp + "\r\n";
+    }
+    const struct {
+        QByteArray uid;
+        QByteArray lines;
+    } files[] = {
+        {"daily-1900", "DTSTART;VALUE=DATE:19000101\r\nRRULE:FREQ=DAILY\r\n"},
+        {"hourly-2021", "DTSTART:20210101T090000Z\r\nDTEND:20210101T091000Z\r\nRRULE:FREQ=HOURLY\r\n"},
+        {"weekly-1950", "DTSTART;TZID=Europe/Berlin:19500107T100000\r\nRRULE:FREQ=WEEKLY;BYDAY=SA,SU;INTERVAL=2\r\n"},
+        {"monthly-1990", "DTSTART;VALUE=DATE:19900126\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=-6\r\n"},
+        {"counted", "DTSTART;VALUE=DATE:20261201\r\nRRULE:FREQ=DAILY;COUNT=26\r\n"},
+        {"counted-out", "DTSTART;VALUE=DATE:20261201\r\nRRULE:FREQ=DAILY;COUNT=25\r\n"},
+        {"rdates", "DTSTART:19991231T120000Z\r\n" + rdates + "RDATE:20261226T120000Z\r\n"},
+        {"exdates", "DTSTART;VALUE=DATE:20200101\r\nRRULE:FREQ=DAILY\r\n" + exdates},
+        {"exdated", "DTSTART;VALUE=DATE:20200101\r\nRRULE:FREQ=DAILY\r\nEXDATE;VALUE=DATE:20261226\r\n"},
+    };
+    for (const auto& file : files)
+        calendar.write(u"privat"_s, QString::fromLatin1(file.uid + ".ics"), eventFile(file.uid, file.lines));
+
+    QStringList found = titles(store().events(local(2026, 12, 26), local(2026, 12, 27)));
+    EXPECT_EQ(found.count(u"hourly-2021"_s), 24);
+    found.removeDuplicates();
+    found.sort();
+
+    EXPECT_EQ(found, (QStringList{u"counted"_s, u"daily-1900"_s, u"exdates"_s, u"hourly-2021"_s, u"monthly-1990"_s,
+                                  u"rdates"_s, u"weekly-1950"_s}));
+}
+
+TEST_F(CalendarStoreTest, RulesThatNeverMatchEndAtTheirBound) {
+    const QByteArray zone = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:Fast\r\nBEGIN:STANDARD\r\n"
+                            "DTSTART:19700101T000000\r\nRRULE:FREQ=SECONDLY\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\n"
+                            "END:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:zoned\r\nSUMMARY:zoned\r\n"
+                            "DTSTART;TZID=Fast:20261226T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    calendar.write(u"privat"_s, u"zone.ics"_s, zone);
+    for (const char* frequency : {"SECONDLY", "MINUTELY", "HOURLY", "DAILY"})
+        calendar.write(u"privat"_s, QString::fromLatin1(frequency) + u".ics"_s,
+                       eventFile(frequency, "DTSTART:20261101T100000Z\r\nRRULE:FREQ=" + QByteArray(frequency) +
+                                                ";BYMONTH=2;BYMONTHDAY=30\r\n"));
+    calendar.write(u"privat"_s, u"minutes.ics"_s,
+                   eventFile("minutes", "DTSTART:20261101T100000Z\r\nRRULE:FREQ=MINUTELY;INTERVAL=20;BYHOUR=9\r\n"));
+    calendar.write(u"privat"_s, u"seconds.ics"_s,
+                   eventFile("seconds", "DTSTART:20261101T100000Z\r\nRRULE:FREQ=SECONDLY;INTERVAL=2;BYSECOND=1\r\n"));
+
+    Warnings warnings;
+    const CalendarStore::Agenda november = store().agenda(utc(2026, 11, 1), utc(2026, 11, 2));
+    const CalendarStore::Agenda december = store().agenda(utc(2026, 12, 26), utc(2026, 12, 27));
+
+    // Only the first occurrences: DTSTART always counts.
+    QStringList found = titles(november.events);
+    found.sort();
+    EXPECT_EQ(found, (QStringList{u"DAILY"_s, u"HOURLY"_s, u"MINUTELY"_s, u"SECONDLY"_s, u"minutes"_s, u"seconds"_s}));
+    QList<QDateTime> minutes;
+    for (const CalendarEvent& event : december.events)
+        minutes.append(event.start);
+    EXPECT_EQ(minutes, (QList<QDateTime>{utc(2026, 12, 26, 9), utc(2026, 12, 26, 9, 20), utc(2026, 12, 26, 9, 40)}));
+    EXPECT_EQ(november.skippedFiles, 1);
+    EXPECT_EQ(warnings.lines().filter(u"zone.ics"_s).size(), 1) << warnings.lines().join(u'\n').toStdString();
+}
+
+TEST_F(CalendarStoreTest, HostileFilesAreSkippedAndTheRestIsRead) {
+    calendar.write(u"privat"_s, u"good.ics"_s, eventFile("good", "DTSTART:20261226T100000Z\r\n"));
+    const QByteArray description(7 * 1024 * 1024, 'x');
+    calendar.write(u"privat"_s, u"long.ics"_s,
+                   eventFile("long", "DTSTART:20261226T110000Z\r\nDESCRIPTION:" + description + "\r\n"));
+    QByteArray nested = "BEGIN:VCALENDAR\r\n";
+    for (int i = 0; i < 300000; ++i)
+        nested += "BEGIN:VEVENT\r\n";
+    calendar.write(u"privat"_s, u"nested.ics"_s, nested);
+    calendar.write(u"privat"_s, u"broken.ics"_s, "kein Kalender\r\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(calendar.path() + u"/fifo"_s).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(calendar.path() + u"/fifo"_s, calendar.path() + u"/privat/x.ics"_s));
+
+    Warnings warnings;
+    for (int question = 0; question < 3; ++question) {
+        const CalendarStore::Agenda agenda = store().agenda(local(2026, 12, 26), local(2026, 12, 27));
+        EXPECT_EQ(titles(agenda.events), (QStringList{u"good"_s, u"long"_s}));
+        EXPECT_EQ(agenda.skippedFiles, 3);
+    }
+
+    // Each skipped file once per run, however often it is asked.
+    for (const char* name : {"broken.ics", "nested.ics", "x.ics"})
+        EXPECT_EQ(warnings.lines().filter(QString::fromLatin1(name)).size(), 1) << name;
+    EXPECT_EQ(warnings.lines().size(), 3) << warnings.lines().join(u'\n').toStdString();
+}
+
+TEST_F(CalendarStoreTest, AChangedFileIsReadAgain) {
+    calendar.write(u"privat"_s, u"e.ics"_s, eventFile("vorher", "DTSTART:20261226T100000Z\r\n"));
+    EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))), QStringList{u"vorher"_s});
+
+    calendar.write(u"privat"_s, u"e.ics"_s, eventFile("nachher", "DTSTART:20261226T100000Z\r\n"));
+
+    EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))), QStringList{u"nachher"_s});
+}
+
+TEST_F(CalendarStoreTest, MovingAnEventWithADurationChangesTheDuration) {
+    const QByteArray before = eventFile("dauer", "DTSTART:20201226T100000Z\r\nDURATION:PT1H30M\r\n");
+    calendar.write(u"privat"_s, u"dauer.ics"_s, before);
+
+    ASSERT_TRUE(store().moveEvent({u"privat"_s, u"dauer"_s}, utc(2027, 12, 26, 10), utc(2027, 12, 26, 12), false));
+
+    QByteArray expected = before;
+    expected.replace("DTSTART:20201226T100000Z\r\nDURATION:PT1H30M", "DTSTART:20271226T100000Z\r\nDURATION:PT2H");
+    EXPECT_EQ(calendar.read(u"privat"_s, u"dauer.ics"_s), expected);
+    EXPECT_EQ(store().event({u"privat"_s, u"dauer"_s})->end, utc(2027, 12, 26, 12));
+}
+
+TEST_F(CalendarStoreTest, LinksAreReadOnlyWithinTheFolderAndNeverWritten) {
+    const QTemporaryDir elsewhere;
+    const QString secret = elsewhere.filePath(u"secret.ics"_s);
+    const QByteArray secretTodo = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:geheim\r\nSUMMARY:Geheim\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    QFile out(secret);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(secretTodo) == secretTodo.size());
+    out.close();
+    calendar.write(u"listen"_s, u"a.ics"_s, todomanTodo);
+    ASSERT_TRUE(QFile::link(secret, calendar.path() + u"/listen/link.ics"_s));
+    calendar.write(u"archiv"_s, u"b.ics"_s, eventFile("archiviert", "DTSTART:20261226T100000Z\r\n"));
+    ASSERT_TRUE(QFile::link(calendar.path() + u"/archiv/b.ics"_s, calendar.path() + u"/listen/inside.ics"_s));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), calendar.path() + u"/fremd"_s));
+    ASSERT_TRUE(QFile::link(calendar.path() + u"/archiv"_s, calendar.path() + u"/spiegel"_s));
+
+    QStringList ids;
+    for (const CalendarCollection& collection : store().collections())
+        ids.append(collection.id);
+    EXPECT_EQ(ids, (QStringList{u"archiv"_s, u"listen"_s, u"spiegel"_s}));
+    QStringList open;
+    for (const Reminder& reminder : store().openReminders(std::nullopt))
+        open.append(reminder.id.uid);
+    EXPECT_EQ(open, QStringList{u"milch-1"_s});
+    EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))),
+              (QStringList{u"archiviert"_s, u"archiviert"_s, u"archiviert"_s}));
+
+    const QByteArray inside = calendar.read(u"archiv"_s, u"b.ics"_s);
+    EXPECT_FALSE(store().moveEvent({u"listen"_s, u"archiviert"_s}, utc(2027, 1, 1), utc(2027, 1, 1, 1), false));
+    EXPECT_FALSE(store().moveEvent({u"spiegel"_s, u"archiviert"_s}, utc(2027, 1, 1), utc(2027, 1, 1, 1), false));
+    EXPECT_EQ(calendar.read(u"archiv"_s, u"b.ics"_s), inside);
+    EXPECT_FALSE(store().complete({u"listen"_s, u"geheim"_s}, TestCalendar::christmasMorning()));
+    QFile in(secret);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), secretTodo);
+
+    // A new item never lands in a linked folder, even the one the settings name.
+    UserDefaults::write(*UserDefaults::open(), CalendarStore::eventCalendarKey, u"spiegel"_s);
+    const std::optional<CalendarEvent> added =
+        store().addEvent(u"Neu"_s, QString(), utc(2027, 1, 1), utc(2027, 1, 1, 1), false, TestCalendar::christmasMorning());
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->id.collection, u"archiv"_s);
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files) == QStringList{u"secret.ics"_s});
+}
+
+TEST_F(CalendarStoreTest, ARewrittenFileKeepsItsModeAndNewFilesArePrivate) {
+    calendar.write(u"einkauf"_s, u"milch-1.ics"_s, todomanTodo);
+    const QString path = calendar.path() + u"/einkauf/milch-1.ics"_s;
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                      QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, shared));
+
+    ASSERT_TRUE(store().complete({u"einkauf"_s, u"milch-1"_s}, TestCalendar::christmasMorning()));
+    const std::optional<Reminder> added =
+        store().addReminder(u"Brot"_s, std::nullopt, std::nullopt, TestCalendar::christmasMorning());
+
+    EXPECT_EQ(QFile::permissions(path), shared);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(QFile::permissions(calendar.path() + u"/einkauf/"_s + added->id.uid + u".ics"_s),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+TEST_F(CalendarStoreTest, LeftoversOfAKilledWriteGoAndNothingElse) {
+    calendar.write(u"privat"_s, u"big.ics"_s, eventFile("big", "DTSTART:20261226T100000Z\r\n"));
+    const QStringList kept{u"big.ics"_s, u"fresh.ics.Zz9Zz9"_s, u"notes.txt.Ab12Cd"_s, u"big.ics.backup1"_s};
+    const QStringList old{u"big.ics.Ab12Cd"_s, u"gone.ics.x1Y2z3"_s};
+    for (const QString& name : kept + old)
+        if (name != u"big.ics"_s)
+            calendar.write(u"privat"_s, name, "x");
+    for (const QString& name : old + QStringList{u"notes.txt.Ab12Cd"_s, u"big.ics.backup1"_s}) {
+        QFile file(calendar.path() + u"/privat/"_s + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+
+    EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))), QStringList{u"big"_s});
+
+    QStringList left = QDir(calendar.path() + u"/privat"_s).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
+TEST_F(CalendarStoreTest, RemindersGoToTheDefaultCalendarWhenNoCollectionHoldsToDos) {
+    calendar.write(u"termine"_s, u"e.ics"_s, eventFile("e", "DTSTART:20261226T100000Z\r\n"));
+    calendar.addCollection(u"termine"_s, u"Termine"_s);
+
+    const std::optional<Reminder> added =
+        store().addReminder(u"Steuer"_s, std::nullopt, std::nullopt, TestCalendar::christmasMorning());
+
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->id.collection, u"termine"_s);
+    EXPECT_EQ(added->listTitle, u"Termine"_s);
+    EXPECT_EQ(store().openReminders(std::nullopt).size(), 1);
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr QFile::Permissions ownerReadWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
@@ -101,4 +102,37 @@ TEST(AtomicFile, LeftoversOfAKilledWriteGoButNothingElse) {
     QStringList expected = kept;
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+// A small file must not carry a buffer the size of the cap, and nothing but a regular
+// file is read: a FIFO (or a link to one) would block the reader for good.
+TEST(AtomicFile, ReadHoldsTheFileAloneAndOnlyFromRegularFiles) {
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("context.json"), "{}");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path(QStringLiteral("fifo"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder.path(QStringLiteral("fifo")), folder.path(QStringLiteral("link.json"))));
+
+    const FileRead small = AtomicFile::read(folder.path(QStringLiteral("context.json")));
+    EXPECT_EQ(small.bytes, "{}");
+    EXPECT_LT(small.bytes.capacity(), 1024);
+
+    for (const char* special : {"fifo", "link.json"}) {
+        const FileRead result = AtomicFile::read(folder.path(QString::fromLatin1(special)));
+        EXPECT_EQ(result.status, ReadStatus::failed) << special;
+        EXPECT_TRUE(result.error.contains(QStringLiteral("regular"))) << result.error.toStdString();
+    }
+}
+
+TEST(AtomicFile, AWriteAsBeforeKeepsTheModeOfTheFileItReplaces) {
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("shared.ics"), "old");
+    const QFile::Permissions shared = ownerReadWrite | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(folder.path(QStringLiteral("shared.ics")), shared);
+
+    ASSERT_TRUE(AtomicFile::write(folder.path(QStringLiteral("shared.ics")), "new", AtomicFile::Access::asBefore).ok);
+    ASSERT_TRUE(AtomicFile::write(folder.path(QStringLiteral("new.ics")), "new", AtomicFile::Access::asBefore).ok);
+
+    EXPECT_EQ(folder.read(QStringLiteral("shared.ics")), "new");
+    EXPECT_EQ(QFile::permissions(folder.path(QStringLiteral("shared.ics"))), shared);
+    EXPECT_EQ(QFile::permissions(folder.path(QStringLiteral("new.ics"))), ownerReadWrite);
 }

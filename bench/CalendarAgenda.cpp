@@ -1,0 +1,227 @@
+// "Was habe ich morgen vor?" reads the whole calendar folder. This measures the agenda of
+// one day over a folder of 5,000 events (500 of them recurring), as the running app asks
+// it again and as the first question after a start, and the agenda and checking off a
+// to-do over the files that used to stall it: a 7 MB line, 300,000 nested components,
+// rules that never match, 300,000 RDATEs or EXDATEs. Goal: under 100 ms for the agenda.
+#include "platform/calendar/CalendarStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+constexpr double goalMs = 100.0;
+const QTimeZone berlin("Europe/Berlin");
+const QDateTime tomorrow(QDate(2026, 12, 26), QTime(0, 0), berlin);
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray eventFile(int i, const QByteArray& lines) {
+    const QByteArray uid = "event-" + QByteArray::number(i);
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
+           "\r\nDTSTAMP:20200101T000000Z\r\nSUMMARY:Termin " + QByteArray::number(i) +
+           "\r\nLOCATION:Raum 4\r\nDESCRIPTION:Bitte die Unterlagen mitbringen\\, danke.\r\n" + lines +
+           "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// Five years of one-off events, and every tenth file a series: daily, weekly in Berlin's
+// time, monthly or yearly, some started long ago, some with exceptions.
+void writeCalendar(const QString& root) {
+    for (const char* collection : {"privat", "arbeit"})
+        QDir(root).mkpath(QString::fromLatin1(collection));
+    const QDateTime first(QDate(2022, 1, 1), QTime(8, 0), QTimeZone::utc());
+    for (int i = 0; i < 5000; ++i) {
+        QByteArray lines;
+        const QDateTime start = first.addSecs(qint64(i) * 31 * 3600);
+        const QByteArray stamp = start.toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
+        const QByteArray end = start.addSecs(3600).toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
+        if (i % 10 != 0) {
+            lines = "DTSTART:" + stamp + "\r\nDTEND:" + end + "\r\n";
+        } else {
+            switch ((i / 10) % 4) {
+            case 0:
+                lines = "DTSTART:" + stamp + "\r\nDTEND:" + end + "\r\nRRULE:FREQ=DAILY\r\nEXDATE:" + stamp + "\r\n";
+                break;
+            case 1:
+                lines = "DTSTART;TZID=Europe/Berlin:20150105T090000\r\nDTEND;TZID=Europe/Berlin:20150105T093000\r\n"
+                        "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,SA\r\n";
+                break;
+            case 2:
+                lines = "DTSTART;VALUE=DATE:19900126\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=-6\r\n";
+                break;
+            default:
+                lines = "DTSTART;VALUE=DATE:19801226\r\nRRULE:FREQ=YEARLY\r\n";
+            }
+        }
+        const QString collection = i % 3 == 0 ? u"arbeit"_s : u"privat"_s;
+        writeFile(root + u"/"_s + collection + u"/event-"_s + QString::number(i) + u".ics"_s, eventFile(i, lines));
+    }
+}
+
+std::map<std::string, double>& medians() {
+    static std::map<std::string, double> byName;
+    return byName;
+}
+
+void noteMedian(benchmark::State& state, const std::string& name, std::vector<double> samples) {
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    const double median = samples[samples.size() / 2];
+    state.counters["median_ms"] = median;
+    medians()[name] = median;
+}
+
+double agendaMs(const CalendarStore& store, qsizetype* events = nullptr) {
+    QElapsedTimer timer;
+    timer.start();
+    const CalendarStore::Agenda agenda = store.agenda(tomorrow, tomorrow.addDays(1));
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (events)
+        *events = agenda.events.size();
+    return ms;
+}
+
+// The running app asks again: the folder is the same.
+void agendaTomorrow(benchmark::State& state) {
+    QTemporaryDir root;
+    writeCalendar(root.path());
+    const CalendarStore store(root.path(), berlin);
+    agendaMs(store);
+    std::vector<double> samples;
+    qsizetype events = 0;
+    for (auto _ : state)
+        samples.push_back(agendaMs(store, &events));
+    state.counters["events"] = double(events);
+    noteMedian(state, "agendaTomorrow", samples);
+}
+
+// The first question after a start reads and parses every file: two folders in turn.
+void firstAgendaAfterStart(benchmark::State& state) {
+    QTemporaryDir one;
+    QTemporaryDir other;
+    writeCalendar(one.path());
+    writeCalendar(other.path());
+    std::vector<double> samples;
+    int turn = 0;
+    for (auto _ : state)
+        samples.push_back(agendaMs(CalendarStore((turn++ % 2 ? one : other).path(), berlin)));
+    noteMedian(state, "firstAgendaAfterStart", samples);
+}
+
+QByteArray hostileFile(const std::string& kind) {
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nSUMMARY:x\r\n";
+    const QByteArray tail = "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    if (kind == "longLine")
+        return head + "DTSTART:20261226T100000Z\r\nDESCRIPTION:" + QByteArray(7 * 1024 * 1024, 'x') + "\r\n" + tail;
+    if (kind == "nested")
+        return "BEGIN:VCALENDAR\r\n" + [] {
+            QByteArray nested;
+            for (int i = 0; i < 300000; ++i)
+                nested += "BEGIN:VEVENT\r\n";
+            return nested;
+        }();
+    if (kind == "secondlyZone")
+        return "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Fast\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+               "RRULE:FREQ=SECONDLY\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+               "BEGIN:VEVENT\r\nUID:x\r\nDTSTART;TZID=Fast:20261226T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    if (kind == "rdates" || kind == "exdates") {
+        QByteArray dates;
+        const QDateTime first(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc());
+        for (int i = 0; i < 300000; ++i)
+            dates += (kind == "rdates" ? "RDATE:" : "EXDATE:") +
+                     first.addSecs(qint64(i) * 600).toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1() + "\r\n";
+        return head + (kind == "rdates" ? "DTSTART:19991231T120000Z\r\n" : "DTSTART;VALUE=DATE:20200101\r\nRRULE:FREQ=DAILY\r\n") +
+               dates + tail;
+    }
+    // A rule that never matches: there is no 30 February.
+    return head + "DTSTART:20261101T100000Z\r\nRRULE:FREQ=" + QByteArray::fromStdString(kind) +
+           ";BYMONTH=2;BYMONTHDAY=30\r\n" + tail;
+}
+
+// The first question after the file arrived (it is parsed again each time).
+void hostileAgenda(benchmark::State& state, std::string kind) {
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(u"privat"_s);
+    const QString path = root.path() + u"/privat/x.ics"_s;
+    const QByteArray bytes = hostileFile(kind);
+    const CalendarStore store(root.path(), berlin);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        writeFile(path, bytes);
+        state.ResumeTiming();
+        samples.push_back(agendaMs(store));
+    }
+    noteMedian(state, "hostile/" + kind, samples);
+}
+
+// Checking off a to-do whose file has a 7 MB line.
+void completeLongTodo(benchmark::State& state) {
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(u"listen"_s);
+    const QString path = root.path() + u"/listen/t.ics"_s;
+    const QByteArray bytes = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:t\r\nDESCRIPTION:" +
+                             QByteArray(7 * 1024 * 1024, 'x') + "\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const CalendarStore store(root.path(), berlin);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        writeFile(path, bytes);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = store.complete({u"listen"_s, u"t"_s}, tomorrow);
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!done)
+            state.SkipWithError("not checked off");
+    }
+    noteMedian(state, "completeLongTodo", samples);
+}
+}
+
+BENCHMARK(agendaTomorrow)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstAgendaAfterStart)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileAgenda, longLine, std::string("longLine"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileAgenda, nested, std::string("nested"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileAgenda, secondlyZone, std::string("secondlyZone"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileAgenda, secondly, std::string("SECONDLY"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileAgenda, minutely, std::string("MINUTELY"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileAgenda, hourly, std::string("HOURLY"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileAgenda, rdates, std::string("rdates"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileAgenda, exdates, std::string("exdates"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(completeLongTodo)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nmedian ms (goal < %.0f ms for the agenda)\n", goalMs);
+    for (const auto& [name, median] : medians()) {
+        const bool judged = name == "agendaTomorrow";
+        std::printf("  %-28s %8.2f%s\n", name.c_str(), median,
+                    judged ? (median < goalMs ? "  meets the goal" : "  MISSES the goal") : "");
+    }
+    return 0;
+}

@@ -1,10 +1,11 @@
 #include "app/IntentCommand.h"
 
+#include "app/StandardInput.h"
 #include "app/VelmoraIntentRunner.h"
 #include "documents/AttachmentLimits.h"
 #include "documents/AttachmentLoadError.h"
 #include "documents/ChatAttachment.h"
-#include "documents/FileReadError.h"
+#include "engine/Lang.h"
 #include "platform/store/DataFolder.h"
 #include "platform/text/TextFold.h"
 
@@ -12,7 +13,6 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <algorithm>
 #include <cstdio>
 #include <variant>
 
@@ -26,12 +26,17 @@ const QStringList intents{u"ask"_s, u"summarize"_s, u"translate"_s};
 const QStringList appOptions{u"--help"_s, u"-h"_s,        u"-?"_s,       u"--help-all"_s,
                              u"--version"_s, u"-v"_s,     u"--quit-after-start"_s};
 
-const QString usage = u"Usage: velmora [velmora:URL]\n"
-                      u"       velmora ask \"QUESTION\"\n"
-                      u"       velmora summarize [FILE|-]\n"
-                      u"       velmora translate [--to LANGUAGE] [FILE|-]\n"
-                      u"       velmora --summarize FILE… | --translate FILE… | --send FILE…|-\n"
-                      u"       velmora --help | --version"_s;
+const QStringList helpOptions{u"--help"_s, u"-h"_s, u"-?"_s};
+
+QString usage() {
+    return Lang::t(u"Aufruf:"_s, u"Usage:"_s, u"Användning:"_s)
+           + u" velmora [velmora:URL]\n"
+             u"       velmora ask \"QUESTION\"\n"
+             u"       velmora summarize [FILE|-]\n"
+             u"       velmora translate [--to LANGUAGE] [FILE|-]\n"
+             u"       velmora --summarize FILE… | --translate FILE… | --send FILE…|-\n"
+             u"       velmora --help | --version"_s;
+}
 
 struct Request {
     QString intent;
@@ -50,71 +55,46 @@ void print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-int refuse(const QString& message) {
-    print(stderr, u"velmora: "_s + message);
-    return wrongUse;
-}
-
-// At most the attachment cap of standard input; more is refused, not read.
-std::optional<QByteArray> readStandardInput() {
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes;
-    while (bytes.size() <= AttachmentLimits::maxFileBytes) {
-        const QByteArray chunk = input.read(std::min<qint64>(1 << 20, AttachmentLimits::maxFileBytes + 1 - bytes.size()));
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    return bytes;
-}
-
-// Control characters other than line breaks and tabs: no text a person wrote.
-bool looksBinary(const QString& text) {
-    const qsizetype controls = std::count_if(text.cbegin(), text.cend(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u < 0x20 && u != u'\n' && u != u'\r' && u != u'\t' && u != u'\f') || (u >= 0x7f && u < 0xa0);
-    });
-    return text.contains(QChar(0)) || controls * 100 > text.size();
-}
-
 // The text the model is given of a file: what the attachment loader reads of it, the
-// whole of a long document.
-QCoro::Task<std::variant<QString, Refusal>> fileText(QString path, QString shownName) {
+// whole of a long document. The loader's refusals are the chat's, word for word.
+QCoro::Task<std::variant<QString, Refusal>> fileText(QString path) {
     try {
         const ChatAttachment attachment = co_await ChatAttachment::load(QUrl::fromLocalFile(path));
-        const QString text = attachment.fullText.value_or(attachment.text);
-        if (attachment.kind == ChatAttachment::Kind::text && looksBinary(text))
-            co_return Refusal{shownName + u" is no text, PDF, Word, OpenDocument or RTF file"_s};
-        co_return text;
+        co_return attachment.fullText.value_or(attachment.text);
     } catch (const AttachmentLoadError& error) {
         co_return Refusal{error.errorDescription()};
-    } catch (const FileReadError& error) {
-        co_return Refusal{u"cannot read "_s + shownName + u" ("_s + error.reason() + u")"_s};
     }
 }
 
 // Standard input goes through the loader as well, in a private file named after its kind.
 QCoro::Task<std::variant<QString, Refusal>> standardInputText() {
-    const std::optional<QByteArray> bytes = readStandardInput();
-    if (!bytes)
-        co_return Refusal{u"cannot read standard input"_s};
-    if (bytes->size() > AttachmentLimits::maxFileBytes)
-        co_return Refusal{u"standard input is too large to read (more than %1 MB)"_s.arg(AttachmentLimits::maxFileBytes / (1024 * 1024))};
+    QFile input;
+    const StandardInput::Read read = StandardInput::open(input) ? StandardInput::readAll(input, AttachmentLimits::maxFileBytes)
+                                                                : StandardInput::Read{.failed = true};
+    if (read.failed)
+        co_return Refusal{Lang::t(u"Die Standardeingabe ließ sich nicht lesen."_s, u"standard input could not be read"_s,
+                                  u"standard in kunde inte läsas"_s)};
+    if (read.tooLarge) {
+        const QString megabytes = QString::number(AttachmentLimits::maxFileBytes / (1024 * 1024));
+        co_return Refusal{Lang::t(u"Die Standardeingabe ist zu groß zum Lesen (mehr als "_s + megabytes + u" MB)."_s,
+                                  u"standard input is too large to read (more than "_s + megabytes + u" MB)"_s,
+                                  u"standard in är för stor att läsa (mer än "_s + megabytes + u" MB)"_s)};
+    }
     QTemporaryDir folder(DataFolder::temporaryPath() + u"/stdin-XXXXXX"_s);
-    const QString suffix = QMimeDatabase().mimeTypeForData(*bytes).preferredSuffix();
-    QFile file(folder.filePath(u"input."_s + (suffix.isEmpty() ? u"txt"_s : suffix)));
-    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size())
-        co_return Refusal{u"cannot keep standard input in "_s + DataFolder::temporaryPath()};
+    const QString suffix = QMimeDatabase().mimeTypeForData(read.bytes).preferredSuffix();
+    QFile file(folder.filePath(u"stdin."_s + (suffix.isEmpty() ? u"txt"_s : suffix)));
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(read.bytes) != read.bytes.size())
+        co_return Refusal{Lang::t(u"Die Standardeingabe lässt sich nicht in "_s + DataFolder::temporaryPath() + u" ablegen."_s,
+                                  u"cannot keep standard input in "_s + DataFolder::temporaryPath(),
+                                  u"kan inte spara standard in i "_s + DataFolder::temporaryPath())};
     file.close();
-    co_return co_await fileText(file.fileName(), u"standard input"_s);
+    co_return co_await fileText(file.fileName());
 }
 
 QCoro::Task<std::variant<QString, Refusal>> inputText(QString path) {
     if (path.isEmpty() || path == u"-"_s)
         co_return co_await standardInputText();
-    co_return co_await fileText(path, path);
+    co_return co_await fileText(path);
 }
 
 // Reads the arguments after the intent's name and its input.
@@ -127,12 +107,16 @@ std::variant<Request, Refusal> parse(const QStringList& arguments) {
     }
     if (request.intent == u"translate"_s && rest.value(0) == u"--to"_s) {
         if (rest.size() < 2)
-            return Refusal{u"--to needs a language, for example --to Schwedisch"_s};
+            return Refusal{Lang::t(u"--to braucht eine Sprache, etwa --to Schwedisch."_s,
+                                   u"--to needs a language, for example --to Schwedisch"_s,
+                                   u"--to behöver ett språk, till exempel --to Schwedisch"_s)};
         request.target = rest.at(1);
         rest = rest.mid(2);
     }
     if (rest.size() > 1 || (rest.size() == 1 && rest.first().startsWith(u'-') && rest.first() != u"-"_s))
-        return Refusal{request.intent + u" takes one file, or - for standard input"_s};
+        return Refusal{Lang::t(request.intent + u" nimmt eine Datei, oder - für die Standardeingabe."_s,
+                               request.intent + u" takes one file, or - for standard input"_s,
+                               request.intent + u" tar en fil, eller - för standard in"_s)};
     std::variant<QString, Refusal> input = QCoro::waitFor(inputText(rest.value(0)));
     if (auto* refusal = std::get_if<Refusal>(&input))
         return *refusal;
@@ -171,26 +155,40 @@ std::optional<QString> unknownWords(const QStringList& arguments) {
     for (const QString& argument : arguments.mid(1)) {
         if (argument.startsWith(u'-')) {
             if (!appOptions.contains(argument))
-                return u"unknown option “"_s + argument + u"”"_s;
+                return Lang::t(u"unbekannte Option „"_s + argument + u"“"_s, u"unknown option “"_s + argument + u"”"_s,
+                               u"okänt alternativ ”"_s + argument + u"”"_s);
         } else if (!isVelmoraUrl(argument)) {
-            return u"unknown command “"_s + argument + u"”"_s;
+            return Lang::t(u"unbekannter Befehl „"_s + argument + u"“"_s, u"unknown command “"_s + argument + u"”"_s,
+                           u"okänt kommando ”"_s + argument + u"”"_s);
         }
     }
     return std::nullopt;
 }
 
+int refuse(const QString& message) {
+    print(stderr, u"velmora: "_s + message);
+    return wrongUse;
+}
+
 int refuseWithUsage(const QString& message) {
-    print(stderr, u"velmora: "_s + message + u'\n' + usage);
+    print(stderr, u"velmora: "_s + message + u'\n' + usage());
     return wrongUse;
 }
 
 int run(const QStringList& arguments) {
+    if (helpOptions.contains(arguments.value(2))) {
+        print(stdout, usage());
+        return succeeded;
+    }
     const std::variant<Request, Refusal> parsed = parse(arguments);
     if (const auto* refusal = std::get_if<Refusal>(&parsed))
         return refuse(refusal->message);
     const Request& request = std::get<Request>(parsed);
     if (TextFold::trimmedWhitespace(request.text).isEmpty())
-        return refuse(request.intent == u"ask"_s ? u"ask needs a question"_s : request.intent + u": the text is empty"_s);
+        return refuse(request.intent == u"ask"_s
+                          ? Lang::t(u"ask braucht eine Frage."_s, u"ask needs a question"_s, u"ask behöver en fråga"_s)
+                          : Lang::t(request.intent + u": Der Text ist leer."_s, request.intent + u": the text is empty"_s,
+                                    request.intent + u": texten är tom"_s));
 
     // The turn runs as in the window: questions that need no model get their answer, and the
     // model is loaded only when the turn asks it.

@@ -1,5 +1,9 @@
 #include "app/ServiceCommand.h"
 
+#include "app/StandardInput.h"
+#include "documents/AttachmentLoader.h"
+#include "engine/Lang.h"
+
 #include <QDir>
 #include <QIODevice>
 #include <QJsonArray>
@@ -30,11 +34,17 @@ ServiceCommand::Parsed failure(const QString& error) {
     return {std::nullopt, error};
 }
 
-std::optional<QString> readText(QIODevice& input) {
-    const QByteArray bytes = input.read(ServiceCommand::maxTextBytes + 1);
-    if (bytes.size() > ServiceCommand::maxTextBytes)
-        return std::nullopt;
-    return QString::fromUtf8(bytes);
+ServiceCommand::Parsed textRequest(AppInbox::Action action, QIODevice& input) {
+    const StandardInput::Read read = StandardInput::readAll(input, ServiceCommand::maxTextBytes);
+    if (read.failed)
+        return failure(Lang::t(QStringLiteral("Die Standardeingabe ließ sich nicht lesen."),
+                               QStringLiteral("standard input could not be read"),
+                               QStringLiteral("standard in kunde inte läsas")));
+    if (read.tooLarge)
+        return failure(Lang::t(QStringLiteral("Der Text auf der Standardeingabe ist länger als 1 MiB."),
+                               QStringLiteral("the text on standard input is longer than 1 MiB"),
+                               QStringLiteral("texten på standard in är längre än 1 MiB")));
+    return {AppInbox::Item{.action = action, .text = QString::fromUtf8(read.bytes)}, {}};
 }
 }
 
@@ -49,19 +59,36 @@ Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevi
         return failure(QStringLiteral("expected --summarize, --translate or --send"));
     const AppInbox::Action action = *actionOfOption(arguments.at(1));
     const QStringList operands = arguments.mid(2);
+    if (operands.isEmpty())
+        return failure(Lang::t(arguments.at(1) + QStringLiteral(" braucht Dateien oder - für Text von der Standardeingabe."),
+                               arguments.at(1) + QStringLiteral(" needs files, or - for text from standard input"),
+                               arguments.at(1) + QStringLiteral(" behöver filer, eller - för text från standard in")));
     if (operands.contains(QStringLiteral("-"))) {
         if (operands.size() > 1)
-            return failure(QStringLiteral("\"-\" (text from standard input) cannot be mixed with files"));
-        const std::optional<QString> text = readText(input);
-        if (!text)
-            return failure(QStringLiteral("the text on standard input is longer than 1 MiB"));
-        return {AppInbox::Item{.action = action, .text = *text}, {}};
+            return failure(Lang::t(QStringLiteral("»-« (Text von der Standardeingabe) lässt sich nicht mit Dateien mischen."),
+                                   QStringLiteral("\"-\" (text from standard input) cannot be mixed with files"),
+                                   QStringLiteral("\"-\" (text från standard in) kan inte blandas med filer")));
+        return textRequest(action, input);
     }
+    if (operands.size() > maxFiles)
+        return failure(Lang::t(QStringLiteral("Höchstens %1 Dateien auf einmal, hier sind es %2."),
+                               QStringLiteral("at most %1 files at a time, these are %2"),
+                               QStringLiteral("högst %1 filer åt gången, här är det %2"))
+                           .arg(maxFiles)
+                           .arg(operands.size()));
     QList<QUrl> files;
     const QDir base(workingFolder);
     for (const QString& operand : operands)
         files.append(QUrl::fromLocalFile(QDir::cleanPath(base.absoluteFilePath(operand))));
     return {AppInbox::Item{.action = action, .files = files}, {}};
+}
+
+std::optional<QString> refusedFile(const AppInbox::Item& request) {
+    for (const QUrl& file : request.files) {
+        if (const std::optional<AttachmentLoadError> refusal = AttachmentLoader::refusal(file.toLocalFile()))
+            return refusal->errorDescription();
+    }
+    return std::nullopt;
 }
 
 QByteArray encode(const AppInbox::Item& request) {
@@ -79,7 +106,7 @@ std::optional<AppInbox::Item> decode(const QString& line) {
     const QJsonObject message = document.object();
     const std::optional<AppInbox::Action> action = AppInbox::actionFromString(message.value(serviceKey).toString());
     if (!document.isObject() || !action || !isServiceAction(*action) || !message.value(textKey).isString()
-        || !message.value(filesKey).isArray())
+        || !message.value(filesKey).isArray() || message.value(filesKey).toArray().size() > maxFiles)
         return std::nullopt;
     QList<QUrl> files;
     for (const QJsonValue& value : message.value(filesKey).toArray()) {

@@ -22,8 +22,12 @@ struct Parsed {
     QString error;  // set when the arguments are wrong; the request is then empty
 };
 // The request the arguments ask for: files as absolute file URLs (relative to
-// `workingFolder`), or with "-" the text read from `input`. Files and "-" never mix.
+// `workingFolder`), or with "-" the text read from `input` to its end. Files and "-" never
+// mix; a request without either, or with more than maxFiles files, is wrong.
 Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevice& input);
+// Why the first of the request's files that cannot be attached cannot be (missing, a folder,
+// no regular file, no text), as the chat would say it; none when all may be tried.
+std::optional<QString> refusedFile(const AppInbox::Item& request);
 
 // One line for the single-instance socket, and back. decode gives nothing for a line that
 // is no well-formed service request, so such a line is taken as a URL.
@@ -32,4 +36,7 @@ std::optional<AppInbox::Item> decode(const QString& line);
 
 // The longest text a request carries, in UTF-8 bytes.
 inline constexpr qsizetype maxTextBytes = 1024 * 1024;
+// The most files one request carries: more than a person selects in a file manager, and
+// few enough that loading them cannot keep the app busy for minutes.
+inline constexpr qsizetype maxFiles = 1000;
 }

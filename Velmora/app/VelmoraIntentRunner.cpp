@@ -5,6 +5,7 @@
 #include "engine/Lang.h"
 #include "engine/MarkdownText.h"
 #include "engine/ModelErrors.h"
+#include "tools/personal/PhotosTool.h"
 #include "ui/chat/MessageRow.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,7 +50,13 @@ QCoro::Task<IntentResult> ask(QString question) {
             continue;
         if (message->text.isEmpty())
             break;
-        co_return IntentResult{cleanAnswer(message->text), chat.error().has_value(), chat.error()};
+        QString answer = cleanAnswer(message->text);
+        // The window shows photos as a grid under the answer; here they are named.
+        if (!message->photoIDs.isEmpty()) {
+            auto listing = PhotosTool::listing(message->photoIDs);
+            answer += u'\n' + co_await listing;
+        }
+        co_return IntentResult{answer, chat.error().has_value(), chat.error()};
     }
     co_return fallback(chat.error());
 }

@@ -3,6 +3,8 @@
 #include "app/RootView.h"
 #include "app/ServiceCommand.h"
 #include "app/SingleInstance.h"
+#include "app/StandardInput.h"
+#include "engine/Lang.h"
 #include "platform/store/DataFolder.h"
 #include "ui/chat/ChatView.h"
 
@@ -94,13 +96,12 @@ ServiceLine serviceLine(const QStringList& arguments) {
     if (!ServiceCommand::isServiceCommand(arguments))
         return {};
     QFile input;
-    input.open(stdin, QIODevice::ReadOnly);
+    StandardInput::open(input);
     const ServiceCommand::Parsed parsed = ServiceCommand::parse(arguments, QDir::currentPath(), input);
-    if (!parsed.request) {
-        std::fprintf(stderr, "velmora: %s\nUsage: velmora --summarize FILE… | --translate FILE… | --send FILE…|-\n",
-                     parsed.error.toLocal8Bit().constData());
-        return {{}, 2};
-    }
+    if (!parsed.request)
+        return {{}, IntentCommand::refuseWithUsage(parsed.error)};
+    if (const std::optional<QString> refusal = ServiceCommand::refusedFile(*parsed.request))
+        return {{}, IntentCommand::refuse(*refusal)};
     return {QString::fromUtf8(ServiceCommand::encode(*parsed.request)), 0};
 }
 
@@ -142,7 +143,12 @@ int main(int argc, char* argv[]) {
         QCoreApplication app(argc, argv);
         if (instance.handOver(url))
             return 0;
-        std::fputs("Velmora is running but did not take the request.\n", stderr);
+        std::fputs(Lang::t(QStringLiteral("Velmora läuft, hat die Anfrage aber nicht angenommen.\n"),
+                           QStringLiteral("Velmora is running but did not take the request.\n"),
+                           QStringLiteral("Velmora körs men tog inte emot begäran.\n"))
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
         return 1;
     }
 

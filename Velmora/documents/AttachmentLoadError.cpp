@@ -28,6 +28,16 @@ QString AttachmentLoadError::errorDescription() const {
     case Case::tooLong:
         return quoted + QStringLiteral(" ist zu lang zum Lesen (mehr als %1 Sekunden).")
                             .arg(AttachmentLimits::pdfTextBudget.count());
+    case Case::missing:
+        return quoted + QStringLiteral(" gibt es nicht.");
+    case Case::notPermitted:
+        return quoted + QStringLiteral(" darf ich nicht lesen (keine Leseberechtigung).");
+    case Case::notAFile:
+        return quoted + QStringLiteral(" ist keine Datei, sondern etwa eine Pipe oder ein Gerät.");
+    case Case::folder:
+        return quoted + QStringLiteral(" ist ein Ordner. Bitte die Dateien darin einzeln anhängen.");
+    case Case::notText:
+        return quoted + QStringLiteral(" ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.");
     }
     return quoted;
 }

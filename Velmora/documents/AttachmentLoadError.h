@@ -8,7 +8,20 @@
 // English or Swedish variants). what() gives the same text in UTF-8.
 class AttachmentLoadError : public std::exception {
 public:
-    enum class Case { unreadable, noText, unsupported, pagesUnreadable, tooLarge, tableTooLarge, tooLong };
+    enum class Case {
+        unreadable,
+        noText,
+        unsupported,
+        pagesUnreadable,
+        tooLarge,
+        tableTooLarge,
+        tooLong,
+        missing,
+        notPermitted,
+        notAFile,
+        folder,
+        notText,
+    };
 
     AttachmentLoadError(Case what, QString name);
 

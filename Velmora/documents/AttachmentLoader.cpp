@@ -2,7 +2,6 @@
 
 #include "documents/AttachmentLimits.h"
 #include "documents/DocumentReader.h"
-#include "documents/FileReadError.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/TextFold.h"
@@ -16,6 +15,11 @@
 #include <QMimeDatabase>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <variant>
 
 namespace {
@@ -28,20 +32,59 @@ const QString pagesNote = QStringLiteral(
 
 struct FileBytes {
     QByteArray bytes;
-    QString error;
-    bool tooLarge = false;
+    std::optional<LoadError::Case> refusal;
 };
 
-FileBytes readWhole(const QString& path, const QString& name, qint64 maxBytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, name + QStringLiteral(": ") + file.errorString()};
-    if (file.size() > maxBytes)
-        return {{}, {}, true};
+LoadError::Case caseOfOpenError(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return LoadError::Case::missing;
+    case EACCES:
+    case EPERM:
+        return LoadError::Case::notPermitted;
+    case ENXIO:
+        return LoadError::Case::notAFile;
+    default:
+        return LoadError::Case::unreadable;
+    }
+}
+
+// Only a regular file is read, and it is opened without blocking: a pipe or a device (also
+// behind a link, or put in the file's place since it was looked at) would hold the reading
+// thread in open() or read() for ever.
+std::variant<int, LoadError::Case> openRegularFile(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor == -1)
+        return caseOfOpenError(errno);
+    struct stat facts {};
+    if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+        const bool folder = S_ISDIR(facts.st_mode);
+        ::close(descriptor);
+        return folder ? LoadError::Case::folder : LoadError::Case::notAFile;
+    }
+    return descriptor;
+}
+
+// At most maxBytes + 1 of the file: more means it is too large.
+FileBytes readRegularFile(const QString& path, qint64 maxBytes) {
+    const std::variant<int, LoadError::Case> opened = openRegularFile(path);
+    if (const auto* refusal = std::get_if<LoadError::Case>(&opened))
+        return {{}, *refusal};
+    QFile file;
+    file.open(std::get<int>(opened), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     FileBytes read{file.read(maxBytes + 1)};
     if (file.error() != QFileDevice::NoError)
-        return {{}, name + QStringLiteral(": ") + file.errorString()};
-    read.tooLarge = read.bytes.size() > maxBytes;
+        return {{}, LoadError::Case::unreadable};
+    return read;
+}
+
+FileBytes readWhole(const QString& path, qint64 maxBytes) {
+    if (QFileInfo(path).size() > maxBytes)
+        return {{}, LoadError::Case::tooLarge};
+    FileBytes read = readRegularFile(path, maxBytes);
+    if (read.bytes.size() > maxBytes)
+        return {{}, LoadError::Case::tooLarge};
     return read;
 }
 
@@ -53,12 +96,12 @@ QCoro::Task<QByteArray> fileData(QString path, QString name, QString ext) {
     const bool table = isTableFile(ext);
     const qint64 maxBytes = table ? AttachmentLimits::maxTableBytes : AttachmentLimits::maxFileBytes;
     // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
-    QFuture<FileBytes> reading = QtConcurrent::run(readWhole, path, name, maxBytes);
+    QFuture<FileBytes> reading = QtConcurrent::run(readWhole, path, maxBytes);
     const FileBytes read = co_await reading;
-    if (read.tooLarge)
-        throw LoadError(table ? LoadError::Case::tableTooLarge : LoadError::Case::tooLarge, name);
-    if (!read.error.isEmpty())
-        throw FileReadError(read.error);
+    if (read.refusal == LoadError::Case::tooLarge && table)
+        throw LoadError(LoadError::Case::tableTooLarge, name);
+    if (read.refusal)
+        throw LoadError(*read.refusal, name);
     co_return read.bytes;
 }
 
@@ -87,6 +130,8 @@ QImage firstImage(const QByteArray& data) {
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer);
+    // Qt's own bound (256 MB of pixels) refuses photos and scans the file cap allows.
+    reader.setAllocationLimit(AttachmentLimits::maxImageMegabytes);
     return reader.read();
 }
 
@@ -229,13 +274,16 @@ QCoro::Task<ChatAttachment> documentAttachment(QByteArray data, QUrl url, QStrin
     co_return ChatAttachment::textual(name, Kind::document, text, QString());
 }
 
-// A CSV or TSV file that parses as a table, else the text itself.
-ChatAttachment textOrTable(const QByteArray& data, const QString& name, const QString& ext) {
+// A CSV or TSV file that parses as a table, else the text itself; none for bytes that are
+// no text.
+std::optional<ChatAttachment> textOrTable(const QByteArray& data, const QString& name, const QString& ext) {
+    if (AttachmentLoader::looksBinary(data))
+        return std::nullopt;
     const QString text = decoded(data);
     if (isTableFile(ext)) {
         if (std::optional<CSVTable> table = CSVTable::parse(text)) {
             const TablePreview preview = table->preview(ChatAttachment::maxChars);
-            return {.name = name, .kind = Kind::table, .text = preview.text, .table = std::move(table),
+            return ChatAttachment{.name = name, .kind = Kind::table, .text = preview.text, .table = std::move(table),
                     .truncated = preview.truncated};
         }
     }
@@ -245,16 +293,52 @@ ChatAttachment textOrTable(const QByteArray& data, const QString& name, const QS
 QString fileNameOf(const QString& path) {
     return QFileInfo(QDir::cleanPath(path)).fileName();
 }
+
+QString extensionOf(const QString& name) {
+    return QFileInfo(name).suffix().toLower();
+}
+
+// A folder is read only as the package of a document, never as text.
+bool isRefusedFolder(const QString& path, const QString& name) {
+    return QFileInfo(path).isDir() && routeFor(name, extensionOf(name)) == Route::text;
+}
+
+// Bytes a text is judged by before the whole file is read.
+constexpr qint64 headBytes = 64 * 1024;
 }
 
 namespace AttachmentLoader {
+
+bool looksBinary(const QByteArray& bytes) {
+    const qsizetype controls = std::count_if(bytes.cbegin(), bytes.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t' && byte != '\f') || byte == 0x7f;
+    });
+    return bytes.contains('\0') || controls * 100 > bytes.size();
+}
+
+std::optional<AttachmentLoadError> refusal(const QString& path) {
+    const QString name = fileNameOf(path);
+    if (isRefusedFolder(path, name))
+        return AttachmentLoadError(LoadError::Case::folder, name);
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    const FileBytes head = readRegularFile(path, headBytes - 1);
+    if (head.refusal)
+        return AttachmentLoadError(*head.refusal, name);
+    if (routeFor(name, extensionOf(name)) == Route::text && looksBinary(head.bytes))
+        return AttachmentLoadError(LoadError::Case::notText, name);
+    return std::nullopt;
+}
 
 QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progress) {
     if (!progress)
         progress = std::make_shared<LoadProgress>();
     const QString path = url.toLocalFile();
     const QString name = fileNameOf(path);
-    const QString ext = QFileInfo(name).suffix().toLower();
+    const QString ext = extensionOf(name);
+    if (isRefusedFolder(path, name))
+        throw LoadError(LoadError::Case::folder, name);
     const bool folder = QFileInfo(path).isDir();
     QByteArray data;
     if (!folder)
@@ -271,8 +355,11 @@ QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progres
     case Route::text:
         break;
     }
-    QFuture<ChatAttachment> reading = QtConcurrent::run(textOrTable, data, name, ext);
-    co_return co_await reading;
+    QFuture<std::optional<ChatAttachment>> reading = QtConcurrent::run(textOrTable, data, name, ext);
+    const std::optional<ChatAttachment> attachment = co_await reading;
+    if (!attachment)
+        throw LoadError(LoadError::Case::notText, name);
+    co_return *attachment;
 }
 
 }

@@ -5,13 +5,21 @@
 
 #include <QUrl>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 // Turns one local file into a chat attachment by its type: images and scanned PDF pages
 // through text recognition, PDF text layers, word-processor documents, CSV and TSV tables,
-// anything else as plain text. Spreadsheets and presentations are refused.
+// anything else as plain text. Spreadsheets and presentations are refused, and so are
+// folders that are no document package, anything but a regular file, and bytes that are no
+// text.
 // A PDF's text is read page by page into `progress`; cancelling it ends the load with
 // LoadCancelled.
 namespace AttachmentLoader {
 QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progress = nullptr);
+// Why the file at `path` would be refused, judged without reading it whole (its first bytes
+// for a text); none when loading may be tried.
+std::optional<AttachmentLoadError> refusal(const QString& path);
+// NUL bytes, or control bytes other than line breaks and tabs: nothing a person wrote.
+bool looksBinary(const QByteArray& bytes);
 }

@@ -89,9 +89,9 @@ Imported writePhoto(const QImage& photo, const QDateTime& when) {
 }
 
 QString noScannerText() {
-    return Lang::t(u"Kein Scanner gefunden. Ich habe über SANE nach angeschlossenen Scannern gesucht."_s,
-                   u"No scanner found. I looked for connected scanners through SANE."_s,
-                   u"Ingen skanner hittades. Jag sökte efter anslutna skannrar via SANE."_s);
+    return Lang::t(u"Kein Scanner gefunden. Ich habe nach Scannern an USB und im Netzwerk gesucht."_s,
+                   u"No scanner found. I looked for scanners on USB and on the network."_s,
+                   u"Ingen skanner hittades. Jag sökte efter skannrar via USB och i nätverket."_s);
 }
 
 QString scanFailedText() {

@@ -40,8 +40,8 @@ struct ChatAttachment {
     // goes to fullText when it is longer.
     static ChatAttachment textual(const QString& name, Kind kind, const QString& content, const QString& header);
 
-    // Reads a local file into an attachment. Throws a LoadError, or a FileReadError when
-    // the file cannot be read, or LoadCancelled when `progress` was cancelled. Suspends
+    // Reads a local file into an attachment. Throws a LoadError, also when the file cannot
+    // be read, or LoadCancelled when `progress` was cancelled. Suspends
     // while the file is read and recognised off the main thread.
     static QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progress = nullptr);
 

@@ -2,13 +2,17 @@
 #include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPhotos.h"
+#include "support/Word97File.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,6 +54,12 @@ protected:
                                         u"QT_QPA_PLATFORM"_s})
             environment.remove(variable);
         environment.insert(u"LANGUAGE"_s, u"en"_s);
+        for (const auto& [variable, value] : variables.asKeyValueRange()) {
+            if (value.isEmpty())
+                environment.remove(variable);
+            else
+                environment.insert(variable, value);
+        }
         return environment;
     }
 
@@ -89,6 +99,8 @@ protected:
 
     ScratchFolder folder;
     QProcess instance;
+    // Set for the next runs; an empty value removes the variable.
+    QHash<QString, QString> variables;
 };
 
 }
@@ -136,7 +148,7 @@ TEST_F(IntentCommandTest, EmptyInputOrAFailedJobEndsWithAMessageAndAnErrorCode) 
         {"a blank question", {u"ask"_s, u"  "_s}, {}, QString(), 2, u"velmora: ask needs a question\n"_s},
         {"empty standard input", {u"summarize"_s}, " \n", QString(), 2, u"velmora: summarize: the text is empty\n"_s},
         {"a missing file", {u"translate"_s, u"/nicht/da.txt"_s}, {}, QString(), 2,
-         u"velmora: cannot read /nicht/da.txt (da.txt: No such file or directory)\n"_s},
+         u"velmora: »da.txt« gibt es nicht.\n"_s},
         {"a refused job", {u"summarize"_s, u"-"_s}, "Ein Text.", u"{\"error\": \"guardrailViolation\"}"_s, 1,
          u"That didn't work. (The model's safety rules turned the request down.)\n"_s},
     };
@@ -147,6 +159,74 @@ TEST_F(IntentCommandTest, EmptyInputOrAFailedJobEndsWithAMessageAndAnErrorCode) 
         EXPECT_EQ(run.err, c.err);
         EXPECT_TRUE(run.out.isEmpty());
     }
+}
+
+// Help, missing operands and refused files say what is wrong, in the interface language; a
+// pipe among the files is refused at once instead of blocking the app.
+TEST_F(IntentCommandTest, WrongUseIsExplainedInTheInterfaceLanguage) {
+    QDir().mkpath(folder.path(u"Ablage"_s));
+    folder.write(u"notiz.txt"_s, "Eine Notiz.");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path(u"rohr"_s)).constData(), 0600), 0);
+    struct Case {
+        const char* language;
+        QStringList arguments;
+        int exitCode;
+        QString out;
+        QString err;
+    };
+    const Case cases[] = {
+        {"en", {u"ask"_s, u"--help"_s}, 0, u"Usage: velmora [velmora:URL]\n"_s, QString()},
+        {"sv", {u"summarize"_s, u"-h"_s}, 0, u"Användning: velmora [velmora:URL]\n"_s, QString()},
+        {"en", {u"summarize"_s, folder.path(u"Ablage"_s)}, 2, QString(),
+         u"velmora: »Ablage« ist ein Ordner. Bitte die Dateien darin einzeln anhängen.\n"_s},
+        {"en", {u"--summarize"_s}, 2, QString(),
+         u"velmora: --summarize needs files, or - for text from standard input\nUsage: velmora"_s},
+        {"sv", {u"--send"_s}, 2, QString(), u"velmora: --send behöver filer, eller - för text från standard in\nAnvändning: velmora"_s},
+        {"en", {u"--send"_s, folder.path(u"rohr"_s), folder.path(u"notiz.txt"_s)}, 2, QString(),
+         u"velmora: »rohr« ist keine Datei, sondern etwa eine Pipe oder ein Gerät.\n"_s},
+        {"en", {u"--send"_s, u"/bin/ls"_s}, 2, QString(),
+         u"velmora: »ls« ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.\n"_s},
+        {"de", {u"translate"_s, u"/nicht/da.txt"_s}, 2, QString(), u"velmora: »da.txt« gibt es nicht.\n"_s},
+        {"de", {u"summarise"_s, u"notiz.txt"_s}, 2, QString(), u"velmora: unbekannter Befehl „summarise“\nAufruf: velmora"_s},
+        {"de", {u"ask"_s, u" "_s}, 2, QString(), u"velmora: ask braucht eine Frage.\n"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString() + " in " + c.language);
+        variables.insert(u"LANGUAGE"_s, QString::fromLatin1(c.language));
+        const Outcome run = velmora(c.arguments, u"{\"reply\": \"Kurz gesagt.\"}"_s);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.out.startsWith(c.out) && (c.out.isEmpty() == run.out.isEmpty())) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(c.err) && (c.err.isEmpty() == run.err.isEmpty())) << run.err.toStdString();
+        EXPECT_TRUE(modelCalls().isEmpty());
+    }
+}
+
+// antiword refuses UTF-8 output when the locale LANG names is not installed.
+TEST_F(IntentCommandTest, AWordDocumentIsReadUnderALocaleThatIsNotInstalled) {
+    folder.write(u"wale.doc"_s, Word97File::withText(u"Die Wale singen im Nordmeer ihre langen Lieder."_s));
+    variables = {{u"LANG"_s, u"xx_XX.UTF-8"_s}, {u"LC_ALL"_s, QString()}, {u"LC_CTYPE"_s, QString()}};
+
+    const Outcome run = velmora({u"summarize"_s, folder.path(u"wale.doc"_s)}, u"{\"reply\": \"Kurz gesagt.\"}"_s);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, u"Kurz gesagt.\n"_s);
+    EXPECT_TRUE(modelCalls().contains(u"Die Wale singen im Nordmeer ihre langen Lieder."_s)) << modelCalls().left(600).toStdString();
+}
+
+// In the window the photos are a grid under the answer; in a terminal they are named.
+TEST_F(IntentCommandTest, PhotosAreListedByNameAndDate) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime older(now.date().addDays(-3), QTime(9, 41));
+    const QDateTime newer(now.date().addDays(-1), QTime(18, 5));
+    TestPhotos::writeJpeg(folder.path(u"home/Pictures/Urlaub/strand.jpg"_s), older);
+    TestPhotos::writeJpeg(folder.path(u"home/Pictures/katze.jpg"_s), newer);
+
+    const Outcome run = velmora({u"ask"_s, u"Zeig mir meine Fotos"_s}, std::nullopt);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, u"2 photos from the last 7 days:\n"_s
+                       u"- katze.jpg, "_s + newer.toString(u"dd/MM/yyyy, HH:mm"_s) + u"\n"_s
+                       u"- Urlaub/strand.jpg, "_s + older.toString(u"dd/MM/yyyy, HH:mm"_s) + u"\n"_s);
 }
 
 // What a new user meets on the command line, the same whether the app's window runs or not.
@@ -202,8 +282,8 @@ TEST_P(CommandLineTable, BinaryFilesAndUnknownWordsAreRefusedAsWrongUse) {
         QString err;
     };
     const Case cases[] = {
-        {"a binary file", {u"summarize"_s, folder.path(u"daten.bin"_s)}, u"velmora: "_s + folder.path(u"daten.bin"_s) +
-                                                                          u" is no text, PDF, Word, OpenDocument or RTF file\n"_s},
+        {"a binary file", {u"summarize"_s, folder.path(u"daten.bin"_s)},
+         u"velmora: »daten.bin« ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.\n"_s},
         {"a misspelt command", {u"summarise"_s, u"notes.txt"_s}, u"velmora: unknown command “summarise”\nUsage: velmora"_s},
         {"an unknown option", {u"--bogus"_s}, u"velmora: unknown option “--bogus”\nUsage: velmora"_s},
     };
@@ -239,7 +319,7 @@ TEST_F(IntentCommandTest, EndlessInputIsRefusedAtTheCap) {
         QString err;
     };
     const Case cases[] = {
-        {"a file", {u"summarize"_s, u"/dev/zero"_s}, QString(), u"velmora: »zero« ist zu groß zum Lesen"_s},
+        {"a device", {u"summarize"_s, u"/dev/zero"_s}, QString(), u"velmora: »zero« ist keine Datei"_s},
         {"standard input", {u"summarize"_s}, u"/dev/zero"_s, u"velmora: standard input is too large"_s},
     };
     for (const Case& c : cases) {

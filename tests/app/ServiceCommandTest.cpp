@@ -1,9 +1,17 @@
 #include "app/ServiceCommand.h"
+#include "app/StandardInput.h"
 
 #include "support/QtPrinters.h"
+#include "support/ScratchFolder.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 ServiceCommand::Parsed parse(const QStringList& operands, const QByteArray& input = {}) {
@@ -45,17 +53,11 @@ TEST(ServiceCommand, ADashTakesStandardInputAsItIs) {
     EXPECT_TRUE(parsed.request->files.isEmpty());
 }
 
-// Like a service called on an empty selection: a request of the action, with nothing in it.
-TEST(ServiceCommand, NoOperandsGiveAnEmptyRequest) {
-    const ServiceCommand::Parsed parsed = parse({QStringLiteral("--summarize")});
-    ASSERT_TRUE(parsed.request.has_value());
-    EXPECT_EQ(parsed.request->action, AppInbox::Action::summarize);
-    EXPECT_TRUE(parsed.request->text.isEmpty());
-    EXPECT_TRUE(parsed.request->files.isEmpty());
-}
-
 TEST(ServiceCommand, WrongArgumentsGiveNoRequest) {
     const QByteArray tooLong(ServiceCommand::maxTextBytes + 1, 'a');
+    QStringList tooMany{QStringLiteral("--send")};
+    for (int index = 0; index <= ServiceCommand::maxFiles; ++index)
+        tooMany.append(QStringLiteral("f%1.txt").arg(index));
     struct Case {
         QStringList operands;
         QByteArray input;
@@ -65,12 +67,86 @@ TEST(ServiceCommand, WrongArgumentsGiveNoRequest) {
         {{QStringLiteral("--send"), QStringLiteral("-"), QStringLiteral("-")}, "text"},
         {{QStringLiteral("--send"), QStringLiteral("-")}, tooLong},
         {{QStringLiteral("summarize")}, {}},
+        {{QStringLiteral("--summarize")}, {}},
+        {{QStringLiteral("--send")}, "text on standard input, but no -"},
+        {tooMany, {}},
     };
     for (const Case& c : cases) {
         const ServiceCommand::Parsed parsed = parse(c.operands, c.input);
         EXPECT_FALSE(parsed.request.has_value()) << c.operands.join(u' ').toStdString();
         EXPECT_FALSE(parsed.error.isEmpty()) << c.operands.join(u' ').toStdString();
     }
+    tooMany.removeLast();
+    EXPECT_EQ(parse(tooMany).request->files.size(), ServiceCommand::maxFiles);
+}
+
+// A selection piped in arrives in pieces as the writer makes them; all of them are read, and
+// more than the cap is refused rather than cut.
+TEST(StandardInput, ReadsAPipeToItsEndAcrossPauses) {
+    struct Case {
+        const char* name;
+        QList<QByteArray> pieces;
+        StandardInput::Read read;
+    };
+    const QByteArray megabyte(1024 * 1024, 'x');
+    const Case cases[] = {
+        {"two lines a pause apart", {"first\n", "second\n"}, {"first\nsecond\n"}},
+        {"exactly the cap", {megabyte.first(700000), megabyte.sliced(700000)}, {megabyte}},
+        {"one byte more", {megabyte, "y"}, {{}, true, false}},
+        {"two megabytes", {megabyte, megabyte}, {{}, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::thread writer([&c, end = ends[1]] {
+            for (const QByteArray& piece : c.pieces) {
+                for (qsizetype done = 0; done < piece.size();)
+                    done += std::max<ssize_t>(0, ::write(end, piece.constData() + done, size_t(piece.size() - done)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ::close(end);
+        });
+        QFile input;
+        ASSERT_TRUE(input.open(ends[0], QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle));
+        const StandardInput::Read read = StandardInput::readAll(input, ServiceCommand::maxTextBytes);
+        while (!input.read(64 * 1024).isEmpty()) {
+            // what is left lets the writer finish
+        }
+        input.close();
+        writer.join();
+        EXPECT_EQ(read.bytes, c.read.bytes);
+        EXPECT_EQ(read.tooLarge, c.read.tooLarge);
+        EXPECT_FALSE(read.failed);
+    }
+}
+
+// The command line says at once what the chat would say of a file it cannot attach.
+TEST(ServiceCommand, FilesTheChatWouldRefuseAreNamedBeforeHandingOver) {
+    ScratchFolder folder;
+    folder.write(QStringLiteral("notiz.txt"), "Eine Notiz.");
+    folder.write(QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    QDir().mkpath(folder.path(QStringLiteral("Ordner")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path(QStringLiteral("rohr"))).constData(), 0600), 0);
+    const auto request = [&](const QStringList& names) {
+        AppInbox::Item item{.action = AppInbox::Action::send};
+        for (const QString& name : names)
+            item.files.append(QUrl::fromLocalFile(folder.path(name)));
+        return item;
+    };
+    struct Case {
+        QStringList files;
+        std::optional<QString> refusal;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("notiz.txt"), QStringLiteral("bild.png")}, std::nullopt},
+        {{QStringLiteral("notiz.txt"), QStringLiteral("rohr")},
+         QStringLiteral("\u00BBrohr\u00AB ist keine Datei, sondern etwa eine Pipe oder ein Gerät.")},
+        {{QStringLiteral("Ordner")}, QStringLiteral("\u00BBOrdner\u00AB ist ein Ordner. Bitte die Dateien darin einzeln anhängen.")},
+        {{QStringLiteral("fehlt.pdf")}, QStringLiteral("\u00BBfehlt.pdf\u00AB gibt es nicht.")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ServiceCommand::refusedFile(request(c.files)), c.refusal) << c.files.join(u' ').toStdString();
 }
 
 TEST(ServiceCommand, ARequestCrossesTheSocketAsOneLineAndBack) {
@@ -111,4 +187,11 @@ TEST(ServiceCommand, LinesThatAreNoServiceRequestDecodeToNothing) {
     };
     for (const char* line : lines)
         EXPECT_FALSE(ServiceCommand::decode(QString::fromUtf8(line)).has_value()) << line;
+
+    AppInbox::Item many{.action = AppInbox::Action::send};
+    for (int index = 0; index < ServiceCommand::maxFiles; ++index)
+        many.files.append(QUrl::fromLocalFile(QStringLiteral("/tmp/%1.txt").arg(index)));
+    EXPECT_TRUE(ServiceCommand::decode(QString::fromUtf8(ServiceCommand::encode(many))).has_value());
+    many.files.append(QUrl::fromLocalFile(QStringLiteral("/tmp/one-more.txt")));
+    EXPECT_FALSE(ServiceCommand::decode(QString::fromUtf8(ServiceCommand::encode(many))).has_value());
 }

@@ -1,5 +1,6 @@
 #include "app/AppInbox.h"
 #include "app/RootView.h"
+#include "app/ServiceCommand.h"
 #include "app/SingleInstance.h"
 #include "engine/ChatModel.h"
 #include "platform/store/DataFolder.h"
@@ -17,7 +18,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(SingleInstance, OnlyTheFirstStartHoldsTheAppAndOnlyWhileItRuns) {
     ScratchFolder folder;
@@ -127,6 +130,70 @@ TEST_F(SecondStart, SentTextFromStandardInputWaitsInTheInputUntrimmed) {
     EXPECT_EQ(root.currentIndex(), RootView::chatTab);
     EXPECT_TRUE(model.messages().isEmpty());
     EXPECT_FALSE(model.isBusy());
+}
+
+// A selection piped in by a shortcut arrives in pieces; all of it reaches the input, and too
+// much of it reaches nothing.
+TEST_F(SecondStart, PipedTextIsTakenWholeOrNotAtAll) {
+    struct Case {
+        const char* writer;
+        int exitCode;
+        QString input;
+    };
+    const Case cases[] = {
+        {"(printf 'first\\n'; sleep 1; printf 'second\\n')", 0, QStringLiteral("first\nsecond\n")},
+        {"head -c 2097152 /dev/zero | tr '\\0' a", 2, QString()},
+    };
+    ChatModel& model = root.chatView()->model();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer);
+        model.setInput(QString());
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(c.writer) + QStringLiteral(" | \"$0\" --send -"),
+                                                 QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora")});
+        shell.closeWriteChannel();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shell.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(shell.exitCode(), c.exitCode) << shell.readAllStandardError().toStdString();
+        if (!c.input.isEmpty())
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !model.input().isEmpty(); }, 5000));
+        QTest::qWait(200);
+        EXPECT_EQ(model.input(), c.input);
+    }
+}
+
+// A request that names what cannot be attached (handed over by another program than ours)
+// attaches the rest and says why; a pipe among the files never holds up the loading.
+TEST_F(SecondStart, FilesTheChatCannotAttachAreRefusedWithTheirReason) {
+    ScratchFolder folder;
+    folder.write(QStringLiteral("notiz.txt"), "Eine Notiz.");
+    QDir().mkpath(folder.path(QStringLiteral("Ordner")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path(QStringLiteral("rohr"))).constData(), 0600), 0);
+    struct Case {
+        QStringList files;
+        qsizetype attached;
+        QString error;
+    };
+    const Case cases[] = {
+        {{folder.path(QStringLiteral("rohr")), folder.path(QStringLiteral("notiz.txt"))}, 1,
+         QStringLiteral("\u00BBrohr\u00AB ist keine Datei, sondern etwa eine Pipe oder ein Gerät.")},
+        {{folder.path(QStringLiteral("Ordner"))}, 0,
+         QStringLiteral("\u00BBOrdner\u00AB ist ein Ordner. Bitte die Dateien darin einzeln anhängen.")},
+        {{QStringLiteral("/bin/ls")}, 0,
+         QStringLiteral("\u00BBls\u00AB ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.")},
+    };
+    ChatModel& model = root.chatView()->model();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files.join(u' ').toStdString());
+        model.setPending({});
+        model.setError(std::nullopt);
+        AppInbox::Item request{.action = AppInbox::Action::send};
+        for (const QString& file : c.files)
+            request.files.append(QUrl::fromLocalFile(file));
+        root.receive(QString::fromUtf8(ServiceCommand::encode(request)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.error().has_value() && !model.loadingAttachments(); }, 8000));
+        EXPECT_EQ(model.error(), c.error);
+        EXPECT_EQ(model.pending().size(), c.attached);
+    }
 }
 
 TEST_F(SecondStart, FilesToSummariseAndTranslateAreAttachedWithTheInstruction) {

@@ -2,7 +2,7 @@
 #include "OfficeFiles.h"
 #include "ZipBuilder.h"
 #include "documents/ChatAttachment.h"
-#include "documents/FileReadError.h"
+#include "documents/AttachmentLoader.h"
 #include "support/PdfBuilder.h"
 #include "support/ScratchFolder.h"
 #include "support/TestEnvironment.h"
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 using Kind = ChatAttachment::Kind;
@@ -162,12 +163,59 @@ TEST_F(AttachmentLoaderTest, TsvBecomesATableAndSingleColumnsStayText) {
     EXPECT_EQ(load(QStringLiteral("daten.txt"), "a;b\n1;2").kind, Kind::text) << "only csv and tsv are tables";
 }
 
-TEST_F(AttachmentLoaderTest, AFolderNoPathClaimsIsEmptyText) {
+// What is no file of a person's text is refused before it is read, the same by the loader and
+// by the check made without reading: a pipe or device would block the reading for ever.
+TEST_F(AttachmentLoaderTest, FoldersSpecialFilesAndBinariesAreRefusedWithTheirReason) {
     QDir().mkpath(folder.path(QStringLiteral("Ablage.d")));
-    const ChatAttachment attachment = load(QStringLiteral("Ablage.d"));
-    EXPECT_EQ(attachment.kind, Kind::text);
-    EXPECT_EQ(attachment.text, QString());
-    EXPECT_EQ(attachment.name, QStringLiteral("Ablage.d"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path(QStringLiteral("rohr"))).constData(), 0600), 0);
+    QFile::link(folder.path(QStringLiteral("rohr")), folder.path(QStringLiteral("verweis.txt")));
+    QFile::link(folder.path(QStringLiteral("weg")), folder.path(QStringLiteral("kaputt.txt")));
+    folder.write(QStringLiteral("programm"), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10).repeated(50));
+    folder.write(QStringLiteral("archiv.gz"), QByteArray::fromHex("1f8b0800000000000003") + QByteArray(300, '\x13'));
+    folder.write(QStringLiteral("steuer.txt"), "Zeile\x1b[1m fett\x1b[0m\n" + QByteArray(200, 'a'));
+    const struct {
+        QString name;
+        Case kind;
+        QString description;
+    } cases[] = {
+        {QStringLiteral("Ablage.d"), Case::folder,
+         QStringLiteral("\u00BBAblage.d\u00AB ist ein Ordner. Bitte die Dateien darin einzeln anhängen.")},
+        {QStringLiteral("rohr"), Case::notAFile,
+         QStringLiteral("\u00BBrohr\u00AB ist keine Datei, sondern etwa eine Pipe oder ein Gerät.")},
+        {QStringLiteral("verweis.txt"), Case::notAFile,
+         QStringLiteral("\u00BBverweis.txt\u00AB ist keine Datei, sondern etwa eine Pipe oder ein Gerät.")},
+        {QStringLiteral("fehlt.txt"), Case::missing, QStringLiteral("\u00BBfehlt.txt\u00AB gibt es nicht.")},
+        {QStringLiteral("kaputt.txt"), Case::missing, QStringLiteral("\u00BBkaputt.txt\u00AB gibt es nicht.")},
+        {QStringLiteral("programm"), Case::notText,
+         QStringLiteral("\u00BBprogramm\u00AB ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.")},
+        {QStringLiteral("archiv.gz"), Case::notText,
+         QStringLiteral("\u00BBarchiv.gz\u00AB ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const std::optional<AttachmentLoadError> early = AttachmentLoader::refusal(folder.path(c.name));
+        ASSERT_TRUE(early.has_value());
+        EXPECT_EQ(early->errorDescription(), c.description);
+        try {
+            load(c.name);
+            ADD_FAILURE() << "loaded";
+        } catch (const AttachmentLoadError& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(error.errorDescription(), c.description);
+        }
+    }
+    // A few escape sequences do not make a text binary.
+    EXPECT_EQ(AttachmentLoader::refusal(folder.path(QStringLiteral("steuer.txt"))), std::nullopt);
+    EXPECT_EQ(load(QStringLiteral("steuer.txt")).kind, Kind::text);
+}
+
+TEST_F(AttachmentLoaderTest, APackageFolderStillGoesToTheDocumentReader) {
+    QDir().mkpath(folder.path(QStringLiteral("Notiz.rtfd")));
+    folder.write(QStringLiteral("Notiz.rtfd/TXT.rtf"), "{\\rtf1\\ansi Ein Paket voller Text.}");
+    EXPECT_EQ(AttachmentLoader::refusal(folder.path(QStringLiteral("Notiz.rtfd"))), std::nullopt);
+    const ChatAttachment attachment = load(QStringLiteral("Notiz.rtfd"));
+    EXPECT_EQ(attachment.kind, Kind::document);
+    EXPECT_EQ(attachment.text, QStringLiteral("Ein Paket voller Text."));
 }
 
 // A table costs dozens of bytes of memory per byte of the file: its cap is far lower.
@@ -196,15 +244,6 @@ TEST_F(AttachmentLoaderTest, AFileBeyondTheSizeCapIsRefusedUnread) {
             EXPECT_EQ(error.kind(), c.kind);
             EXPECT_EQ(error.errorDescription(), c.description);
         }
-    }
-}
-
-TEST_F(AttachmentLoaderTest, AFileThatCannotBeReadThrowsTheSystemsReason) {
-    try {
-        load(QStringLiteral("fehlt.txt"));
-        FAIL() << "loaded";
-    } catch (const FileReadError& error) {
-        EXPECT_TRUE(error.reason().startsWith(QStringLiteral("fehlt.txt: "))) << error.what();
     }
 }
 
@@ -301,6 +340,14 @@ TEST_F(AttachmentLoaderTest, ImagesAreFlattenedAndRecognised) {
     EXPECT_EQ(empty.image->size(), QSize(800, 600));
 
     EXPECT_EQ(refusal(QStringLiteral("kaputt.jpg"), "kein Bild")->kind(), Case::unreadable);
+}
+
+// Qt refuses to decode more than 256 MB of pixels unless told otherwise.
+TEST_F(AttachmentLoaderTest, AnImageOfSixtyFourMegapixelsIsRead) {
+    const ChatAttachment poster = load(QStringLiteral("plakat.png"), TestPhotos::png(scan({8000, 8000})));
+    EXPECT_EQ(poster.kind, Kind::image);
+    ASSERT_TRUE(poster.image);
+    EXPECT_EQ(poster.image->size(), QSize(2000, 2000));
 }
 
 TEST_F(AttachmentLoaderTest, WordProcessorDocumentsGiveTheirTrimmedText) {

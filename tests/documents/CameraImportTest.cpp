@@ -70,8 +70,8 @@ TEST_F(CameraImportTest, APageFromSanesTestScannerBecomesAPdfTheAttachmentLoader
 TEST_F(CameraImportTest, WithoutAScannerTheAnswerSaysWhatWasLookedFor) {
     noBackends();
     EXPECT_EQ(TestTasks::wait(CameraImport::scan(captured)),
-              (CameraImport::Imported{.failure = u"Kein Scanner gefunden. Ich habe über SANE nach angeschlossenen "
-                                                 u"Scannern gesucht."_s}));
+              (CameraImport::Imported{.failure = u"Kein Scanner gefunden. Ich habe nach Scannern an USB und im "
+                                                 u"Netzwerk gesucht."_s}));
 }
 
 TEST_F(CameraImportTest, APhotoIsAJpegInThePrivateFolder) {

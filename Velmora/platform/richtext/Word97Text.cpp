@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryFile>
 
 namespace {
@@ -45,6 +46,11 @@ std::optional<QString> plainText(const QByteArray& document, const Limits& limit
     QProcess process;
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setStandardInputFile(QProcess::nullDevice());
+    // antiword gives up on UTF-8 output unless it can set a UTF-8 locale; the user's LANG may
+    // name one that is not installed, C.UTF-8 always is.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral("antiword"),
                   {QStringLiteral("-w"), QStringLiteral("0"), QStringLiteral("-m"), QStringLiteral("UTF-8.txt"),
                    QStringLiteral("--"), *path});

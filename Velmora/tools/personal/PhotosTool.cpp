@@ -9,6 +9,9 @@
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
+#include <QCoroFuture>
+#include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -249,6 +252,20 @@ QCoro::Task<Shown> show(QString text, std::shared_ptr<ResearchLog> log, Clock cl
     for (const PhotoAsset& asset : found.first(std::min(found.size(), maxShown)))
         ids.append(asset.id);
     co_return Shown{countText(found.size(), span.label), ids};
+}
+
+QCoro::Task<QString> listing(QStringList ids) {
+    auto scanning = QtConcurrent::run(PhotoLibrary::scan, PhotoLibrary::configuredFolder());
+    const QList<PhotoAsset> library = co_await scanning;
+    QHash<QString, QDateTime> taken;
+    for (const PhotoAsset& asset : library)
+        taken.insert(asset.id, asset.created);
+    QStringList lines;
+    for (const QString& id : ids) {
+        if (const auto found = taken.constFind(id); found != taken.cend())
+            lines.append(u"- "_s + id + u", "_s + DateFormatter::withSkeleton(*found, u"yMMddjmm"_s, Lang::ui().locale()));
+    }
+    co_return lines.join(u'\n');
 }
 
 QCoro::Task<std::optional<QUrl>> latestPhotoFile() {

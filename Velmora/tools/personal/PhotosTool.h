@@ -46,6 +46,10 @@ QCoro::Task<bool> access();
 // The images created in [from, to), newest first.
 QCoro::Task<QList<PhotoAsset>> assets(QDateTime from, QDateTime to);
 QCoro::Task<Shown> show(QString text, std::shared_ptr<ResearchLog> log, Clock clock = systemClock());
+// The shown photos as text, for where no grid shows them (the command line): one line per
+// photo with its file and the date it was taken, in the order of `ids`; ids no longer in the
+// library are left out.
+QCoro::Task<QString> listing(QStringList ids);
 // The newest image's bytes, unchanged, in a "Foto-<digits>.jpg" file (0600) of the private temporary
 // folder; none without access, without images, or when it cannot be written.
 QCoro::Task<std::optional<QUrl>> latestPhotoFile();

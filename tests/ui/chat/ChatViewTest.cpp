@@ -329,7 +329,7 @@ TEST_F(ChatViewTest, WithoutAScannerTheErrorLineSaysWhatWasLookedFor) {
     view.inputBar()->scanMenu()->actions().at(0)->trigger();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return model().error().has_value(); }, 10000));
-    EXPECT_EQ(view.messageList()->errorText(), QStringLiteral("No scanner found. I looked for connected scanners through SANE."));
+    EXPECT_EQ(view.messageList()->errorText(), QStringLiteral("No scanner found. I looked for scanners on USB and on the network."));
     EXPECT_TRUE(model().pending().isEmpty());
     qunsetenv("SANE_CONFIG_DIR");
 }

@@ -23,8 +23,11 @@ QStringList PreviewLabel::shownLines() const {
     return text().split(u'\n');
 }
 
+// As the lines are drawn: a character from a fallback font (a check mark) may make a line taller.
 int PreviewLabel::heightForWidth(int width) const {
-    return int(linesFor(width).size()) * fontMetrics().lineSpacing() + 2 * margin();
+    const QString shown = linesFor(width).join(u'\n');
+    return fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 100000), Qt::AlignLeft | Qt::AlignTop, shown).height()
+        + 2 * margin();
 }
 
 QSize PreviewLabel::sizeHint() const {

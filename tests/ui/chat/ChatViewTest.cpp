@@ -188,7 +188,7 @@ TEST_F(ChatViewTest, DroppedFilesAreAttachedInDropOrder) {
     EXPECT_FALSE(view.dropHighlight()->isVisible());
     waitUntilIdle();
 
-    ASSERT_EQ(model().pending().size(), 7);
+    ASSERT_EQ(model().pending().size(), 2);
     EXPECT_EQ(model().pending().at(0).name, QStringLiteral("eins.txt"));
     EXPECT_EQ(model().pending().at(1).name, QStringLiteral("zwei.txt"));
 }

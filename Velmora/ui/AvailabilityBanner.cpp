@@ -25,6 +25,8 @@ AvailabilityBanner::AvailabilityBanner(QWidget* parent)
     layout->addWidget(m_text);
     layout->addSpacing(4);
     layout->addWidget(m_chooseModel);
+    // Seal and words stay together at the left, however wide the row it stands in.
+    layout->addStretch(1);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setFont(Look::font(Look::TextStyle::footnote));
     refresh();
@@ -41,7 +43,8 @@ QString AvailabilityBanner::text() const {
 
 void AvailabilityBanner::refresh() {
     const ModelAvailability availability = SystemLanguageModel::defaultModel().availability();
-    const QColor colour = availability.isAvailable() ? readyGreen : warningOrange;
+    // Deepened (or lightened) until the words read on the header's frosted tile.
+    const QColor colour = Look::readable(availability.isAvailable() ? readyGreen : warningOrange);
     m_symbol = symbolFor(availability);
     m_text->setText(textFor(availability));
     // Offered when there is no usable file, not while one is still loading.

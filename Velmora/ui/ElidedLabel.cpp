@@ -9,6 +9,13 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent),
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void ElidedLabel::setFullText(const QString& text) {
+    m_fullText = text;
+    setText(text);
+    updateGeometry();
+    elide();
+}
+
 // Rounded up: a width rounded down would cut the last pixel of the text and elide it.
 QSize ElidedLabel::sizeHint() const {
     const QFontMetricsF metrics(font());

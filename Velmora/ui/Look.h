@@ -13,9 +13,17 @@ enum class TextStyle { body, callout, footnote, caption, caption2, title3, title
 QFont font(TextStyle style, QFont::Weight weight = QFont::Normal);
 QColor secondary();  // text colour for lesser lines
 QColor tertiary();   // text colour for the least important lines
-// A flat button washed in a tint, for the chips under an answer; `box` adds the padding
-// and sizes of the chip.
-QString tintedButtonStyle(const QColor& tint, int radius, const QString& box);
+// The frosted fill that text over the themed backdrop stands on: white in the light look,
+// a shade in the dark one.
+QColor frost();
+// The colour moved towards black (light look) or white (dark look) until it reads at least
+// 4.5:1 on the frost, wherever the backdrop under it is darkest or brightest; opaque.
+QColor readable(const QColor& colour);
+// Main text on the frost.
+QColor text();
+// A flat button of `ink` on `fill`, washed in the ink under the pointer, for the chips under
+// an answer; `box` adds the padding and sizes of the chip.
+QString chipButtonStyle(const QColor& ink, const QColor& fill, int radius, const QString& box);
 // Sets the colour of a widget's text (and of its icons drawn from the palette).
 void setForeground(QWidget* widget, const QColor& color);
 }

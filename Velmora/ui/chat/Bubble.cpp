@@ -63,12 +63,15 @@ void Bubble::showText(const ChatMessage& message) {
     m_text->setObjectName(QStringLiteral("bubbleText"));
     m_text->setTextInteractionFlags(message.isUser() ? Qt::TextSelectableByMouse : Qt::TextBrowserInteraction);
     QPalette colours = m_text->palette();
-    colours.setColor(QPalette::Link, Palette::user());
-    colours.setColor(QPalette::Text, message.isUser() ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+    colours.setColor(QPalette::Link, Palette::accentText());
+    colours.setColor(QPalette::Text, message.isUser() ? QColor(Qt::white) : Look::text());
     m_text->setPalette(colours);
 
     const QString shown = message.isUser() ? message.text : MessageRow::withoutMarkdownLinks(message.text);
     m_text->showDocument(MessageRow::rendered(shown, !message.isUser()).release());
-    connect(m_text, &QTextBrowser::anchorClicked, this, [](const QUrl& link) { ClickableLinks::open(link); });
+    connect(m_text, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        if (const std::optional<QString> failure = ClickableLinks::open(link))
+            emit linkFailed(*failure);
+    });
     layout->addWidget(m_text);
 }

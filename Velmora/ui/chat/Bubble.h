@@ -17,6 +17,10 @@ public:
     // The text as the bubble shows it, without formatting.
     QString shownText() const;
 
+signals:
+    // No program on the computer took a clicked link; the text says so.
+    void linkFailed(const QString& message);
+
 private:
     void showWorking(const ChatMessage& message);
     void showText(const ChatMessage& message);

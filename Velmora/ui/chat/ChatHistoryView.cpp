@@ -4,6 +4,7 @@
 #include "engine/Lang.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
+#include "ui/AppBackdrop.h"
 #include "ui/Confirmation.h"
 #include "ui/GlassButton.h"
 #include "ui/Layouts.h"
@@ -38,26 +39,31 @@ ChatHistoryView::ChatHistoryView(OpenAction onOpen, Clock clock, QWidget* parent
     setObjectName(QStringLiteral("savedChats"));
     setWindowTitle(Lang::t(QStringLiteral("Chats"), QStringLiteral("Chats"), QStringLiteral("Chattar")));
     setMinimumSize(sheetWidth, sheetHeight);
+    // Made first, so it lies under everything else.
+    m_backdrop = new AppBackdrop(this);
     auto* column = Layouts::column(this, 0);
     column->addWidget(makeHeaderBar());
 
     m_content = new QStackedWidget(this);
-    auto* scroller = new QScrollArea(m_content);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* list = new QWidget(scroller);
+    auto* list = new QWidget;
     m_list = new QVBoxLayout(list);
     m_list->setContentsMargins(14, 5, 14, 5);
     m_list->setSpacing(10);
     m_list->addStretch(1);
-    scroller->setWidget(list);
+    QScrollArea* scroller = Layouts::clearScroller(list, m_content);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_content->addWidget(scroller);
     m_content->addWidget(makeEmptyContent());
     column->addWidget(m_content, 1);
 
     connect(&ChatHistory::shared(), &ChatHistory::chatsChanged, this, &ChatHistoryView::syncRows);
     syncRows();
+}
+
+void ChatHistoryView::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    m_backdrop->setGeometry(rect());
 }
 
 QWidget* ChatHistoryView::makeHeaderBar() {

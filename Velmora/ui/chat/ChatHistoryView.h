@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <functional>
 
+class AppBackdrop;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -39,6 +40,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* makeHeaderBar();
@@ -49,6 +51,7 @@ private:
     void confirm(const QString& title, const QString& action, const QList<QUuid>& chatIDs,
                  std::function<void()> onConfirm);
 
+    AppBackdrop* m_backdrop;
     OpenAction m_onOpen;
     Clock m_clock;
     QToolButton* m_deleteAll;

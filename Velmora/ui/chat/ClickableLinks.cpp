@@ -1,5 +1,7 @@
 #include "ui/chat/ClickableLinks.h"
 
+#include "engine/Lang.h"
+
 #include <QDesktopServices>
 #include <QStringList>
 #include <QUrlQuery>
@@ -26,11 +28,34 @@ bool isClickable(const QUrl& url) {
     return url.scheme() != QLatin1String("mailto") || onlyDraftFields(url);
 }
 
-bool open(const QUrl& url) {
-    if (!isClickable(url))
-        return false;
-    QDesktopServices::openUrl(url);
-    return true;
+std::optional<QString> open(const QUrl& url) {
+    if (!isClickable(url) || QDesktopServices::openUrl(url))
+        return std::nullopt;
+    return noProgramFor(url);
+}
+
+QString noProgramFor(const QUrl& url) {
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("tel"))
+        return Lang::t(QStringLiteral("Kein Programm auf diesem Computer öffnet Telefonlinks (") + url.path()
+                           + QStringLiteral(")."),
+                       QStringLiteral("No program on this computer opens phone links (") + url.path() + QStringLiteral(")."),
+                       QStringLiteral("Inget program på den här datorn öppnar telefonlänkar (") + url.path()
+                           + QStringLiteral(")."));
+    if (scheme == QLatin1String("sms"))
+        return Lang::t(QStringLiteral("Kein Programm auf diesem Computer öffnet SMS-Links (") + url.path()
+                           + QStringLiteral(")."),
+                       QStringLiteral("No program on this computer opens text-message links (") + url.path()
+                           + QStringLiteral(")."),
+                       QStringLiteral("Inget program på den här datorn öppnar sms-länkar (") + url.path()
+                           + QStringLiteral(")."));
+    if (scheme == QLatin1String("mailto"))
+        return Lang::t(QStringLiteral("Kein Programm auf diesem Computer öffnet Mail-Links."),
+                       QStringLiteral("No program on this computer opens mail links."),
+                       QStringLiteral("Inget program på den här datorn öppnar e-postlänkar."));
+    return Lang::t(QStringLiteral("Kein Programm auf diesem Computer öffnet Weblinks."),
+                   QStringLiteral("No program on this computer opens web links."),
+                   QStringLiteral("Inget program på den här datorn öppnar webblänkar."));
 }
 
 }

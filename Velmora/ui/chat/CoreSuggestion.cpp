@@ -10,16 +10,16 @@
 namespace {
 constexpr int widest = 420;
 constexpr int symbolSize = 14;
-const QColor purple = QColor::fromRgbF(0.69f, 0.32f, 0.87f);
 }
 
-CoreSuggestion::CoreSuggestion(const QStringList& suggestions, QWidget* parent) : QPushButton(parent) {
+CoreSuggestion::CoreSuggestion(const QStringList& suggestions, const QColor& ink, const QColor& fill, QWidget* parent)
+    : QPushButton(parent) {
     setFont(Look::font(Look::TextStyle::caption));
-    setIcon(Symbols::icon(QStringLiteral("pin"), symbolSize, purple, devicePixelRatioF()));
+    setIcon(Symbols::icon(QStringLiteral("pin"), symbolSize, ink, devicePixelRatioF()));
     setIconSize(QSize(symbolSize, symbolSize));
     setText(twoLines(title(suggestions), font(), widest - symbolSize - 30));
     setStyleSheet(
-        Look::tintedButtonStyle(purple, 10, QStringLiteral("padding: 4px 10px; min-height: 12px; text-align: left;")));
+        Look::chipButtonStyle(ink, fill, 10, QStringLiteral("padding: 4px 10px; min-height: 12px; text-align: left;")));
     setCursor(Qt::PointingHandCursor);
     setToolTip(Lang::t(QStringLiteral("Gilt dann in jedem Chat, ohne dass du etwas auswählen musst"),
                        QStringLiteral("Then applies in every chat without you having to select anything"),

@@ -19,6 +19,7 @@
 namespace {
 constexpr int avatarSize = 56;
 constexpr int textWidth = 420;
+constexpr int tilePadding = 14;
 
 // A wrapping text in the middle of the column: aligned in a layout item it would keep the
 // height of one line.
@@ -47,11 +48,16 @@ EmptyChatState::EmptyChatState(ChatModel& model, const QStringList& examples, QW
     column->setContentsMargins(0, 40, 0, 0);
     column->addWidget(new Avatar(false, avatarSize, this), 0, Qt::AlignHCenter);
 
+    // The words stand on a frosted tile: the backdrop alone is too busy to read them on.
+    auto* tile = new Surface(Palette::aiBubble(), Surface::Corners::all(16), this);
+    tile->setFixedWidth(textWidth + 2 * tilePadding);
+    auto* words = Layouts::column(tile, 8);
+    words->setContentsMargins(tilePadding, 12, tilePadding, 12);
     auto* greeting = new QLabel(
         Lang::t(QStringLiteral("Frag mich etwas"), QStringLiteral("Ask me anything"), QStringLiteral("Fråga mig vad som helst")),
-        this);
+        tile);
     greeting->setFont(Look::font(Look::TextStyle::title2, QFont::DemiBold));
-    column->addWidget(greeting, 0, Qt::AlignHCenter);
+    words->addWidget(greeting, 0, Qt::AlignHCenter);
 
     auto* intro = new QLabel(
         Lang::t(QStringLiteral("Ich antworte lokal auf deinem Gerät. Für Aktuelles suche ich im Internet, Texte kann "
@@ -60,7 +66,7 @@ EmptyChatState::EmptyChatState(ChatModel& model, const QStringList& examples, QW
                                "translate, summarise or rewrite texts."),
                 QStringLiteral("Jag svarar lokalt på din enhet. För aktuella frågor söker jag på webben, och jag kan "
                                "översätta, sammanfatta eller skriva om texter.")),
-        this);
+        tile);
     intro->setObjectName(QStringLiteral("introduction"));
     intro->setFont(Look::font(Look::TextStyle::callout));
     Look::setForeground(intro, Look::secondary());
@@ -68,11 +74,12 @@ EmptyChatState::EmptyChatState(ChatModel& model, const QStringList& examples, QW
     intro->setWordWrap(true);
     // A wrapping label takes the width it is given, not the one it could use.
     intro->setFixedWidth(textWidth);
-    column->addWidget(centred(intro));
+    words->addWidget(intro);
 
-    m_core = new SymbolLabel(Look::TextStyle::callout, Look::secondary(), this);
+    m_core = new SymbolLabel(Look::TextStyle::callout, Look::secondary(), tile);
     m_core->setObjectName(QStringLiteral("coreLine"));
-    column->addWidget(m_core, 0, Qt::AlignHCenter);
+    words->addWidget(m_core, 0, Qt::AlignHCenter);
+    column->addWidget(centred(tile));
     column->addWidget(centred(makeSavedChatsTile()));
     addExamples(examples);
 
@@ -130,7 +137,7 @@ QString EmptyChatState::shownSavedChatsLine() const {
 
 QWidget* EmptyChatState::makeSavedChatsTile() {
     m_savedTile = new Surface(Palette::aiBubble(), Surface::Corners::all(16), this);
-    m_savedTile->setFixedWidth(textWidth);
+    m_savedTile->setFixedWidth(textWidth + 2 * tilePadding);
     auto* layout = new QHBoxLayout(m_savedTile);
     layout->setContentsMargins(14, 8, 14, 8);
     m_saved = new SymbolLabel(Look::TextStyle::callout, palette().color(QPalette::WindowText), m_savedTile);
@@ -148,6 +155,8 @@ void EmptyChatState::addExamples(const QStringList& examples) {
         button->setFont(Look::font(Look::TextStyle::callout));
         button->setStyleSheet(capsuleStyle());
         button->setCursor(Qt::PointingHandCursor);
+        // The keyboard stays in the input field, where Return sends the example.
+        button->setFocusPolicy(Qt::NoFocus);
         // Only fills the field: the user sends it like any typed text.
         connect(button, &QPushButton::clicked, this, [this, example] { m_model.setInput(example); });
         column->addWidget(button, 0, Qt::AlignHCenter);

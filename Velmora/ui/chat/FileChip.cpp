@@ -28,6 +28,7 @@ FileChip::FileChip(const GeneratedFile& file, QWidget* parent) : Surface(Palette
     auto* name = new QLabel(file.name, this);
     name->setObjectName(QStringLiteral("fileName"));
     name->setTextFormat(Qt::PlainText);
+    Look::setForeground(name, Look::text());
     layout->addWidget(name, 1);
     layout->addSpacing(8);
 
@@ -36,6 +37,7 @@ FileChip::FileChip(const GeneratedFile& file, QWidget* parent) : Surface(Palette
         Lang::t(QStringLiteral("Sichern …"), QStringLiteral("Save …"), QStringLiteral("Spara …")), this);
     for (QPushButton* button : {open, save}) {
         button->setFlat(true);
+        Look::setForeground(button, Palette::accentText());
         button->setCursor(Qt::PointingHandCursor);
         layout->addWidget(button);
     }
@@ -49,6 +51,7 @@ FileChip::FileChip(const GeneratedFile& file, QWidget* parent) : Surface(Palette
     mail->setObjectName(QStringLiteral("mailFile"));
     mail->setIcon(Symbols::icon(QStringLiteral("envelope"), iconSize, Palette::ai(), devicePixelRatioF()));
     mail->setFlat(true);
+    Look::setForeground(mail, Palette::accentText());
     mail->setCursor(Qt::PointingHandCursor);
     layout->addWidget(mail);
     connect(mail, &QPushButton::clicked, this, [this, file] { emit mailRequested(file); });

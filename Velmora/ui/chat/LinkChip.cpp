@@ -21,12 +21,16 @@ QString tooltipFor(const QUrl& url) {
 
 LinkChip::LinkChip(const QString& title, const QUrl& url, QWidget* parent) : QPushButton(title, parent), m_url(url) {
     setFont(Look::font(Look::TextStyle::footnote));
-    setIcon(Symbols::icon(symbol(), symbolSize, Palette::user(), devicePixelRatioF()));
+    setIcon(Symbols::icon(symbol(), symbolSize, Palette::accentText(), devicePixelRatioF()));
     setIconSize(QSize(symbolSize, symbolSize));
     setToolTip(tooltipFor(url));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(Look::tintedButtonStyle(Palette::user(), 11, QStringLiteral("padding: 3px 10px; min-height: 16px;")));
-    connect(this, &QPushButton::clicked, this, [this] { ClickableLinks::open(m_url); });
+    setStyleSheet(Look::chipButtonStyle(Palette::accentText(), Palette::aiBubble(), 11,
+                                        QStringLiteral("padding: 3px 10px; min-height: 16px;")));
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QString> failure = ClickableLinks::open(m_url))
+            emit openFailed(*failure);
+    });
 }
 
 QString LinkChip::symbol() const {

@@ -13,6 +13,10 @@ public:
     QUrl url() const { return m_url; }
     QString symbol() const;
 
+signals:
+    // No program on the computer took the address; the text says so.
+    void openFailed(const QString& message);
+
 private:
     QUrl m_url;
 };

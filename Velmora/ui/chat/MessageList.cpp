@@ -5,6 +5,7 @@
 #include "documents/Exporter.h"
 #include "documents/Mailer.h"
 #include "engine/ChatModel.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Look.h"
 #include "ui/Surface.h"
 #include "ui/Symbols.h"
@@ -33,14 +34,6 @@ std::optional<QString> lastText(const ChatModel& model) {
     return model.messages().last().text;
 }
 
-QLabel* lineText(QWidget* parent, const QColor& colour) {
-    auto* text = new QLabel(parent);
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(Look::font(Look::TextStyle::caption));
-    Look::setForeground(text, colour);
-    return text;
-}
-
 QLabel* lineSymbol(const QString& symbol, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(parent);
     const int size = QFontMetrics(Look::font(Look::TextStyle::caption)).height();
@@ -54,6 +47,9 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Reached with Tab, not taken by a click: a click on the list or on an example prompt
+    // leaves the keyboard in the input field.
+    setFocusPolicy(Qt::TabFocus);
     // The chat's backdrop shows through.
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(this);
@@ -125,7 +121,7 @@ QString MessageList::errorText() const {
 }
 
 QString MessageList::statusText() const {
-    return m_statusLine->isHidden() ? QString() : m_statusText->text();
+    return m_statusLine->isHidden() ? QString() : m_statusText->fullText();
 }
 
 // Rows are placed above it: it shows only while there are none.
@@ -146,25 +142,32 @@ QWidget* MessageList::makeStatusLine() {
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(6);
     layout->addWidget(lineSymbol(QStringLiteral("tray.full"), Look::secondary(), capsule));
-    m_statusText = lineText(capsule, Look::secondary());
+    // A long window name shortens the line rather than widening the list.
+    m_statusText = new ElidedLabel(QString(), capsule);
+    m_statusText->setFont(Look::font(Look::TextStyle::caption));
+    Look::setForeground(m_statusText, Look::secondary());
     layout->addWidget(m_statusText);
     return capsule;
 }
 
+// The red wash lies on the frosted fill, and the red is deepened until it reads on it.
 QWidget* MessageList::makeErrorLine() {
-    QColor wash = errorRed;
-    wash.setAlphaF(0.08f);
+    const QColor frost = Palette::aiBubble();
+    const QColor wash = QColor::fromRgbF(frost.redF() * 0.92f + errorRed.redF() * 0.08f,
+                                         frost.greenF() * 0.92f + errorRed.greenF() * 0.08f,
+                                         frost.blueF() * 0.92f + errorRed.blueF() * 0.08f, frost.alphaF());
+    const QColor ink = Look::readable(errorRed);
     auto* tile = new Surface(wash, Surface::Corners::all(10));
     auto* layout = new QHBoxLayout(tile);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(6);
-    layout->addWidget(lineSymbol(QStringLiteral("exclamationmark.triangle.fill"), errorRed, tile), 0, Qt::AlignTop);
+    layout->addWidget(lineSymbol(QStringLiteral("exclamationmark.triangle.fill"), ink, tile), 0, Qt::AlignTop);
     m_errorText = new TextView(tile);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setFont(Look::font(Look::TextStyle::caption));
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette colours = m_errorText->palette();
-    colours.setColor(QPalette::Text, errorRed);
+    colours.setColor(QPalette::Text, ink);
     m_errorText->setPalette(colours);
     layout->addWidget(m_errorText);
     return tile;
@@ -194,6 +197,8 @@ void MessageList::syncRows() {
             connect(existing, &MessageRow::openFileRequested, this, [](const GeneratedFile& file) { Exporter::open(file); });
             connect(existing, &MessageRow::saveFileRequested, this, &MessageList::saveFileRequested);
             connect(existing, &MessageRow::mailFileRequested, this, [this](const GeneratedFile& file) { mailFile(file); });
+            // A link no program takes says so where failures show.
+            connect(existing, &MessageRow::linkFailed, this, [this](const QString& message) { m_model.setError(message); });
             const QUuid id = message.id();
             connect(existing, &MessageRow::exportRequested, this,
                     [this, id](ExportFormat format) { exportAnswer(id, format); });
@@ -245,7 +250,8 @@ void MessageList::placeRowsInOrder() {
 }
 
 void MessageList::syncStatusLine() {
-    m_statusText->setText(m_model.contextStatus().value_or(QString()));
+    m_statusText->setFullText(m_model.contextStatus().value_or(QString()));
+    m_statusText->setToolTip(m_statusText->fullText());
     m_statusLine->setVisible(m_model.contextStatus().has_value());
 }
 

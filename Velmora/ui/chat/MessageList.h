@@ -10,7 +10,7 @@
 
 class ChatModel;
 class MessageRow;
-class QLabel;
+class ElidedLabel;
 class QVBoxLayout;
 class QVariantAnimation;
 class TextView;
@@ -77,7 +77,7 @@ private:
     ChatModel& m_model;
     QVBoxLayout* m_layout;
     QWidget* m_statusLine;
-    QLabel* m_statusText;
+    ElidedLabel* m_statusText;
     QWidget* m_errorLine;
     TextView* m_errorText;
     QWidget* m_emptyState = nullptr;

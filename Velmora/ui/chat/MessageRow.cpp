@@ -6,6 +6,8 @@
 #include "platform/text/LinkDetector.h"
 #include "platform/text/Regex.h"
 #include "translator/Speaker.h"
+#include "ui/ElidedLabel.h"
+#include "ui/FlowLayout.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
@@ -208,7 +210,7 @@ void styleLinks(QTextDocument& document) {
             continue;
         if (ClickableLinks::isClickable(QUrl(format.anchorHref()))) {
             format.setFontUnderline(true);
-            format.setForeground(Palette::user());
+            format.setForeground(Palette::accentText());
         } else {
             format.setAnchor(false);
             format.clearProperty(QTextFormat::AnchorHref);
@@ -354,7 +356,9 @@ void MessageRow::rebuild(const ChatMessage& message) {
     addHeaderLine(message);
     if (!message.attachments.isEmpty())
         addAttachmentLabels(message);
-    addAligned(new Bubble(message, this));
+    auto* bubble = new Bubble(message, this);
+    connect(bubble, &Bubble::linkFailed, this, &MessageRow::linkFailed);
+    addAligned(bubble);
     if (message.table)
         addAligned(new TableTile(*message.table, this));
     if (!message.photoIDs.isEmpty())
@@ -376,16 +380,18 @@ void MessageRow::addAligned(QWidget* widget) {
     m_column->addWidget(widget, 0, m_isUser ? Qt::AlignRight : Qt::AlignLeft);
 }
 
+// On a frosted capsule: the bare backdrop is too busy to read small text on.
 void MessageRow::addHeaderLine(const ChatMessage& message) {
-    auto* line = new QWidget(this);
+    auto* line = new Surface(Palette::aiBubble(), this);
     auto* layout = Layouts::row(line, 6);
-    QLabel* name = captionLabel(authorName(message.isUser()), line, Look::TextStyle::caption, Palette::user());
+    layout->setContentsMargins(8, 1, 8, 1);
+    QLabel* name = captionLabel(authorName(message.isUser()), line, Look::TextStyle::caption, Palette::accentText());
     name->setObjectName(QStringLiteral("author"));
     name->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
     layout->addWidget(name);
     // Dates are kept in UTC; the reader wants the clock on the wall.
     const QString time = QLocale::system().toString(message.date.toLocalTime().time(), QLocale::ShortFormat);
-    QLabel* shownTime = captionLabel(time, line, Look::TextStyle::caption2, Look::tertiary());
+    QLabel* shownTime = captionLabel(time, line, Look::TextStyle::caption2, Look::secondary());
     shownTime->setObjectName(QStringLiteral("time"));
     layout->addWidget(shownTime);
     if (!message.isUser() && !message.working && !message.text.isEmpty()) {
@@ -414,7 +420,7 @@ void MessageRow::syncReadAloud() {
     const bool speaking = Speaker::shared().speakingID() == m_id;
     const QString symbol = speaking ? QStringLiteral("stop.circle.fill") : QStringLiteral("speaker.wave.2");
     const int size = QFontMetrics(Look::font(Look::TextStyle::caption)).height();
-    m_readAloud->setIcon(Symbols::icon(symbol, size, Palette::ai(), devicePixelRatioF()));
+    m_readAloud->setIcon(Symbols::icon(symbol, size, Palette::accentText(), devicePixelRatioF()));
     m_readAloud->setIconSize(QSize(size, size));
     m_readAloud->setProperty("symbol", symbol);
     m_readAloud->setToolTip(speaking ? Lang::t(QStringLiteral("Vorlesen stoppen"), QStringLiteral("Stop reading aloud"),
@@ -429,7 +435,7 @@ QWidget* MessageRow::makeExportMenu(QWidget* parent) {
     button->setPopupMode(QToolButton::InstantPopup);
     button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     const int size = QFontMetrics(Look::font(Look::TextStyle::caption)).height();
-    button->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"), size, Palette::ai(), devicePixelRatioF()));
+    button->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"), size, Palette::accentText(), devicePixelRatioF()));
     button->setIconSize(QSize(size, size));
     button->setToolTip(Lang::t(QStringLiteral("Antwort als Datei sichern"), QStringLiteral("Save answer as file"),
                                QStringLiteral("Spara svaret som fil")));
@@ -442,19 +448,23 @@ QWidget* MessageRow::makeExportMenu(QWidget* parent) {
     return button;
 }
 
+// The names flow onto as many lines as they need: a message may carry many files.
 void MessageRow::addAttachmentLabels(const ChatMessage& message) {
     auto* line = new QWidget(this);
-    auto* layout = Layouts::row(line, 6);
+    auto* layout = new FlowLayout(line, 6, m_isUser ? Qt::AlignRight : Qt::AlignLeft);
     const QFont font = Look::font(Look::TextStyle::caption);
-    const QColor ink = palette().color(QPalette::WindowText);
+    const QColor ink = Look::text();
     for (const AttachmentLabel& attachment : message.attachments) {
-        auto* capsule = new Surface(QColor::fromRgbF(0, 0.48f, 1, 0.12f), line);
+        auto* capsule = new Surface(Palette::aiBubble(), line);
         auto* inner = new QHBoxLayout(capsule);
         inner->setContentsMargins(10, 5, 10, 5);
         inner->setSpacing(5);
         inner->addWidget(symbolLabel(attachment.icon, QFontMetrics(font).height(), ink, capsule));
-        QLabel* name = captionLabel(attachment.name, capsule, Look::TextStyle::caption, ink);
+        auto* name = new ElidedLabel(attachment.name, capsule);
         name->setObjectName(QStringLiteral("attachmentName"));
+        name->setFont(font);
+        Look::setForeground(name, ink);
+        name->setToolTip(attachment.name);
         inner->addWidget(name);
         layout->addWidget(capsule);
     }
@@ -478,29 +488,34 @@ void MessageRow::addFileChips(const ChatMessage& message) {
 
 void MessageRow::addLinkChips(const ChatMessage& message) {
     auto* line = new QWidget(this);
-    auto* layout = Layouts::row(line, 8);
-    for (const Link& link : links(message.text))
-        layout->addWidget(new LinkChip(link.title, link.url, line));
+    auto* layout = new FlowLayout(line, 8);
+    for (const Link& link : links(message.text)) {
+        auto* chip = new LinkChip(link.title, link.url, line);
+        connect(chip, &LinkChip::openFailed, this, &MessageRow::linkFailed);
+        layout->addWidget(chip);
+    }
     addAligned(line);
 }
 
 void MessageRow::addCoreSuggestion(const QStringList& suggestions) {
-    auto* button = new CoreSuggestion(suggestions, this);
+    auto* button = new CoreSuggestion(suggestions, Look::readable(corePurple), Palette::aiBubble(), this);
     connect(button, &QPushButton::clicked, this, [this, suggestions] { emit coreRequested(suggestions); });
     addAligned(button);
 }
 
 void MessageRow::addToolChips(const ChatMessage& message) {
-    auto* column = new QWidget(this);
+    auto* column = new Surface(Palette::aiBubble(), Surface::Corners::all(10), this);
     auto* layout = Layouts::column(column, 2);
+    layout->setContentsMargins(8, 4, 8, 4);
     for (const QString& entry : message.tools)
         layout->addWidget(new ToolChip(entry, column), 0, Qt::AlignLeft);
     addAligned(column);
 }
 
 void MessageRow::addNoteLine(const QString& note) {
-    auto* line = new QWidget(this);
+    auto* line = new Surface(Palette::aiBubble(), this);
     auto* layout = Layouts::row(line, 4);
+    layout->setContentsMargins(8, 1, 8, 1);
     const QFont font = Look::font(Look::TextStyle::caption2);
     layout->addWidget(symbolLabel(QStringLiteral("tray.and.arrow.down"), QFontMetrics(font).height(), Look::secondary(), line));
     QLabel* text = captionLabel(note, line, Look::TextStyle::caption2, Look::secondary());

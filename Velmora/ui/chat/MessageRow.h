@@ -79,6 +79,8 @@ signals:
     void mailFileRequested(const GeneratedFile& file);
     // The user accepts the facts the answer offered for the core knowledge.
     void coreRequested(const QStringList& suggestions);
+    // No program on the computer took a clicked link; the text says so.
+    void linkFailed(const QString& message);
 
 private:
     void rebuild(const ChatMessage& message);

@@ -2,11 +2,13 @@
 
 #include "ui/theme/Palette.h"
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "platform/text/DateFormatter.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Look.h"
 #include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
+#include "ui/chat/PreviewLabel.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -18,8 +20,7 @@
 
 namespace {
 constexpr qreal radius = 20;
-// About two lines of the caption font across the sheet.
-constexpr qsizetype previewLength = 150;
+constexpr int previewLines = 2;
 
 QLabel* line(const QString& text, Look::TextStyle style, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -42,15 +43,15 @@ SavedChatRow::SavedChatRow(const SavedChat& chat, const std::optional<QString>& 
     title->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
     column->addWidget(title);
     if (memoryName && *memoryName != chat.title) {
-        auto* memory = new SymbolLabel(Look::TextStyle::caption, Palette::user(), this);
+        auto* memory = new SymbolLabel(Look::TextStyle::caption, Palette::accentText(), this);
         memory->setContent(QStringLiteral("brain"), *memoryName);
         column->addWidget(memory);
     }
     if (const std::optional<QString> text = preview(chat)) {
-        const QString shortened = text->size() > previewLength ? text->left(previewLength) + u'…' : *text;
-        QLabel* previewLine = line(shortened, Look::TextStyle::caption, Look::secondary(), this);
-        previewLine->setWordWrap(true);
-        previewLine->setMaximumHeight(2 * QFontMetrics(previewLine->font()).lineSpacing() + 2);
+        auto* previewLine = new PreviewLabel(*text, previewLines, this);
+        previewLine->setObjectName(QStringLiteral("preview"));
+        previewLine->setFont(Look::font(Look::TextStyle::caption));
+        Look::setForeground(previewLine, Look::secondary());
         column->addWidget(previewLine);
     }
     column->addWidget(line(DateFormatter::relative(chat.date, now, Lang::ui().locale()), Look::TextStyle::caption2,
@@ -60,7 +61,7 @@ SavedChatRow::SavedChatRow(const SavedChat& chat, const std::optional<QString>& 
 std::optional<QString> SavedChatRow::preview(const SavedChat& chat) {
     for (auto message = chat.messages.crbegin(); message != chat.messages.crend(); ++message) {
         if (!message->isUser)
-            return QString(message->text).remove(QStringLiteral("**"));
+            return MarkdownText::unescaped(QString(message->text).remove(QStringLiteral("**")));
     }
     return std::nullopt;
 }
@@ -75,6 +76,8 @@ QStringList SavedChatRow::shownLines() const {
     for (const QObject* child : children()) {
         if (const auto* label = qobject_cast<const ElidedLabel*>(child))
             lines.append(label->fullText());
+        else if (const auto* preview = qobject_cast<const PreviewLabel*>(child))
+            lines.append(preview->fullText());
         else if (const auto* symbolLabel = qobject_cast<const SymbolLabel*>(child))
             lines.append(symbolLabel->text());
         else if (const auto* plain = qobject_cast<const QLabel*>(child))

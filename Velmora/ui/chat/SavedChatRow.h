@@ -14,7 +14,8 @@ public:
     SavedChatRow(const SavedChat& chat, const std::optional<QString>& memoryName, const QDateTime& now,
                  QWidget* parent = nullptr);
 
-    // The text of the last answer with its "**" markers gone; nothing without an answer.
+    // The text of the last answer as plain text: its "**" markers and the backslashes of its
+    // escapes gone; nothing without an answer.
     static std::optional<QString> preview(const SavedChat& chat);
 
     const SavedChat& chat() const { return m_chat; }

@@ -5,15 +5,16 @@
 #include "ui/settings/Donation.h"
 #include "engine/AppSettings.h"
 #include "engine/Lang.h"
+#include "ui/AppBackdrop.h"
 #include "ui/GlassButton.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
+#include "ui/Surface.h"
 #include "ui/settings/InstructionsField.h"
 #include "ui/settings/PDFLogoSetting.h"
 #include "ui/settings/SettingsToggles.h"
 
 #include <QDesktopServices>
-#include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
@@ -22,6 +23,7 @@
 namespace {
 constexpr int formWidth = 520;
 constexpr int formHeight = 560;
+constexpr qreal sectionRadius = 16;
 
 QLabel* footnote(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -36,10 +38,9 @@ SettingsView::SettingsView(AppSettings& settings, QWidget* parent) : QDialog(par
     setObjectName(QStringLiteral("settingsForm"));
     setWindowTitle(Lang::t(QStringLiteral("Einstellungen"), QStringLiteral("Settings"), QStringLiteral("Inställningar")));
     setMinimumSize(formWidth, formHeight);
-    auto* scroller = new QScrollArea(this);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    auto* form = new QWidget(scroller);
+    // Made first, so it lies under everything else.
+    m_backdrop = new AppBackdrop(this);
+    auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
@@ -67,25 +68,32 @@ SettingsView::SettingsView(AppSettings& settings, QWidget* parent) : QDialog(par
                 QStringLiteral("Velmora works on your device. Questions, documents and notes never leave it."),
                 QStringLiteral("Velmora arbetar på din enhet. Frågor, dokument och anteckningar lämnar den aldrig."))));
     column->addStretch(1);
-    scroller->setWidget(form);
+    QScrollArea* scroller = Layouts::clearScroller(form, this);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Layouts::column(this, 0)->addWidget(scroller);
+}
+
+void SettingsView::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    m_backdrop->setGeometry(rect());
 }
 
 QString SettingsView::versionText() {
     return AppInfo::version() + QStringLiteral(" (") + AppInfo::build() + u')';
 }
 
+// Header, rows and footer on one frosted tile: the backdrop alone is too busy to read on.
 QWidget* SettingsView::section(const QString& header, QWidget* content, const QString& footer) {
-    auto* box = new QWidget;
+    auto* box = new Surface(Look::frost(), Surface::Corners::all(sectionRadius));
     auto* column = Layouts::column(box, 6);
+    column->setContentsMargins(14, 12, 14, 12);
     auto* title = new QLabel(header, box);
     title->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
+    Look::setForeground(title, Look::text());
     column->addWidget(title);
-    auto* group = new QGroupBox(box);
-    auto* inside = new QVBoxLayout(group);
-    content->setParent(group);
-    inside->addWidget(content);
-    column->addWidget(group);
+    content->setParent(box);
+    column->addWidget(content);
     if (!footer.isEmpty())
         column->addWidget(footnote(footer, box));
     return box;

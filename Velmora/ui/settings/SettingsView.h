@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class AppBackdrop;
 class AppSettings;
 class InstructionsField;
 class QToolButton;
@@ -19,6 +20,9 @@ public:
     QToolButton* makerSiteButton() const { return m_makerSite; }
     static QString versionText();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* section(const QString& header, QWidget* content, const QString& footer = {});
     QWidget* makeInstructions();
@@ -26,6 +30,7 @@ private:
     void syncRestoreButton();
 
     AppSettings& m_settings;
+    AppBackdrop* m_backdrop;
     InstructionsField* m_instructions;
     QToolButton* m_restore;
     QToolButton* m_donation;

@@ -1,10 +1,22 @@
 #include "ui/theme/Palette.h"
 
+#include "ui/Look.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeChanges.h"
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <cmath>
+
+namespace {
+// What white text on a fill needs (4.5:1), with a little to spare for the blending of edges.
+constexpr double whiteTextLuminance = 0.175;
+
+double luminance(const QColor& colour) {
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+}
 
 namespace Palette {
 
@@ -21,17 +33,17 @@ QColor ai() {
     return AppTheme::current().accent();
 }
 
-// Opaque and darker than the accent, so that white text on it stays readable on a light
-// window and over the backdrop as well.
+// Opaque and darker than the accent, as far as white text on it needs, in any theme.
 QColor userBubble() {
     const QColor accent = AppTheme::current().accent();
-    const float shade = isDark() ? 0.73f : 0.86f;
-    return QColor::fromRgbF(accent.redF() * shade, accent.greenF() * shade, accent.blueF() * shade);
+    QColor fill = accent;
+    for (float shade = 0.95f; luminance(fill) > whiteTextLuminance && shade > 0; shade -= 0.05f)
+        fill = QColor::fromRgbF(accent.redF() * shade, accent.greenF() * shade, accent.blueF() * shade);
+    return fill;
 }
 
-// Frosted on a light palette, so that text over the bright backdrop stays readable.
 QColor aiBubble() {
-    return isDark() ? QColor::fromRgbF(1, 1, 1, 0.08f) : QColor::fromRgbF(1, 1, 1, 0.55f);
+    return Look::frost();
 }
 
 QList<QColor> aiGradient() {
@@ -45,6 +57,10 @@ QColor partner() {
 
 void onThemeChange(QObject* context, std::function<void()> recolour) {
     QObject::connect(&ThemeChanges::shared(), &ThemeChanges::changed, context, std::move(recolour));
+}
+
+QColor accentText() {
+    return Look::readable(ai());
 }
 
 }

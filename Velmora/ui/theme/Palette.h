@@ -15,11 +15,13 @@ inline constexpr qreal bubbleRadius = 22;
 QColor user();        // the accent of names, links and the send button
 QColor ai();          // the same accent, for the assistant
 QColor userBubble();  // fill of the user's bubble, under white text
-QColor aiBubble();    // fill of the assistant's bubble and of the working indicator
+QColor aiBubble();    // the frosted fill of the assistant's bubble, of tiles and of chips
 QList<QColor> aiGradient();  // the assistant avatar's two colours: the theme's first two glows
 QColor partner();            // the theme's third glow: the translator's second speaker
 // Runs `recolour` after every change of theme, for as long as `context` lives.
 void onThemeChange(QObject* context, std::function<void()> recolour);
+// The accent as text on the frosted fill (names, links), deepened or lightened to read.
+QColor accentText();
 // Whether the system palette is a dark one.
 bool isDark();
 }

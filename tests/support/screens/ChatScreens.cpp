@@ -1,13 +1,15 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
 // (scripts/screenshots). Usage: velmora-screens
-// empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|long|translator|
-// memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top]
+// empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|form|wide|long|
+// translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top] [--size WxH]
 // ("splash" holds the splash at MS milliseconds after its start, 1600 by default; "long"
-// opens a chat of 500 messages, and with --top scrolls it to its beginning).
+// opens a chat of 500 messages, and with --top scrolls it to its beginning; "form" shows the
+// settings form; "wide" a chat with a long memory name and a message with seven files).
 #include "ui/theme/AppTheme.h"
 #include "app/RootView.h"
 #include "app/SplashView.h"
 #include "documents/ImageMaker.h"
+#include "engine/AppSettings.h"
 #include "engine/ChatModel.h"
 #include "engine/ModelErrors.h"
 #include "memory/ChatHistory.h"
@@ -23,6 +25,7 @@
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatView.h"
 #include "ui/chat/MessageList.h"
+#include "ui/settings/SettingsView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,6 +112,11 @@ void fillHistory() {
          QStringLiteral("The **Rörligt** plan: about 465 kr a month, with spot prices that change every hour."),
          now.addDays(-3), {household.id});
     save(QStringLiteral("Translate into Swedish: Good morning"), QStringLiteral("**God morgon!**"), now.addDays(-1), {});
+    save(QStringLiteral("Erinnere mich an die Mülltonnen"),
+         QStringLiteral("Erledigt ✔ \\(1476358788189\\): Die Erinnerung »Mülltonnen rausstellen« steht für Donnerstag "
+                        "um 19 Uhr in deiner Liste \\*Haushalt\\*. Ich habe außerdem nachgesehen, dass die Abholung "
+                        "am Freitag wegen des Feiertags einen Tag später kommt, und dir das notiert."),
+         now.addSecs(-20 * 60), {});
     save(QStringLiteral("How does a heat pump work?"),
          QStringLiteral("It moves heat from the outside air into the house, like a fridge working in reverse. A "
                         "compressor raises the temperature of a refrigerant, which then warms the water of the heating."),
@@ -183,6 +191,24 @@ void fillPictures(ChatModel& model, const QString& folder) {
     model.setMessages({message(true, QStringLiteral("Draw me a lighthouse at dusk"), QTime(18, 3)), drawn,
                        message(true, QStringLiteral("Paint me a cat"), QTime(18, 5)), notHere,
                        message(true, QStringLiteral("Show me my photos from yesterday"), QTime(18, 6)), photosAnswer});
+}
+
+// A chat bound to a memory window with a long name, and a message with seven files.
+void fillWide(ChatModel& model) {
+    ContextStore& store = ContextStore::shared();
+    const ContextWindow flat = *store.createWindow(QStringLiteral("Flat hunting in Malmö and Lund, spring 25"), 2000);
+    store.replaceAllNotes(flat, {{QStringLiteral("Looks for two rooms near the station."), 9}});
+    model.setContextStatus(QStringLiteral("Context loaded: Flat hunting in Malmö and Lund, spring 25 (1 notes, "
+                                          "9/2000). New notes go into »Flat hunting in Malmö and Lund, spring 25«."));
+    ChatMessage question = message(true, QStringLiteral("What do my papers say about the notice period?"), QTime(10, 2));
+    for (const char* name : {"rental-agreement-malmo-2025.pdf", "service-charges.pdf", "deposit-receipt.jpg",
+                             "handover-report.docx", "house-rules.pdf", "meter-readings-march.csv", "floor-plan.png"})
+        question.attachments.append({QString::fromUtf8(name), QStringLiteral("doc.text")});
+    ChatMessage answer = message(false, QStringLiteral("Three months, in writing. Call the landlord's office if you want "
+                                                       "to move out earlier.\n\n[Call the office](tel:+46401234567)"),
+                                 QTime(10, 3));
+    answer.tools = {QStringLiteral("Datei: Antwort nur aus der angehängten Datei")};
+    model.setMessages({question, answer});
 }
 
 void fillError(ChatModel& model) {
@@ -311,19 +337,30 @@ int main(int argc, char* argv[]) {
         showThemePicker(*root.chatView());
     else if (scene == QLatin1String("history"))
         fillHistory();
+    else if (scene == QLatin1String("wide"))
+        fillWide(root.chatView()->model());
     else if (scene == QLatin1String("long")) {
         QTimer::singleShot(300, &root, [&root] { root.chatView()->model().setMessages(longChat()); });
         if (arguments.contains(QStringLiteral("--top")))
             QTimer::singleShot(1000, &root, [&root] { root.chatView()->messageList()->verticalScrollBar()->setValue(0); });
     } else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")
-             && scene != QLatin1String("settings")) {
+             && scene != QLatin1String("settings") && scene != QLatin1String("form")) {
         std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|"
-                   "long|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top]\n",
+                   "form|wide|long|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top] "
+                   "[--size WxH]\n",
                    stderr);
         return 2;
     }
-    root.resize(720, 760);
+    const qsizetype sizeAt = arguments.indexOf(QStringLiteral("--size"));
+    const QStringList size = sizeAt > 0 ? arguments.value(sizeAt + 1).split(u'x') : QStringList{};
+    root.resize(size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize(720, 760));
     root.show();
+    SettingsView form(AppSettings::shared());
+    if (scene == QLatin1String("form")) {
+        form.resize(root.size());
+        form.move(root.pos());
+        form.show();
+    }
     ChatHeader* header = root.chatView()->header();
     if (scene == QLatin1String("history"))
         QTimer::singleShot(300, header->historyButton(), &QToolButton::click);

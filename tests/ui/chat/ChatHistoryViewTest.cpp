@@ -1,4 +1,7 @@
 #include "ChatFrame.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/Palette.h"
+#include "ui/AppBackdrop.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
 #include "ui/SymbolLabel.h"
@@ -7,6 +10,7 @@
 #include "ui/chat/ChatHistoryView.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
+#include "ui/chat/PreviewLabel.h"
 #include "ui/chat/SavedChatRow.h"
 
 #include <QMenu>
@@ -83,6 +87,60 @@ TEST_F(ChatHistoryViewTest, ListsTheChatsNewestFirstWithMemoryPreviewAndRelative
                            QStringLiteral("Etwa 40 Cent je *kWh*."), QStringLiteral("gestern")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->rows().at(2)->height() > 40; })) << "laid out";
     EXPECT_TRUE(sheet->deleteAllButton()->isEnabled());
+}
+
+// An ordinary answer needs more than two lines: the preview shows its start, whole lines
+// from the top, as plain text.
+TEST_F(ChatHistoryViewTest, APreviewShowsTheStartOfTheAnswerInTwoWholeLinesAsPlainText) {
+    const UiLanguage german(Lang::de);
+    const QString answer = QStringLiteral(
+        "Erledigt \u2714 \\(1476358788189\\): Die Erinnerung \u00bbM\u00fclltonnen rausstellen\u00ab steht f\u00fcr "
+        "Donnerstag um 19 Uhr in deiner Liste \\*Haushalt\\*. Ich habe au\u00dferdem nachgesehen, dass am Freitag "
+        "die Abholung wegen des Feiertags einen Tag sp\u00e4ter kommt, und dir das notiert.");
+    save(QStringLiteral("Erinnere mich an die M\u00fclltonnen"), answer, now.addSecs(-60));
+    const auto sheet = openSheet();
+    ASSERT_EQ(sheet->rows().size(), 1);
+    auto* preview = sheet->rows().first()->findChild<PreviewLabel*>(QStringLiteral("preview"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->width() > 200; })) << "laid out";
+    QTest::qWait(50);
+
+    const QStringList lines = preview->shownLines();
+    ASSERT_EQ(lines.size(), 2) << preview->text().toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Erledigt \u2714 (1476358788189): Die"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("\u2026")));
+    EXPECT_FALSE(preview->text().contains(u'\\'));
+    const QFontMetrics metrics(preview->font());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), preview->contentsRect().width()) << line.toStdString();
+    EXPECT_GE(preview->height(), 2 * metrics.lineSpacing()) << "both lines whole";
+    // The first line's ink begins at the top of the label, not half a line above it.
+    const QImage shot = preview->grab().toImage();
+    int firstInk = -1;
+    for (int y = 0; y < shot.height() && firstInk < 0; ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (qGray(shot.pixel(x, y)) != qGray(shot.pixel(shot.width() - 1, y))) {
+                firstInk = y;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(firstInk, 1) << "the top of the first line shows, not its cut-off lower half";
+    EXPECT_LT(firstInk, metrics.ascent());
+}
+
+// The sheet stands on the app's backdrop, as the chat does.
+TEST_F(ChatHistoryViewTest, TheSheetStandsOnTheBackdrop) {
+    const auto sheet = openSheet();
+    const QImage shot = sheet->grab().toImage();
+    const QImage backdrop = AppBackdrop::render(AppTheme::storedRaw(), Palette::isDark(), sheet->size());
+    const QPoint corner(3, sheet->height() - 4);
+    const QColor seen = shot.pixelColor(corner);
+    const QColor expected = backdrop.pixelColor(corner);
+    EXPECT_LE(std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green())
+                  + std::abs(seen.blue() - expected.blue()),
+              12)
+        << seen.name().toStdString() << " where the backdrop has " << expected.name().toStdString();
 }
 
 TEST_F(ChatHistoryViewTest, OpeningAChatRestoresItsMessagesAndWindowsAndClosesTheSheet) {

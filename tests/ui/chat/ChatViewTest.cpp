@@ -15,6 +15,7 @@
 #include "ui/chat/CoreSuggestion.h"
 #include "ui/chat/DropHighlight.h"
 #include "ui/chat/FileChip.h"
+#include "ui/chat/EmptyChatState.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 #include "ui/chat/MessageList.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -76,6 +78,15 @@ TEST_F(ChatViewTest, TypingAndReturnSendsTheMessage) {
     EXPECT_EQ(model().input(), QString());
     EXPECT_EQ(field()->toPlainText(), QString());
     EXPECT_NE(view.messageList()->row(model().messages().first().id()), nullptr);
+}
+
+// The field keeps the keyboard, so that Return sends the example.
+TEST_F(ChatViewTest, ClickingAnExampleLeavesTheKeyboardInTheInputField) {
+    field()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inputHasFocus(); }));
+    QTest::mouseClick(view.emptyState()->exampleButtons().at(0), Qt::LeftButton);
+    EXPECT_EQ(model().input(), view.emptyState()->exampleButtons().at(0)->text());
+    EXPECT_TRUE(inputHasFocus());
 }
 
 TEST_F(ChatViewTest, AStreamedAnswerGrowsInOneRow) {
@@ -186,6 +197,36 @@ TEST_F(ChatViewTest, TheAttachButtonAttachesTheChosenFiles) {
     waitUntilIdle();
     ASSERT_EQ(model().pending().size(), 1);
     EXPECT_EQ(model().pending().first().name, QStringLiteral("liste.txt"));
+}
+
+// Right after sending, the message with its files is what the list shows, not a blank stretch.
+TEST_F(ChatViewTest, AMessageSentWithFilesShowsAtOnce) {
+    QList<QUrl> files;
+    for (const char* name : {"mietvertrag-malmoe-2025.txt", "nebenkosten.txt", "kaution-quittung.txt", "uebergabe.txt",
+                             "hausordnung.txt", "zaehlerstaende-maerz.txt", "grundriss-notizen.txt"})
+        files.append(textFile(QString::fromLatin1(name), "Die Miete ist am dritten Werktag fällig."));
+    view.setDialogs({.chooseAttachments = [&](QWidget*) { return files; }, .chooseSavePath = {}});
+    QTest::mouseClick(view.inputBar()->attachButton(), Qt::LeftButton);
+    waitUntilIdle();
+    ASSERT_EQ(model().pending().size(), 7);
+    scripted->queueReply(QStringLiteral("Am dritten Werktag."));
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model().messages().isEmpty(); }, 2000));
+
+    MessageList* list = view.messageList();
+    const QUuid sent = model().messages().first().id();
+    const auto sentRowInView = [&] {
+        const MessageRow* row = list->row(sent);
+        if (!row || !row->isBuilt())
+            return false;
+        const int top = list->verticalScrollBar()->value();
+        const QRect shown(0, top, list->viewport()->width(), list->viewport()->height());
+        const auto* bubble = row->findChild<Bubble*>();
+        return bubble && shown.contains(QRect(bubble->mapTo(list->widget(), QPoint(0, 0)), bubble->size()));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(sentRowInView, 500))
+        << "scrolled to " << list->verticalScrollBar()->value() << " of " << list->verticalScrollBar()->maximum();
+    waitUntilIdle();
 }
 
 // The chips are made while their row is already shown; the row must still make room for them.

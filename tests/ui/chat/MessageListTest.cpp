@@ -1,8 +1,11 @@
 #include "ui/theme/AppTheme.h"
 #include "engine/ChatModel.h"
 #include "support/QtPrinters.h"
+#include "support/OpenedUrls.h"
 #include "support/StoredTheme.h"
+#include "support/UiLanguage.h"
 #include "ui/chat/Bubble.h"
+#include "ui/chat/LinkChip.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
 
@@ -140,6 +143,40 @@ TEST(MessageList, TheErrorAndTheMemoryStatusShowWhileTheyAreSet) {
     model.reset();
     EXPECT_EQ(list.errorText(), QString());
     EXPECT_EQ(list.statusText(), QString());
+}
+
+// A desktop without a program for phone links would swallow the click: the error line says
+// so, in the UI language; with a program the link just opens.
+TEST(MessageList, ALinkNoProgramTakesSaysSoInTheErrorLine) {
+    struct Case {
+        Lang ui;
+        QString link;
+        QString said;
+    };
+    const Case cases[] = {
+        {Lang::de, QStringLiteral("[Anrufen Anna](tel:+46701234567)"),
+         QStringLiteral("Kein Programm auf diesem Computer öffnet Telefonlinks (+46701234567).")},
+        {Lang::en, QStringLiteral("[Call Anna](tel:+46701234567)"),
+         QStringLiteral("No program on this computer opens phone links (+46701234567).")},
+        {Lang::sv, QStringLiteral("[Sms Anna](sms:+46701234567)"),
+         QStringLiteral("Inget program på den här datorn öppnar sms-länkar (+46701234567).")},
+    };
+    for (const Case& c : cases) {
+        const UiLanguage language(c.ui);
+        ChatModel model;
+        MessageList list(model);
+        model.setMessages({ChatMessage(false, c.link)});
+        auto* chip = list.rows().first()->findChild<LinkChip*>();
+        ASSERT_NE(chip, nullptr);
+        QTest::mouseClick(chip, Qt::LeftButton);
+        EXPECT_EQ(list.errorText(), c.said);
+
+        model.setError(std::nullopt);
+        OpenedUrls opened;
+        QTest::mouseClick(chip, Qt::LeftButton);
+        EXPECT_EQ(opened.urls.size(), 1);
+        EXPECT_EQ(list.errorText(), QString());
+    }
 }
 
 // A long chat shown in a small window, settled at its top.

@@ -1,5 +1,7 @@
 #include "ui/AvailabilityBanner.h"
 #include "ui/settings/Donation.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/Palette.h"
 #include "documents/PDFLogo.h"
 #include "engine/AppSettings.h"
 #include "platform/lm/LanguageModelBackend.h"
@@ -9,6 +11,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
 #include "support/UiLanguage.h"
+#include "ui/AppBackdrop.h"
 #include "ui/settings/InstructionsField.h"
 #include "ui/settings/ModelFileButton.h"
 #include "ui/settings/PDFLogoSetting.h"
@@ -146,6 +149,41 @@ TEST_F(SettingsTest, TheFormSpeaksTheUiLanguageAndTellsVersionAndDonationLink) {
     QTest::mouseClick(form.makerSiteButton(), Qt::LeftButton);
     EXPECT_EQ(opened.urls, (QList<QUrl>{Donation::sekURL(), Donation::makerSite()}));
     EXPECT_EQ(form.makerSiteButton()->text(), Donation::makerSite().host());
+}
+
+// The form stands on the app's backdrop: its margin shows the backdrop's own pixels.
+TEST_F(SettingsTest, TheFormStandsOnTheBackdrop) {
+    SettingsView form(AppSettings::shared());
+    form.resize(560, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QImage shot = form.grab().toImage();
+    const QImage backdrop = AppBackdrop::render(AppTheme::storedRaw(), Palette::isDark(), form.size());
+    for (const QPoint spot : {QPoint(4, 4), QPoint(4, form.height() - 5)}) {
+        const QColor seen = shot.pixelColor(spot);
+        const QColor expected = backdrop.pixelColor(spot);
+        EXPECT_LE(std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green())
+                      + std::abs(seen.blue() - expected.blue()),
+                  12)
+            << seen.name().toStdString() << " where the backdrop has " << expected.name().toStdString();
+    }
+}
+
+// The seal and its words read as one badge at the left of the about section.
+TEST_F(SettingsTest, TheAboutSectionsBadgeKeepsItsTextBesideItsSeal) {
+    SettingsView form(AppSettings::shared());
+    form.resize(640, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* banner = form.findChild<AvailabilityBanner*>();
+    ASSERT_NE(banner, nullptr);
+    QLabel* seal = nullptr;
+    QLabel* words = nullptr;
+    for (QLabel* label : banner->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        (label->pixmap().isNull() ? words : seal) = label;
+    ASSERT_TRUE(seal && words);
+    const int sealEnd = seal->x() + qRound(seal->pixmap().deviceIndependentSize().width());
+    EXPECT_LE(words->x() - sealEnd, 10) << "seal ends at " << sealEnd << ", text starts at " << words->x();
 }
 
 TEST_F(SettingsTest, AChosenModelFileIsStoredAndLoadedWithoutARestart) {

@@ -1,0 +1,261 @@
+#include "ChatFrame.h"
+#include "ui/theme/AppTheme.h"
+#include "platform/lm/ModelAvailability.h"
+#include "support/QtPrinters.h"
+#include "support/StoredTheme.h"
+#include "ui/chat/Bubble.h"
+#include "ui/chat/MessageList.h"
+#include "ui/chat/MessageRow.h"
+
+#include <QAbstractButton>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <algorithm>
+#include <cmath>
+
+using namespace ChatFrame;
+
+// How well text reads where it is shown: the WCAG contrast ratio of its colour against the
+// pixels really behind it in its window (backdrop, frosted fills and all).
+namespace {
+
+double linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& c) {
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+QColor over(const QColor& top, const QColor& bottom) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)), float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+QColor inkOf(const QWidget* widget) {
+    if (qobject_cast<const QAbstractButton*>(widget))
+        return widget->palette().color(QPalette::ButtonText);
+    if (qobject_cast<const QTextEdit*>(widget))
+        return widget->palette().color(QPalette::Text);
+    return widget->palette().color(QPalette::WindowText);
+}
+
+QImage grabOfWindow(QWidget* widget) {
+    QWidget* window = widget->window();
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The window's pixels where the widget is, its text (and a button's icon) left out.
+QImage grabWithoutText(QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const QString text = button->text();
+        const QIcon icon = button->icon();
+        button->setText(QString());
+        button->setIcon(QIcon());
+        const QImage blank = grabOfWindow(widget);
+        button->setText(text);
+        button->setIcon(icon);
+        return blank;
+    }
+    const QPalette kept = widget->palette();
+    QPalette clear = kept;
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        clear.setColor(role, Qt::transparent);
+    widget->setPalette(clear);
+    const QImage blank = grabOfWindow(widget);
+    widget->setPalette(kept);
+    return blank;
+}
+
+bool differs(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
+}
+
+// The WCAG ratio of two opaque colours, from 1 to 21.
+double ratio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The lowest ratio between the widget's text colour and any pixel behind its text: its
+// window is grabbed with and without the text (and a button's icon), and the box of the
+// pixels the text changes is measured. Nothing when the widget draws no text.
+std::optional<double> lowestContrast(QWidget* textWidget) {
+    const QColor ink = inkOf(textWidget);
+    const QImage withText = grabOfWindow(textWidget);
+    const QImage blank = grabWithoutText(textWidget);
+    QRect box;
+    for (int y = 0; y < blank.height(); ++y) {
+        for (int x = 0; x < blank.width(); ++x) {
+            if (differs(withText.pixel(x, y), blank.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    if (box.isEmpty())
+        return std::nullopt;
+    double least = 21;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor behind = QColor::fromRgb(blank.pixel(x, y));
+            least = std::min(least, ratio(over(ink, behind), behind));
+        }
+    }
+    return least;
+}
+
+// The palette a dark desktop theme hands to Qt applications.
+QPalette darkPalette() {
+    QPalette dark;
+    const QColor window(0x2b, 0x2b, 0x2e);
+    const QColor text(0xec, 0xec, 0xee);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, QColor(0x1f, 0x1f, 0x22));
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, text);
+    return dark;
+}
+
+// Sets the application's palette for one scope.
+class AppPalette {
+public:
+    explicit AppPalette(const QPalette& palette) : m_kept(QApplication::palette()) { QApplication::setPalette(palette); }
+    ~AppPalette() { QApplication::setPalette(m_kept); }
+    AppPalette(const AppPalette&) = delete;
+    AppPalette& operator=(const AppPalette&) = delete;
+
+private:
+    QPalette m_kept;
+};
+
+ChatMessage withAttachments(int count) {
+    static const QStringList names{
+        QStringLiteral("Mietvertrag-Malmö-2025.pdf"), QStringLiteral("Nebenkostenabrechnung.pdf"),
+        QStringLiteral("Kaution-Quittung.jpg"),       QStringLiteral("Übergabeprotokoll.docx"),
+        QStringLiteral("Hausordnung.pdf"),            QStringLiteral("Zählerstände-März.csv"),
+        QStringLiteral("Grundriss-Wohnung.png")};
+    ChatMessage question(true, QStringLiteral("Was steht in meinen Unterlagen zur Kündigungsfrist?"));
+    for (int i = 0; i < count; ++i)
+        question.attachments.append({names.at(i % names.size()), QStringLiteral("doc.text")});
+    return question;
+}
+
+ChatMessage richAnswer() {
+    ChatMessage answer(false, QStringLiteral("Die Kündigungsfrist beträgt drei Monate, schriftlich. Ruf die "
+                                             "Verwaltung an, wenn du früher ausziehen willst.\n\n"
+                                             "[Anrufen Verwaltung](tel:+46401234567)"));
+    answer.tools = {QStringLiteral("Datei: Antwort nur aus der angehängten Datei"), QStringLiteral("Kontakte: Verwaltung")};
+    answer.note = QStringLiteral("Kündigungsfrist: drei Monate");
+    answer.coreSuggestions = {QStringLiteral("Wohnt zur Miete in Malmö.")};
+    return answer;
+}
+
+// A chat bound to a memory window with a long name, a message with seven files, an answer
+// with a phone link, chips and a note, and an error.
+void fillWideChat(ChatModel& model) {
+    model.setContextStatus(QStringLiteral("Kontext geladen: Wohnungssuche Malmö und Lund, Frühjahr 25 (12 Notizen, "
+                                          "840/2000). Neue Notizen gehen in »Wohnungssuche Malmö und Lund, Frühjahr 25«."));
+    model.setMessages({withAttachments(7), richAnswer()});
+    model.setError(QStringLiteral("Die Datei »Grundriss-Wohnung.png« konnte nicht gelesen werden."));
+}
+
+// The widgets of the list, the list's content among them, that reach past the right edge
+// of its visible part.
+QStringList widerThanView(const MessageList& list) {
+    QStringList found;
+    const int right = list.viewport()->width();
+    QWidget* content = list.widget();
+    if (content->width() > right)
+        found.append(QStringLiteral("content %1 > %2").arg(content->width()).arg(right));
+    for (const QWidget* child : content->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(content))
+            continue;
+        const int childRight = child->mapTo(content, QPoint(child->width(), 0)).x();
+        if (childRight > right)
+            found.append(QStringLiteral("%1 %2 ends at %3").arg(QString::fromLatin1(child->metaObject()->className()),
+                                                               child->objectName(), QString::number(childRight)));
+    }
+    return found;
+}
+
+// What a text widget shows, for messages.
+QString shownText(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+        return edit->toPlainText();
+    return {};
+}
+
+// Every shown text of the view below 4.5:1 against what is behind it, with its ratio.
+QStringList hardToRead(QWidget& view) {
+    QStringList found;
+    for (QWidget* widget : view.findChildren<QWidget*>()) {
+        const bool holdsText = qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)
+            || qobject_cast<QTextEdit*>(widget);
+        if (!holdsText || !widget->isVisibleTo(&view) || shownText(widget).isEmpty())
+            continue;
+        if (const std::optional<double> ratio = lowestContrast(widget); ratio && *ratio < 4.5)
+            found.append(QStringLiteral("%1 »%2«: %3:1").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                                            shownText(widget).left(40), QString::number(*ratio, 'f', 2)));
+    }
+    return found;
+}
+
+class ChatLooksTest : public FrameTest {};
+
+}
+
+// Wide content wraps or shortens: at 760 px and in a small window, no row reaches past the
+// list's right edge, and the user's message keeps its bubble.
+TEST_F(ChatLooksTest, NothingInTheListIsWiderThanItsView) {
+    for (const QSize size : {QSize(760, 760), QSize(520, 560)}) {
+        ChatView view;
+        fillWideChat(view.model());
+        view.resize(size);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QTest::qWait(200);
+        EXPECT_EQ(view.width(), size.width()) << "the window takes the asked width";
+        MessageList* list = view.messageList();
+        EXPECT_EQ(widerThanView(*list), QStringList()) << size.width();
+        const auto* bubble = list->rows().first()->findChild<Bubble*>();
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_GE(bubble->width(), 100) << size.width();
+    }
+}
+
+// Every text of the chat, and of the empty chat's introduction, reads at least 4.5:1 on what
+// is really behind it, in each theme, light and dark; the header's badge says that the
+// model is missing.
+TEST_F(ChatLooksTest, EveryTextReadsOnItsBackgroundInEveryThemeLightAndDark) {
+    const ForgetTheme forget;
+    scripted->setAvailability(ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile));
+    ChatHistory::shared().save(QUuid::createUuid(), {ChatMessage(true, QStringLiteral("Hallo"))}, {});
+    const QPalette light = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        const AppPalette palette(dark ? darkPalette() : light);
+        for (const AppTheme theme : AppTheme::allCases) {
+            AppTheme::store(theme);
+            for (const bool empty : {false, true}) {
+                ChatView view;
+                if (!empty)
+                    fillWideChat(view.model());
+                view.resize(760, 1000);
+                view.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+                QTest::qWait(100);
+                EXPECT_EQ(hardToRead(view), QStringList())
+                    << theme.rawValue().toStdString() << (dark ? " dark" : " light") << (empty ? ", empty chat" : "");
+            }
+        }
+    }
+}

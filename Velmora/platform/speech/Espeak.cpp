@@ -55,6 +55,18 @@ QString bestVoice(const QByteArray& language) {
     return best;
 }
 
+// Setting a voice loads it again, even the one in use: a millisecond for every sentence read.
+bool useVoice(const QString& voice) {
+    static QString current;
+    if (!voice.isEmpty() && voice == current)
+        return true;
+    current.clear();
+    if (voice.isEmpty() || espeak_SetVoiceByName(voice.toUtf8().constData()) != EE_OK)
+        return false;
+    current = voice;
+    return true;
+}
+
 QString bestVoiceForTag(const QByteArray& tag) {
     const QString whole = bestVoice(tag);
     return whole.isEmpty() ? bestVoice(tag.left(tag.indexOf('-'))) : whole;
@@ -82,7 +94,7 @@ SpokenAudio synthesize(const QString& text, const QString& voice, const std::ato
     SpokenAudio audio{.text = text, .voice = voice, .sampleRate = sampleRate()};
     if (audio.sampleRate == 0)
         return audio;
-    if (voice.isEmpty() || espeak_SetVoiceByName(voice.toUtf8().constData()) != EE_OK) {
+    if (!useVoice(voice)) {
         audio.voice.clear();
         espeak_SetVoiceByName("default");
     }

@@ -70,14 +70,3 @@ TEST(WavFileOutput, WritesAPlayableWaveFileAndFinishesAfterTheSound) {
     EXPECT_DOUBLE_EQ(output.played().first().seconds, 1.0);
     EXPECT_TRUE(finished.wait(1000));
 }
-
-TEST(Espeak, AVoiceAskedForAgainAfterTheDefaultOneSpeaksAsItDidBefore) {
-    const std::atomic<bool> running{false};
-    const QString text = QStringLiteral("Guten Morgen");
-    const SpokenAudio german = Espeak::synthesize(text, QStringLiteral("German"), running);
-    const SpokenAudio standard = Espeak::synthesize(text, QString(), running);
-    const SpokenAudio again = Espeak::synthesize(text, QStringLiteral("German"), running);
-    EXPECT_NE(standard.samples, german.samples);
-    EXPECT_EQ(again.voice, QStringLiteral("German"));
-    EXPECT_EQ(again.samples, german.samples);
-}

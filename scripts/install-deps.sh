@@ -15,7 +15,7 @@ packages=(
   tesseract-ocr poppler-utils
   desktop-file-utils appstream fonts-noto-color-emoji fonts-symbola
   xvfb xauth imagemagick
-  xdg-utils libsane-dev qt6-multimedia-dev libespeak-ng-dev espeak-ng-data qt6-translations-l10n
+  xdg-utils libsane-dev qt6-multimedia-dev libespeak-ng-dev espeak-ng-data espeak-ng qt6-translations-l10n
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx-testdata
   desktop-file-utils appstream file
   xvfb xauth imagemagick

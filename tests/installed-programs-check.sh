@@ -22,6 +22,7 @@ appstreamcli:tests/app/desktop-install-check.sh
 antiword:Velmora/platform/richtext
 tesseract:bench/AttachmentLoading.cpp
 pdftotext:bench/AttachmentLoading.cpp
+espeak-ng:bench/SpeechSynthesis.cpp
 "
 
 # The package names of the install script's list, one a line.

@@ -100,9 +100,9 @@ QString scanFailedText() {
 }
 
 QString noCameraText() {
-    return Lang::t(u"Keine Kamera gefunden. Ich habe über Qt Multimedia nach einer Kamera gesucht."_s,
-                   u"No camera found. I looked for a camera through Qt Multimedia."_s,
-                   u"Ingen kamera hittades. Jag sökte efter en kamera via Qt Multimedia."_s);
+    return Lang::t(u"Keine Kamera gefunden. Ich habe nach einer eingebauten oder angeschlossenen Kamera gesucht."_s,
+                   u"No camera found. I looked for a built-in or connected camera."_s,
+                   u"Ingen kamera hittades. Jag sökte efter en inbyggd eller ansluten kamera."_s);
 }
 
 QString photoFailedText() {

@@ -28,6 +28,12 @@ void Speaker::setOutput(std::unique_ptr<AudioOutput> output) {
         if (m_synth.get() == synth && !synth->isSpeaking())
             setSpeakingID(std::nullopt);
     }, Qt::QueuedConnection);
+    connect(synth, &SpeechSynthesizer::didFail, this, [this] {
+        const std::optional<QUuid> id = m_speakingID;
+        setSpeakingID(std::nullopt);
+        if (id)
+            emit failed(*id);
+    });
     setSpeakingID(std::nullopt);
 }
 
@@ -66,6 +72,11 @@ QString Speaker::voiceLanguage(Lang lang) {
         return QStringLiteral("sv-SE");
     }
     return QStringLiteral("de-DE");
+}
+
+QString Speaker::noOutputText() {
+    return Lang::t(QStringLiteral("Kein Audioausgang gefunden."), QStringLiteral("No audio output found."),
+                   QStringLiteral("Ingen ljudutgång hittades."));
 }
 
 void Speaker::setSpeakingID(std::optional<QUuid> id) {

@@ -31,9 +31,13 @@ public:
 
     // "de-DE", "en-GB" or "sv-SE".
     static QString voiceLanguage(Lang lang);
+    // Why nothing was heard when there is nowhere to play, in the UI language.
+    static QString noOutputText();
 
 signals:
     void speakingIDChanged();
+    // The utterance under the id could not be played; speakingID has turned none.
+    void failed(const QUuid& id);
 
 private:
     explicit Speaker(std::unique_ptr<AudioOutput> output);

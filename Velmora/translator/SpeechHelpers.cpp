@@ -47,7 +47,7 @@ void setModelsFolderForTesting(const QString& folder) {
     modelsFolderOverride() = folder;
 }
 
-bool requestAuthorization(AudioCapture& engine) {
+AudioCapture::Access requestAuthorization(AudioCapture& engine) {
     return engine.requestAccess();
 }
 
@@ -69,15 +69,21 @@ std::unique_ptr<RecognitionTask> recognize(const SpeechRecognizer& recognizer,
 Listening listen(AudioCapture& engine, const QString& localeID, const QString& languageName,
                  const QString& notAllowedText, QObject* receiver, std::function<void(const QString&)> onText,
                  std::function<void()> onError) {
-    if (!requestAuthorization(engine))
+    switch (requestAuthorization(engine)) {
+    case AudioCapture::Access::noDevice:
+        return {.error = noMicrophoneText()};
+    case AudioCapture::Access::refused:
         return {.error = notAllowedText};
+    case AudioCapture::Access::granted:
+        break;
+    }
     const SpeechRecognizer speech = recognizer(localeID);
     if (!speech.isAvailable())
         return {.error = notAvailableText(languageName)};
     auto request = std::make_shared<RecognitionRequest>();
     installTap(engine, request);
     if (!engine.start())
-        return {.error = microphoneText()};
+        return {.error = microphoneText(engine.deviceName())};
     return {.request = request, .task = recognize(speech, request, receiver, std::move(onText), std::move(onError))};
 }
 
@@ -99,9 +105,18 @@ QString notAvailableText(const QString& languageName) {
                    QStringLiteral("Taligenkänning finns inte för ") + languageName + u'.');
 }
 
-QString microphoneText() {
-    return Lang::t(QStringLiteral("Mikrofon konnte nicht gestartet werden."), QStringLiteral("Couldn't start the microphone."),
-                   QStringLiteral("Kunde inte starta mikrofonen."));
+QString microphoneText(const QString& deviceName) {
+    if (deviceName.isEmpty())
+        return Lang::t(QStringLiteral("Mikrofon konnte nicht gestartet werden."),
+                       QStringLiteral("Couldn't start the microphone."), QStringLiteral("Kunde inte starta mikrofonen."));
+    return Lang::t(QStringLiteral("Mikrofon „") + deviceName + QStringLiteral("“ konnte nicht gestartet werden."),
+                   QStringLiteral("Couldn't start the microphone “") + deviceName + QStringLiteral("”."),
+                   QStringLiteral("Kunde inte starta mikrofonen ”") + deviceName + QStringLiteral("”."));
+}
+
+QString noMicrophoneText() {
+    return Lang::t(QStringLiteral("Kein Mikrofon gefunden."), QStringLiteral("No microphone found."),
+                   QStringLiteral("Ingen mikrofon hittades."));
 }
 
 }

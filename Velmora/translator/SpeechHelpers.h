@@ -20,7 +20,7 @@ void setCaptureFactoryForTesting(CaptureFactory factory);  // empty: the microph
 SpeechRecognizer recognizer(const QString& localeID);
 void setModelsFolderForTesting(const QString& folder);  // empty: the system's folder
 
-bool requestAuthorization(AudioCapture& engine);
+AudioCapture::Access requestAuthorization(AudioCapture& engine);
 // Every block the engine captures goes to the request.
 void installTap(AudioCapture& engine, const std::shared_ptr<RecognitionRequest>& request);
 // Starts recognition; the texts and a failure reach `receiver` on the main thread, and
@@ -35,7 +35,7 @@ struct Listening {
     std::shared_ptr<RecognitionRequest> request;
     std::unique_ptr<RecognitionTask> task;
 };
-// Asks for the microphone (refused: `notAllowedText`), makes the recogniser for the tag
+// Asks for the microphone (none: the no-microphone text; refused: `notAllowedText`), makes the recogniser for the tag
 // (none: the not-available text naming `languageName`), taps the engine and starts it, and
 // recognises what it hears as `recognize` does.
 Listening listen(AudioCapture& engine, const QString& localeID, const QString& languageName,
@@ -46,5 +46,7 @@ Listening listen(AudioCapture& engine, const QString& localeID, const QString& l
 QString dictationNotAllowedText();
 QString translatorNotAllowedText();
 QString notAvailableText(const QString& languageName);
-QString microphoneText();
+// The device is named when the desktop names it.
+QString microphoneText(const QString& deviceName);
+QString noMicrophoneText();
 }

@@ -28,6 +28,10 @@ TranslatorModel::TranslatorModel(QObject* parent)
     const bool swedish = Lang::ui() == Lang::sv;
     m_first = TranslatorLanguage::byID(storedID(*m_settings, firstKey, swedish ? QStringLiteral("sv-SE") : QStringLiteral("de-DE")));
     m_second = TranslatorLanguage::byID(storedID(*m_settings, secondKey, swedish ? QStringLiteral("de-DE") : QStringLiteral("sv-SE")));
+    connect(&Speaker::shared(), &Speaker::failed, this, [this](const QUuid& id) {
+        if (id == m_spokenID)
+            setError(Speaker::noOutputText());
+    });
 }
 
 TranslatorModel::~TranslatorModel() = default;
@@ -132,8 +136,10 @@ QCoro::Task<> TranslatorModel::translate(QString text, bool firstSpeaker) {
     setUsedModelFallback(result.fallback);
     fillIn(turn.id, result.text);
     // A failure text is not the partner's language: it is never read in their voice.
-    if (m_speakAloud && !result.failed)
+    if (m_speakAloud && !result.failed) {
         Speaker::shared().say(result.text, target.id);
+        m_spokenID = Speaker::shared().speakingID();
+    }
     changeRunning(-1);
 }
 

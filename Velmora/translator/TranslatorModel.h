@@ -91,4 +91,6 @@ private:
     std::unique_ptr<RecognitionTask> m_task;
     // Counts listenings; a result of an earlier one (arriving after its text was taken) is dropped.
     int m_listeningCount = 0;
+    // The utterance of the latest translation read aloud.
+    std::optional<QUuid> m_spokenID;
 };

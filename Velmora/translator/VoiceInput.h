@@ -35,6 +35,8 @@ public:
     void start(Lang language, std::function<void(const QString&)> onText, std::function<void()> onPause);
     // Ends listening and returns the text as recognised.
     QString stop();
+    // Forgets the failure of the last start.
+    void clearError() { setError(std::nullopt); }
 
 signals:
     void listeningChanged();

@@ -11,14 +11,21 @@ class RecordedMicrophone : public AudioCapture {
 public:
     struct Setup {
         QByteArray recording;
+        bool present = true;
         bool accessible = true;
+        QString name;
         bool starts = true;
         int blockMs = 16;  // a block of 64 ms of sound every blockMs
     };
 
     explicit RecordedMicrophone(Setup setup, QObject* parent = nullptr);
 
-    bool requestAccess() override { return m_setup.accessible; }
+    Access requestAccess() override {
+        if (!m_setup.present)
+            return Access::noDevice;
+        return m_setup.accessible ? Access::granted : Access::refused;
+    }
+    QString deviceName() const override { return m_setup.name; }
     bool start() override;
     void stop() override;
     bool isRunning() const override { return m_running; }

@@ -2,6 +2,7 @@
 #include "platform/speech/Espeak.h"
 #include "platform/store/UserDefaults.h"
 #include "support/BrokenSpeechModel.h"
+#include "support/HeldAudioOutput.h"
 #include "support/QtPrinters.h"
 #include "support/SpeechFixture.h"
 #include "support/TestTasks.h"
@@ -113,6 +114,21 @@ TEST_F(TranslatorModelTest, AFailedTranslationSaysSoAndIsNotReadInThePartnersVoi
     EXPECT_EQ(Speaker::shared().speakingID(), std::nullopt);
 }
 
+TEST_F(TranslatorModelTest, ATranslationReadAloudWithoutASoundCardSaysSo) {
+    Speaker::shared().setOutput(std::make_unique<HeldAudioOutput>(false));
+    TranslatorModel model;
+    // A failure of speech another screen started is not the translator's.
+    Speaker::shared().say(QStringLiteral("Hello"), QStringLiteral("en-GB"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Speaker::shared().speakingID(); }, 10000));
+    EXPECT_EQ(model.error(), std::nullopt);
+
+    scripted->queueReply(QStringLiteral("Var är stationen?"));
+    TestTasks::wait(model.translate(QStringLiteral("Wo ist der Bahnhof?"), true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.error().has_value(); }, 10000));
+    EXPECT_EQ(model.error(), QStringLiteral("No audio output found."));
+    EXPECT_EQ(Speaker::shared().speakingID(), std::nullopt);
+}
+
 TEST_F(TranslatorModelTest, WithReadAloudOffNothingIsSpoken) {
     TranslatorModel model;
     model.setSpeakAloud(false);
@@ -182,6 +198,7 @@ TEST_F(TranslatorModelTest, AListeningThatCannotStartSaysWhy) {
     };
     const Case cases[] = {
         {"refused", {.accessible = false}, true, "Speech recognition isn't allowed (Settings → Privacy)."},
+        {"no microphone", {.present = false}, true, "No microphone found."},
         {"Deutsch", {}, true, "Speech recognition isn't available for Deutsch."},
         {"Svenska", {}, false, "Speech recognition isn't available for Svenska."},
     };

@@ -76,6 +76,10 @@ TEST_F(VoiceInputTest, AStartThatCannotListenSaysWhyAndLeavesTheMicrophoneClosed
         {"Swedish, Swedish UI", {}, Lang::sv, Lang::sv, "Taligenkänning finns inte för Svenska."},
         {"German, German UI", {}, Lang::de, Lang::de, "Für Deutsch gibt es keine Spracherkennung."},
         {"no start", {.starts = false}, Lang::en, Lang::en, "Couldn't start the microphone."},
+        {"no start, named", {.name = QStringLiteral("USB Headset"), .starts = false}, Lang::en, Lang::en,
+         "Couldn't start the microphone “USB Headset”."},
+        {"no microphone", {.present = false}, Lang::en, Lang::en, "No microphone found."},
+        {"no microphone, German UI", {.present = false}, Lang::en, Lang::de, "Kein Mikrofon gefunden."},
     };
     for (const Case& c : cases) {
         UiLanguage ui(c.ui);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <functional>
 
 // The microphone as speech recognition hears it: 16 kHz mono, signed 16-bit samples,
@@ -12,10 +13,14 @@ public:
     using Tap = std::function<void(const QByteArray& samples)>;
     static constexpr int sampleRate = 16000;
 
+    enum class Access { granted, noDevice, refused };
+
     using QObject::QObject;
 
     // Whether the desktop lets the app record: there is an input device and it opens.
-    virtual bool requestAccess() = 0;
+    virtual Access requestAccess() = 0;
+    // The input device as the desktop names it; empty when unknown.
+    virtual QString deviceName() const = 0;
     // Starts capture; false when the device does not start.
     virtual bool start() = 0;
     virtual void stop() = 0;

@@ -16,6 +16,8 @@ public:
     virtual void stop() = 0;
 
 signals:
-    // The audio played to its end, or could not be played at all.
+    // The audio played to its end.
     void finished();
+    // The audio could not be played: there is no output device, or it refused.
+    void failed();
 };

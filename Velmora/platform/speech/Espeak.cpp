@@ -1,5 +1,6 @@
 #include "platform/speech/Espeak.h"
 
+#include <QHash>
 #include <QMutex>
 #include <espeak-ng/speak_lib.h>
 #include <cstring>
@@ -53,17 +54,39 @@ QString bestVoice(const QByteArray& language) {
     }
     return best;
 }
+
+// Setting a voice loads it again, even the one in use: a millisecond for every sentence read.
+bool useVoice(const QString& voice) {
+    static QString current;
+    if (!voice.isEmpty() && voice == current)
+        return true;
+    current.clear();
+    if (voice.isEmpty() || espeak_SetVoiceByName(voice.toUtf8().constData()) != EE_OK)
+        return false;
+    current = voice;
+    return true;
+}
+
+QString bestVoiceForTag(const QByteArray& tag) {
+    const QString whole = bestVoice(tag);
+    return whole.isEmpty() ? bestVoice(tag.left(tag.indexOf('-'))) : whole;
+}
 }
 
 namespace Espeak {
 
+// Listing the voices reads every voice file again, about as long as synthesising a sentence:
+// each tag is looked up once per process. Guarded by the engine lock.
 QString voiceFor(const QString& languageTag) {
     QMutexLocker locker(&engineLock());
     if (sampleRate() == 0)
         return {};
+    static QHash<QByteArray, QString> voices;
     const QByteArray tag = languageTag.toLower().toUtf8();
-    const QString whole = bestVoice(tag);
-    return whole.isEmpty() ? bestVoice(tag.left(tag.indexOf('-'))) : whole;
+    const auto known = voices.constFind(tag);
+    if (known != voices.constEnd())
+        return *known;
+    return *voices.insert(tag, bestVoiceForTag(tag));
 }
 
 SpokenAudio synthesize(const QString& text, const QString& voice, const std::atomic<bool>& cancelled) {
@@ -71,7 +94,7 @@ SpokenAudio synthesize(const QString& text, const QString& voice, const std::ato
     SpokenAudio audio{.text = text, .voice = voice, .sampleRate = sampleRate()};
     if (audio.sampleRate == 0)
         return audio;
-    if (voice.isEmpty() || espeak_SetVoiceByName(voice.toUtf8().constData()) != EE_OK) {
+    if (!useVoice(voice)) {
         audio.voice.clear();
         espeak_SetVoiceByName("default");
     }

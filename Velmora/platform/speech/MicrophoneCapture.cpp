@@ -21,17 +21,21 @@ MicrophoneCapture::~MicrophoneCapture() {
 }
 
 // A device that the sound server (or its portal) refuses fails to open.
-bool MicrophoneCapture::requestAccess() {
+AudioCapture::Access MicrophoneCapture::requestAccess() {
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull())
-        return false;
+        return Access::noDevice;
     if (m_source)
-        return true;
+        return Access::granted;
     QAudioSource probe(device, speechFormat());
     probe.start();
     const bool opened = probe.error() == QAudio::NoError;
     probe.stop();
-    return opened;
+    return opened ? Access::granted : Access::refused;
+}
+
+QString MicrophoneCapture::deviceName() const {
+    return QMediaDevices::defaultAudioInput().description();
 }
 
 bool MicrophoneCapture::start() {

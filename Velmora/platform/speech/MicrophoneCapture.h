@@ -6,14 +6,15 @@
 
 class QAudioSource;
 
-// The desktop's default audio input, through Qt Multimedia.
+// The desktop's default audio input.
 class MicrophoneCapture : public AudioCapture {
     Q_OBJECT
 public:
     explicit MicrophoneCapture(QObject* parent = nullptr);
     ~MicrophoneCapture() override;
 
-    bool requestAccess() override;
+    Access requestAccess() override;
+    QString deviceName() const override;
     bool start() override;
     void stop() override;
     bool isRunning() const override { return m_source != nullptr; }

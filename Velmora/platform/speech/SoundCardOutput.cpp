@@ -18,9 +18,12 @@ void SoundCardOutput::play(const SpokenAudio& audio) {
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull() || audio.samples.isEmpty()) {
-        // Nothing to play on: the utterance ends at once, as a silent one would.
-        QTimer::singleShot(0, this, &AudioOutput::finished);
+    if (device.isNull()) {
+        signalLater(&AudioOutput::failed);
+        return;
+    }
+    if (audio.samples.isEmpty()) {
+        signalLater(&AudioOutput::finished);
         return;
     }
     m_buffer.setData(audio.samples);
@@ -29,20 +32,23 @@ void SoundCardOutput::play(const SpokenAudio& audio) {
     QAudioSink* sink = m_sink.get();
     connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
         const bool drained = state == QAudio::IdleState;
-        const bool failed = state == QAudio::StoppedState && sink->error() != QAudio::NoError;
-        if (m_sink.get() != sink || !(drained || failed))
+        const bool broken = state == QAudio::StoppedState && sink->error() != QAudio::NoError;
+        if (m_sink.get() != sink || !(drained || broken))
             return;
         // Released later: this runs inside the sink's own signal.
         QTimer::singleShot(0, this, [this, sink] {
             if (m_sink.get() == sink)
                 release();
         });
-        emit finished();
+        if (drained)
+            emit finished();
+        else
+            emit failed();
     });
     sink->start(&m_buffer);
     if (sink->error() != QAudio::NoError && m_sink.get() == sink) {
         release();
-        QTimer::singleShot(0, this, &AudioOutput::finished);
+        signalLater(&AudioOutput::failed);
     }
 }
 
@@ -50,7 +56,16 @@ void SoundCardOutput::stop() {
     release();
 }
 
+// Dropped when something else plays or all stops before it is due.
+void SoundCardOutput::signalLater(void (AudioOutput::*signal)()) {
+    QTimer::singleShot(0, this, [this, signal, generation = m_generation] {
+        if (generation == m_generation)
+            emit(this->*signal)();
+    });
+}
+
 void SoundCardOutput::release() {
+    ++m_generation;
     if (m_sink) {
         m_sink->disconnect(this);
         m_sink->stop();

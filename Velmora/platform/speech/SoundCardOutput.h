@@ -18,8 +18,10 @@ public:
     void stop() override;
 
 private:
+    void signalLater(void (AudioOutput::*signal)());
     void release();
 
     std::unique_ptr<QAudioSink> m_sink;
     QBuffer m_buffer;
+    quint64 m_generation = 0;
 };

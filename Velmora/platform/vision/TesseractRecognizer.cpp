@@ -3,11 +3,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QThread>
 #include <QThreadPool>
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <omp.h>
 #include <tesseract/baseapi.h>
@@ -37,25 +33,40 @@ QThreadPool* recognitionThread() {
     return pool;
 }
 
-// Tesseract's OpenMP threads spin between its many short parallel steps. On a busy machine a
-// step waits for a thread that lost its processor: a page then took three to eight times as
-// long as on one thread, which on an idle machine is only about a tenth slower than four.
-// So recognition takes extra threads only where the load leaves processors idle (one kept
-// for rendering the next page). Tesseract asks for fixed teams of four: with fewer idle
-// processors dynamic mode holds them to the idle count, with four or more they run whole,
-// which on an idle machine is about a tenth faster. Both settings belong to the calling
-// thread alone.
-constexpr int tesseractTeam = 4;
-
+// Tesseract's LSTM asks for fixed teams of four in each of its many short parallel steps, as
+// the tesseract command runs them. Dynamic mode would let OpenMP shrink a team to the idle
+// processors, but asks the system for the load in every step (two system calls each, an
+// eighth of the work), and the load average it goes by lags by a minute: on a machine that
+// had been busy recognition stayed on one thread while four were free. So the teams run
+// whole, unless the process is held to one thread (OMP_THREAD_LIMIT or OMP_NUM_THREADS of 1).
+// Both settings belong to the calling thread alone.
 void useIdleProcessors() {
-    double load = 0;
-    const int idle = getloadavg(&load, 1) == 1 ? QThread::idealThreadCount() - int(std::ceil(load)) - 1 : 1;
-    omp_set_num_threads(std::max(idle, 1));
-    omp_set_dynamic(idle < tesseractTeam);
+    omp_set_dynamic(false);
+    if (omp_get_thread_limit() == 1)
+        omp_set_num_threads(1);
+}
+
+// Held to one thread, Tesseract's regions run inside one region of one thread with one
+// active level: serially on this thread, without a team forked for each of them.
+int recognizeOn(tesseract::TessBaseAPI& engine) {
+    if (omp_get_max_threads() > 1)
+        return engine.Recognize(nullptr);
+    int result = -1;
+    omp_set_max_active_levels(1);
+#pragma omp parallel num_threads(1)
+    result = engine.Recognize(nullptr);
+    return result;
+}
+
+// Tesseract prints its remarks ("Detected 69 diacritics", "Empty page!!") to its debug file,
+// the terminal unless set: the command line's output must stay clean.
+void silenceRemarks(tesseract::TessBaseAPI& engine) {
+    engine.SetVariable("debug_file", "/dev/null");
 }
 
 // False when the languages' data is missing.
 bool started(tesseract::TessBaseAPI& engine, const QStringList& languages) {
+    silenceRemarks(engine);
     if (engine.Init(nullptr, languages.join(u'+').toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
         return false;
     // Automatic page layout, as the tesseract command uses: a page with columns or a picture
@@ -84,7 +95,7 @@ QString read(tesseract::TessBaseAPI& engine, const QImage& image) {
     engine.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
     engine.SetSourceResolution(300);
     useIdleProcessors();
-    const QString text = engine.Recognize(nullptr) == 0 ? linesOf(engine).join(u'\n') : QString();
+    const QString text = recognizeOn(engine) == 0 ? linesOf(engine).join(u'\n') : QString();
     engine.Clear();
     return text;
 }

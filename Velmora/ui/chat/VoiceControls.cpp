@@ -10,6 +10,7 @@
 #include "ui/chat/MessageRow.h"
 
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 constexpr int buttonSize = 36;
@@ -45,13 +46,21 @@ VoiceControls::VoiceControls(ChatModel& model, InputBar& bar, QObject* parent)
     connect(m_mic, &QToolButton::clicked, this, &VoiceControls::pressMic);
     connect(m_talk, &QToolButton::clicked, this, &VoiceControls::pressTalk);
     connect(m_voice, &VoiceInput::listeningChanged, this, &VoiceControls::sync);
-    connect(m_voice, &VoiceInput::errorChanged, this, [this] { m_bar.showDictationError(m_voice->error()); });
+    connect(m_voice, &VoiceInput::errorChanged, this, [this] {
+        if (m_voice->error())
+            m_outputError.reset();
+        showError();
+    });
     connect(&m_model, &ChatModel::isBusyChanged, this, [this] {
         sync();
-        if (!m_model.isBusy())
+        if (m_model.isBusy())
+            clearErrors();
+        else
             speakAnswer();
     });
+    connect(&m_model, &ChatModel::chatIDChanged, this, &VoiceControls::clearErrors);
     connect(&Speaker::shared(), &Speaker::speakingIDChanged, this, &VoiceControls::speechChanged);
+    connect(&Speaker::shared(), &Speaker::failed, this, &VoiceControls::speechFailed);
     sync();
 }
 
@@ -108,6 +117,29 @@ void VoiceControls::speakAnswer() {
         return;
     const QString text = spokenText(m_model.messages().last().text);
     Speaker::shared().say(text, Speaker::voiceLanguage(Lang::detect(text, Lang::ui())));
+    m_spokenID = Speaker::shared().speakingID();
+}
+
+// Only speech this chat asked for: an answer read aloud, or talk mode's reading.
+void VoiceControls::speechFailed(const QUuid& id) {
+    const QList<ChatMessage>& messages = m_model.messages();
+    const bool ours = id == m_spokenID
+        || std::any_of(messages.begin(), messages.end(), [&](const ChatMessage& message) { return message.id() == id; });
+    if (!ours)
+        return;
+    m_outputError = Speaker::noOutputText();
+    showError();
+}
+
+void VoiceControls::showError() {
+    m_bar.showDictationError(m_voice->error() ? m_voice->error() : m_outputError);
+}
+
+// A failure belongs to the message it happened at: the next message or a new chat clears it.
+void VoiceControls::clearErrors() {
+    m_voice->clearError();
+    m_outputError.reset();
+    showError();
 }
 
 void VoiceControls::speechChanged() {

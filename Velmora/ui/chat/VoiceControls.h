@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QUuid>
+#include <optional>
 
 class ChatModel;
 class InputBar;
@@ -34,6 +36,9 @@ private:
     void finishListening();
     void speakAnswer();
     void speechChanged();
+    void speechFailed(const QUuid& id);
+    void showError();
+    void clearErrors();
     void setTalkMode(bool on);
     void sync();
     void pulse();
@@ -47,4 +52,6 @@ private:
     bool m_starting = false;
     QTimer m_pulse;
     int m_pulseStep = 0;
+    std::optional<QUuid> m_spokenID;
+    std::optional<QString> m_outputError;
 };

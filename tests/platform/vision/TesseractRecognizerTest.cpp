@@ -1,7 +1,10 @@
 #include "platform/vision/TesseractRecognizer.h"
 #include "support/TestTasks.h"
 
+#include <QTemporaryFile>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 // Reading real text is tested with the attachment loader; these cost no recognition time.
 TEST(TesseractRecognizer, FindsNothingInABlankOrMissingImage) {
@@ -17,4 +20,47 @@ TEST(TesseractRecognizer, WithoutLanguageDataItRecognisesNothing) {
     QImage image(300, 120, QImage::Format_RGB32);
     image.fill(Qt::black);
     EXPECT_EQ(TesseractRecognizer({QStringLiteral("xx-not-installed")}).recognizeNow(image), QString());
+}
+
+namespace {
+// Everything written to the process's standard error while it lives.
+class CapturedStandardError {
+public:
+    CapturedStandardError() {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~CapturedStandardError() { restore(); }
+
+    QString text() {
+        restore();
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void restore() {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+}
+
+// `velmora ask` and `summarize` print to the terminal: Tesseract's remarks must not reach it.
+TEST(TesseractRecognizer, PrintsNothingToTheTerminal) {
+    QImage blank(300, 120, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    CapturedStandardError terminal;
+    EXPECT_EQ(TesseractRecognizer().recognizeNow(blank), QString());
+    EXPECT_EQ(TesseractRecognizer({QStringLiteral("xx-not-installed")}).recognizeNow(blank), QString());
+    EXPECT_EQ(terminal.text(), QString());
 }

@@ -380,5 +380,5 @@ TEST_F(ChatViewTest, WithoutACameraTheErrorLineSaysWhatWasLookedFor) {
     view.inputBar()->scanMenu()->actions().at(1)->trigger();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return model().error().has_value(); }, 10000));
-    EXPECT_EQ(view.messageList()->errorText(), QStringLiteral("No camera found. I looked for a camera through Qt Multimedia."));
+    EXPECT_EQ(view.messageList()->errorText(), QStringLiteral("No camera found. I looked for a built-in or connected camera."));
 }

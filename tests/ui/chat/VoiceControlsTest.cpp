@@ -1,5 +1,6 @@
 #include "engine/ChatModel.h"
 #include "platform/lm/ScriptedModel.h"
+#include "support/HeldAudioOutput.h"
 #include "support/QtPrinters.h"
 #include "support/SpeechFixture.h"
 #include "support/UiLanguage.h"
@@ -74,16 +75,19 @@ TEST_F(VoiceControlsTest, TalkModeSendsAtThePauseReadsTheAnswerWithoutListeningA
     ASSERT_TRUE(waitForAnswer());
     EXPECT_EQ(model().messages().first().text, heard);
 
-    // The answer is read without its link and bold marks, and nothing listens meanwhile.
+    // The answer is read sentence by sentence without its link and bold marks, and nothing
+    // listens meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !output().played().isEmpty(); }, 10000));
-    EXPECT_EQ(output().played().last().text, QStringLiteral("Sure, ten metres ahead.  Go on."));
-    EXPECT_EQ(output().played().last().voice, QStringLiteral("English (Great Britain)"));
+    EXPECT_EQ(output().played().first().text, QStringLiteral("Sure, ten metres ahead.  "));
+    EXPECT_EQ(output().played().first().voice, QStringLiteral("English (Great Britain)"));
     EXPECT_TRUE(Speaker::shared().speakingID());
     EXPECT_FALSE(controls().voice().listening());
     EXPECT_FALSE(microphone()->isRunning());
     // When the speech has ended the chat listens again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return controls().voice().listening(); }, 10000));
     EXPECT_EQ(microphone()->starts(), 2);
+    ASSERT_EQ(output().played().size(), 2);
+    EXPECT_EQ(output().played().last().text, QStringLiteral("Go on."));
 
     controls().talkButton()->click();
     EXPECT_FALSE(controls().talkMode());
@@ -123,6 +127,40 @@ TEST_F(VoiceControlsTest, AStartThatFailsEndsTalkModeAndShowsWhy) {
     EXPECT_EQ(error->text(), QStringLiteral("Speech recognition isn't available for Deutsch."));
     model().setLang(Lang::en);
     controls().micButton()->click();
+    EXPECT_FALSE(error->isVisible());
+}
+
+TEST_F(VoiceControlsTest, AFailureLineClearsWithTheNextMessageAndANewChat) {
+    QLabel* error = view.inputBar()->dictationError();
+    model().setLang(Lang::de);
+    controls().micButton()->click();
+    ASSERT_TRUE(error->isVisible());
+    answerEveryCall(QStringLiteral("Sure."));
+    model().setInput(QStringLiteral("Hello there, how are you today?"));
+    model().send();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !error->isVisible(); }, 5000));
+    ASSERT_TRUE(waitForAnswer());
+
+    model().setLang(Lang::de);
+    controls().micButton()->click();
+    ASSERT_TRUE(error->isVisible());
+    model().newChat();
+    EXPECT_FALSE(error->isVisible());
+}
+
+TEST_F(VoiceControlsTest, ReadAloudWithoutASoundCardSaysSoUntilANewChat) {
+    Speaker::shared().setOutput(std::make_unique<HeldAudioOutput>(false));
+    ChatMessage question(true, QStringLiteral("Hi"));
+    ChatMessage answer(false, QStringLiteral("Hello there, how can I help you today?"));
+    model().setMessages({question, answer});
+    view.messageList()->row(answer.id())->readAloudButton()->click();
+    QLabel* error = view.inputBar()->dictationError();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error->isVisible(); }, 10000));
+    EXPECT_EQ(error->text(), QStringLiteral("No audio output found."));
+    EXPECT_EQ(Speaker::shared().speakingID(), std::nullopt);
+    EXPECT_EQ(view.messageList()->row(answer.id())->readAloudButton()->property("symbol").toString(),
+              QStringLiteral("speaker.wave.2"));
+    model().newChat();
     EXPECT_FALSE(error->isVisible());
 }
 

@@ -7,9 +7,11 @@
 #include <optional>
 
 namespace {
+// The engine's state outlives static destruction: a part may still be synthesised on a
+// worker thread while the process exits.
 QMutex& engineLock() {
-    static QMutex lock;
-    return lock;
+    static auto* lock = new QMutex;
+    return *lock;
 }
 
 // The sample rate, once the library is up; 0 when it could not start.
@@ -57,7 +59,7 @@ QString bestVoice(const QByteArray& language) {
 
 // Setting a voice loads it again, even the one in use: a millisecond for every sentence read.
 bool useVoice(const QString& voice) {
-    static QString current;
+    static auto& current = *new QString;
     if (!voice.isEmpty() && voice == current)
         return true;
     current.clear();
@@ -81,7 +83,7 @@ QString voiceFor(const QString& languageTag) {
     QMutexLocker locker(&engineLock());
     if (sampleRate() == 0)
         return {};
-    static QHash<QByteArray, QString> voices;
+    static auto& voices = *new QHash<QByteArray, QString>;
     const QByteArray tag = languageTag.toLower().toUtf8();
     const auto known = voices.constFind(tag);
     if (known != voices.constEnd())

@@ -5,6 +5,8 @@
 // rules that never match, 300,000 RDATEs or EXDATEs. Goal: under 100 ms for the agenda.
 #include "platform/calendar/CalendarStore.h"
 
+#include "support/BenchMedians.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,20 +75,6 @@ void writeCalendar(const QString& root) {
     }
 }
 
-std::map<std::string, double>& medians() {
-    static std::map<std::string, double> byName;
-    return byName;
-}
-
-void noteMedian(benchmark::State& state, const std::string& name, std::vector<double> samples) {
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    const double median = samples[samples.size() / 2];
-    state.counters["median_ms"] = median;
-    medians()[name] = median;
-}
-
 double agendaMs(const CalendarStore& store, qsizetype* events = nullptr) {
     QElapsedTimer timer;
     timer.start();
@@ -108,7 +96,7 @@ void agendaTomorrow(benchmark::State& state) {
     for (auto _ : state)
         samples.push_back(agendaMs(store, &events));
     state.counters["events"] = double(events);
-    noteMedian(state, "agendaTomorrow", samples);
+    BenchMedians::note(state, "agendaTomorrow", samples);
 }
 
 // The first question after a start reads and parses every file: two folders in turn.
@@ -121,7 +109,7 @@ void firstAgendaAfterStart(benchmark::State& state) {
     int turn = 0;
     for (auto _ : state)
         samples.push_back(agendaMs(CalendarStore((turn++ % 2 ? one : other).path(), berlin)));
-    noteMedian(state, "firstAgendaAfterStart", samples);
+    BenchMedians::note(state, "firstAgendaAfterStart", samples);
 }
 
 QByteArray hostileFile(const std::string& kind) {
@@ -169,7 +157,7 @@ void hostileAgenda(benchmark::State& state, std::string kind) {
         state.ResumeTiming();
         samples.push_back(agendaMs(store));
     }
-    noteMedian(state, "hostile/" + kind, samples);
+    BenchMedians::note(state, "hostile/" + kind, samples);
 }
 
 // Checking off a to-do whose file has a 7 MB line.
@@ -193,7 +181,7 @@ void completeLongTodo(benchmark::State& state) {
         if (!done)
             state.SkipWithError("not checked off");
     }
-    noteMedian(state, "completeLongTodo", samples);
+    BenchMedians::note(state, "completeLongTodo", samples);
 }
 }
 
@@ -218,7 +206,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nmedian ms (goal < %.0f ms for the agenda)\n", goalMs);
-    for (const auto& [name, median] : medians()) {
+    for (const auto& [name, median] : BenchMedians::all()) {
         const bool judged = name == "agendaTomorrow";
         std::printf("  %-28s %8.2f%s\n", name.c_str(), median,
                     judged ? (median < goalMs ? "  meets the goal" : "  MISSES the goal") : "");

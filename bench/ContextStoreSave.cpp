@@ -8,6 +8,8 @@
 #include "memory/MemoryFile.h"
 #include "platform/store/AtomicFile.h"
 
+#include "support/BenchMedians.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -21,6 +23,12 @@
 #include <vector>
 
 namespace {
+
+// A benchmark's name with the store size it ran at.
+std::string sized(const std::string& name, const benchmark::State& state) {
+    return name + "/" + std::to_string(state.range(0));
+}
+
 constexpr double goalMs = 50.0;
 
 const ContextWindow bigWindow{QUuid::createUuid(), QStringLiteral("Viel"), 1'000'000, std::nullopt};
@@ -44,21 +52,6 @@ void writeStoreFile(const QString& folder, int entries) {
     AtomicFile::write(folder + QStringLiteral("/context.json"), MemoryFile::encode(content));
 }
 
-// Medians in ms by benchmark name, printed against the goal at the end.
-std::map<std::string, double>& medians() {
-    static std::map<std::string, double> byName;
-    return byName;
-}
-
-void noteMedian(benchmark::State& state, const std::string& name, std::vector<double> samples) {
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    const double median = samples[samples.size() / 2];
-    state.counters["median_ms"] = median;
-    medians()[name + "/" + std::to_string(state.range(0))] = median;
-}
-
 bool addNote(ContextStore& store) {
     return QCoro::waitFor(store.addNote(QStringLiteral("Der Nutzer wohnt in Bern"), bigWindow, true));
 }
@@ -77,7 +70,7 @@ void addNoteAndSave(benchmark::State& state) {
         benchmark::DoNotOptimize(added);
     }
     state.counters["entries"] = double(store.entries().size());
-    noteMedian(state, "addNoteAndSave", samples);
+    BenchMedians::note(state, sized("addNoteAndSave", state), samples);
 }
 
 void firstNoteAfterStart(benchmark::State& state) {
@@ -97,7 +90,7 @@ void firstNoteAfterStart(benchmark::State& state) {
         store.reset();
         state.ResumeTiming();
     }
-    noteMedian(state, "firstNoteAfterStart", samples);
+    BenchMedians::note(state, sized("firstNoteAfterStart", state), samples);
 }
 
 QList<ChatMessage> conversation(int turns, int chat) {
@@ -142,7 +135,7 @@ void saveChatTurn(benchmark::State& state, bool afterStart) {
         history->save(current, messages, {});
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    noteMedian(state, afterStart ? "firstChatTurnAfterStart" : "saveChatTurn", samples);
+    BenchMedians::note(state, sized(afterStart ? "firstChatTurnAfterStart" : "saveChatTurn", state), samples);
 }
 }
 
@@ -161,7 +154,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nmedian ms (goal < %.0f ms at 10000 entries)\n", goalMs);
-    for (const auto& [name, median] : medians()) {
+    for (const auto& [name, median] : BenchMedians::all()) {
         const bool judged = name.ends_with("/10000");
         std::printf("  %-28s %8.2f%s\n", name.c_str(), median,
                     judged ? (median < goalMs ? "  meets the goal" : "  MISSES the goal") : "");

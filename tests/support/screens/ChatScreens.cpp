@@ -18,6 +18,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/UserDefaults.h"
+#include "support/DarkDesktop.h"
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
 #include "ui/GlassTile.h"
@@ -42,26 +43,6 @@
 #include <cstdio>
 
 namespace {
-
-// The palette a dark desktop theme hands to Qt applications.
-QPalette darkPalette() {
-    QPalette dark;
-    const QColor window(0x2b, 0x2b, 0x2e);
-    const QColor text(0xec, 0xec, 0xee);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, text);
-    dark.setColor(QPalette::Base, QColor(0x1f, 0x1f, 0x22));
-    dark.setColor(QPalette::AlternateBase, window);
-    dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::Button, window);
-    dark.setColor(QPalette::ButtonText, text);
-    dark.setColor(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
-    dark.setColor(QPalette::Highlight, QColor(0x8a, 0x4f, 0xc4));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::Mid, QColor(0x3a, 0x3a, 0x3e));
-    dark.setColor(QPalette::Light, QColor(0x45, 0x45, 0x4a));
-    return dark;
-}
 
 ChatMessage message(bool isUser, const QString& text, const QTime& time) {
     ChatMessage made(isUser, text);
@@ -299,7 +280,7 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QStringList arguments = QApplication::arguments();
     if (arguments.contains(QStringLiteral("--dark")))
-        QApplication::setPalette(darkPalette());
+        QApplication::setPalette(darkDesktopPalette());
     const QString scene = arguments.value(1);
     const qsizetype themeAt = arguments.indexOf(QStringLiteral("--theme"));
     if (themeAt > 0) {

@@ -1,6 +1,7 @@
 #include "ChatFrame.h"
 #include "ui/theme/AppTheme.h"
 #include "platform/lm/ModelAvailability.h"
+#include "support/DarkDesktop.h"
 #include "support/QtPrinters.h"
 #include "support/StoredTheme.h"
 #include "ui/chat/Bubble.h"
@@ -106,20 +107,6 @@ std::optional<double> lowestContrast(QWidget* textWidget) {
         }
     }
     return least;
-}
-
-// The palette a dark desktop theme hands to Qt applications.
-QPalette darkPalette() {
-    QPalette dark;
-    const QColor window(0x2b, 0x2b, 0x2e);
-    const QColor text(0xec, 0xec, 0xee);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, text);
-    dark.setColor(QPalette::Base, QColor(0x1f, 0x1f, 0x22));
-    dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::Button, window);
-    dark.setColor(QPalette::ButtonText, text);
-    return dark;
 }
 
 // Sets the application's palette for one scope.
@@ -242,7 +229,7 @@ TEST_F(ChatLooksTest, EveryTextReadsOnItsBackgroundInEveryThemeLightAndDark) {
     ChatHistory::shared().save(QUuid::createUuid(), {ChatMessage(true, QStringLiteral("Hallo"))}, {});
     const QPalette light = QApplication::palette();
     for (const bool dark : {false, true}) {
-        const AppPalette palette(dark ? darkPalette() : light);
+        const AppPalette palette(dark ? darkDesktopPalette() : light);
         for (const AppTheme theme : AppTheme::allCases) {
             AppTheme::store(theme);
             for (const bool empty : {false, true}) {

@@ -205,11 +205,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nmedian ms (goal < %.0f ms for the agenda)\n", goalMs);
-    for (const auto& [name, median] : BenchMedians::all()) {
-        const bool judged = name == "agendaTomorrow";
-        std::printf("  %-28s %8.2f%s\n", name.c_str(), median,
-                    judged ? (median < goalMs ? "  meets the goal" : "  MISSES the goal") : "");
-    }
+    BenchMedians::print("median ms (goal < 100 ms for the agenda)", goalMs,
+                       [](const std::string& name) { return name == "agendaTomorrow"; });
     return 0;
 }

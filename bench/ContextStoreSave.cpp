@@ -153,11 +153,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nmedian ms (goal < %.0f ms at 10000 entries)\n", goalMs);
-    for (const auto& [name, median] : BenchMedians::all()) {
-        const bool judged = name.ends_with("/10000");
-        std::printf("  %-28s %8.2f%s\n", name.c_str(), median,
-                    judged ? (median < goalMs ? "  meets the goal" : "  MISSES the goal") : "");
-    }
+    BenchMedians::print("median ms (goal < 50 ms at 10000 entries)", goalMs,
+                       [](const std::string& name) { return name.ends_with("/10000"); });
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +23,15 @@ inline void note(benchmark::State& state, const std::string& name, std::vector<d
     const double median = samples[samples.size() / 2];
     state.counters["median_ms"] = median;
     all()[name] = median;
+}
+
+// Prints every median under `heading`, marking those `judged` against the goal.
+inline void print(const char* heading, double goalMs, const std::function<bool(const std::string&)>& judged) {
+    std::printf("\n%s\n", heading);
+    for (const auto& [name, median] : all()) {
+        std::printf("  %-28s %8.2f%s\n", name.c_str(), median,
+                    judged(name) ? (median < goalMs ? "  meets the goal" : "  MISSES the goal") : "");
+    }
 }
 
 }

@@ -198,14 +198,6 @@ BENCHMARK_CAPTURE(hostileAgenda, exdates, std::string("exdates"))->Iterations(3)
 BENCHMARK(completeLongTodo)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchMedians::print("median ms (goal < 100 ms for the agenda)", goalMs,
-                       [](const std::string& name) { return name == "agendaTomorrow"; });
-    return 0;
+    return BenchMedians::runInPrivateHome(argc, argv, "median ms (goal < 100 ms for the agenda)", goalMs,
+                                          [](const std::string& name) { return name == "agendaTomorrow"; });
 }

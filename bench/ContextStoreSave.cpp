@@ -146,14 +146,6 @@ BENCHMARK_CAPTURE(saveChatTurn, afterStart, true)->Arg(ChatHistory::maxChats)->I
 
 int main(int argc, char** argv) {
     // No model from the user's folders: the token count falls back to the estimate.
-    QTemporaryDir home;
-    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchMedians::print("median ms (goal < 50 ms at 10000 entries)", goalMs,
-                       [](const std::string& name) { return name.ends_with("/10000"); });
-    return 0;
+    return BenchMedians::runInPrivateHome(argc, argv, "median ms (goal < 50 ms at 10000 entries)", goalMs,
+                                          [](const std::string& name) { return name.ends_with("/10000"); });
 }

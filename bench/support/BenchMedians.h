@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +34,21 @@ inline void print(const char* heading, double goalMs, const std::function<bool(c
         std::printf("  %-28s %8.2f%s\n", name.c_str(), median,
                     judged(name) ? (median < goalMs ? "  meets the goal" : "  MISSES the goal") : "");
     }
+}
+
+// Runs the registered benchmarks in a home folder of their own (no user's data or model),
+// then prints the medians as `print` does.
+inline int runInPrivateHome(int argc, char** argv, const char* heading, double goalMs,
+                            const std::function<bool(const std::string&)>& judged) {
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print(heading, goalMs, judged);
+    return 0;
 }
 
 }

@@ -49,9 +49,10 @@ struct Parsed {
     std::shared_ptr<const IcsFile::Document> document;  // null when the file does not parse
 };
 
-// The files parsed so far, kept between calls until they change or leave the folder.
+// The files parsed so far, kept between calls until they change or leave the folder. Never
+// torn down: freeing thousands of parsed files would only delay the process's exit.
 QHash<QString, Parsed>& parsedFiles() {
-    static QHash<QString, Parsed> files;
+    static auto& files = *new QHash<QString, Parsed>;
     return files;
 }
 
@@ -70,7 +71,9 @@ void removeLeftovers(const QDir& folder) {
     cleaned.insert(folder.absolutePath());
     static const QRegularExpression leftover(u"^(.+\\.ics)\\.[A-Za-z0-9]{6}$"_s);
     const QDateTime old = QDateTime::currentDateTime().addSecs(-leftoverAgeSeconds);
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+    // The name filter goes first, so the calendar's own files are not looked at one by one.
+    for (const QFileInfo& file :
+         folder.entryInfoList({u"*.ics.??????"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QRegularExpressionMatch match = leftover.match(file.fileName());
         if (match.hasMatch() && file.lastModified() < old)
             AtomicFile::removeLeftovers(folder.filePath(match.captured(1)));

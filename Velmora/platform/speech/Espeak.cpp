@@ -23,6 +23,13 @@ int sampleRate() {
     return rate;
 }
 
+// At the default rate a second of speech says about 15 bytes of text. Reserving the samples
+// up front spares copying (and faulting in) an ever larger buffer while it grows: that cost
+// as much as a third of the synthesis.
+qsizetype expectedSampleBytes(qsizetype textBytes, int rate) {
+    return textBytes * rate * 2 / 15;
+}
+
 struct Collecting {
     QByteArray* samples;
     const std::atomic<bool>* cancelled;
@@ -100,9 +107,10 @@ SpokenAudio synthesize(const QString& text, const QString& voice, const std::ato
         audio.voice.clear();
         espeak_SetVoiceByName("default");
     }
+    const QByteArray utf8 = text.toUtf8();
+    audio.samples.reserve(expectedSampleBytes(utf8.size(), audio.sampleRate));
     Collecting target{&audio.samples, &cancelled};
     espeak_SetSynthCallback(collect);
-    const QByteArray utf8 = text.toUtf8();
     espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &target);
     return audio;
 }

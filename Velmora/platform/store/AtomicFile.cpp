@@ -76,7 +76,8 @@ FileRead read(const QString& path, qint64 maxBytes) {
         return errno == ENOENT ? FileRead{ReadStatus::missing, {}, {}}
                                : failedRead(path, QString::fromLocal8Bit(strerror(errno)));
     QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    // Unbuffered: a buffered read goes through a 16 KB buffer first, for every small file.
+    if (!file.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         return failedRead(path, file.errorString());
     }

@@ -1,6 +1,7 @@
 // "Was habe ich morgen vor?" reads the whole calendar folder. This measures the agenda of
 // one day over a folder of 5,000 events (500 of them recurring), as the running app asks
-// it again and as the first question after a start, and the agenda and checking off a
+// it again and as the first question after a start, the question as a whole `velmora ask`
+// command against the same command over an empty folder, and the agenda and checking off a
 // to-do over the files that used to stall it: a 7 MB line, 300,000 nested components,
 // rules that never match, 300,000 RDATEs or EXDATEs. Goal: under 100 ms for the agenda.
 #include "platform/calendar/CalendarStore.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <algorithm>
@@ -112,6 +114,36 @@ void firstAgendaAfterStart(benchmark::State& state) {
     BenchMedians::note(state, "firstAgendaAfterStart", samples);
 }
 
+// The command from a terminal, in a data folder of its own: start-up, the agenda, the answer.
+double askMs(const QString& dataHome) {
+    QProcess ask;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, dataHome);
+    ask.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    ask.start(QStringLiteral(VELMORA_APP), {u"ask"_s, u"Was habe ich morgen vor?"_s});
+    if (!ask.waitForFinished(-1) || ask.exitStatus() != QProcess::NormalExit || ask.exitCode() != 0)
+        qFatal("velmora ask failed: %s", ask.readAllStandardError().constData());
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Both commands in turns, so a change in the machine's load falls on both alike.
+void askCommand(benchmark::State& state) {
+    QTemporaryDir full;
+    QTemporaryDir empty;
+    writeCalendar(full.path() + u"/calendars"_s);
+    QDir(empty.path()).mkpath(u"calendars"_s);
+    std::vector<double> withEvents;
+    std::vector<double> withoutEvents;
+    for (auto _ : state) {
+        withEvents.push_back(askMs(full.path()));
+        withoutEvents.push_back(askMs(empty.path()));
+    }
+    BenchMedians::note(state, "askCommand/5000events", withEvents);
+    BenchMedians::note(state, "askCommand/emptyCalendar", withoutEvents);
+}
+
 QByteArray hostileFile(const std::string& kind) {
     const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nSUMMARY:x\r\n";
     const QByteArray tail = "END:VEVENT\r\nEND:VCALENDAR\r\n";
@@ -187,6 +219,7 @@ void completeLongTodo(benchmark::State& state) {
 
 BENCHMARK(agendaTomorrow)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstAgendaAfterStart)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(askCommand)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, longLine, std::string("longLine"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, nested, std::string("nested"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, secondlyZone, std::string("secondlyZone"))->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -199,5 +232,7 @@ BENCHMARK(completeLongTodo)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return BenchMedians::runInPrivateHome(argc, argv, "median ms (goal < 100 ms for the agenda)", goalMs,
-                                          [](const std::string& name) { return name == "agendaTomorrow"; });
+                                          [](const std::string& name) {
+                                              return name == "agendaTomorrow" || name == "firstAgendaAfterStart";
+                                          });
 }

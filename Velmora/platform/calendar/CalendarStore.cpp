@@ -44,10 +44,25 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 
+// A file as last seen: parsed, or only its reach read when an agenda could pass it by.
 struct Parsed {
     Stamp stamp;
     std::shared_ptr<const IcsFile::Document> document;  // null when the file does not parse
+    bool parsed = true;
+    std::optional<IcsFile::Reach> reach;
 };
+
+// The first and last day an agenda asks for.
+using Days = std::pair<QDate, QDate>;
+
+struct Found {
+    std::shared_ptr<const IcsFile::Document> document;
+    bool outOfReach = false;  // left unparsed: none of its events can touch the asked days
+};
+
+bool outOfReach(const std::optional<IcsFile::Reach>& reach, const std::optional<Days>& asked) {
+    return asked && reach && !reach->touches(asked->first, asked->second);
+}
 
 // The files parsed so far, kept between calls until they change or leave the folder. Never
 // torn down: freeing thousands of parsed files would only delay the process's exit.
@@ -127,20 +142,31 @@ std::optional<Stamp> regularFile(const QString& path) {
                  quint64(status.st_ino), quint64(status.st_dev)};
 }
 
-std::shared_ptr<const IcsFile::Document> parsedAt(const QString& path, const Stamp& stamp,
-                                                  QHash<QString, Parsed>& seen) {
+// Parsing is most of an agenda's first question: with `asked` days, a file whose text shows
+// that its events lie elsewhere is not parsed, and that is remembered with the file.
+Found parsedAt(const QString& path, const Stamp& stamp, const std::optional<Days>& asked,
+               QHash<QString, Parsed>& seen) {
     const auto cached = parsedFiles().constFind(path);
-    if (cached != parsedFiles().cend() && cached->stamp == stamp) {
+    const bool known = cached != parsedFiles().cend() && cached->stamp == stamp;
+    if (known && (cached->parsed || outOfReach(cached->reach, asked))) {
         seen.insert(path, *cached);
-        return cached->document;
+        return {cached->document, !cached->parsed};
     }
     const FileRead read = AtomicFile::read(path, largestItem);
+    if (read.status != ReadStatus::read) {
+        seen.insert(path, {stamp, nullptr});
+        return {};
+    }
+    const std::optional<IcsFile::Reach> reach = known ? cached->reach : IcsFile::reach(read.bytes);
+    if (outOfReach(reach, asked)) {
+        seen.insert(path, {stamp, nullptr, false, reach});
+        return {nullptr, true};
+    }
     std::shared_ptr<const IcsFile::Document> document;
-    if (read.status == ReadStatus::read)
-        if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(read.bytes))
-            document = std::make_shared<const IcsFile::Document>(std::move(*parsed));
-    seen.insert(path, {stamp, document});
-    return document;
+    if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(read.bytes))
+        document = std::make_shared<const IcsFile::Document>(std::move(*parsed));
+    seen.insert(path, {stamp, document, true, reach});
+    return {document};
 }
 
 QString displayName(const QString& folder) {
@@ -181,7 +207,7 @@ bool CalendarStore::accessible() const {
     return info.isDir() && info.isReadable() && info.isWritable() && info.isExecutable();
 }
 
-QList<CalendarStore::Folder> CalendarStore::scan() const {
+QList<CalendarStore::Folder> CalendarStore::scan(const std::optional<Days>& asked) const {
     QList<Folder> folders;
     const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
     QHash<QString, Parsed> seen;
@@ -200,7 +226,11 @@ QList<CalendarStore::Folder> CalendarStore::scan() const {
             const QString file = dir.filePath(entry.name);
             const std::optional<bool> linked = entry.link ? linkedWithin(file, canonicalRoot) : std::optional(false);
             const std::optional<Stamp> stamp = linked ? regularFile(file) : std::nullopt;
-            std::shared_ptr<const IcsFile::Document> document = stamp ? parsedAt(file, *stamp, seen) : nullptr;
+            // A file left unparsed names no calendar, so the folder's title stays as it would be.
+            const Found found = stamp ? parsedAt(file, *stamp, asked, seen) : Found{};
+            if (found.outOfReach)
+                continue;
+            std::shared_ptr<const IcsFile::Document> document = found.document;
             if (!document) {
                 reportSkipped(file, !linked ? u"it links out of the calendar folder"_s
                                     : !stamp ? u"it is no regular file"_s
@@ -272,7 +302,7 @@ std::optional<CalendarCollection> CalendarStore::defaultReminderList() const {
 CalendarStore::Agenda CalendarStore::agenda(const QDateTime& from, const QDateTime& to) const {
     const QMutexLocker locker(&storeLock());
     Agenda found;
-    for (const Folder& folder : scan()) {
+    for (const Folder& folder : scan(Days{from.date(), to.date()})) {
         found.skippedFiles += folder.skipped;
         for (const Item& item : folder.items) {
             for (CalendarEvent event : IcsFile::occurrences(*item.document, from, to, m_zone)) {

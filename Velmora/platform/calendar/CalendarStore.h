@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The user's calendars and reminder lists as a vdir, the layout khal, todoman and
 // vdirsyncer share: a root folder with one sub-folder per calendar or list (its name in a
@@ -67,7 +68,9 @@ public:
 private:
     struct Item;
     struct Folder;
-    QList<Folder> scan() const;
+    // Every collection with its items; with asked days (first and last), only the items that
+    // may lie on them.
+    QList<Folder> scan(const std::optional<std::pair<QDate, QDate>>& asked = std::nullopt) const;
     std::optional<Item> itemOf(const QList<Folder>& folders, const CalendarItemID& id) const;
     std::optional<CalendarCollection> defaultCollection(const QList<Folder>& folders, const QString& key,
                                                         bool events) const;

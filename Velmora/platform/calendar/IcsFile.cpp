@@ -73,6 +73,52 @@ std::optional<QList<QByteArray>> unfoldedLines(const QByteArray& bytes) {
     return lines;
 }
 
+bool sameWord(QByteArrayView text, const char* word) {
+    return text.size() == qsizetype(qstrlen(word)) && qstrnicmp(text.data(), text.size(), word) == 0;
+}
+
+// A content line's name: what stands before its parameters or value.
+QByteArrayView nameOf(const QByteArray& line) {
+    qsizetype end = 0;
+    while (end < line.size() && line.at(end) != ';' && line.at(end) != ':')
+        ++end;
+    return QByteArrayView(line).first(end);
+}
+
+// A content line's value: after the first colon outside a quoted parameter value.
+QByteArrayView valueOf(const QByteArray& line) {
+    bool quoted = false;
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        if (line.at(at) == '"')
+            quoted = !quoted;
+        else if (line.at(at) == ':' && !quoted)
+            return QByteArrayView(line).sliced(at + 1);
+    }
+    return {};
+}
+
+// The date a DATE or DATE-TIME value begins with.
+std::optional<QDate> leadingDate(QByteArrayView value) {
+    if (value.size() < 8 || !std::all_of(value.begin(), value.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const auto number = [&](qsizetype at, qsizetype length) { return value.sliced(at, length).toInt(); };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
+bool isYearly(QByteArrayView rule) {
+    const QList<QByteArray> parts = rule.toByteArray().split(';');
+    return std::any_of(parts.begin(), parts.end(), [](const QByteArray& part) { return sameWord(part, "FREQ=YEARLY"); });
+}
+
+// Properties whose meaning the days of DTSTART and DTEND alone cannot show.
+bool widensReach(QByteArrayView name) {
+    for (const char* word : {"RRULE", "RDATE", "EXRULE", "RECURRENCE-ID", "DURATION", "X-WR-CALNAME"})
+        if (sameWord(name, word))
+            return true;
+    return false;
+}
+
 // A rule that repeats a zone's change more often than daily expands for minutes.
 bool hasSubDailyZone(icalcomponent* root) {
     if (icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT)
@@ -723,6 +769,48 @@ std::optional<Document> parsed(const QByteArray& bytes) {
         if (text(icalproperty_get_x_name(p)) == u"X-WR-CALNAME"_s)
             summary.calendarName = text(icalproperty_get_x(p));
     return Document{std::shared_ptr<icalcomponent>(root.release(), ComponentFree()), summary};
+}
+
+bool Reach::touches(QDate from, QDate to) const {
+    // Zones move a written day by less than a day either way; three days as for parsed events.
+    return last.addDays(3) >= from && first.addDays(-3) <= to;
+}
+
+std::optional<Reach> reach(const QByteArray& bytes) {
+    const std::optional<QList<QByteArray>> lines = unfoldedLines(bytes);
+    if (!lines || lines->isEmpty() || !sameWord(QByteArrayView(lines->first()), "BEGIN:VCALENDAR") ||
+        !sameWord(QByteArrayView(lines->last()), "END:VCALENDAR"))
+        return std::nullopt;
+    std::optional<Reach> found;
+    int depth = 0;
+    int ignoredDepth = 0;  // within a time zone or an alarm, whose dates and rules are their own
+    for (const QByteArray& line : *lines) {
+        const QByteArrayView name = nameOf(line);
+        if (sameWord(name, "BEGIN")) {
+            ++depth;
+            const QByteArrayView kind = valueOf(line);
+            if (ignoredDepth > 0 || sameWord(kind, "VTIMEZONE") || sameWord(kind, "VALARM"))
+                ++ignoredDepth;
+            else if (!sameWord(kind, "VCALENDAR") && !sameWord(kind, "VEVENT"))
+                return std::nullopt;
+        } else if (sameWord(name, "END")) {
+            if (--depth < 0)
+                return std::nullopt;
+            ignoredDepth = std::max(0, ignoredDepth - 1);
+        } else if (ignoredDepth > 0) {
+            // A zone's changes are yearly; any other rule may make the file one that does not parse.
+            if (sameWord(name, "RRULE") && !isYearly(valueOf(line)))
+                return std::nullopt;
+        } else if (widensReach(name)) {
+            return std::nullopt;
+        } else if (sameWord(name, "DTSTART") || sameWord(name, "DTEND")) {
+            const std::optional<QDate> date = leadingDate(valueOf(line));
+            if (!date)
+                return std::nullopt;
+            found = found ? Reach{std::min(found->first, *date), std::max(found->last, *date)} : Reach{*date, *date};
+        }
+    }
+    return depth == 0 ? found : std::nullopt;
 }
 
 QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, const QDateTime& to,

@@ -44,6 +44,19 @@ struct Document {
 
 // Nothing when the file does not parse.
 std::optional<Document> parsed(const QByteArray& bytes);
+
+// The days a file's events lie on, read from its text alone, which is much cheaper than
+// parsing it. Zones are not applied: the days are the ones the text writes.
+struct Reach {
+    QDate first;
+    QDate last;
+    // Whether an event of the file may overlap the days [from, to], whatever the zones.
+    bool touches(QDate from, QDate to) const;
+};
+// Nothing when the text cannot tell: a rule or extra dates, a duration, an override, a
+// to-do or any other component but events, a date it cannot read, a calendar name, a
+// time zone that changes other than yearly, or a file that is not one whole calendar.
+std::optional<Reach> reach(const QByteArray& bytes);
 // The occurrences of the file's events that overlap [from, to): recurrences expanded
 // (RRULE, RDATE, EXDATE) and overridden instances (RECURRENCE-ID) in place of theirs.
 QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, const QDateTime& to,

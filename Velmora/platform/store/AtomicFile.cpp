@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +28,41 @@ FileOutcome abandon(QSaveFile& file) {
 
 FileRead failedRead(const QString& path, const QString& reason) {
     return {ReadStatus::failed, {}, QStringLiteral("%1: %2").arg(path, reason)};
+}
+
+QString errorText(int error) {
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+struct DescriptorClose {
+    void operator()(const int* descriptor) const { ::close(*descriptor); }
+};
+
+// A regular file's bytes up to `limit`, in a buffer first sized `expected` (the file's size
+// and one more to see it grow): a buffer of the cap's size would stay with the bytes. Plain
+// reads, as a QFile costs more than reading a small file.
+std::optional<QByteArray> readUpTo(int descriptor, qint64 expected, qint64 limit) {
+    QByteArray bytes(std::min(expected, limit), Qt::Uninitialized);
+    qint64 got = 0;
+    while (true) {
+        if (got == bytes.size()) {
+            if (got >= limit)
+                break;
+            bytes.resize(std::min(limit, got * 2 + 4096));
+        }
+        const qint64 wanted = bytes.size() - got;
+        const ssize_t count = ::read(descriptor, bytes.data() + got, size_t(wanted));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        got += count;
+        // A regular file reads short only at its end.
+        if (count < wanted)
+            break;
+    }
+    bytes.truncate(got);
+    return bytes;
 }
 }
 
@@ -73,29 +111,20 @@ FileRead read(const QString& path, qint64 maxBytes) {
     // Without blocking: a FIFO in the file's place must not hang the reader.
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        return errno == ENOENT ? FileRead{ReadStatus::missing, {}, {}}
-                               : failedRead(path, QString::fromLocal8Bit(strerror(errno)));
-    QFile file;
-    // Unbuffered: a buffered read goes through a 16 KB buffer first, for every small file.
-    if (!file.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return failedRead(path, file.errorString());
-    }
+        return errno == ENOENT ? FileRead{ReadStatus::missing, {}, {}} : failedRead(path, errorText(errno));
+    const std::unique_ptr<const int, DescriptorClose> closing(&descriptor);
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         return failedRead(path, QStringLiteral("not a regular file"));
     const qint64 size = status.st_size;
     if (size > maxBytes)
         return failedRead(path, QStringLiteral("larger than %1 bytes").arg(maxBytes));
-    // Sized to the file: a buffer of the cap's size would stay with the bytes.
-    QByteArray bytes = file.read(size + 1);
-    if (bytes.size() > size)
-        bytes += file.read(maxBytes + 1 - bytes.size());
-    if (file.error() != QFileDevice::NoError)
-        return failedRead(path, file.errorString());
-    if (bytes.size() > maxBytes)
+    const std::optional<QByteArray> bytes = readUpTo(descriptor, size + 1, maxBytes + 1);
+    if (!bytes)
+        return failedRead(path, errorText(errno));
+    if (bytes->size() > maxBytes)
         return failedRead(path, QStringLiteral("larger than %1 bytes").arg(maxBytes));
-    return {ReadStatus::read, bytes, {}};
+    return {ReadStatus::read, *bytes, {}};
 }
 
 }

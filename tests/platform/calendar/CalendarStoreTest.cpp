@@ -510,3 +510,68 @@ TEST_F(CalendarStoreTest, RemindersGoToTheDefaultCalendarWhenNoCollectionHoldsTo
     EXPECT_EQ(added->listTitle, u"Termine"_s);
     EXPECT_EQ(store().openReminders(std::nullopt).size(), 1);
 }
+
+TEST_F(CalendarStoreTest, AnAgendaPassesFilesOfOtherDaysByWithoutLosingThem) {
+    calendar.write(u"privat"_s, u"fest.ics"_s, eventFile("fest", "DTSTART:20261226T100000Z\r\nDTEND:20261226T120000Z\r\n"));
+    calendar.write(u"privat"_s, u"urlaub.ics"_s,
+                   eventFile("urlaub", "DTSTART;VALUE=DATE:20261201\r\nDTEND;VALUE=DATE:20270107\r\n"));
+    calendar.write(u"privat"_s, u"zug.ics"_s,
+                   eventFile("zug", "DTSTART;TZID=Pacific/Kiritimati:20261227T010000\r\nDTEND;TZID=Pacific/Kiritimati:"
+                                    "20261227T030000\r\n"));
+
+    // Asked twice: the second time the files passed by are known without reading them.
+    for (int question = 0; question < 2; ++question)
+        EXPECT_EQ(titles(store().events(local(2026, 11, 2), local(2026, 11, 3))), QStringList());
+    EXPECT_TRUE(store().event({u"privat"_s, u"fest"_s}).has_value());
+    EXPECT_EQ(store().collections().size(), 1);
+
+    // Kiritimati is 14 hours ahead: its early 27 December is Berlin's 26th.
+    EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))),
+              (QStringList{u"fest"_s, u"urlaub"_s, u"zug"_s}));
+
+    calendar.write(u"privat"_s, u"fest.ics"_s, eventFile("fest", "DTSTART:20261102T100000Z\r\n"));
+    EXPECT_EQ(titles(store().events(local(2026, 11, 2), local(2026, 11, 3))), QStringList{u"fest"_s});
+}
+
+// The same questions over two copies of one folder: one fully parsed first, one asked cold.
+TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
+    TestCalendar copy{TestCalendar::christmasMorning()};
+    const QStringList samples = QDir(QStringLiteral(VELMORA_TEST_FIXTURES) + u"/calendar"_s).entryList({u"*.ics"_s});
+    for (const TestCalendar* folder : {&calendar, &copy}) {
+        for (const QString& sample : samples)
+            folder->copySample(u"samples"_s, sample);
+        folder->write(u"privat"_s, u"mehrtags.ics"_s,
+                      eventFile("mehrtags", "DTSTART;VALUE=DATE:20140401\r\nDTEND;VALUE=DATE:20140420\r\n"));
+        folder->write(u"privat"_s, u"spaet.ics"_s,
+                      eventFile("spaet", "DTSTART;TZID=America/Los_Angeles:20140408T230000\r\nDTEND;TZID="
+                                         "America/Los_Angeles:20140409T003000\r\n"));
+        // Events whose days their DTSTART does not show.
+        folder->write(u"privat"_s, u"woche.ics"_s, eventFile("woche", "DTSTART:20140301T090000Z\r\nRRULE:FREQ=WEEKLY\r\n"));
+        folder->write(u"privat"_s, u"extra.ics"_s,
+                      eventFile("extra", "DTSTART:20140101T090000Z\r\nRDATE:20140409T120000Z\r\n"));
+        folder->write(u"privat"_s, u"lang.ics"_s, eventFile("lang", "DTSTART;VALUE=DATE:20140320\r\nDURATION:P4W\r\n"));
+        folder->write(u"privat"_s, u"verschoben.ics"_s,
+                      "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:v\r\nSUMMARY:serie\r\nDTSTART:20140305T100000Z\r\n"
+                      "RRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:v\r\nSUMMARY:verschoben\r\n"
+                      "RECURRENCE-ID:20140312T100000Z\r\nDTSTART:20140410T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    }
+    const QList<QPair<QDateTime, QDateTime>> windows = {
+        {local(2014, 4, 9), local(2014, 4, 10)},   {utc(2014, 4, 10), utc(2014, 4, 11)},
+        {local(2014, 7, 7), local(2014, 7, 14)},   {utc(2013, 10, 18), utc(2013, 10, 20)},
+        {utc(2019, 11, 20), utc(2019, 11, 21)},    {utc(2024, 10, 4), utc(2024, 10, 5)},
+        {utc(2024, 10, 28), utc(2024, 10, 29)},    {utc(2015, 7, 3), utc(2015, 7, 4)},
+        {local(2026, 12, 26), local(2026, 12, 27)}, {utc(2000, 1, 1), utc(2030, 1, 1)},
+    };
+    qsizetype seen = 0;
+    for (const auto& [from, to] : windows) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
+        const CalendarStore parsedFirst(calendar.path(), berlin);
+        parsedFirst.collections();
+        const CalendarStore::Agenda expected = parsedFirst.agenda(from, to);
+        const CalendarStore::Agenda cold = CalendarStore(copy.path(), berlin).agenda(from, to);
+        EXPECT_EQ(shown(cold.events), shown(expected.events));
+        EXPECT_EQ(cold.skippedFiles, expected.skippedFiles);
+        seen += expected.events.size();
+    }
+    EXPECT_GT(seen, 20);
+}

@@ -1,0 +1,93 @@
+#include "platform/calendar/IcsFile.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+QByteArray calendarWith(const QByteArray& inside) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + inside + "END:VCALENDAR\r\n";
+}
+
+QByteArray eventWith(const QByteArray& lines) {
+    return calendarWith("BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:e\r\n" + lines + "END:VEVENT\r\n");
+}
+
+const QByteArray berlinZone =
+    "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+    "DTSTART:19700329T020000\r\nRRULE:BYMONTH=3;FREQ=YEARLY;BYDAY=-1SU\r\nEND:DAYLIGHT\r\nBEGIN:STANDARD\r\n"
+    "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nDTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+    "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+
+struct Days {
+    int first;  // days of December 2026
+    int last;
+};
+
+}
+
+TEST(IcsFileReach, TheWrittenDaysOfEventsOrNothingWhenTheTextCannotTell) {
+    struct Case {
+        const char* what;
+        QByteArray text;
+        std::optional<Days> expected;
+    };
+    const Case cases[] = {
+        {"start and end", eventWith("DTSTART:20261224T230000Z\r\nDTEND:20261226T010000Z\r\n"), Days{24, 26}},
+        {"all-day", eventWith("DTSTART;VALUE=DATE:20261226\r\n"), Days{26, 26}},
+        {"quoted zone with a colon", eventWith("DTSTART;TZID=\"GMT+01:00 Berlin\":20261226T100000\r\n"), Days{26, 26}},
+        {"folded start", eventWith("DTSTART:2026122\r\n 6T100000Z\r\n"), Days{26, 26}},
+        {"lower-case names, LF only", "begin:vcalendar\nbegin:vevent\ndtstart:20261226T100000Z\nend:vevent\nend:vcalendar\n",
+         Days{26, 26}},
+        {"zone rules and an alarm are their own",
+         calendarWith(berlinZone + "BEGIN:VEVENT\r\nDTSTART;TZID=Europe/Berlin:20261226T100000\r\nBEGIN:VALARM\r\n"
+                                   "TRIGGER:-PT15M\r\nDURATION:PT5M\r\nREPEAT:2\r\nEND:VALARM\r\nEND:VEVENT\r\n"),
+         Days{26, 26}},
+        {"two events", calendarWith("BEGIN:VEVENT\r\nDTSTART:20261230T100000Z\r\nEND:VEVENT\r\n"
+                                    "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20261203\r\nEND:VEVENT\r\n"),
+         Days{3, 30}},
+        {"a rule", eventWith("DTSTART:20261226T100000Z\r\nRRULE:FREQ=WEEKLY\r\n"), std::nullopt},
+        {"extra dates", eventWith("DTSTART:20261226T100000Z\r\nRDATE:20270101T100000Z\r\n"), std::nullopt},
+        {"a duration", eventWith("DTSTART:20261226T100000Z\r\nDURATION:P3W\r\n"), std::nullopt},
+        {"an override", eventWith("DTSTART:20261226T100000Z\r\nRECURRENCE-ID:20261219T100000Z\r\n"), std::nullopt},
+        {"a to-do", calendarWith("BEGIN:VTODO\r\nDUE:20261226T100000Z\r\nEND:VTODO\r\n"), std::nullopt},
+        {"a calendar name", calendarWith("X-WR-CALNAME:Arbeit\r\nBEGIN:VEVENT\r\nDTSTART:20261226T100000Z\r\nEND:VEVENT\r\n"),
+         std::nullopt},
+        {"cut off", eventWith("DTSTART:20261226T100000Z\r\n").chopped(15), std::nullopt},
+        {"unbalanced", calendarWith("BEGIN:VEVENT\r\nDTSTART:20261226T100000Z\r\n"), std::nullopt},
+        {"a date in another form", eventWith("DTSTART:2026-12-26\r\n"), std::nullopt},
+        {"no such day", eventWith("DTSTART:20260230T100000Z\r\n"), std::nullopt},
+        {"no dates", eventWith("LOCATION:Raum 4\r\n"), std::nullopt},
+        {"a zone changing hourly",
+         calendarWith("BEGIN:VTIMEZONE\r\nTZID:Fast\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nRRULE:FREQ=HOURLY\r\n"
+                      "END:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\nDTSTART;TZID=Fast:20261226T100000\r\nEND:VEVENT\r\n"),
+         std::nullopt},
+        {"nested too deep",
+         calendarWith(QByteArray("BEGIN:VEVENT\r\n").repeated(9) + "DTSTART:20261226T100000Z\r\n" +
+                      QByteArray("END:VEVENT\r\n").repeated(9)),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<IcsFile::Reach> reach = IcsFile::reach(c.text);
+        ASSERT_EQ(reach.has_value(), c.expected.has_value());
+        if (reach) {
+            EXPECT_EQ(reach->first, QDate(2026, 12, c.expected->first));
+            EXPECT_EQ(reach->last, QDate(2026, 12, c.expected->last));
+        }
+    }
+}
+
+// Zones move a written time by less than a day; three days either way are kept.
+TEST(IcsFileReach, TouchesTheAskedDaysWithinThreeDaysEitherWay) {
+    const IcsFile::Reach christmas{QDate(2026, 12, 24), QDate(2026, 12, 26)};
+    struct Case {
+        int from;
+        int to;
+        bool touches;
+    };
+    const Case cases[] = {{25, 25, true}, {20, 30, true}, {29, 31, true}, {30, 31, false}, {17, 21, true}, {17, 20, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(christmas.touches(QDate(2026, 12, c.from), QDate(2026, 12, c.to)), c.touches) << c.from << "–" << c.to;
+}

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtDebug>
 #include <algorithm>
 #include <functional>
@@ -142,30 +143,61 @@ std::optional<Stamp> regularFile(const QString& path) {
                  quint64(status.st_ino), quint64(status.st_dev)};
 }
 
-// Parsing is most of an agenda's first question: with `asked` days, a file whose text shows
-// that its events lie elsewhere is not parsed, and that is remembered with the file.
-Found parsedAt(const QString& path, const Stamp& stamp, const std::optional<Days>& asked,
-               QHash<QString, Parsed>& seen) {
+// One file of a folder as looked at before parsing, which threads can do side by side.
+struct Look {
+    QString path;
+    std::optional<bool> linked;  // nothing when it links out of the calendar folder
+    std::optional<Stamp> stamp;  // nothing when it is no regular file
+    bool known = false;          // the cache holds what an answer needs
+    std::optional<FileRead> read;
+    std::optional<IcsFile::Reach> reach;
+};
+
+// Bytes read ahead are kept up to this size; larger files are read again when parsed.
+constexpr qsizetype largestReadAhead = 256 * 1024;
+
+bool knownEnough(const QString& path, const Stamp& stamp, const std::optional<Days>& asked) {
     const auto cached = parsedFiles().constFind(path);
-    const bool known = cached != parsedFiles().cend() && cached->stamp == stamp;
-    if (known && (cached->parsed || outOfReach(cached->reach, asked))) {
-        seen.insert(path, *cached);
-        return {cached->document, !cached->parsed};
+    return cached != parsedFiles().cend() && cached->stamp == stamp &&
+           (cached->parsed || outOfReach(cached->reach, asked));
+}
+
+// Parsing is most of an agenda's first question: with `asked` days, a file whose text shows
+// that its events lie elsewhere is only read, and that is remembered with the file.
+Look lookAt(const QString& path, bool link, const QString& canonicalRoot, const std::optional<Days>& asked) {
+    Look look{.path = path, .linked = link ? linkedWithin(path, canonicalRoot) : std::optional(false)};
+    look.stamp = look.linked ? regularFile(path) : std::nullopt;
+    look.known = look.stamp && knownEnough(path, *look.stamp, asked);
+    if (!look.stamp || look.known)
+        return look;
+    look.read = AtomicFile::read(path, largestItem);
+    if (look.read->status == ReadStatus::read)
+        look.reach = IcsFile::reach(look.read->bytes);
+    if (outOfReach(look.reach, asked) || look.read->bytes.size() > largestReadAhead)
+        look.read->bytes.clear();
+    return look;
+}
+
+Found settle(const Look& look, const std::optional<Days>& asked, QHash<QString, Parsed>& seen) {
+    if (look.known) {
+        const Parsed& cached = *parsedFiles().constFind(look.path);
+        seen.insert(look.path, cached);
+        return {cached.document, !cached.parsed};
     }
-    const FileRead read = AtomicFile::read(path, largestItem);
-    if (read.status != ReadStatus::read) {
-        seen.insert(path, {stamp, nullptr});
+    if (look.read->status != ReadStatus::read) {
+        seen.insert(look.path, {*look.stamp, nullptr});
         return {};
     }
-    const std::optional<IcsFile::Reach> reach = known ? cached->reach : IcsFile::reach(read.bytes);
-    if (outOfReach(reach, asked)) {
-        seen.insert(path, {stamp, nullptr, false, reach});
+    if (outOfReach(look.reach, asked)) {
+        seen.insert(look.path, {*look.stamp, nullptr, false, look.reach});
         return {nullptr, true};
     }
+    const QByteArray bytes =
+        look.read->bytes.isEmpty() ? AtomicFile::read(look.path, largestItem).bytes : look.read->bytes;
     std::shared_ptr<const IcsFile::Document> document;
-    if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(read.bytes))
+    if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(bytes))
         document = std::make_shared<const IcsFile::Document>(std::move(*parsed));
-    seen.insert(path, {stamp, document, true, reach});
+    seen.insert(look.path, {*look.stamp, document, true, look.reach});
     return {document};
 }
 
@@ -222,19 +254,20 @@ QList<CalendarStore::Folder> CalendarStore::scan(const std::optional<Days>& aske
         const QDir dir(path);
         if (!folder.linked)
             removeLeftovers(dir);
-        for (const Entry& entry : icsEntries(path)) {
-            const QString file = dir.filePath(entry.name);
-            const std::optional<bool> linked = entry.link ? linkedWithin(file, canonicalRoot) : std::optional(false);
-            const std::optional<Stamp> stamp = linked ? regularFile(file) : std::nullopt;
+        // Looking at thousands of files is mostly waiting on the system: done side by side.
+        const QList<Look> looks = QtConcurrent::blockingMapped(icsEntries(path), [&](const Entry& entry) {
+            return lookAt(dir.filePath(entry.name), entry.link, canonicalRoot, asked);
+        });
+        for (const Look& look : looks) {
             // A file left unparsed names no calendar, so the folder's title stays as it would be.
-            const Found found = stamp ? parsedAt(file, *stamp, asked, seen) : Found{};
+            const Found found = look.stamp ? settle(look, asked, seen) : Found{};
             if (found.outOfReach)
                 continue;
             std::shared_ptr<const IcsFile::Document> document = found.document;
             if (!document) {
-                reportSkipped(file, !linked ? u"it links out of the calendar folder"_s
-                                    : !stamp ? u"it is no regular file"_s
-                                             : u"it does not parse"_s);
+                reportSkipped(look.path, !look.linked ? u"it links out of the calendar folder"_s
+                                         : !look.stamp ? u"it is no regular file"_s
+                                                       : u"it does not parse"_s);
                 ++folder.skipped;
                 continue;
             }
@@ -243,7 +276,7 @@ QList<CalendarStore::Folder> CalendarStore::scan(const std::optional<Days>& aske
             collection.holdsTodos = collection.holdsTodos || document->summary.holdsTodos;
             if (collection.title.isEmpty())
                 collection.title = document->summary.calendarName;
-            folder.items.append({file, std::move(document), *linked || folder.linked});
+            folder.items.append({look.path, std::move(document), *look.linked || folder.linked});
         }
         if (folder.collection.title.isEmpty())
             folder.collection.title = id;

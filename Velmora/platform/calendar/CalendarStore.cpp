@@ -153,7 +153,7 @@ struct Look {
     std::optional<IcsFile::Reach> reach;
 };
 
-// Bytes read ahead are kept up to this size; larger files are read again when parsed.
+// Files up to this size are read ahead and their reach taken; larger ones are read when parsed.
 constexpr qsizetype largestReadAhead = 256 * 1024;
 
 bool knownEnough(const QString& path, const Stamp& stamp, const std::optional<Days>& asked) {
@@ -171,9 +171,12 @@ Look lookAt(const QString& path, bool link, const QString& canonicalRoot, const 
     if (!look.stamp || look.known)
         return look;
     look.read = AtomicFile::read(path, largestItem);
-    if (look.read->status == ReadStatus::read)
+    // A large file is parsed whatever its days: its text is not worth another pass.
+    if (look.read->bytes.size() > largestReadAhead)
+        look.read->bytes.clear();
+    else if (look.read->status == ReadStatus::read)
         look.reach = IcsFile::reach(look.read->bytes);
-    if (outOfReach(look.reach, asked) || look.read->bytes.size() > largestReadAhead)
+    if (outOfReach(look.reach, asked))
         look.read->bytes.clear();
     return look;
 }

@@ -72,8 +72,12 @@ FileBytes readRegularFile(const QString& path, qint64 maxBytes) {
     if (const auto* refusal = std::get_if<LoadError::Case>(&opened))
         return {{}, *refusal};
     QFile file;
-    file.open(std::get<int>(opened), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    FileBytes read{file.read(maxBytes + 1)};
+    file.open(std::get<int>(opened), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    // Sized to the file: a buffer of the cap's size would stay with the bytes.
+    const qint64 size = std::min(file.size(), maxBytes);
+    FileBytes read{file.read(size + 1)};
+    if (read.bytes.size() > size)
+        read.bytes += file.read(maxBytes + 1 - read.bytes.size());
     if (file.error() != QFileDevice::NoError)
         return {{}, LoadError::Case::unreadable};
     return read;

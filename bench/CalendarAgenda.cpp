@@ -174,6 +174,21 @@ QByteArray hostileFile(const std::string& kind) {
            ";BYMONTH=2;BYMONTHDAY=30\r\n" + tail;
 }
 
+// Each round writes the file afresh, untimed, and then takes what `measureMs` gives.
+template <typename Measure>
+std::vector<double> afterEachWrite(benchmark::State& state, const QString& path, const QByteArray& bytes,
+                                   Measure measureMs) {
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        writeFile(path, bytes);
+        state.ResumeTiming();
+        samples.push_back(measureMs());
+    }
+    return samples;
+}
+
 // The first question after the file arrived (it is parsed again each time).
 void hostileAgenda(benchmark::State& state, std::string kind) {
     QTemporaryDir root;
@@ -181,15 +196,7 @@ void hostileAgenda(benchmark::State& state, std::string kind) {
     const QString path = root.path() + u"/privat/x.ics"_s;
     const QByteArray bytes = hostileFile(kind);
     const CalendarStore store(root.path(), berlin);
-    std::vector<double> samples;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path);
-        writeFile(path, bytes);
-        state.ResumeTiming();
-        samples.push_back(agendaMs(store));
-    }
-    BenchMedians::note(state, "hostile/" + kind, samples);
+    BenchMedians::note(state, "hostile/" + kind, afterEachWrite(state, path, bytes, [&] { return agendaMs(store); }));
 }
 
 // Checking off a to-do whose file has a 7 MB line.
@@ -200,20 +207,14 @@ void completeLongTodo(benchmark::State& state) {
     const QByteArray bytes = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:t\r\nDESCRIPTION:" +
                              QByteArray(7 * 1024 * 1024, 'x') + "\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
     const CalendarStore store(root.path(), berlin);
-    std::vector<double> samples;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path);
-        writeFile(path, bytes);
-        state.ResumeTiming();
+    const auto completeMs = [&] {
         QElapsedTimer timer;
         timer.start();
-        const bool done = store.complete({u"listen"_s, u"t"_s}, tomorrow);
-        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (!done)
+        if (!store.complete({u"listen"_s, u"t"_s}, tomorrow))
             state.SkipWithError("not checked off");
-    }
-    BenchMedians::note(state, "completeLongTodo", samples);
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    BenchMedians::note(state, "completeLongTodo", afterEachWrite(state, path, bytes, completeMs));
 }
 }
 

@@ -25,8 +25,9 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-# npm ships with some Node.js builds; only ask Debian for it where it is absent.
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+# npm ships with some Node.js builds (nodesource's nodejs conflicts with Debian's npm), so
+# Debian's nodejs and npm are asked for only where no npm is on the PATH.
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 
 if ((${#missing[@]})); then
   sudo=""

@@ -3,6 +3,7 @@
 #include "documents/AttachmentLimits.h"
 #include "documents/DocumentReader.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/TextFold.h"
 
@@ -71,16 +72,13 @@ FileBytes readRegularFile(const QString& path, qint64 maxBytes) {
     const std::variant<int, LoadError::Case> opened = openRegularFile(path);
     if (const auto* refusal = std::get_if<LoadError::Case>(&opened))
         return {{}, *refusal};
-    QFile file;
-    file.open(std::get<int>(opened), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
-    // Sized to the file: a buffer of the cap's size would stay with the bytes.
-    const qint64 size = std::min(file.size(), maxBytes);
-    FileBytes read{file.read(size + 1)};
-    if (read.bytes.size() > size)
-        read.bytes += file.read(maxBytes + 1 - read.bytes.size());
-    if (file.error() != QFileDevice::NoError)
-        return {{}, LoadError::Case::unreadable};
-    return read;
+    const int descriptor = std::get<int>(opened);
+    struct stat facts {};
+    ::fstat(descriptor, &facts);
+    const std::optional<QByteArray> bytes =
+        AtomicFile::readUpTo(descriptor, std::min<qint64>(facts.st_size, maxBytes) + 1, maxBytes + 1);
+    ::close(descriptor);
+    return bytes ? FileBytes{*bytes} : FileBytes{{}, LoadError::Case::unreadable};
 }
 
 FileBytes readWhole(const QString& path, qint64 maxBytes) {

@@ -38,9 +38,10 @@ struct DescriptorClose {
     void operator()(const int* descriptor) const { ::close(*descriptor); }
 };
 
-// A regular file's bytes up to `limit`, in a buffer first sized `expected` (the file's size
-// and one more to see it grow): a buffer of the cap's size would stay with the bytes. Plain
-// reads, as a QFile costs more than reading a small file.
+}
+
+namespace AtomicFile {
+
 std::optional<QByteArray> readUpTo(int descriptor, qint64 expected, qint64 limit) {
     QByteArray bytes(std::min(expected, limit), Qt::Uninitialized);
     qint64 got = 0;
@@ -64,9 +65,6 @@ std::optional<QByteArray> readUpTo(int descriptor, qint64 expected, qint64 limit
     bytes.truncate(got);
     return bytes;
 }
-}
-
-namespace AtomicFile {
 
 FileOutcome write(const QString& path, const QByteArray& bytes, Access access) {
     struct stat old {};

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 enum class ReadStatus { read, missing, failed };
 
@@ -31,6 +32,11 @@ enum class Access { ownerOnly, asBefore };
 FileOutcome write(const QString& path, const QByteArray& bytes, Access access = Access::ownerOnly);
 // Regular files only; anything else (a FIFO, a device) fails without blocking.
 FileRead read(const QString& path, qint64 maxBytes = defaultReadCap);
+// An open regular file's bytes up to `limit`, in a buffer first sized `expected` (the file's
+// size and one more to see it grow): a buffer of the cap's size would stay with the bytes.
+// Plain reads, as a QFile costs more than reading a small file. Nothing on a read error
+// (errno tells which).
+std::optional<QByteArray> readUpTo(int descriptor, qint64 expected, qint64 limit);
 // Deletes the temporary files a write of `path` leaves behind when its process is killed.
 void removeLeftovers(const QString& path);
 }

@@ -156,3 +156,50 @@ TEST(ServiceCommand, RequestsTheChatWouldRefuseAreRefusedBeforeHandingOver) {
         EXPECT_EQ(ServiceCommand::refusal(c.request), c.refusal);
     }
 }
+
+TEST(ServiceCommand, ARequestCrossesTheSocketAsOneLineAndBack) {
+    const AppInbox::Item request{.action = AppInbox::Action::send,
+                                 .text = QStringLiteral("Zeile 1\nZeile 2 \"zitiert\" \\ %2"),
+                                 .files = {}};
+    const QByteArray line = ServiceCommand::encode(request);
+    EXPECT_FALSE(line.contains('\n'));
+    const std::optional<AppInbox::Item> back = ServiceCommand::decode(QString::fromUtf8(line));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->action, request.action);
+    EXPECT_EQ(back->text, request.text);
+
+    const AppInbox::Item files{.action = AppInbox::Action::summarize,
+                               .text = {},
+                               .files = {file("/home/anna/Bericht 2025 #1.pdf"), file("/tmp/ä.txt")}};
+    const std::optional<AppInbox::Item> filesBack = ServiceCommand::decode(QString::fromUtf8(ServiceCommand::encode(files)));
+    ASSERT_TRUE(filesBack.has_value());
+    EXPECT_EQ(filesBack->files, files.files);
+}
+
+// Only the three services come this way, and only with files on this machine; anything else
+// is left to the URL handling (which ignores what is not of our scheme).
+TEST(ServiceCommand, LinesThatAreNoServiceRequestDecodeToNothing) {
+    const char* lines[] = {
+        "velmora://ask",
+        "",
+        "{",
+        "{\"service\":\"ask\",\"text\":\"\",\"files\":[]}",
+        "{\"service\":\"scan\",\"text\":\"\",\"files\":[]}",
+        "{\"service\":\"Send\",\"text\":\"\",\"files\":[]}",
+        "{\"service\":\"send\",\"text\":3,\"files\":[]}",
+        "{\"service\":\"send\",\"text\":\"\"}",
+        "{\"service\":\"send\",\"text\":\"\",\"files\":[\"https://example.com/a.pdf\"]}",
+        "{\"service\":\"send\",\"text\":\"\",\"files\":[\"file://server/share/a.pdf\"]}",
+        "{\"service\":\"send\",\"text\":\"\",\"files\":[7]}",
+        "[\"send\"]",
+    };
+    for (const char* line : lines)
+        EXPECT_FALSE(ServiceCommand::decode(QString::fromUtf8(line)).has_value()) << line;
+
+    AppInbox::Item many{.action = AppInbox::Action::send};
+    for (int index = 0; index < ServiceCommand::maxFiles; ++index)
+        many.files.append(QUrl::fromLocalFile(QStringLiteral("/tmp/%1.txt").arg(index)));
+    EXPECT_TRUE(ServiceCommand::decode(QString::fromUtf8(ServiceCommand::encode(many))).has_value());
+    many.files.append(QUrl::fromLocalFile(QStringLiteral("/tmp/one-more.txt")));
+    EXPECT_FALSE(ServiceCommand::decode(QString::fromUtf8(ServiceCommand::encode(many))).has_value());
+}

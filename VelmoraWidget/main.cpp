@@ -1,65 +1,65 @@
 #include "VelmoraTray.h"
+#include "WidgetCommandLine.h"
 #include "WidgetLanguage.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDesktopServices>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 
 namespace {
 
-// Printing the version or the help must work in a terminal without a display.
-bool wantsOnlyText(int argc, char* argv[]) {
+bool hasAny(int argc, char* argv[], std::initializer_list<const char*> flags) {
     for (int i = 1; i < argc; ++i) {
-        for (const char* flag : {"--version", "-v", "--help", "-h", "-?", "--help-all"})
+        for (const char* flag : flags)
             if (std::strcmp(argv[i], flag) == 0)
                 return true;
     }
     return false;
 }
 
-void nameApplication() {
-    QCoreApplication::setApplicationName(QStringLiteral("velmora-widget"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
 }
 
 }
 
 // The tray companion: it only ever opens velmora: URLs and shares no code with the app.
 int main(int argc, char* argv[]) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velmora in the system tray: ask, scan, translate, clipboard."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption quitAfterStart(QStringLiteral("quit-after-start"),
-                                            QStringLiteral("Start, then quit (smoke test)."));
-    parser.addOption(quitAfterStart);
-
-    if (wantsOnlyText(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        nameApplication();
-        parser.process(app);
+    const QStringList languages = WidgetLanguage::systemPreferredLanguages();
+    // Printing the version or the help must work in a terminal without a display.
+    if (hasAny(argc, argv, {"--version", "-v"})) {
+        std::fputs("velmora-widget " VELMORA_VERSION "\n", stdout);
+        return 0;
+    }
+    if (hasAny(argc, argv, {"--help", "-h", "-?", "--help-all"})) {
+        print(stdout, WidgetCommandLine::help(languages));
         return 0;
     }
 
     QApplication app(argc, argv);
-    nameApplication();
+    QCoreApplication::setApplicationName(QStringLiteral("velmora-widget"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
-    parser.process(app);
+    if (const std::optional<QString> unknown = WidgetCommandLine::unknownOption(QCoreApplication::arguments(), languages)) {
+        print(stderr, *unknown);
+        return 1;
+    }
 
     // Without a tray the widget would run on unseen and unreachable.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        std::fputs("velmora-widget: no system tray is available on this desktop; the widget lives only in the tray.\n",
-                   stderr);
+        print(stderr, WidgetCommandLine::noSystemTray(languages));
         return 1;
     }
     VelmoraTray tray([](const QUrl& url) { QDesktopServices::openUrl(url); },
                      &WidgetLanguage::systemPreferredLanguages);
     tray.show();
-    if (parser.isSet(quitAfterStart))
+    // Ends a smoke test; the help does not list it.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-start")))
         QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }

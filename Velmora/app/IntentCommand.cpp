@@ -1,5 +1,6 @@
 #include "app/IntentCommand.h"
 
+#include "app/CommandLineText.h"
 #include "app/StandardInput.h"
 #include "app/VelmoraIntentRunner.h"
 #include "documents/AttachmentLimits.h"
@@ -28,16 +29,6 @@ const QStringList appOptions{u"--help"_s, u"-h"_s,        u"-?"_s,       u"--hel
 
 const QStringList helpOptions{u"--help"_s, u"-h"_s, u"-?"_s};
 
-QString usage() {
-    return Lang::t(u"Aufruf:"_s, u"Usage:"_s, u"Användning:"_s)
-           + u" velmora [velmora:URL]\n"
-             u"       velmora ask \"QUESTION\"\n"
-             u"       velmora summarize [FILE|-]\n"
-             u"       velmora translate [--to LANGUAGE] [FILE|-]\n"
-             u"       velmora --summarize FILE… | --translate FILE… | --send FILE…|-\n"
-             u"       velmora --help | --version"_s;
-}
-
 struct Request {
     QString intent;
     QString text;
@@ -47,6 +38,7 @@ struct Request {
 // Input that cannot be used, with the reason for the user.
 struct Refusal {
     QString message;
+    bool withUsage = false;
 };
 
 void print(std::FILE* stream, const QString& text) {
@@ -55,14 +47,16 @@ void print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+using RefusalText = QString (*)(const AttachmentLoadError&);
+
 // The text the model is given of a file: what the attachment loader reads of it, the
-// whole of a long document. The loader's refusals are the chat's, word for word.
-QCoro::Task<std::variant<QString, Refusal>> fileText(QString path) {
+// whole of a long document. `refusalText` says why the loader refused it.
+QCoro::Task<std::variant<QString, Refusal>> fileText(QString path, RefusalText refusalText) {
     try {
         const ChatAttachment attachment = co_await ChatAttachment::load(QUrl::fromLocalFile(path));
         co_return attachment.fullText.value_or(attachment.text);
     } catch (const AttachmentLoadError& error) {
-        co_return Refusal{error.errorDescription()};
+        co_return Refusal{refusalText(error)};
     }
 }
 
@@ -71,14 +65,9 @@ QCoro::Task<std::variant<QString, Refusal>> standardInputText() {
     QFile input;
     const StandardInput::Read read = StandardInput::open(input) ? StandardInput::readAll(input, AttachmentLimits::maxFileBytes)
                                                                 : StandardInput::Read{.failed = true};
-    if (read.failed)
-        co_return Refusal{Lang::t(u"Die Standardeingabe ließ sich nicht lesen."_s, u"standard input could not be read"_s,
-                                  u"standard in kunde inte läsas"_s)};
-    if (read.tooLarge) {
-        const QString megabytes = QString::number(AttachmentLimits::maxFileBytes / (1024 * 1024));
-        co_return Refusal{Lang::t(u"Die Standardeingabe ist zu groß zum Lesen (mehr als "_s + megabytes + u" MB)."_s,
-                                  u"standard input is too large to read (more than "_s + megabytes + u" MB)"_s,
-                                  u"standard in är för stor att läsa (mer än "_s + megabytes + u" MB)"_s)};
+    if (read.failed || read.tooLarge) {
+        const auto problem = read.failed ? AttachmentLoadError::Case::unreadable : AttachmentLoadError::Case::tooLarge;
+        co_return Refusal{CommandLineText::refusedStandardInput(AttachmentLoadError(problem, {}))};
     }
     QTemporaryDir folder(DataFolder::temporaryPath() + u"/stdin-XXXXXX"_s);
     const QString suffix = QMimeDatabase().mimeTypeForData(read.bytes).preferredSuffix();
@@ -88,36 +77,43 @@ QCoro::Task<std::variant<QString, Refusal>> standardInputText() {
                                   u"cannot keep standard input in "_s + DataFolder::temporaryPath(),
                                   u"kan inte spara standard in i "_s + DataFolder::temporaryPath())};
     file.close();
-    co_return co_await fileText(file.fileName());
+    co_return co_await fileText(file.fileName(), &CommandLineText::refusedStandardInput);
 }
 
 QCoro::Task<std::variant<QString, Refusal>> inputText(QString path) {
     if (path.isEmpty() || path == u"-"_s)
         co_return co_await standardInputText();
-    co_return co_await fileText(path);
+    co_return co_await fileText(path, &CommandLineText::refusedFile);
 }
 
 // Reads the arguments after the intent's name and its input.
 std::variant<Request, Refusal> parse(const QStringList& arguments) {
     Request request{.intent = arguments.value(1)};
-    QStringList rest = arguments.mid(2);
+    const QStringList rest = arguments.mid(2);
     if (request.intent == u"ask"_s) {
         request.text = rest.join(u' ');
         return request;
     }
-    if (request.intent == u"translate"_s && rest.value(0) == u"--to"_s) {
-        if (rest.size() < 2)
-            return Refusal{Lang::t(u"--to braucht eine Sprache, etwa --to Schwedisch."_s,
-                                   u"--to needs a language, for example --to Schwedisch"_s,
-                                   u"--to behöver ett språk, till exempel --to Schwedisch"_s)};
-        request.target = rest.at(1);
-        rest = rest.mid(2);
+    QStringList operands;
+    for (qsizetype index = 0; index < rest.size(); ++index) {
+        const QString& word = rest.at(index);
+        if (request.intent == u"translate"_s && word == u"--to"_s) {
+            if (index + 1 == rest.size())
+                return Refusal{Lang::t(u"--to braucht eine Sprache, etwa --to Schwedisch."_s,
+                                       u"--to needs a language, for example --to Schwedisch"_s,
+                                       u"--to behöver ett språk, till exempel --to Schwedisch"_s)};
+            request.target = rest.at(++index);
+        } else if (word.startsWith(u'-') && word != u"-"_s) {
+            return Refusal{CommandLineText::unknownOption(word), true};
+        } else {
+            operands.append(word);
+        }
     }
-    if (rest.size() > 1 || (rest.size() == 1 && rest.first().startsWith(u'-') && rest.first() != u"-"_s))
+    if (operands.size() > 1)
         return Refusal{Lang::t(request.intent + u" nimmt eine Datei, oder - für die Standardeingabe."_s,
                                request.intent + u" takes one file, or - for standard input"_s,
                                request.intent + u" tar en fil, eller - för standard in"_s)};
-    std::variant<QString, Refusal> input = QCoro::waitFor(inputText(rest.value(0)));
+    std::variant<QString, Refusal> input = QCoro::waitFor(inputText(operands.value(0)));
     if (auto* refusal = std::get_if<Refusal>(&input))
         return *refusal;
     request.text = std::get<QString>(input);
@@ -155,11 +151,9 @@ std::optional<QString> unknownWords(const QStringList& arguments) {
     for (const QString& argument : arguments.mid(1)) {
         if (argument.startsWith(u'-')) {
             if (!appOptions.contains(argument))
-                return Lang::t(u"unbekannte Option „"_s + argument + u"“"_s, u"unknown option “"_s + argument + u"”"_s,
-                               u"okänt alternativ ”"_s + argument + u"”"_s);
+                return CommandLineText::unknownOption(argument);
         } else if (!isVelmoraUrl(argument)) {
-            return Lang::t(u"unbekannter Befehl „"_s + argument + u"“"_s, u"unknown command “"_s + argument + u"”"_s,
-                           u"okänt kommando ”"_s + argument + u"”"_s);
+            return CommandLineText::unknownCommand(argument);
         }
     }
     return std::nullopt;
@@ -171,24 +165,26 @@ int refuse(const QString& message) {
 }
 
 int refuseWithUsage(const QString& message) {
-    print(stderr, u"velmora: "_s + message + u'\n' + usage());
+    print(stderr, u"velmora: "_s + message + u'\n' + CommandLineText::usage());
     return wrongUse;
 }
 
+int showHelp() {
+    print(stdout, CommandLineText::help());
+    return succeeded;
+}
+
 int run(const QStringList& arguments) {
-    if (helpOptions.contains(arguments.value(2))) {
-        print(stdout, usage());
-        return succeeded;
-    }
+    if (helpOptions.contains(arguments.value(2)))
+        return showHelp();
     const std::variant<Request, Refusal> parsed = parse(arguments);
     if (const auto* refusal = std::get_if<Refusal>(&parsed))
-        return refuse(refusal->message);
+        return refusal->withUsage ? refuseWithUsage(refusal->message) : refuse(refusal->message);
     const Request& request = std::get<Request>(parsed);
     if (TextFold::trimmedWhitespace(request.text).isEmpty())
         return refuse(request.intent == u"ask"_s
                           ? Lang::t(u"ask braucht eine Frage."_s, u"ask needs a question"_s, u"ask behöver en fråga"_s)
-                          : Lang::t(request.intent + u": Der Text ist leer."_s, request.intent + u": the text is empty"_s,
-                                    request.intent + u": texten är tom"_s));
+                          : CommandLineText::emptyText(request.intent));
 
     // The turn runs as in the window: questions that need no model get their answer, and the
     // model is loaded only when the turn asks it.

@@ -8,7 +8,7 @@
 // `velmora translate [--to LANG] [FILE|-]`. The answer goes to standard output; a failure
 // or a question the model was needed for and could not answer to standard error with exit
 // code 1; wrong use (unknown words, unreadable or binary input) with exit code 2. Messages
-// follow the interface language; `--help` after the intent prints the usage.
+// follow the interface language; `--help` after the intent prints the help.
 namespace IntentCommand {
 // Whether the program's arguments name an intent.
 bool isIntent(const QStringList& arguments);
@@ -19,6 +19,8 @@ std::optional<QString> unknownWords(const QStringList& arguments);
 int refuse(const QString& message);
 // The same, with the usage after the message.
 int refuseWithUsage(const QString& message);
+// Prints the command line's help to standard output and gives the exit code of success.
+int showHelp();
 // Runs the intent the arguments name and gives the process's exit code. Needs a running
 // QCoreApplication.
 int run(const QStringList& arguments);

@@ -1,8 +1,10 @@
 #include "app/ServiceCommand.h"
 
+#include "app/CommandLineText.h"
 #include "app/StandardInput.h"
 #include "documents/AttachmentLoader.h"
 #include "engine/Lang.h"
+#include "platform/text/TextFold.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -37,9 +39,7 @@ ServiceCommand::Parsed failure(const QString& error) {
 ServiceCommand::Parsed textRequest(AppInbox::Action action, QIODevice& input) {
     const StandardInput::Read read = StandardInput::readAll(input, ServiceCommand::maxTextBytes);
     if (read.failed)
-        return failure(Lang::t(QStringLiteral("Die Standardeingabe ließ sich nicht lesen."),
-                               QStringLiteral("standard input could not be read"),
-                               QStringLiteral("standard in kunde inte läsas")));
+        return failure(CommandLineText::refusedStandardInput(AttachmentLoadError(AttachmentLoadError::Case::unreadable, {})));
     if (read.tooLarge)
         return failure(Lang::t(QStringLiteral("Der Text auf der Standardeingabe ist länger als 1 MiB."),
                                QStringLiteral("the text on standard input is longer than 1 MiB"),
@@ -83,10 +83,12 @@ Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevi
     return {AppInbox::Item{.action = action, .files = files}, {}};
 }
 
-std::optional<QString> refusedFile(const AppInbox::Item& request) {
+std::optional<QString> refusal(const AppInbox::Item& request) {
+    if (request.files.isEmpty() && TextFold::trimmedWhitespace(request.text).isEmpty())
+        return CommandLineText::emptyText(QStringLiteral("--") + AppInbox::toString(request.action));
     for (const QUrl& file : request.files) {
-        if (const std::optional<AttachmentLoadError> refusal = AttachmentLoader::refusal(file.toLocalFile()))
-            return refusal->errorDescription();
+        if (const std::optional<AttachmentLoadError> refused = AttachmentLoader::refusal(file.toLocalFile()))
+            return CommandLineText::refusedFile(*refused);
     }
     return std::nullopt;
 }

@@ -25,9 +25,10 @@ struct Parsed {
 // `workingFolder`), or with "-" the text read from `input` to its end. Files and "-" never
 // mix; a request without either, or with more than maxFiles files, is wrong.
 Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevice& input);
-// Why the first of the request's files that cannot be attached cannot be (missing, a folder,
-// no regular file, no text), as the chat would say it; none when all may be tried.
-std::optional<QString> refusedFile(const AppInbox::Item& request);
+// Why the request is not handed over, in the interface language: its text is empty or
+// blank, or one of its files cannot be attached (missing, a folder, no regular file, no
+// text; the first such is named); none when it may be tried.
+std::optional<QString> refusal(const AppInbox::Item& request);
 
 // One line for the single-instance socket, and back. decode gives nothing for a line that
 // is no well-formed service request, so such a line is taken as a URL.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,6 +33,14 @@ Read readAll(QIODevice& input, qint64 maxBytes) {
             return {bytes};
         if (bytes.size() > maxBytes)
             return {{}, true, false};
+    }
+}
+
+void fillClosedStandardDescriptors() {
+    // open takes the lowest free number: this one, as the ones below are open by then.
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF)
+            ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
 }
 

@@ -18,6 +18,10 @@ struct Read {
 
 // Everything up to the end of `input`; more than `maxBytes` is refused, not read.
 Read readAll(QIODevice& input, qint64 maxBytes);
+// Puts /dev/null on those of descriptors 0, 1 and 2 the caller closed (`velmora … <&-`).
+// Call it first in main, before Qt opens anything: Qt's event loop would take a free 0 for
+// itself, and reading standard input would then wait forever. Closed input reads as empty.
+void fillClosedStandardDescriptors();
 // Opens the process's standard input in `file` for readAll: unbuffered, and blocking even
 // when the caller left it non-blocking. False when there is none.
 bool open(QFile& file);

@@ -9,13 +9,14 @@
 #include "ui/chat/ChatView.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -26,27 +27,19 @@ void nameApplication() {
     QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.Velmora"));
 }
 
-// Printing the version or the help must work in a terminal without a display.
-bool wantsOnlyText(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        for (const char* flag : {"--version", "-v", "--help", "-h", "-?", "--help-all"})
-            if (std::strcmp(argv[i], flag) == 0)
-                return true;
-    }
-    return false;
+bool containsAny(const QStringList& arguments, std::initializer_list<QStringView> options) {
+    return std::any_of(options.begin(), options.end(), [&](QStringView option) { return arguments.contains(option); });
 }
 
-void describeOptions(QCommandLineParser& parser, const QCommandLineOption& quitAfterStart) {
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOption(quitAfterStart);
-    parser.addPositionalArgument(QStringLiteral("intent"),
-                                 QStringLiteral("ask \"QUESTION\" | summarize [FILE|-] | translate [--to LANGUAGE] [FILE|-]"));
-    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A velmora: URL to open."), QStringLiteral("[url]"));
-    parser.addPositionalArgument(QStringLiteral("service"),
-                                 QStringLiteral("--summarize FILE… | --translate FILE… | --send FILE…|- : hand files, or "
-                                                "text from standard input, to the running app's input."),
-                                 QStringLiteral("[service]"));
+// The version or the help, printed without a display; none when neither is asked for.
+std::optional<int> printedVersionOrHelp(const QStringList& arguments) {
+    if (containsAny(arguments.mid(1), {u"--version", u"-v"})) {
+        std::fputs("Velmora " VELMORA_VERSION "\n", stdout);
+        return 0;
+    }
+    if (containsAny(arguments.mid(1), {u"--help", u"-h", u"-?", u"--help-all"}))
+        return IntentCommand::showHelp();
+    return std::nullopt;
 }
 
 QStringList argumentsOf(int argc, char* argv[]) {
@@ -100,7 +93,7 @@ ServiceLine serviceLine(const QStringList& arguments) {
     const ServiceCommand::Parsed parsed = ServiceCommand::parse(arguments, QDir::currentPath(), input);
     if (!parsed.request)
         return {{}, IntentCommand::refuseWithUsage(parsed.error)};
-    if (const std::optional<QString> refusal = ServiceCommand::refusedFile(*parsed.request))
+    if (const std::optional<QString> refusal = ServiceCommand::refusal(*parsed.request))
         return {{}, IntentCommand::refuse(*refusal)};
     return {QString::fromUtf8(ServiceCommand::encode(*parsed.request)), 0};
 }
@@ -108,6 +101,7 @@ ServiceLine serviceLine(const QStringList& arguments) {
 }
 
 int main(int argc, char* argv[]) {
+    StandardInput::fillClosedStandardDescriptors();
     // The intents answer in a terminal and need no display.
     if (IntentCommand::isIntent(argumentsOf(argc, argv))) {
         QCoreApplication app(argc, argv);
@@ -122,17 +116,8 @@ int main(int argc, char* argv[]) {
             return IntentCommand::refuseWithUsage(*problem);
     }
 
-    const QCommandLineOption quitAfterStart(QStringLiteral("quit-after-start"),
-                                            QStringLiteral("Show the window, then quit once the chat has been painted (smoke test, start-up benchmark)."));
-    QCommandLineParser parser;
-    describeOptions(parser, quitAfterStart);
-
-    if (wantsOnlyText(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        nameApplication();
-        parser.process(app);
-        return 0;
-    }
+    if (const std::optional<int> printed = printedVersionOrHelp(argumentsOf(argc, argv)))
+        return *printed;
 
     const ServiceLine service = serviceLine(argumentsOf(argc, argv));
     if (service.failure)
@@ -155,8 +140,6 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     nameApplication();
     const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(Lang::ui());
-    if (service.line.isEmpty())
-        parser.process(app);
 
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
@@ -166,7 +149,8 @@ int main(int argc, char* argv[]) {
     receiveLaterStarts(instance, root);
     root.receive(url);
     QuitAtFirstPaint quitAtFirstPaint;
-    if (service.line.isEmpty() && parser.isSet(quitAfterStart)) {
+    // Ends a smoke test or a start-up benchmark; the help does not list it.
+    if (service.line.isEmpty() && QCoreApplication::arguments().contains(u"--quit-after-start")) {
         root.chatView()->installEventFilter(&quitAtFirstPaint);
         // A chat that is never painted is a failed start, not a hang.
         QTimer::singleShot(firstPaintDeadlineMs, &app, [] { QCoreApplication::exit(1); });

@@ -81,6 +81,26 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // The app started by a shell that closed its standard input first (`velmora … <&-`).
+    Outcome velmoraWithoutInput(const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(u"/bin/sh"_s, QStringList{u"-c"_s, u"exec \"$0\" \"$@\" <&-"_s, velmoraProgram} + arguments);
+        const bool finished = process.waitForFinished(30000);
+        if (!finished) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        EXPECT_TRUE(finished) << "still waiting for input that was closed";
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // The interface language as a desktop sets it: by LANG alone.
+    void setLocale(const QString& locale) {
+        variables = {{u"LANG"_s, locale}, {u"LANGUAGE"_s, QString()}, {u"LC_ALL"_s, QString()}, {u"LC_MESSAGES"_s, QString()}};
+    }
+
     // The window of an app already running for the same user, on a screen of its own.
     void startInstance() {
         QProcessEnvironment settings = environment();
@@ -126,6 +146,7 @@ TEST_F(IntentCommandTest, SummarizeAndTranslateReadAFileOrStandardInput) {
         {"summarize a file", {u"summarize"_s, file}, {}, u"Wale leben im Meer.\n"_s},
         {"summarize standard input", {u"summarize"_s, u"-"_s}, "Wale sind Säugetiere.", u"Wale leben im Meer.\n"_s},
         {"translate to a language", {u"translate"_s, u"--to"_s, u"Schwedisch"_s, file}, {}, u"Wale leben im Meer.\n"_s},
+        {"the language after the file", {u"translate"_s, file, u"--to"_s, u"Schwedisch"_s}, {}, u"Wale leben im Meer.\n"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +169,7 @@ TEST_F(IntentCommandTest, EmptyInputOrAFailedJobEndsWithAMessageAndAnErrorCode) 
         {"a blank question", {u"ask"_s, u"  "_s}, {}, QString(), 2, u"velmora: ask needs a question\n"_s},
         {"empty standard input", {u"summarize"_s}, " \n", QString(), 2, u"velmora: summarize: the text is empty\n"_s},
         {"a missing file", {u"translate"_s, u"/nicht/da.txt"_s}, {}, QString(), 2,
-         u"velmora: »da.txt« gibt es nicht.\n"_s},
+         u"velmora: “da.txt” does not exist\n"_s},
         {"a refused job", {u"summarize"_s, u"-"_s}, "Ein Text.", u"{\"error\": \"guardrailViolation\"}"_s, 1,
          u"That didn't work. (The model's safety rules turned the request down.)\n"_s},
     };
@@ -178,17 +199,23 @@ TEST_F(IntentCommandTest, WrongUseIsExplainedInTheInterfaceLanguage) {
         {"en", {u"ask"_s, u"--help"_s}, 0, u"Usage: velmora [velmora:URL]\n"_s, QString()},
         {"sv", {u"summarize"_s, u"-h"_s}, 0, u"Användning: velmora [velmora:URL]\n"_s, QString()},
         {"en", {u"summarize"_s, folder.path(u"Ablage"_s)}, 2, QString(),
-         u"velmora: »Ablage« ist ein Ordner. Bitte die Dateien darin einzeln anhängen.\n"_s},
+         u"velmora: “Ablage” is a folder; please attach the files in it one by one\n"_s},
         {"en", {u"--summarize"_s}, 2, QString(),
          u"velmora: --summarize needs files, or - for text from standard input\nUsage: velmora"_s},
         {"sv", {u"--send"_s}, 2, QString(), u"velmora: --send behöver filer, eller - för text från standard in\nAnvändning: velmora"_s},
         {"en", {u"--send"_s, folder.path(u"rohr"_s), folder.path(u"notiz.txt"_s)}, 2, QString(),
-         u"velmora: »rohr« ist keine Datei, sondern etwa eine Pipe oder ein Gerät.\n"_s},
-        {"en", {u"--send"_s, u"/bin/ls"_s}, 2, QString(),
-         u"velmora: »ls« ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.\n"_s},
+         u"velmora: “rohr” is not a file but something like a pipe or a device\n"_s},
+        {"sv", {u"--send"_s, u"/bin/ls"_s}, 2, QString(),
+         u"velmora: ”ls” är ingen text-, PDF-, Word-, OpenDocument-, RTF- eller bildfil\n"_s},
         {"de", {u"translate"_s, u"/nicht/da.txt"_s}, 2, QString(), u"velmora: »da.txt« gibt es nicht.\n"_s},
-        {"de", {u"summarise"_s, u"notiz.txt"_s}, 2, QString(), u"velmora: unbekannter Befehl „summarise“\nAufruf: velmora"_s},
+        {"sv", {u"translate"_s, u"/nicht/da.txt"_s}, 2, QString(), u"velmora: ”da.txt” finns inte\n"_s},
+        {"de", {u"summarise"_s, u"notiz.txt"_s}, 2, QString(),
+         u"velmora: unbekannter Befehl „summarise“\nAufruf: velmora [velmora:URL]\n        velmora ask \"FRAGE\"\n"_s},
         {"de", {u"ask"_s, u" "_s}, 2, QString(), u"velmora: ask braucht eine Frage.\n"_s},
+        {"en", {u"translate"_s, u"--from"_s, u"Deutsch"_s, u"notiz.txt"_s}, 2, QString(),
+         u"velmora: unknown option “--from”\nUsage: velmora"_s},
+        {"sv", {u"summarize"_s, u"--to"_s, u"Schwedisch"_s, u"notiz.txt"_s}, 2, QString(),
+         u"velmora: okänt alternativ ”--to”\nAnvändning: velmora [velmora:URL]\n            velmora ask \"FRÅGA\"\n"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString() + " in " + c.language);
@@ -198,6 +225,85 @@ TEST_F(IntentCommandTest, WrongUseIsExplainedInTheInterfaceLanguage) {
         EXPECT_TRUE(run.out.startsWith(c.out) && (c.out.isEmpty() == run.out.isEmpty())) << run.out.toStdString();
         EXPECT_TRUE(run.err.startsWith(c.err) && (c.err.isEmpty() == run.err.isEmpty())) << run.err.toStdString();
         EXPECT_TRUE(modelCalls().isEmpty());
+    }
+}
+
+// A closed standard input reads as empty; the app must not wait on the descriptor Qt took.
+TEST_F(IntentCommandTest, ClosedStandardInputIsEmptyInput) {
+    struct Case {
+        QStringList arguments;
+        QString err;
+    };
+    const Case cases[] = {
+        {{u"summarize"_s, u"-"_s}, u"velmora: summarize: the text is empty\n"_s},
+        {{u"translate"_s, u"-"_s}, u"velmora: translate: the text is empty\n"_s},
+        {{u"summarize"_s}, u"velmora: summarize: the text is empty\n"_s},
+        {{u"--send"_s, u"-"_s}, u"velmora: --send: the text is empty\n"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Outcome run = velmoraWithoutInput(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+// Standard input is named as such, not by the private file it is read through.
+TEST_F(IntentCommandTest, BinaryStandardInputIsRefusedAsStandardInput) {
+    const QByteArray program = QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0", 24).repeated(40);
+    struct Case {
+        const char* language;
+        QString err;
+    };
+    const Case cases[] = {
+        {"de", u"velmora: Die Standardeingabe ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.\n"_s},
+        {"en", u"velmora: standard input is not a text, PDF, Word, OpenDocument, RTF or picture file\n"_s},
+        {"sv", u"velmora: standard in är ingen text-, PDF-, Word-, OpenDocument-, RTF- eller bildfil\n"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        variables.insert(u"LANGUAGE"_s, QString::fromLatin1(c.language));
+        const Outcome run = velmora({u"summarize"_s, u"-"_s}, u"{\"reply\": \"Kurz gesagt.\"}"_s, program);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(modelCalls().isEmpty());
+    }
+}
+
+// The help is our own, in the language the desktop's locale names, placeholders included;
+// the smoke test's option is accepted but not offered.
+TEST_F(IntentCommandTest, HelpFollowsTheInterfaceLanguage) {
+    struct Case {
+        const char* locale;
+        QString usage;
+        QStringList words;
+        QStringList foreignWords;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", u"Aufruf: velmora [velmora:URL]\n        velmora ask \"FRAGE\"\n"_s,
+         {u"velmora summarize [DATEI|-]"_s, u"--to SPRACHE"_s, u"zeigt diese Hilfe"_s, u"Rückgabewert"_s},
+         {u"Usage"_s, u"QUESTION"_s, u"FILE"_s, u"LANGUAGE"_s, u"Options"_s, u"Displays"_s}},
+        {"en_GB.UTF-8", u"Usage: velmora [velmora:URL]\n       velmora ask \"QUESTION\"\n"_s,
+         {u"velmora summarize [FILE|-]"_s, u"--to LANGUAGE"_s, u"shows this help"_s, u"Exit code"_s},
+         {u"Aufruf"_s, u"FRAGE"_s, u"Options"_s, u"Displays"_s}},
+        {"sv_SE.UTF-8", u"Användning: velmora [velmora:URL]\n            velmora ask \"FRÅGA\"\n"_s,
+         {u"velmora summarize [FIL|-]"_s, u"--to SPRÅK"_s, u"visar den här hjälpen"_s, u"Slutkod"_s},
+         {u"Usage"_s, u"QUESTION"_s, u"FILE"_s, u"LANGUAGE"_s, u"Options"_s, u"Displays"_s}},
+    };
+    for (const Case& c : cases) {
+        for (const QStringList& arguments : {QStringList{u"--help"_s}, QStringList{u"-h"_s}, QStringList{u"ask"_s, u"--help"_s}}) {
+            SCOPED_TRACE(arguments.join(u' ').toStdString() + " in " + c.locale);
+            setLocale(QString::fromLatin1(c.locale));
+            const Outcome run = velmora(arguments, std::nullopt);
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+            EXPECT_TRUE(run.out.startsWith(c.usage)) << run.out.toStdString();
+            for (const QString& word : c.words)
+                EXPECT_TRUE(run.out.contains(word)) << word.toStdString();
+            for (const QString& word : c.foreignWords + QStringList{u"quit-after-start"_s})
+                EXPECT_FALSE(run.out.contains(word)) << word.toStdString();
+        }
     }
 }
 
@@ -283,7 +389,7 @@ TEST_P(CommandLineTable, BinaryFilesAndUnknownWordsAreRefusedAsWrongUse) {
     };
     const Case cases[] = {
         {"a binary file", {u"summarize"_s, folder.path(u"daten.bin"_s)},
-         u"velmora: »daten.bin« ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.\n"_s},
+         u"velmora: “daten.bin” is not a text, PDF, Word, OpenDocument, RTF or picture file\n"_s},
         {"a misspelt command", {u"summarise"_s, u"notes.txt"_s}, u"velmora: unknown command “summarise”\nUsage: velmora"_s},
         {"an unknown option", {u"--bogus"_s}, u"velmora: unknown option “--bogus”\nUsage: velmora"_s},
     };
@@ -305,6 +411,27 @@ TEST_P(CommandLineTable, AnEmptyAnswerOfTheModelIsAFailure) {
     EXPECT_EQ(run.err, u"That didn't work. (The model's answer could not be read.)\n"_s);
 }
 
+// An empty text is refused before it reaches the app, where it would fill the input with nothing.
+TEST_P(CommandLineTable, AnEmptyTextIsNotHandedOver) {
+    struct Case {
+        QStringList arguments;
+        QByteArray input;
+        QString err;
+    };
+    const Case cases[] = {
+        {{u"--send"_s, u"-"_s}, {}, u"velmora: --send: the text is empty\n"_s},
+        {{u"--send"_s, u"-"_s}, " \n\t\n", u"velmora: --send: the text is empty\n"_s},
+        {{u"--summarize"_s, u"-"_s}, "\n", u"velmora: --summarize: the text is empty\n"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Outcome run = velmora(c.arguments, std::nullopt, c.input);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutARunningApp, CommandLineTable, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "AppRunning" : "NoApp");
@@ -319,7 +446,7 @@ TEST_F(IntentCommandTest, EndlessInputIsRefusedAtTheCap) {
         QString err;
     };
     const Case cases[] = {
-        {"a device", {u"summarize"_s, u"/dev/zero"_s}, QString(), u"velmora: »zero« ist keine Datei"_s},
+        {"a device", {u"summarize"_s, u"/dev/zero"_s}, QString(), u"velmora: “zero” is not a file"_s},
         {"standard input", {u"summarize"_s}, u"/dev/zero"_s, u"velmora: standard input is too large"_s},
     };
     for (const Case& c : cases) {

@@ -121,32 +121,40 @@ TEST(StandardInput, ReadsAPipeToItsEndAcrossPauses) {
     }
 }
 
-// The command line says at once what the chat would say of a file it cannot attach.
-TEST(ServiceCommand, FilesTheChatWouldRefuseAreNamedBeforeHandingOver) {
+// The command line says at once why a request would come to nothing in the chat: a file it
+// cannot attach, or no text at all.
+TEST(ServiceCommand, RequestsTheChatWouldRefuseAreRefusedBeforeHandingOver) {
     ScratchFolder folder;
     folder.write(QStringLiteral("notiz.txt"), "Eine Notiz.");
     folder.write(QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     QDir().mkpath(folder.path(QStringLiteral("Ordner")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path(QStringLiteral("rohr"))).constData(), 0600), 0);
-    const auto request = [&](const QStringList& names) {
-        AppInbox::Item item{.action = AppInbox::Action::send};
+    const auto request = [&](const QStringList& names, const QString& text = {}) {
+        AppInbox::Item item{.action = AppInbox::Action::send, .text = text};
         for (const QString& name : names)
             item.files.append(QUrl::fromLocalFile(folder.path(name)));
         return item;
     };
     struct Case {
-        QStringList files;
+        AppInbox::Item request;
         std::optional<QString> refusal;
     };
     const Case cases[] = {
-        {{QStringLiteral("notiz.txt"), QStringLiteral("bild.png")}, std::nullopt},
-        {{QStringLiteral("notiz.txt"), QStringLiteral("rohr")},
-         QStringLiteral("\u00BBrohr\u00AB ist keine Datei, sondern etwa eine Pipe oder ein Gerät.")},
-        {{QStringLiteral("Ordner")}, QStringLiteral("\u00BBOrdner\u00AB ist ein Ordner. Bitte die Dateien darin einzeln anhängen.")},
-        {{QStringLiteral("fehlt.pdf")}, QStringLiteral("\u00BBfehlt.pdf\u00AB gibt es nicht.")},
+        {request({QStringLiteral("notiz.txt"), QStringLiteral("bild.png")}), std::nullopt},
+        {request({}, QStringLiteral("Hallo")), std::nullopt},
+        {request({QStringLiteral("notiz.txt"), QStringLiteral("rohr")}),
+         QStringLiteral("“rohr” is not a file but something like a pipe or a device")},
+        {request({QStringLiteral("Ordner")}), QStringLiteral("“Ordner” is a folder; please attach the files in it one by one")},
+        {request({QStringLiteral("fehlt.pdf")}), QStringLiteral("“fehlt.pdf” does not exist")},
+        {request({}), QStringLiteral("--send: the text is empty")},
+        {request({}, QStringLiteral(" \n\u00A0\t")), QStringLiteral("--send: the text is empty")},
+        {AppInbox::Item{.action = AppInbox::Action::translate, .text = QStringLiteral("\n")},
+         QStringLiteral("--translate: the text is empty")},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ServiceCommand::refusedFile(request(c.files)), c.refusal) << c.files.join(u' ').toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.text.toStdString());
+        EXPECT_EQ(ServiceCommand::refusal(c.request), c.refusal);
+    }
 }
 
 TEST(ServiceCommand, ARequestCrossesTheSocketAsOneLineAndBack) {

@@ -325,12 +325,12 @@ QList<Placed> componentsOf(icalcomponent* root, icalcomponent_kind kind) {
         return found;
     for (icalcomponent* calendar : calendarsOf(root)) {
         if (icalcomponent_isa(calendar) == kind) {
-            found.append({calendar, calendar});
+            found.append(Placed{calendar, calendar});
             continue;
         }
         for (icalcomponent* c = icalcomponent_get_first_component(calendar, kind); c;
              c = icalcomponent_get_next_component(calendar, kind))
-            found.append({c, calendar});
+            found.append(Placed{c, calendar});
     }
     return found;
 }

@@ -49,10 +49,11 @@ TEST(CalendarMath, DaysBeginByTheSystemsZoneDataInZonesThatChangedLately) {
         SCOPED_TRACE(c.zone);
         const QTimeZone zone(c.zone);
         const QDateTime lateEvening(c.day, QTime(23, 30), zone);
-        EXPECT_EQ(CalendarMath::startOfDay(lateEvening), c.midnight);
+        const QDateTime midnight = CalendarMath::startOfDay(lateEvening);
+        EXPECT_EQ(midnight, c.midnight);
         EXPECT_EQ(CalendarMath::dayOf(c.day.year(), c.day.month(), c.day.day(), zone), c.midnight);
-        EXPECT_EQ(CalendarMath::addDays(c.midnight, 1), c.midnight.addSecs(86400));
-        EXPECT_EQ(CalendarMath::atTime(c.midnight, 23, 30), c.midnight.addSecs(23 * 3600 + 1800));
+        EXPECT_EQ(CalendarMath::addDays(midnight, 1), c.midnight.addSecs(86400));
+        EXPECT_EQ(CalendarMath::atTime(midnight, 23, 30), lateEvening);
     }
 }
 

@@ -688,7 +688,10 @@ TEST_F(CalendarStoreTest, CompletingAToDoKeepsTheFilesByteOrderMarkAndLineEnds) 
 // components would run out of stack.
 TEST_F(CalendarStoreTest, NestingThroughBeginLinesWithParametersIsSkippedAndForgotten) {
     calendar.write(u"privat"_s, u"good.ics"_s, eventFile("good", "DTSTART:20261226T100000Z\r\n"));
-    calendar.write(u"privat"_s, u"nested.ics"_s, "BEGIN:VCALENDAR\r\n" + QByteArray("BEGIN;A=:X\r\n").repeated(300000));
+    const int depth = 350000;
+    calendar.write(u"privat"_s, u"nested.ics"_s,
+                   "BEGIN:VCALENDAR\r\n" + QByteArray("BEGIN;A=:X\r\n").repeated(depth) +
+                       QByteArray("END;A=:X\r\n").repeated(depth) + "END:VCALENDAR\r\n");
 
     EXPECT_EQ(store().agenda(local(2026, 12, 26), local(2026, 12, 27)).skippedFiles, 1);
     ASSERT_TRUE(QFile::remove(calendar.path() + u"/privat/nested.ics"_s));

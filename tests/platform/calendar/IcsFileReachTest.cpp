@@ -112,8 +112,8 @@ TEST(IcsFileReach, TheWrittenDaysOfEventsOrNothingWhenTheTextCannotTell) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::optional<IcsFile::Reach> reach = IcsFile::reach(c.text);
-        ASSERT_EQ(reach.has_value(), c.expected.has_value());
-        if (reach) {
+        EXPECT_EQ(reach.has_value(), c.expected.has_value());
+        if (reach && c.expected) {
             EXPECT_EQ(reach->first, QDate(2026, 12, c.expected->first));
             EXPECT_EQ(reach->last, QDate(2026, 12, c.expected->last));
         }

@@ -1,5 +1,7 @@
 #include "platform/text/DateFormatter.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -37,6 +37,15 @@ void warnOnce(const QString& key, const QString& message) {
     }
 }
 
+// libical may abort on malformed data unless told not to.
+void keepErrorsQuiet() {
+    static const bool quiet = [] {
+        icalerror_set_errors_are_fatal(0);
+        return true;
+    }();
+    Q_UNUSED(quiet);
+}
+
 bool sameWord(QByteArrayView text, const char* word) {
     return text.size() == qsizetype(qstrlen(word)) && qstrnicmp(text.data(), text.size(), word) == 0;
 }
@@ -238,6 +247,7 @@ bool changesOften(const icalrecurrencetype& rule) {
 
 // Whether a zone's rule, read as libical reads it, makes the file one that does not parse.
 bool isRestlessRule(QByteArrayView value) {
+    keepErrorsQuiet();
     return changesOften(icalrecurrencetype_from_string(value.toByteArray().constData()));
 }
 
@@ -280,11 +290,7 @@ bool hasRestlessZone(icalcomponent* root) {
 
 // libical's own line reader takes quadratic time over a long line: it gets whole lines.
 Component parse(const QByteArray& bytes) {
-    static const bool quiet = [] {
-        icalerror_set_errors_are_fatal(0);
-        return true;
-    }();
-    Q_UNUSED(quiet);
+    keepErrorsQuiet();
     std::optional<QList<QByteArray>> lines = unfoldedLines(bytes);
     if (!lines)
         return nullptr;

@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-swe
   libpoppler-qt6-dev liblcms2-dev zlib1g-dev libzip-dev antiword
-  libgmime-3.0-dev libexiv2-dev libical-dev
+  libgmime-3.0-dev libexiv2-dev libical-dev tzdata
   tesseract-ocr poppler-utils
   desktop-file-utils appstream fonts-noto-color-emoji fonts-symbola
   xvfb xauth imagemagick

@@ -2,12 +2,14 @@
 
 #include "platform/calendar/CalendarStore.h"
 #include "platform/store/UserDefaults.h"
+#include "tools/personal/CalendarTool.h"
 
 #include "support/TestCalendar.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <time.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -350,4 +352,25 @@ TEST_F(CalendarStepsTest, AReminderWithoutAListGoesToTheCalendarOrSaysWhereItLoo
     EXPECT_EQ(last().text, u"Die Erinnerung konnte nicht gespeichert werden. Im Kalenderordner ("_s + empty +
                                u") gibt es keinen Kalender und keine Liste."_s);
     EXPECT_TRUE(last().tools.isEmpty());
+}
+
+// Almaty is UTC+5 since March 2024; zone data older than that says UTC+6.
+TEST_F(CalendarStepsTest, TomorrowAndItsHoursFollowTheSystemsZoneData) {
+    const std::optional<QByteArray> zone = qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+    qputenv("TZ", "Asia/Almaty");
+    tzset();
+    CalendarTool::setClock([] { return QDateTime(QDate(2026, 12, 25), QTime(10, 0)); });
+    const auto lateEvent = [](const QByteArray& uid, const QByteArray& day) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\nDTSTART:" + day +
+               "T183000Z\r\nDTEND:" + day + "T184500Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    calendar.write(u"privat"_s, u"heute.ics"_s, lateEvent("Heute spät", "20261225"));
+    calendar.write(u"privat"_s, u"morgen.ics"_s, lateEvent("Morgen spät", "20261226"));
+
+    send(u"Was habe ich morgen vor?"_s);
+    const QString answer = last().text;
+    zone ? qputenv("TZ", *zone) : qunsetenv("TZ");
+    tzset();
+
+    EXPECT_EQ(answer, u"Am Samstag, 26. Dezember:\n• **Morgen spät** – 23:30–23:45"_s);
 }

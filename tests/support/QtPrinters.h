@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <ostream>
 
-// Readable gtest failure messages for Qt text values.
+// Readable gtest failure messages for Qt text and time values.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
@@ -14,4 +15,9 @@ inline void PrintTo(const QStringList& list, std::ostream* out) {
     for (qsizetype i = 0; i < list.size(); ++i)
         *out << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
     *out << ']';
+}
+
+// In UTC, so that moments of different zones compare at a glance.
+inline void PrintTo(const QDateTime& moment, std::ostream* out) {
+    *out << moment.toUTC().toString(Qt::ISODateWithMs).toStdString();
 }

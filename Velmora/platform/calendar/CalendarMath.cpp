@@ -1,67 +1,40 @@
 #include "platform/calendar/CalendarMath.h"
 
-#include "platform/text/IcuBridge.h"
-
-#include <memory>
-#include <unicode/gregocal.h>
-
 namespace {
 
-struct Calendar {
-    std::unique_ptr<icu::Calendar> calendar;
-    QTimeZone zone;
-};
+constexpr qint64 msPerDay = 86400000;
 
-std::optional<Calendar> calendarAt(const QDateTime& moment) {
-    if (!moment.isValid())
-        return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    auto calendar = std::make_unique<icu::GregorianCalendar>(IcuBridge::zone(moment.timeZone(), moment).release(),
-                                                              icu::Locale::getRoot(), status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    calendar->setLenient(true);
-    calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-    calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
-    calendar->setTime(UDate(moment.toMSecsSinceEpoch()), status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return Calendar{std::move(calendar), moment.timeZone()};
+int offsetAt(const QTimeZone& zone, qint64 msSinceEpoch) {
+    return zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(msSinceEpoch, QTimeZone::utc()));
 }
 
-std::optional<QDateTime> momentOf(const Calendar& calendar) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UDate time = calendar.calendar->getTime(status);
-    if (U_FAILURE(status))
+// The moment `ms` after the start of the wall-clock day `date` in the zone (UTC when the
+// system names no valid zone). Offsets a day either side cover any change of the clocks.
+std::optional<QDateTime> atWall(QDate date, qint64 ms, const QTimeZone& given) {
+    if (!date.isValid())
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(qint64(time), calendar.zone);
+    const QTimeZone zone = given.isValid() ? given : QTimeZone::utc();
+    const qint64 wall = QDateTime(date, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch() + ms;
+    const int before = offsetAt(zone, wall - msPerDay);
+    const int after = offsetAt(zone, wall + msPerDay);
+    std::optional<qint64> found;
+    for (const int offset : {before, after}) {
+        const qint64 candidate = wall - qint64(offset) * 1000;
+        if (offsetAt(zone, candidate) == offset && (!found || candidate < *found))
+            found = candidate;
+    }
+    if (!found) {
+        // Skipped by the clocks: the moment they jump.
+        const qint64 pastGap = wall - qint64(before) * 1000;
+        const QTimeZone::OffsetData jump =
+            zone.previousTransition(QDateTime::fromMSecsSinceEpoch(pastGap + 1, QTimeZone::utc()));
+        found = jump.atUtc.isValid() ? jump.atUtc.toMSecsSinceEpoch() : pastGap;
+    }
+    return QDateTime::fromMSecsSinceEpoch(*found, zone);
 }
 
-void clearTimeOfDay(icu::Calendar& calendar) {
-    calendar.set(UCAL_HOUR_OF_DAY, 0);
-    calendar.set(UCAL_MINUTE, 0);
-    calendar.set(UCAL_SECOND, 0);
-    calendar.set(UCAL_MILLISECOND, 0);
-}
-
-std::optional<QDateTime> added(const QDateTime& moment, UCalendarDateFields field, int amount) {
-    std::optional<Calendar> calendar = calendarAt(moment);
-    if (!calendar)
-        return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->calendar->add(field, amount, status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return momentOf(*calendar);
-}
-
-int field(const QDateTime& moment, UCalendarDateFields which) {
-    std::optional<Calendar> calendar = calendarAt(moment);
-    if (!calendar)
-        return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    const int value = calendar->calendar->get(which, status);
-    return U_FAILURE(status) ? 0 : value;
+qint64 msIntoDay(const QDateTime& moment) {
+    return moment.time().msecsSinceStartOfDay();
 }
 
 }
@@ -69,46 +42,40 @@ int field(const QDateTime& moment, UCalendarDateFields which) {
 namespace CalendarMath {
 
 QDateTime startOfDay(const QDateTime& moment) {
-    std::optional<Calendar> calendar = calendarAt(moment);
-    if (!calendar)
+    if (!moment.isValid())
         return {};
-    clearTimeOfDay(*calendar->calendar);
-    return momentOf(*calendar).value_or(QDateTime());
+    return atWall(moment.date(), 0, moment.timeZone()).value_or(QDateTime());
 }
 
 std::optional<QDateTime> addDays(const QDateTime& moment, int days) {
-    return added(moment, UCAL_DATE, days);
+    if (!moment.isValid())
+        return std::nullopt;
+    return atWall(moment.date().addDays(days), msIntoDay(moment), moment.timeZone());
 }
 
 std::optional<QDateTime> addYears(const QDateTime& moment, int years) {
-    return added(moment, UCAL_YEAR, years);
+    if (!moment.isValid())
+        return std::nullopt;
+    return atWall(moment.date().addYears(years), msIntoDay(moment), moment.timeZone());
 }
 
 std::optional<QDateTime> dayOf(int year, int month, int day, const QTimeZone& zone) {
-    std::optional<Calendar> calendar = calendarAt(QDateTime::fromMSecsSinceEpoch(0, zone));
-    if (!calendar)
-        return std::nullopt;
-    calendar->calendar->clear();
-    calendar->calendar->set(year, month - 1, day);
-    return momentOf(*calendar);
+    const QDate first(year, 1, 1);
+    return atWall(first.addMonths(month - 1).addDays(day - 1), 0, zone);
 }
 
 std::optional<QDateTime> atTime(const QDateTime& day, int hour, int minute) {
-    std::optional<Calendar> calendar = calendarAt(day);
-    if (!calendar)
+    if (!day.isValid())
         return std::nullopt;
-    clearTimeOfDay(*calendar->calendar);
-    calendar->calendar->set(UCAL_HOUR_OF_DAY, hour);
-    calendar->calendar->set(UCAL_MINUTE, minute);
-    return momentOf(*calendar);
+    return atWall(day.date(), (qint64(hour) * 60 + minute) * 60000, day.timeZone());
 }
 
 int year(const QDateTime& moment) {
-    return field(moment, UCAL_EXTENDED_YEAR);
+    return moment.isValid() ? moment.date().year() : 0;
 }
 
 int weekday(const QDateTime& moment) {
-    return field(moment, UCAL_DAY_OF_WEEK);
+    return moment.isValid() ? moment.date().dayOfWeek() % 7 + 1 : 0;
 }
 
 }

@@ -4,10 +4,11 @@
 #include <QTimeZone>
 #include <optional>
 
-// Calendar arithmetic in the zone a moment carries (the user's zone), through ICU's
-// Gregorian calendar: whole calendar days and years, lenient dates (day 31 of a 30-day
-// month is the 1st of the next), and wall-clock times that a daylight-saving gap skips
-// moved to the next existing time. Nothing means the calendar could not form the date.
+// Calendar arithmetic in the zone a moment carries (the user's zone), with the system's
+// zone data (ICU's own copy lags behind zones that changed their rules): whole calendar
+// days and years, lenient dates (day 31 of a 30-day month is the 1st of the next), and
+// wall-clock times that a daylight-saving gap skips moved to the end of the gap; a time
+// the clocks pass twice is the earlier. Nothing means the date could not be formed.
 namespace CalendarMath {
 QDateTime startOfDay(const QDateTime& moment);
 std::optional<QDateTime> addDays(const QDateTime& moment, int days);

@@ -37,8 +37,10 @@ QMutex& storeLock() {
     return lock;
 }
 
+// A file rewritten in place with its size and modification time kept still changes its change time.
 struct Stamp {
     qint64 modified = 0;  // ns
+    qint64 changed = 0;   // ns
     qint64 size = 0;
     quint64 inode = 0;
     quint64 device = 0;
@@ -139,7 +141,8 @@ std::optional<Stamp> regularFile(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return Stamp{qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec, qint64(status.st_size),
+    return Stamp{qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                 qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec, qint64(status.st_size),
                  quint64(status.st_ino), quint64(status.st_dev)};
 }
 

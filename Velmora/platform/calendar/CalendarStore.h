@@ -14,9 +14,9 @@
 // vdirsyncer share: a root folder with one sub-folder per calendar or list (its name in a
 // `displayname` file or the items' X-WR-CALNAME) and one .ics file per item, named by its
 // UID. Every call looks at the folder afresh and blocks, so callers run it on a worker
-// thread; a file is parsed again only when its modification time, size or inode changed.
-// A file that does not parse, or is no regular file, is skipped (with one log line per run
-// of the app) and never written. Links are followed for reading where their target lies in
+// thread; a file is parsed again only when its modification or change time, size or inode
+// changed. A file that does not parse, or is no regular file, is skipped (with one log line
+// per run of the app) and never written. Links are followed for reading where their target lies in
 // the root; nothing is written through a link.
 //
 // The root is the setting `calendarFolder`, else ~/.local/share/calendars. New events go to

@@ -10,7 +10,9 @@
 #include <QTime>
 #include <QtDebug>
 #include <algorithm>
+#include <cstring>
 #include <libical/ical.h>
+#include <limits>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,42 +37,13 @@ void warnOnce(const QString& key, const QString& message) {
     }
 }
 
-bool startsWithWord(const QByteArray& line, const char* word) {
-    return line.size() >= qsizetype(qstrlen(word)) && qstrnicmp(line.constData(), word, qstrlen(word)) == 0;
-}
-
-// The file's lines with continuation lines joined, as libical unfolds them; nothing when
-// its components nest deeper than libical can free without running out of stack.
-std::optional<QList<QByteArray>> unfoldedLines(const QByteArray& bytes) {
-    QList<QByteArray> lines;
-    int depth = 0;
-    const auto nestsTooDeep = [&depth](const QByteArray& line) {
-        if (startsWithWord(line, "BEGIN:"))
-            return ++depth > IcsFile::deepestNesting;
-        if (startsWithWord(line, "END:"))
-            depth = std::max(0, depth - 1);
-        return false;
-    };
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', at);
-        end = end < 0 ? bytes.size() : end;
-        qsizetype textEnd = end;
-        while (textEnd > at && bytes.at(textEnd - 1) == '\r')
-            --textEnd;
-        const QByteArrayView text(bytes.constData() + at, textEnd - at);
-        if (!lines.isEmpty() && (text.startsWith(' ') || text.startsWith('\t'))) {
-            lines.last().append(text.sliced(1));
-        } else if (!text.isEmpty()) {
-            if (!lines.isEmpty() && nestsTooDeep(lines.last()))
-                return std::nullopt;
-            lines.append(text.toByteArray());
-        }
-        at = end + 1;
-    }
-    if (!lines.isEmpty() && nestsTooDeep(lines.last()))
-        return std::nullopt;
-    return lines;
+// libical may abort on malformed data unless told not to.
+void keepErrorsQuiet() {
+    static const bool quiet = [] {
+        icalerror_set_errors_are_fatal(0);
+        return true;
+    }();
+    Q_UNUSED(quiet);
 }
 
 bool sameWord(QByteArrayView text, const char* word) {
@@ -78,23 +51,66 @@ bool sameWord(QByteArrayView text, const char* word) {
 }
 
 // A content line's name: what stands before its parameters or value.
-QByteArrayView nameOf(const QByteArray& line) {
+QByteArrayView nameOf(QByteArrayView line) {
     qsizetype end = 0;
     while (end < line.size() && line.at(end) != ';' && line.at(end) != ':')
         ++end;
-    return QByteArrayView(line).first(end);
+    return line.first(end);
 }
 
-// A content line's value: after the first colon outside a quoted parameter value.
-QByteArrayView valueOf(const QByteArray& line) {
-    bool quoted = false;
-    for (qsizetype at = 0; at < line.size(); ++at) {
-        if (line.at(at) == '"')
-            quoted = !quoted;
-        else if (line.at(at) == ':' && !quoted)
-            return QByteArrayView(line).sliced(at + 1);
+// The text after a UTF-8 byte-order mark, which some exporters write.
+QByteArrayView withoutByteOrderMark(QByteArrayView bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+}
+
+// Where the line starting at `at` ends and the next one begins: CRLF, LF and CR alike end a line.
+struct LineEnd {
+    qsizetype end;
+    qsizetype next;
+};
+
+LineEnd lineEndAfter(QByteArrayView bytes, qsizetype at) {
+    const char* begin = bytes.data() + at;
+    const auto* feed = static_cast<const char*>(std::memchr(begin, '\n', size_t(bytes.size() - at)));
+    const qsizetype feedAt = feed ? feed - bytes.data() : bytes.size();
+    const auto* carriage = static_cast<const char*>(std::memchr(begin, '\r', size_t(feedAt - at)));
+    if (!carriage)
+        return {feedAt, std::min(feedAt + 1, bytes.size())};
+    const qsizetype end = carriage - bytes.data();
+    return {end, end + 1 < bytes.size() && bytes.at(end + 1) == '\n' ? end + 2 : end + 1};
+}
+
+// The file's lines with continuation lines joined, as libical unfolds them; nothing when
+// its components nest deeper than libical can free without running out of stack. libical
+// reads every line named BEGIN or END as one, whatever its parameters.
+std::optional<QList<QByteArray>> unfoldedLines(const QByteArray& file) {
+    const QByteArrayView bytes = withoutByteOrderMark(file);
+    QList<QByteArray> lines;
+    int depth = 0;
+    const auto nestsTooDeep = [&depth](const QByteArray& line) {
+        const QByteArrayView name = nameOf(line);
+        if (sameWord(name, "BEGIN"))
+            return ++depth > IcsFile::deepestNesting;
+        if (sameWord(name, "END"))
+            depth = std::max(0, depth - 1);
+        return false;
+    };
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const LineEnd lineEnd = lineEndAfter(bytes, at);
+        const QByteArrayView text = bytes.sliced(at, lineEnd.end - at);
+        if (!lines.isEmpty() && (text.startsWith(' ') || text.startsWith('\t'))) {
+            lines.last().append(text.sliced(1));
+        } else if (!text.isEmpty()) {
+            if (!lines.isEmpty() && nestsTooDeep(lines.last()))
+                return std::nullopt;
+            lines.append(text.toByteArray());
+        }
+        at = lineEnd.next;
     }
-    return {};
+    if (!lines.isEmpty() && nestsTooDeep(lines.last()))
+        return std::nullopt;
+    return lines;
 }
 
 // The date a DATE or DATE-TIME value begins with.
@@ -106,9 +122,133 @@ std::optional<QDate> leadingDate(QByteArrayView value) {
     return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
-bool isYearly(QByteArrayView rule) {
-    const QList<QByteArray> parts = rule.toByteArray().split(';');
-    return std::any_of(parts.begin(), parts.end(), [](const QByteArray& part) { return sameWord(part, "FREQ=YEARLY"); });
+// The line's value where libical surely reads the same one: nothing when a parameter holds a
+// backslash (libical reads a colon after one as part of the parameter) or a quote anywhere
+// but around a whole parameter value, and for a line without a value.
+std::optional<QByteArrayView> plainValueOf(QByteArrayView line) {
+    bool quoted = false;
+    for (qsizetype at = nameOf(line).size(); at < line.size(); ++at) {
+        const char c = line.at(at);
+        if (c == '\\')
+            return std::nullopt;
+        if (c == '"') {
+            const char before = line.at(at - 1);
+            const char after = at + 1 < line.size() ? line.at(at + 1) : '\0';
+            if (quoted ? after != ':' && after != ';' && after != ',' : before != '=' && before != ',')
+                return std::nullopt;
+            quoted = !quoted;
+        } else if (c == ':' && !quoted) {
+            return line.sliced(at + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+// A UTC offset as ±HHMM or ±HHMMSS of less than a day: the reach allows for no zone further off.
+bool isPlainOffset(QByteArrayView value) {
+    if ((value.size() != 5 && value.size() != 7) || (value.front() != '+' && value.front() != '-') ||
+        !std::all_of(value.begin() + 1, value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const auto number = [&](qsizetype at) { return value.size() > at ? value.sliced(at, 2).toInt() : 0; };
+    return number(1) < 24 && number(3) < 60 && number(5) < 60;
+}
+
+constexpr short unused = ICAL_RECURRENCE_ARRAY_MAX;
+
+int countOf(const short* values, int size) {
+    int count = 0;
+    while (count < size && values[count] != unused)
+        ++count;
+    return count;
+}
+
+// How many days the rule's weekdays name in a period: one each with a position, else `unpositioned`.
+qint64 weekdaysOf(const icalrecurrencetype& rule, int unpositioned) {
+    qint64 days = 0;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != unused; ++i)
+        days += icalrecurrencetype_day_position(rule.by_day[i]) != 0 ? 1 : unpositioned;
+    return days;
+}
+
+// How many days of one month a monthly rule's day lists allow at most.
+qint64 daysPerMonth(const icalrecurrencetype& rule) {
+    const int monthDays = countOf(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const qint64 weekdays = weekdaysOf(rule, 5);
+    if (monthDays == 0 && weekdays == 0)
+        return 1;
+    qint64 days = 31;
+    if (monthDays > 0)
+        days = std::min<qint64>(days, monthDays);
+    if (weekdays > 0)
+        days = std::min(days, weekdays);
+    return days;
+}
+
+// How many days of one year a yearly rule's day lists allow at most; each list present bounds them.
+qint64 daysPerYear(const icalrecurrencetype& rule) {
+    const int months = countOf(rule.by_month, ICAL_BY_MONTH_SIZE);
+    const int monthDays = countOf(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const int yearDays = countOf(rule.by_year_day, ICAL_BY_YEARDAY_SIZE);
+    const int weeks = countOf(rule.by_week_no, ICAL_BY_WEEKNO_SIZE);
+    const qint64 weekdays = weekdaysOf(rule, months > 0 ? 5 : 53);
+    qint64 days = months > 0 ? months : 1;
+    if (monthDays > 0 || yearDays > 0 || weeks > 0 || weekdays > 0)
+        days = 366;
+    if (monthDays > 0)
+        days = std::min<qint64>(days, qint64(monthDays) * (months > 0 ? months : 12));
+    if (yearDays > 0)
+        days = std::min<qint64>(days, yearDays);
+    if (weeks > 0)
+        days = std::min<qint64>(days, qint64(weeks) * 7);
+    if (weekdays > 0)
+        days = std::min<qint64>(days, weekdays * std::max(months, 1));
+    return days;
+}
+
+// At most how often a rule fires in a year: its frequency, widened by its lists.
+qint64 firingsPerYear(const icalrecurrencetype& rule) {
+    const auto orOne = [](int count) { return qint64(std::max(count, 1)); };
+    qint64 periods = 1;
+    qint64 days = 1;
+    switch (rule.freq) {
+    case ICAL_NO_RECURRENCE:
+        return 0;
+    case ICAL_YEARLY_RECURRENCE:
+        days = daysPerYear(rule);
+        break;
+    case ICAL_MONTHLY_RECURRENCE: {
+        const int months = countOf(rule.by_month, ICAL_BY_MONTH_SIZE);
+        periods = months > 0 ? months : 12;
+        days = daysPerMonth(rule);
+        break;
+    }
+    case ICAL_WEEKLY_RECURRENCE:
+        periods = 53;
+        days = orOne(countOf(rule.by_day, ICAL_BY_DAY_SIZE));
+        break;
+    case ICAL_DAILY_RECURRENCE:
+        periods = 366;
+        break;
+    default:
+        return std::numeric_limits<qint64>::max();
+    }
+    qint64 perPeriod = days * orOne(countOf(rule.by_hour, ICAL_BY_HOUR_SIZE)) *
+                       orOne(countOf(rule.by_minute, ICAL_BY_MINUTE_SIZE)) *
+                       orOne(countOf(rule.by_second, ICAL_BY_SECOND_SIZE));
+    if (const int positions = countOf(rule.by_set_pos, ICAL_BY_SETPOS_SIZE); positions > 0)
+        perPeriod = std::min<qint64>(perPeriod, positions);
+    return periods * perPeriod;
+}
+
+// libical expands a zone's changes one by one: a rule changing the clocks often costs minutes.
+bool changesOften(const icalrecurrencetype& rule) {
+    return firingsPerYear(rule) > IcsFile::maxZoneChangesPerYear;
+}
+
+// Whether a zone's rule, read as libical reads it, makes the file one that does not parse.
+bool isRestlessRule(QByteArrayView value) {
+    keepErrorsQuiet();
+    return changesOften(icalrecurrencetype_from_string(value.toByteArray().constData()));
 }
 
 // Properties whose meaning the days of DTSTART and DTEND alone cannot show.
@@ -119,28 +259,38 @@ bool widensReach(QByteArrayView name) {
     return false;
 }
 
-// A rule that repeats a zone's change more often than daily expands for minutes.
-bool hasSubDailyZone(icalcomponent* root) {
-    if (icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT)
-        return false;
-    for (icalcomponent* zone = icalcomponent_get_first_component(root, ICAL_VTIMEZONE_COMPONENT); zone;
-         zone = icalcomponent_get_next_component(root, ICAL_VTIMEZONE_COMPONENT))
-        for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
-             part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT))
-            for (icalproperty* rule = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); rule;
-                 rule = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY))
-                if (icalproperty_get_rrule(rule).freq < ICAL_DAILY_RECURRENCE)
-                    return true;
+// The calendars of a parsed file: the root, or the components a file of several stands for.
+QList<icalcomponent*> calendarsOf(icalcomponent* root) {
+    QList<icalcomponent*> calendars;
+    if (!root || icalcomponent_isa(root) != ICAL_XROOT_COMPONENT) {
+        calendars.append(root);
+        return calendars;
+    }
+    for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT))
+        calendars.append(c);
+    return calendars;
+}
+
+bool hasRestlessZone(icalcomponent* root) {
+    for (icalcomponent* calendar : calendarsOf(root)) {
+        if (icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT)
+            continue;
+        for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone;
+             zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
+            for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
+                 part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT))
+                for (icalproperty* rule = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); rule;
+                     rule = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY))
+                    if (changesOften(icalproperty_get_rrule(rule)))
+                        return true;
+    }
     return false;
 }
 
 // libical's own line reader takes quadratic time over a long line: it gets whole lines.
 Component parse(const QByteArray& bytes) {
-    static const bool quiet = [] {
-        icalerror_set_errors_are_fatal(0);
-        return true;
-    }();
-    Q_UNUSED(quiet);
+    keepErrorsQuiet();
     std::optional<QList<QByteArray>> lines = unfoldedLines(bytes);
     if (!lines)
         return nullptr;
@@ -163,23 +313,31 @@ Component parse(const QByteArray& bytes) {
         }
     }
     icalparser_free(parser);
-    if (root && hasSubDailyZone(root.get()))
+    if (root && hasRestlessZone(root.get()))
         return nullptr;
     return root;
 }
 
-// The root's components of one kind; a bare component is its own list.
-QList<icalcomponent*> componentsOf(icalcomponent* root, icalcomponent_kind kind) {
-    QList<icalcomponent*> found;
+// A component of a file and the calendar it stands in, whose time zones its times name.
+struct Placed {
+    icalcomponent* component;
+    icalcomponent* calendar;
+};
+
+// The components of one kind in every calendar of the file; a bare component is its own calendar.
+QList<Placed> componentsOf(icalcomponent* root, icalcomponent_kind kind) {
+    QList<Placed> found;
     if (!root)
         return found;
-    if (icalcomponent_isa(root) == kind) {
-        found.append(root);
-        return found;
+    for (icalcomponent* calendar : calendarsOf(root)) {
+        if (icalcomponent_isa(calendar) == kind) {
+            found.append(Placed{calendar, calendar});
+            continue;
+        }
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, kind); c;
+             c = icalcomponent_get_next_component(calendar, kind))
+            found.append(Placed{c, calendar});
     }
-    for (icalcomponent* c = icalcomponent_get_first_component(root, kind); c;
-         c = icalcomponent_get_next_component(root, kind))
-        found.append(c);
     return found;
 }
 
@@ -336,14 +494,12 @@ struct SetMembers {
     }
 };
 
-// Each (date-only, moment) of the property near the window.
-QList<QPair<bool, QDateTime>> setTimes(icalcomponent* component, icalproperty_kind kind, const TimeReader& reader,
-                                       const Window& window) {
+// Each (date-only, moment) of the excluded dates near the window.
+QList<QPair<bool, QDateTime>> excludedTimes(icalcomponent* component, const TimeReader& reader, const Window& window) {
     QList<QPair<bool, QDateTime>> found;
-    for (icalproperty* p = icalcomponent_get_first_property(component, kind); p;
-         p = icalcomponent_get_next_property(component, kind)) {
-        const icaltimetype time = kind == ICAL_EXDATE_PROPERTY ? icalproperty_get_exdate(p)
-                                                               : icalproperty_get_rdate(p).time;
+    for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
+        const icaltimetype time = icalproperty_get_exdate(p);
         if (icaltime_is_null_time(time) || window.beforeWall(time) || window.afterWall(time))
             continue;
         const QDateTime moment = reader.moment(time, tzidOf(p));
@@ -351,6 +507,44 @@ QList<QPair<bool, QDateTime>> setTimes(icalcomponent* component, icalproperty_ki
             found.append({bool(time.is_date), moment});
     }
     return found;
+}
+
+// An extra date of a series: a date or a time, or a period with an end of its own.
+struct ExtraDate {
+    icaltimetype start;
+    std::optional<icaltimetype> end;
+};
+
+ExtraDate extraDateOf(icalproperty* property) {
+    const icaldatetimeperiodtype value = icalproperty_get_rdate(property);
+    if (!icaltime_is_null_time(value.time) || icaltime_is_null_time(value.period.start))
+        return {value.time, std::nullopt};
+    const icalperiodtype& period = value.period;
+    return {period.start, icaltime_is_null_time(period.end) ? icaltime_add(period.start, period.duration) : period.end};
+}
+
+// The starts of a series, and the ends of those its extra dates give as periods (by the start's ms since the epoch).
+struct SeriesStarts {
+    QList<QDateTime> starts;
+    QHash<qint64, QDateTime> periodEnds;
+};
+
+void addExtraStarts(icalcomponent* component, const TimeReader& reader, const Window& window, SeriesStarts& series) {
+    for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY)) {
+        const ExtraDate date = extraDateOf(p);
+        // A period may begin before the window and reach into it.
+        if (icaltime_is_null_time(date.start) || window.beforeWall(date.end.value_or(date.start)) ||
+            window.afterWall(date.start))
+            continue;
+        const QDateTime start = reader.moment(date.start, tzidOf(p));
+        if (!start.isValid())
+            continue;
+        series.starts.append(start);
+        if (date.end)
+            series.periodEnds.insert(start.toMSecsSinceEpoch(),
+                                     std::max(start, reader.moment(*date.end, tzidOf(p))));
+    }
 }
 
 CalendarEvent occurrenceAt(const EventFields& fields, const QDateTime& start) {
@@ -381,8 +575,6 @@ private:
     QElapsedTimer m_timer;
     int m_steps = 0;
 };
-
-constexpr short unused = ICAL_RECURRENCE_ARRAY_MAX;
 
 bool listed(const short* values, int size, int value) {
     if (values[0] == unused)
@@ -490,9 +682,10 @@ void addRuleStarts(icalrecurrencetype rule, const EventFields& fields, const Tim
 }
 
 // DTSTART and every start the rules and extra dates give that may overlap the window.
-QList<QDateTime> seriesStarts(icalcomponent* component, const EventFields& fields, const TimeReader& reader,
-                              const Window& window) {
-    QList<QDateTime> starts{fields.event.start};
+SeriesStarts seriesStarts(icalcomponent* component, const EventFields& fields, const TimeReader& reader,
+                          const Window& window) {
+    SeriesStarts series{{fields.event.start}, {}};
+    QList<QDateTime>& starts = series.starts;
     Budget budget(fields.event.id.uid);
     if (icalproperty* property = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY)) {
         const icalrecurrencetype rule = icalproperty_get_rrule(property);
@@ -501,11 +694,10 @@ QList<QDateTime> seriesStarts(icalcomponent* component, const EventFields& field
         else if (rule.freq != ICAL_NO_RECURRENCE)
             addRuleStarts(rule, fields, reader, window, budget, starts);
     }
-    for (const auto& [dateOnly, moment] : setTimes(component, ICAL_RDATE_PROPERTY, reader, window))
-        starts.append(moment);
+    addExtraStarts(component, reader, window, series);
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    return starts;
+    return series;
 }
 
 bool isOverride(icalcomponent* component) {
@@ -539,6 +731,9 @@ bool farOutside(icalcomponent* event, const QDateTime& from, const QDateTime& to
         end = icaltime_add(start, icalproperty_get_duration(duration));
     if (icaltime_is_null_time(start) || icaltime_is_null_time(end))
         return false;
+    // An end before the start is read as the start, as the event's fields read it.
+    if (icaltime_compare(end, start) < 0)
+        end = start;
     if (end.is_date)
         icaltime_adjust(&end, 1, 0, 0, 0);
     return icaltime_compare(end, floatingWall(from.addDays(-3))) < 0 ||
@@ -553,10 +748,12 @@ QList<CalendarEvent> seriesOccurrences(icalcomponent* master, const QList<QPair<
         return found;
     const Window window(*fields, from, to);
     SetMembers excluded;
-    for (const auto& [dateOnly, moment] : setTimes(master, ICAL_EXDATE_PROPERTY, reader, window) + replaced)
+    for (const auto& [dateOnly, moment] : excludedTimes(master, reader, window) + replaced)
         excluded.add(moment, dateOnly);
-    for (const QDateTime& start : seriesStarts(master, *fields, reader, window)) {
-        const CalendarEvent occurrence = occurrenceAt(*fields, start);
+    const SeriesStarts series = seriesStarts(master, *fields, reader, window);
+    for (const QDateTime& start : series.starts) {
+        CalendarEvent occurrence = occurrenceAt(*fields, start);
+        occurrence.end = series.periodEnds.value(start.toMSecsSinceEpoch(), occurrence.end);
         if (!excluded.matches(occurrence) && overlaps(occurrence, from, to))
             found.append(occurrence);
     }
@@ -621,16 +818,16 @@ struct Line {
     }
 };
 
+// A byte-order mark stays in the first line as written, out of its text.
 QList<Line> linesOf(const QByteArray& bytes) {
     QList<Line> lines;
+    const qsizetype textStart = bytes.size() - withoutByteOrderMark(bytes).size();
     qsizetype at = 0;
     while (at < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', at);
-        end = end < 0 ? bytes.size() : end + 1;
-        const QByteArray written = bytes.mid(at, end - at);
-        QByteArray text = written;
-        while (text.endsWith('\n') || text.endsWith('\r'))
-            text.chop(1);
+        const LineEnd lineEnd = lineEndAfter(bytes, at);
+        const QByteArray written = bytes.mid(at, lineEnd.next - at);
+        const qsizetype from = at == 0 ? textStart : at;
+        const QByteArray text = bytes.mid(from, std::max<qsizetype>(0, lineEnd.end - from));
         const bool continues = !lines.isEmpty() && (written.startsWith(' ') || written.startsWith('\t'));
         if (continues) {
             lines.last().text += text.mid(1);
@@ -638,7 +835,7 @@ QList<Line> linesOf(const QByteArray& bytes) {
         } else {
             lines.append({text, written});
         }
-        at = end;
+        at = lineEnd.next;
     }
     return lines;
 }
@@ -661,10 +858,10 @@ std::optional<Block> blockOf(const QList<Line>& lines, const QByteArray& kind, c
         bool sameUid = false;
         bool override = false;
         for (; j < lines.size(); ++j) {
-            const QByteArray line = lines[j].text.trimmed().toUpper();
-            if (line.startsWith("BEGIN:"))
+            const QByteArray name = lines[j].name();
+            if (name == "BEGIN")
                 ++depth;
-            else if (line.startsWith("END:") && --depth == 0)
+            else if (name == "END" && --depth == 0)
                 break;
             else if (depth == 1 && lines[j].name() == "UID")
                 sameUid = QString::fromUtf8(lines[j].value()) == uid;
@@ -702,8 +899,10 @@ QByteArray durationText(qint64 seconds) {
     return text;
 }
 
+// The file's own line break: that of its first line, CRLF for a file of one line.
 QByteArray lineBreakOf(const QByteArray& bytes) {
-    return bytes.contains("\r\n") || !bytes.contains('\n') ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    const LineEnd first = lineEndAfter(bytes, 0);
+    return first.next > first.end ? bytes.sliced(first.end, first.next - first.end) : QByteArrayLiteral("\r\n");
 }
 
 // Sets the block's own properties: a present one is replaced in place, a missing one goes
@@ -722,11 +921,11 @@ QByteArray withProperties(const QByteArray& bytes, const QByteArray& kind, const
         bool replaced = false;
         int depth = 0;
         for (qsizetype i = block->first + 1; i < block->last; ++i) {
-            const QByteArray upper = lines[i].text.trimmed().toUpper();
-            if (upper.startsWith("BEGIN:")) {
+            const QByteArray ownName = lines[i].name();
+            if (ownName == "BEGIN") {
                 insertAt = std::min(insertAt, i);
                 ++depth;
-            } else if (upper.startsWith("END:")) {
+            } else if (ownName == "END") {
                 --depth;
             } else if (depth == 0 && lines[i].name() == name && !replaced) {
                 lines[i].written = line + lineBreak;
@@ -755,19 +954,21 @@ std::optional<Document> parsed(const QByteArray& bytes) {
     if (!root)
         return std::nullopt;
     Summary summary;
-    const QList<icalcomponent*> events = componentsOf(root.get(), ICAL_VEVENT_COMPONENT);
-    const QList<icalcomponent*> todos = componentsOf(root.get(), ICAL_VTODO_COMPONENT);
+    const QList<Placed> events = componentsOf(root.get(), ICAL_VEVENT_COMPONENT);
+    const QList<Placed> todos = componentsOf(root.get(), ICAL_VTODO_COMPONENT);
     summary.holdsEvents = !events.isEmpty();
     summary.holdsTodos = !todos.isEmpty();
-    for (icalcomponent* item : events + todos) {
-        const QString uid = propertyText(item, ICAL_UID_PROPERTY).value_or(QString());
+    for (const Placed& item : events + todos) {
+        const QString uid = propertyText(item.component, ICAL_UID_PROPERTY).value_or(QString());
         if (!uid.isEmpty() && !summary.uids.contains(uid))
             summary.uids.append(uid);
     }
-    for (icalproperty* p = icalcomponent_get_first_property(root.get(), ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(root.get(), ICAL_X_PROPERTY))
-        if (text(icalproperty_get_x_name(p)) == u"X-WR-CALNAME"_s)
-            summary.calendarName = text(icalproperty_get_x(p));
+    // The first calendar that names itself names the file.
+    for (icalcomponent* calendar : calendarsOf(root.get()))
+        for (icalproperty* p = icalcomponent_get_first_property(calendar, ICAL_X_PROPERTY);
+             p && summary.calendarName.isEmpty(); p = icalcomponent_get_next_property(calendar, ICAL_X_PROPERTY))
+            if (text(icalproperty_get_x_name(p)) == u"X-WR-CALNAME"_s)
+                summary.calendarName = text(icalproperty_get_x(p));
     return Document{std::shared_ptr<icalcomponent>(root.release(), ComponentFree()), summary};
 }
 
@@ -786,25 +987,28 @@ std::optional<Reach> reach(const QByteArray& bytes) {
     int ignoredDepth = 0;  // within a time zone or an alarm, whose dates and rules are their own
     for (const QByteArray& line : *lines) {
         const QByteArrayView name = nameOf(line);
+        const std::optional<QByteArrayView> value = plainValueOf(line);
+        if (!value)
+            return std::nullopt;
         if (sameWord(name, "BEGIN")) {
             ++depth;
-            const QByteArrayView kind = valueOf(line);
-            if (ignoredDepth > 0 || sameWord(kind, "VTIMEZONE") || sameWord(kind, "VALARM"))
+            if (ignoredDepth > 0 || sameWord(*value, "VTIMEZONE") || sameWord(*value, "VALARM"))
                 ++ignoredDepth;
-            else if (!sameWord(kind, "VCALENDAR") && !sameWord(kind, "VEVENT"))
+            else if (!(depth == 1 && sameWord(*value, "VCALENDAR")) && !(depth == 2 && sameWord(*value, "VEVENT")))
                 return std::nullopt;
         } else if (sameWord(name, "END")) {
             if (--depth < 0)
                 return std::nullopt;
             ignoredDepth = std::max(0, ignoredDepth - 1);
         } else if (ignoredDepth > 0) {
-            // A zone's changes are yearly; any other rule may make the file one that does not parse.
-            if (sameWord(name, "RRULE") && !isYearly(valueOf(line)))
+            if (sameWord(name, "RRULE") && isRestlessRule(*value))
+                return std::nullopt;
+            if ((sameWord(name, "TZOFFSETFROM") || sameWord(name, "TZOFFSETTO")) && !isPlainOffset(*value))
                 return std::nullopt;
         } else if (widensReach(name)) {
             return std::nullopt;
         } else if (sameWord(name, "DTSTART") || sameWord(name, "DTEND")) {
-            const std::optional<QDate> date = leadingDate(valueOf(line));
+            const std::optional<QDate> date = leadingDate(*value);
             if (!date)
                 return std::nullopt;
             found = found ? Reach{std::min(found->first, *date), std::max(found->last, *date)} : Reach{*date, *date};
@@ -816,24 +1020,22 @@ std::optional<Reach> reach(const QByteArray& bytes) {
 QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, const QDateTime& to,
                                  const QTimeZone& zone) {
     QList<CalendarEvent> found;
-    icalcomponent* root = file.root.get();
-    const TimeReader reader{root, zone};
-    const QList<icalcomponent*> events = componentsOf(root, ICAL_VEVENT_COMPONENT);
+    const QList<Placed> events = componentsOf(file.root.get(), ICAL_VEVENT_COMPONENT);
     QHash<QString, QList<QPair<bool, QDateTime>>> replaced;
-    for (icalcomponent* instance : events)
+    for (const auto& [instance, calendar] : events)
         if (isOverride(instance))
-            if (const auto id = recurrenceID(instance, reader))
+            if (const auto id = recurrenceID(instance, TimeReader{calendar, zone}))
                 replaced[propertyText(instance, ICAL_UID_PROPERTY).value_or(QString())].append(*id);
-    for (icalcomponent* master : events) {
+    for (const auto& [master, calendar] : events) {
         if (isOverride(master) || farOutside(master, from, to))
             continue;
         const QString uid = propertyText(master, ICAL_UID_PROPERTY).value_or(QString());
-        found += seriesOccurrences(master, replaced.value(uid), reader, from, to);
+        found += seriesOccurrences(master, replaced.value(uid), TimeReader{calendar, zone}, from, to);
     }
-    for (icalcomponent* instance : events) {
+    for (const auto& [instance, calendar] : events) {
         if (!isOverride(instance))
             continue;
-        const std::optional<EventFields> fields = eventFields(instance, reader);
+        const std::optional<EventFields> fields = eventFields(instance, TimeReader{calendar, zone});
         if (fields && overlaps(fields->event, from, to))
             found.append(fields->event);
     }
@@ -841,11 +1043,10 @@ QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, co
 }
 
 std::optional<CalendarEvent> event(const Document& file, const QString& uid, const QTimeZone& zone) {
-    const TimeReader reader{file.root.get(), zone};
-    for (icalcomponent* component : componentsOf(file.root.get(), ICAL_VEVENT_COMPONENT)) {
+    for (const auto& [component, calendar] : componentsOf(file.root.get(), ICAL_VEVENT_COMPONENT)) {
         if (isOverride(component) || propertyText(component, ICAL_UID_PROPERTY).value_or(QString()) != uid)
             continue;
-        if (const std::optional<EventFields> fields = eventFields(component, reader))
+        if (const std::optional<EventFields> fields = eventFields(component, TimeReader{calendar, zone}))
             return fields->event;
     }
     return std::nullopt;
@@ -853,8 +1054,8 @@ std::optional<CalendarEvent> event(const Document& file, const QString& uid, con
 
 QList<Reminder> openTodos(const Document& file, const QTimeZone& zone) {
     QList<Reminder> found;
-    const TimeReader reader{file.root.get(), zone};
-    for (icalcomponent* todo : componentsOf(file.root.get(), ICAL_VTODO_COMPONENT)) {
+    for (const auto& [todo, calendar] : componentsOf(file.root.get(), ICAL_VTODO_COMPONENT)) {
+        const TimeReader reader{calendar, zone};
         const icalproperty_status status = icalcomponent_get_status(todo);
         if (status == ICAL_STATUS_COMPLETED || status == ICAL_STATUS_CANCELLED ||
             icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY))

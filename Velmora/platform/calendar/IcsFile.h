@@ -13,18 +13,21 @@
 
 struct icalcomponent_impl;
 
-// One .ics file of a calendar folder, read with libical: a VCALENDAR or a bare component.
-// Times with a TZID are read in that zone (an IANA or Windows zone name, else the file's
-// own VTIMEZONE, else the user's zone); floating times and dates in the user's zone.
-// Results carry the item's UID; the collection is the caller's.
+// One .ics file of a calendar folder, read with libical: one or several VCALENDARs or a
+// bare component, after a byte-order mark or not, its lines ending in CRLF, LF or CR.
+// Times with a TZID are read in that zone (an IANA or Windows zone name, else the
+// VTIMEZONE of their own VCALENDAR, else the user's zone); floating times and dates in the
+// user's zone. Results carry the item's UID; the collection is the caller's.
 //
 // A file does not parse when libical finds no component in it, when its components nest
-// deeper than `deepestNesting`, or when a time zone of it repeats more often than daily.
+// deeper than `deepestNesting`, or when a rule of one of its time zones may change the
+// clocks more than `maxZoneChangesPerYear` times a year.
 // A recurrence stops (with one log line) after `maxRuleSteps` steps of its rule or
 // `maxSeriesMilliseconds` of expanding it, whichever comes first.
 namespace IcsFile {
 
 inline constexpr int deepestNesting = 8;
+inline constexpr int maxZoneChangesPerYear = 6;
 inline constexpr int maxRuleSteps = 200000;
 inline constexpr int maxSeriesMilliseconds = 250;
 
@@ -55,10 +58,12 @@ struct Reach {
 };
 // Nothing when the text cannot tell: a rule or extra dates, a duration, an override, a
 // to-do or any other component but events, a date it cannot read, a calendar name, a
-// time zone that changes other than yearly, or a file that is not one whole calendar.
+// time zone that changes too often or lies a day or more off UTC, a parameter libical may
+// read otherwise (with a backslash or a stray quote), or a file that is not whole calendars.
 std::optional<Reach> reach(const QByteArray& bytes);
 // The occurrences of the file's events that overlap [from, to): recurrences expanded
-// (RRULE, RDATE, EXDATE) and overridden instances (RECURRENCE-ID) in place of theirs.
+// (RRULE, RDATE, EXDATE) and overridden instances (RECURRENCE-ID) in place of theirs. An
+// RDATE period keeps its own end; an end before the start is the start.
 QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, const QDateTime& to,
                                  const QTimeZone& zone);
 // The event with this UID as stored (its first occurrence).

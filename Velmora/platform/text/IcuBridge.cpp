@@ -28,11 +28,7 @@ icu::Locale locale(const QLocale& locale) {
 }
 
 std::unique_ptr<icu::TimeZone> zone(const QTimeZone& zone, const QDateTime& moment) {
-    const icu::UnicodeString id = copy(QString::fromUtf8(zone.id()));
-    std::unique_ptr<icu::TimeZone> known(icu::TimeZone::createTimeZone(id));
-    if (known && *known != icu::TimeZone::getUnknown())
-        return known;
-    return std::make_unique<icu::SimpleTimeZone>(zone.offsetFromUtc(moment) * 1000, id);
+    return std::make_unique<icu::SimpleTimeZone>(zone.offsetFromUtc(moment) * 1000, copy(QString::fromUtf8(zone.id())));
 }
 
 }

@@ -18,7 +18,7 @@ icu::UnicodeString alias(const QString& text);
 icu::UnicodeString copy(const QString& text);
 QString toQString(const icu::UnicodeString& text);
 icu::Locale locale(const QLocale& locale);
-// An IANA zone as ICU knows it; a zone ICU does not know (such as Qt's "UTC+01:00")
-// becomes a fixed offset equal to the zone's offset at that moment.
+// The zone's offset at that moment as a fixed ICU zone, from the system's zone data: ICU's
+// own copy lags behind zones that changed their rules.
 std::unique_ptr<icu::TimeZone> zone(const QTimeZone& zone, const QDateTime& moment);
 }

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -554,6 +556,16 @@ TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
                       "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:v\r\nSUMMARY:serie\r\nDTSTART:20140305T100000Z\r\n"
                       "RRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:v\r\nSUMMARY:verschoben\r\n"
                       "RECURRENCE-ID:20140312T100000Z\r\nDTSTART:20140410T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        // Shapes of other exporters.
+        folder->write(u"privat"_s, u"bom.ics"_s,
+                      "\xEF\xBB\xBF" + eventFile("bom", "DTSTART;TZID=America/Los_Angeles:20140409T200000\r\n"));
+        folder->write(u"privat"_s, u"zwei.ics"_s,
+                      eventFile("erste", "DTSTART:20140409T220000Z\r\n") +
+                          eventFile("zweite", "DTSTART;VALUE=DATE:20140707\r\nDTEND;VALUE=DATE:20140710\r\n"));
+        folder->write(u"privat"_s, u"cr.ics"_s,
+                      eventFile("cr", "DTSTART:20140410T233000Z\r\nDTEND:20140411T003000Z\r\n").replace("\r\n", "\r"));
+        folder->write(u"privat"_s, u"periode.ics"_s,
+                      eventFile("periode", "DTSTART:20140101T090000Z\r\nRDATE;VALUE=PERIOD:20140408T200000Z/PT30H\r\n"));
     }
     const QList<QPair<QDateTime, QDateTime>> windows = {
         {local(2014, 4, 9), local(2014, 4, 10)},   {utc(2014, 4, 10), utc(2014, 4, 11)},
@@ -574,4 +586,168 @@ TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
         seen += expected.events.size();
     }
     EXPECT_GT(seen, 20);
+}
+
+namespace {
+
+QByteArray calendarOf(const QByteArray& inside) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + inside + "END:VCALENDAR\r\n";
+}
+
+// A zone of a fixed offset, as a file's own VTIMEZONE.
+QByteArray fixedZone(const QByteArray& tzid, const QByteArray& offset) {
+    return "BEGIN:VTIMEZONE\r\nTZID:" + tzid + "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:" + offset +
+           "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
+
+QByteArray eventIn(const QByteArray& uid, const QByteArray& lines) {
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
+}
+
+}
+
+// Each file alone in a calendar folder of its own, asked for 26 December in Berlin.
+TEST_F(CalendarStoreTest, ExportsOfEveryShapeShowEachEventOnItsOwnDays) {
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QList<Shown> expected;
+    };
+    const Case cases[] = {
+        {"two calendars, each with its own zone of one name",
+         calendarOf(fixedZone("Büro", "+0300") + eventIn("erste", "DTSTART;TZID=Büro:20261226T100000\r\n")) +
+             calendarOf(fixedZone("Büro", "+0500") + eventIn("zweite", "DTSTART;TZID=Büro:20261226T100000\r\n")),
+         {{u"erste"_s, utc(2026, 12, 26, 7), utc(2026, 12, 26, 7)},
+          {u"zweite"_s, utc(2026, 12, 26, 5), utc(2026, 12, 26, 5)}}},
+        {"a byte-order mark before a calendar with its own zone",
+         "\xEF\xBB\xBF" + calendarOf(fixedZone("Eigene", "+0300") +
+                                     eventIn("bom", "DTSTART;TZID=Eigene:20261226T100000\r\n"
+                                                    "DTEND;TZID=Eigene:20261226T110000\r\n")),
+         {{u"bom"_s, utc(2026, 12, 26, 7), utc(2026, 12, 26, 8)}}},
+        {"CR line ends",
+         eventFile("cr", "DTSTART:20261226T100000Z\r\nDTEND:20261226T110000Z\r\nDESCRIPTION:lang\r\n und gefaltet\r\n")
+             .replace("\r\n", "\r"),
+         {{u"cr"_s, utc(2026, 12, 26, 10), utc(2026, 12, 26, 11)}}},
+        {"periods as extra dates, with an end or a duration",
+         eventFile("perioden", "DTSTART:20261201T100000Z\r\nDTEND:20261201T110000Z\r\n"
+                               "RDATE;VALUE=PERIOD:20261226T090000Z/20261226T173000Z,20261226T200000Z/PT30M\r\n"
+                               "RDATE;VALUE=PERIOD:20261225T200000Z/20261226T020000Z\r\n"),
+         {{u"perioden"_s, utc(2026, 12, 25, 20), utc(2026, 12, 26, 2)},
+          {u"perioden"_s, utc(2026, 12, 26, 9), utc(2026, 12, 26, 17, 30)},
+          {u"perioden"_s, utc(2026, 12, 26, 20), utc(2026, 12, 26, 20, 30)}}},
+        {"an end long before the start",
+         eventFile("rueckwaerts", "DTSTART:20261226T100000Z\r\nDTEND:20261201T100000Z\r\n"),
+         {{u"rueckwaerts"_s, utc(2026, 12, 26, 10), utc(2026, 12, 26, 10)}}},
+        {"a negative duration", eventFile("negativ", "DTSTART:20261226T100000Z\r\nDURATION:-P10D\r\n"),
+         {{u"negativ"_s, utc(2026, 12, 26, 10), utc(2026, 12, 26, 10)}}},
+        {"an all-day end long before the start",
+         eventFile("ganztags", "DTSTART;VALUE=DATE:20261226\r\nDTEND;VALUE=DATE:20261201\r\n"),
+         {{u"ganztags"_s, local(2026, 12, 26), local(2026, 12, 27)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString root = QString::fromLatin1(c.what);
+        calendar.write(root + u"/privat"_s, u"export.ics"_s, c.file);
+        const CalendarStore::Agenda agenda =
+            CalendarStore(calendar.path() + u'/' + root, berlin).agenda(local(2026, 12, 26), local(2026, 12, 27));
+        QList<Shown> found = shown(agenda.events);
+        std::sort(found.begin(), found.end(), [](const Shown& a, const Shown& b) { return a.start < b.start; });
+        QList<Shown> expected = c.expected;
+        std::sort(expected.begin(), expected.end(), [](const Shown& a, const Shown& b) { return a.start < b.start; });
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(agenda.skippedFiles, 0);
+    }
+}
+
+TEST_F(CalendarStoreTest, AByteOrderMarkLetsTheCalendarNameItself) {
+    calendar.write(u"export"_s, u"e.ics"_s,
+                   "\xEF\xBB\xBF" + calendarOf("X-WR-CALNAME:Familie\r\n" + eventIn("e", "DTSTART:20261226T100000Z\r\n")));
+
+    const QList<CalendarCollection> collections = store().collections();
+
+    ASSERT_EQ(collections.size(), 1);
+    EXPECT_EQ(collections.first().title, u"Familie"_s);
+}
+
+TEST_F(CalendarStoreTest, CompletingAToDoKeepsTheFilesByteOrderMarkAndLineEnds) {
+    for (const QByteArray lineEnd : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(lineEnd).toPercentEncoding().toStdString());
+        const QByteArray before = "\xEF\xBB\xBF" + QByteArray(todomanTodo).replace("\r\n", lineEnd);
+        calendar.write(u"einkauf"_s, u"milch-1.ics"_s, before);
+
+        ASSERT_TRUE(store().complete({u"einkauf"_s, u"milch-1"_s}, TestCalendar::christmasMorning()));
+
+        QByteArray expected = before;
+        expected.replace("STATUS:NEEDS-ACTION" + lineEnd, "STATUS:COMPLETED" + lineEnd + "COMPLETED:20261225T090000Z" +
+                                                              lineEnd + "PERCENT-COMPLETE:100" + lineEnd);
+        EXPECT_EQ(calendar.read(u"einkauf"_s, u"milch-1.ics"_s), expected);
+    }
+}
+
+// libical reads a BEGIN line with parameters as a BEGIN: freeing that many nested
+// components would run out of stack.
+TEST_F(CalendarStoreTest, NestingThroughBeginLinesWithParametersIsSkippedAndForgotten) {
+    calendar.write(u"privat"_s, u"good.ics"_s, eventFile("good", "DTSTART:20261226T100000Z\r\n"));
+    const int depth = 350000;
+    calendar.write(u"privat"_s, u"nested.ics"_s,
+                   "BEGIN:VCALENDAR\r\n" + QByteArray("BEGIN;A=:X\r\n").repeated(depth) +
+                       QByteArray("END;A=:X\r\n").repeated(depth) + "END:VCALENDAR\r\n");
+
+    EXPECT_EQ(store().agenda(local(2026, 12, 26), local(2026, 12, 27)).skippedFiles, 1);
+    ASSERT_TRUE(QFile::remove(calendar.path() + u"/privat/nested.ics"_s));
+    const CalendarStore::Agenda after = store().agenda(local(2026, 12, 26), local(2026, 12, 27));
+
+    EXPECT_EQ(titles(after.events), QStringList{u"good"_s});
+    EXPECT_EQ(after.skippedFiles, 0);
+}
+
+TEST_F(CalendarStoreTest, ZonesWhoseListsChangeTheClocksOftenDoNotParse) {
+    const auto list = [](int first, int last) {
+        QByteArrayList numbers;
+        for (int n = first; n <= last; ++n)
+            numbers.append(QByteArray::number(n));
+        return numbers.join(',');
+    };
+    const struct {
+        const char* name;
+        QByteArray rule;
+    } zones[] = {
+        {"seconds", "FREQ=YEARLY;BYHOUR=" + list(0, 23) + ";BYMINUTE=" + list(0, 59) + ";BYSECOND=" + list(0, 59)},
+        {"yeardays", "FREQ=YEARLY;BYYEARDAY=" + list(1, 200) + ";BYHOUR=" + list(0, 23) + ";BYMINUTE=" + list(0, 59)},
+        {"daily", "FREQ=DAILY;BYHOUR=" + list(0, 23) + ";BYMINUTE=" + list(0, 59)},
+        {"sundays", "FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=8,9,10,11,12,13,14;BYDAY=SU"},
+    };
+    for (const auto& zone : zones) {
+        const QByteArray tzid = "Zone-" + QByteArray(zone.name);
+        calendar.write(u"privat"_s, QString::fromLatin1(zone.name) + u".ics"_s,
+                       calendarOf("BEGIN:VTIMEZONE\r\nTZID:" + tzid +
+                                  "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\n"
+                                  "TZOFFSETTO:+0200\r\nRRULE:" + zone.rule + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n" +
+                                  eventIn(zone.name, "DTSTART;TZID=" + tzid + ":20261226T100000\r\n")));
+    }
+
+    Warnings warnings;
+    const CalendarStore::Agenda agenda = store().agenda(local(2026, 12, 26), local(2026, 12, 27));
+
+    EXPECT_EQ(titles(agenda.events), QStringList{u"sundays"_s});
+    EXPECT_EQ(agenda.skippedFiles, 3);
+    for (const char* name : {"seconds.ics", "yeardays.ics", "daily.ics"})
+        EXPECT_EQ(warnings.lines().filter(QString::fromLatin1(name)).size(), 1) << name;
+}
+
+// Tools that sync calendars may rewrite a file in place and set its modification time back.
+TEST_F(CalendarStoreTest, AFileRewrittenInPlaceWithItsTimeSetBackIsReadAgain) {
+    const QString path = calendar.path() + u"/privat/e.ics"_s;
+    calendar.write(u"privat"_s, u"e.ics"_s, eventFile("vorher", "DTSTART:20261226T100000Z\r\n"));
+    struct stat written {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &written), 0);
+    EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))), QStringList{u"vorher"_s});
+    // Past the file system's clock tick, so that the change time moves.
+    QThread::msleep(20);
+
+    calendar.write(u"privat"_s, u"e.ics"_s, eventFile("anders", "DTSTART:20261226T100000Z\r\n"));
+    const timespec times[2] = {written.st_atim, written.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+
+    EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))), QStringList{u"anders"_s});
 }

@@ -20,6 +20,20 @@ const QByteArray berlinZone =
     "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nDTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
     "END:STANDARD\r\nEND:VTIMEZONE\r\n";
 
+QByteArray zoneWith(const QByteArray& rule, const QByteArray& offset = "+0300") {
+    return "BEGIN:VTIMEZONE\r\nTZID:Eigene\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:" + offset +
+           "\r\nTZOFFSETTO:" + offset + "\r\n" + rule + "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
+
+QByteArray listOf(int first, int last) {
+    QByteArrayList numbers;
+    for (int n = first; n <= last; ++n)
+        numbers.append(QByteArray::number(n));
+    return numbers.join(',');
+}
+
+const QByteArray zonedEvent = "BEGIN:VEVENT\r\nDTSTART;TZID=Eigene:20261226T100000\r\nEND:VEVENT\r\n";
+
 struct Days {
     int first;  // days of December 2026
     int last;
@@ -67,12 +81,39 @@ TEST(IcsFileReach, TheWrittenDaysOfEventsOrNothingWhenTheTextCannotTell) {
          calendarWith(QByteArray("BEGIN:VEVENT\r\n").repeated(9) + "DTSTART:20261226T100000Z\r\n" +
                       QByteArray("END:VEVENT\r\n").repeated(9)),
          std::nullopt},
+        {"nested too deep through BEGIN lines with parameters",
+         calendarWith(QByteArray("BEGIN;A=:VEVENT\r\n").repeated(9) + "DTSTART:20261226T100000Z\r\n" +
+                      QByteArray("END;A=:VEVENT\r\n").repeated(9)),
+         std::nullopt},
+        {"after a byte-order mark", "\xEF\xBB\xBF" + eventWith("DTSTART:20261226T100000Z\r\n"), Days{26, 26}},
+        {"CR line ends", eventWith("DTSTART:20261226T100000Z\r\nDTEND:20261227T100000Z\r\n").replace("\r\n", "\r"),
+         Days{26, 27}},
+        {"two calendars one after the other",
+         eventWith("DTSTART:20261226T100000Z\r\n") + eventWith("DTSTART;VALUE=DATE:20261228\r\n"), Days{26, 28}},
+        {"a calendar inside an event", eventWith("DTSTART:20261226T100000Z\r\nBEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"),
+         std::nullopt},
+        // libical reads the backslash and colon as part of the parameter: its start is 26 December.
+        {"a backslash in a parameter", eventWith("DTSTART;X-A=foo\\:20991231T000000Z:20261226T100000Z\r\n"),
+         std::nullopt},
+        {"a quote inside a parameter value", eventWith("DTSTART;X-A=fo\"o:20991231T000000Z\":20261226T100000Z\r\n"),
+         std::nullopt},
+        {"a zone a day off UTC", calendarWith(zoneWith("", "+2500") + zonedEvent), std::nullopt},
+        {"a zone offset written otherwise", calendarWith(zoneWith("", "+3") + zonedEvent), std::nullopt},
+        {"a zone changing on a Sunday among month days",
+         calendarWith(zoneWith("RRULE:FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=8,9,10,11,12,13,14;BYDAY=SU\r\n") + zonedEvent),
+         Days{26, 26}},
+        {"a zone changing every second through its lists",
+         calendarWith(zoneWith("RRULE:FREQ=YEARLY;BYHOUR=" + listOf(0, 23) + ";BYMINUTE=" + listOf(0, 59) +
+                               ";BYSECOND=" + listOf(0, 59) + "\r\n") +
+                      zonedEvent),
+         std::nullopt},
+        {"a zone changing daily", calendarWith(zoneWith("RRULE:FREQ=DAILY\r\n") + zonedEvent), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::optional<IcsFile::Reach> reach = IcsFile::reach(c.text);
-        ASSERT_EQ(reach.has_value(), c.expected.has_value());
-        if (reach) {
+        EXPECT_EQ(reach.has_value(), c.expected.has_value());
+        if (reach && c.expected) {
             EXPECT_EQ(reach->first, QDate(2026, 12, c.expected->first));
             EXPECT_EQ(reach->last, QDate(2026, 12, c.expected->last));
         }

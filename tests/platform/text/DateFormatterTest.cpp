@@ -1,5 +1,7 @@
 #include "platform/text/DateFormatter.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +27,25 @@ TEST(DateFormatter, ZoneUnknownToIcuKeepsItsOffset) {
     const QTimeZone plusTwo(2 * 3600);
     EXPECT_EQ(DateFormatter::withPattern(lateMonday, QStringLiteral("HH:mm"), QLocale(QStringLiteral("de_DE")), plusTwo),
               QStringLiteral("01:30"));
+}
+
+// Zones whose rules changed after the zone data ICU carries: the system's data gives the hour.
+TEST(DateFormatter, ZonesThatChangedLatelyShowTheSystemsHour) {
+    struct Case {
+        const char* zone;
+        QDateTime moment;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Asia/Almaty", QDateTime(QDate(2026, 12, 16), QTime(18, 30), QTimeZone::utc()), "Mittwoch 23:30"},
+        {"America/Mexico_City", QDateTime(QDate(2026, 7, 15), QTime(5, 30), QTimeZone::utc()), "Dienstag 23:30"},
+        {"Africa/Cairo", QDateTime(QDate(2026, 7, 15), QTime(20, 30), QTimeZone::utc()), "Mittwoch 23:30"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DateFormatter::withPattern(c.moment, QStringLiteral("EEEE HH:mm"), QLocale(QStringLiteral("de_DE")),
+                                             QTimeZone(c.zone)),
+                  QString::fromUtf8(c.expected))
+            << c.zone;
 }
 
 TEST(DateFormatter, SkeletonLetsTheLocaleChooseOrderAndPunctuation) {

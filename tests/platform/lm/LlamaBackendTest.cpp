@@ -277,7 +277,8 @@ TEST(LlamaBackendLoading, StartsOnlyWhenTheModelIsFirstNeeded) {
 }
 
 // Threads that spin against busy processors wait for each other at every step: a reply
-// takes only the idle ones, unless the user set the count.
+// takes only the idle ones, unless the user set the count, which is held to the processors
+// (a count in the thousands crashed llama.cpp's pool or asked it for a terabyte).
 TEST(LlamaBackendThreads, AReplyUsesTheIdleProcessorsUnlessTheUserSetACount) {
     const int processors = QThread::idealThreadCount();
     const int busy = std::max(processors / 2, 1);
@@ -289,7 +290,11 @@ TEST(LlamaBackendThreads, AReplyUsesTheIdleProcessorsUnlessTheUserSetACount) {
     const Case cases[] = {
         {QVariant(), 1, std::max(processors - busy, 1)},
         {0, 1, std::max(processors - busy, 1)},
-        {3, 3, 3},
+        {3, std::min(3, processors), std::min(3, processors)},
+        {64, processors, processors},
+        {100000, processors, processors},
+        {2147483647, processors, processors},
+        {-5, 1, std::max(processors - busy, 1)},
     };
     for (const Case& c : cases) {
         QSettings().setValue("threads", c.setting);
@@ -304,6 +309,7 @@ TEST(LlamaBackendThreads, AReplyUsesTheIdleProcessorsUnlessTheUserSetACount) {
         TestTasks::wait(session.respond("Wie ist das Wetter?", shortGreedy(2)));
         EXPECT_GE(backend->lastStats().threads, c.fewest) << c.setting.toString().toStdString();
         EXPECT_LE(backend->lastStats().threads, c.most) << c.setting.toString().toStdString();
+        EXPECT_LE(backend->threads(), processors) << c.setting.toString().toStdString();
     }
     QSettings().remove("threads");
 }

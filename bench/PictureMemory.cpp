@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
+#include <vector>
 
 namespace {
 constexpr int pendingPhotos = 200;
@@ -76,9 +77,9 @@ QCoro::Task<QList<ChatAttachment>> oneAfterAnother(QStringList files) {
 }
 
 QCoro::Task<QList<ChatAttachment>> allAtOnce(QStringList files) {
-    QList<QCoro::Task<ChatAttachment>> loads;
+    std::vector<QCoro::Task<ChatAttachment>> loads;
     for (const QString& file : files)
-        loads.append(ChatAttachment::load(QUrl::fromLocalFile(file)));
+        loads.push_back(ChatAttachment::load(QUrl::fromLocalFile(file)));
     QList<ChatAttachment> pending;
     for (QCoro::Task<ChatAttachment>& loading : loads)
         pending.append(co_await loading);

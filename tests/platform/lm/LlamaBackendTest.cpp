@@ -277,8 +277,7 @@ TEST(LlamaBackendLoading, StartsOnlyWhenTheModelIsFirstNeeded) {
 }
 
 // Threads that spin against busy processors wait for each other at every step: a reply
-// takes only the idle ones, unless the user set the count, which is held to the processors
-// (a count in the thousands crashed llama.cpp's pool or asked it for a terabyte).
+// takes only the idle ones, unless the user set the count.
 TEST(LlamaBackendThreads, AReplyUsesTheIdleProcessorsUnlessTheUserSetACount) {
     const int processors = QThread::idealThreadCount();
     const int busy = std::max(processors / 2, 1);
@@ -291,9 +290,6 @@ TEST(LlamaBackendThreads, AReplyUsesTheIdleProcessorsUnlessTheUserSetACount) {
         {QVariant(), 1, std::max(processors - busy, 1)},
         {0, 1, std::max(processors - busy, 1)},
         {3, std::min(3, processors), std::min(3, processors)},
-        {64, processors, processors},
-        {100000, processors, processors},
-        {2147483647, processors, processors},
         {-5, 1, std::max(processors - busy, 1)},
     };
     for (const Case& c : cases) {
@@ -309,7 +305,27 @@ TEST(LlamaBackendThreads, AReplyUsesTheIdleProcessorsUnlessTheUserSetACount) {
         TestTasks::wait(session.respond("Wie ist das Wetter?", shortGreedy(2)));
         EXPECT_GE(backend->lastStats().threads, c.fewest) << c.setting.toString().toStdString();
         EXPECT_LE(backend->lastStats().threads, c.most) << c.setting.toString().toStdString();
-        EXPECT_LE(backend->threads(), processors) << c.setting.toString().toStdString();
     }
+    QSettings().remove("threads");
+}
+
+// More threads than processors only wait for each other (64 took a minute for "Hallo"), and
+// counts in the thousands crashed llama.cpp's pool or asked it for a terabyte.
+TEST(LlamaBackendThreads, ACountAboveTheProcessorsIsHeldToThem) {
+    const int processors = QThread::idealThreadCount();
+    std::shared_ptr<LlamaBackend> backend;
+    for (const int setting : {64, 100000, 2147483647}) {
+        QSettings().setValue("threads", setting);
+        backend = std::dynamic_pointer_cast<LlamaBackend>(
+            LanguageModelBackend::forModelFile(QStringLiteral(VELMORA_TINY_MODEL)));
+        ASSERT_TRUE(backend);
+        ASSERT_TRUE(TestTasks::wait(backend->prepare()).isAvailable());
+        EXPECT_EQ(backend->threads(), processors) << setting;
+    }
+    // The last, the largest, answers on as many threads as there are processors.
+    LanguageModelBackend::install(backend);
+    LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, "");
+    TestTasks::wait(session.respond("Hallo", shortGreedy(1)));
+    EXPECT_EQ(backend->lastStats().threads, processors);
     QSettings().remove("threads");
 }

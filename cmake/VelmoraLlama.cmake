@@ -42,7 +42,8 @@ add_executable(velmora-tiny-projector ${CMAKE_SOURCE_DIR}/scripts/tiny-model/Tin
 target_link_libraries(velmora-tiny-projector PRIVATE ggml::ggml ggml::ggml-base)
 
 set(VELMORA_TINY_MODEL "${CMAKE_BINARY_DIR}/test-models/tiny-model.gguf")
-set(VELMORA_TINY_PROJECTOR "${CMAKE_BINARY_DIR}/test-models/tiny-projector.gguf")
+# Named as projectors are found beside their model, so the README's command sees pictures.
+set(VELMORA_TINY_PROJECTOR "${CMAKE_BINARY_DIR}/test-models/mmproj-tiny-model.gguf")
 set(velmora_llama_share "${VELMORA_LLAMA_PREFIX}/share/velmora")
 add_custom_command(OUTPUT ${VELMORA_TINY_MODEL}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/test-models

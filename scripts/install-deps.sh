@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache git pkg-config
-  qt6-base-dev qt6-svg-dev qcoro-qt6-dev libgl-dev
+  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev libgl-dev
   libicu-dev libexttextcat-dev libexttextcat-data
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core

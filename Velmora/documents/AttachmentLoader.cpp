@@ -3,6 +3,7 @@
 #include "documents/AttachmentLimits.h"
 #include "documents/DocumentReader.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/photos/PictureReading.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/TextFold.h"
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -128,18 +130,49 @@ Route routeFor(const QString& name, const QString& ext) {
     return Route::text;
 }
 
-QImage firstImage(const QByteArray& data) {
+// What the model is shown of a picture, and what is read in it.
+struct Picture {
+    QImage flat;         // for recognition, dropped once it is read
+    QByteArray encoded;  // kept while the attachment waits: a 2000 × 1500 photo is 12 MB decoded
+};
+
+QByteArray saved(const QImage& image, const char* format, int quality = -1) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, format, quality) ? bytes : QByteArray();
+}
+
+// Lossless where that stays small (drawings, screenshots, scans), else as a photo.
+QByteArray encoded(const QImage& flat, const QByteArray& format) {
+    constexpr qsizetype mostLosslessBytes = 1024 * 1024;
+    if (format != "jpeg") {
+        const QByteArray lossless = saved(flat, "PNG");
+        if (!lossless.isEmpty() && lossless.size() <= mostLosslessBytes)
+            return lossless;
+    }
+    return saved(flat, "JPEG", 90);
+}
+
+// A JPEG or PNG file that is small enough and has nothing to flatten is shown as it is.
+bool showsAsItIs(const QByteArray& format, const QSize& stored, const QImage& image) {
+    return (format == "jpeg" || format == "png") && image.size() == stored &&
+           std::max(stored.width(), stored.height()) <= AttachmentLimits::recognitionSide && !image.hasAlphaChannel();
+}
+
+Picture pictureOf(const QByteArray& data) {
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer);
     // Qt's own bound (256 MB of pixels) refuses photos and scans the file cap allows.
     reader.setAllocationLimit(AttachmentLimits::maxImageMegabytes);
-    return reader.read();
-}
-
-QImage flattenedImage(const QByteArray& data) {
-    const QImage image = firstImage(data);
-    return image.isNull() ? QImage() : ChatAttachment::flattened(image);
+    const QByteArray format = reader.format();
+    const QSize stored = reader.size();
+    const QImage image = PictureReading::readScaled(reader, AttachmentLimits::recognitionSide, Qt::KeepAspectRatio);
+    if (image.isNull())
+        return {};
+    const QImage flat = ChatAttachment::flattened(image);
+    return {flat, showsAsItIs(format, stored, image) ? data : encoded(flat, format)};
 }
 
 QString decoded(const QByteArray& data) {
@@ -150,26 +183,27 @@ QString decoded(const QByteArray& data) {
     return QString::fromLatin1(data);
 }
 
-// The flattened image and what it says; null when the data holds no image.
+// The picture as the model is shown it and what it says; none when the data holds no image.
 struct Seen {
-    QImage image;
+    QByteArray picture;
     QString text;
 };
 
 QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data) {
-    QFuture<QImage> flattening = QtConcurrent::run(flattenedImage, data);
-    const QImage flat = co_await flattening;
-    if (flat.isNull())
+    QFuture<Picture> decoding = QtConcurrent::run(pictureOf, data);
+    Picture picture = co_await decoding;
+    if (picture.flat.isNull())
         co_return std::nullopt;
-    const QString text = co_await ChatAttachment::recognizeText(flat);
-    co_return Seen{flat, text};
+    QCoro::Task<QString> recognition = ChatAttachment::recognizeText(std::exchange(picture.flat, QImage()));
+    const QString text = co_await recognition;
+    co_return Seen{picture.encoded, text};
 }
 
 QCoro::Task<ChatAttachment> imageAttachment(QByteArray data, QString name) {
     const std::optional<Seen> seen = co_await recognizedImage(std::move(data));
     if (!seen)
         throw LoadError(LoadError::Case::unreadable, name);
-    ChatAttachment attachment{.name = name, .kind = Kind::image, .image = seen->image};
+    ChatAttachment attachment{.name = name, .kind = Kind::image, .image = seen->picture};
     if (!seen->text.isEmpty())
         attachment.text = QStringLiteral("Im Bild erkannter Text:\n") + Graphemes::prefix(seen->text, ChatAttachment::maxChars);
     attachment.truncated = Graphemes::count(seen->text) > ChatAttachment::maxChars;
@@ -255,7 +289,7 @@ QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, Q
         if (!seen)
             throw LoadError(LoadError::Case::pagesUnreadable, name);
         content = seen->text;
-        attachment.image = seen->image;
+        attachment.image = seen->picture;
     }
     attachment.text = Graphemes::prefix(content, ChatAttachment::maxChars) + u'\n' + pagesNote;
     co_return attachment;

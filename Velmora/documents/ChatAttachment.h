@@ -26,7 +26,9 @@ struct ChatAttachment {
     Kind kind = Kind::text;
     QString text;  // the prompt text: an optional header, then at most maxChars of content
     std::optional<CSVTable> table;
-    std::optional<QImage> image;  // what the model is shown of an image or a page preview
+    // What the model is shown of an image or a page preview: a JPEG or PNG file at most
+    // AttachmentLimits::recognitionSide on its longer side, kept compressed while it waits.
+    std::optional<QByteArray> image;
     bool truncated = false;
     std::optional<QString> fullText;  // the whole content when it was cut
 

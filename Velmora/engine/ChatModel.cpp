@@ -533,11 +533,10 @@ ToolList ChatModel::fileTools() const {
     return {};
 }
 
-void ChatModel::attachImages(const QList<QImage>& images, const QStringList& names) {
+void ChatModel::attachImages(const QList<QByteArray>& images, const QStringList& names) {
     Transcript transcript = makeFileSession()->transcript();
     TranscriptEntry shown = TranscriptEntry::prompt(QStringLiteral("Angehängte Bilder: ") + names.join(QStringLiteral(", ")));
-    for (const QImage& image : images)
-        shown.images.append(ImageMaker::pngData(image).value_or(QByteArray()));
+    shown.images = images;
     transcript.entries.append(shown);
     setFileSession(std::make_shared<LanguageModelSession>(sessionModel(), fileTools(), transcript));
 }

@@ -167,9 +167,9 @@ public:
     // The session for conversations about attached files.
     std::shared_ptr<LanguageModelSession> makeFileSession();
     ToolList fileTools() const;
-    // Continues the file session on a transcript that shows the model these pictures, named
-    // in one prompt; nothing is sent until the next file answer.
-    void attachImages(const QList<QImage>& images, const QStringList& names);
+    // Continues the file session on a transcript that shows the model these pictures (JPEG or
+    // PNG files), named in one prompt; nothing is sent until the next file answer.
+    void attachImages(const QList<QByteArray>& images, const QStringList& names);
     // Streams the model's answer into the message with this id. Model errors reach the
     // caller; text already shown stays.
     QCoro::Task<> streamAnswer(QString prompt, QUuid messageID, bool file);

@@ -75,7 +75,7 @@ void AnswerStage::chooseFileAnswer() {
 // A model that sees pictures gets the attached images themselves in the file session;
 // any other reads only the text recognised in them.
 void AnswerStage::handOverImages() {
-    QList<QImage> images;
+    QList<QByteArray> images;
     QStringList names;
     for (const ChatAttachment& attachment : m_turn.state().turnAttachments) {
         if (!attachment.image)

@@ -9,8 +9,10 @@
 #include "support/TestPhotos.h"
 #include "support/TestTasks.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -329,17 +331,59 @@ TEST_F(AttachmentLoaderTest, ImagesAreFlattenedAndRecognised) {
     EXPECT_EQ(photo.kind, Kind::image);
     EXPECT_EQ(photo.icon(), QStringLiteral("photo"));
     EXPECT_EQ(photo.text, QStringLiteral("Im Bild erkannter Text:\nErkannter Text einer Seite"));
+    EXPECT_EQ(recognizer->sizes(), QList<QSize>{QSize(2000, 1500)});
     ASSERT_TRUE(photo.image);
-    EXPECT_EQ(photo.image->size(), QSize(2000, 1500));
+    EXPECT_EQ(QImage::fromData(*photo.image).size(), QSize(2000, 1500));
     EXPECT_FALSE(photo.truncated);
 
     const ChatAttachment empty = load(QStringLiteral("wolke.PNG"), TestPhotos::png(blank({800, 600})));
     EXPECT_EQ(empty.kind, Kind::image);
     EXPECT_EQ(empty.text, QString());
     ASSERT_TRUE(empty.image);
-    EXPECT_EQ(empty.image->size(), QSize(800, 600));
+    EXPECT_EQ(QImage::fromData(*empty.image).size(), QSize(800, 600));
 
     EXPECT_EQ(refusal(QStringLiteral("kaputt.jpg"), "kein Bild")->kind(), Case::unreadable);
+}
+
+// A decoded 2000 × 1500 photo takes 12 MB: hundreds of pending pictures took gigabytes.
+// The model is shown a JPEG or PNG file (the one attached, when it needs no change).
+TEST_F(AttachmentLoaderTest, APictureWaitsCompressedAtTheSizeTheModelSees) {
+    QImage seeThrough(3000, 1000, QImage::Format_ARGB32);
+    seeThrough.fill(Qt::transparent);
+    QPainter(&seeThrough).fillRect(QRect(0, 0, 300, 100), Qt::black);
+    const QByteArray smallPhoto = TestPhotos::encoded(TestPhotos::photo({1600, 1200}), "JPEG", 90);
+    const struct {
+        const char* name;
+        QByteArray file;
+        QSize shown;
+        QByteArray format;
+        bool theFileItself;
+    } cases[] = {
+        {"klein.jpg", smallPhoto, {1600, 1200}, "jpeg", true},
+        {"gross.jpg", TestPhotos::encoded(TestPhotos::photo({2400, 1800}), "JPEG", 90), {2000, 1500}, "jpeg", false},
+        {"genau.png", TestPhotos::png(scan({2000, 1500})), {2000, 1500}, "png", true},
+        {"folie.png", TestPhotos::png(seeThrough), {2000, 666}, "png", false},
+        {"riesig.png", TestPhotos::largePng({16000, 16000}), {2000, 2000}, "png", false},
+        {"wand.webp", TestPhotos::encoded(TestPhotos::photo({2200, 1650}), "WEBP", 80), {2000, 1500}, "jpeg", false},
+        {"scan.tiff", TestPhotos::encoded(scan({1000, 1400}), "TIFF"), {1000, 1400}, "png", false},
+    };
+    for (const auto& c : cases) {
+        const ChatAttachment attached = load(QString::fromLatin1(c.name), c.file);
+        EXPECT_EQ(attached.kind, Kind::image) << c.name;
+        ASSERT_TRUE(attached.image) << c.name;
+        QByteArray kept = *attached.image;
+        QBuffer buffer(&kept);
+        QImageReader reader(&buffer);
+        EXPECT_EQ(reader.format(), c.format) << c.name;
+        const QImage shown = reader.read();
+        EXPECT_EQ(shown.size(), c.shown) << c.name;
+        EXPECT_LT(attached.image->size(), qsizetype(c.shown.width()) * c.shown.height()) << c.name;
+        EXPECT_EQ(*attached.image == c.file, c.theFileItself) << c.name;
+        EXPECT_EQ(recognizer->sizes().last(), c.shown) << c.name;
+    }
+    const QImage flattened = QImage::fromData(*load(QStringLiteral("folie.png")).image);
+    EXPECT_EQ(flattened.pixelColor(1999, 665), QColor(Qt::white));
+    EXPECT_EQ(flattened.pixelColor(0, 0), QColor(Qt::black));
 }
 
 // Qt refuses to decode more than 256 MB of pixels unless told otherwise.
@@ -347,7 +391,7 @@ TEST_F(AttachmentLoaderTest, AnImageOfSixtyFourMegapixelsIsRead) {
     const ChatAttachment poster = load(QStringLiteral("plakat.png"), TestPhotos::png(scan({8000, 8000})));
     EXPECT_EQ(poster.kind, Kind::image);
     ASSERT_TRUE(poster.image);
-    EXPECT_EQ(poster.image->size(), QSize(2000, 2000));
+    EXPECT_EQ(QImage::fromData(*poster.image).size(), QSize(2000, 2000));
 }
 
 TEST_F(AttachmentLoaderTest, WordProcessorDocumentsGiveTheirTrimmedText) {
@@ -396,7 +440,7 @@ TEST_F(AttachmentLoaderTest, APagesFileGivesItsPreviewWithANote) {
         load(QStringLiteral("Skizze.pages"), ZipBuilder().add(QStringLiteral("preview.jpg"), TestPhotos::png(scan())).build());
     EXPECT_EQ(fromImage.text, QStringLiteral("Erkannter Text einer Seite\n") + pagesNote);
     ASSERT_TRUE(fromImage.image);
-    EXPECT_EQ(fromImage.image->size(), scan().size());
+    EXPECT_EQ(QImage::fromData(*fromImage.image).size(), scan().size());
     EXPECT_EQ(fromImage.fullText, std::nullopt);
 
     const std::optional<AttachmentLoadError> without =

@@ -206,7 +206,8 @@ TEST_F(ChatStreamingTest, AttachedImagesAreOnePromptOfTheFileSessionThatTheNextA
     red.fill(Qt::red);
     QImage blue(2, 2, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    chat.attachImages({red, blue}, {QStringLiteral("a.png"), QStringLiteral("b.jpg")});
+    const QList<QByteArray> pictures{*ImageMaker::pngData(red), *ImageMaker::pngData(blue)};
+    chat.attachImages(pictures, {QStringLiteral("a.png"), QStringLiteral("b.jpg")});
     EXPECT_TRUE(model->calls().isEmpty());
 
     const QUuid answerID = startTurn(QStringLiteral("Was zeigen die Bilder?"));
@@ -219,7 +220,7 @@ TEST_F(ChatStreamingTest, AttachedImagesAreOnePromptOfTheFileSessionThatTheNextA
     EXPECT_EQ(seen.at(0).text, fileRules + QStringLiteral(" "));
     EXPECT_EQ(seen.at(1).kind, TranscriptEntry::Kind::prompt);
     EXPECT_EQ(seen.at(1).text, QStringLiteral("Angehängte Bilder: a.png, b.jpg"));
-    EXPECT_EQ(seen.at(1).images, (QList<QByteArray>{*ImageMaker::pngData(red), *ImageMaker::pngData(blue)}));
+    EXPECT_EQ(seen.at(1).images, pictures);
     EXPECT_EQ(seen.at(2).text, QStringLiteral("Was zeigen die Bilder?"));
     EXPECT_TRUE(seen.at(2).images.isEmpty());
     EXPECT_EQ(last().text, QStringLiteral("Rot und Blau."));

@@ -8,7 +8,11 @@ namespace {
 
 class ImageInputTest : public TurnFixture {
 protected:
-    ImageInputTest() { photo.fill(Qt::darkCyan); }
+    ImageInputTest() {
+        QImage cyan(6, 4, QImage::Format_RGB32);
+        cyan.fill(Qt::darkCyan);
+        photo = *ImageMaker::pngData(cyan);
+    }
 
     // The streamed request of the turn: the one whose transcript the answer continued.
     Transcript answerTranscript() const {
@@ -33,7 +37,7 @@ protected:
         send(u"Was ist auf dem Bild?"_s, {attached});
     }
 
-    QImage photo{6, 4, QImage::Format_RGB32};
+    QByteArray photo;  // as the attachment keeps it
 };
 
 }
@@ -46,7 +50,7 @@ TEST_F(ImageInputTest, AModelThatSeesPicturesGetsTheAttachedImageInTheFileSessio
     ASSERT_GE(seen.entries.size(), 3);
     const TranscriptEntry& images = seen.entries.at(seen.entries.size() - 2);
     EXPECT_EQ(images.text, u"Angehängte Bilder: strand.jpg"_s);
-    EXPECT_EQ(images.images, QList<QByteArray>{*ImageMaker::pngData(photo)});
+    EXPECT_EQ(images.images, QList<QByteArray>{photo});
     EXPECT_TRUE(seen.entries.last().text.startsWith(u"Was ist auf dem Bild?"_s));
     EXPECT_TRUE(last().tools.contains(u"Bild an das Modell übergeben"_s));
     EXPECT_EQ(last().text, u"Ein Strand bei Sonnenuntergang."_s);

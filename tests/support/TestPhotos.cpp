@@ -7,6 +7,8 @@
 #include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
+#include <zlib.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -40,6 +42,17 @@ void writeExif(const QString& path, const std::optional<QDateTime>& taken, const
     image->writeMetadata();
 }
 
+QByteArray bigEndian(quint32 value) {
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& body) {
+    const QByteArray typed = QByteArray(type) + body;
+    const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size())));
+    return bigEndian(quint32(body.size())) + typed + bigEndian(crc);
+}
+
 }
 
 void writeJpeg(const QString& path, std::optional<QDateTime> taken, std::optional<PhotoLocation> place,
@@ -64,6 +77,62 @@ QByteArray png(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray encoded(const QImage& image, const char* format, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format, quality)) << format;
+    return bytes;
+}
+
+QImage photo(QSize size, int seed) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            // Sky over ground, with some grain, as a camera's noise keeps any file from being tiny.
+            const int grain = int((uint(x * 7919 + y * 104729 + seed * 31) * 2654435761u) >> 28);
+            const int sky = y < size.height() / 2;
+            line[x] = qRgb(sky ? 90 + grain : 60 + (x + seed) % 64 + grain, sky ? 140 + grain : 110 + grain,
+                           sky ? 200 + grain + (y * 40) / size.height() : 50 + grain);
+        }
+    }
+    return image;
+}
+
+QByteArray largePng(QSize size, bool colour) {
+    // Light rows, and in the upper part a dark bar as a line of print would be.
+    const int channels = colour ? 3 : 1;
+    QByteArray light(size.width() * channels + 1, char(0xF0));
+    light[0] = 0;  // filter: none
+    QByteArray printed = light;
+    for (int x = size.width() / 16 * channels; x < size.width() / 2 * channels; ++x)
+        printed[x + 1] = char(0x10);
+    QByteArray header = bigEndian(quint32(size.width())) + bigEndian(quint32(size.height()));
+    header.append(char(8)).append(char(colour ? 2 : 0)).append(QByteArray(3, '\0'));  // 8 bits, not interlaced
+
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_SPEED);
+    QByteArray data;
+    std::vector<Bytef> out(1 << 20);
+    for (int y = 0; y < size.height(); ++y) {
+        const QByteArray& row = y > size.height() / 16 && y < size.height() / 10 ? printed : light;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+        stream.avail_in = uInt(row.size());
+        const int flush = y + 1 == size.height() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            data.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data) +
+           pngChunk("IEND", QByteArray());
 }
 
 }

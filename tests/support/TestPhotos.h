@@ -18,6 +18,13 @@ void writeJpeg(const QString& path, std::optional<QDateTime> taken, std::optiona
                QColor colour = Qt::darkCyan);
 // The picture encoded as PNG, as attachments and prompts carry it.
 QByteArray png(const QImage& image);
+// The picture in a format Qt writes ("JPEG", "WEBP", "TIFF"); quality -1 is the format's default.
+QByteArray encoded(const QImage& image, const char* format, int quality = -1);
+// A photo-like picture: smooth areas with grain, different for each seed.
+QImage photo(QSize size, int seed = 0);
+// A light grey PNG of any size with a dark bar near its top, written row by row: 16,000 ×
+// 16,000 pixels are under 1 MB here and take 256 MB as a QImage, 1 GB in colour.
+QByteArray largePng(QSize size, bool colour = false);
 // The file's modification time, the date of a photo without EXIF.
 void setModified(const QString& path, const QDateTime& modified);
 

@@ -342,7 +342,7 @@ struct LlamaEngine::Impl {
     };
 
     Settings settings;
-    int mostThreads = 0;       // of the thread pool: the setting, else the physical cores
+    int mostThreads = 0;       // of the thread pool: the setting, else the physical cores; at most the usable processors
     size_t longestPiece = 0;   // bytes of the vocabulary's longest token
     llama_model* model = nullptr;
     llama_context* context = nullptr;
@@ -388,7 +388,10 @@ struct LlamaEngine::Impl {
 LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std::make_unique<Impl>()) {
     initialiseBackendOnce();
     d->settings = settings;
-    d->mostThreads = settings.threads > 0 ? settings.threads : common_cpu_get_num_math();
+    // More threads than processors only wait for each other, and a count in the thousands
+    // crashes llama.cpp's pool or asks it for a terabyte.
+    const int wanted = settings.threads > 0 ? settings.threads : common_cpu_get_num_math();
+    d->mostThreads = std::clamp(wanted, 1, IdleProcessors::usable());
     llama_model_params modelParams = llama_model_default_params();
     modelParams.n_gpu_layers = 0;
     d->model = llama_model_load_from_file(utf8(path).c_str(), modelParams);
@@ -521,7 +524,7 @@ void LlamaEngine::Impl::refuseWhatCannotFit(const std::string& prompt, qsizetype
 // Workers beyond the idle processors wait for each other at every step on a busy machine:
 // unless the user set a count, a reply takes the processors idle as it starts.
 int LlamaEngine::Impl::threadsForReply() const {
-    return settings.threads > 0 ? settings.threads : std::min(IdleProcessors::count(), mostThreads);
+    return settings.threads > 0 ? mostThreads : std::min(IdleProcessors::count(), mostThreads);
 }
 
 // Among the slots of this priority; -1 when there is none.

@@ -42,7 +42,8 @@ public:
     struct Settings {
         int slotCount = 4;        // sessions that keep their cache at the same time
         int slotContext = 4096;   // tokens per session
-        int threads = 0;          // 0: the processors idle at each reply, at most one per physical core
+        int threads = 0;          // 0: the processors idle at each reply, at most one per physical core;
+                                  // never more than the usable processors
         QString projectorPath;    // image projector beside the model; empty: text only
     };
 

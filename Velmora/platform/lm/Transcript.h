@@ -27,7 +27,7 @@ struct TranscriptEntry {
     QString toolCallId;                      // toolOutput: the call it answers
     std::optional<QJsonObject> responseSchema;  // prompt: the schema the answer must follow
     bool includeSchemaInPrompt = false;      // prompt: the schema is shown to the model
-    QList<QByteArray> images;                // prompt: pictures (PNG) shown after its text
+    QList<QByteArray> images;                // prompt: pictures (PNG or JPEG) shown after its text
 
     static TranscriptEntry instructions(const QString& text);
     static TranscriptEntry prompt(const QString& text);

@@ -1,6 +1,7 @@
 #include "platform/photos/PhotoLibrary.h"
 
 #include "platform/photos/ExifReader.h"
+#include "platform/photos/PictureReading.h"
 #include "platform/store/UserDefaults.h"
 
 #include <QDir>
@@ -19,12 +20,15 @@ const QString PhotoLibrary::folderKey = u"photosFolder"_s;
 
 namespace {
 
-const QStringList imageSuffixes{u"jpg"_s, u"jpeg"_s, u"png"_s, u"heic"_s, u"heif"_s, u"tif"_s,
+// Photo formats, of which only those Qt reads here count: a file that cannot be shown would
+// be a blank tile that cannot be attached.
+const QStringList photoSuffixes{u"jpg"_s, u"jpeg"_s, u"png"_s, u"heic"_s, u"heif"_s, u"tif"_s,
                                 u"tiff"_s, u"webp"_s, u"gif"_s, u"bmp"_s, u"dng"_s};
 const QStringList videoSuffixes{u"mp4"_s, u"mov"_s, u"m4v"_s, u"avi"_s, u"mkv"_s, u"webm"_s};
 
 std::optional<PhotoAsset> assetOf(const QDir& root, const QFileInfo& file) {
     const QString suffix = file.suffix().toLower();
+    static const QStringList imageSuffixes = PhotoLibrary::imageSuffixes();
     const bool image = imageSuffixes.contains(suffix);
     if (!image && !videoSuffixes.contains(suffix))
         return std::nullopt;
@@ -73,12 +77,17 @@ std::optional<QImage> scaledImage(const QString& folder, const QString& id, cons
         return std::nullopt;
     QImageReader reader(*path);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = PictureReading::readScaled(reader, std::max(size.width(), size.height()),
+                                                    Qt::KeepAspectRatioByExpanding);
     if (image.isNull())
         return std::nullopt;
     return image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
 }
 
+}
+
+QStringList PhotoLibrary::imageSuffixes() {
+    return PictureReading::readableSuffixes(photoSuffixes);
 }
 
 PhotoLibrary::PhotoLibrary() = default;

@@ -31,10 +31,13 @@ public:
     QCoro::Task<std::optional<PhotoAsset>> newestImage() const;
     // The file's bytes as stored; none for an unknown id.
     QCoro::Task<std::optional<QByteArray>> imageData(QString id) const;
-    // The image scaled to fill `size` (it may overflow it on one side); none for an unknown id.
+    // The image scaled to fill `size` (it may overflow it on one side), decoded at about that
+    // size; none for an unknown id.
     QCoro::Task<std::optional<QImage>> thumbnail(QString id, QSize size) const;
 
     static QString configuredFolder();
+    // The suffixes of the photo formats Qt reads on this computer, lower case.
+    static QStringList imageSuffixes();
     // Every item of the folder, newest first.
     static QList<PhotoAsset> scan(const QString& folder);
     // The file an id names, only when it lies inside the folder.

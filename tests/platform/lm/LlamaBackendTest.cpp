@@ -289,7 +289,8 @@ TEST(LlamaBackendThreads, AReplyUsesTheIdleProcessorsUnlessTheUserSetACount) {
     const Case cases[] = {
         {QVariant(), 1, std::max(processors - busy, 1)},
         {0, 1, std::max(processors - busy, 1)},
-        {3, 3, 3},
+        {3, std::min(3, processors), std::min(3, processors)},
+        {-5, 1, std::max(processors - busy, 1)},
     };
     for (const Case& c : cases) {
         QSettings().setValue("threads", c.setting);
@@ -305,5 +306,26 @@ TEST(LlamaBackendThreads, AReplyUsesTheIdleProcessorsUnlessTheUserSetACount) {
         EXPECT_GE(backend->lastStats().threads, c.fewest) << c.setting.toString().toStdString();
         EXPECT_LE(backend->lastStats().threads, c.most) << c.setting.toString().toStdString();
     }
+    QSettings().remove("threads");
+}
+
+// More threads than processors only wait for each other (64 took a minute for "Hallo"), and
+// counts in the thousands crashed llama.cpp's pool or asked it for a terabyte.
+TEST(LlamaBackendThreads, ACountAboveTheProcessorsIsHeldToThem) {
+    const int processors = QThread::idealThreadCount();
+    std::shared_ptr<LlamaBackend> backend;
+    for (const int setting : {64, 100000, 2147483647}) {
+        QSettings().setValue("threads", setting);
+        backend = std::dynamic_pointer_cast<LlamaBackend>(
+            LanguageModelBackend::forModelFile(QStringLiteral(VELMORA_TINY_MODEL)));
+        ASSERT_TRUE(backend);
+        ASSERT_TRUE(TestTasks::wait(backend->prepare()).isAvailable());
+        EXPECT_EQ(backend->threads(), processors) << setting;
+    }
+    // The last, the largest, answers on as many threads as there are processors.
+    LanguageModelBackend::install(backend);
+    LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, "");
+    TestTasks::wait(session.respond("Hallo", shortGreedy(1)));
+    EXPECT_EQ(backend->lastStats().threads, processors);
     QSettings().remove("threads");
 }

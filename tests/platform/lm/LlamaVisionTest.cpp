@@ -5,9 +5,12 @@
 #include "support/TestPhotos.h"
 #include "support/TestTasks.h"
 
+#include "platform/lm/ModelLocator.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -59,6 +62,17 @@ private:
     ScratchFolder m_folder;
 };
 
+// The model file of the README's command to try the tiny model, with the repository's
+// build/ standing for this build's folder; empty when the README has no such command.
+QString readmesTinyModel() {
+    QFile readme(QStringLiteral(VELMORA_TEST_FIXTURES "/../../README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression command(QStringLiteral(R"re(VELMORA_MODEL="\$PWD/build/([^"]+)" \./scripts/run)re"));
+    const QRegularExpressionMatch found = command.match(QString::fromUtf8(readme.readAll()));
+    return found.hasMatch() ? QStringLiteral(VELMORA_BINARY_DIR "/") + found.captured(1) : QString();
+}
+
 // A file session that was shown pictures, as the chat continues it, asked about them.
 QString askAbout(const QList<QByteArray>& images) {
     Transcript transcript;
@@ -98,6 +112,21 @@ TEST_F(LlamaVision, TheProjectorIsFoundBesideTheModelOrThroughTheSetting) {
     ASSERT_TRUE(backend);
     EXPECT_TRUE(backend->supportsImages()) << backend->imageError().toStdString();
     EXPECT_TRUE(SystemLanguageModel::defaultModel().supportsImages());
+}
+
+TEST_F(LlamaVision, TheReadmesTinyModelCommandShowsPicturesToTheModel) {
+    const QString model = readmesTinyModel();
+    ASSERT_FALSE(model.isEmpty()) << "the README names no tiny model to run";
+    qputenv("VELMORA_MODEL", model.toUtf8());
+    const std::optional<QString> located = ModelLocator::modelPath();
+    qunsetenv("VELMORA_MODEL");
+    ASSERT_EQ(located, model);
+    EXPECT_EQ(ModelLocator::projectorPath(model), QStringLiteral(VELMORA_TINY_PROJECTOR));
+
+    const auto backend = std::dynamic_pointer_cast<LlamaBackend>(LanguageModelBackend::forModelFile(*located));
+    ASSERT_TRUE(backend);
+    EXPECT_TRUE(TestTasks::wait(backend->prepare()).isAvailable()) << backend->availability().detail.toStdString();
+    EXPECT_TRUE(backend->supportsImages()) << backend->imageError().toStdString();
 }
 
 TEST_F(LlamaVision, TheModelAnswersAboutWhatThePictureShows) {

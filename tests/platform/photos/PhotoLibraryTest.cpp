@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -130,4 +131,39 @@ TEST_F(PhotoLibraryTest, TheFolderIsTheSettingElsePicturesAndAMissingOneGivesNoA
 
     EXPECT_TRUE(TestTasks::wait(library.requestAccess()));
     EXPECT_FALSE(TestTasks::wait(PhotoLibrary(photos.path(u"fehlt"_s)).requestAccess()));
+}
+
+// Formats the library lists are shown as tiles and attached: a format Qt cannot read here
+// would be a blank tile that cannot be attached.
+TEST_F(PhotoLibraryTest, OnlyFormatsQtReadsHereAreListedAndWebpAndTiffAreAmongThem) {
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    const QStringList suffixes = PhotoLibrary::imageSuffixes();
+    for (const QString& suffix : suffixes)
+        EXPECT_TRUE(readable.contains(suffix.toLatin1())) << suffix.toStdString();
+    for (const QString& suffix : {u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"tif"_s, u"tiff"_s, u"gif"_s, u"bmp"_s})
+        EXPECT_TRUE(suffixes.contains(suffix)) << suffix.toStdString();
+
+    for (const char* suffix : {"heic", "heif", "dng"}) {
+        const QString name = u"bild."_s + QLatin1String(suffix);
+        photos.write(name, "not a picture Qt reads");
+        const bool listed = !PhotoLibrary::scan(photos.path()).isEmpty();
+        EXPECT_EQ(listed, readable.contains(suffix)) << suffix;
+        QFile::remove(path(name));
+    }
+}
+
+TEST_F(PhotoLibraryTest, WebpAndTiffPhotosGetThumbnails) {
+    const QImage photo = TestPhotos::photo({800, 600});
+    photos.write(u"adwaita-l.webp"_s, TestPhotos::encoded(photo, "WEBP", 80));
+    photos.write(u"scan.tif"_s, TestPhotos::encoded(photo, "TIFF"));
+    TestPhotos::setModified(path(u"adwaita-l.webp"_s), at(2, 9));
+    TestPhotos::setModified(path(u"scan.tif"_s), at(1, 9));
+
+    const QList<PhotoAsset> found = TestTasks::wait(library.images(at(1, 0), at(3, 0)));
+    ASSERT_EQ(found.size(), 2);
+    for (const PhotoAsset& asset : found) {
+        const std::optional<QImage> thumbnail = TestTasks::wait(library.thumbnail(asset.id, QSize(200, 200)));
+        ASSERT_TRUE(thumbnail) << asset.id.toStdString();
+        EXPECT_EQ(thumbnail->size(), QSize(266, 200)) << asset.id.toStdString();
+    }
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QImage>
+#include <QImageReader>
+#include <QStringList>
+
+// Pictures decoded at the size they are shown at, not at the size they were taken at: a
+// photo of 16,000 × 16,000 pixels takes a gigabyte at full size.
+namespace PictureReading {
+// The first image of the reader, fitted into (Qt::KeepAspectRatio) or filling
+// (Qt::KeepAspectRatioByExpanding) a square of `side` pixels, never enlarged; null when
+// it cannot be read. Formats that can (JPEG, PNG, WebP) decode straight to that size;
+// pictures that would take more than largeBytes at full size are decoded one at a time.
+QImage readScaled(QImageReader& reader, int side, Qt::AspectRatioMode mode);
+// Of the file suffixes given, those whose format Qt reads on this computer.
+QStringList readableSuffixes(const QStringList& suffixes);
+
+inline constexpr qint64 largeBytes = qint64(256) * 1024 * 1024;
+}

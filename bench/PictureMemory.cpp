@@ -1,0 +1,140 @@
+// Peak memory of attaching pictures, each case in a process of its own (its VmHWM is the
+// case's alone):
+//   pending200  200 photos of 2000 × 1500 (JPEG) loaded one after another and kept pending,
+//               as a request of 200 files leaves them (goal: under 500 MB)
+//   png16000    one PNG of 16,000 × 16,000 pixels, under 1 MB as a file (goal: under 300 MB)
+//   six16000    six such PNGs loaded at the same time, as six files sent together
+// Pictures are recognised by Tesseract as in the app; `--no-ocr` leaves recognition out.
+// Usage: bench_PictureMemory [--no-ocr] [CASE...]
+#include "documents/ChatAttachment.h"
+#include "platform/vision/TextRecognizer.h"
+#include "support/TestPhotos.h"
+#include "support/TestTasks.h"
+
+#include <QCoroFuture>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cstdio>
+#include <vector>
+
+namespace {
+constexpr int pendingPhotos = 200;
+
+// A field of /proc/self/status in MB ("VmHWM", "VmRSS").
+double statusMegabytes(const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+class NoRecognition final : public TextRecognizer {
+public:
+    QCoro::Task<QString> recognize(QImage) override { co_return QString(); }
+};
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// The case's files, written by the parent so that making them costs the case nothing.
+QStringList writeFiles(const QString& name, const QString& folder) {
+    QStringList files;
+    if (name == QLatin1String("pending200")) {
+        for (int index = 0; index < pendingPhotos; ++index) {
+            files.append(folder + QStringLiteral("/photo-%1.jpg").arg(index));
+            write(files.last(), TestPhotos::encoded(TestPhotos::photo({2000, 1500}, index), "JPEG", 90));
+        }
+    } else {
+        const QByteArray png = TestPhotos::largePng({16000, 16000}, true);
+        for (int index = 0; index < (name == QLatin1String("six16000") ? 6 : 1); ++index) {
+            files.append(folder + QStringLiteral("/poster-%1.png").arg(index));
+            write(files.last(), png);
+        }
+    }
+    return files;
+}
+
+QCoro::Task<QList<ChatAttachment>> oneAfterAnother(QStringList files) {
+    QList<ChatAttachment> pending;
+    for (const QString& file : files) {
+        QCoro::Task<ChatAttachment> loading = ChatAttachment::load(QUrl::fromLocalFile(file));
+        pending.append(co_await loading);
+    }
+    co_return pending;
+}
+
+QCoro::Task<QList<ChatAttachment>> allAtOnce(QStringList files) {
+    std::vector<QCoro::Task<ChatAttachment>> loads;
+    for (const QString& file : files)
+        loads.push_back(ChatAttachment::load(QUrl::fromLocalFile(file)));
+    QList<ChatAttachment> pending;
+    for (QCoro::Task<ChatAttachment>& loading : loads)
+        pending.append(co_await loading);
+    co_return pending;
+}
+
+// In the child: loads the files as the case says and prints one line of figures.
+int runCase(const QString& name, const QStringList& files) {
+    const double startMB = statusMegabytes("VmRSS");
+    QElapsedTimer timer;
+    timer.start();
+    const QList<ChatAttachment> pending = TestTasks::wait(
+        name == QLatin1String("six16000") ? allAtOnce(files) : oneAfterAnother(files));
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    qint64 keptBytes = 0;
+    for (const ChatAttachment& attachment : pending)
+        keptBytes += attachment.image ? attachment.image->size() : 0;
+    std::printf("%-11s %4lld pictures  %7.1f s  start %6.1f MB  peak %7.1f MB  pending %7.1f MB  "
+                "kept pictures %6.1f MB\n",
+                qPrintable(name), qlonglong(pending.size()), seconds, startMB, statusMegabytes("VmHWM"),
+                statusMegabytes("VmRSS"), keptBytes / (1024.0 * 1024.0));
+    return 0;
+}
+}
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    const bool ocr = !arguments.removeAll(QStringLiteral("--no-ocr"));
+    std::shared_ptr<TextRecognizer> stand;
+    if (!ocr) {
+        stand = std::make_shared<NoRecognition>();
+        TextRecognizer::install(stand);
+    }
+    if (arguments.value(0) == QLatin1String("--child"))
+        return runCase(arguments.value(1), arguments.mid(2));
+
+    const QStringList cases = arguments.isEmpty()
+                                  ? QStringList{QStringLiteral("pending200"), QStringLiteral("png16000"),
+                                                QStringLiteral("six16000")}
+                                  : arguments;
+    for (const QString& name : cases) {
+        const QTemporaryDir folder;
+        const QStringList files = writeFiles(name, folder.path());
+        QStringList childArguments{QStringLiteral("--child"), name};
+        if (!ocr)
+            childArguments.prepend(QStringLiteral("--no-ocr"));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), childArguments + files);
+        child.waitForFinished(-1);
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "%s failed\n", qPrintable(name));
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -112,7 +112,16 @@ ClearScroller* InputBar::makeChipsRow() {
     m_chips->addStretch(1);
     ClearScroller* scroller = Layouts::clearScroller(row, this, ClearScroller::SidewaysWheel::any);
     scroller->setWidgetResizable(true);
+    row->installEventFilter(this);
     return scroller;
+}
+
+// Chips made before the window showed measure themselves again once they are polished, and
+// the row takes their new height.
+bool InputBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_chipsRow->widget() && event->type() == QEvent::LayoutRequest)
+        syncChipsRow();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* InputBar::makeControls() {

@@ -50,6 +50,9 @@ public:
     // The look of the bar's round buttons, washed in a tint.
     static QString roundButtonStyle(const QColor& tint);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The user wants to pick files to attach.
     void attachRequested();

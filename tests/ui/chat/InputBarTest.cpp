@@ -209,6 +209,22 @@ TEST_F(ManyChips, TheEdgeFadesWhileMoreChipsLieBeyondIt) {
     EXPECT_EQ(bar.chipScroller()->fadedEdges(), Qt::Edges());
 }
 
+// Chips made before the window showed measured themselves unpolished, and the row kept
+// twice their height.
+TEST(InputBarChips, ChipsWaitingBeforeTheWindowShowsGetARowOfTheirHeight) {
+    ChatModel model;
+    model.setPending({attachment(QStringLiteral("a.txt")), attachment(QStringLiteral("b.pdf"))});
+    InputBar bar(model);
+    bar.resize(520, 160);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QTest::qWait(20);
+
+    const AttachmentChip* chip = bar.attachmentChips().first();
+    EXPECT_EQ(bar.chipScroller()->height(), chip->sizeHint().height());
+    EXPECT_EQ(chip->height(), chip->sizeHint().height());
+}
+
 TEST_F(InputBarTest, WhileFilesLoadTheRowShowsTheReadingLine) {
     bar.show();
     model.setLoadingAttachments(true);

@@ -29,7 +29,8 @@ QString stamp(const QDateTime& when);
 // Scans one page, blocking: SANE's first scanner, or a stand-in for tests.
 using PageScanner = std::function<std::variant<SaneScanner::Page, SaneScanner::Failure>(std::stop_token)>;
 
-// Scans one page on a worker thread into "Scan-<stamp>.pdf".
+// Scans one page on a worker thread into "Scan-<stamp>.pdf"; once the stop is requested it
+// ends with neither file nor failure.
 QCoro::Task<Imported> scan(QDateTime when, std::stop_token stop = {}, PageScanner scanPage = SaneScanner::scanPage);
 // Takes a photo with the default camera into "Foto-<stamp>.jpg".
 QCoro::Task<Imported> photo(QDateTime when);

@@ -46,9 +46,21 @@ Imported written(const QString& path, const QByteArray& bytes) {
     return {.file = path};
 }
 
+std::optional<QString> failureText(SaneScanner::Failure failure) {
+    switch (failure) {
+    case SaneScanner::Failure::noScanner:
+        return noScannerText();
+    case SaneScanner::Failure::scanFailed:
+        return scanFailedText();
+    case SaneScanner::Failure::cancelled:
+        return std::nullopt;
+    }
+    return scanFailedText();
+}
+
 Imported scanned(const std::variant<SaneScanner::Page, SaneScanner::Failure>& result, const QDateTime& when) {
     if (const auto* failure = std::get_if<SaneScanner::Failure>(&result))
-        return {.failure = *failure == SaneScanner::Failure::noScanner ? noScannerText() : scanFailedText()};
+        return {.failure = failureText(*failure)};
     const auto& page = std::get<SaneScanner::Page>(result);
     return writeScan(page.image, page.dotsPerInch, when);
 }
@@ -58,8 +70,8 @@ QString stamp(const QDateTime& when) {
     return when.toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss"_s).replace(u':', u'-');
 }
 
-QCoro::Task<Imported> scan(QDateTime when) {
-    auto scanning = QtConcurrent::run([when] { return scanned(SaneScanner::scanPage(), when); });
+QCoro::Task<Imported> scan(QDateTime when, std::stop_token stop, PageScanner scanPage) {
+    auto scanning = QtConcurrent::run([when, stop, scanPage] { return scanned(scanPage(stop), when); });
     Imported imported = co_await scanning;
     co_return imported;
 }

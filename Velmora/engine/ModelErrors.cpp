@@ -24,12 +24,66 @@ QString unavailable(const GenerationError& error) {
     return sentence + u": "_s + ModelErrors::reason(ModelAvailability::unavailable(*why)) + u'.';
 }
 
+QString overflowSentence() {
+    return Lang::t(u"Das Gespräch passt nicht mehr in das Kontextfenster des Modells."_s,
+                   u"The conversation no longer fits into the model's context window."_s,
+                   u"Samtalet ryms inte längre i modellens kontextfönster."_s);
+}
+
+constexpr qsizetype namedAttachments = 3;
+
+// "62 %", or "62%" in English.
+QString percent(qsizetype share) {
+    return QString::number(share) + Lang::t(u"\u00a0%"_s, u"%"_s, u"\u00a0%"_s);
+}
+
+// "a, b and c"
+QString listed(const QStringList& items) {
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(u", "_s) + Lang::t(u" und "_s, u" and "_s, u" och "_s) + items.last();
+}
+
+// The names of the largest attachments, largest first, each with its share of them all.
+QStringList largestWithShares(QList<ChatAttachment> attachments) {
+    std::stable_sort(attachments.begin(), attachments.end(), [](const ChatAttachment& a, const ChatAttachment& b) {
+        return a.text.size() > b.text.size();
+    });
+    qsizetype total = 0;
+    for (const ChatAttachment& attachment : attachments)
+        total += attachment.text.size();
+    QStringList named;
+    for (const ChatAttachment& attachment : attachments.mid(0, namedAttachments)) {
+        const qsizetype share = total > 0 ? qRound64(100.0 * attachment.text.size() / total) : 0;
+        named.append(total > 0 ? attachment.name + u" ("_s + percent(share) + u')' : attachment.name);
+    }
+    return named;
+}
+
+QString roomTakenBy(const QList<ChatAttachment>& attachments) {
+    if (attachments.size() == 1) {
+        const QString& name = attachments.first().name;
+        return Lang::t(u"Den meisten Platz braucht der Anhang "_s + name +
+                           u". Ohne ihn passt es eher: Sende die Frage noch einmal ohne ihn."_s,
+                       u"Most of the room is taken by the attachment "_s + name +
+                           u". Without it, it is more likely to fit: send the question again without it."_s,
+                       u"Mest plats tar bilagan "_s + name +
+                           u". Utan den får det lättare plats: skicka frågan igen utan den."_s);
+    }
+    const QString names = listed(largestWithShares(attachments));
+    return Lang::t(u"Den meisten Platz brauchen die Anhänge "_s + names +
+                       u". Ohne einen davon passt es eher: Sende die Frage noch einmal mit weniger Anhängen."_s,
+                   u"Most of the room is taken by the attachments "_s + names +
+                       u". Without one of them, it is more likely to fit: send the question again with fewer "
+                       u"attachments."_s,
+                   u"Mest plats tar bilagorna "_s + names +
+                       u". Utan en av dem får det lättare plats: skicka frågan igen med färre bilagor."_s);
+}
+
 QString sentenceFor(const GenerationError& error) {
     switch (error.kind()) {
     case Kind::exceededContextWindowSize:
-        return Lang::t(u"Das Gespräch passt nicht mehr in das Kontextfenster des Modells."_s,
-                       u"The conversation no longer fits into the model's context window."_s,
-                       u"Samtalet ryms inte längre i modellens kontextfönster."_s);
+        return overflowSentence();
     case Kind::guardrailViolation:
         return Lang::t(u"Die Sicherheitsregeln des Modells haben die Anfrage abgelehnt."_s,
                        u"The model's safety rules turned the request down."_s,
@@ -71,6 +125,12 @@ QString description(const std::exception& error) {
     if (const auto* generation = dynamic_cast<const GenerationError*>(&error))
         return sentenceFor(*generation);
     return QString::fromUtf8(error.what());
+}
+
+QString overflowWith(const QList<ChatAttachment>& attachments) {
+    if (attachments.isEmpty())
+        return overflowSentence();
+    return overflowSentence() + u' ' + roomTakenBy(attachments);
 }
 
 QString clause(const std::exception& error) {

@@ -1,5 +1,6 @@
 #include "pipeline/Turn.h"
 
+#include "engine/ModelErrors.h"
 #include "memory/ContextStore.h"
 #include "pipeline/AnswerStage.h"
 #include "pipeline/KeywordChain.h"
@@ -109,8 +110,20 @@ QCoro::Task<std::optional<StreamFailure>> Turn::stream(QString prompt, bool file
 QCoro::Task<bool> Turn::streamOrFail(QString prompt, bool file) {
     const std::optional<StreamFailure> failure = co_await stream(prompt, file);
     if (failure)
-        failWith(failure->description);
+        failWith(failureText(*failure));
     co_return !failure;
+}
+
+// An overflow names the files in the prompt that take the room: the turn's own, or those
+// of the file session that answers.
+QString Turn::failureText(const StreamFailure& failure) const {
+    if (failure.kind != StreamFailure::Kind::contextOverflow)
+        return failure.description;
+    if (m_state.hasAttachment())
+        return ModelErrors::overflowWith(m_state.turnAttachments);
+    if (m_state.fileAnswer)
+        return ModelErrors::overflowWith(m_chat.fileAtts());
+    return failure.description;
 }
 
 QCoro::Task<> Turn::tellSession(QString note) {

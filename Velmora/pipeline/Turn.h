@@ -64,6 +64,7 @@ private:
     QCoro::Task<> proceed();
     void addNote();
     bool asksRouter() const;
+    QString failureText(const StreamFailure& failure) const;
 
     ChatModel& m_chat;
     quint64 m_conversation;

@@ -1,7 +1,6 @@
 #include "ui/Layouts.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,17 +23,8 @@ QVBoxLayout* column(QWidget* owner, int spacing) {
     return tight<QVBoxLayout>(owner, spacing);
 }
 
-QScrollArea* clearScroller(QWidget* content, QWidget* owner) {
-    auto* scroller = new QScrollArea(owner);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroller->viewport()->setAutoFillBackground(false);
-    scroller->setWidget(content);
-    // After setWidget, which turns the filling on.
-    content->setAutoFillBackground(false);
-    return scroller;
+ClearScroller* clearScroller(QWidget* content, QWidget* owner, ClearScroller::SidewaysWheel wheel) {
+    return new ClearScroller(content, wheel, owner);
 }
 
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/ClearScroller.h"
+
 class QHBoxLayout;
-class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -9,6 +10,8 @@ class QWidget;
 namespace Layouts {
 QHBoxLayout* row(QWidget* owner, int spacing);
 QVBoxLayout* column(QWidget* owner, int spacing);
-// A frameless scroller without bars that lets what lies behind it show through.
-QScrollArea* clearScroller(QWidget* content, QWidget* owner);
+// A frameless scroller without bars that lets what lies behind it show through; content
+// wider than it scrolls sideways with the wheel and fades out at the edges it goes on past.
+ClearScroller* clearScroller(QWidget* content, QWidget* owner,
+                             ClearScroller::SidewaysWheel wheel = ClearScroller::SidewaysWheel::tiltOrShift);
 }

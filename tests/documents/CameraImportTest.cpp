@@ -74,6 +74,15 @@ TEST_F(CameraImportTest, WithoutAScannerTheAnswerSaysWhatWasLookedFor) {
                                                  u"Netzwerk gesucht."_s}));
 }
 
+// The user cancelled before the scanner was opened: no page, and no failure to show.
+TEST_F(CameraImportTest, AStoppedScanOpensNoScannerAndGivesNeitherFileNorFailure) {
+    enableTestScanner();
+    std::stop_source stop;
+    stop.request_stop();
+
+    EXPECT_EQ(TestTasks::wait(CameraImport::scan(captured, stop.get_token())), CameraImport::Imported{});
+}
+
 TEST_F(CameraImportTest, APhotoIsAJpegInThePrivateFolder) {
     QImage photo(40, 30, QImage::Format_RGB32);
     photo.fill(Qt::darkYellow);

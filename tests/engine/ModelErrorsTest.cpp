@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 using Kind = GenerationError::Kind;
 }
@@ -63,6 +65,40 @@ TEST(ModelErrors, EveryKindIsDescribedInTheInterfaceLanguage) {
     EXPECT_EQ(ModelErrors::reason(ModelAvailability::unavailable(ModelAvailability::Reason::failedToLoad, QStringLiteral("/m.gguf"))),
               QStringLiteral("die Modelldatei ließ sich nicht laden"));
     EXPECT_EQ(ModelErrors::reason(ModelAvailability::available()), QString());
+}
+
+// Too many attachments ended with the bare overflow sentence: it now goes on with the files
+// that take the room, largest first, and what helps.
+TEST(ModelErrors, AnOverflowWithAttachmentsNamesTheLargestAndSaysThatFewerHelp) {
+    const auto file = [](const char* name, qsizetype characters) {
+        return ChatAttachment{.name = QString::fromUtf8(name), .text = QString(characters, u'x')};
+    };
+    struct Case {
+        Lang ui;
+        QList<ChatAttachment> attachments;
+        QString said;
+    };
+    const Case cases[] = {
+        {Lang::de,
+         {file("notiz.txt", 200), file("vertrag.pdf", 6000), file("preise.csv", 1000), file("angebot.docx", 3000)},
+         u"Das Gespräch passt nicht mehr in das Kontextfenster des Modells. Den meisten Platz brauchen die Anhänge "
+         u"vertrag.pdf (59\u00a0%), angebot.docx (29\u00a0%) und preise.csv (10\u00a0%). Ohne einen davon passt es "
+         u"eher: Sende die Frage noch einmal mit weniger Anhängen."_s},
+        {Lang::en, {file("b.txt", 1000), file("a.pdf", 3000)},
+         u"The conversation no longer fits into the model's context window. Most of the room is taken by the "
+         u"attachments a.pdf (75%) and b.txt (25%). Without one of them, it is more likely to fit: send the question "
+         u"again with fewer attachments."_s},
+        {Lang::sv, {file("bok.pdf", 5500)},
+         u"Samtalet ryms inte längre i modellens kontextfönster. Mest plats tar bilagan bok.pdf. Utan den får det "
+         u"lättare plats: skicka frågan igen utan den."_s},
+        {Lang::de, {}, u"Das Gespräch passt nicht mehr in das Kontextfenster des Modells."_s},
+    };
+    for (const Case& c : cases) {
+        const UiLanguage language(c.ui);
+        const QString said = ModelErrors::overflowWith(c.attachments);
+        EXPECT_EQ(said, c.said);
+        EXPECT_TRUE(said.startsWith(ModelErrors::description(GenerationError(Kind::exceededContextWindowSize))));
+    }
 }
 
 TEST(TurnRetries, EachKindOnceAndNothingForOtherErrors) {

@@ -121,3 +121,20 @@ TEST_F(ErrorRecoveryTest, AnOverflowingFileAnswerIsAskedAgainWithOnlyTheFilesPas
     EXPECT_EQ(last().tools, (QStringList{u"Datei: Antwort nur aus der angehängten Datei"_s,
                                          u"Verlauf verdichtet, um Platz zu schaffen"_s}));
 }
+
+// Too many attachments ended with the bare overflow sentence, and no hint what to do.
+TEST_F(ErrorRecoveryTest, AFileAnswerThatStillOverflowsNamesTheAttachmentsThatTakeTheRoom) {
+    const ChatAttachment offer{.name = u"angebot.txt"_s, .text = QString(u"Das Angebot gilt bis Mai.\n"_s).repeated(120)};
+    const ChatAttachment prices{.name = u"preise.csv"_s, .text = QString(u"Tarif;Preis;Laufzeit\n"_s).repeated(49)};
+    routeAs(Art::antwort);
+    model->queueError(GenerationError::Kind::exceededContextWindowSize);
+    model->queueError(GenerationError::Kind::exceededContextWindowSize);
+
+    send(u"Wie lange gilt das Angebot?"_s, {prices, offer});
+
+    EXPECT_EQ(chat.error(),
+              u"Das Gespräch passt nicht mehr in das Kontextfenster des Modells. Den meisten Platz brauchen die "
+              u"Anhänge angebot.txt (75\u00a0%) und preise.csv (25\u00a0%). Ohne einen davon passt es eher: Sende die "
+              u"Frage noch einmal mit weniger Anhängen."_s);
+    EXPECT_TRUE(last().isUser());
+}

@@ -29,10 +29,11 @@ public:
 
     bool ok() const { return m_ok; }
     SANE_Handle handle() const { return m_handle; }
-    bool openFirstDevice(bool* found) {
+    // Nothing is opened once the stop was requested during the search.
+    bool openFirstDevice(const std::stop_token& stop, bool* found) {
         const SANE_Device** devices = nullptr;
         *found = sane_get_devices(&devices, SANE_FALSE) == SANE_STATUS_GOOD && devices && devices[0];
-        return *found && sane_open(devices[0]->name, &m_handle) == SANE_STATUS_GOOD;
+        return *found && !stop.stop_requested() && sane_open(devices[0]->name, &m_handle) == SANE_STATUS_GOOD;
     }
 
 private:
@@ -58,10 +59,15 @@ int resolutionOf(SANE_Handle handle) {
     return fallbackDotsPerInch;
 }
 
-QByteArray readFrame(SANE_Handle handle) {
+// Empty when the scanner failed or the stop was requested, which also stops the scanner.
+QByteArray readFrame(SANE_Handle handle, const std::stop_token& stop) {
     QByteArray data;
     SANE_Byte buffer[32768];
     for (;;) {
+        if (stop.stop_requested()) {
+            sane_cancel(handle);
+            return {};
+        }
         SANE_Int length = 0;
         const SANE_Status status = sane_read(handle, buffer, SANE_Int(sizeof buffer), &length);
         if (status == SANE_STATUS_EOF)
@@ -98,19 +104,23 @@ QImage imageOf(const SANE_Parameters& parameters, const QByteArray& data) {
 
 }
 
-std::variant<Page, Failure> scanPage() {
+std::variant<Page, Failure> scanPage(std::stop_token stop) {
     static QMutex oneAtATime;
     const QMutexLocker lock(&oneAtATime);
+    if (stop.stop_requested())
+        return Failure::cancelled;
     Session session;
     bool found = false;
-    if (!session.ok() || !session.openFirstDevice(&found))
-        return found ? Failure::scanFailed : Failure::noScanner;
+    if (!session.ok() || !session.openFirstDevice(stop, &found))
+        return stop.stop_requested() ? Failure::cancelled : found ? Failure::scanFailed : Failure::noScanner;
     SANE_Handle handle = session.handle();
     const int dotsPerInch = resolutionOf(handle);
     SANE_Parameters parameters{};
     if (sane_start(handle) != SANE_STATUS_GOOD || sane_get_parameters(handle, &parameters) != SANE_STATUS_GOOD)
         return Failure::scanFailed;
-    const QImage image = imageOf(parameters, readFrame(handle));
+    const QImage image = imageOf(parameters, readFrame(handle, stop));
+    if (stop.stop_requested())
+        return Failure::cancelled;
     if (image.isNull())
         return Failure::scanFailed;
     return Page{image, dotsPerInch > 0 ? dotsPerInch : fallbackDotsPerInch};

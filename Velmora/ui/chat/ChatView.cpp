@@ -92,10 +92,9 @@ ChatView::ChatView(QWidget* parent)
 
     connect(m_list, &MessageList::saveFileRequested, this, &ChatView::saveFile);
     connect(m_inputBar, &InputBar::attachRequested, this, &ChatView::attachChosenFiles);
-    connect(m_inputBar, &InputBar::scanRequested, this,
-            [this] { attachImported(CameraImport::scan(QDateTime::currentDateTimeUtc())); });
-    connect(m_inputBar, &InputBar::photoRequested, this,
-            [this] { attachImported(CameraImport::photo(QDateTime::currentDateTimeUtc())); });
+    connect(m_inputBar, &InputBar::scanRequested, this, [this] { scanDocument(); });
+    connect(m_inputBar, &InputBar::scanCancelled, this, &ChatView::cancelScan);
+    connect(m_inputBar, &InputBar::photoRequested, this, [this] { takePhoto(); });
     connect(m_header, &ChatHeader::historyRequested, this, &ChatView::showHistory);
     connect(m_header, &ChatHeader::settingsToggled, this, &ChatView::toggleSettings);
     // Every turn is saved when it ends, also one that failed.
@@ -224,17 +223,46 @@ void ChatView::attachChosenFiles() {
         m_model->addAttachments(files);
 }
 
-QCoro::Task<> ChatView::attachImported(QCoro::Task<CameraImport::Imported> importing) {
-    QPointer<ChatView> self(this);
-    const CameraImport::Imported imported = co_await importing;
-    if (!self)
+// A second request while one scan runs changes nothing: its row shows already.
+QCoro::Task<> ChatView::scanDocument() {
+    if (m_scan)
         co_return;
+    const std::stop_source stop;
+    m_scan = stop;
+    m_inputBar->showScanning(true);
+    QPointer<ChatView> self(this);
+    auto scanning = CameraImport::scan(QDateTime::currentDateTimeUtc(), stop.get_token(), m_scanPage);
+    const CameraImport::Imported imported = co_await scanning;
+    // A cancelled scan was let go of when Cancel was clicked, whatever it brought since.
+    if (!self || stop.stop_requested())
+        co_return;
+    m_scan.reset();
+    m_inputBar->showScanning(false);
+    attachImported(imported);
+}
+
+// The row goes at once; a search SANE cannot break off ends on the worker unseen.
+void ChatView::cancelScan() {
+    if (!m_scan)
+        return;
+    m_scan->request_stop();
+    m_scan.reset();
+    m_inputBar->showScanning(false);
+}
+
+QCoro::Task<> ChatView::takePhoto() {
+    QPointer<ChatView> self(this);
+    auto taking = CameraImport::photo(QDateTime::currentDateTimeUtc());
+    const CameraImport::Imported imported = co_await taking;
+    if (self)
+        attachImported(imported);
+}
+
+void ChatView::attachImported(const CameraImport::Imported& imported) {
     if (imported.failure)
         m_model->setError(*imported.failure);
-    if (!imported.file)
-        co_return;
-    auto attaching = m_model->addAttachments({QUrl::fromLocalFile(*imported.file)});
-    co_await attaching;
+    if (imported.file)
+        m_model->addAttachments({QUrl::fromLocalFile(*imported.file)});
 }
 
 void ChatView::saveFile(const GeneratedFile& file) {

@@ -10,7 +10,9 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
+#include <stop_token>
 
 class ChatHeader;
 class ChatHistoryView;
@@ -56,6 +58,8 @@ public:
     SetAsideNotice* setAsideNotice() const { return m_setAsideNotice; }
     VoiceControls* voiceControls() const { return m_voiceControls; }
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
+    // The scanner a scan asks for its page; tests give a stand-in.
+    void setScanner(CameraImport::PageScanner scanPage) { m_scanPage = std::move(scanPage); }
 
     // The phrase naming the language a text is to be translated into ("auf Englisch"):
     // the UI language for a foreign text, else English, or German for an English UI.
@@ -78,9 +82,13 @@ private:
     void focusInput();
     void attachChosenFiles();
     void saveFile(const GeneratedFile& file);
+    // The input bar shows the scan under way until its page is attached or Cancel lets it go.
+    QCoro::Task<> scanDocument();
+    void cancelScan();
+    QCoro::Task<> takePhoto();
     // A scanned page or a photo is attached like a picked file; without a device the
     // error line says what was looked for.
-    QCoro::Task<> attachImported(QCoro::Task<CameraImport::Imported> importing);
+    void attachImported(const CameraImport::Imported& imported);
 
     ChatModel* m_model;
     // The example prompts of the UI language when the view was made.
@@ -97,4 +105,7 @@ private:
     SetAsideNotice* m_setAsideNotice;
     VoiceControls* m_voiceControls;
     Dialogs m_dialogs;
+    CameraImport::PageScanner m_scanPage = SaneScanner::scanPage;
+    // The scan under way, if any.
+    std::optional<std::stop_source> m_scan;
 };

@@ -6,16 +6,15 @@
 #include "engine/Lang.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
-#include "ui/Spinner.h"
 #include "ui/GlassTile.h"
 #include "ui/Symbols.h"
 #include "ui/chat/AttachmentChip.h"
+#include "ui/chat/BusyRow.h"
 #include "ui/chat/MessageField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -97,32 +96,32 @@ void InputBar::send() {
     m_model.send();
 }
 
-QWidget* InputBar::makeChipsRow() {
+ClearScroller* InputBar::makeChipsRow() {
     auto* row = new QWidget;
     m_chips = Layouts::row(row, 8);
-    m_spinner = new Spinner(14, row);
-    m_reading = new QLabel(row);
-    m_reading->setObjectName(QStringLiteral("readingFiles"));
-    m_reading->setFont(Look::font(Look::TextStyle::caption));
-    Look::setForeground(m_reading, Look::secondary());
-    m_cancelLoading = new QToolButton(row);
-    m_cancelLoading->setObjectName(QStringLiteral("cancelLoading"));
-    m_cancelLoading->setText(Lang::t(QStringLiteral("Abbrechen"), QStringLiteral("Cancel"), QStringLiteral("Avbryt")));
-    m_cancelLoading->setFont(Look::font(Look::TextStyle::caption));
-    m_cancelLoading->setAutoRaise(true);
-    Look::setForeground(m_cancelLoading, Palette::user());
-    m_cancelLoading->setCursor(Qt::PointingHandCursor);
-    connect(m_cancelLoading, &QToolButton::clicked, this, [this] { m_model.cancelLoadingAttachments(); });
+    m_reading = new BusyRow(QStringLiteral("readingFiles"), QStringLiteral("cancelLoading"), row);
+    connect(m_reading, &BusyRow::cancelled, this, [this] { m_model.cancelLoadingAttachments(); });
     m_readingPoll = new QTimer(this);
     m_readingPoll->setInterval(250);
     connect(m_readingPoll, &QTimer::timeout, this, &InputBar::syncReading);
-    m_chips->addWidget(m_spinner);
+    m_scanning = new BusyRow(QStringLiteral("scanning"), QStringLiteral("cancelScan"), row);
+    m_scanning->hide();
+    connect(m_scanning, &BusyRow::cancelled, this, &InputBar::scanCancelled);
     m_chips->addWidget(m_reading);
-    m_chips->addWidget(m_cancelLoading);
+    m_chips->addWidget(m_scanning);
     m_chips->addStretch(1);
-    QScrollArea* scroller = Layouts::clearScroller(row, this);
+    ClearScroller* scroller = Layouts::clearScroller(row, this, ClearScroller::SidewaysWheel::any);
     scroller->setWidgetResizable(true);
+    row->installEventFilter(this);
     return scroller;
+}
+
+// Chips made before the window showed measure themselves again once they are polished, and
+// the row takes their new height.
+bool InputBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_chipsRow->widget() && event->type() == QEvent::LayoutRequest)
+        syncChipsRow();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* InputBar::makeControls() {
@@ -214,15 +213,35 @@ void InputBar::syncChips() {
         m_attachmentChips.append(chip);
     }
     const bool loading = m_model.loadingAttachments();
-    m_spinner->setVisible(loading);
     m_reading->setVisible(loading);
-    m_cancelLoading->setVisible(loading);
     if (loading)
         m_readingPoll->start();
     else
         m_readingPoll->stop();
     syncReading();
-    m_chipsRow->setVisible(!m_model.pending().isEmpty() || m_model.loadingAttachments());
+    syncChipsRow();
+}
+
+QLabel* InputBar::readingLabel() const {
+    return m_reading->label();
+}
+
+QToolButton* InputBar::cancelLoadingButton() const {
+    return m_reading->cancelButton();
+}
+
+void InputBar::showScanning(bool scanning) {
+    m_scanning->setText(Lang::t(QStringLiteral("Suche Scanner …"), QStringLiteral("Looking for a scanner …"),
+                                QStringLiteral("Söker efter skanner …")));
+    m_scanning->setVisible(scanning);
+    syncChipsRow();
+    // Past many chips the row would start out of sight.
+    if (scanning)
+        QTimer::singleShot(0, m_scanning, [this] { m_chipsRow->ensureWidgetVisible(m_scanning); });
+}
+
+void InputBar::syncChipsRow() {
+    m_chipsRow->setVisible(!m_model.pending().isEmpty() || m_model.loadingAttachments() || !m_scanning->isHidden());
     if (m_chipsRow->isVisible())
         m_chipsRow->setFixedHeight(m_chips->sizeHint().height());
 }

@@ -4,14 +4,15 @@
 #include <optional>
 
 class AttachmentChip;
+class BusyRow;
 class ChatModel;
+class ClearScroller;
 class MessageField;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
-class Spinner;
 
 // The bottom strip of the chat: the attachments waiting for the next message, the growing
 // text field bound to the model's input, and the send button.
@@ -31,8 +32,13 @@ public:
     QMenu* scanMenu() const { return m_scanMenu; }
     // Pops up the scan button's menu (scan a document, take a photo) just above it.
     void showScanMenu();
-    QLabel* readingLabel() const { return m_reading; }
-    QToolButton* cancelLoadingButton() const { return m_cancelLoading; }
+    QLabel* readingLabel() const;
+    QToolButton* cancelLoadingButton() const;
+    // The row that shows a scan is under way from the moment it is asked for, with Cancel.
+    void showScanning(bool scanning);
+    BusyRow* scanningRow() const { return m_scanning; }
+    // The chips' row, which scrolls sideways when they are more than the bar is wide.
+    ClearScroller* chipScroller() const { return m_chipsRow; }
     // Starts a turn with what the field holds; the model ignores it when there is nothing
     // to send or a turn is running.
     void send();
@@ -44,32 +50,37 @@ public:
     // The look of the bar's round buttons, washed in a tint.
     static QString roundButtonStyle(const QColor& tint);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The user wants to pick files to attach.
     void attachRequested();
     // The user wants a page scanned or a photo taken and attached.
     void scanRequested();
     void photoRequested();
+    // The user no longer wants the scan that is under way.
+    void scanCancelled();
 
 private:
-    QWidget* makeChipsRow();
+    ClearScroller* makeChipsRow();
     QWidget* makeControls();
     QToolButton* makeScanButton(QWidget* parent);
     void nameScanEntries();
     QToolButton* circleButton(QWidget* parent, const QString& name, const QString& symbol) const;
     void syncChips();
+    void syncChipsRow();
     void syncReading();
     void syncSendButton();
     void syncPlaceholder();
     void removeAttachment(const QUuid& id);
 
     ChatModel& m_model;
-    QWidget* m_chipsRow;
+    ClearScroller* m_chipsRow;
     QHBoxLayout* m_chips;
     QList<AttachmentChip*> m_attachmentChips;
-    Spinner* m_spinner;
-    QLabel* m_reading;
-    QToolButton* m_cancelLoading;
+    BusyRow* m_reading;
+    BusyRow* m_scanning;
     // Asks the model for the pages read while files load.
     QTimer* m_readingPoll;
     QToolButton* m_attach;

@@ -71,6 +71,7 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
             [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
     connect(m_scroll, &QVariantAnimation::finished, this, [this] {
         m_following = false;
+        m_atEnd = true;
         scheduleBuild();
     });
     // Rows settle their height in steps (text wraps once it knows its width, an unbuilt row
@@ -391,6 +392,7 @@ qsizetype MessageList::firstRowReaching(int y) const {
 // At the very top the list stays at the top, also when the status line comes or goes.
 void MessageList::captureAnchor() {
     const int top = verticalScrollBar()->value();
+    m_atEnd = top >= verticalScrollBar()->maximum();
     const qsizetype index = firstRowReaching(top);
     if (top > 0 && index < m_ordered.size())
         m_anchor = Anchor{m_ordered.at(index)->messageID(), m_ordered.at(index)->y() - top};
@@ -399,6 +401,10 @@ void MessageList::captureAnchor() {
 }
 
 void MessageList::keepAnchor() {
+    if (m_atEnd && lastShown()) {
+        verticalScrollBar()->setValue(endTarget());
+        return;
+    }
     const MessageRow* row = m_anchor ? m_rows.value(m_anchor->messageID) : nullptr;
     if (row)
         verticalScrollBar()->setValue(row->y() - m_anchor->offset);

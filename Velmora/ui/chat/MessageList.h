@@ -19,7 +19,9 @@ class TextView;
 // error of the last turn. Rows are kept by message id, so a streaming answer redraws only
 // its own row, and the list follows the conversation as it grows. Only the rows near the
 // visible part and the last row are built; the others hold their place at an estimated
-// height, and the row at the top of the view stays in place while rows above it settle.
+// height, and the row at the top of the view stays in place while rows above it settle. A
+// list that shows its end keeps showing it while the rows grow, as a finished answer does
+// when its chips, note and suggestions come.
 class MessageList : public QScrollArea {
     Q_OBJECT
 public:
@@ -90,5 +92,6 @@ private:
     bool m_buildPending = false;
     bool m_building = false;
     std::optional<Anchor> m_anchor;
+    bool m_atEnd = false;  // the view shows the newest thing, which it keeps in view
     QVariantAnimation* m_scroll;
 };

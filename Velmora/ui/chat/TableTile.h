@@ -6,7 +6,9 @@
 class QGridLayout;
 
 // A result table under an answer: the header in semibold, a divider, then one line per row
-// with as many cells as the header has columns; wide tables scroll sideways.
+// with as many cells as the header has columns; wide tables scroll sideways (Shift with
+// the wheel, or a tilted wheel: the ordinary wheel scrolls the conversation) and fade at the
+// edge past which more columns lie.
 class TableTile : public Surface {
     Q_OBJECT
 public:

@@ -1,10 +1,13 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
 // (scripts/screenshots). Usage: velmora-screens
-// empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|form|wide|long|
-// translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top] [--size WxH]
+// empty|answer|error|pictures|attachment|chips|scanning|nomodel|setaside|history|settings|form|
+// wide|long|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top]
+// [--size WxH] [--points N]
 // ("splash" holds the splash at MS milliseconds after its start, 1600 by default; "long"
 // opens a chat of 500 messages, and with --top scrolls it to its beginning; "form" shows the
-// settings form; "wide" a chat with a long memory name and a message with seven files).
+// settings form; "wide" a chat with a long memory name and a message with seven files;
+// "chips" more files waiting than the bar is wide; "scanning" a scan searching for its
+// scanner; --points sets the desktop font's size).
 #include "ui/theme/AppTheme.h"
 #include "app/RootView.h"
 #include "app/SplashView.h"
@@ -24,7 +27,9 @@
 #include "ui/GlassTile.h"
 #include "ui/ThemePicker.h"
 #include "ui/chat/ChatHeader.h"
+#include "ui/ClearScroller.h"
 #include "ui/chat/ChatView.h"
+#include "ui/chat/InputBar.h"
 #include "ui/chat/MessageList.h"
 #include "ui/settings/SettingsView.h"
 
@@ -36,7 +41,9 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -209,6 +216,29 @@ void attachFile(ChatModel& model) {
     model.setInput(QStringLiteral("When is the rent due? 🏠"));
 }
 
+// More files waiting than the input bar is wide, scrolled a little way in.
+void attachMany(ChatView& view) {
+    QList<ChatAttachment> waiting;
+    for (const char* name : {"rental-agreement-malmo-2025.pdf", "service-charges.pdf", "deposit-receipt.jpg",
+                             "handover-report.docx", "house-rules.pdf", "meter-readings-march.csv"})
+        waiting.append({.name = QString::fromUtf8(name), .kind = ChatAttachment::Kind::pdf, .text = QStringLiteral("…")});
+    view.model().setPending(waiting);
+    view.model().setInput(QStringLiteral("What is the notice period?"));
+    QTimer::singleShot(300, &view, [&view] { view.inputBar()->chipScroller()->horizontalScrollBar()->setValue(60); });
+}
+
+// A scan whose scanner search goes on until it is cancelled, as a search of the network can.
+void scanEndlessly(ChatView& view) {
+    view.setScanner([](std::stop_token stop) -> std::variant<SaneScanner::Page, SaneScanner::Failure> {
+        while (!stop.stop_requested())
+            QThread::msleep(50);
+        return SaneScanner::Failure::cancelled;
+    });
+    view.model().setPending({{.name = QStringLiteral("invoice-page-1.pdf"), .kind = ChatAttachment::Kind::pdf,
+                              .text = QStringLiteral("…")}});
+    QTimer::singleShot(300, &view, [&view] { view.inputBar()->scanMenu()->actions().at(0)->trigger(); });
+}
+
 // A long chat, then a question that needs the model on a machine without one.
 void failWithoutModel(ChatModel& model) {
     QList<ChatMessage> messages;
@@ -281,6 +311,12 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QApplication::arguments();
     if (arguments.contains(QStringLiteral("--dark")))
         QApplication::setPalette(darkDesktopPalette());
+    const qsizetype pointsAt = arguments.indexOf(QStringLiteral("--points"));
+    if (pointsAt > 0) {
+        QFont desktop = QApplication::font();
+        desktop.setPointSize(arguments.value(pointsAt + 1).toInt());
+        QApplication::setFont(desktop);
+    }
     const QString scene = arguments.value(1);
     const qsizetype themeAt = arguments.indexOf(QStringLiteral("--theme"));
     if (themeAt > 0) {
@@ -310,6 +346,10 @@ int main(int argc, char* argv[]) {
         fillTranslator(root);
     else if (scene == QLatin1String("attachment"))
         attachFile(root.chatView()->model());
+    else if (scene == QLatin1String("chips"))
+        attachMany(*root.chatView());
+    else if (scene == QLatin1String("scanning"))
+        scanEndlessly(*root.chatView());
     else if (scene == QLatin1String("nomodel"))
         failWithoutModel(root.chatView()->model());
     else if (scene == QLatin1String("memory"))
@@ -326,9 +366,9 @@ int main(int argc, char* argv[]) {
             QTimer::singleShot(1000, &root, [&root] { root.chatView()->messageList()->verticalScrollBar()->setValue(0); });
     } else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")
              && scene != QLatin1String("settings") && scene != QLatin1String("form")) {
-        std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|"
-                   "form|wide|long|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top] "
-                   "[--size WxH]\n",
+        std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|chips|scanning|nomodel|setaside|"
+                   "history|settings|form|wide|long|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] "
+                   "[--top] [--size WxH] [--points N]\n",
                    stderr);
         return 2;
     }

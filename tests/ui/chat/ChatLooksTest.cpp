@@ -4,7 +4,10 @@
 #include "support/DarkDesktop.h"
 #include "support/QtPrinters.h"
 #include "support/StoredTheme.h"
+#include "engine/ModelErrors.h"
 #include "ui/chat/Bubble.h"
+#include "ui/chat/BusyRow.h"
+#include "ui/chat/InputBar.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
 
@@ -12,7 +15,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
+#include <QThread>
+#include <QToolButton>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -243,6 +249,37 @@ TEST_F(ChatLooksTest, EveryTextReadsOnItsBackgroundInEveryThemeLightAndDark) {
                 EXPECT_EQ(hardToRead(view), QStringList())
                     << theme.rawValue().toStdString() << (dark ? " dark" : " light") << (empty ? ", empty chat" : "");
             }
+        }
+    }
+}
+
+// The texts shown only for a while: the rows of a scan searching and of files loading, and
+// an overflow that names the attachments taking the room.
+TEST_F(ChatLooksTest, TheBusyRowsAndTheOverflowHintReadInEveryThemeLightAndDark) {
+    const ForgetTheme forget;
+    const QPalette light = QApplication::palette();
+    const QList<ChatAttachment> attachments{{.name = QStringLiteral("Mietvertrag.pdf"), .text = QString(4000, u'x')},
+                                            {.name = QStringLiteral("Hausordnung.pdf"), .text = QString(1000, u'x')}};
+    for (const bool dark : {false, true}) {
+        const AppPalette palette(dark ? darkDesktopPalette() : light);
+        for (const AppTheme theme : AppTheme::allCases) {
+            AppTheme::store(theme);
+            ChatView view;
+            view.setScanner([](std::stop_token stop) -> std::variant<SaneScanner::Page, SaneScanner::Failure> {
+                while (!stop.stop_requested())
+                    QThread::msleep(5);
+                return SaneScanner::Failure::cancelled;
+            });
+            view.model().setLoadingAttachments(true);
+            view.model().setError(ModelErrors::overflowWith(attachments));
+            view.resize(760, 760);
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            view.inputBar()->scanMenu()->actions().at(0)->trigger();
+            QTest::qWait(100);
+            ASSERT_TRUE(view.inputBar()->scanningRow()->isVisible());
+            EXPECT_EQ(hardToRead(view), QStringList()) << theme.rawValue().toStdString() << (dark ? " dark" : " light");
+            view.inputBar()->scanningRow()->cancelButton()->click();
         }
     }
 }

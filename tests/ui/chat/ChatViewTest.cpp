@@ -9,8 +9,10 @@
 #include "support/StoredTheme.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
+#include "ui/ClearScroller.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/Bubble.h"
+#include "ui/chat/BusyRow.h"
 #include "ui/chat/ChatView.h"
 #include "ui/chat/CoreSuggestion.h"
 #include "ui/chat/DropHighlight.h"
@@ -21,12 +23,16 @@
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
 
+#include <QDeadlineTimer>
+#include <QLabel>
 #include <QMenu>
+#include <QThread>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +42,35 @@ ChatMessage answer(const QString& text, bool working = false) {
     message.working = working;
     return message;
 }
+
+// A scanner layer whose search for devices goes on until it is told to stop, as SANE's
+// search of the network can for a minute. It says on which thread it ran.
+class EndlessScannerSearch {
+public:
+    CameraImport::PageScanner layer() {
+        return [state = m_state](std::stop_token stop) -> std::variant<SaneScanner::Page, SaneScanner::Failure> {
+            state->onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            state->searching = true;
+            const QDeadlineTimer deadline(20000);
+            while (!stop.stop_requested() && !deadline.hasExpired())
+                QThread::msleep(5);
+            state->searching = false;
+            state->stopped = stop.stop_requested();
+            return SaneScanner::Failure::noScanner;
+        };
+    }
+    bool searching() const { return m_state->searching; }
+    bool stopped() const { return m_state->stopped; }
+    bool ranOnMainThread() const { return m_state->onMainThread; }
+
+private:
+    struct State {
+        std::atomic<bool> searching = false;
+        std::atomic<bool> stopped = false;
+        std::atomic<bool> onMainThread = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 class ChatViewTest : public ::testing::Test {
 protected:
@@ -361,6 +396,42 @@ TEST_F(ChatViewTest, AScanRequestOpensTheScanMenuAMomentLaterAndAScannedPageIsAt
     qunsetenv("SANE_CONFIG_DIR");
 }
 
+// The first scan showed nothing for over a minute while SANE searched the network.
+TEST_F(ChatViewTest, AScanShowsItsBusyRowAtOnceAndCancelStopsTheSearch) {
+    const UiLanguage german(Lang::de);
+    EndlessScannerSearch scanner;
+    view.setScanner(scanner.layer());
+    BusyRow* row = view.inputBar()->scanningRow();
+    EXPECT_FALSE(row->isVisible());
+
+    view.inputBar()->scanMenu()->actions().at(0)->trigger();
+
+    EXPECT_TRUE(row->isVisible()) << "not at once";
+    EXPECT_EQ(row->label()->text(), QStringLiteral("Suche Scanner …"));
+    EXPECT_EQ(row->cancelButton()->text(), QStringLiteral("Abbrechen"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.searching(); }, 5000));
+    EXPECT_FALSE(scanner.ranOnMainThread());
+    const QRect inRow(row->mapTo(view.inputBar()->chipScroller(), QPoint(0, 0)), row->size());
+    EXPECT_GT(row->height(), 10);
+    EXPECT_TRUE(view.inputBar()->chipScroller()->rect().contains(inRow));
+
+    QTest::mouseClick(row->cancelButton(), Qt::LeftButton);
+
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scanner.stopped(); }, 5000));
+    QTest::qWait(50);  // the worker's answer comes back
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_EQ(model().error(), std::nullopt) << "a cancelled scan is no failure";
+    EXPECT_TRUE(model().pending().isEmpty());
+
+    // The next scan starts afresh.
+    view.inputBar()->scanMenu()->actions().at(0)->trigger();
+    EXPECT_TRUE(row->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.searching(); }, 5000));
+    QTest::mouseClick(row->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scanner.searching(); }, 5000));
+}
+
 TEST_F(ChatViewTest, WithoutAScannerTheErrorLineSaysWhatWasLookedFor) {
     const UiLanguage english(Lang::en);
     ScratchFolder sane;
@@ -381,4 +452,63 @@ TEST_F(ChatViewTest, WithoutACameraTheErrorLineSaysWhatWasLookedFor) {
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return model().error().has_value(); }, 10000));
     EXPECT_EQ(view.messageList()->errorText(), QStringLiteral("No camera found. I looked for a built-in or connected camera."));
+}
+
+// An answer finishes in steps after the list scrolled to it: the end of the stream brings
+// its chips, the memory update later its note and the facts it offers. Once the first
+// answer of a fresh window stayed below the fold.
+TEST(ChatViewAnswer, AFinishedAnswersBottomEdgeIsInViewInAFreshWindow) {
+    struct Case {
+        const char* name;
+        int paragraphs;  // few: the answer fits the view until it finishes
+    };
+    const Case cases[] = {{"a short answer", 3}, {"a long answer", 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scripted = ScriptedModel::install();
+        ChatView view;
+        view.resize(520, 560);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ChatModel& chat = view.model();
+        MessageList* list = view.messageList();
+        const auto bottomInView = [&](const QUuid& id) {
+            const MessageRow* row = list->row(id);
+            return row && row->mapTo(list->viewport(), QPoint(0, row->height())).y() <= list->viewport()->height();
+        };
+
+        ChatMessage working = answer(QString(), true);
+        chat.setMessages({ChatMessage(true, QStringLiteral("Habe ich neue Mails?")), working});
+        QString text;
+        for (int paragraph = 0; paragraph < c.paragraphs; ++paragraph) {
+            text += QStringLiteral("Du hast drei neue Mails: eine von Anna über das Treffen am Freitag, eine "
+                                   "Rechnung und einen Newsletter.\n\n");
+            chat.updateMessage(working.id(), [&](ChatMessage& message) { message.text = text; });
+            QTest::qWait(20);
+        }
+        QTest::qWait(400);  // the list's scroll has ended
+        ASSERT_TRUE(bottomInView(working.id()));
+
+        chat.updateMessage(working.id(), [&](ChatMessage& message) {
+            message.working = false;
+            for (int mail = 1; mail <= 12; ++mail)
+                message.tools.append(QStringLiteral("Mail: Posteingang (%1 neu)").arg(mail));
+        });
+        QTest::qWait(400);
+        chat.updateMessage(working.id(), [&](ChatMessage& message) {
+            message.note = QStringLiteral("Kontext aktualisiert");
+            message.coreSuggestions = {QStringLiteral("Bekommt Rechnungen per Mail."),
+                                       QStringLiteral("Trifft Anna freitags."), QStringLiteral("Liest Newsletter.")};
+        });
+
+        ASSERT_GT(list->verticalScrollBar()->maximum(), 0) << "the finished answer fits the view anyway";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bottomInView(working.id()); }, 2000))
+            << list->verticalScrollBar()->value() << " of " << list->verticalScrollBar()->maximum();
+
+        // A reader who scrolled up keeps the place.
+        list->verticalScrollBar()->setValue(0);
+        chat.updateMessage(working.id(), [&](ChatMessage& message) { message.note = QStringLiteral("Fertig.\nZwei Zeilen."); });
+        QTest::qWait(100);
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    }
 }

@@ -4,13 +4,18 @@
 #include "support/ScratchFolder.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
+#include "ui/ClearScroller.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -115,6 +120,109 @@ TEST(InputBarLook, TheBackdropShowsBesideTheAttachmentChips) {
     const QPoint beside = chip->mapTo(&backdrop, QPoint(chip->width() + 40, chip->height() / 2));
     ASSERT_LT(beside.x(), backdrop.width());
     EXPECT_EQ(backdrop.grab().toImage().pixelColor(beside), QColor(Qt::red));
+}
+
+// Chips past the bar's edge could be reached only with a horizontal wheel, and nothing
+// showed they were there.
+class ManyChips : public ::testing::Test {
+protected:
+    ManyChips() {
+        QPalette red = backdrop.palette();
+        red.setColor(QPalette::Window, Qt::red);
+        backdrop.setPalette(red);
+        backdrop.setAutoFillBackground(true);
+        backdrop.resize(420, 160);
+        bar.setGeometry(backdrop.rect());
+        backdrop.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+        QList<ChatAttachment> waiting;
+        for (int i = 1; i <= 8; ++i)
+            waiting.append(attachment(QStringLiteral("bericht-%1.pdf").arg(i)));
+        model.setPending(waiting);
+        QTest::qWait(50);
+    }
+
+    QScrollBar* sideways() const { return bar.chipScroller()->horizontalScrollBar(); }
+
+    // One notch of the ordinary wheel over a chip's name, towards the chips beyond.
+    void turnWheel() {
+        QLabel* name = bar.attachmentChips().first()->findChild<QLabel*>(QStringLiteral("attachmentName"));
+        const QPointF at(name->rect().center());
+        QWheelEvent event(at, name->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // Delivered as the desktop delivers it: only such a turn goes on to the widgets around.
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(name, &event);
+    }
+
+    // The colour on screen a few pixels inside the chips' right edge, halfway down the chips.
+    QColor besideRightEdge() {
+        const ClearScroller* row = bar.chipScroller();
+        const QPoint at = row->mapTo(&backdrop, QPoint(row->width() - 3, row->height() / 2));
+        return backdrop.grab().toImage().pixelColor(at);
+    }
+
+    // Puts the chip under the row's right edge.
+    void chipUnderRightEdge(const AttachmentChip* chip) {
+        sideways()->setValue(chip->x() + chip->width() / 2 - bar.chipScroller()->width());
+        QApplication::processEvents();
+    }
+
+    ChatModel model;
+    QWidget backdrop;
+    InputBar bar{model, &backdrop};
+};
+
+TEST_F(ManyChips, TheOrdinaryWheelBringsTheChipsBeyondTheEdgeIntoView) {
+    ASSERT_GT(sideways()->maximum(), 0);
+    EXPECT_EQ(sideways()->value(), 0);
+    turnWheel();
+    EXPECT_GT(sideways()->value(), 0);
+    for (int i = 0; i < 40; ++i)
+        turnWheel();
+    EXPECT_EQ(sideways()->value(), sideways()->maximum());
+    const AttachmentChip* last = bar.attachmentChips().last();
+    EXPECT_LE(last->mapTo(bar.chipScroller(), QPoint(last->width(), 0)).x(), bar.chipScroller()->width());
+}
+
+// The chips melt into the backdrop at an edge past which more chips lie, and only there.
+TEST_F(ManyChips, TheEdgeFadesWhileMoreChipsLieBeyondIt) {
+    const QColor chipColour = [&] {
+        const AttachmentChip* first = bar.attachmentChips().first();
+        return backdrop.grab().toImage().pixelColor(first->mapTo(&backdrop, QPoint(4, first->height() / 2)));
+    }();
+    ASSERT_GT(chipColour.green(), 100) << "the chip is not red";
+
+    chipUnderRightEdge(bar.attachmentChips().at(2));
+    EXPECT_EQ(bar.chipScroller()->fadedEdges(), Qt::LeftEdge | Qt::RightEdge);
+    const QColor faded = besideRightEdge();
+    EXPECT_GT(faded.red(), 200);
+    EXPECT_LT(faded.green(), 40) << "the chip under the edge shows in full";
+
+    sideways()->setValue(sideways()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(bar.chipScroller()->fadedEdges(), Qt::LeftEdge);
+    EXPECT_GT(besideRightEdge().green(), 100) << "the last chip fades though nothing lies beyond it";
+
+    model.setPending({attachment(QStringLiteral("a.txt"))});
+    QApplication::processEvents();
+    EXPECT_EQ(bar.chipScroller()->fadedEdges(), Qt::Edges());
+}
+
+// Chips made before the window showed measured themselves unpolished, and the row kept
+// twice their height.
+TEST(InputBarChips, ChipsWaitingBeforeTheWindowShowsGetARowOfTheirHeight) {
+    ChatModel model;
+    model.setPending({attachment(QStringLiteral("a.txt")), attachment(QStringLiteral("b.pdf"))});
+    InputBar bar(model);
+    bar.resize(520, 160);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QTest::qWait(20);
+
+    const AttachmentChip* chip = bar.attachmentChips().first();
+    EXPECT_EQ(bar.chipScroller()->height(), chip->sizeHint().height());
+    EXPECT_EQ(chip->height(), chip->sizeHint().height());
 }
 
 TEST_F(InputBarTest, WhileFilesLoadTheRowShowsTheReadingLine) {

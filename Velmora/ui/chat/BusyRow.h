@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/Surface.h"
+
+class QLabel;
+class QToolButton;
+
+// A capsule in the input bar that shows that work is going on: a turning arc, what is being
+// done, and Cancel. Frosted like the chips beside it, so its small text reads on any backdrop.
+class BusyRow : public Surface {
+    Q_OBJECT
+public:
+    // The names let tests and the screen-reader tell the rows apart.
+    BusyRow(const QString& labelName, const QString& cancelName, QWidget* parent = nullptr);
+
+    QLabel* label() const { return m_label; }
+    QToolButton* cancelButton() const { return m_cancel; }
+    // What is being done, beside Cancel in the UI language of the moment.
+    void setText(const QString& text);
+
+signals:
+    void cancelled();
+
+private:
+    QLabel* m_label;
+    QToolButton* m_cancel;
+};

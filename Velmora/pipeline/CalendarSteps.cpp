@@ -7,11 +7,11 @@ namespace CalendarSteps {
 
 namespace {
 
-using Worker = std::function<QCoro::Task<QString>(QString text, std::shared_ptr<ResearchLog> log)>;
+using Worker = std::function<QCoro::Task<CalendarTool::Answer>(QString text, std::shared_ptr<ResearchLog> log)>;
 
-QCoro::Task<StepOutcome> answerWith(QCoro::Task<QString> working, std::optional<ChatModel::Topic> topic) {
-    const QString answer = co_await std::move(working);
-    co_return StepAnswer{.text = answer, .topic = topic};
+QCoro::Task<StepOutcome> answerWith(QCoro::Task<CalendarTool::Answer> working, std::optional<ChatModel::Topic> topic) {
+    const CalendarTool::Answer answer = co_await std::move(working);
+    co_return StepAnswer{.text = answer.text, .topic = topic, .failed = answer.unsaved};
 }
 
 TurnWorkers::Detector stepFor(bool (*asks)(const QString&), Worker worker,
@@ -25,10 +25,10 @@ TurnWorkers::Detector stepFor(bool (*asks)(const QString&), Worker worker,
 
 QCoro::Task<StepOutcome> answerYear(QString text) {
     auto answering = CalendarTool::answerYearQuestion(text);
-    const std::optional<QString> answer = co_await answering;
+    const std::optional<CalendarTool::Answer> answer = co_await answering;
     if (!answer)
         co_return StepPassed{};
-    co_return StepAnswer{.text = *answer};
+    co_return StepAnswer{.text = answer->text, .failed = answer->unsaved};
 }
 
 }

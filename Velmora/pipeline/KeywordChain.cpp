@@ -27,8 +27,8 @@ const std::vector<KeywordChain::Slot>& KeywordChain::chainSlots() {
         {TurnStep::shortcut, Gate::direct},
         {TurnStep::health, Gate::direct},
         {TurnStep::music, Gate::direct},
-        {TurnStep::call, Gate::direct},
-        {TurnStep::message, Gate::direct},
+        {TurnStep::call, Gate::directButNoReminder},
+        {TurnStep::message, Gate::directButNoReminder},
         {TurnStep::photos, Gate::direct},
         {TurnStep::contacts, Gate::direct},
         {TurnStep::paymentPlan, Gate::withoutAttachmentOrAnswer},
@@ -94,6 +94,9 @@ bool KeywordChain::opens(Gate gate) const {
                MessageText::length(text) <= longestPageMessage;
     case Gate::direct:
         return m_turn.toolsOn() && state.toolsAllowed && !state.directAnswer && !state.pageRead && withoutAttachment;
+    case Gate::directButNoReminder:
+        // "Remind me to call the dentist" asks for a reminder, as it does before mail and documents.
+        return opens(Gate::direct) && !workers.isReminderRequest(text);
     case Gate::withoutAttachmentOrAnswer:
         return withoutAttachment && !state.directAnswer;
     }

@@ -29,6 +29,7 @@ private:
         receipt,
         webPage,
         direct,
+        directButNoReminder,
         withoutAttachmentOrAnswer,
     };
     struct Slot {

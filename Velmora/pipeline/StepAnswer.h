@@ -14,6 +14,7 @@ struct StepAnswer {
     std::optional<ChatModel::Topic> topic;  // what a short follow-up may build on
     QStringList photoIDs;
     std::optional<QString> weatherPrompt;   // the question a weather follow-up refers to
+    bool failed = false;                    // the answer says that what was asked was not done
 
     bool operator==(const StepAnswer&) const = default;
 };

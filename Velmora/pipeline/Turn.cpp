@@ -193,5 +193,7 @@ bool Turn::takeAnswer(const StepOutcome& outcome) {
         m_chat.setLastWeatherPrompt(answer->weatherPrompt);
     if (!answer->photoIDs.isEmpty())
         changeWorking([&](ChatMessage& message) { message.photoIDs = answer->photoIDs; });
+    if (answer->failed)
+        changeWorking([](ChatMessage& message) { message.failed = true; });
     return true;
 }

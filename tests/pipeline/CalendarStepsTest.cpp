@@ -128,6 +128,7 @@ TEST_F(CalendarStepsTest, AReminderWithoutDayOrTimeHasNoDate) {
 
     EXPECT_EQ(last().text, u"Aufgabe angelegt: **Die Steuer** in „Einkauf“ (ohne Termin)."_s);
     EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Die Steuer"_s});
+    EXPECT_FALSE(last().failed);
 }
 
 TEST_F(CalendarStepsTest, ATimeAlreadyPassedTodayMeansTomorrowUnlessADayIsNamed) {
@@ -269,8 +270,35 @@ TEST_F(CalendarStepsTest, KeepingTheDateIsAnAnswerToo) {
 }
 
 TEST_F(CalendarStepsTest, WithoutTheFolderEveryWorkerSaysWhereItLooksAndWritesNothing) {
-    UserDefaults::write(*UserDefaults::open(), CalendarStore::folderKey, calendar.path() + u"/fehlt"_s);
     const QString folder = calendar.path() + u"/fehlt"_s;
+    UserDefaults::write(*UserDefaults::open(), CalendarStore::folderKey, folder);
+    const QString missing = u"Den Kalenderordner gibt es nicht: Ich suche ihn unter "_s + folder + u"."_s;
+    struct Case {
+        const char* text;
+        bool change;
+    };
+    const Case cases[] = {
+        {"Trag morgen um 15 Uhr Zahnarzt ein", true}, {"Was steht heute an?", false},
+        {"Erinnere mich morgen an die Steuer", true}, {"Welche Aufgaben habe ich?", false},
+        {"Hake Milch ab", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, missing);
+        EXPECT_EQ(last().failed, c.change);
+        EXPECT_TRUE(last().tools.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(calendar.files(u"privat"_s).isEmpty());
+}
+
+TEST_F(CalendarStepsTest, AFileInPlaceOfTheFolderMeansNoAccess) {
+    const QString file = calendar.path() + u"/datei"_s;
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write("kein Ordner") > 0);
+    out.close();
+    UserDefaults::write(*UserDefaults::open(), CalendarStore::folderKey, file);
     struct Case {
         const char* text;
         QString answer;
@@ -278,28 +306,43 @@ TEST_F(CalendarStepsTest, WithoutTheFolderEveryWorkerSaysWhereItLooksAndWritesNo
     const Case cases[] = {
         {"Trag morgen um 15 Uhr Zahnarzt ein",
          u"Ich habe keinen Zugriff auf deinen Kalender. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
-             folder + u")."_s},
-        {"Was steht heute an?",
-         u"Ich habe keinen Zugriff auf deinen Kalender. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
-             folder + u")."_s},
+             file + u")."_s},
         {"Erinnere mich morgen an die Steuer",
          u"Ich habe keinen Zugriff auf deine Erinnerungen. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
-             folder + u")."_s},
-        {"Welche Aufgaben habe ich?",
-         u"Ich habe keinen Zugriff auf deine Erinnerungen. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
-             folder + u")."_s},
-        {"Hake Milch ab",
-         u"Ich habe keinen Zugriff auf deine Erinnerungen. Ich kann den Kalenderordner nicht lesen und beschreiben ("_s +
-             folder + u")."_s},
+             file + u")."_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         send(QString::fromUtf8(c.text));
         EXPECT_EQ(last().text, c.answer);
-        EXPECT_TRUE(last().tools.isEmpty());
+        EXPECT_TRUE(last().failed);
     }
-    EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_TRUE(calendar.files(u"privat"_s).isEmpty());
+}
+
+TEST_F(CalendarStepsTest, ARequestToBeRemindedOfACallIsAReminderNotACall) {
+    struct Case {
+        const char* text;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"Remind me tomorrow at 9 to call the dentist",
+         u"Aufgabe angelegt: **Call the dentist** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s},
+        {"Erinnere mich morgen, Mama anzurufen",
+         u"Aufgabe angelegt: **Mama anzurufen** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s},
+        {"Påminn mig i morgon att ringa tandläkaren",
+         u"Aufgabe angelegt: **Ringa tandläkaren** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, c.answer);
+        EXPECT_FALSE(last().failed);
+    }
+    EXPECT_EQ(calendar.files(u"einkauf"_s).size(), 3);
+
+    send(u"Ruf Mama an"_s);
+    EXPECT_TRUE(last().text.startsWith(u"Ich habe keinen Zugriff auf deine Kontakte."_s)) << last().text.toStdString();
+    EXPECT_EQ(calendar.files(u"einkauf"_s).size(), 3);
 }
 
 TEST_F(CalendarStepsTest, AReminderThatAlsoReadsAsAMailToWriteGoesToTheReminder) {
@@ -352,6 +395,7 @@ TEST_F(CalendarStepsTest, AReminderWithoutAListGoesToTheCalendarOrSaysWhereItLoo
     EXPECT_EQ(last().text, u"Die Erinnerung konnte nicht gespeichert werden. Im Kalenderordner ("_s + empty +
                                u") gibt es keinen Kalender und keine Liste."_s);
     EXPECT_TRUE(last().tools.isEmpty());
+    EXPECT_TRUE(last().failed);
 }
 
 // Almaty is UTC+5 since March 2024; zone data older than that says UTC+6.

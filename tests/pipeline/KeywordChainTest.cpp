@@ -75,6 +75,8 @@ TEST_F(KeywordChainTest, AsksTheStepsInOrderBehindTheirGates) {
          without(open, {TurnStep::webPage}), true},
         {"a mail request with its content", [this] { workers.isMailRequest = mentionsMail; },
          u"Schreib eine Mail an Anna, dass ich später komme"_s, {}, without(chainOrder, {TurnStep::receipt}), true},
+        {"a reminder to call someone", [] {}, u"Erinnere mich morgen, Mama anzurufen"_s, {},
+         without(open, {TurnStep::document, TurnStep::call, TurnStep::message}), true},
         {"a create request waiting for its content", [this] { chat.setPendingCreate(u"Schreib ein Dokument"_s); },
          u"Wie spät ist es in Tokio?"_s, {}, without(open, {TurnStep::mailReading}), true},
         {"a page read",

@@ -1,6 +1,8 @@
 #include "platform/calendar/CalendarStore.h"
 
+#include "platform/calendar/CalendarLog.h"
 #include "platform/calendar/IcsFile.h"
+#include "platform/calendar/ItemLock.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/UserDefaults.h"
 
@@ -11,10 +13,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QtDebug>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -28,8 +31,10 @@ const QString CalendarStore::reminderListKey = u"defaultReminderList"_s;
 namespace {
 
 constexpr qint64 largestItem = qint64(8) * 1024 * 1024;
-// A write killed before its rename leaves "<name>.ics.XXXXXX"; one this old is no write in progress.
+// A write killed before its rename leaves its temporary file; one this old is no write in progress.
 constexpr qint64 leftoverAgeSeconds = 60;
+// Below this much free space a failed write is put down to a full disk.
+constexpr qint64 diskSlack = 64 * 1024;
 
 // libical's components are not safe to read from two threads: every call holds this lock.
 QMutex& storeLock() {
@@ -61,6 +66,7 @@ using Days = std::pair<QDate, QDate>;
 struct Found {
     std::shared_ptr<const IcsFile::Document> document;
     bool outOfReach = false;  // left unparsed: none of its events can touch the asked days
+    bool gone = false;        // renamed or deleted before it was read
 };
 
 bool outOfReach(const std::optional<IcsFile::Reach>& reach, const std::optional<Days>& asked) {
@@ -79,22 +85,25 @@ void reportSkipped(const QString& path, const QString& reason) {
     if (reported.contains(path))
         return;
     reported.insert(path);
-    qWarning().noquote() << "Calendar: skipping" << path << u"(%1)"_s.arg(reason);
+    qCWarning(calendarLog).noquote() << "Calendar: skipping" << path << u"(%1)"_s.arg(reason);
 }
 
+// Only the temporary files of the app's own writes go: their mark is in no name a user gives
+// a file, unlike "x.ics.backup" or "x.ics.a1b2c3".
 void removeLeftovers(const QDir& folder) {
     static QSet<QString> cleaned;
     if (cleaned.contains(folder.absolutePath()))
         return;
     cleaned.insert(folder.absolutePath());
-    static const QRegularExpression leftover(u"^(.+\\.ics)\\.[A-Za-z0-9]{6}$"_s);
+    const QString mark = QString::fromLatin1(AtomicFile::temporaryMark);
+    static const QRegularExpression leftover(u"^.+\\.ics"_s + QRegularExpression::escape(mark) + u"[A-Za-z0-9]{6}$"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
     const QDateTime old = QDateTime::currentDateTime().addSecs(-leftoverAgeSeconds);
     // The name filter goes first, so the calendar's own files are not looked at one by one.
     for (const QFileInfo& file :
-         folder.entryInfoList({u"*.ics.??????"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        const QRegularExpressionMatch match = leftover.match(file.fileName());
-        if (match.hasMatch() && file.lastModified() < old)
-            AtomicFile::removeLeftovers(folder.filePath(match.captured(1)));
+         folder.entryInfoList({u"*"_s + mark + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (leftover.match(file.fileName()).hasMatch() && file.lastModified() < old)
+            QFile::remove(file.filePath());
     }
 }
 
@@ -137,13 +146,20 @@ QList<Entry> icsEntries(const QString& folder) {
     return found;
 }
 
-std::optional<Stamp> regularFile(const QString& path) {
+struct FileStatus {
+    std::optional<Stamp> stamp;  // nothing when it is no regular file
+    bool gone = false;           // renamed or deleted since the folder was listed
+};
+
+FileStatus statusOf(const QString& path) {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return Stamp{qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
-                 qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec, qint64(status.st_size),
-                 quint64(status.st_ino), quint64(status.st_dev)};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {std::nullopt, errno == ENOENT};
+    if (!S_ISREG(status.st_mode))
+        return {};
+    return {Stamp{qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                  qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec, qint64(status.st_size),
+                  quint64(status.st_ino), quint64(status.st_dev)}};
 }
 
 // One file of a folder as looked at before parsing, which threads can do side by side.
@@ -151,6 +167,7 @@ struct Look {
     QString path;
     std::optional<bool> linked;  // nothing when it links out of the calendar folder
     std::optional<Stamp> stamp;  // nothing when it is no regular file
+    bool gone = false;           // renamed or deleted while the folder was looked at: no file to count
     bool known = false;          // the cache holds what an answer needs
     std::optional<FileRead> read;
     std::optional<IcsFile::Reach> reach;
@@ -169,11 +186,14 @@ bool knownEnough(const QString& path, const Stamp& stamp, const std::optional<Da
 // that its events lie elsewhere is only read, and that is remembered with the file.
 Look lookAt(const QString& path, bool link, const QString& canonicalRoot, const std::optional<Days>& asked) {
     Look look{.path = path, .linked = link ? linkedWithin(path, canonicalRoot) : std::optional(false)};
-    look.stamp = look.linked ? regularFile(path) : std::nullopt;
+    const FileStatus status = look.linked ? statusOf(path) : FileStatus{};
+    look.stamp = status.stamp;
+    look.gone = status.gone;
     look.known = look.stamp && knownEnough(path, *look.stamp, asked);
     if (!look.stamp || look.known)
         return look;
     look.read = AtomicFile::read(path, largestItem);
+    look.gone = look.read->status == ReadStatus::missing;
     // A large file is parsed whatever its days: its text is not worth another pass.
     if (look.read->bytes.size() > largestReadAhead)
         look.read->bytes.clear();
@@ -198,8 +218,10 @@ Found settle(const Look& look, const std::optional<Days>& asked, QHash<QString, 
         seen.insert(look.path, {*look.stamp, nullptr, false, look.reach});
         return {nullptr, true};
     }
-    const QByteArray bytes =
-        look.read->bytes.isEmpty() ? AtomicFile::read(look.path, largestItem).bytes : look.read->bytes;
+    const FileRead read = look.read->bytes.isEmpty() ? AtomicFile::read(look.path, largestItem) : *look.read;
+    if (read.status == ReadStatus::missing)
+        return {.gone = true};
+    const QByteArray& bytes = read.bytes;
     std::shared_ptr<const IcsFile::Document> document;
     if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(bytes))
         document = std::make_shared<const IcsFile::Document>(std::move(*parsed));
@@ -240,6 +262,15 @@ QString CalendarStore::configuredFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(u"calendars"_s);
 }
 
+bool CalendarStore::exists() const {
+    return QFileInfo::exists(m_root);
+}
+
+bool CalendarStore::diskFull(const QString& collection) const {
+    const QStorageInfo disk(QDir(m_root).filePath(collection));
+    return disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < diskSlack;
+}
+
 bool CalendarStore::accessible() const {
     const QFileInfo info(m_root);
     return info.isDir() && info.isReadable() && info.isWritable() && info.isExecutable();
@@ -266,8 +297,8 @@ QList<CalendarStore::Folder> CalendarStore::scan(const std::optional<Days>& aske
         });
         for (const Look& look : looks) {
             // A file left unparsed names no calendar, so the folder's title stays as it would be.
-            const Found found = look.stamp ? settle(look, asked, seen) : Found{};
-            if (found.outOfReach)
+            const Found found = look.gone ? Found{.gone = true} : look.stamp ? settle(look, asked, seen) : Found{};
+            if (found.outOfReach || found.gone)
                 continue;
             std::shared_ptr<const IcsFile::Document> document = found.document;
             if (!document) {
@@ -309,21 +340,22 @@ QList<CalendarCollection> CalendarStore::reminderLists() const {
 std::optional<CalendarCollection> CalendarStore::defaultCollection(const QList<Folder>& folders, const QString& key,
                                                                    bool events) const {
     // New items never go into a linked folder.
-    QList<CalendarCollection> all;
-    for (const Folder& folder : folders)
-        if (!folder.linked)
-            all.append(folder.collection);
+    QList<Folder> all = folders;
+    all.removeIf([](const Folder& folder) { return folder.linked; });
     const QString wanted = UserDefaults::open()->value(key).toString();
-    const auto pick = [&](const std::function<bool(const CalendarCollection&)>& test) -> std::optional<CalendarCollection> {
+    const auto pick = [&](const std::function<bool(const Folder&)>& test) -> std::optional<CalendarCollection> {
         const auto found = std::find_if(all.begin(), all.end(), test);
-        return found == all.end() ? std::nullopt : std::optional(*found);
+        return found == all.end() ? std::nullopt : std::optional(found->collection);
     };
     if (!wanted.isEmpty())
-        if (auto named = pick([&](const CalendarCollection& c) { return c.id == wanted || c.title == wanted; }))
+        if (auto named = pick([&](const Folder& f) { return f.collection.id == wanted || f.collection.title == wanted; }))
             return named;
-    if (auto holding = pick([&](const CalendarCollection& c) { return events ? c.holdsEvents : c.holdsTodos; }))
+    // Unasked, only a folder whose every file could be read: one that merely looks empty or
+    // foreign because its files cannot be read may be anything.
+    all.removeIf([](const Folder& folder) { return folder.skipped > 0; });
+    if (auto holding = pick([&](const Folder& f) { return events ? f.collection.holdsEvents : f.collection.holdsTodos; }))
         return holding;
-    if (auto empty = pick([](const CalendarCollection& c) { return !c.holdsEvents && !c.holdsTodos; }))
+    if (auto empty = pick([](const Folder& f) { return f.items.isEmpty(); }))
         return empty;
     return events ? std::nullopt : defaultCollection(folders, eventCalendarKey, true);
 }
@@ -415,6 +447,10 @@ bool CalendarStore::rewrite(const Item& item,
                             const std::function<std::optional<QByteArray>(const QByteArray&)>& edit) const {
     // Writing through a link would change a file elsewhere, or replace the link.
     if (item.linked || QFileInfo(item.path).isSymLink())
+        return false;
+    // Another process may be changing the same file: the edit applies to what it wrote.
+    const ItemLock lock(item.path);
+    if (!lock.held())
         return false;
     const FileRead read = AtomicFile::read(item.path, largestItem);
     if (read.status != ReadStatus::read)

@@ -15,15 +15,17 @@
 // `displayname` file or the items' X-WR-CALNAME) and one .ics file per item, named by its
 // UID. Every call looks at the folder afresh and blocks, so callers run it on a worker
 // thread; a file is parsed again only when its modification or change time, size or inode
-// changed. A file that does not parse, or is no regular file, is skipped (with one log line
-// per run of the app) and never written. Links are followed for reading where their target lies in
-// the root; nothing is written through a link.
+// changed. A file that does not parse, or is no regular file, is skipped (with one line per
+// run of the app in the calendar log) and never written. Links are followed for reading where
+// their target lies in the root; nothing is written through a link. A file is changed under
+// an advisory lock, so changes of two processes to one file both land.
 //
 // The root is the setting `calendarFolder`, else ~/.local/share/calendars. New events go to
 // the calendar the setting `defaultEventCalendar` names, new reminders to the list
 // `defaultReminderList` names (a folder or display name), else to the first collection
-// holding events or to-dos, else to the first empty one; reminders last of all to the
-// default calendar (todoman and khal read to-dos in any collection).
+// holding events or to-dos, else to the first empty one (no .ics file at all); reminders last
+// of all to the default calendar (todoman and khal read to-dos in any collection). Unless
+// the setting names it, a collection with a file that cannot be read is never chosen.
 class CalendarStore {
 public:
     static const QString folderKey;
@@ -36,8 +38,11 @@ public:
     static QString configuredFolder();
 
     QString root() const { return m_root; }
+    bool exists() const;
     // The root folder exists and may be read and written.
     bool accessible() const;
+    // The disk that holds the collection has next to no room left: why a write failed.
+    bool diskFull(const QString& collection) const;
 
     QList<CalendarCollection> collections() const;
     // The collections that hold to-dos or nothing yet.

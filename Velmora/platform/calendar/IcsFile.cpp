@@ -1,5 +1,6 @@
 #include "platform/calendar/IcsFile.h"
 
+#include "platform/calendar/CalendarLog.h"
 #include "platform/calendar/CalendarMath.h"
 
 #include <QDate>
@@ -33,7 +34,7 @@ void warnOnce(const QString& key, const QString& message) {
     const QMutexLocker locker(&mutex);
     if (!warned.contains(key)) {
         warned.insert(key);
-        qWarning().noquote() << message;
+        qCWarning(calendarLog).noquote() << message;
     }
 }
 

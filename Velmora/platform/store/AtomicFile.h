@@ -37,6 +37,9 @@ FileRead read(const QString& path, qint64 maxBytes = defaultReadCap);
 // Plain reads, as a QFile costs more than reading a small file. Nothing on a read error
 // (errno tells which).
 std::optional<QByteArray> readUpTo(int descriptor, qint64 expected, qint64 limit);
+// A write of "x.json" goes through "x.json.velmora-tmp-XXXXXX" beside it: a name no user
+// gives a file, so sweeping leftovers never takes one of theirs ("x.json.backup").
+inline constexpr char temporaryMark[] = ".velmora-tmp-";
 // Deletes the temporary files a write of `path` leaves behind when its process is killed.
 void removeLeftovers(const QString& path);
 }

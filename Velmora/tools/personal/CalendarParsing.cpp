@@ -282,9 +282,11 @@ std::optional<QString> eventTitle(const QString& text) {
 }
 
 std::optional<QString> reminderTitle(const QString& text) {
-    static const std::array<Regex, 4> patterns{
+    static const std::array<Regex, 5> patterns{
         Regex(u"(?i)erinnere? mich\\b.*?\\ban\\s+(.+)"_s),
         Regex(u"(?i)erinnere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),
+        // "Erinnere mich morgen, Mama anzurufen": what to do follows the comma.
+        Regex(u"(?i)erinnere? mich\\b[^,]*,\\s*(.+)"_s),
         Regex(u"(?i)remind me\\b.*?\\b(?:to|about)\\s+(.+)"_s),
         Regex(u"(?i)påminn mig\\b.*?\\b(?:att|om)\\s+(.+)"_s),
     };

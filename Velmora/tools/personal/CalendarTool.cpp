@@ -88,9 +88,14 @@ QString shownFolder(const QString& folder) {
     return QDir::toNativeSeparators(folder.startsWith(home + u'/') ? u"~"_s + folder.mid(home.size()) : folder);
 }
 
-// Whose access is missing, then which folder could not be used.
-QString refusal(const QString& folder, bool reminders, const Escape& escape) {
-    const QString shown = escape(shownFolder(folder));
+// Where the folder is looked for when there is none; else whose access is missing, then
+// which folder could not be used.
+QString refusal(const CalendarStore& calendar, bool reminders, const Escape& escape) {
+    const QString shown = escape(shownFolder(calendar.root()));
+    if (!calendar.exists())
+        return Lang::t(u"Den Kalenderordner gibt es nicht: Ich suche ihn unter "_s + shown + u"."_s,
+                       u"The calendar folder doesn't exist: I look for it at "_s + shown + u"."_s,
+                       u"Kalendermappen finns inte: jag letar efter den i "_s + shown + u"."_s);
     const QString de = reminders ? u"Ich habe keinen Zugriff auf deine Erinnerungen."_s
                                  : u"Ich habe keinen Zugriff auf deinen Kalender."_s;
     const QString en = reminders ? u"I don't have access to your reminders."_s : u"I don't have access to your calendar."_s;
@@ -101,12 +106,17 @@ QString refusal(const QString& folder, bool reminders, const Escape& escape) {
                    sv + u" Jag kan inte läsa och skriva i kalendermappen ("_s + shown + u")."_s);
 }
 
-QString calendarRefusal(const QString& folder) {
-    return withOutsideTexts([&](const Escape& escape) { return refusal(folder, false, escape); });
+QString calendarRefusal(const CalendarStore& calendar) {
+    return withOutsideTexts([&](const Escape& escape) { return refusal(calendar, false, escape); });
 }
 
-QString reminderRefusal(const QString& folder) {
-    return withOutsideTexts([&](const Escape& escape) { return refusal(folder, true, escape); });
+QString reminderRefusal(const CalendarStore& calendar) {
+    return withOutsideTexts([&](const Escape& escape) { return refusal(calendar, true, escape); });
+}
+
+// Said when a change was asked for: nothing was saved.
+Answer unsaved(const QString& text) {
+    return Answer(text, true);
 }
 
 QString quoted(const QString& name, const Escape& escape) {
@@ -160,7 +170,7 @@ bool keepsDate(const QString& text) {
     return keep.matches(t);
 }
 
-QCoro::Task<std::optional<QString>> moveToYear(CalendarItemID id, int year) {
+QCoro::Task<std::optional<Answer>> moveToYear(CalendarItemID id, int year) {
     const CalendarStore calendar = store();
     auto finding = onWorker([calendar, id] { return calendar.event(id); });
     const std::optional<CalendarEvent> event = co_await finding;
@@ -176,8 +186,8 @@ QCoro::Task<std::optional<QString>> moveToYear(CalendarItemID id, int year) {
     });
     const bool moved = co_await moving;
     if (!moved)
-        co_return Lang::t(u"Der Termin ließ sich nicht verschieben."_s, u"The event couldn't be moved."_s,
-                          u"Händelsen kunde inte flyttas."_s);
+        co_return unsaved(Lang::t(u"Der Termin ließ sich nicht verschieben."_s, u"The event couldn't be moved."_s,
+                                  u"Händelsen kunde inte flyttas."_s));
     CalendarEvent shown = *event;
     shown.start = *start;
     shown.end = *end;
@@ -232,8 +242,9 @@ QString skippedNote(qsizetype files) {
                    count + u" kalenderfiler kunde inte läsas och saknas här."_s);
 }
 
-// Why a reminder could not be saved: no collection to hold it, or one that cannot be written.
-QString unsavedReminder(const QString& root, const std::optional<CalendarCollection>& list) {
+// Why a reminder could not be saved: no collection to hold it, a full disk, or a collection
+// that cannot be written.
+QString unsavedReminder(const QString& root, const std::optional<CalendarCollection>& list, bool diskFull) {
     return withOutsideTexts([&](const Escape& escape) {
         const QString unsaved = Lang::t(u"Die Erinnerung konnte nicht gespeichert werden."_s,
                                         u"The reminder couldn't be saved."_s, u"Påminnelsen kunde inte sparas."_s);
@@ -245,6 +256,11 @@ QString unsavedReminder(const QString& root, const std::optional<CalendarCollect
         }
         const QString name = quoted(list->title, escape);
         const QString shown = escape(shownFolder(QDir(root).filePath(list->id)));
+        if (diskFull)
+            return unsaved + Lang::t(u" Der Datenträger ist voll, ich kann nicht in "_s + name + u" schreiben ("_s + shown +
+                                         u")."_s,
+                                     u" The disk is full, I can't write into "_s + name + u" ("_s + shown + u")."_s,
+                                     u" Disken är full, jag kan inte skriva i "_s + name + u" ("_s + shown + u")."_s);
         return unsaved + Lang::t(u" Ich kann nicht in "_s + name + u" schreiben ("_s + shown + u")."_s,
                                  u" I can't write into "_s + name + u" ("_s + shown + u")."_s,
                                  u" Jag kan inte skriva i "_s + name + u" ("_s + shown + u")."_s);
@@ -435,7 +451,7 @@ QString describe(const CalendarEvent& event, const QString& verb) {
     return text + u"."_s;
 }
 
-QCoro::Task<QString> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUuid answerID) {
+QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUuid answerID) {
     const QString title =
         CalendarParsing::eventTitle(text).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
     const QDateTime current = now();
@@ -444,16 +460,25 @@ QCoro::Task<QString> addEvent(QString text, std::shared_ptr<ResearchLog> log, QU
         co_return withOutsideTexts([&](const Escape& escape) { return whenQuestion(title, escape); });
     const CalendarStore calendar = store();
     if (!calendar.accessible())
-        co_return calendarRefusal(calendar.root());
+        co_return unsaved(calendarRefusal(calendar));
     const QString place = CalendarParsing::location(text).value_or(QString());
     const EventTimes times = eventTimes(*day, CalendarParsing::time(text));
     auto saving = onWorker([calendar, title, place, times, current] {
         return calendar.addEvent(title, place, times.start, times.end, times.allDay, current);
     });
     std::optional<CalendarEvent> saved = co_await saving;
-    if (!saved)
-        co_return Lang::t(u"Der Termin konnte nicht gespeichert werden."_s, u"The event couldn't be saved."_s,
-                          u"Händelsen kunde inte sparas."_s);
+    if (!saved) {
+        auto checking = onWorker([calendar] {
+            const std::optional<CalendarCollection> target = calendar.defaultCalendar();
+            return target && calendar.diskFull(target->id);
+        });
+        const bool diskFull = co_await checking;
+        co_return unsaved(Lang::t(u"Der Termin konnte nicht gespeichert werden."_s, u"The event couldn't be saved."_s,
+                                  u"Händelsen kunde inte sparas."_s) +
+                          (diskFull ? Lang::t(u" Der Datenträger ist voll."_s, u" The disk is full."_s,
+                                              u" Disken är full."_s)
+                                    : QString()));
+    }
     log->add(u"Termin: "_s + title);
     const std::optional<CalendarParsing::ExplicitDate> date =
         CalendarParsing::explicitDate(TextFold::lower(text), CalendarMath::startOfDay(current));
@@ -468,14 +493,14 @@ bool waitsForYear(const std::optional<QUuid>& previousAnswerID) {
     return waitingYear() && previousAnswerID && waitingYear()->askedIn == *previousAnswerID;
 }
 
-QCoro::Task<std::optional<QString>> answerYearQuestion(QString text) {
+QCoro::Task<std::optional<Answer>> answerYearQuestion(QString text) {
     const std::optional<YearQuestion> waiting = waitingYear();
     waitingYear().reset();
     if (!waiting)
         co_return std::nullopt;
     if (const std::optional<int> year = yearReply(text)) {
         auto moving = moveToYear(waiting->event, *year);
-        std::optional<QString> answer = co_await moving;
+        std::optional<Answer> answer = co_await moving;
         co_return answer;
     }
     if (keepsDate(text))
@@ -484,10 +509,10 @@ QCoro::Task<std::optional<QString>> answerYearQuestion(QString text) {
     co_return std::nullopt;
 }
 
-QCoro::Task<QString> agenda(QString text, std::shared_ptr<ResearchLog> log) {
+QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     const CalendarStore calendar = store();
     if (!calendar.accessible())
-        co_return calendarRefusal(calendar.root());
+        co_return calendarRefusal(calendar);
     const QString t = TextFold::lower(text);
     static const QStringList weekWords{u"woche"_s, u"week"_s, u"vecka"_s, u"veckan"_s};
     const bool week = std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return t.contains(w); });
@@ -501,10 +526,10 @@ QCoro::Task<QString> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     co_return found.skippedFiles == 0 ? answer : answer + u"\n\n"_s + skippedNote(found.skippedFiles);
 }
 
-QCoro::Task<QString> addReminder(QString text, std::shared_ptr<ResearchLog> log) {
+QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) {
     const CalendarStore calendar = store();
     if (!calendar.accessible())
-        co_return reminderRefusal(calendar.root());
+        co_return unsaved(reminderRefusal(calendar));
     auto finding = listNamedIn(calendar, text);
     const std::optional<CalendarCollection> list = co_await finding;
     std::optional<QString> title = CalendarParsing::reminderTitle(text);
@@ -529,16 +554,18 @@ QCoro::Task<QString> addReminder(QString text, std::shared_ptr<ResearchLog> log)
             auto finding = onWorker([calendar] { return calendar.defaultReminderList(); });
             target = co_await finding;
         }
-        co_return unsavedReminder(calendar.root(), target);
+        auto checking = onWorker([calendar, target] { return target && calendar.diskFull(target->id); });
+        const bool diskFull = co_await checking;
+        co_return unsaved(unsavedReminder(calendar.root(), target, diskFull));
     }
     log->add(u"Erinnerung: "_s + *title);
     co_return reminderAnswer(*saved);
 }
 
-QCoro::Task<QString> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
+QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
     const CalendarStore calendar = store();
     if (!calendar.accessible())
-        co_return reminderRefusal(calendar.root());
+        co_return reminderRefusal(calendar);
     auto finding = listNamedIn(calendar, text);
     const std::optional<CalendarCollection> list = co_await finding;
     const QString t = TextFold::lower(text);
@@ -558,13 +585,13 @@ QCoro::Task<QString> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
     co_return taskListAnswer(reminders, list, dueToday, current);
 }
 
-QCoro::Task<QString> completeTask(QString text, std::shared_ptr<ResearchLog> log) {
+QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log) {
     const std::optional<QString> target = CalendarParsing::completeTarget(text);
     if (!target)
         co_return QString();
     const CalendarStore calendar = store();
     if (!calendar.accessible())
-        co_return reminderRefusal(calendar.root());
+        co_return unsaved(reminderRefusal(calendar));
     auto finding = listNamedIn(calendar, text);
     const std::optional<CalendarCollection> list = co_await finding;
     auto reading = openRemindersOf(calendar, list);
@@ -579,8 +606,8 @@ QCoro::Task<QString> completeTask(QString text, std::shared_ptr<ResearchLog> log
     auto completing = onWorker([calendar, id = chosen.id, current] { return calendar.complete(id, current); });
     const bool done = co_await completing;
     if (!done)
-        co_return Lang::t(u"Die Aufgabe konnte nicht abgehakt werden."_s, u"The task couldn't be checked off."_s,
-                          u"Uppgiften kunde inte bockas av."_s);
+        co_return unsaved(Lang::t(u"Die Aufgabe konnte nicht abgehakt werden."_s, u"The task couldn't be checked off."_s,
+                                  u"Uppgiften kunde inte bockas av."_s));
     const QString title = chosen.title.value_or(*target);
     log->add(u"Erledigt: "_s + title);
     const QString shown = MarkdownText::escaped(title);

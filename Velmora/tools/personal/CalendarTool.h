@@ -17,6 +17,16 @@ class ResearchLog;
 // answer in the UI language and writes its own research-log line.
 namespace CalendarTool {
 
+// A finished answer, and whether it says that a change the message asked for was not saved.
+struct Answer {
+    Answer(QString text, bool unsaved = false) : text(std::move(text)), unsaved(unsaved) {}
+
+    QString text;
+    bool unsaved = false;
+
+    bool operator==(const Answer&) const = default;
+};
+
 // Where "now" and the user's zone come from; an empty clock restores the system's.
 void setClock(Clock clock);
 QDateTime now();
@@ -25,16 +35,16 @@ CalendarStore store();
 // Adds the event the message describes. When it names a date with a year that has passed,
 // the answer asks for the right year, and the chat's next message may answer it: the
 // question belongs to the answer `answerID`.
-QCoro::Task<QString> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUuid answerID);
+QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUuid answerID);
 // Whether the year question waits for the message that follows the answer `previousAnswerID`.
 bool waitsForYear(const std::optional<QUuid>& previousAnswerID);
 // Moves the waiting event to the year the message names, or keeps it; nothing for any other
 // message. The question is gone afterwards in every case.
-QCoro::Task<std::optional<QString>> answerYearQuestion(QString text);
-QCoro::Task<QString> agenda(QString text, std::shared_ptr<ResearchLog> log);
-QCoro::Task<QString> addReminder(QString text, std::shared_ptr<ResearchLog> log);
-QCoro::Task<QString> listTasks(QString text, std::shared_ptr<ResearchLog> log);
-QCoro::Task<QString> completeTask(QString text, std::shared_ptr<ResearchLog> log);
+QCoro::Task<std::optional<Answer>> answerYearQuestion(QString text);
+QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log);
+QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log);
+QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log);
+QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log);
 
 // The sentence that describes a saved event, after the verb ("Eingetragen", "Verschoben").
 QString describe(const CalendarEvent& event, const QString& verb);

@@ -1,4 +1,5 @@
 #include "platform/calendar/CalendarStore.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/UserDefaults.h"
 
 #include "support/QtPrinters.h"
@@ -6,13 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -284,14 +289,22 @@ QStringList titles(const QList<CalendarEvent>& events) {
     return found;
 }
 
-// The warnings Qt reports while it lives.
+// The warnings Qt reports while it lives, with the calendar's log turned on unless it
+// should stay as a user's run has it.
 class Warnings {
 public:
-    Warnings() {
+    enum class CalendarLog { on, asByDefault };
+
+    explicit Warnings(CalendarLog calendarLog = CalendarLog::on) {
         s_lines.clear();
+        if (calendarLog == CalendarLog::on)
+            QLoggingCategory::setFilterRules(u"velmora.calendar=true"_s);
         s_previous = qInstallMessageHandler(record);
     }
-    ~Warnings() { qInstallMessageHandler(s_previous); }
+    ~Warnings() {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
     QStringList lines() const { return s_lines; }
 
 private:
@@ -479,25 +492,119 @@ TEST_F(CalendarStoreTest, ARewrittenFileKeepsItsModeAndNewFilesArePrivate) {
 }
 
 TEST_F(CalendarStoreTest, LeftoversOfAKilledWriteGoAndNothingElse) {
-    calendar.write(u"privat"_s, u"big.ics"_s, eventFile("big", "DTSTART:20261226T100000Z\r\n"));
-    const QStringList kept{u"big.ics"_s, u"fresh.ics.Zz9Zz9"_s, u"notes.txt.Ab12Cd"_s, u"big.ics.backup1"_s};
-    const QStringList old{u"big.ics.Ab12Cd"_s, u"gone.ics.x1Y2z3"_s};
-    for (const QString& name : kept + old)
-        if (name != u"big.ics"_s)
-            calendar.write(u"privat"_s, name, "x");
-    for (const QString& name : old + QStringList{u"notes.txt.Ab12Cd"_s, u"big.ics.backup1"_s}) {
+    calendar.write(u"privat"_s, u"meeting.ics"_s, eventFile("meeting", "DTSTART:20261226T100000Z\r\n"));
+    const QString mark = QString::fromLatin1(AtomicFile::temporaryMark);
+    // A user's copies however old, and a write still in progress.
+    const QStringList kept{u"meeting.ics"_s,        u"meeting.ics.backup"_s, u"meeting.ics.Kopie1"_s,
+                           u"meeting.ics.202412"_s, u"meeting.ics.OLD123"_s, u"meeting.ics.a1b2c3"_s,
+                           u"other.ics.backup"_s,   u"meeting.ics"_s + mark + u"Zz9Zz9"_s};
+    const QStringList swept{u"meeting.ics"_s + mark + u"Ab12Cd"_s, u"gone.ics"_s + mark + u"x1Y2z3"_s};
+    for (const QString& name : kept.mid(1) + swept)
+        calendar.write(u"privat"_s, name, "x");
+    for (const QString& name : kept.mid(0, kept.size() - 1) + swept) {
         QFile file(calendar.path() + u"/privat/"_s + name);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
 
-    EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))), QStringList{u"big"_s});
+    EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))), QStringList{u"meeting"_s});
 
     QStringList left = QDir(calendar.path() + u"/privat"_s).entryList(QDir::Files | QDir::Hidden);
     left.sort();
     QStringList expected = kept;
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+TEST_F(CalendarStoreTest, NewItemsGoUnaskedOnlyWhereEveryFileReads) {
+    const QByteArray todo = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:t\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const QByteArray event = eventFile("e", "DTSTART:20261226T100000Z\r\n");
+    const QByteArray broken = "kein Kalender\r\n";
+    struct File {
+        QString collection;
+        QString name;
+        QByteArray bytes;
+    };
+    struct Case {
+        const char* name;
+        QList<File> files;
+        QString setting;
+        std::optional<QString> list;
+        std::optional<QString> calendar;
+    };
+    const Case cases[] = {
+        {"an unreadable file beside an empty folder",
+         {{u"a-nasa"_s, u"x.ics"_s, broken}, {u"b-leer"_s, u"displayname"_s, "Leer"}},
+         {}, u"b-leer"_s, u"b-leer"_s},
+        {"only an unreadable file", {{u"a-nasa"_s, u"x.ics"_s, broken}}, {}, std::nullopt, std::nullopt},
+        {"a list with an unreadable file and one without",
+         {{u"a-liste"_s, u"t.ics"_s, todo}, {u"a-liste"_s, u"x.ics"_s, broken}, {u"b-liste"_s, u"t.ics"_s, todo}},
+         {}, u"b-liste"_s, std::nullopt},
+        {"a calendar with an unreadable file and one without",
+         {{u"a-termine"_s, u"e.ics"_s, event}, {u"a-termine"_s, u"x.ics"_s, broken}, {u"b-termine"_s, u"e.ics"_s, event}},
+         {}, u"b-termine"_s, u"b-termine"_s},
+        {"the settings name the folder", {{u"a-nasa"_s, u"x.ics"_s, broken}}, u"a-nasa"_s, u"a-nasa"_s, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestCalendar folder{TestCalendar::christmasMorning()};
+        for (const File& file : c.files)
+            folder.write(file.collection, file.name, file.bytes);
+        UserDefaults::write(*UserDefaults::open(), CalendarStore::reminderListKey, c.setting);
+        const CalendarStore store(folder.path(), berlin);
+
+        const std::optional<CalendarCollection> list = store.defaultReminderList();
+        const std::optional<CalendarCollection> eventCalendar = store.defaultCalendar();
+        const std::optional<Reminder> added =
+            store.addReminder(u"Steuer"_s, std::nullopt, std::nullopt, TestCalendar::christmasMorning());
+
+        EXPECT_EQ(list ? std::optional(list->id) : std::nullopt, c.list);
+        EXPECT_EQ(eventCalendar ? std::optional(eventCalendar->id) : std::nullopt, c.calendar);
+        EXPECT_EQ(added ? std::optional(added->id.collection) : std::nullopt, c.list);
+        if (!c.list)
+            EXPECT_EQ(folder.files(u"a-nasa"_s), QStringList{u"x.ics"_s});
+    }
+}
+
+TEST_F(CalendarStoreTest, FilesRenamedWhileTheFolderIsReadAreGoneNotSkipped) {
+    constexpr int count = 200;
+    const QString folder = calendar.path() + u"/privat/"_s;
+    const auto name = [&](int i, bool renamed) {
+        return QFile::encodeName(folder + u"e%1%2.ics"_s.arg(i).arg(renamed ? u"-neu"_s : QString()));
+    };
+    for (int i = 0; i < count; ++i)
+        calendar.write(u"privat"_s, u"e%1.ics"_s.arg(i), eventFile("e" + QByteArray::number(i), "DTSTART:20261226T100000Z\r\n"));
+    std::atomic<bool> stop = false;
+    std::thread renamer([&] {
+        for (int round = 0; !stop; ++round)
+            for (int i = 0; i < count; ++i)
+                std::rename(name(i, round % 2 == 1).constData(), name(i, round % 2 == 0).constData());
+    });
+
+    Warnings warnings;
+    qsizetype skipped = 0;
+    for (int question = 0; question < 30; ++question)
+        skipped += store().agenda(local(2026, 12, 26), local(2026, 12, 27)).skippedFiles;
+    stop = true;
+    renamer.join();
+
+    EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(warnings.lines(), QStringList());
+}
+
+TEST_F(CalendarStoreTest, SkippedFilesReachTheLogOnlyWhenItIsTurnedOn) {
+    calendar.write(u"privat"_s, u"kaputt.ics"_s, "kein Kalender\r\n");
+    calendar.write(u"privat"_s, u"auch-kaputt.ics"_s, "kein Kalender\r\n");
+    {
+        const Warnings quiet(Warnings::CalendarLog::asByDefault);
+        EXPECT_EQ(store().agenda(local(2026, 12, 26), local(2026, 12, 27)).skippedFiles, 2);
+        EXPECT_EQ(quiet.lines(), QStringList());
+    }
+    calendar.write(u"privat"_s, u"noch-eins.ics"_s, "kein Kalender\r\n");
+    const Warnings logged;
+    EXPECT_EQ(store().agenda(local(2026, 12, 26), local(2026, 12, 27)).skippedFiles, 3);
+    EXPECT_EQ(logged.lines().size(), 1);
+    EXPECT_TRUE(logged.lines().value(0).contains(u"noch-eins.ics (it does not parse)"_s)) << logged.lines().join(u'\n').toStdString();
 }
 
 TEST_F(CalendarStoreTest, RemindersGoToTheDefaultCalendarWhenNoCollectionHoldsToDos) {

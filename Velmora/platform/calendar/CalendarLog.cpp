@@ -1,0 +1,3 @@
+#include "platform/calendar/CalendarLog.h"
+
+Q_LOGGING_CATEGORY(calendarLog, "velmora.calendar", QtCriticalMsg)

@@ -1,0 +1,161 @@
+#include "support/ScratchFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString velmoraProgram = QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora");
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString ware(int number) {
+    return u"Ware "_s + QString::number(number).rightJustified(2, u'0');
+}
+
+// One file of to-dos "Ware 01", "Ware 02", …
+QByteArray todoList(int count) {
+    QByteArray file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    for (int i = 1; i <= count; ++i)
+        file += "BEGIN:VTODO\r\nUID:ware-" + QByteArray::number(i) + "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" +
+                ware(i).toUtf8() + "\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\n";
+    return file + "END:VCALENDAR\r\n";
+}
+
+// `velmora ask` as commands from a terminal, with a private home whose calendar folder is
+// ~/.local/share/calendars, English messages and no model.
+class CalendarCommandTest : public ::testing::Test {
+protected:
+    CalendarCommandTest() {
+        QDir().mkpath(calendars());
+        QDir().mkpath(folder.path(u"runtime"_s));
+        QFile::setPermissions(folder.path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString calendars() const { return folder.path(u"home/.local/share/calendars"_s); }
+
+    void writeCalendarFile(const QString& collection, const QString& name, const QByteArray& bytes) const {
+        QDir(calendars()).mkpath(collection);
+        folder.write(u"home/.local/share/calendars/"_s + collection + u"/"_s + name, bytes);
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& [variable, path] : {std::pair{u"HOME"_s, u"home"_s}, {u"XDG_DATA_HOME"_s, u"home/.local/share"_s},
+                                             {u"XDG_CONFIG_HOME"_s, u"home/.config"_s},
+                                             {u"XDG_CACHE_HOME"_s, u"home/.cache"_s},
+                                             {u"XDG_RUNTIME_DIR"_s, u"runtime"_s}})
+            environment.insert(variable, folder.path(path));
+        for (const QString& variable : {u"VELMORA_MODEL"_s, u"VELMORA_LM_BACKEND"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s,
+                                        u"QT_QPA_PLATFORM"_s, u"QT_LOGGING_RULES"_s})
+            environment.remove(variable);
+        environment.insert(u"LANGUAGE"_s, u"en"_s);
+        return environment;
+    }
+
+    std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment());
+        process->start(program, arguments);
+        process->closeWriteChannel();
+        return process;
+    }
+
+    static Outcome finish(QProcess& process) {
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    Outcome ask(const QString& question) const {
+        const auto process = start(velmoraProgram, {u"ask"_s, question});
+        return finish(*process);
+    }
+
+    // As on a full disk: every write into a file fails (EFBIG), also for root.
+    Outcome askWithoutRoom(const QString& question) const {
+        const auto process = start(u"sh"_s, {u"-c"_s, uR"(trap "" XFSZ; ulimit -f 0; exec "$0" ask "$1")"_s,
+                                             velmoraProgram, question});
+        return finish(*process);
+    }
+
+    ScratchFolder folder;
+};
+
+}
+
+TEST_F(CalendarCommandTest, CheckingOffFromManyProcessesAtOnceLosesNoChange) {
+    constexpr int count = 20;
+    writeCalendarFile(u"einkauf"_s, u"liste.ics"_s, todoList(count));
+
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 1; i <= count; ++i)
+        running.push_back(start(velmoraProgram, {u"ask"_s, u"Hake "_s + ware(i) + u" ab"_s}));
+    for (int i = 1; i <= count; ++i) {
+        const Outcome run = finish(*running[size_t(i - 1)]);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, u"Checked off: "_s + ware(i) + u" ✓\n"_s);
+    }
+
+    // Each said so, and none of them lost another's change.
+    const QByteArray file = folder.read(u"home/.local/share/calendars/einkauf/liste.ics"_s);
+    EXPECT_EQ(file.count("STATUS:COMPLETED\r\n"), count) << file.toStdString();
+    EXPECT_EQ(file.count("BEGIN:VTODO\r\n"), count);
+}
+
+TEST_F(CalendarCommandTest, AFailedCalendarSaveEndsWithAnErrorCode) {
+    writeCalendarFile(u"einkauf"_s, u"displayname"_s, "Einkauf");
+    writeCalendarFile(u"einkauf"_s, u"liste.ics"_s, todoList(1));
+    const QString list = calendars() + u"/einkauf"_s;
+    const QByteArray before = folder.read(u"home/.local/share/calendars/einkauf/liste.ics"_s);
+
+    const Outcome reminder = askWithoutRoom(u"Erinnere mich morgen an die Steuer"_s);
+    const Outcome checkOff = askWithoutRoom(u"Hake Ware 01 ab"_s);
+
+    EXPECT_EQ(reminder.exitCode, 1);
+    EXPECT_EQ(reminder.out, QString());
+    EXPECT_EQ(reminder.err, u"The reminder couldn't be saved. I can't write into „Einkauf“ "
+                            u"(~/.local/share/calendars/einkauf).\n"_s);
+    EXPECT_EQ(checkOff.exitCode, 1);
+    EXPECT_EQ(checkOff.err, u"The task couldn't be checked off.\n"_s);
+    EXPECT_EQ(QDir(list).entryList(QDir::Files), (QStringList{u"displayname"_s, u"liste.ics"_s}));
+    EXPECT_EQ(folder.read(u"home/.local/share/calendars/einkauf/liste.ics"_s), before);
+}
+
+// A disk of its own that is full: a small file system in a mount namespace of the test's.
+TEST_F(CalendarCommandTest, AReminderOnAFullDiskSaysTheDiskIsFull) {
+    QProcess probe;
+    probe.start(u"unshare"_s, {u"-rm"_s, u"true"_s});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no mount namespaces for this user";
+    const QString script = uR"(mount -t tmpfs -o size=256k tmpfs "$1" && mkdir "$1/einkauf" &&
+        { dd if=/dev/zero of="$1/fill" bs=4k 2>/dev/null; exec "$2" ask "Erinnere mich morgen an die Steuer"; })"_s;
+
+    const auto process = start(u"unshare"_s, {u"-rm"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, calendars(), velmoraProgram});
+    const Outcome run = finish(*process);
+
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_EQ(run.err, u"The reminder couldn't be saved. The disk is full, I can't write into „einkauf“ "
+                       u"(~/.local/share/calendars/einkauf).\n"_s);
+}
+
+TEST_F(CalendarCommandTest, SkippedCalendarFilesStayOffTheTerminal) {
+    writeCalendarFile(u"privat"_s, u"kaputt.ics"_s, "kein Kalender\r\n");
+
+    const Outcome run = ask(u"What's on my calendar today?"_s);
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.endsWith(u"One calendar file couldn't be read and is left out.\n"_s)) << run.out.toStdString();
+    EXPECT_EQ(run.err, QString());
+}

@@ -56,7 +56,7 @@ QCoro::Task<IntentResult> ask(QString question) {
             auto listing = PhotosTool::listing(message->photoIDs);
             answer += u'\n' + co_await listing;
         }
-        co_return IntentResult{answer, chat.error().has_value(), chat.error()};
+        co_return IntentResult{answer, chat.error().has_value() || message->failed, chat.error()};
     }
     co_return fallback(chat.error());
 }

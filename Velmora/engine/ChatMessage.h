@@ -32,6 +32,7 @@ public:
     QStringList coreSuggestions;          // note texts the user may adopt into core knowledge
     QStringList photoIDs;
     QList<QByteArray> imageData;          // encoded images generated for the answer
+    bool failed = false;                  // the answer says that what was asked was not done
 
 private:
     QUuid m_id = QUuid::createUuid();

@@ -131,10 +131,8 @@ TEST(MemoryFileWriter, RecordsInAnyOtherFormAreWrittenAnew) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
-        QByteArray variant = file;
-        if (!c.from.isEmpty())
-            variant.replace(c.from, c.to);
-        ASSERT_NE(variant, c.from.isEmpty() ? QByteArray() : file);
+        ASSERT_TRUE(file.contains(c.from));
+        const QByteArray variant = c.from.isEmpty() ? file : QByteArray(file).replace(c.from, c.to);
         const auto decoded = MemoryFile::decode(variant, MemoryFile::DateForm::referenceSeconds);
         ASSERT_TRUE(decoded) << variant.toStdString();
 

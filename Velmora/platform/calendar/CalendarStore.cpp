@@ -85,11 +85,12 @@ void removeLeftovers(const QDir& folder) {
     if (cleaned.contains(folder.absolutePath()))
         return;
     cleaned.insert(folder.absolutePath());
-    static const QRegularExpression leftover(u"^(.+\\.ics)\\.[A-Za-z0-9]{6}$"_s);
+    const QString mark = QString::fromLatin1(AtomicFile::temporaryMark);
+    static const QRegularExpression leftover(u"^(.+\\.ics)"_s + QRegularExpression::escape(mark) + u"[A-Za-z0-9]{6}$"_s);
     const QDateTime old = QDateTime::currentDateTime().addSecs(-leftoverAgeSeconds);
     // The name filter goes first, so the calendar's own files are not looked at one by one.
     for (const QFileInfo& file :
-         folder.entryInfoList({u"*.ics.??????"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+         folder.entryInfoList({u"*.ics"_s + mark + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QRegularExpressionMatch match = leftover.match(file.fileName());
         if (match.hasMatch() && file.lastModified() < old)
             AtomicFile::removeLeftovers(folder.filePath(match.captured(1)));

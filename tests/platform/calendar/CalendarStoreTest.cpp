@@ -478,12 +478,14 @@ TEST_F(CalendarStoreTest, ARewrittenFileKeepsItsModeAndNewFilesArePrivate) {
 
 TEST_F(CalendarStoreTest, LeftoversOfAKilledWriteGoAndNothingElse) {
     calendar.write(u"privat"_s, u"big.ics"_s, eventFile("big", "DTSTART:20261226T100000Z\r\n"));
-    const QStringList kept{u"big.ics"_s, u"fresh.ics.Zz9Zz9"_s, u"notes.txt.Ab12Cd"_s, u"big.ics.backup1"_s};
-    const QStringList old{u"big.ics.Ab12Cd"_s, u"gone.ics.x1Y2z3"_s};
+    const QStringList kept{u"big.ics"_s,          u"fresh.ics.velmora-tmp-Zz9Zz9"_s, u"notes.txt.velmora-tmp-Ab12Cd"_s,
+                           u"big.ics.backup1"_s, u"big.ics.Ab12Cd"_s,               u"big.ics.a1b2c3"_s};
+    const QStringList old{u"big.ics.velmora-tmp-Ab12Cd"_s, u"gone.ics.velmora-tmp-x1Y2z3"_s};
     for (const QString& name : kept + old)
         if (name != u"big.ics"_s)
             calendar.write(u"privat"_s, name, "x");
-    for (const QString& name : old + QStringList{u"notes.txt.Ab12Cd"_s, u"big.ics.backup1"_s}) {
+    for (const QString& name : old + QStringList{u"notes.txt.velmora-tmp-Ab12Cd"_s, u"big.ics.backup1"_s,
+                                                 u"big.ics.Ab12Cd"_s, u"big.ics.a1b2c3"_s}) {
         QFile file(calendar.path() + u"/privat/"_s + name);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));

@@ -1,7 +1,8 @@
 // Every change of the memory rewrites "context.json", and every finished turn rewrites
 // "chats.json". This measures adding one note to a large store (in a running app and as
 // the first change after a start, as a command-line question makes it) and saving a turn
-// into a full chat history. Goal: under 50 ms at 10,000 entries.
+// into a full chat history. Goal: under 50 ms at 10,000 entries. Reading the store at a
+// start is timed beside them; it has no goal of its own.
 #include "engine/ChatMessage.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
@@ -53,7 +54,25 @@ void writeStoreFile(const QString& folder, int entries) {
 }
 
 bool addNote(ContextStore& store) {
-    return QCoro::waitFor(store.addNote(QStringLiteral("Der Nutzer wohnt in Bern"), bigWindow, true));
+    return QCoro::waitFor(store.addNote(QStringLiteral("Der Nutzer wohnt in Bern"), bigWindow, true)) ==
+           ContextStore::NoteOutcome::saved;
+}
+
+// What every start (and every command-line question) pays before the first change.
+void loadStore(benchmark::State& state) {
+    QTemporaryDir folder;
+    writeStoreFile(folder.path(), int(state.range(0)));
+    std::vector<double> samples;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto store = std::make_unique<ContextStore>(folder.path());
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    BenchMedians::note(state, sized("loadStore", state), samples);
 }
 
 void addNoteAndSave(benchmark::State& state) {
@@ -141,11 +160,14 @@ void saveChatTurn(benchmark::State& state, bool afterStart) {
 
 BENCHMARK(addNoteAndSave)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstNoteAfterStart)->Arg(10'000)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadStore)->Arg(10'000)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(saveChatTurn, running, false)->Arg(ChatHistory::maxChats)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(saveChatTurn, afterStart, true)->Arg(ChatHistory::maxChats)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // No model from the user's folders: the token count falls back to the estimate.
     return BenchMedians::runInPrivateHome(argc, argv, "median ms (goal < 50 ms at 10000 entries)", goalMs,
-                                          [](const std::string& name) { return name.ends_with("/10000"); });
+                                          [](const std::string& name) {
+                                              return name.ends_with("/10000") && !name.starts_with("loadStore");
+                                          });
 }

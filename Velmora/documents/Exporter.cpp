@@ -148,8 +148,7 @@ QByteArray tablePDF(const TableData& table) {
 
 QString tempPath(const GeneratedFile& file) {
     const QString path = temporaryPathOf(file);
-    AtomicFile::write(path, file.data);
-    return path;
+    return AtomicFile::write(path, file.data).ok ? path : QString();
 }
 
 // A failed write opens nothing, so an older file of the same name never stands in for it.

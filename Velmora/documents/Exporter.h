@@ -31,7 +31,8 @@ QByteArray pdf(const std::optional<QString>& title, const QString& body,
 QByteArray tablePDF(const TableData& table);
 
 // Writes the file into the private temporary folder (replacing one of the same name) and
-// gives its path; a failed write is ignored.
+// gives its path; empty when the write failed, so an older file of that name never stands
+// in for it.
 QString tempPath(const GeneratedFile& file);
 // Writes the file as tempPath does and opens it with the desktop's default application;
 // a file that could not be written is not opened.

@@ -42,6 +42,10 @@ QString subject(const QString& fileName) {
 
 QCoro::Task<std::optional<QString>> compose(GeneratedFile file) {
     const QString path = Exporter::tempPath(file);
+    if (path.isEmpty())
+        co_return failure(Lang::t(u"„"_s + file.name + u"“ ließ sich nicht schreiben."_s,
+                                  u"“"_s + file.name + u"” could not be written."_s,
+                                  u"”"_s + file.name + u"” kunde inte skrivas."_s));
     const QString program = QStandardPaths::findExecutable(helper);
     if (program.isEmpty())
         co_return failure(helper + u" not found"_s);

@@ -459,15 +459,18 @@ QCoro::Task<> ChatModel::promoteToCore(QStringList texts, QUuid messageID) {
     QPointer<ChatModel> self(this);
     QStringList adopted;
     bool failed = false;
+    QString notSaved;
     for (const QString& text : texts) {
         const std::optional<MemoryEntry> elsewhere = noteOutside(*core, text);
-        bool done = false;
+        ContextStore::NoteOutcome outcome = ContextStore::NoteOutcome::refused;
         if (elsewhere)
-            done = store.move(*elsewhere, *core);
+            outcome = store.move(*elsewhere, *core);
         else
-            done = co_await store.addNote(text, *core, false);
-        if (done)
+            outcome = co_await store.addNote(text, *core, false);
+        if (outcome == ContextStore::NoteOutcome::saved)
             adopted.append(text);
+        else if (outcome == ContextStore::NoteOutcome::notSaved)
+            notSaved = store.lastError();
         else
             failed = true;
     }
@@ -475,7 +478,8 @@ QCoro::Task<> ChatModel::promoteToCore(QStringList texts, QUuid messageID) {
         co_return;
     updateMessage(messageID, [&](ChatMessage& message) {
         message.coreSuggestions.clear();
-        message.note = promotionNote(adopted, failed);
+        const QString note = promotionNote(adopted, failed);
+        message.note = notSaved.isEmpty() ? note : (note + u' ' + notSaved).trimmed();
     });
     setSession(nullptr);
 }

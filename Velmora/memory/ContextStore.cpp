@@ -91,6 +91,7 @@ void ContextStore::load() {
 
 void ContextStore::adoptFileContent(const QByteArray& bytes) {
     if (auto content = MemoryFile::decode(bytes, MemoryFile::DateForm::referenceSeconds)) {
+        m_writer.adopt(bytes, *content);
         m_onDisk = *content;
         m_windows = std::move(content->windows);
         m_entries = std::move(content->entries);
@@ -131,7 +132,7 @@ void ContextStore::recover() {
     }
 }
 
-void ContextStore::save() {
+bool ContextStore::save() {
     QByteArray written;
     const bool saved = m_file.update([&](const FileRead& current) {
         takeInChangesOnDisk(current);
@@ -139,9 +140,10 @@ void ContextStore::save() {
         return std::optional<QByteArray>(written);
     });
     if (!saved)
-        return;
+        return false;
     m_onDiskBytes = written;
     m_onDisk = {m_windows, m_entries};
+    return true;
 }
 
 void ContextStore::takeInChangesOnDisk(const FileRead& current) {
@@ -267,27 +269,25 @@ void ContextStore::deleteWindow(const ContextWindow& window) {
     save();
 }
 
-QCoro::Task<bool> ContextStore::addNote(QString text, ContextWindow window, bool automatic) {
+QCoro::Task<ContextStore::NoteOutcome> ContextStore::addNote(QString text, ContextWindow window, bool automatic) {
     const QString note = trimmed(text);
     if (note.isEmpty())
-        co_return false;
+        co_return NoteOutcome::refused;
     const int count = co_await countTokens(note);
     // Measured after the count: the window may have filled up meanwhile.
     if (count > free(window))
-        co_return false;
+        co_return NoteOutcome::refused;
     m_entries.append(makeNote(note, window.id, automatic, count));
     notifyEntries(true);
-    save();
-    co_return true;
+    co_return save() ? NoteOutcome::saved : NoteOutcome::notSaved;
 }
 
-bool ContextStore::move(const MemoryEntry& entry, const ContextWindow& target) {
+ContextStore::NoteOutcome ContextStore::move(const MemoryEntry& entry, const ContextWindow& target) {
     const auto index = indexOfEntry(entry.id);
     if (!index || tokens(entry) > free(target))
-        return false;
+        return NoteOutcome::refused;
     notifyEntries(std::exchange(m_entries[*index].windowID, target.id) != target.id);
-    save();
-    return true;
+    return save() ? NoteOutcome::saved : NoteOutcome::notSaved;
 }
 
 void ContextStore::remove(const MemoryEntry& entry) {
@@ -445,7 +445,8 @@ std::optional<QString> ContextStore::importData(const QByteArray& data) {
     notifyWindows(!newWindows.isEmpty());
     m_entries.append(newEntries);
     notifyEntries(!newEntries.isEmpty());
-    save();
+    if (!save())
+        return lastError();
     return QStringLiteral("Importiert: %1 Fenster, %2 Notizen, %3 Gespräche.")
         .arg(newWindows.size())
         .arg(notesAdded)

@@ -34,6 +34,10 @@ public:
         bool operator==(const WindowSize&) const = default;
     };
 
+    // What became of a note: stored and on disk; refused (an empty text, or no room in the
+    // window); or kept in memory while the file could not be written, lastError() says why.
+    enum class NoteOutcome { saved, refused, notSaved };
+
     static constexpr int coreCapacity = 400;
     // The size presets the memory screens offer, smallest first.
     static QList<WindowSize> sizes();
@@ -70,9 +74,9 @@ public:
     // Removes a regular window with its notes; the core window stays.
     void deleteWindow(const ContextWindow& window);
 
-    // False for an empty text or one that does not fit the window's free budget.
-    QCoro::Task<bool> addNote(QString text, ContextWindow window, bool automatic);
-    bool move(const MemoryEntry& entry, const ContextWindow& target);
+    // Refused for an empty text or one that does not fit the window's free budget.
+    QCoro::Task<NoteOutcome> addNote(QString text, ContextWindow window, bool automatic);
+    NoteOutcome move(const MemoryEntry& entry, const ContextWindow& target);
     void remove(const MemoryEntry& entry);
     void clearNotes(const ContextWindow& window);
     // Swaps the window's automatic notes for those texts that fit, later texts first.
@@ -95,6 +99,7 @@ public:
     QByteArray exportData() const;
     // Adds what the backup holds and the store lacks; nullopt, with nothing changed,
     // when the bytes are no backup.
+    // A failed save gives lastError() in place of the summary.
     std::optional<QString> importData(const QByteArray& data);
 
 signals:
@@ -107,7 +112,8 @@ private:
     void adoptFileContent(const QByteArray& bytes);
     void migrate(QList<MemoryEntry> entries);
     void recover();
-    void save();
+    // False when the file was not written; lastError() says why.
+    bool save();
     // Joins the changes another process saved since this store's last read or write.
     void takeInChangesOnDisk(const FileRead& current);
     QString backupPath() const;

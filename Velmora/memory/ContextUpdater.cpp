@@ -226,16 +226,21 @@ QStringList freshFacts(const QStringList& facts, const ContextWindow& target) {
 struct Stored {
     QStringList added;
     QStringList overflow;
+    bool saved = true;
 };
 
 // Offers the facts in order until the window refuses one; that one and all later ones
-// are left over for condensing.
+// are left over for condensing. Stops at a note the file did not take.
 QCoro::Task<Stored> storeFacts(QStringList facts, ContextWindow target) {
     Stored stored;
     for (const QString& fact : facts) {
         if (stored.overflow.isEmpty()) {
             auto adding = ContextStore::shared().addNote(fact, target, true);
-            if (co_await adding) {
+            const ContextStore::NoteOutcome added = co_await adding;
+            stored.saved = added != ContextStore::NoteOutcome::notSaved;
+            if (!stored.saved)
+                break;
+            if (added == ContextStore::NoteOutcome::saved) {
                 stored.added.append(fact);
                 continue;
             }
@@ -411,7 +416,10 @@ QCoro::Task<Result> remember(QString content, std::optional<QUuid> window, QStri
         co_return Result{};
 
     auto adding = store.addNote(note, *target, false);
-    if (!co_await adding) {
+    const ContextStore::NoteOutcome added = co_await adding;
+    if (added == ContextStore::NoteOutcome::notSaved)
+        co_return Result{store.lastError(), std::nullopt, {}, true};
+    if (added == ContextStore::NoteOutcome::refused) {
         co_return Result{u"»"_s + target->name + u"« "_s
                              + Lang::t(u"ist voll. Per Rechtsklick verdichten oder leeren, dann noch einmal."_s,
                                        u"is full. Right-click to condense or clear it, then try again."_s,
@@ -477,6 +485,8 @@ QCoro::Task<Result> update(std::optional<QUuid> window, QString prompt, QString 
 
     auto storing = storeFacts(fresh, *target);
     const Stored stored = co_await storing;
+    if (!stored.saved)
+        co_return Result{store.lastError(), std::nullopt, {}, true};
     if (!stored.overflow.isEmpty()) {
         auto condensing = condenseAutoNotes(*target, stored.overflow);
         if (const std::optional<QString> failure = co_await condensing)

@@ -19,6 +19,7 @@ struct Result {
     std::optional<QString> status;       // the one-line report, absent when there is none
     std::optional<QUuid> createdWindow;  // a window the operation created and named
     QStringList profileFacts;            // new profile facts the core window lacks
+    bool saveFailed = false;             // the status tells that the memory file was not written
 
     bool operator==(const Result&) const = default;
 };

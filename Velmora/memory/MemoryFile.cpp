@@ -1,6 +1,7 @@
 #include "memory/MemoryFile.h"
 
 #include "platform/store/CompactJsonObject.h"
+#include "platform/store/CompactJsonReader.h"
 #include "platform/store/JsonCoding.h"
 
 #include <QRegularExpression>
@@ -83,6 +84,16 @@ QJsonObject encodeContent(const MemoryFile::Content& content, DateForm form) {
              })}};
 }
 
+QByteArrayView booleanText(bool value) {
+    return value ? "true" : "false";
+}
+
+QByteArray numberText(double number) {
+    QByteArray text;
+    CompactJsonObject::appendNumber(text, number);
+    return text;
+}
+
 std::optional<ContextWindow> decodeWindow(const QJsonValue& value) {
     const auto object = JsonCoding::decodeObject(value);
     if (!object)
@@ -145,6 +156,29 @@ QByteArray encodeEntry(const MemoryEntry& entry) {
     if (entry.windowID)
         object.addString("windowID"_L1, JsonCoding::encodeUuid(*entry.windowID));
     return object.text();
+}
+
+bool isEncodedWindow(QByteArrayView text, const ContextWindow& window) {
+    CompactJsonReader reader(text);
+    reader.literal("capacity"_L1, QByteArray::number(window.capacity));
+    if (window.core)
+        reader.literal("core"_L1, booleanText(*window.core));
+    return reader.uuid("id"_L1).string("name"_L1).matchesWhole();
+}
+
+bool isEncodedEntry(QByteArrayView text, const MemoryEntry& entry) {
+    CompactJsonReader reader(text);
+    if (entry.automatic)
+        reader.literal("auto"_L1, booleanText(*entry.automatic));
+    reader.literal("date"_L1, numberText(JsonCoding::encodeDate(entry.date)))
+        .uuid("id"_L1)
+        .literal("kind"_L1, '"' + MemoryEntry::toString(entry.kind).toLatin1() + '"')
+        .string("text"_L1);
+    if (entry.tokens)
+        reader.literal("tokens"_L1, QByteArray::number(*entry.tokens));
+    if (entry.windowID)
+        reader.uuid("windowID"_L1);
+    return reader.matchesWhole();
 }
 
 QByteArray encodeBackup(const Content& content) {

@@ -4,6 +4,7 @@
 #include "memory/MemoryEntry.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <optional>
 
@@ -28,6 +29,9 @@ QByteArray encode(const Content& content);
 // One record as it stands in "context.json".
 QByteArray encodeWindow(const ContextWindow& window);
 QByteArray encodeEntry(const MemoryEntry& entry);
+// The text is exactly what encodeWindow/encodeEntry give the record it was decoded as.
+bool isEncodedWindow(QByteArrayView text, const ContextWindow& window);
+bool isEncodedEntry(QByteArrayView text, const MemoryEntry& entry);
 QByteArray encodeBackup(const Content& content);
 std::optional<Content> decode(const QByteArray& bytes, DateForm form);
 std::optional<QList<MemoryEntry>> decodeOldest(const QByteArray& bytes);

@@ -1,5 +1,7 @@
 #include "memory/MemoryFileWriter.h"
 
+#include "platform/store/CompactJsonReader.h"
+
 QByteArray MemoryFileWriter::encode(const MemoryFile::Content& content) {
     // The keys in the order QJsonObject writes them, so the bytes equal MemoryFile::encode()'s.
     QByteArray out("{\"entries\":");
@@ -8,4 +10,12 @@ QByteArray MemoryFileWriter::encode(const MemoryFile::Content& content) {
     m_windows.appendArray(out, content.windows);
     out += '}';
     return out;
+}
+
+qsizetype MemoryFileWriter::adopt(const QByteArray& file, const MemoryFile::Content& content) {
+    const std::optional<CompactJsonReader::Arrays> arrays = CompactJsonReader::arrays(file);
+    if (!arrays)
+        return 0;
+    return m_entries.adopt(content.entries, arrays->value("entries"), MemoryFile::isEncodedEntry)
+        + m_windows.adopt(content.windows, arrays->value("windows"), MemoryFile::isEncodedWindow);
 }

@@ -10,6 +10,9 @@
 class MemoryFileWriter {
 public:
     QByteArray encode(const MemoryFile::Content& content);
+    // Takes the text of every record from the file `content` was decoded from, where it
+    // is what encoding would give; the number of records whose text was taken.
+    qsizetype adopt(const QByteArray& file, const MemoryFile::Content& content);
 
 private:
     EncodedRecords<ContextWindow> m_windows{MemoryFile::encodeWindow};

@@ -194,6 +194,7 @@ QCoro::Task<> KeywordChain::end(StepEnding ending) {
         message.table = ending.table;
         if (!ending.images.isEmpty())
             message.imageData = ending.images;
+        message.failed = ending.failed;
         message.working = false;
     });
     if (ending.createdWindow)

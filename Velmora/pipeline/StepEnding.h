@@ -23,6 +23,8 @@ struct StepEnding {
     std::optional<QUuid> createdWindow;
     // Told to the main session once the answer stands, so the rest of the conversation knows it.
     std::optional<QString> sessionNote;
+    // The text reports that what was asked was not done (a save that failed).
+    bool failed = false;
 
     bool operator==(const StepEnding&) const = default;
 };

@@ -110,7 +110,10 @@ QCoro::Task<StepOutcome> remember(QString content, std::optional<QUuid> window, 
         .text = result.status.value_or(Lang::t(u"Gemerkt."_s, u"Remembered."_s, u"Sparat."_s)),
         .chips = QStringList(),
         .createdWindow = result.createdWindow,
-        .sessionNote = u"Zur Information, ab jetzt gespeichert: "_s + content + u" Antworte nur mit OK."_s,
+        .sessionNote = result.saveFailed ? std::nullopt
+                                         : std::optional(u"Zur Information, ab jetzt gespeichert: "_s + content +
+                                                         u" Antworte nur mit OK."_s),
+        .failed = result.saveFailed,
     };
 }
 

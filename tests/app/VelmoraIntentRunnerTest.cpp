@@ -1,11 +1,14 @@
 #include "app/VelmoraIntentRunner.h"
 
 #include "memory/ContextStore.h"
+#include "platform/store/DataFolder.h"
 #include "platform/lm/ScriptedModel.h"
 #include "support/QtPrinters.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -68,6 +71,19 @@ TEST_F(VelmoraIntentRunnerTest, WithoutAnAnswerItSaysWhy) {
         EXPECT_EQ(TestTasks::wait(VelmoraIntentRunner::ask(c.question)), c.expected);
         EXPECT_EQ(model->pendingCount(), 0);
     }
+}
+
+// "Merk dir" that could not be saved fails the command, with the message of every failed save.
+TEST_F(VelmoraIntentRunnerTest, ANoteThatWasNotSavedFailsTheCommand) {
+    const QString file = DataFolder::filePath(u"context.json"_s);
+    QFile::remove(file);
+    QDir().mkpath(file + u"/blocker"_s);
+    model->queueReply(u"KEINE"_s);  // no rewrite: the content is the note
+
+    const IntentResult result = TestTasks::wait(VelmoraIntentRunner::ask(u"Merk dir, dass ich Tee mag"_s));
+    QDir(file).removeRecursively();
+
+    EXPECT_EQ(result, (IntentResult{u"Saving failed: “context.json” could not be written."_s, true}));
 }
 
 TEST_F(VelmoraIntentRunnerTest, SummariesAnswerInTheTextsLanguageAndFailuresInTheInterfaces) {

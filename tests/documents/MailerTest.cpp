@@ -72,3 +72,16 @@ TEST_F(MailerTest, WithoutXdgEmailTheFileIsStillWrittenAndTheFailureSaysWhatIsMi
               u"Das Mail-Programm ließ sich nicht öffnen: xdg-email not found"_s);
     EXPECT_TRUE(QFile::exists(DataFolder::temporaryPath() + u"/Brief an \"Ana\"; $HOME.v2.pdf"_s));
 }
+
+// An older file of the same name in the temporary folder must never go out in its place.
+TEST_F(MailerTest, AFileThatCouldNotBeWrittenIsNotMailed) {
+    installStandIn(0);
+    bin.write(u"plain"_s, "a file where the temporary folder would be");
+    DataFolder::overridePaths({}, bin.path(u"plain/tmp"_s));
+
+    const std::optional<QString> failure = TestTasks::wait(Mailer::compose(file));
+    DataFolder::overridePaths({}, {});
+
+    EXPECT_EQ(failure, u"Das Mail-Programm ließ sich nicht öffnen: „Brief an \"Ana\"; $HOME.v2.pdf“ ließ sich nicht schreiben."_s);
+    EXPECT_FALSE(QFile::exists(bin.path(u"arguments"_s))) << "xdg-email was not called";
+}

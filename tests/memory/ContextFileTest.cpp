@@ -1,3 +1,5 @@
+#include "engine/ChatMessage.h"
+#include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
 #include "MemoryTesting.h"
@@ -223,7 +225,7 @@ TEST_F(ContextFile, WhenTheCopyAsideFailsNothingIsWrittenAndTheFailureIsShown) {
     EXPECT_EQ(store->setAsidePath(), QString()) << "nothing lies aside";
 
     const ContextWindow core = *store->coreWindow();
-    EXPECT_TRUE(addNote(*store, "Der Nutzer mag Tee", core));
+    EXPECT_EQ(TestTasks::wait(store->addNote("Der Nutzer mag Tee", core, false)), ContextStore::NoteOutcome::notSaved);
     EXPECT_EQ(store->notes(core).size(), 1) << "the change lives on in memory";
     EXPECT_EQ(folder.read(contextFile), bad);
     EXPECT_EQ(folder.read(quarantineName()), "an earlier copy in the same second");
@@ -308,4 +310,56 @@ TEST_F(ContextFile, AFullDiskKeepsTheFileAndItsBackupAndSaysSavingFailed) {
     EXPECT_EQ(folder.read(contextFile), file);
     EXPECT_EQ(folder.read(backupFile), backup);
     EXPECT_EQ(store->entries().size(), 2) << "kept in memory";
+}
+
+// The user's own copies beside the data files look like temporary names of old; only
+// what a killed write of the app left (named with its mark) goes, whatever its age.
+TEST_F(ContextFile, TheUsersCopiesBesideTheDataFilesSurviveStartsAndSaves) {
+    const QStringList mine{QStringLiteral("context.json.backup"), QStringLiteral("chats.json.backup"),
+                           QStringLiteral("context.json.Kopie2"), QStringLiteral("chats.json.Kopie2"),
+                           QStringLiteral("context.json.a1b2c3"), QStringLiteral("chats.json.OLD123")};
+    for (const QString& name : mine)
+        folder.write(name, "mine");
+    folder.write(QStringLiteral("context.json.velmora-tmp-Ab12Cd"), "left by a killed write");
+    folder.write(QStringLiteral("chats.json.velmora-tmp-x1Y2z3"), "left by a killed write");
+
+    for (int start = 0; start < 2; ++start) {
+        const auto store = openStore();
+        ChatHistory history(folder.path(), *store, clock());
+        store->archive(QStringLiteral("Nutzer: a\nKI: b"));
+        history.save(QUuid::createUuid(), {ChatMessage(true, QStringLiteral("Hallo"))}, {});
+        ASSERT_TRUE(store->lastError().isEmpty());
+        ASSERT_TRUE(history.lastError().isEmpty());
+    }
+
+    for (const QString& name : mine)
+        EXPECT_EQ(folder.read(name), "mine") << name.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("context.json.velmora-tmp-Ab12Cd"))));
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("chats.json.velmora-tmp-x1Y2z3"))));
+}
+
+// A note, a move or an import the file did not take is never reported as done.
+TEST_F(ContextFile, AChangeTheFileDidNotTakeIsNotReportedAsDone) {
+    const auto store = openStore();
+    const ContextWindow travel = addWindow(*store, QStringLiteral("Reise"), 1000);
+    ASSERT_TRUE(addNote(*store, QStringLiteral("Flug am 3. Mai"), travel));
+    const MemoryEntry flight = store->entries().last();
+    const QByteArray backup =
+        MemoryFile::encodeBackup({{ContextWindow{QUuid::createUuid(), QStringLiteral("Arbeit"), 500, std::nullopt}}, {}});
+    // A directory in the file's place makes every write fail, also for root.
+    QFile::remove(folder.path(contextFile));
+    QDir(folder.path()).mkpath(QStringLiteral("context.json/blocker"));
+    const QString failed = QStringLiteral("Speichern fehlgeschlagen: „context.json“ ließ sich nicht schreiben.");
+
+    EXPECT_EQ(TestTasks::wait(store->addNote(QStringLiteral("Hotel in Bern"), travel, false)),
+              ContextStore::NoteOutcome::notSaved);
+    EXPECT_EQ(store->move(flight, *store->coreWindow()), ContextStore::NoteOutcome::notSaved);
+    EXPECT_EQ(store->importData(backup), failed);
+    EXPECT_EQ(store->lastError(), failed);
+
+    QDir(folder.path(contextFile)).removeRecursively();
+    EXPECT_EQ(TestTasks::wait(store->addNote(QStringLiteral("Zug um 9"), travel, false)),
+              ContextStore::NoteOutcome::saved);
+    EXPECT_EQ(MemoryFile::decode(folder.read(contextFile), MemoryFile::DateForm::referenceSeconds)->entries.size(), 3)
+        << "what the failed saves kept in memory is written with the next one";
 }

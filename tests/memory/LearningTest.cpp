@@ -194,7 +194,7 @@ TEST_F(Learning, ASuggestedNameTakenInAnyCaseGetsANumber) {
 
 TEST_F(Learning, ProfileFactsAreOfferedOnlyOutsideTheCoreAndWhenTheCoreLacksThem) {
     const ContextWindow core = *store.coreWindow();
-    ASSERT_TRUE(TestTasks::wait(store.addNote("der nutzer heißt wenka.", core, false)));
+    ASSERT_EQ(TestTasks::wait(store.addNote("der nutzer heißt wenka.", core, false)), ContextStore::NoteOutcome::saved);
     const ContextWindow familie = window("Familie", 500);
     const QString facts = "Der Nutzer heißt Wenka.\nDer Nutzer wohnt in Bern.";
     const QString prompt = "ich heiße Wenka und wohne in Bern";

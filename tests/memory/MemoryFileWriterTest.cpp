@@ -86,6 +86,62 @@ TEST(MemoryFileWriter, TwoEntriesWithOneIdAreBothWrittenAsTheyAre) {
     expectSameAsPlainWriter(writer, content, "written again");
 }
 
+// The first write after a start keeps the text every record has in the file it was read
+// from, so it encodes no more than any later write.
+TEST(MemoryFileWriter, TheFirstWriteAfterReadingAFileKeepsTheTextsOfItsRecords) {
+    const MemoryFile::Content content = oddStore();
+    const QByteArray file = MemoryFile::encode(content);
+
+    MemoryFileWriter writer;
+    // All but the two entries with a surrogate that has no partner, which stand escaped.
+    EXPECT_EQ(writer.adopt(file, content), content.windows.size() + content.entries.size() - 2);
+    expectSameAsPlainWriter(writer, content, "first write");
+    MemoryFile::Content changed = content;
+    changed.entries[0].text = u"Der Nutzer heißt \"Bea\""_s;
+    expectSameAsPlainWriter(writer, changed, "after a change");
+}
+
+// Text the writer would not write (a hand-edited or foreign file) is not kept: the file
+// comes out in the writer's own form.
+TEST(MemoryFileWriter, RecordsInAnyOtherFormAreWrittenAnew) {
+    const ContextWindow window{QUuid(u"5A9E2C44-1B7D-4F03-8E2A-6C1D9B3F7A02"_s), u"Reise"_s, 1000, std::nullopt};
+    const MemoryEntry entry{QUuid(u"E1000000-0000-4000-8000-000000000001"_s), referenceDate(739000000.125),
+                            MemoryEntry::Kind::note, u"Pfad ä/ö\x1f"_s, window.id, true, 8};
+    const QByteArray file = MemoryFile::encode({{window}, {entry}});
+    ASSERT_TRUE(file.contains("\"text\":\"Pfad ä/ö\\u001f\"")) << file.toStdString();
+    struct Case {
+        const char* form;
+        QByteArray from;
+        QByteArray to;
+        qsizetype kept;
+    };
+    const Case cases[] = {
+        {"the writer's own", "", "", 2},
+        {"a lower-case id", "E1000000-0000-4000-8000-000000000001", "e1000000-0000-4000-8000-000000000001", 1},
+        {"a lower-case window id", "\"windowID\":\"5A9E2C44", "\"windowID\":\"5a9e2c44", 1},
+        {"an escaped letter", "ä", "\\u00e4", 1},
+        {"an escaped slash", "/", "\\/", 1},
+        {"an upper-case escape", "\\u001f", "\\u001F", 1},
+        {"a longer number", "739000000.125", "739000000.1250", 1},
+        {"a number with a fraction", "\"tokens\":8", "\"tokens\":8.0", 1},
+        {"a member of its own", "\"auto\":true", "\"auto\":true,\"extra\":1", 1},
+        {"members in another order", "\"auto\":true,\"date\":739000000.125", "\"date\":739000000.125,\"auto\":true", 1},
+        {"a capacity as a fraction", "\"capacity\":1000", "\"capacity\":1000.0", 1},
+        {"white space", "\"name\":", "\"name\": ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        ASSERT_TRUE(file.contains(c.from));
+        const QByteArray variant = c.from.isEmpty() ? file : QByteArray(file).replace(c.from, c.to);
+        const auto decoded = MemoryFile::decode(variant, MemoryFile::DateForm::referenceSeconds);
+        ASSERT_TRUE(decoded) << variant.toStdString();
+
+        MemoryFileWriter writer;
+        EXPECT_EQ(writer.adopt(variant, *decoded), c.kept);
+        expectSameAsPlainWriter(writer, *decoded, c.form);
+    }
+}
+
 TEST_F(MemoryTest, NewNotesAndExchangesAreKeptInUtcAtTheMomentTheClockGives) {
     const auto store = openStore();
     ASSERT_EQ(now.timeSpec(), Qt::TimeZone);

@@ -84,7 +84,7 @@ protected:
         return *store.createWindow(name, capacity);
     }
     bool addNote(ContextStore& store, const QString& text, const ContextWindow& window, bool automatic = false) {
-        return TestTasks::wait(store.addNote(text, window, automatic));
+        return TestTasks::wait(store.addNote(text, window, automatic)) == ContextStore::NoteOutcome::saved;
     }
 
     ScratchFolder folder;

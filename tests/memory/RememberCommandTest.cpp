@@ -1,7 +1,11 @@
 #include "UpdaterTesting.h"
 #include "memory/ContextUpdater.h"
+#include "platform/store/DataFolder.h"
 #include "support/JudgedCases.h"
 #include "support/UiLanguage.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace UpdaterTesting;
 
@@ -188,4 +192,19 @@ TEST_F(Remembering, AFullWindowReportsItselfFullInTheInterfaceLanguage) {
         EXPECT_EQ(noteTexts(arbeit), QStringList{"Projekt Kora"});
         store.deleteWindow(arbeit);
     }
+}
+
+// "Merk dir" on a disk that takes nothing says that saving failed, as other saves do.
+TEST_F(Remembering, ANoteTheFileDidNotTakeReportsTheFailedSave) {
+    const ContextWindow arbeit = window("Arbeit", 500);
+    const QString file = DataFolder::filePath(QStringLiteral("context.json"));
+    QFile::remove(file);
+    QDir().mkpath(file + QStringLiteral("/blocker"));
+    model->queueReply("KEINE");
+
+    const auto result = remember("Termin mit Anna am 5. Mai", arbeit.id);
+    QDir(file).removeRecursively();
+
+    EXPECT_EQ(result, (ContextUpdater::Result{"Speichern fehlgeschlagen: „context.json“ ließ sich nicht schreiben.",
+                                              std::nullopt, {}, true}));
 }

@@ -31,7 +31,8 @@ protected:
     ContextWindow window(const QString& name, int capacity, const QStringList& notes = {}) {
         const ContextWindow created = *store.createWindow(name, capacity);
         for (const QString& note : notes)
-            EXPECT_TRUE(TestTasks::wait(store.addNote(note, created, false))) << note.toStdString();
+            EXPECT_EQ(TestTasks::wait(store.addNote(note, created, false)), ContextStore::NoteOutcome::saved)
+                << note.toStdString();
         return created;
     }
     QStringList noteTexts(const ContextWindow& target) const {

@@ -78,10 +78,10 @@ TEST_F(WindowsAndNotes, TheBudgetIsMeasuredAfterTheCountSoANoteThatNoLongerFitsI
     LanguageModelBackend::install(counter);
     const ContextWindow window = addWindow(*store, "Reise", 20);
 
-    QCoro::Task<bool> adding = store->addNote("Flug am 3. Mai", window, false);  // 14 + 2 tokens
+    QCoro::Task<ContextStore::NoteOutcome> adding = store->addNote("Flug am 3. Mai", window, false);  // 14 + 2 tokens
     store->replaceAllNotes(window, {{"Hotel in Lund", 10}});
 
-    EXPECT_FALSE(TestTasks::wait(std::move(adding)));
+    EXPECT_EQ(TestTasks::wait(std::move(adding)), ContextStore::NoteOutcome::refused);
     EXPECT_EQ(strings(store->notes(window), &MemoryEntry::text), QStringList{"Hotel in Lund"});
 }
 
@@ -136,11 +136,11 @@ TEST_F(WindowsAndNotes, MovingANoteNeedsRoomForItsCostInTheTarget) {
     ASSERT_TRUE(addNote(*store, costing(7), from));
     const MemoryEntry note = store->notes(from).first();
 
-    EXPECT_FALSE(store->move(note, small));
+    EXPECT_EQ(store->move(note, small), ContextStore::NoteOutcome::refused);
     EXPECT_EQ(store->notes(from).size(), 1);
-    EXPECT_FALSE(store->move(MemoryEntry{}, large)) << "an entry the store does not hold";
+    EXPECT_EQ(store->move(MemoryEntry{}, large), ContextStore::NoteOutcome::refused) << "an entry the store does not hold";
 
-    EXPECT_TRUE(store->move(note, large));
+    EXPECT_EQ(store->move(note, large), ContextStore::NoteOutcome::saved);
     EXPECT_TRUE(store->notes(from).isEmpty());
     EXPECT_EQ(store->notes(large).first().tokens, 7);
 }

@@ -1,4 +1,8 @@
 #include "TurnFixture.h"
+#include "platform/store/DataFolder.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -111,4 +115,25 @@ TEST_F(RememberStepTest, ASessionThatFailsChangesNothingAndTheTurnEnds) {
     EXPECT_EQ(chat.error(), std::nullopt);
     EXPECT_EQ(archived().size(), 1);
     EXPECT_EQ(busyChanges, (QList<bool>{true, false}));
+}
+
+// The answer says the note was not saved, marks itself failed (the command line exits
+// non-zero on it) and tells the session nothing was stored.
+TEST_F(RememberStepTest, ANoteTheFileDidNotTakeEndsTheTurnWithTheFailedSave) {
+    const ContextWindow own = window(u"Alltag"_s, 500);
+    chat.setContextIDs({own.id});
+    chat.setWriteTargetID(own.id);
+    const QString file = DataFolder::filePath(u"context.json"_s);
+    QFile::remove(file);
+    QDir().mkpath(file + u"/blocker"_s);
+    model->queueReply(u"KEINE"_s);
+
+    send(u"Merk dir, dass der Schlüssel im Flur liegt"_s);
+    QDir(file).removeRecursively();
+
+    EXPECT_EQ(last().text, u"Speichern fehlgeschlagen: „context.json“ ließ sich nicht schreiben."_s);
+    EXPECT_TRUE(last().failed);
+    EXPECT_FALSE(last().working);
+    EXPECT_EQ(model->pendingCount(), 0);
+    EXPECT_EQ(model->calls().size(), 1) << "only the rewrite; no session is told the note was stored";
 }

@@ -67,5 +67,5 @@ ContextWindow ChatFixture::coreWithNotes(const QStringList& notes) {
 }
 
 void ChatFixture::addNote(const ContextWindow& window, const QString& text) {
-    ASSERT_TRUE(TestTasks::wait(store.addNote(text, window, false))) << text.toStdString();
+    ASSERT_EQ(TestTasks::wait(store.addNote(text, window, false)), ContextStore::NoteOutcome::saved) << text.toStdString();
 }

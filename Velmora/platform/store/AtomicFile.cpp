@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,15 +14,8 @@
 #include <unistd.h>
 
 namespace {
-constexpr QFile::Permissions ownerReadWrite = QFile::ReadOwner | QFile::WriteOwner;
-
-FileOutcome abandon(QSaveFile& file, const QString& reason) {
-    file.cancelWriting();
-    return FileOutcome::failure(QStringLiteral("%1: %2").arg(file.fileName(), reason));
-}
-
-FileOutcome abandon(QSaveFile& file) {
-    return abandon(file, file.errorString());
+FileOutcome failure(const QString& path, const QString& reason) {
+    return FileOutcome::failure(QStringLiteral("%1: %2").arg(path, reason));
 }
 
 FileRead failedRead(const QString& path, const QString& reason) {
@@ -37,6 +29,46 @@ QString errorText(int error) {
 struct DescriptorClose {
     void operator()(const int* descriptor) const { ::close(*descriptor); }
 };
+
+// The file a write replaces: a link is followed to the file it names.
+QString finalPath(const QString& path) {
+    constexpr int maxLinks = 40;
+    QFileInfo file(path);
+    for (int depth = 0; depth < maxLinks && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.filePath();
+}
+
+bool writeAll(int descriptor, const QByteArray& bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count == 0)
+            errno = ENOSPC;
+        if (count <= 0)
+            return false;
+        done += count;
+    }
+    return true;
+}
+
+// Gives the new file its mode (and owner) and its bytes; the reason when that failed.
+QString fill(int descriptor, const QByteArray& bytes, const struct stat* before) {
+    if (before) {
+        // Another program's file stays readable to whoever could read it before.
+        if (::fchmod(descriptor, before->st_mode & 07777) != 0)
+            return errorText(errno);
+        if (::fchown(descriptor, before->st_uid, before->st_gid) != 0)
+            qWarning("AtomicFile: a replaced file keeps no owner: %s", strerror(errno));
+    } else if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
+        return errorText(errno);
+    }
+    if (!writeAll(descriptor, bytes))
+        return errorText(errno);
+    return {};
+}
 
 }
 
@@ -67,37 +99,34 @@ std::optional<QByteArray> readUpTo(int descriptor, qint64 expected, qint64 limit
 }
 
 FileOutcome write(const QString& path, const QByteArray& bytes, Access access) {
+    const QByteArray target = QFile::encodeName(finalPath(path));
     struct stat old {};
-    const bool keep = access == Access::asBefore && ::stat(QFile::encodeName(path).constData(), &old) == 0;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return FileOutcome::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (keep) {
-        // Another program's file stays readable to whoever could read it before.
-        if (::fchmod(file.handle(), old.st_mode & 07777) != 0)
-            return abandon(file, QString::fromLocal8Bit(strerror(errno)));
-        if (::fchown(file.handle(), old.st_uid, old.st_gid) != 0)
-            qWarning("AtomicFile: %s keeps no owner: %s", qPrintable(path), strerror(errno));
-    } else if (!file.setPermissions(ownerReadWrite)) {
-        // QSaveFile copies the permissions of the file it replaces; ours are always private.
-        return abandon(file);
-    }
-    // Qt 6.4's commit() reports success after a failed flush of its buffer and puts an
-    // empty file in place of the old one: flush and check what arrived first.
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return abandon(file);
-    if (file.size() != bytes.size())
-        return abandon(file, QStringLiteral("%1 of %2 bytes written").arg(file.size()).arg(bytes.size()));
-    if (!file.commit())
-        return FileOutcome::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return FileOutcome::success();
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return failure(path, QStringLiteral("not a regular file"));
+    // Renaming over it would replace a file its owner made read-only.
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        return failure(path, errorText(errno));
+    QByteArray temporary = target + temporaryMark + "XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return failure(path, errorText(errno));
+    QString error = fill(descriptor, bytes, exists && access == Access::asBefore ? &old : nullptr);
+    // Some file systems report a full disk only when the file is closed.
+    if (::close(descriptor) != 0 && error.isEmpty())
+        error = errorText(errno);
+    if (error.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errorText(errno);
+    if (error.isEmpty())
+        return FileOutcome::success();
+    ::unlink(temporary.constData());
+    return failure(path, error);
 }
 
 void removeLeftovers(const QString& path) {
-    const QFileInfo target(path);
-    // Where the file system has no unnamed temporary files, QSaveFile writes "<name>.XXXXXX".
-    const QRegularExpression leftover(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+    const QFileInfo target(finalPath(path));
+    const QRegularExpression leftover(QStringLiteral("^%1[A-Za-z0-9]{6}$")
+                                          .arg(QRegularExpression::escape(target.fileName() + QLatin1String(temporaryMark))));
     QDir folder = target.dir();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         if (leftover.match(name).hasMatch())

@@ -27,8 +27,9 @@ inline constexpr qint64 defaultReadCap = qint64(256) * 1024 * 1024;
 // permissions), or whoever could before, with the old file's mode and owner.
 enum class Access { ownerOnly, asBefore };
 
-// Replaces the file at once (a reader never sees half a file). A new file is readable by
-// the owner alone.
+// Replaces the file at once (a reader never sees half a file); a link is followed to the
+// file it names. A new file is readable by the owner alone. Anything but a regular file
+// in its place stays and the write fails.
 FileOutcome write(const QString& path, const QByteArray& bytes, Access access = Access::ownerOnly);
 // Regular files only; anything else (a FIFO, a device) fails without blocking.
 FileRead read(const QString& path, qint64 maxBytes = defaultReadCap);
@@ -40,6 +41,7 @@ std::optional<QByteArray> readUpTo(int descriptor, qint64 expected, qint64 limit
 // A write of "x.json" goes through "x.json.velmora-tmp-XXXXXX" beside it: a name no user
 // gives a file, so sweeping leftovers never takes one of theirs ("x.json.backup").
 inline constexpr char temporaryMark[] = ".velmora-tmp-";
-// Deletes the temporary files a write of `path` leaves behind when its process is killed.
+// Deletes the temporary files a write of `path` leaves behind when its process is killed,
+// and nothing else.
 void removeLeftovers(const QString& path);
 }

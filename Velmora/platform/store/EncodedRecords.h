@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QUuid>
@@ -13,6 +14,7 @@ template <typename T>
 class EncodedRecords {
 public:
     using Encode = QByteArray (*)(const T&);
+    using IsEncoded = bool (*)(QByteArrayView, const T&);
 
     explicit EncodedRecords(Encode encode) : m_encode(encode) {}
 
@@ -40,6 +42,23 @@ public:
             out += texts[i];
         }
         out += ']';
+    }
+
+    // Keeps the text each record has in the file it was decoded from (`texts`, in the
+    // records' order) where `isEncoded` finds it is the text encoding would give, so the
+    // first save after a start encodes no more than later ones. The number of texts kept.
+    qsizetype adopt(const QList<T>& records, const QList<QByteArrayView>& texts, IsEncoded isEncoded) {
+        if (texts.size() != records.size())
+            return 0;
+        m_pieces.reserve(records.size());
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (!isEncoded(texts[i], records[i]))
+                continue;
+            m_pieces.insert(records[i].id, Piece{records[i], texts[i].toByteArray(), m_generation});
+            ++kept;
+        }
+        return kept;
     }
 
     QByteArray array(const QList<T>& records) {

@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QMap>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -228,6 +229,12 @@ void appendEscape(QByteArrayView text, qsizetype& index, QString& out) {
         out += QLatin1Char(plain);
         return;
     }
+    if (c == '\n' || c == '\r') {
+        // A continued line: the break goes, with the other half of a CRLF or LFCR pair.
+        if (index < text.size() && (text.at(index) == '\n' || text.at(index) == '\r') && text.at(index) != c)
+            ++index;
+        return;
+    }
     const bool hex = c == 'x';
     if (!hex && octalDigit(c) < 0)
         return;  // an unknown escape drops the character
@@ -336,6 +343,74 @@ QVariant listVariant(const QStringList& items) {
     return strings;
 }
 
+bool isIniSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// One logical line of the file, found as QSettings finds it: a ';' outside quotes ends it
+// (the rest of that line is a comment), a backslash takes the next character (a line
+// break too) and a line break inside quotes belongs to the value.
+struct IniLine {
+    QByteArrayView text;
+    qsizetype equals = -1;  // the first '=' outside quotes, within `text`
+};
+
+// Past the character a backslash at `at - 1` takes; a CRLF or LFCR pair counts as one.
+qsizetype afterEscape(QByteArrayView data, qsizetype at) {
+    if (at >= data.size())
+        return at;
+    const char escaped = data.at(at++);
+    if (at < data.size() && ((escaped == '\n' && data.at(at) == '\r') || (escaped == '\r' && data.at(at) == '\n')))
+        ++at;
+    return at;
+}
+
+// Past the rest of a comment line and the blank lines after it.
+qsizetype afterComment(QByteArrayView data, qsizetype at) {
+    while (at < data.size() && data.at(at) != '\n' && data.at(at) != '\r')
+        ++at;
+    while (at < data.size() && isIniSpace(data.at(at)))
+        ++at;
+    return at;
+}
+
+std::optional<IniLine> nextLine(QByteArrayView data, qsizetype& position) {
+    qsizetype start = position;
+    while (start < data.size() && isIniSpace(data.at(start)))
+        ++start;
+    qsizetype equals = -1;
+    bool inQuotes = false;
+    qsizetype i = start;
+    while (i < data.size()) {
+        const char c = data.at(i++);
+        if (c == '=') {
+            if (!inQuotes && equals < 0)
+                equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            i = afterEscape(data, i);
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                start = i = afterComment(data, i);
+                equals = -1;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    position = i;
+    if (i == start)
+        return std::nullopt;
+    return IniLine{data.sliced(start, i - start), equals < 0 ? -1 : equals - start};
+}
+
 QString sectionPrefix(QByteArrayView header) {
     if (QLatin1String(header.data(), header.size()).compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
         return {};
@@ -382,23 +457,20 @@ QByteArray encode(const QSettings::SettingsMap& settings) {
 QSettings::SettingsMap decode(const QByteArray& text) {
     QSettings::SettingsMap settings;
     QString prefix;
-    QByteArrayView rest(text);
-    if (rest.startsWith("\xEF\xBB\xBF"))
-        rest = rest.sliced(3);
-    for (const QByteArrayView rawLine : QByteArray(rest.data(), rest.size()).split('\n')) {
-        const QByteArrayView line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(';'))
-            continue;
-        if (line.startsWith('[')) {
-            const qsizetype close = line.indexOf(']');
-            prefix = sectionPrefix(line.sliced(1, (close < 0 ? line.size() : close) - 1).trimmed());
+    QByteArrayView data(text);
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    qsizetype position = 0;
+    while (const std::optional<IniLine> line = nextLine(data, position)) {
+        if (line->text.startsWith('[')) {
+            const qsizetype close = line->text.indexOf(']');
+            prefix = sectionPrefix(line->text.sliced(1, (close < 0 ? line->text.size() : close) - 1).trimmed());
             continue;
         }
-        const qsizetype equals = line.indexOf('=');
-        if (equals <= 0)
+        if (line->equals < 0)
             continue;
-        const QString key = prefix + unescapedKey(line.first(equals).trimmed());
-        const ValueText value = unescapedValue(line.sliced(equals + 1));
+        const QString key = prefix + unescapedKey(line->text.first(line->equals).trimmed());
+        const ValueText value = unescapedValue(line->text.sliced(line->equals + 1));
         settings.insert(key, value.isList ? listVariant(value.items) : variantOf(value.single));
     }
     return settings;

@@ -366,12 +366,14 @@ void WindowDetailView::addNote() {
 QCoro::Task<> WindowDetailView::addNoteText(QPointer<WindowDetailView> self, ContextStore* store,
                                             ContextWindow window, QString text) {
     auto adding = store->addNote(text, window, false);
-    const bool added = co_await adding;
+    const ContextStore::NoteOutcome added = co_await adding;
     if (!self)
         co_return;
-    if (added) {
+    if (added == ContextStore::NoteOutcome::saved) {
         self->m_noteField->clear();
         self->setMessage(std::nullopt);
+    } else if (added == ContextStore::NoteOutcome::notSaved) {
+        self->setMessage(store->lastError());
     } else {
         self->setMessage(Lang::t(QStringLiteral("Passt nicht mehr ins Fenster. Notiz kürzen oder Platz schaffen."),
                                  QStringLiteral("Doesn’t fit in the window any more. Shorten the note or make room."),
@@ -382,14 +384,20 @@ QCoro::Task<> WindowDetailView::addNoteText(QPointer<WindowDetailView> self, Con
 QCoro::Task<> WindowDetailView::acceptSuggestion(QPointer<WindowDetailView> self, ContextStore* store,
                                                  ContextWindow window, QString text) {
     auto adding = store->addNote(text, window, false);
-    const bool added = co_await adding;
-    if (self && !added)
-        self->setMessage(fullCoreLine());
+    const ContextStore::NoteOutcome added = co_await adding;
+    if (self)
+        self->showRefusal(added);
 }
 
 void WindowDetailView::moveToCore(const MemoryEntry& note, const ContextWindow& core) {
-    if (!m_store.move(note, core))
+    showRefusal(m_store.move(note, core));
+}
+
+void WindowDetailView::showRefusal(ContextStore::NoteOutcome outcome) {
+    if (outcome == ContextStore::NoteOutcome::refused)
         setMessage(fullCoreLine());
+    else if (outcome == ContextStore::NoteOutcome::notSaved)
+        setMessage(m_store.lastError());
 }
 
 void WindowDetailView::setMessage(const std::optional<QString>& message) {

@@ -55,6 +55,8 @@ private:
     void addNote();
     void moveToCore(const MemoryEntry& note, const ContextWindow& core);
     void setMessage(const std::optional<QString>& message);
+    // The line for a note that did not go in: the core is full, or the file was not written.
+    void showRefusal(ContextStore::NoteOutcome outcome);
     void setNaming(bool naming);
 
     static QCoro::Task<> makeName(QPointer<WindowDetailView> self, ContextStore* store, ContextWindow window,

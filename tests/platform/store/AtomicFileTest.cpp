@@ -69,8 +69,8 @@ TEST(AtomicFile, ReadTellsMissingFromUnreadable) {
     }
 }
 
-// A small file sits in QSaveFile's buffer until commit; a disk that takes only part of it
-// must not leave an empty or cut file in place of the old one.
+// A disk that takes only part of a file must not leave an empty or cut file in place of
+// the old one.
 TEST(AtomicFile, AWriteTheDiskCannotHoldFailsAndKeepsTheOldFile) {
     const ScratchFolder folder;
     folder.write(QStringLiteral("context.json"), "old content");
@@ -88,11 +88,17 @@ TEST(AtomicFile, AWriteTheDiskCannotHoldFailsAndKeepsTheOldFile) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("context.json")});
 }
 
+// The user's own copies beside a data file look like temporary names of the old kind
+// ("<name>.XXXXXX"); only names with the app's mark are its leftovers.
 TEST(AtomicFile, LeftoversOfAKilledWriteGoButNothingElse) {
     const ScratchFolder folder;
-    const QStringList kept{QStringLiteral("chats.json"), QStringLiteral("chats.json.lock"),
-                           QStringLiteral("chats.json.backup1"), QStringLiteral("context.json.Ab12Cd")};
-    for (const QString& name : kept + QStringList{QStringLiteral("chats.json.Ab12Cd"), QStringLiteral("chats.json.zzzzzz")})
+    const QStringList kept{QStringLiteral("chats.json"),        QStringLiteral("chats.json.lock"),
+                           QStringLiteral("chats.json.backup"), QStringLiteral("chats.json.Kopie2"),
+                           QStringLiteral("chats.json.a1b2c3"), QStringLiteral("chats.json.OLD123"),
+                           QStringLiteral("chats.json.202412"), QStringLiteral("context.json.velmora-tmp-Ab12Cd"),
+                           QStringLiteral("chats.json.velmora-tmp-toolong")};
+    for (const QString& name : kept + QStringList{QStringLiteral("chats.json.velmora-tmp-Ab12Cd"),
+                                                  QStringLiteral("chats.json.velmora-tmp-zzzzzz")})
         folder.write(name, "x");
 
     AtomicFile::removeLeftovers(folder.path(QStringLiteral("chats.json")));

@@ -80,6 +80,13 @@ TEST(IniText, ReadsHandWrittenFilesAsQtDoes) {
         "[%General]\nx=1\n[Grp]\nsub\\key=2\n%U4E2D%20x=3\nbad%ZZ=4\n[a%2Fb]\nk=@@at\n",
         "no section=1\njust text\n[General]\nv=@Invalid()\nb=@ByteArray(\\0\\xff)\ns=@String(x)\n",
         "[General]\nempty=\nspaces=   \nlong=one\\\n",
+        // A ';' outside quotes ends the value; the rest of that line is a comment.
+        "[General]\ninstructions=be brief; answer in German\nthreads = 4 ; four\nkept=\"a;b\" ;c\n",
+        "[Grp] ; a group\nk=v;c=d\n  ; indented comment\n;k2=x\nlast=1;",
+        // A backslash carries the value over the line break (LF, CRLF or LFCR).
+        "[General]\nlong=first \\\n  second\nnext=x\ncrlf=a\\\r\nb\r\nlfcr=c\\\n\rd\nlist=a,\\\n b\n",
+        // A line break inside quotes belongs to the value; so does an '=' or ';'.
+        "[General]\nquoted=\"one\ntwo; three\" ; note\nafter=1\n\"a=b\"=c\n",
     };
     const ScratchFolder folder;
     int index = 0;

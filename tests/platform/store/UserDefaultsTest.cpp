@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 TEST(UserDefaults, LivesInTheUsersConfigFolder) {
@@ -111,4 +112,26 @@ TEST(UserDefaults, AWriteTheDiskCannotHoldKeepsTheOldFile) {
 
     EXPECT_FALSE(written);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Velmora.conf")});
+}
+
+// A hand-edited file read by the app and rewritten when it changes one key keeps every
+// other value as Qt read it from the hand-written text.
+TEST(UserDefaults, RewritingAHandEditedFileKeepsWhatQtReadFromIt) {
+    const ScratchFolder folder;
+    const QByteArray handWritten = "[General]\ninstructions=be brief; answer in German\nthreads = 4 ; four\n"
+                                   "long=first \\\n  second\nquoted=\"one\ntwo\"\n";
+    folder.write(QStringLiteral("hand.conf"), handWritten);
+    folder.write(QStringLiteral("Velmora.conf"), handWritten);
+    const QSettings byQt(folder.path(QStringLiteral("hand.conf")), QSettings::IniFormat);
+
+    const auto settings = UserDefaults::open(folder.path(QStringLiteral("Velmora.conf")));
+    EXPECT_EQ(settings->value(QStringLiteral("threads")).toInt(), 4);
+    ASSERT_TRUE(UserDefaults::write(*settings, QStringLiteral("useWeb"), false));
+
+    folder.write(QStringLiteral("rewritten.conf"), folder.read(QStringLiteral("Velmora.conf")));
+    const QSettings reread(folder.path(QStringLiteral("rewritten.conf")), QSettings::IniFormat);
+    for (const QString& key : byQt.allKeys())
+        EXPECT_EQ(reread.value(key), byQt.value(key)) << key.toStdString();
+    EXPECT_EQ(reread.value(QStringLiteral("threads")).toInt(), 4);
+    EXPECT_EQ(reread.value(QStringLiteral("instructions")).toString(), QStringLiteral("be brief"));
 }

@@ -80,12 +80,12 @@ protected:
     ContextWindow window(const QString& name, int capacity, const QStringList& notes = {}) {
         const ContextWindow created = *store.createWindow(name, capacity);
         for (const QString& note : notes)
-            EXPECT_TRUE(TestTasks::wait(store.addNote(note, created, false))) << note.toStdString();
+            EXPECT_EQ(TestTasks::wait(store.addNote(note, created, false)), ContextStore::NoteOutcome::saved) << note.toStdString();
         return created;
     }
     void addNotes(const ContextWindow& target, const QStringList& notes) {
         for (const QString& note : notes)
-            EXPECT_TRUE(TestTasks::wait(store.addNote(note, target, false))) << note.toStdString();
+            EXPECT_EQ(TestTasks::wait(store.addNote(note, target, false)), ContextStore::NoteOutcome::saved) << note.toStdString();
     }
     std::optional<ContextWindow> stored(const QUuid& id) const {
         for (const ContextWindow& candidate : store.windows()) {

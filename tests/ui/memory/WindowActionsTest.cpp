@@ -151,7 +151,7 @@ protected:
 }
 
 TEST_F(Condensing, TheCoreCardMenuShowsProgressAndTheGermanResultInTheInfoLine) {
-    ASSERT_TRUE(TestTasks::wait(store.addNote("Ich heiße Wenka.", *store.coreWindow(), false)));
+    ASSERT_EQ(TestTasks::wait(store.addNote("Ich heiße Wenka.", *store.coreWindow(), false)), ContextStore::NoteOutcome::saved);
     ContextView view;
     view.show();
     auto* info = view.findChild<QLabel*>("infoLine");

@@ -81,7 +81,7 @@ TEST_F(WindowEditor, ANoteThatDoesNotFitIsRefusedAndKeptAndOneThatFitsIsAdded) {
 
 TEST_F(WindowEditor, NotesShowTheirOriginAndCanBeDeleted) {
     const ContextWindow travel = window("Reisen", 500, {"Ich fahre nach Lund."});
-    ASSERT_TRUE(TestTasks::wait(store.addNote("Der Zug fährt um acht.", travel, true)));
+    ASSERT_EQ(TestTasks::wait(store.addNote("Der Zug fährt um acht.", travel, true)), ContextStore::NoteOutcome::saved);
     auto editor = open(travel);
     EXPECT_EQ(rows(*editor, "noteRow"),
               QStringList({"Ich fahre nach Lund.", "Der Zug fährt um acht. | automatisch"}));

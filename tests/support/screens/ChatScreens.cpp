@@ -1,10 +1,13 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
 // (scripts/screenshots). Usage: velmora-screens
 // empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|form|wide|long|
-// translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top] [--size WxH]
+// translator|memory|picker|splash|barerror|focus [--dark] [--theme NAME] [--at MS] [--top]
+// [--size WxH] [--font POINTS]
 // ("splash" holds the splash at MS milliseconds after its start, 1600 by default; "long"
 // opens a chat of 500 messages, and with --top scrolls it to its beginning; "form" shows the
-// settings form; "wide" a chat with a long memory name and a message with seven files).
+// settings form; "wide" a chat with a long memory name and a message with seven files;
+// "barerror" an answer that could not be read aloud, "focus" the microphone reached by Tab;
+// --font sets the desktop's font size).
 #include "ui/theme/AppTheme.h"
 #include "app/RootView.h"
 #include "app/SplashView.h"
@@ -19,12 +22,16 @@
 #include "platform/store/DataFolder.h"
 #include "platform/store/UserDefaults.h"
 #include "support/DarkDesktop.h"
+#include "translator/Speaker.h"
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
+#include "ui/FocusRing.h"
 #include "ui/GlassTile.h"
 #include "ui/ThemePicker.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatView.h"
+#include "ui/chat/InputBar.h"
+#include "ui/chat/VoiceControls.h"
 #include "ui/chat/MessageList.h"
 #include "ui/settings/SettingsView.h"
 
@@ -281,6 +288,13 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QApplication::arguments();
     if (arguments.contains(QStringLiteral("--dark")))
         QApplication::setPalette(darkDesktopPalette());
+    const qsizetype fontAt = arguments.indexOf(QStringLiteral("--font"));
+    if (fontAt > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(arguments.value(fontAt + 1).toInt());
+        QApplication::setFont(font);
+    }
+    FocusRing::install();
     const QString scene = arguments.value(1);
     const qsizetype themeAt = arguments.indexOf(QStringLiteral("--theme"));
     if (themeAt > 0) {
@@ -300,8 +314,12 @@ int main(int argc, char* argv[]) {
     const QTemporaryDir pictures;
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
-    if (scene == QLatin1String("answer"))
+    if (scene == QLatin1String("answer") || scene == QLatin1String("focus"))
         fillAnswer(root.chatView()->model());
+    else if (scene == QLatin1String("barerror")) {
+        fillAnswer(root.chatView()->model());
+        root.chatView()->inputBar()->showDictationError(Speaker::noOutputText());
+    }
     else if (scene == QLatin1String("pictures"))
         fillPictures(root.chatView()->model(), pictures.path());
     else if (scene == QLatin1String("error"))
@@ -327,8 +345,8 @@ int main(int argc, char* argv[]) {
     } else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")
              && scene != QLatin1String("settings") && scene != QLatin1String("form")) {
         std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|nomodel|setaside|history|settings|"
-                   "form|wide|long|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top] "
-                   "[--size WxH]\n",
+                   "form|wide|long|translator|memory|picker|splash|barerror|focus [--dark] [--theme NAME] [--at MS] "
+                   "[--top] [--size WxH] [--font POINTS]\n",
                    stderr);
         return 2;
     }
@@ -347,6 +365,12 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(300, header->historyButton(), &QToolButton::click);
     if (scene == QLatin1String("settings"))
         QTimer::singleShot(300, header->settingsButton(), &QToolButton::click);
+    if (scene == QLatin1String("focus")) {
+        QTimer::singleShot(300, &root, [&root] {
+            root.activateWindow();
+            root.chatView()->voiceControls()->micButton()->setFocus(Qt::TabFocusReason);
+        });
+    }
     if (scene == QLatin1String("splash")) {
         root.showSplash();
         const qsizetype atAt = arguments.indexOf(QStringLiteral("--at"));

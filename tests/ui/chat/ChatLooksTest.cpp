@@ -4,122 +4,25 @@
 #include "support/DarkDesktop.h"
 #include "support/QtPrinters.h"
 #include "support/StoredTheme.h"
+#include "support/TextContrast.h"
+#include "ui/ThemePicker.h"
 #include "ui/chat/Bubble.h"
+#include "ui/chat/ChatHeader.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
+#include "ui/chat/SettingsPanel.h"
 
 #include <QAbstractButton>
-#include <QIcon>
-#include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
-#include <QTextEdit>
-#include <algorithm>
-#include <cmath>
+#include <QToolButton>
 
 using namespace ChatFrame;
+using namespace TextContrast;
 
-// How well text reads where it is shown: the WCAG contrast ratio of its colour against the
-// pixels really behind it in its window (backdrop, frosted fills and all).
 namespace {
-
-double linear(double channel) {
-    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& c) {
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-QColor over(const QColor& top, const QColor& bottom) {
-    const double a = top.alphaF();
-    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)), float(top.greenF() * a + bottom.greenF() * (1 - a)),
-                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
-}
-
-QColor inkOf(const QWidget* widget) {
-    if (qobject_cast<const QAbstractButton*>(widget))
-        return widget->palette().color(QPalette::ButtonText);
-    if (qobject_cast<const QTextEdit*>(widget))
-        return widget->palette().color(QPalette::Text);
-    return widget->palette().color(QPalette::WindowText);
-}
-
-QImage grabOfWindow(QWidget* widget) {
-    QWidget* window = widget->window();
-    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The window's pixels where the widget is, its text (and a button's icon) left out.
-QImage grabWithoutText(QWidget* widget) {
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        const QString text = button->text();
-        const QIcon icon = button->icon();
-        button->setText(QString());
-        button->setIcon(QIcon());
-        const QImage blank = grabOfWindow(widget);
-        button->setText(text);
-        button->setIcon(icon);
-        return blank;
-    }
-    const QPalette kept = widget->palette();
-    QPalette clear = kept;
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        clear.setColor(role, Qt::transparent);
-    widget->setPalette(clear);
-    const QImage blank = grabOfWindow(widget);
-    widget->setPalette(kept);
-    return blank;
-}
-
-bool differs(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
-}
-
-// The WCAG ratio of two opaque colours, from 1 to 21.
-double ratio(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The lowest ratio between the widget's text colour and any pixel behind its text: its
-// window is grabbed with and without the text (and a button's icon), and the box of the
-// pixels the text changes is measured. Nothing when the widget draws no text.
-std::optional<double> lowestContrast(QWidget* textWidget) {
-    const QColor ink = inkOf(textWidget);
-    const QImage withText = grabOfWindow(textWidget);
-    const QImage blank = grabWithoutText(textWidget);
-    QRect box;
-    for (int y = 0; y < blank.height(); ++y) {
-        for (int x = 0; x < blank.width(); ++x) {
-            if (differs(withText.pixel(x, y), blank.pixel(x, y)))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    if (box.isEmpty())
-        return std::nullopt;
-    double least = 21;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QColor behind = QColor::fromRgb(blank.pixel(x, y));
-            least = std::min(least, ratio(over(ink, behind), behind));
-        }
-    }
-    return least;
-}
-
-// Sets the application's palette for one scope.
-class AppPalette {
-public:
-    explicit AppPalette(const QPalette& palette) : m_kept(QApplication::palette()) { QApplication::setPalette(palette); }
-    ~AppPalette() { QApplication::setPalette(m_kept); }
-    AppPalette(const AppPalette&) = delete;
-    AppPalette& operator=(const AppPalette&) = delete;
-
-private:
-    QPalette m_kept;
-};
 
 ChatMessage withAttachments(int count) {
     static const QStringList names{
@@ -171,31 +74,38 @@ QStringList widerThanView(const MessageList& list) {
     return found;
 }
 
-// What a text widget shows, for messages.
-QString shownText(const QWidget* widget) {
-    if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->text();
-    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
-        return edit->toPlainText();
-    return {};
-}
-
-// Every shown text of the view below 4.5:1 against what is behind it, with its ratio.
-QStringList hardToRead(QWidget& view) {
+// The visible controls and lines of the settings panel that are lower than they ask to be.
+QStringList squeezed(SettingsPanel& panel) {
     QStringList found;
-    for (QWidget* widget : view.findChildren<QWidget*>()) {
-        const bool holdsText = qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)
-            || qobject_cast<QTextEdit*>(widget);
-        if (!holdsText || !widget->isVisibleTo(&view) || shownText(widget).isEmpty())
+    for (QWidget* widget : panel.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QPlainTextEdit*>(widget)
+            || qobject_cast<ThemePicker*>(widget) || qobject_cast<QLabel*>(widget);
+        if (!control || !widget->isVisibleTo(&panel))
             continue;
-        if (const std::optional<double> ratio = lowestContrast(widget); ratio && *ratio < 4.5)
-            found.append(QStringLiteral("%1 »%2«: %3:1").arg(QString::fromLatin1(widget->metaObject()->className()),
-                                                            shownText(widget).left(40), QString::number(*ratio, 'f', 2)));
+        const int wanted = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : widget->sizeHint().height();
+        if (widget->height() < wanted)
+            found.append(QStringLiteral("%1 %2 »%3«: %4 < %5")
+                             .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                                  shownText(widget).left(30), QString::number(widget->height()), QString::number(wanted)));
     }
     return found;
 }
+
+// Sets the application's font size for one scope; views made meanwhile take it.
+class AppFontSize {
+public:
+    explicit AppFontSize(int points) : m_kept(QApplication::font()) {
+        QFont font = m_kept;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    ~AppFontSize() { QApplication::setFont(m_kept); }
+    AppFontSize(const AppFontSize&) = delete;
+    AppFontSize& operator=(const AppFontSize&) = delete;
+
+private:
+    QFont m_kept;
+};
 
 class ChatLooksTest : public FrameTest {};
 
@@ -244,5 +154,38 @@ TEST_F(ChatLooksTest, EveryTextReadsOnItsBackgroundInEveryThemeLightAndDark) {
                     << theme.rawValue().toStdString() << (dark ? " dark" : " light") << (empty ? ", empty chat" : "");
             }
         }
+    }
+}
+
+// In a small window, and with a large desktop font, the open settings panel gives every
+// control and line its full height and scrolls instead; the conversation stays in view.
+TEST_F(ChatLooksTest, TheSettingsPanelKeepsEveryControlAtItsHeightInASmallWindow) {
+    struct Case {
+        QSize window;
+        int points;
+    };
+    for (const Case& c : {Case{QSize(520, 560), 11}, Case{QSize(760, 760), 12}, Case{QSize(520, 560), 12}}) {
+        const AppFontSize font(c.points);
+        ChatView view;
+        fillWideChat(view.model());
+        view.resize(c.window);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.header()->settingsButton()->click();
+        QTest::qWait(100);
+        SettingsPanel* panel = view.settingsPanel();
+        ASSERT_NE(panel, nullptr);
+        const std::string where = std::to_string(c.window.width()) + "×" + std::to_string(c.window.height()) + ", "
+            + std::to_string(c.points) + " pt";
+        EXPECT_EQ(squeezed(*panel), QStringList()) << where;
+        EXPECT_GE(panel->height(), 4 * panel->fontMetrics().height()) << where;
+        EXPECT_GT(view.messageList()->height(), 0) << where;
+        // The last control can be scrolled to and then lies inside the panel.
+        auto* scroller = panel->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(scroller, nullptr) << where;
+        scroller->ensureWidgetVisible(panel->moreLink());
+        QTest::qWait(50);
+        const QRect link(panel->moreLink()->mapTo(panel, QPoint(0, 0)), panel->moreLink()->size());
+        EXPECT_TRUE(panel->rect().contains(link)) << where;
     }
 }

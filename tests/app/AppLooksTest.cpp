@@ -7,16 +7,23 @@
 #include "support/QtPrinters.h"
 #include "support/StoredTheme.h"
 #include "support/TextContrast.h"
+#include "support/UiLanguage.h"
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
+#include "ui/ThemePicker.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatHistoryView.h"
 #include "ui/chat/ChatView.h"
 #include "ui/chat/InputBar.h"
+#include "ui/chat/MessageList.h"
 #include "ui/chat/SettingsPanel.h"
 #include "ui/settings/SettingsView.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -49,6 +56,39 @@ QStringList hardToReadWhenShown(QWidget& window) {
     QTest::qWait(100);
     return hardToRead(window);
 }
+
+// The visible controls and lines of the settings panel that are lower than they ask to be.
+QStringList squeezed(SettingsPanel& panel) {
+    QStringList found;
+    for (QWidget* widget : panel.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QPlainTextEdit*>(widget)
+            || qobject_cast<ThemePicker*>(widget) || qobject_cast<QLabel*>(widget);
+        if (!control || !widget->isVisibleTo(&panel))
+            continue;
+        const int wanted = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : widget->sizeHint().height();
+        if (widget->height() < wanted)
+            found.append(QStringLiteral("%1 %2 »%3«: %4 < %5")
+                             .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                                  shownText(widget).left(30), QString::number(widget->height()), QString::number(wanted)));
+    }
+    return found;
+}
+
+// Sets the application's font size for one scope; views made meanwhile take it.
+class AppFontSize {
+public:
+    explicit AppFontSize(int points) : m_kept(QApplication::font()) {
+        QFont font = m_kept;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    ~AppFontSize() { QApplication::setFont(m_kept); }
+    AppFontSize(const AppFontSize&) = delete;
+    AppFontSize& operator=(const AppFontSize&) = delete;
+
+private:
+    QFont m_kept;
+};
 
 }
 
@@ -90,4 +130,43 @@ TEST(AppLooks, EveryShownTextReadsOnItsBackgroundInEveryThemeLightAndDark) {
         }
     }
     ChatHistory::shared().deleteAll();
+}
+
+// In a small window, and with a large desktop font, the open settings panel gives every
+// control and line its full height and scrolls instead; the conversation stays in view.
+TEST(AppLooks, TheSettingsPanelKeepsEveryControlAtItsHeightInASmallWindow) {
+    const auto scripted = ScriptedModel::install();
+    struct Case {
+        QSize window;
+        int points;
+    };
+    // The German texts are the longest.
+    const UiLanguage german(Lang::de);
+    for (const Case& c : {Case{QSize(520, 560), 11}, Case{QSize(760, 760), 12}, Case{QSize(520, 560), 12}}) {
+        const AppFontSize font(c.points);
+        RootView root;
+        ChatView& view = *root.chatView();
+        view.model().setMessages({ChatMessage(true, QStringLiteral("Was kostet der Tarif im Monat?")),
+                                  ChatMessage(false, QStringLiteral("Der Festpreis kostet 42 € im Monat."))});
+        root.resize(c.window);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        view.header()->settingsButton()->click();
+        QTest::qWait(100);
+        SettingsPanel* panel = view.settingsPanel();
+        ASSERT_NE(panel, nullptr);
+        const std::string where = std::to_string(c.window.width()) + "×" + std::to_string(c.window.height()) + ", "
+            + std::to_string(c.points) + " pt";
+        EXPECT_EQ(squeezed(*panel), QStringList()) << where;
+        EXPECT_GE(panel->height(), 4 * panel->fontMetrics().height()) << where;
+        EXPECT_GT(view.messageList()->height(), 0) << where;
+        // The last control can be scrolled to and then lies inside the panel.
+        auto* scroller = panel->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        EXPECT_NE(scroller, nullptr) << where;
+        if (scroller)
+            scroller->ensureWidgetVisible(panel->moreLink());
+        QTest::qWait(50);
+        const QRect link(panel->moreLink()->mapTo(panel, QPoint(0, 0)), panel->moreLink()->size());
+        EXPECT_TRUE(panel->rect().contains(link)) << where;
+    }
 }

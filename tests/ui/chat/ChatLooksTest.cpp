@@ -5,19 +5,11 @@
 #include "support/QtPrinters.h"
 #include "support/StoredTheme.h"
 #include "support/TextContrast.h"
-#include "ui/ThemePicker.h"
 #include "ui/chat/Bubble.h"
-#include "ui/chat/ChatHeader.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
-#include "ui/chat/SettingsPanel.h"
 
-#include <QAbstractButton>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 
 using namespace ChatFrame;
 using namespace TextContrast;
@@ -74,39 +66,6 @@ QStringList widerThanView(const MessageList& list) {
     return found;
 }
 
-// The visible controls and lines of the settings panel that are lower than they ask to be.
-QStringList squeezed(SettingsPanel& panel) {
-    QStringList found;
-    for (QWidget* widget : panel.findChildren<QWidget*>()) {
-        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QPlainTextEdit*>(widget)
-            || qobject_cast<ThemePicker*>(widget) || qobject_cast<QLabel*>(widget);
-        if (!control || !widget->isVisibleTo(&panel))
-            continue;
-        const int wanted = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : widget->sizeHint().height();
-        if (widget->height() < wanted)
-            found.append(QStringLiteral("%1 %2 »%3«: %4 < %5")
-                             .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
-                                  shownText(widget).left(30), QString::number(widget->height()), QString::number(wanted)));
-    }
-    return found;
-}
-
-// Sets the application's font size for one scope; views made meanwhile take it.
-class AppFontSize {
-public:
-    explicit AppFontSize(int points) : m_kept(QApplication::font()) {
-        QFont font = m_kept;
-        font.setPointSize(points);
-        QApplication::setFont(font);
-    }
-    ~AppFontSize() { QApplication::setFont(m_kept); }
-    AppFontSize(const AppFontSize&) = delete;
-    AppFontSize& operator=(const AppFontSize&) = delete;
-
-private:
-    QFont m_kept;
-};
-
 class ChatLooksTest : public FrameTest {};
 
 }
@@ -154,38 +113,5 @@ TEST_F(ChatLooksTest, EveryTextReadsOnItsBackgroundInEveryThemeLightAndDark) {
                     << theme.rawValue().toStdString() << (dark ? " dark" : " light") << (empty ? ", empty chat" : "");
             }
         }
-    }
-}
-
-// In a small window, and with a large desktop font, the open settings panel gives every
-// control and line its full height and scrolls instead; the conversation stays in view.
-TEST_F(ChatLooksTest, TheSettingsPanelKeepsEveryControlAtItsHeightInASmallWindow) {
-    struct Case {
-        QSize window;
-        int points;
-    };
-    for (const Case& c : {Case{QSize(520, 560), 11}, Case{QSize(760, 760), 12}, Case{QSize(520, 560), 12}}) {
-        const AppFontSize font(c.points);
-        ChatView view;
-        fillWideChat(view.model());
-        view.resize(c.window);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        view.header()->settingsButton()->click();
-        QTest::qWait(100);
-        SettingsPanel* panel = view.settingsPanel();
-        ASSERT_NE(panel, nullptr);
-        const std::string where = std::to_string(c.window.width()) + "×" + std::to_string(c.window.height()) + ", "
-            + std::to_string(c.points) + " pt";
-        EXPECT_EQ(squeezed(*panel), QStringList()) << where;
-        EXPECT_GE(panel->height(), 4 * panel->fontMetrics().height()) << where;
-        EXPECT_GT(view.messageList()->height(), 0) << where;
-        // The last control can be scrolled to and then lies inside the panel.
-        auto* scroller = panel->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
-        ASSERT_NE(scroller, nullptr) << where;
-        scroller->ensureWidgetVisible(panel->moreLink());
-        QTest::qWait(50);
-        const QRect link(panel->moreLink()->mapTo(panel, QPoint(0, 0)), panel->moreLink()->size());
-        EXPECT_TRUE(panel->rect().contains(link)) << where;
     }
 }

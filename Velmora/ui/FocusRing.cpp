@@ -5,7 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -107,16 +107,21 @@ QColor FocusRing::halo() {
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
-            m_byKeyboard = true;
-        else if (reason == Qt::MouseFocusReason)
-            m_byKeyboard = false;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            setByKeyboard(true);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        setByKeyboard(false);
+        break;
+    case QEvent::FocusIn:
         if (watched->isWidgetType())
             follow(static_cast<QWidget*>(watched));
         break;
-    }
     case QEvent::FocusOut:
         if (watched == m_target)
             QMetaObject::invokeMethod(this, [this] { follow(QApplication::focusWidget()); }, Qt::QueuedConnection);
@@ -139,6 +144,13 @@ void FocusRing::follow(QWidget* target) {
     if (target == m_overlay)
         return;
     m_target = target;
+    place();
+}
+
+void FocusRing::setByKeyboard(bool byKeyboard) {
+    if (m_byKeyboard == byKeyboard)
+        return;
+    m_byKeyboard = byKeyboard;
     place();
 }
 

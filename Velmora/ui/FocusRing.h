@@ -5,10 +5,10 @@
 
 class QWidget;
 
-// A ring around the widget that holds the keyboard focus, shown while the focus moves by
-// keyboard (Tab, Backtab, a shortcut) and hidden once the mouse moves it: the style's own
-// focus frame is a faint line, and the round buttons draw none. One for the application;
-// the ring is a widget of its own laid over the focused widget's window.
+// A ring around the widget that holds the keyboard focus, shown from a key press on and
+// hidden from a mouse press on: the style's own focus frame is a faint line, and the round
+// buttons draw none. One for the application; the ring is a widget of its own laid over
+// the focused widget's window.
 class FocusRing : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +33,7 @@ protected:
 private:
     FocusRing();
     void follow(QWidget* target);
+    void setByKeyboard(bool byKeyboard);
     void place();
 
     QPointer<QWidget> m_target;

@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
@@ -367,8 +368,12 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(300, header->settingsButton(), &QToolButton::click);
     if (scene == QLatin1String("focus")) {
         QTimer::singleShot(300, &root, [&root] {
-            root.activateWindow();
-            root.chatView()->voiceControls()->micButton()->setFocus(Qt::TabFocusReason);
+            // Without a window manager nothing activates the window on its own.
+            QApplication::setActiveWindow(&root);
+            QToolButton* talk = root.chatView()->voiceControls()->talkButton();
+            talk->setFocus(Qt::OtherFocusReason);
+            QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+            QApplication::sendEvent(talk, &backtab);
         });
     }
     if (scene == QLatin1String("splash")) {

@@ -57,7 +57,7 @@ protected:
 
 // A widget the keyboard reaches is ringed all around, at least 3:1 against what was there
 // before, in every theme, light and dark: the round buttons, the header's buttons and a
-// switch of the settings panel. The mouse puts no ring up.
+// switch of the settings panel. After a mouse press no ring shows.
 TEST_F(FocusRingTest, TheKeyboardFocusIsRingedClearlyInEveryThemeLightAndDark) {
     const ForgetTheme forget;
     const QPalette light = QApplication::palette();
@@ -82,17 +82,20 @@ TEST_F(FocusRingTest, TheKeyboardFocusIsRingedClearlyInEveryThemeLightAndDark) {
             for (const auto& [name, targetOf] : targets) {
                 QWidget* target = targetOf();
                 const std::string where = std::string(name) + ", " + theme.rawValue().toStdString() + (dark ? " dark" : " light");
-                view.inputBar()->field()->setFocus(Qt::MouseFocusReason);
+                QTest::mouseClick(view.inputBar()->field(), Qt::LeftButton);
                 QTest::qWait(20);
                 const QImage unfocused = around(target);
-                target->setFocus(Qt::TabFocusReason);
+                // Reached by the keyboard: Tab away from it and back.
+                target->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(target, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
                 QTest::qWait(20);
                 ASSERT_TRUE(target->hasFocus()) << where;
                 EXPECT_EQ(FocusRing::ringedWidget(), target) << where;
                 EXPECT_GE(pixelsThatStandOut(unfocused, around(target)), outline(target)) << where;
 
-                view.inputBar()->field()->setFocus(Qt::TabFocusReason);
-                target->setFocus(Qt::MouseFocusReason);
+                QTest::mouseClick(view.inputBar()->field(), Qt::LeftButton);
+                target->setFocus(Qt::OtherFocusReason);
                 QTest::qWait(20);
                 EXPECT_EQ(FocusRing::ringedWidget(), nullptr) << where;
                 EXPECT_LT(pixelsThatStandOut(unfocused, around(target)), outline(target) / 4) << where;

@@ -45,7 +45,7 @@ void fillScreens(RootView& root) {
     auto* translator = static_cast<TranslatorView*>(root.widget(RootView::translatorTab));
     translator->model().setTurns({TranslatorTurn(true, QStringLiteral("Wo ist der Bahnhof?"),
                                                  QStringLiteral("Var är stationen?"))});
-    // No recogniser for the second language: the error line says so.
+    // Listening cannot start here (no microphone, no recogniser): the error line says so.
     translator->micButton(false)->click();
 }
 

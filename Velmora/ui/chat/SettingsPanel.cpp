@@ -120,6 +120,10 @@ QSize SettingsPanel::sizeHint() const {
     return {content.width(), contentHeight(width() > 0 ? width() : content.width())};
 }
 
+QSize SettingsPanel::minimumSizeHint() const {
+    return {m_scroller->widget()->minimumSizeHint().width(), fewestLines * fontMetrics().height()};
+}
+
 // The wanted height follows the width, as the lines wrap, and what the content holds.
 void SettingsPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -131,10 +135,6 @@ bool SettingsPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_scroller->widget() && event->type() == QEvent::LayoutRequest)
         updateGeometry();
     return QWidget::eventFilter(watched, event);
-}
-
-QSize SettingsPanel::minimumSizeHint() const {
-    return {m_scroller->widget()->minimumSizeHint().width(), fewestLines * fontMetrics().height()};
 }
 
 QString SettingsPanel::shownWriteFailure() const {

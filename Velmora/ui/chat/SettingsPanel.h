@@ -21,7 +21,6 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    QScrollArea* scroller() const { return m_scroller; }
 
     InstructionsField* instructionsField() const { return m_instructions; }
     SettingsToggles* toggles() const { return m_toggles; }

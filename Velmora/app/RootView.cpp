@@ -70,7 +70,9 @@ QWidget* trailingItems(QWidget* parent) {
     donate->setIcon(Symbols::icon(QStringLiteral("cup.and.saucer.fill"), QFontMetrics(callout).height(), donationBrown,
                                   items->devicePixelRatioF()));
     donate->setToolTip(Donation::help());
-    donate->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }").arg(donationBrown.name()));
+    // The cup keeps the brown; the words take it as deep as they need to read.
+    donate->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; color: %1; }").arg(Look::readable(donationBrown).name()));
     QObject::connect(donate, &QPushButton::clicked, [] { QDesktopServices::openUrl(Donation::url()); });
     row->addWidget(donate);
 

@@ -6,6 +6,7 @@
 #include "app/StandardInput.h"
 #include "engine/Lang.h"
 #include "platform/store/DataFolder.h"
+#include "ui/FocusRing.h"
 #include "ui/chat/ChatView.h"
 
 #include <QApplication>
@@ -141,6 +142,7 @@ int main(int argc, char* argv[]) {
     nameApplication();
     const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(Lang::ui());
 
+    FocusRing::install();
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
     // Room for the toolbar beside the three tabs; the window may still be made smaller.

@@ -88,7 +88,7 @@ TranslatorView::TranslatorView(QWidget* parent) : QWidget(parent), m_model(new T
     auto* layout = Layouts::column(this, 0);
     layout->addWidget(makeLanguageBar());
     layout->addWidget(makeConversation(), 1);
-    m_error = noteLine(QStringLiteral("error"), Look::TextStyle::footnote, errorRed, this);
+    m_error = noteLine(QStringLiteral("error"), Look::TextStyle::footnote, Look::failure(), this);
     layout->addWidget(m_error);
     m_fallbackTip = noteLine(QStringLiteral("fallbackTip"), Look::TextStyle::caption2, Look::secondary(), this);
     m_fallbackTip->setText(Lang::t(
@@ -96,7 +96,7 @@ TranslatorView::TranslatorView(QWidget* parent) : QWidget(parent), m_model(new T
         QStringLiteral("Tip: this translation comes from the local language model; double-check anything important."),
         QStringLiteral("Tips: översättningen kommer från den lokala språkmodellen; dubbelkolla det som är viktigt.")));
     layout->addWidget(m_fallbackTip);
-    m_modelNote = noteLine(QStringLiteral("modelNote"), Look::TextStyle::footnote, errorRed, this);
+    m_modelNote = noteLine(QStringLiteral("modelNote"), Look::TextStyle::footnote, Look::failure(), this);
     layout->addWidget(m_modelNote);
     layout->addWidget(makeMicBar());
 
@@ -328,7 +328,7 @@ void TranslatorView::syncMic(bool first) {
                                Qt::white, devicePixelRatioF()));
     mic->setProperty("active", active);
     const QColor tint = active ? errorRed : (first ? Palette::user() : partnerColor());
-    mic->setStyleSheet(micStyle(tint));
+    mic->setStyleSheet(micStyle(Palette::underWhiteText(tint)));
     mic->setEnabled(!m_model->busy() && !otherActive);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/GlassButton.h"
 
+#include "ui/Look.h"
 #include "ui/theme/Palette.h"
 #include "ui/Symbols.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 constexpr int symbolSize = 16;
-const QColor destructiveRed = QColor::fromRgbF(0.86f, 0.2f, 0.18f);
 
 QString style(const QColor& ink) {
     const QColor wash = Palette::aiBubble();
@@ -47,7 +47,7 @@ QToolButton* make(const QString& title, const QString& symbol, Shows shows, QWid
 }
 
 QToolButton* destructive(const QString& title, const QString& symbol, Shows shows, QWidget* parent) {
-    return build(new QToolButton(parent), title, symbol, shows, destructiveRed);
+    return build(new QToolButton(parent), title, symbol, shows, Look::failure());
 }
 
 }

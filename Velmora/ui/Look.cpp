@@ -107,6 +107,10 @@ QColor text() {
     return readable(QApplication::palette().color(QPalette::WindowText));
 }
 
+QColor failure() {
+    return readable(QColor::fromRgbF(0.86f, 0.2f, 0.18f));
+}
+
 QString chipButtonStyle(const QColor& ink, const QColor& fill, int radius, const QString& box) {
     const QColor hover = QColor::fromRgbF(fill.redF() * 0.9f + ink.redF() * 0.1f, fill.greenF() * 0.9f + ink.greenF() * 0.1f,
                                           fill.blueF() * 0.9f + ink.blueF() * 0.1f, fill.alphaF());

@@ -21,6 +21,8 @@ QColor frost();
 QColor readable(const QColor& colour);
 // Main text on the frost.
 QColor text();
+// The red of failure lines, readable on the frost.
+QColor failure();
 // A flat button of `ink` on `fill`, washed in the ink under the pointer, for the chips under
 // an answer; `box` adds the padding and sizes of the chip.
 QString chipButtonStyle(const QColor& ink, const QColor& fill, int radius, const QString& box);

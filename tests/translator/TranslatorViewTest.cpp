@@ -8,6 +8,7 @@
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
 #include "ui/ThemePicker.h"
+#include "ui/theme/Palette.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -163,7 +164,8 @@ TEST_F(TranslatorViewTest, TheThemeColoursBothSpeakersAndAChangeRecoloursAtOnce)
         for (bool first : {true, false}) {
             QPushButton* mic = view->micButton(first);
             const QColor seen = seenAt(view.get(), mic, QPoint(16, mic->height() / 2));
-            EXPECT_TRUE(near(seen, first ? c.first : c.second))
+            // Deepened where needed, so that the white name reads on it.
+            EXPECT_TRUE(near(seen, Palette::underWhiteText(first ? c.first : c.second)))
                 << "swatch " << c.swatch << (first ? " first" : " second") << " microphone: " << seen.name().toStdString();
         }
         // A bubble is its speaker's colour, lightly laid over the conversation.

@@ -23,8 +23,10 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,6 +99,9 @@ ChatView::ChatView(QWidget* parent)
     connect(m_inputBar, &InputBar::photoRequested, this, [this] { takePhoto(); });
     connect(m_header, &ChatHeader::historyRequested, this, &ChatView::showHistory);
     connect(m_header, &ChatHeader::settingsToggled, this, &ChatView::toggleSettings);
+    m_settingsEscape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &ChatView::closeSettings,
+                                     Qt::WidgetWithChildrenShortcut);
+    m_settingsEscape->setEnabled(false);
     // Every turn is saved when it ends, also one that failed.
     connect(m_model, &ChatModel::isBusyChanged, this, [this] {
         if (!m_model->isBusy())
@@ -150,17 +155,26 @@ SettingsView* ChatView::settingsForm() const {
     return m_settingsForm;
 }
 
-// In place under the header, the conversation gets less height meanwhile. Made afresh at
-// each opening, so it shows what the settings hold now.
+// In place under the header; the conversation and the panel share the height meanwhile.
+// Made afresh at each opening, so it shows what the settings hold now.
 void ChatView::toggleSettings() {
     if (m_settings) {
         delete m_settings;
+        m_settingsEscape->setEnabled(false);
         return;
     }
     m_settings = new SettingsPanel(this);
     connect(m_settings, &SettingsPanel::moreRequested, this, &ChatView::showSettingsForm);
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->insertWidget(column->indexOf(m_header) + 1, m_settings);
+    m_settingsEscape->setEnabled(true);
+}
+
+void ChatView::closeSettings() {
+    if (!m_settings)
+        return;
+    toggleSettings();
+    m_header->settingsButton()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void ChatView::showHistory() {

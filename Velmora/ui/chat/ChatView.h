@@ -22,6 +22,7 @@ class DropHighlight;
 class EmptyChatState;
 class InputBar;
 class MessageList;
+class QShortcut;
 class SetAsideNotice;
 class SettingsPanel;
 class SettingsView;
@@ -77,6 +78,8 @@ protected:
 
 private:
     void toggleSettings();
+    // Closes the open settings panel; the focus goes to the button that opens it.
+    void closeSettings();
     void showHistory();
     void showSettingsForm();
     void focusInput();
@@ -95,6 +98,8 @@ private:
     QStringList m_examples;
     ChatHeader* m_header;
     QPointer<SettingsPanel> m_settings;
+    // Escape, while the settings panel is open.
+    QShortcut* m_settingsEscape;
     EmptyChatState* m_emptyState;
     QPointer<ChatHistoryView> m_history;
     QPointer<SettingsView> m_settingsForm;

@@ -52,7 +52,10 @@ InputBar::InputBar(ChatModel& model, QWidget* parent) : QWidget(parent), m_model
     m_dictationError->setTextFormat(Qt::PlainText);
     m_dictationError->setWordWrap(true);
     m_dictationError->setFont(Look::font(Look::TextStyle::caption));
-    Look::setForeground(m_dictationError, Qt::red);
+    Look::setForeground(m_dictationError, Look::failure());
+    // On the frost, as the chat's error line: the backdrop alone may be too dark for red.
+    m_dictationError->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 4px 10px; }")
+                                        .arg(Look::frost().name(QColor::HexArgb)));
     m_dictationError->hide();
     layout->addWidget(m_dictationError);
     layout->addWidget(makeControls());

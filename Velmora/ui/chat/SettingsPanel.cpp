@@ -17,13 +17,19 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr qreal tileRadius = 22;
 constexpr int themePickerWidth = 360;
-const QColor failureRed = QColor::fromRgbF(0.86f, 0.2f, 0.18f);
+constexpr int outerMargin = 12;
+constexpr int bottomMargin = 8;
+// Lines of text the panel shows at least, however little room the window leaves.
+constexpr int fewestLines = 4;
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -36,9 +42,10 @@ QLabel* caption(const QString& text, QWidget* parent) {
 
 SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsPanel"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(12, 0, 12, 8);
-    auto* tile = new GlassTile(tileRadius, std::nullopt, this);
+    auto* content = new QWidget;
+    auto* outer = new QHBoxLayout(content);
+    outer->setContentsMargins(outerMargin, 0, outerMargin, bottomMargin);
+    auto* tile = new GlassTile(tileRadius, std::nullopt, content);
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
@@ -61,7 +68,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
                                 tile);
     m_writeFailure->setObjectName(QStringLiteral("settingsWriteFailure"));
     m_writeFailure->setFont(Look::font(Look::TextStyle::caption));
-    Look::setForeground(m_writeFailure, failureRed);
+    Look::setForeground(m_writeFailure, Look::failure());
     column->addWidget(m_writeFailure);
 
     m_toggles = new SettingsToggles(AppSettings::shared(), tile);
@@ -83,15 +90,51 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
                             QStringLiteral("Fler inställningar och om …")));
     m_more->setAutoRaise(true);
     m_more->setCursor(Qt::PointingHandCursor);
-    Look::setForeground(m_more, Palette::user());
     column->addWidget(m_more, 0, Qt::AlignLeft);
     outer->addWidget(tile);
+    m_scroller = Layouts::clearScroller(content, this);
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Layouts::column(this, 0)->addWidget(m_scroller);
+    content->installEventFilter(this);
 
     connect(&AppSettings::shared(), &AppSettings::writeFailedChanged, this, &SettingsPanel::syncWriteFailure);
     connect(&ModelChoice::shared(), &ModelChoice::modelChanged, this, &SettingsPanel::syncModelFile);
     connect(m_more, &QToolButton::clicked, this, &SettingsPanel::moreRequested);
+    Palette::onThemeChange(this, [this] { syncMoreLink(); });
     syncWriteFailure();
     syncModelFile();
+    syncMoreLink();
+}
+
+// With room for the scroll bar, should it come.
+int SettingsPanel::contentHeight(int width) const {
+    const int contentWidth = width - m_scroller->verticalScrollBar()->sizeHint().width();
+    const QWidget* content = m_scroller->widget();
+    const int height = content->heightForWidth(contentWidth);
+    return height >= 0 ? height : content->sizeHint().height();
+}
+
+QSize SettingsPanel::sizeHint() const {
+    const QSize content = m_scroller->widget()->sizeHint();
+    return {content.width(), contentHeight(width() > 0 ? width() : content.width())};
+}
+
+QSize SettingsPanel::minimumSizeHint() const {
+    return {m_scroller->widget()->minimumSizeHint().width(), fewestLines * fontMetrics().height()};
+}
+
+// The wanted height follows the width, as the lines wrap, and what the content holds.
+void SettingsPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
+}
+
+bool SettingsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroller->widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString SettingsPanel::shownWriteFailure() const {
@@ -125,6 +168,11 @@ void SettingsPanel::syncModelFile() {
                               : Lang::t(QStringLiteral("keine Modelldatei"), QStringLiteral("no model file"),
                                         QStringLiteral("ingen modellfil")));
     m_modelFile->setToolTip(path.value_or(QString()));
+}
+
+// A link in the accent of the theme chosen now.
+void SettingsPanel::syncMoreLink() {
+    Look::setForeground(m_more, Palette::accentText());
 }
 
 void SettingsPanel::syncWriteFailure() {

@@ -59,12 +59,16 @@ VoiceControls::VoiceControls(ChatModel& model, InputBar& bar, QObject* parent)
             speakAnswer();
     });
     connect(&m_model, &ChatModel::chatIDChanged, this, &VoiceControls::clearErrors);
+    // The line speaks of the last try: the bar's next action clears it, as a new message does.
+    for (auto pressed : {&InputBar::attachRequested, &InputBar::scanRequested, &InputBar::photoRequested})
+        connect(&bar, pressed, this, &VoiceControls::clearErrors);
     connect(&Speaker::shared(), &Speaker::speakingIDChanged, this, &VoiceControls::speechChanged);
     connect(&Speaker::shared(), &Speaker::failed, this, &VoiceControls::speechFailed);
     sync();
 }
 
 void VoiceControls::pressMic() {
+    clearErrors();
     if (m_voice->listening())
         finishListening();
     else
@@ -72,6 +76,7 @@ void VoiceControls::pressMic() {
 }
 
 void VoiceControls::pressTalk() {
+    clearErrors();
     setTalkMode(!m_talkMode);
     if (m_talkMode) {
         startListening();

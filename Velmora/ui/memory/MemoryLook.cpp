@@ -1,5 +1,7 @@
 #include "ui/memory/MemoryLook.h"
 
+#include "ui/Look.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -35,13 +37,14 @@ void caption(QWidget* widget) {
 
 void secondary(QWidget* widget) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::PlaceholderText));
+    // The palette's placeholder grey reads too faintly on a light desktop.
+    palette.setColor(QPalette::WindowText, Look::secondary());
     widget->setPalette(palette);
 }
 
 void red(QWidget* widget) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
+    palette.setColor(QPalette::WindowText, Look::failure());
     widget->setPalette(palette);
 }
 

@@ -21,7 +21,6 @@
 namespace {
 constexpr QSize boxSize(96, 44);
 constexpr qreal boxRadius = 8;
-const QColor failureRed = QColor::fromRgbF(0.86f, 0.2f, 0.18f);
 
 QString chooseImageWithDialog(QWidget* parent, const QString& folder) {
     return QFileDialog::getOpenFileName(parent, QString(), folder,
@@ -61,7 +60,7 @@ PDFLogoSetting::PDFLogoSetting(QWidget* parent)
                                    QStringLiteral("Bilden kunde inte läsas.")),
                            controls);
     m_failure->setFont(Look::font(Look::TextStyle::caption));
-    Look::setForeground(m_failure, failureRed);
+    Look::setForeground(m_failure, Look::failure());
     column->addWidget(m_failure);
     row->addWidget(controls, 1);
 

@@ -35,10 +35,13 @@ QColor ai() {
 
 // Opaque and darker than the accent, as far as white text on it needs, in any theme.
 QColor userBubble() {
-    const QColor accent = AppTheme::current().accent();
-    QColor fill = accent;
+    return underWhiteText(AppTheme::current().accent());
+}
+
+QColor underWhiteText(const QColor& colour) {
+    QColor fill = colour;
     for (float shade = 0.95f; luminance(fill) > whiteTextLuminance && shade > 0; shade -= 0.05f)
-        fill = QColor::fromRgbF(accent.redF() * shade, accent.greenF() * shade, accent.blueF() * shade);
+        fill = QColor::fromRgbF(colour.redF() * shade, colour.greenF() * shade, colour.blueF() * shade, colour.alphaF());
     return fill;
 }
 

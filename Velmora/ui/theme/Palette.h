@@ -15,6 +15,8 @@ inline constexpr qreal bubbleRadius = 22;
 QColor user();        // the accent of names, links and the send button
 QColor ai();          // the same accent, for the assistant
 QColor userBubble();  // fill of the user's bubble, under white text
+// The colour darkened as far as white text on it needs to read.
+QColor underWhiteText(const QColor& colour);
 QColor aiBubble();    // the frosted fill of the assistant's bubble, of tiles and of chips
 QList<QColor> aiGradient();  // the assistant avatar's two colours: the theme's first two glows
 QColor partner();            // the theme's third glow: the translator's second speaker

@@ -1,13 +1,14 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
 // (scripts/screenshots). Usage: velmora-screens
 // empty|answer|error|pictures|attachment|chips|scanning|nomodel|setaside|history|settings|form|
-// wide|long|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] [--top]
-// [--size WxH] [--points N]
+// wide|long|translator|memory|picker|splash|barerror|focus [--dark] [--theme NAME] [--at MS]
+// [--top] [--size WxH] [--font POINTS]
 // ("splash" holds the splash at MS milliseconds after its start, 1600 by default; "long"
 // opens a chat of 500 messages, and with --top scrolls it to its beginning; "form" shows the
 // settings form; "wide" a chat with a long memory name and a message with seven files;
 // "chips" more files waiting than the bar is wide; "scanning" a scan searching for its
-// scanner; --points sets the desktop font's size).
+// scanner; "barerror" an answer that could not be read aloud, "focus" the microphone reached
+// by Tab; --font sets the desktop's font size).
 #include "ui/theme/AppTheme.h"
 #include "app/RootView.h"
 #include "app/SplashView.h"
@@ -22,20 +23,24 @@
 #include "platform/store/DataFolder.h"
 #include "platform/store/UserDefaults.h"
 #include "support/DarkDesktop.h"
+#include "translator/Speaker.h"
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
+#include "ui/FocusRing.h"
 #include "ui/GlassTile.h"
 #include "ui/ThemePicker.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/ClearScroller.h"
 #include "ui/chat/ChatView.h"
 #include "ui/chat/InputBar.h"
+#include "ui/chat/VoiceControls.h"
 #include "ui/chat/MessageList.h"
 #include "ui/settings/SettingsView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
@@ -311,12 +316,13 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QApplication::arguments();
     if (arguments.contains(QStringLiteral("--dark")))
         QApplication::setPalette(darkDesktopPalette());
-    const qsizetype pointsAt = arguments.indexOf(QStringLiteral("--points"));
-    if (pointsAt > 0) {
-        QFont desktop = QApplication::font();
-        desktop.setPointSize(arguments.value(pointsAt + 1).toInt());
-        QApplication::setFont(desktop);
+    const qsizetype fontAt = arguments.indexOf(QStringLiteral("--font"));
+    if (fontAt > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(arguments.value(fontAt + 1).toInt());
+        QApplication::setFont(font);
     }
+    FocusRing::install();
     const QString scene = arguments.value(1);
     const qsizetype themeAt = arguments.indexOf(QStringLiteral("--theme"));
     if (themeAt > 0) {
@@ -336,8 +342,12 @@ int main(int argc, char* argv[]) {
     const QTemporaryDir pictures;
     RootView root;
     root.setWindowTitle(QStringLiteral("Velmora"));
-    if (scene == QLatin1String("answer"))
+    if (scene == QLatin1String("answer") || scene == QLatin1String("focus"))
         fillAnswer(root.chatView()->model());
+    else if (scene == QLatin1String("barerror")) {
+        fillAnswer(root.chatView()->model());
+        root.chatView()->inputBar()->showDictationError(Speaker::noOutputText());
+    }
     else if (scene == QLatin1String("pictures"))
         fillPictures(root.chatView()->model(), pictures.path());
     else if (scene == QLatin1String("error"))
@@ -367,8 +377,8 @@ int main(int argc, char* argv[]) {
     } else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")
              && scene != QLatin1String("settings") && scene != QLatin1String("form")) {
         std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|chips|scanning|nomodel|setaside|"
-                   "history|settings|form|wide|long|translator|memory|picker|splash [--dark] [--theme NAME] [--at MS] "
-                   "[--top] [--size WxH] [--points N]\n",
+                   "history|settings|form|wide|long|translator|memory|picker|splash|barerror|focus [--dark] "
+                   "[--theme NAME] [--at MS] [--top] [--size WxH] [--font POINTS]\n",
                    stderr);
         return 2;
     }
@@ -387,6 +397,16 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(300, header->historyButton(), &QToolButton::click);
     if (scene == QLatin1String("settings"))
         QTimer::singleShot(300, header->settingsButton(), &QToolButton::click);
+    if (scene == QLatin1String("focus")) {
+        QTimer::singleShot(300, &root, [&root] {
+            // Without a window manager nothing activates the window on its own.
+            QApplication::setActiveWindow(&root);
+            QToolButton* talk = root.chatView()->voiceControls()->talkButton();
+            talk->setFocus(Qt::OtherFocusReason);
+            QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+            QApplication::sendEvent(talk, &backtab);
+        });
+    }
     if (scene == QLatin1String("splash")) {
         root.showSplash();
         const qsizetype atAt = arguments.indexOf(QStringLiteral("--at"));

@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QToolButton>
+#include <functional>
+#include <vector>
 
 using namespace ChatFrame;
 
@@ -201,6 +203,33 @@ TEST_F(ChatFrameTest, TheSettingsButtonOpensAndClosesThePanelUnderTheHeader) {
     click(header().settingsButton());
     EXPECT_EQ(view.settingsPanel(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.messageList()->height() == listHeight; }));
+}
+
+// Escape closes the panel from anywhere in the chat, and the keyboard goes back to the
+// button that opens it; with the panel closed, Escape changes nothing.
+TEST_F(ChatFrameTest, EscapeClosesThePanelAndGivesTheKeyboardToItsButton) {
+    const auto focusIn = [&](QWidget* widget) {
+        widget->setFocus(Qt::TabFocusReason);
+        return QTest::qWaitFor([&] { return widget->hasFocus(); });
+    };
+    const std::vector<std::function<QWidget*()>> focusedAt{
+        [&]() -> QWidget* { return view.settingsPanel()->instructionsField(); },
+        [&]() -> QWidget* { return view.settingsPanel()->toggles()->switches().at(2); },
+        [&]() -> QWidget* { return view.inputBar()->field(); },
+    };
+    for (const auto& focused : focusedAt) {
+        click(header().settingsButton());
+        ASSERT_NE(view.settingsPanel(), nullptr);
+        QWidget* widget = focused();
+        ASSERT_TRUE(focusIn(widget));
+        QTest::keyClick(widget, Qt::Key_Escape);
+        EXPECT_EQ(view.settingsPanel(), nullptr);
+        EXPECT_TRUE(header().settingsButton()->hasFocus());
+    }
+    ASSERT_TRUE(focusIn(view.inputBar()->field()));
+    QTest::keyClick(view.inputBar()->field(), Qt::Key_Escape);
+    EXPECT_EQ(view.settingsPanel(), nullptr);
+    EXPECT_TRUE(view.inputBar()->field()->hasFocus());
 }
 
 TEST_F(ChatFrameTest, EverySwitchOfThePanelWritesItsSetting) {

@@ -4,6 +4,7 @@
 #include "support/DarkDesktop.h"
 #include "support/QtPrinters.h"
 #include "support/StoredTheme.h"
+#include "support/TextContrast.h"
 #include "engine/ModelErrors.h"
 #include "ui/chat/Bubble.h"
 #include "ui/chat/BusyRow.h"
@@ -11,121 +12,15 @@
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
 
-#include <QAbstractButton>
-#include <QIcon>
-#include <QImage>
-#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QThread>
 #include <QToolButton>
-#include <QTextEdit>
-#include <algorithm>
-#include <cmath>
 
 using namespace ChatFrame;
+using namespace TextContrast;
 
-// How well text reads where it is shown: the WCAG contrast ratio of its colour against the
-// pixels really behind it in its window (backdrop, frosted fills and all).
 namespace {
-
-double linear(double channel) {
-    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& c) {
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-QColor over(const QColor& top, const QColor& bottom) {
-    const double a = top.alphaF();
-    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)), float(top.greenF() * a + bottom.greenF() * (1 - a)),
-                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
-}
-
-QColor inkOf(const QWidget* widget) {
-    if (qobject_cast<const QAbstractButton*>(widget))
-        return widget->palette().color(QPalette::ButtonText);
-    if (qobject_cast<const QTextEdit*>(widget))
-        return widget->palette().color(QPalette::Text);
-    return widget->palette().color(QPalette::WindowText);
-}
-
-QImage grabOfWindow(QWidget* widget) {
-    QWidget* window = widget->window();
-    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The window's pixels where the widget is, its text (and a button's icon) left out.
-QImage grabWithoutText(QWidget* widget) {
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        const QString text = button->text();
-        const QIcon icon = button->icon();
-        button->setText(QString());
-        button->setIcon(QIcon());
-        const QImage blank = grabOfWindow(widget);
-        button->setText(text);
-        button->setIcon(icon);
-        return blank;
-    }
-    const QPalette kept = widget->palette();
-    QPalette clear = kept;
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        clear.setColor(role, Qt::transparent);
-    widget->setPalette(clear);
-    const QImage blank = grabOfWindow(widget);
-    widget->setPalette(kept);
-    return blank;
-}
-
-bool differs(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
-}
-
-// The WCAG ratio of two opaque colours, from 1 to 21.
-double ratio(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The lowest ratio between the widget's text colour and any pixel behind its text: its
-// window is grabbed with and without the text (and a button's icon), and the box of the
-// pixels the text changes is measured. Nothing when the widget draws no text.
-std::optional<double> lowestContrast(QWidget* textWidget) {
-    const QColor ink = inkOf(textWidget);
-    const QImage withText = grabOfWindow(textWidget);
-    const QImage blank = grabWithoutText(textWidget);
-    QRect box;
-    for (int y = 0; y < blank.height(); ++y) {
-        for (int x = 0; x < blank.width(); ++x) {
-            if (differs(withText.pixel(x, y), blank.pixel(x, y)))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    if (box.isEmpty())
-        return std::nullopt;
-    double least = 21;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QColor behind = QColor::fromRgb(blank.pixel(x, y));
-            least = std::min(least, ratio(over(ink, behind), behind));
-        }
-    }
-    return least;
-}
-
-// Sets the application's palette for one scope.
-class AppPalette {
-public:
-    explicit AppPalette(const QPalette& palette) : m_kept(QApplication::palette()) { QApplication::setPalette(palette); }
-    ~AppPalette() { QApplication::setPalette(m_kept); }
-    AppPalette(const AppPalette&) = delete;
-    AppPalette& operator=(const AppPalette&) = delete;
-
-private:
-    QPalette m_kept;
-};
 
 ChatMessage withAttachments(int count) {
     static const QStringList names{
@@ -173,32 +68,6 @@ QStringList widerThanView(const MessageList& list) {
         if (childRight > right)
             found.append(QStringLiteral("%1 %2 ends at %3").arg(QString::fromLatin1(child->metaObject()->className()),
                                                                child->objectName(), QString::number(childRight)));
-    }
-    return found;
-}
-
-// What a text widget shows, for messages.
-QString shownText(const QWidget* widget) {
-    if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->text();
-    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
-        return edit->toPlainText();
-    return {};
-}
-
-// Every shown text of the view below 4.5:1 against what is behind it, with its ratio.
-QStringList hardToRead(QWidget& view) {
-    QStringList found;
-    for (QWidget* widget : view.findChildren<QWidget*>()) {
-        const bool holdsText = qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)
-            || qobject_cast<QTextEdit*>(widget);
-        if (!holdsText || !widget->isVisibleTo(&view) || shownText(widget).isEmpty())
-            continue;
-        if (const std::optional<double> ratio = lowestContrast(widget); ratio && *ratio < 4.5)
-            found.append(QStringLiteral("%1 »%2«: %3:1").arg(QString::fromLatin1(widget->metaObject()->className()),
-                                                            shownText(widget).left(40), QString::number(*ratio, 'f', 2)));
     }
     return found;
 }

@@ -13,8 +13,11 @@
 #include "ui/chat/VoiceControls.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <vector>
 
 namespace {
 const QString heard = QStringLiteral("go forward ten meters");
@@ -162,6 +165,28 @@ TEST_F(VoiceControlsTest, ReadAloudWithoutASoundCardSaysSoUntilANewChat) {
               QStringLiteral("speaker.wave.2"));
     model().newChat();
     EXPECT_FALSE(error->isVisible());
+}
+
+// The line speaks of the last try only: the bar's next action clears it, as the next
+// message clears the chat's error line.
+TEST_F(VoiceControlsTest, TheBarsNextActionClearsItsFailureLine) {
+    view.setDialogs({[](QWidget*) { return QList<QUrl>{}; }, [](QWidget*, const GeneratedFile&) { return QString(); }});
+    Speaker::shared().setOutput(std::make_unique<HeldAudioOutput>(false));
+    const ChatMessage answer(false, QStringLiteral("Hello there, how can I help you today?"));
+    model().setMessages({ChatMessage(true, QStringLiteral("Hi")), answer});
+    QLabel* error = view.inputBar()->dictationError();
+    const std::vector<std::pair<const char*, std::function<void()>>> actions{
+        {"attach", [&] { view.inputBar()->attachButton()->click(); }},
+        {"photo", [&] { view.inputBar()->scanMenu()->actions().at(1)->trigger(); }},
+        {"microphone", [&] { controls().micButton()->click(); }},
+    };
+    for (const auto& [name, act] : actions) {
+        view.messageList()->row(answer.id())->readAloudButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return error->isVisible(); }, 10000)) << name;
+        act();
+        EXPECT_FALSE(error->isVisible()) << name;
+    }
+    controls().voice().stop();
 }
 
 TEST_F(VoiceControlsTest, TheSpokenAnswerLosesOnlyLinksAndBoldMarks) {

@@ -1,4 +1,5 @@
 #include "MemoryScreens.h"
+#include "ui/Look.h"
 #include "ui/memory/ContextView.h"
 #include "ui/memory/WindowDetailView.h"
 
@@ -26,7 +27,7 @@ protected:
         field->clear();
         QTest::keyClicks(field, text);
     }
-    static bool isRed(const QLabel* label) { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }
+    static bool isRed(const QLabel* label) { return label->palette().color(QPalette::WindowText) == Look::failure(); }
     static QStringList rows(const WindowDetailView& editor, const QString& name) {
         QStringList texts;
         for (const QWidget* row : editor.findChildren<QWidget*>(name))

@@ -32,7 +32,7 @@
 
 namespace {
 constexpr int textRounds = 10;
-constexpr int scanRounds = 6;
+constexpr int scanRounds = 4;
 
 QTemporaryDir folder;
 // The home of the velmora processes: no settings, no model.

@@ -1,12 +1,17 @@
-// The attachment loader against the reference tools on the same files, ours and the peer in
-// alternating rounds: a 50-page text PDF against pdftotext, and scanned PDFs against the
-// tesseract command (same languages, the page images the loader renders, all pages of a
-// file in one run of the command). Built in: one scanned page and a 3-page scanned letter;
-// more scanned PDFs can be named on the command line. Ratios below 1 mean the loader is
-// faster; the figures are medians.
+// The attachment loader against the reference tools on the same files, in alternating rounds:
+// 50- and 200-page text PDFs against pdftotext, and scanned PDFs against the tesseract command
+// (same languages, the page images the loader renders, all pages of a file in one run of the
+// command). Built in: one scanned page and a 3-page scanned letter; more scanned PDFs can be
+// named on the command line. Each file is compared two ways. Warm: the loader in this
+// process (recognition set up in an earlier round) against the peer command with its
+// start-up taken out, that is less a run of the same command on an empty page in the same
+// round. Whole: `velmora summarize FILE` as a process (no model in its home, so it ends once
+// the file is read) against the whole peer command. Each figure is the median of the rounds'
+// time ratios; below 1 the loader is faster.
 #include "documents/AttachmentLimits.h"
 #include "documents/ChatAttachment.h"
 #include "platform/pdf/PdfDocument.h"
+#include "support/PairedRuns.h"
 #include "support/TestTasks.h"
 
 #include <QElapsedTimer>
@@ -17,18 +22,21 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace {
-constexpr int textPages = 50;
+constexpr int textRounds = 10;
+constexpr int scanRounds = 4;
 
 QTemporaryDir folder;
+// The home of the velmora processes: no settings, no model.
+QTemporaryDir home;
 
 QString path(const QString& name) {
     return folder.filePath(name);
@@ -40,13 +48,18 @@ QString line(int page, int row) {
         .arg(row);
 }
 
-void writeTextPdf() {
-    QPdfWriter writer(path(QStringLiteral("text.pdf")));
+QString textPdfName(int pages) {
+    return QStringLiteral("text%1.pdf").arg(pages);
+}
+
+// `pages` full pages of text; 0 makes one empty page.
+void writeTextPdf(int pages) {
+    QPdfWriter writer(path(textPdfName(pages)));
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(72);
     QPainter painter(&writer);
     painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    for (int page = 1; page <= textPages; ++page) {
+    for (int page = 1; page <= pages; ++page) {
         if (page > 1)
             writer.newPage();
         for (int row = 0; row < 60; ++row)
@@ -104,14 +117,29 @@ QString pageImages(const QString& pdf, const QString& stem) {
     return list.fileName();
 }
 
-double runSeconds(const QString& program, const QStringList& arguments) {
+double runSeconds(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QElapsedTimer timer;
     timer.start();
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.waitForFinished(-1);
     benchmark::DoNotOptimize(process.readAllStandardOutput());
     return timer.nsecsElapsed() / 1e9;
+}
+
+QProcessEnvironment privateHome() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        environment.insert(QString::fromLatin1(variable), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+double summarizeSeconds(const QString& file) {
+    static const QProcessEnvironment environment = privateHome();
+    return runSeconds(QStringLiteral(VELMORA_APP), {QStringLiteral("summarize"), file}, environment);
 }
 
 double loadSeconds(const QString& file) {
@@ -122,11 +150,6 @@ double loadSeconds(const QString& file) {
     return timer.nsecsElapsed() / 1e9;
 }
 
-double median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples.empty() ? 0.0 : samples[samples.size() / 2];
-}
-
 // One file, loaded by us and read by the peer tool, round after round.
 struct Comparison {
     QString label;
@@ -134,45 +157,96 @@ struct Comparison {
     int rounds;  // even: each goes first equally often
     std::function<double()> ours;
     std::function<double()> peer;
+    std::function<double()> peerStart;  // the same command on an empty page
+    QString file;
+    // By round:
     std::vector<double> ourSeconds;
+    std::vector<double> ourProcessSeconds;
     std::vector<double> peerSeconds;
+    std::vector<double> peerStartSeconds;
 };
 
 std::vector<Comparison> comparisons;
+
+void runPeer(Comparison& comparison) {
+    comparison.peerSeconds.push_back(comparison.peer());
+    comparison.peerStartSeconds.push_back(comparison.peerStart());
+}
+
+void runOurs(Comparison& comparison) {
+    comparison.ourSeconds.push_back(comparison.ours());
+    comparison.ourProcessSeconds.push_back(summarizeSeconds(comparison.file));
+}
+
+std::vector<double> peerWithoutStart(const Comparison& comparison) {
+    std::vector<double> seconds;
+    for (size_t i = 0; i < comparison.peerSeconds.size(); ++i)
+        seconds.push_back(comparison.peerSeconds[i] - comparison.peerStartSeconds[i]);
+    return seconds;
+}
 
 // Each round runs both, the one that goes first taking turns, so a change in the machine's
 // load falls on both alike.
 void alternate(benchmark::State& state, Comparison& comparison) {
     bool oursFirst = true;
     for (auto _ : state) {
-        if (oursFirst)
-            comparison.ourSeconds.push_back(comparison.ours());
-        comparison.peerSeconds.push_back(comparison.peer());
         if (!oursFirst)
-            comparison.ourSeconds.push_back(comparison.ours());
+            runPeer(comparison);
+        runOurs(comparison);
+        if (oursFirst)
+            runPeer(comparison);
         oursFirst = !oursFirst;
     }
-    const double ours = median(comparison.ourSeconds);
-    const double peer = median(comparison.peerSeconds);
-    state.counters["ours_ms"] = ours * 1e3;
-    state.counters["peer_ms"] = peer * 1e3;
-    state.counters["ratio"] = ours / peer;
+    state.counters["warm_ratio"] = PairedRuns::median(PairedRuns::ratios(comparison.ourSeconds, peerWithoutStart(comparison)));
+    state.counters["process_ratio"] =
+        PairedRuns::median(PairedRuns::ratios(comparison.ourProcessSeconds, comparison.peerSeconds));
 }
 
-void addTextPdf() {
-    const QString pdf = path(QStringLiteral("text.pdf"));
-    comparisons.push_back({QStringLiteral("50-page text PDF"), QStringLiteral("pdftotext"), 10,
+void addTextPdf(int pages) {
+    const QString pdf = path(textPdfName(pages));
+    const QString empty = path(textPdfName(0));
+    comparisons.push_back({QStringLiteral("%1-page text PDF").arg(pages), QStringLiteral("pdftotext"), textRounds,
                            [pdf] { return loadSeconds(pdf); },
-                           [pdf] { return runSeconds(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); }});
+                           [pdf] { return runSeconds(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); },
+                           [empty] { return runSeconds(QStringLiteral("pdftotext"), {empty, QStringLiteral("-")}); },
+                           pdf});
+}
+
+double tesseractSeconds(const QString& images) {
+    return runSeconds(QStringLiteral("tesseract"),
+                      {images, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("deu+eng+swe")});
+}
+
+// A blank page image for the tesseract command's start-up.
+QString blankImage() {
+    const QString image = path(QStringLiteral("blank.png"));
+    if (!QFileInfo::exists(image)) {
+        QImage blank(64, 64, QImage::Format_Grayscale8);
+        blank.fill(Qt::white);
+        blank.save(image);
+    }
+    return image;
 }
 
 void addScan(const QString& label, const QString& pdf) {
     const QString list = pageImages(pdf, QStringLiteral("scan%1").arg(comparisons.size()));
-    comparisons.push_back({label, QStringLiteral("tesseract"), 4, [pdf] { return loadSeconds(pdf); }, [list] {
-                               return runSeconds(QStringLiteral("tesseract"),
-                                                 {list, QStringLiteral("-"), QStringLiteral("-l"),
-                                                  QStringLiteral("deu+eng+swe")});
-                           }});
+    const QString blank = blankImage();
+    comparisons.push_back({label, QStringLiteral("tesseract"), scanRounds, [pdf] { return loadSeconds(pdf); },
+                           [list] { return tesseractSeconds(list); }, [blank] { return tesseractSeconds(blank); },
+                           pdf});
+}
+
+void printComparison(const Comparison& comparison) {
+    const auto ms = [](const std::vector<double>& seconds) { return PairedRuns::median(seconds) * 1e3; };
+    std::printf("%s, %zu rounds: loader %.1f ms, velmora summarize %.1f ms; %s %.1f ms, %.1f ms of it start-up\n",
+                qPrintable(comparison.label), comparison.ourSeconds.size(), ms(comparison.ourSeconds),
+                ms(comparison.ourProcessSeconds), qPrintable(comparison.peerName), ms(comparison.peerSeconds),
+                ms(comparison.peerStartSeconds));
+    std::printf("  warm: loader / %s less its start-up: ", qPrintable(comparison.peerName));
+    PairedRuns::printRatios(PairedRuns::ratios(comparison.ourSeconds, peerWithoutStart(comparison)));
+    std::printf("\n  whole: velmora summarize / %s: ", qPrintable(comparison.peerName));
+    PairedRuns::printRatios(PairedRuns::ratios(comparison.ourProcessSeconds, comparison.peerSeconds));
+    std::printf("\n");
 }
 
 int pageCountOf(const QString& pdf) {
@@ -185,10 +259,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    writeTextPdf();
+    for (int pages : {0, 50, 200})
+        writeTextPdf(pages);
     writeScan(QStringLiteral("scan.pdf"), 1);
     writeScan(QStringLiteral("letter.pdf"), 3);
-    addTextPdf();
+    addTextPdf(50);
+    addTextPdf(200);
     addScan(QStringLiteral("scanned page"), path(QStringLiteral("scan.pdf")));
     addScan(QStringLiteral("3-page scan"), path(QStringLiteral("letter.pdf")));
     // Scanned PDFs named on the command line (what benchmark::Initialize left).
@@ -203,20 +279,14 @@ int main(int argc, char** argv) {
             ->Iterations(comparison.rounds)
             ->UseRealTime();
     }
+    PairedRuns::printLoad("before");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
+    PairedRuns::printLoad("after");
     std::printf("\n");
     for (const Comparison& comparison : comparisons) {
-        if (comparison.ourSeconds.empty())
-            continue;
-        const double ours = median(comparison.ourSeconds);
-        const double peer = median(comparison.peerSeconds);
-        std::printf("%-40s loader %8.1f ms, %-9s %8.1f ms, ratio %.2f\n", qPrintable(comparison.label + u':'),
-                    ours * 1e3, qPrintable(comparison.peerName), peer * 1e3, ours / peer);
+        if (!comparison.ourSeconds.empty())
+            printComparison(comparison);
     }
-    double load[3] = {};
-    if (getloadavg(load, 3) == 3)
-        std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return 0;
 }

@@ -11,6 +11,7 @@
 // Goal: every warm generation ratio at least 0.95.
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/LanguageModelSession.h"
+#include "support/PairedRuns.h"
 #include "support/TestTasks.h"
 #include "support/TinyModelBench.h"
 
@@ -95,12 +96,17 @@ void measureOurs(LlamaBackend& backend, const Workload& workload, int variant, R
     round.sampled = measureGeneration(backend, workload.generatedTokens, false, round.overheadSeconds);
 }
 
-// One llama-bench run of one repetition after its own warm-up: pp (n_gen 0) and tg (n_prompt 0).
+// llama-bench's repetitions a round: it reports their mean, and one alone is as noisy as
+// one of our runs is not.
+constexpr int peerRepetitions = 3;
+
+// One llama-bench run after its own warm-up: pp (n_gen 0) and tg (n_prompt 0).
 void measurePeer(const Workload& workload, int promptTokens, Round& round) {
     QProcess bench;
     bench.start(QStringLiteral(VELMORA_LLAMA_BENCH),
                 {"-m", workload.path, "-p", QString::number(promptTokens), "-n",
-                 QString::number(workload.generatedTokens), "-t", QString::number(TinyModelBench::threads), "-r", "1",
+                 QString::number(workload.generatedTokens), "-t", QString::number(TinyModelBench::threads), "-r",
+                 QString::number(peerRepetitions),
                  "-o", "json"});
     bench.waitForFinished(-1);
     for (const QJsonValue& run : QJsonDocument::fromJson(bench.readAllStandardOutput()).array()) {
@@ -109,15 +115,6 @@ void measurePeer(const Workload& workload, int promptTokens, Round& round) {
                         test.value("avg_ns").toDouble() / 1e9};
         (test.value("n_gen").toInt() == 0 ? round.peerPrompt : round.peerGeneration) = rate;
     }
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void printRatios(const char* what, const std::vector<Round>& rounds, Rate Round::*ours, Rate Round::*peer) {
@@ -131,7 +128,7 @@ void printRatios(const char* what, const std::vector<Round>& rounds, Rate Round:
     }
     const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
     std::printf("  %-28s ours %9.1f tok/s, llama-bench %9.1f tok/s; ratio median %.3f (%.2f-%.2f, %zu pairs)\n", what,
-                median(ourRates), median(peerRates), median(ratios), ratios.empty() ? 0 : *lowest,
+                PairedRuns::median(ourRates), PairedRuns::median(peerRates), PairedRuns::median(ratios), ratios.empty() ? 0 : *lowest,
                 ratios.empty() ? 0 : *highest, ratios.size());
 }
 
@@ -144,6 +141,7 @@ bool measure(const Workload& workload) {
     // llama-bench reads a prompt as long as ours.
     const int promptTokens = int(measurePrompt(*backend, workload, -1).tokens);
     std::vector<Round> rounds(size_t(workload.rounds));
+    PairedRuns::printLoad("before");
     for (int i = 0; i < workload.rounds; ++i) {
         Round& round = rounds[size_t(i)];
         if (i % 2 == 0) {
@@ -155,14 +153,17 @@ bool measure(const Workload& workload) {
             measureOurs(*backend, workload, i, round);
         }
     }
+    PairedRuns::printLoad("after");
     double overhead = 0, generated = 0, generationSeconds = 0;
     for (const Round& round : rounds) {
         overhead += round.overheadSeconds;
         generated += round.greedy.tokens + round.sampled.tokens;
         generationSeconds += round.greedy.seconds + round.sampled.seconds;
     }
-    std::printf("%s model: %d threads, %d rounds, prompt of %d tokens, %d tokens generated per run\n", workload.name,
-                TinyModelBench::threads, workload.rounds, promptTokens, workload.generatedTokens);
+    std::printf("%s model: %d threads, %d rounds (llama-bench: %d repetitions each), prompt of %d tokens, %d tokens "
+                "generated per run\n",
+                workload.name, TinyModelBench::threads, workload.rounds, peerRepetitions, promptTokens,
+                workload.generatedTokens);
     printRatios("prompt, warm:", rounds, &Round::prompt, &Round::peerPrompt);
     printRatios("prompt, cold after the peer:", rounds, &Round::coldPrompt, &Round::peerPrompt);
     printRatios("greedy generation:", rounds, &Round::greedy, &Round::peerGeneration);

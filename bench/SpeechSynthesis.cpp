@@ -1,11 +1,17 @@
-// Speech output against the espeak-ng command. A 200-word answer spoken into a WAV file, ours
-// (voice lookup, synthesis and the file, in process) and `espeak-ng -w` in alternating rounds;
-// the figures are medians and a ratio below 1 means ours is faster. Then reading long texts
-// aloud as the app does: the time until the first sound reaches the output and the growth of
-// the peak memory while the first parts play (each part ends as soon as it arrives).
+// Speech output against the espeak-ng command: a 200-word answer spoken into a WAV file, in
+// alternating rounds, compared two ways. Warm: ours in this process (the library and the
+// voice loaded in an earlier round) against `espeak-ng -w` with its start-up taken out, that
+// is less a run of the same command saying one word in the same round. Whole: ours as a
+// process of its own (this program started again with --speak-once: it loads the library
+// and the voice as the app's first sentence does) against the whole `espeak-ng -w` process.
+// Each figure is the median of the rounds' time ratios; below 1 ours is faster. Then reading
+// long texts aloud as the app does: the time until the first sound reaches the output and
+// the growth of the peak memory while the first parts play (each part ends as soon as it
+// arrives).
 #include "platform/speech/Espeak.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "platform/speech/WavFileOutput.h"
+#include "support/PairedRuns.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +22,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -27,11 +34,6 @@ const QString sentence = QStringLiteral(
 // 200 words: twelve sentences of sixteen words and eight more.
 QString answer() {
     return sentence.repeated(12) + QStringLiteral("Bitte denk an deine Fahrkarte und steig rechtzeitig ein.");
-}
-
-double median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples.empty() ? 0.0 : samples[samples.size() / 2];
 }
 
 double ourSeconds(const QString& text) {
@@ -46,35 +48,77 @@ double ourSeconds(const QString& text) {
     return timer.nsecsElapsed() / 1e9;
 }
 
-double peerSeconds(const QString& text) {
+double processSeconds(const QString& program, const QStringList& arguments) {
     QElapsedTimer timer;
     timer.start();
     QProcess process;
-    process.start(QStringLiteral("espeak-ng"),
-                  {QStringLiteral("-v"), QStringLiteral("de"), QStringLiteral("-w"),
-                   folder.filePath(QStringLiteral("peer.wav")), text});
+    process.start(program, arguments);
     process.waitForFinished(-1);
     return timer.nsecsElapsed() / 1e9;
 }
 
-std::vector<double> ours;
-std::vector<double> peer;
+double peerSeconds(const QString& text) {
+    return processSeconds(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("de"), QStringLiteral("-w"),
+                                                        folder.filePath(QStringLiteral("peer.wav")), text});
+}
+
+double ourProcessSeconds() {
+    return processSeconds(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--speak-once"), folder.filePath(QStringLiteral("ours.wav"))});
+}
+
+// One round's times.
+struct Round {
+    double oursWarm = 0;
+    double oursProcess = 0;
+    double peer = 0;
+    double peerOneWord = 0;
+};
+
+std::vector<Round> rounds;
+
+void peerRound(const QString& text, Round& times) {
+    times.peer = peerSeconds(text);
+    times.peerOneWord = peerSeconds(QStringLiteral("Zug"));
+}
 
 void answerToWav(benchmark::State& state) {
     const QString text = answer();
     ourSeconds(text);  // the library's start, once per process
     bool oursFirst = true;
     for (auto _ : state) {
-        if (oursFirst)
-            ours.push_back(ourSeconds(text));
-        peer.push_back(peerSeconds(text));
+        Round times;
         if (!oursFirst)
-            ours.push_back(ourSeconds(text));
+            peerRound(text, times);
+        times.oursWarm = ourSeconds(text);
+        times.oursProcess = ourProcessSeconds();
+        if (oursFirst)
+            peerRound(text, times);
+        rounds.push_back(times);
         oursFirst = !oursFirst;
     }
-    state.counters["ours_ms"] = median(ours) * 1e3;
-    state.counters["peer_ms"] = median(peer) * 1e3;
-    state.counters["ratio"] = median(ours) / median(peer);
+}
+
+std::vector<double> column(double Round::*field) {
+    std::vector<double> values;
+    for (const Round& times : rounds)
+        values.push_back(times.*field);
+    return values;
+}
+
+void printAnswerToWav() {
+    std::vector<double> peerWithoutStart;
+    for (const Round& times : rounds)
+        peerWithoutStart.push_back(times.peer - times.peerOneWord);
+    const auto ms = [](double Round::*field) { return PairedRuns::median(column(field)) * 1e3; };
+    std::printf("\n200-word answer to WAV, %zu rounds: ours %.1f ms in process, %.1f ms as a process; espeak-ng -w "
+                "%.1f ms, %.1f ms for one word\n",
+                rounds.size(), ms(&Round::oursWarm), ms(&Round::oursProcess), ms(&Round::peer), ms(&Round::peerOneWord));
+    std::printf("  ours warm / espeak-ng less its one-word run: ");
+    PairedRuns::printRatios(PairedRuns::ratios(column(&Round::oursWarm), peerWithoutStart));
+    std::printf("\n  ours as a process / espeak-ng as a process: ");
+    PairedRuns::printRatios(PairedRuns::ratios(column(&Round::oursProcess), column(&Round::peer)));
+    std::printf("\n");
 }
 
 // An output whose parts end as soon as they arrive.
@@ -143,12 +187,20 @@ BENCHMARK(answerToWav)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTi
 BENCHMARK(readLongText)->Arg(100 * 1024)->Arg(1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
+    // The child of a whole-process round: speak the answer into the named file and end.
+    if (argc == 3 && std::string_view(argv[1]) == "--speak-once") {
+        const std::atomic<bool> running{false};
+        const SpokenAudio audio = Espeak::synthesize(answer(), Espeak::voiceFor(QStringLiteral("de-DE")), running);
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        return file.open(QIODevice::WriteOnly) && file.write(WavFileOutput::wavBytes(audio)) > 0 ? 0 : 1;
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    PairedRuns::printLoad("before");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!ours.empty())
-        std::printf("\n200-word answer to WAV: ours %.1f ms, espeak-ng -w %.1f ms, ratio %.2f\n", median(ours) * 1e3,
-                    median(peer) * 1e3, median(ours) / median(peer));
+    PairedRuns::printLoad("after");
+    if (!rounds.empty())
+        printAnswerToWav();
     return 0;
 }

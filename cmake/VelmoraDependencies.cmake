@@ -9,6 +9,8 @@ pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract>=5)
 # Tesseract runs on OpenMP; the recogniser sets its thread counts.
 find_package(OpenMP REQUIRED COMPONENTS CXX)
 pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)
+# Poppler's own text device, for reading a whole document's text with one device.
+pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(GMIME REQUIRED IMPORTED_TARGET gmime-3.0)

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-swe
-  libpoppler-qt6-dev liblcms2-dev zlib1g-dev libzip-dev antiword
+  libpoppler-qt6-dev libpoppler-private-dev liblcms2-dev zlib1g-dev libzip-dev antiword
   libgmime-3.0-dev libexiv2-dev libical-dev tzdata
   tesseract-ocr poppler-utils
   desktop-file-utils appstream fonts-noto-color-emoji fonts-symbola

@@ -7,6 +7,12 @@
 #include <lcms2.h>
 #include <poppler-qt6.h>
 
+// Poppler's own API, for the text layer.
+#include <goo/GooString.h>
+#include <PDFDoc.h>
+#include <Stream.h>
+#include <TextOutputDev.h>
+
 namespace {
 // Poppler converts images with an embedded colour profile pixel by pixel through an
 // unoptimised transform to the display profile: four fifths of a scanned page's rendering.
@@ -20,7 +26,8 @@ void* greyDisplayProfile() {
 }
 }
 
-PdfDocument::PdfDocument(std::unique_ptr<Poppler::Document> document) : m_document(std::move(document)) {
+PdfDocument::PdfDocument(std::unique_ptr<Poppler::Document> document, const QByteArray& data)
+    : m_document(std::move(document)), m_data(data) {
     // Poppler owns the profile from here on.
     m_document->setColorDisplayProfile(greyDisplayProfile());
     m_document->setPaperColor(Qt::white);
@@ -37,7 +44,7 @@ std::optional<PdfDocument> PdfDocument::open(const QByteArray& data) {
     // Any page call on a locked document crashes Poppler.
     if (!document || document->isLocked())
         return std::nullopt;
-    return PdfDocument(std::move(document));
+    return PdfDocument(std::move(document), data);
 }
 
 int PdfDocument::pageCount() const {
@@ -52,19 +59,31 @@ std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget, const
     return textBefore(QDeadlineTimer(budget), onPage);
 }
 
+// One text device reads every page, as pdftotext does: the device keeps the colour spaces
+// the pages parsed, so an embedded colour profile becomes a colour transform once, not once a
+// page (a fresh device per page spent half its time on that). Each page's text is taken as
+// Poppler::Page::text takes it: the text of the crop box, in reading order. The Qt document
+// that lives beside it keeps Poppler's global settings up.
 std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage) const {
+    PDFDoc document(new MemStream(m_data.constData(), 0, m_data.size(), Object(objNull)));
+    TextOutputDev device(nullptr, false, 0, false, false);
+    if (!document.isOk() || !device.isOk())
+        return QString();
     QStringList pages;
-    const int total = pageCount();
-    for (int index = 0; index < total; ++index) {
+    const int total = document.getNumPages();
+    for (int number = 1; number <= total; ++number) {
         if (deadline.hasExpired())
             return std::nullopt;
-        if (const std::unique_ptr<Poppler::Page> page = m_document->page(index)) {
-            QString text = page->text(QRectF());
+        if (const Page* page = document.getPage(number)) {
+            document.displayPageSlice(&device, number, 72, 72, 0, false, true, false, -1, -1, -1, -1);
+            const PDFRectangle* box = page->getCropBox();
+            const std::unique_ptr<GooString> raw(device.getText(box->x1, box->y1, box->x2, box->y2));
+            QString text = QString::fromUtf8(raw->c_str());
             while (text.endsWith(u'\n'))
                 text.chop(1);
             pages.append(text);
         }
-        if (onPage && !onPage(index + 1, total))
+        if (onPage && !onPage(number, total))
             return std::nullopt;
     }
     return pages.join(u'\n');

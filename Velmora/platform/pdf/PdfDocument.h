@@ -45,8 +45,9 @@ public:
     QImage render(int index, int longerSide) const;
 
 private:
-    explicit PdfDocument(std::unique_ptr<Poppler::Document> document);
+    PdfDocument(std::unique_ptr<Poppler::Document> document, const QByteArray& data);
     std::optional<QString> textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage) const;
 
     std::unique_ptr<Poppler::Document> m_document;
+    QByteArray m_data;  // the file, for reading its text with Poppler's own text device
 };

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,7 +54,17 @@ std::optional<RegexMatch> matched(const QString& pattern, const QString& text) {
     return compiled(pattern).firstMatch(text);
 }
 
-std::optional<MailReader::Kind> replyRequest(const QString& message) {
+// A case-insensitive pattern with \w in a bracket compiles for milliseconds (ICU closes the
+// whole class over case). Such patterns are compiled only once a message holds a word they
+// need, so the questions of other tools do not pay for them.
+bool holdsAny(const QString& lower, const QStringList& words) {
+    return std::any_of(words.begin(), words.end(), [&](const QString& word) { return lower.contains(word); });
+}
+
+std::optional<MailReader::Kind> replyRequest(const QString& message, const QString& lower) {
+    static const QStringList verbs{u"antwort"_s, u"reply"_s, u"svara"_s};
+    if (!holdsAny(lower, verbs))
+        return std::nullopt;
     static const QString head =
         u"(?i)\\b(?:antworte\\w*|reply|svara)\\b\\s+(?:auf\\s+(?:die\\s+)?(?:letzte\\s+)?(?:e-?mail|mail)\\s+(?:von|an)"
         "\\s+|to\\s+(?:the\\s+)?(?:e-?mail\\s+from\\s+)?|på\\s+(?:mejlet\\s+från\\s+)?|an\\s+)?"
@@ -66,14 +78,21 @@ std::optional<MailReader::Kind> replyRequest(const QString& message) {
     return MailReader::Kind::reply(parts->group(1), parts->group(2).trimmed());
 }
 
-std::optional<QString> writerName(const QString& message) {
-    static const QStringList patterns{
-        u"(?i)\\bwas\\s+hat\\s+([A-ZÄÖÜa-zäöü][\\wäöüß-]+(?:\\s+[A-ZÄÖÜ][\\wäöüß-]+)?)\\s+(?:mir\\s+)?"
-        "(?:geschrieben|gemailt|gesendet|geschickt)"_s,
-        u"(?i)\\bwhat\\s+did\\s+([A-Za-z][\\w-]+)\\s+(?:write|email|send)"_s,
-        u"(?i)\\bvad\\s+skrev\\s+([A-ZÅÄÖa-zåäö][\\wåäö-]+)"_s};
-    for (const QString& pattern : patterns) {
-        if (const std::optional<RegexMatch> match = matched(pattern, message)) {
+std::optional<QString> writerName(const QString& message, const QString& lower) {
+    struct Question {
+        QString pattern;
+        QStringList verbs;  // one of them is in every match
+    };
+    static const std::vector<Question> questions{
+        {u"(?i)\\bwas\\s+hat\\s+([A-ZÄÖÜa-zäöü][\\wäöüß-]+(?:\\s+[A-ZÄÖÜ][\\wäöüß-]+)?)\\s+(?:mir\\s+)?"
+         "(?:geschrieben|gemailt|gesendet|geschickt)"_s,
+         {u"geschrieben"_s, u"gemailt"_s, u"gesendet"_s, u"geschickt"_s}},
+        {u"(?i)\\bwhat\\s+did\\s+([A-Za-z][\\w-]+)\\s+(?:write|email|send)"_s, {u"write"_s, u"email"_s, u"send"_s}},
+        {u"(?i)\\bvad\\s+skrev\\s+([A-ZÅÄÖa-zåäö][\\wåäö-]+)"_s, {u"skrev"_s}}};
+    for (const Question& question : questions) {
+        if (!holdsAny(lower, question.verbs))
+            continue;
+        if (const std::optional<RegexMatch> match = matched(question.pattern, message)) {
             const QString name = TextFold::trimmed(match->group(1), nameEdges);
             if (!name.isEmpty())
                 return name;
@@ -250,9 +269,9 @@ namespace MailReader {
 std::optional<Request> request(const QString& message) {
     const QString lower = message.toLower();
     const bool summarize = found(u"zusammenfass|fasse|worum geht|was steht|summar|sammanfatta|vad står"_s, lower);
-    if (const std::optional<Kind> reply = replyRequest(message))
+    if (const std::optional<Kind> reply = replyRequest(message, lower))
         return Request{*reply, false};
-    if (const std::optional<QString> name = writerName(message))
+    if (const std::optional<QString> name = writerName(message, lower))
         return Request{Kind::from(*name), summarize};
     static const QString mailWord = u"\\b(e-?mails?|mails?|posteingang|postfach|inbox|mejl\\w*|e-?post|inkorg\\w*)\\b"_s;
     if (!found(mailWord, lower) || MailWriter::isMailRequest(message))

@@ -14,11 +14,11 @@ packages=(
   libgmime-3.0-dev libexiv2-dev libical-dev tzdata
   tesseract-ocr poppler-utils
   desktop-file-utils appstream fonts-noto-color-emoji fonts-symbola
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick hyperfine
   xdg-utils libsane-dev qt6-multimedia-dev libespeak-ng-dev espeak-ng-data espeak-ng qt6-translations-l10n
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx-testdata
   desktop-file-utils appstream file
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick hyperfine
 )
 
 missing=()

@@ -1,3 +1,4 @@
+#include "support/PrivateHome.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -50,19 +51,7 @@ protected:
         folder.write(u"home/.local/share/calendars/"_s + collection + u"/"_s + name, bytes);
     }
 
-    QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const auto& [variable, path] : {std::pair{u"HOME"_s, u"home"_s}, {u"XDG_DATA_HOME"_s, u"home/.local/share"_s},
-                                             {u"XDG_CONFIG_HOME"_s, u"home/.config"_s},
-                                             {u"XDG_CACHE_HOME"_s, u"home/.cache"_s},
-                                             {u"XDG_RUNTIME_DIR"_s, u"runtime"_s}})
-            environment.insert(variable, folder.path(path));
-        for (const QString& variable : {u"VELMORA_MODEL"_s, u"VELMORA_LM_BACKEND"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s,
-                                        u"QT_QPA_PLATFORM"_s, u"QT_LOGGING_RULES"_s})
-            environment.remove(variable);
-        environment.insert(u"LANGUAGE"_s, u"en"_s);
-        return environment;
-    }
+    QProcessEnvironment environment() const { return PrivateHome::environment(folder); }
 
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const {
         auto process = std::make_unique<QProcess>();

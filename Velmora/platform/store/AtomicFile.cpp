@@ -67,6 +67,10 @@ QString fill(int descriptor, const QByteArray& bytes, const struct stat* before)
     }
     if (!writeAll(descriptor, bytes))
         return errorText(errno);
+    // On disk before the rename, so a crash leaves the old file or the new one, never an
+    // empty one; file systems that cannot sync say so with other errors, which are no loss.
+    if (::fdatasync(descriptor) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT))
+        return errorText(errno);
     return {};
 }
 

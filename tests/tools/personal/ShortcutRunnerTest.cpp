@@ -30,13 +30,19 @@ void writeScript(const QString& path, const QByteArray& body, bool executable = 
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The shell creates the file before it writes the line: wait for the whole line.
+bool hasLine(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().endsWith('\n');
+}
+
 bool waitForFile(const QString& path) {
     QDeadlineTimer deadline(10000);
-    while (!QFile::exists(path) && !deadline.hasExpired()) {
+    while (!hasLine(path) && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
-    return QFile::exists(path);
+    return hasLine(path);
 }
 
 bool waitUntilGone(const QString& process) {

@@ -1,7 +1,8 @@
 // "Was habe ich morgen vor?" reads the whole calendar folder. This measures the agenda of
 // one day over a folder of 5,000 events (500 of them recurring), as the running app asks
 // it again and as the first question after a start, the question as a whole `velmora ask`
-// command against the same command over an empty folder, and the agenda and checking off a
+// command against the same command over an empty folder (goal: 120 ms at most) and against
+// the start alone, and the agenda and checking off a
 // to-do over the files that used to stall it: a 7 MB line, 300,000 nested components,
 // rules that never match, 300,000 RDATEs or EXDATEs. Goal: under 100 ms for the agenda.
 #include "platform/calendar/CalendarStore.h"
@@ -26,6 +27,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 constexpr double goalMs = 100.0;
+constexpr double askGoalMs = 120.0;
 const QTimeZone berlin("Europe/Berlin");
 const QDateTime tomorrow(QDate(2026, 12, 26), QTime(0, 0), berlin);
 
@@ -114,34 +116,40 @@ void firstAgendaAfterStart(benchmark::State& state) {
     BenchMedians::note(state, "firstAgendaAfterStart", samples);
 }
 
-// The command from a terminal, in a data folder of its own: start-up, the agenda, the answer.
-double askMs(const QString& dataHome) {
-    QProcess ask;
+// A command from a terminal, in a data folder of its own: start-up, and for the question the
+// agenda and the answer.
+double commandMs(const QString& dataHome, const QStringList& arguments) {
+    QProcess command;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_DATA_HOME"_s, dataHome);
-    ask.setProcessEnvironment(environment);
+    command.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
-    ask.start(QStringLiteral(VELMORA_APP), {u"ask"_s, u"Was habe ich morgen vor?"_s});
-    if (!ask.waitForFinished(-1) || ask.exitStatus() != QProcess::NormalExit || ask.exitCode() != 0)
-        qFatal("velmora ask failed: %s", ask.readAllStandardError().constData());
+    command.start(QStringLiteral(VELMORA_APP), arguments);
+    if (!command.waitForFinished(-1) || command.exitStatus() != QProcess::NormalExit || command.exitCode() != 0)
+        qFatal("velmora %s failed: %s", qPrintable(arguments.join(u' ')), command.readAllStandardError().constData());
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Both commands in turns, so a change in the machine's load falls on both alike.
+// The commands in turns, so a change in the machine's load falls on all alike; the start alone
+// (`velmora --version`) shows what the question adds to it.
 void askCommand(benchmark::State& state) {
     QTemporaryDir full;
     QTemporaryDir empty;
     writeCalendar(full.path() + u"/calendars"_s);
     QDir(empty.path()).mkpath(u"calendars"_s);
+    const QStringList question{u"ask"_s, u"Was habe ich morgen vor?"_s};
     std::vector<double> withEvents;
     std::vector<double> withoutEvents;
+    std::vector<double> startAlone;
     for (auto _ : state) {
-        withEvents.push_back(askMs(full.path()));
-        withoutEvents.push_back(askMs(empty.path()));
+        withEvents.push_back(commandMs(full.path(), question));
+        withoutEvents.push_back(commandMs(empty.path(), question));
+        startAlone.push_back(commandMs(empty.path(), {u"--version"_s}));
     }
     BenchMedians::note(state, "askCommand/5000events", withEvents);
     BenchMedians::note(state, "askCommand/emptyCalendar", withoutEvents);
+    BenchMedians::note(state, "askCommand/versionOnly", startAlone);
 }
 
 QByteArray hostileFile(const std::string& kind) {
@@ -220,7 +228,7 @@ void completeLongTodo(benchmark::State& state) {
 
 BENCHMARK(agendaTomorrow)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstAgendaAfterStart)->Iterations(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(askCommand)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(askCommand)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, longLine, std::string("longLine"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, nested, std::string("nested"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, secondlyZone, std::string("secondlyZone"))->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -232,8 +240,13 @@ BENCHMARK_CAPTURE(hostileAgenda, exdates, std::string("exdates"))->Iterations(3)
 BENCHMARK(completeLongTodo)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return BenchMedians::runInPrivateHome(argc, argv, "median ms (goal < 100 ms for the agenda)", goalMs,
-                                          [](const std::string& name) {
-                                              return name == "agendaTomorrow" || name == "firstAgendaAfterStart";
-                                          });
+    const int status = BenchMedians::runInPrivateHome(argc, argv, "median ms (goal < 100 ms for the agenda)", goalMs,
+                                                      [](const std::string& name) {
+                                                          return name == "agendaTomorrow" || name == "firstAgendaAfterStart";
+                                                      });
+    const auto emptyAsk = BenchMedians::all().find("askCommand/emptyCalendar");
+    if (emptyAsk != BenchMedians::all().end())
+        std::printf("the question over an empty calendar: %.1f ms, goal <= %.0f ms: %s\n", emptyAsk->second, askGoalMs,
+                    emptyAsk->second <= askGoalMs ? "meets the goal" : "MISSES the goal");
+    return status;
 }

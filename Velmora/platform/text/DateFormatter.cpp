@@ -2,6 +2,9 @@
 
 #include "platform/text/IcuBridge.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <array>
 #include <memory>
 #include <unicode/dtptngen.h>
@@ -63,13 +66,24 @@ QString withPattern(const QDateTime& moment, const QString& pattern, const QLoca
 }
 
 QString withSkeleton(const QDateTime& moment, const QString& skeleton, const QLocale& locale, const QTimeZone& zone) {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(IcuBridge::locale(locale), status));
-    if (U_FAILURE(status)) return QString();
-    const icu::UnicodeString pattern = generator->getBestPattern(IcuBridge::alias(skeleton), status);
-    if (U_FAILURE(status)) return QString();
-    return withPattern(moment, IcuBridge::toQString(pattern), locale, zone);
+    // A pattern generator loads much of the locale's data, so each skeleton is resolved once.
+    static QMutex guard;
+    static QHash<QString, QString> patterns;
+    const QString key = locale.name() + u'\n' + skeleton;
+    QMutexLocker lock(&guard);
+    auto known = patterns.constFind(key);
+    if (known == patterns.constEnd()) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(IcuBridge::locale(locale), status));
+        if (U_FAILURE(status)) return QString();
+        const icu::UnicodeString pattern = generator->getBestPattern(IcuBridge::alias(skeleton), status);
+        if (U_FAILURE(status)) return QString();
+        known = patterns.insert(key, IcuBridge::toQString(pattern));
+    }
+    const QString pattern = *known;
+    lock.unlock();
+    return withPattern(moment, pattern, locale, zone);
 }
 
 }

@@ -89,6 +89,9 @@ Kind kindOf(const RegexMatch& match) {
 
 QList<DetectedLink> links(const QString& text) {
     QList<DetectedLink> found;
+    // Every kind of link holds a dot or "://"; without them the costly pattern is not needed.
+    if (!text.contains(u'.') && !text.contains(u"://"_s))
+        return found;
     for (const RegexMatch& match : candidates().allMatches(text)) {
         const Kind kind = kindOf(match);
         if (kind == Kind::bareDomain && !isKnownTopLevelDomain(match.group(u"tld"_s)))

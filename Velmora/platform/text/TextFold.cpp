@@ -2,6 +2,7 @@
 
 #include "platform/text/IcuBridge.h"
 
+#include <algorithm>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 
@@ -81,6 +82,10 @@ bool equalFolded(const QString& a, const QString& b) {
 
 bool containsFolded(const QString& haystack, const QString& needle) {
     return fold(haystack).contains(fold(needle));
+}
+
+bool containsAny(const QString& text, const QStringList& words) {
+    return std::any_of(words.begin(), words.end(), [&](const QString& word) { return text.contains(word); });
 }
 
 QString trimmed(const QString& text, const QString& characters) {

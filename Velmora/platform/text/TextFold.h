@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 // Unicode case mapping and the case- and diacritic-insensitive comparison of user text.
 namespace TextFold {
@@ -12,6 +13,8 @@ QString lower(const QString& text, const QLocale& locale);
 QString fold(const QString& text);
 bool equalFolded(const QString& a, const QString& b);
 bool containsFolded(const QString& haystack, const QString& needle);
+// Whether `text` holds one of `words` as it stands (callers pass both lowered or folded alike).
+bool containsAny(const QString& text, const QStringList& words);
 // Trims the given characters from both ends (like trimming a character set).
 QString trimmed(const QString& text, const QString& characters);
 QString trimmedWhitespace(const QString& text);       // white space and line breaks, Unicode-aware

@@ -113,40 +113,38 @@ std::optional<DateParts> numericDate(const QString& t) {
     return parts;
 }
 
-// A month name with its day before ("3. März") or after ("March 3rd"), compiled once per name.
-struct MonthDatePatterns {
-    Regex dayFirst;
-    Regex monthFirst;
-    int month;
-};
+// The month a lower-case name stands for, 0 for none.
+int monthNumber(const QString& name) {
+    for (const Row& row : monthNames)
+        if (row.names.contains(name))
+            return row.number;
+    return 0;
+}
 
-const std::vector<MonthDatePatterns>& monthDatePatterns() {
-    static const std::vector<MonthDatePatterns> patterns = [] {
-        std::vector<MonthDatePatterns> compiled;
+// A month name with its day before ("3. März") or after ("March 3rd"): one pattern for all
+// names, since compiling one per name cost more than the rest of a short answer.
+const Regex& monthDatePattern() {
+    static const Regex pattern = [] {
+        QStringList names;
         for (const Row& row : monthNames)
-            for (const QString& name : row.names)
-                compiled.push_back({Regex(u"\\b(\\d{1,2})\\.?\\s+"_s + name + u"\\b\\.?(\\s+(20\\d\\d))?"_s),
-                                    Regex(u"\\b"_s + name + u"\\b\\.?\\s+(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(20\\d\\d))?"_s),
-                                    row.number});
-        return compiled;
+            names += row.names;
+        const QString anyName = names.join(u'|');
+        return Regex(u"\\b(\\d{1,2})\\.?\\s+(?<dayFirst>"_s + anyName + u")\\b\\.?(\\s+(20\\d\\d))?"_s
+                     + u"|\\b(?<monthFirst>"_s + anyName + u")\\b\\.?\\s+(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(20\\d\\d))?"_s);
     }();
-    return patterns;
+    return pattern;
 }
 
 std::optional<DateParts> namedMonthDate(const QString& t) {
-    for (const MonthDatePatterns& patterns : monthDatePatterns()) {
-        std::optional<RegexMatch> match = find(patterns.dayFirst, t);
-        if (!match)
-            match = find(patterns.monthFirst, t);
-        if (!match)
-            continue;
-        const QList<int> numbers = integers(match->text(), nonDigits());
-        if (numbers.isEmpty())
-            return DateParts{};
-        const int year = numbers.size() > 1 && numbers[1] >= 1901 ? numbers[1] : 0;
-        return DateParts{year, patterns.month, numbers[0]};
-    }
-    return std::nullopt;
+    const std::optional<RegexMatch> match = find(monthDatePattern(), t);
+    if (!match)
+        return std::nullopt;
+    const QString name = match->group(u"dayFirst"_s) + match->group(u"monthFirst"_s);
+    const QList<int> numbers = integers(match->text(), nonDigits());
+    if (numbers.isEmpty())
+        return DateParts{};
+    const int year = numbers.size() > 1 && numbers[1] >= 1901 ? numbers[1] : 0;
+    return DateParts{year, monthNumber(name), numbers[0]};
 }
 
 const QString dayWords =

@@ -157,6 +157,12 @@ QString dialable(const QString& number) {
     return kept;
 }
 
+// The words one of which every message or call pattern needs, folded: the patterns spell names
+// as letters of any script, which takes long to compile, so other messages skip them.
+const QStringList messageWords{u"schreib"_s, u"schick"_s, u"send"_s, u"imessage"_s, u"sms"_s, u"nachricht"_s,
+                               u"text"_s, u"message"_s, u"skicka"_s};
+const QStringList callWords{u"ruf"_s, u"call"_s, u"ring"_s, u"phone"_s};
+
 std::optional<MessageTarget> matchMessage(const QString& text) {
     static const std::array<Regex, 4> patterns{
         Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
@@ -410,6 +416,8 @@ QCoro::Task<QString> answer(Ask ask, QString name, ResearchLog& log) {
 }
 
 std::optional<QString> callTarget(const QString& text) {
+    if (!TextFold::containsAny(TextFold::fold(text), callWords))
+        return std::nullopt;
     static const std::array<Regex, 3> patterns{
         Regex(u"\\b(?i:ruf\\w*)\\s+"_s + namePattern + u"\\s+(?i:an)\\b"_s),
         Regex(u"\\b(?i:call|ring|phone)\\s+"_s + namePattern),
@@ -424,6 +432,8 @@ std::optional<QString> callTarget(const QString& text) {
 }
 
 std::optional<MessageTarget> messageTarget(const QString& text) {
+    if (!TextFold::containsAny(TextFold::fold(text), messageWords))
+        return std::nullopt;
     if (const std::optional<MessageTarget> typed = matchMessage(text))
         return MessageTarget{clean(typed->name), typed->content};
     const std::optional<MessageTarget> capitalised = matchMessage(titled(text));

@@ -122,7 +122,21 @@ const std::vector<Regex>& catalogKeys() {
     return keys;
 }
 
+// Any of the catalog's keys: one pattern to rule the catalog out, so the keys one by one are
+// compiled only when some metric is named.
+const Regex& anyCatalogKey() {
+    static const Regex any = [] {
+        QStringList alternatives;
+        for (const Entry& entry : catalog())
+            alternatives.append(u"(?:"_s + entry.keys + u')');
+        return Regex(alternatives.join(u'|'));
+    }();
+    return any;
+}
+
 std::optional<Metric> catalogMetric(const QString& lower) {
+    if (!anyCatalogKey().matches(lower))
+        return std::nullopt;
     const std::vector<Entry>& entries = catalog();
     for (size_t i = 0; i < entries.size(); ++i) {
         if (catalogKeys()[i].matches(lower))

@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QSet>
 #include <QUrl>
-#include <algorithm>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -57,13 +56,9 @@ std::optional<RegexMatch> matched(const QString& pattern, const QString& text) {
 // A case-insensitive pattern with \w in a bracket compiles for milliseconds (ICU closes the
 // whole class over case). Such patterns are compiled only once a message holds a word they
 // need, so the questions of other tools do not pay for them.
-bool holdsAny(const QString& lower, const QStringList& words) {
-    return std::any_of(words.begin(), words.end(), [&](const QString& word) { return lower.contains(word); });
-}
-
 std::optional<MailReader::Kind> replyRequest(const QString& message, const QString& lower) {
     static const QStringList verbs{u"antwort"_s, u"reply"_s, u"svara"_s};
-    if (!holdsAny(lower, verbs))
+    if (!TextFold::containsAny(lower, verbs))
         return std::nullopt;
     static const QString head =
         u"(?i)\\b(?:antworte\\w*|reply|svara)\\b\\s+(?:auf\\s+(?:die\\s+)?(?:letzte\\s+)?(?:e-?mail|mail)\\s+(?:von|an)"
@@ -90,7 +85,7 @@ std::optional<QString> writerName(const QString& message, const QString& lower) 
         {u"(?i)\\bwhat\\s+did\\s+([A-Za-z][\\w-]+)\\s+(?:write|email|send)"_s, {u"write"_s, u"email"_s, u"send"_s}},
         {u"(?i)\\bvad\\s+skrev\\s+([A-ZÅÄÖa-zåäö][\\wåäö-]+)"_s, {u"skrev"_s}}};
     for (const Question& question : questions) {
-        if (!holdsAny(lower, question.verbs))
+        if (!TextFold::containsAny(lower, question.verbs))
             continue;
         if (const std::optional<RegexMatch> match = matched(question.pattern, message)) {
             const QString name = TextFold::trimmed(match->group(1), nameEdges);

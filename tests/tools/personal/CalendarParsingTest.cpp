@@ -112,6 +112,10 @@ TEST(CalendarParsing, ExplicitDatesAndWhetherTheyHavePassed) {
         {"2027-03-03", DatePast{QDate(2027, 3, 3), false}},
         {"3 mars", DatePast{QDate(2027, 3, 3), false}},
         {"dez. 24", DatePast{QDate(2027, 12, 24), false}},
+        // A name that begins a longer one, and the first of two dates in the message.
+        {"am 14. sept.", DatePast{QDate(2027, 9, 14), false}},
+        {"mar 3", DatePast{QDate(2027, 3, 3), false}},
+        {"vom 3. März bis 5. Januar", DatePast{QDate(2027, 3, 3), false}},
         // Day 31 of a 30-day month carries into the next month.
         {"31.4.2027", DatePast{QDate(2027, 5, 1), false}},
         {"Treffen um 10.30.", std::nullopt},

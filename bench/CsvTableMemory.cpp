@@ -5,6 +5,7 @@
 #include "documents/AttachmentLimits.h"
 #include "documents/CSVTable.h"
 #include "documents/ChatAttachment.h"
+#include "platform/process/HeapSettings.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -91,4 +92,11 @@ BENCHMARK(tableAtTheCap)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(numericTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(millionsOfColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+// With the app's heap settings, so the peaks are the app's.
+int main(int argc, char** argv) {
+    HeapSettings::reuseMidsizeBlocks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

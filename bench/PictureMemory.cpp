@@ -7,6 +7,7 @@
 // Pictures are recognised by Tesseract as in the app; `--no-ocr` leaves recognition out.
 // Usage: bench_PictureMemory [--no-ocr] [CASE...]
 #include "documents/ChatAttachment.h"
+#include "platform/process/HeapSettings.h"
 #include "platform/vision/TextRecognizer.h"
 #include "support/TestPhotos.h"
 #include "support/TestTasks.h"
@@ -106,6 +107,7 @@ int runCase(const QString& name, const QStringList& files) {
 }
 
 int main(int argc, char** argv) {
+    HeapSettings::reuseMidsizeBlocks();
     QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     const bool ocr = !arguments.removeAll(QStringLiteral("--no-ocr"));

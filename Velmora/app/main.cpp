@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/StandardInput.h"
 #include "engine/Lang.h"
+#include "platform/process/HeapSettings.h"
 #include "platform/store/DataFolder.h"
 #include "ui/FocusRing.h"
 #include "ui/chat/ChatView.h"
@@ -102,6 +103,7 @@ ServiceLine serviceLine(const QStringList& arguments) {
 }
 
 int main(int argc, char* argv[]) {
+    HeapSettings::reuseMidsizeBlocks();
     StandardInput::fillClosedStandardDescriptors();
     // The intents answer in a terminal and need no display.
     if (IntentCommand::isIntent(argumentsOf(argc, argv))) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/process/HeapSettings.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -36,10 +38,11 @@ inline void print(const char* heading, double goalMs, const std::function<bool(c
     }
 }
 
-// Runs the registered benchmarks in a home folder of their own (no user's data or model),
-// then prints the medians as `print` does.
+// Runs the registered benchmarks with the app's heap settings in a home folder of their own
+// (no user's data or model), then prints the medians as `print` does.
 inline int runInPrivateHome(int argc, char** argv, const char* heading, double goalMs,
                             const std::function<bool(const std::string&)>& judged) {
+    HeapSettings::reuseMidsizeBlocks();
     QTemporaryDir home;
     for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, home.path().toLocal8Bit());

@@ -1,0 +1,13 @@
+#include "platform/process/HeapSettings.h"
+
+#include <malloc.h>
+
+namespace HeapSettings {
+
+void reuseMidsizeBlocks() {
+    constexpr int mappedFrom = 8 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, mappedFrom);
+    mallopt(M_TRIM_THRESHOLD, 2 * mappedFrom);
+}
+
+}

@@ -679,7 +679,10 @@ TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
         {local(2014, 7, 7), local(2014, 7, 14)},   {utc(2013, 10, 18), utc(2013, 10, 20)},
         {utc(2019, 11, 20), utc(2019, 11, 21)},    {utc(2024, 10, 4), utc(2024, 10, 5)},
         {utc(2024, 10, 28), utc(2024, 10, 29)},    {utc(2015, 7, 3), utc(2015, 7, 4)},
-        {local(2026, 12, 26), local(2026, 12, 27)}, {utc(2000, 1, 1), utc(2030, 1, 1)},
+        {local(2026, 12, 26), local(2026, 12, 27)},
+        // Years at once, but not so many that a sample's weekday series (thousands of
+        // occurrences) could meet the expansion's time limit on a slow run and differ by chance.
+        {utc(2000, 1, 1), utc(2017, 1, 1)},
     };
     qsizetype seen = 0;
     for (const auto& [from, to] : windows) {

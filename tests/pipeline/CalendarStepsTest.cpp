@@ -319,7 +319,7 @@ TEST_F(CalendarStepsTest, AFileInPlaceOfTheFolderMeansNoAccess) {
     }
 }
 
-TEST_F(CalendarStepsTest, ARequestToBeRemindedOfACallIsAReminderNotACall) {
+TEST_F(CalendarStepsTest, AToDoAboutACallIsRemindedOfAndCheckedOffNotCalled) {
     struct Case {
         const char* text;
         QString answer;
@@ -340,9 +340,26 @@ TEST_F(CalendarStepsTest, ARequestToBeRemindedOfACallIsAReminderNotACall) {
     }
     EXPECT_EQ(calendar.files(u"einkauf"_s).size(), 3);
 
+    calendar.write(u"einkauf"_s, u"ring.ics"_s, todo("ring", "Ring Mamma"));
+    const Case checkOffs[] = {
+        {"Check off Call the dentist", u"Abgehakt: **Call the dentist** ✓"_s},
+        {"Mark call the dentist as done", u"Ich finde keine offene Aufgabe „call the dentist“."_s},
+        {"Hake Call the dentist ab", u"Ich finde keine offene Aufgabe „Call the dentist“."_s},
+        {"Bocka av Ring Mamma", u"Abgehakt: **Ring Mamma** ✓"_s},
+        {"Hake Ringa tandläkaren ab", u"Abgehakt: **Ringa tandläkaren** ✓"_s},
+        {"Mark Mama anzurufen as done", u"Abgehakt: **Mama anzurufen** ✓"_s},
+    };
+    for (const Case& c : checkOffs) {
+        SCOPED_TRACE(c.text);
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, c.answer);
+    }
+    for (const QString& file : calendar.files(u"einkauf"_s))
+        EXPECT_TRUE(calendar.read(u"einkauf"_s, file).contains("STATUS:COMPLETED\r\n")) << file.toStdString();
+
     send(u"Ruf Mama an"_s);
     EXPECT_TRUE(last().text.startsWith(u"Ich habe keinen Zugriff auf deine Kontakte."_s)) << last().text.toStdString();
-    EXPECT_EQ(calendar.files(u"einkauf"_s).size(), 3);
+    EXPECT_EQ(calendar.files(u"einkauf"_s).size(), 4);
 }
 
 TEST_F(CalendarStepsTest, AReminderThatAlsoReadsAsAMailToWriteGoesToTheReminder) {

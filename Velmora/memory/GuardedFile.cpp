@@ -52,10 +52,9 @@ GuardedFile::GuardedFile(const QString& folder, const QString& stem, std::functi
     : m_folder(folder), m_stem(stem), m_onErrorChanged(std::move(onErrorChanged)) {
     // A failure here shows up as a failed read or write.
     QDir().mkpath(m_folder);
-    // Not while another process is writing: its temporary file would go.
-    const FileLock lock(lockPath(), std::chrono::milliseconds(0));
-    if (lock.held())
-        AtomicFile::removeLeftovers(path());
+    // The data folder is the app's own: what killed writes left there (of this file, its
+    // backup or the logo) goes.
+    AtomicFile::removeLeftoversIn(m_folder);
 }
 
 QString GuardedFile::path() const {

@@ -321,7 +321,8 @@ TEST_F(ContextFile, TheUsersCopiesBesideTheDataFilesSurviveStartsAndSaves) {
     for (const QString& name : mine)
         folder.write(name, "mine");
     const QStringList leftovers{QStringLiteral("context.json.velmora-tmp-Ab12Cd"),
-                                QStringLiteral("chats.json.velmora-tmp-x1Y2z3")};
+                                QStringLiteral("chats.json.velmora-tmp-x1Y2z3"),
+                                QStringLiteral("context.backup.json.velmora-tmp-Q9w8E7")};
     for (const QString& name : leftovers)
         folder.write(name, "left by a killed write");
 

@@ -1,11 +1,11 @@
 #include "memory/GuardedFile.h"
 
 #include "engine/Lang.h"
+#include "platform/store/FileLock.h"
 #include "platform/store/Quarantine.h"
 #include "platform/store/RegularFile.h"
 
 #include <QDir>
-#include <QLockFile>
 #include <QStorageInfo>
 #include <chrono>
 #include <utility>
@@ -52,10 +52,9 @@ GuardedFile::GuardedFile(const QString& folder, const QString& stem, std::functi
     : m_folder(folder), m_stem(stem), m_onErrorChanged(std::move(onErrorChanged)) {
     // A failure here shows up as a failed read or write.
     QDir().mkpath(m_folder);
-    // Not while another process is writing: its temporary file would go.
-    QLockFile lock(lockPath());
-    if (lock.tryLock(0))
-        AtomicFile::removeLeftovers(path());
+    // The data folder is the app's own: what killed writes left there (of this file, its
+    // backup or the logo) goes.
+    AtomicFile::removeLeftoversIn(m_folder);
 }
 
 QString GuardedFile::path() const {
@@ -84,13 +83,13 @@ QString GuardedFile::lockPath() const {
     return path() + QStringLiteral(".lock");
 }
 
-std::unique_ptr<QLockFile> GuardedFile::lock() {
-    auto lock = std::make_unique<QLockFile>(lockPath());
-    if (lock->tryLock(lockWait))
+std::unique_ptr<FileLock> GuardedFile::lock() {
+    auto lock = std::make_unique<FileLock>(lockPath(), lockWait);
+    if (lock->held())
         return lock;
     // Only a lock another process holds is one; a lock file that could not be written is a
     // failed write like any other.
-    if (lock->error() == QLockFile::LockFailedError)
+    if (lock->outcome() == FileLock::Outcome::busy)
         setError(notLockedText(fileName()));
     else
         setError(notWrittenError(0));

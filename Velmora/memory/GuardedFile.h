@@ -8,13 +8,13 @@
 #include <memory>
 #include <optional>
 
+class FileLock;
+
 // A data file of the data folder that is never overwritten before an unreadable version
 // of it has been set aside. When setting it aside fails, writing stays off for the rest
 // of the process and lastError() says so, so the owner keeps its data in memory and the
 // user learns that changes are not being saved. Writes of two processes take turns through
-// a lock file beside it.
-class QLockFile;
-
+// a lock file beside it, whose lock ends with its holder.
 class GuardedFile {
 public:
     // "<folder>/<stem>.json", creating the folder when missing; onErrorChanged runs whenever lastError() changes.
@@ -43,7 +43,7 @@ private:
     QString notWrittenError(qint64 bytes) const;
     QString fileName() const;
     // Held until the pointer goes; null, with the error set, when another process keeps it.
-    std::unique_ptr<QLockFile> lock();
+    std::unique_ptr<FileLock> lock();
     bool writeLocked(const QByteArray& bytes);
     QString lockPath() const;
 

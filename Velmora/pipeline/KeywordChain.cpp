@@ -27,8 +27,8 @@ const std::vector<KeywordChain::Slot>& KeywordChain::chainSlots() {
         {TurnStep::shortcut, Gate::direct},
         {TurnStep::health, Gate::direct},
         {TurnStep::music, Gate::direct},
-        {TurnStep::call, Gate::directButNoReminder},
-        {TurnStep::message, Gate::directButNoReminder},
+        {TurnStep::call, Gate::directButNoCalendarRequest},
+        {TurnStep::message, Gate::directButNoCalendarRequest},
         {TurnStep::photos, Gate::direct},
         {TurnStep::contacts, Gate::direct},
         {TurnStep::paymentPlan, Gate::withoutAttachmentOrAnswer},
@@ -94,13 +94,20 @@ bool KeywordChain::opens(Gate gate) const {
                MessageText::length(text) <= longestPageMessage;
     case Gate::direct:
         return m_turn.toolsOn() && state.toolsAllowed && !state.directAnswer && !state.pageRead && withoutAttachment;
-    case Gate::directButNoReminder:
-        // "Remind me to call the dentist" asks for a reminder, as it does before mail and documents.
-        return opens(Gate::direct) && !workers.isReminderRequest(text);
+    case Gate::directButNoCalendarRequest:
+        // "Remind me to call the dentist" asks for a reminder and "Check off Call the dentist"
+        // for a check-off: a to-do about calling is no call.
+        return opens(Gate::direct) && !isCalendarRequest(text);
     case Gate::withoutAttachmentOrAnswer:
         return withoutAttachment && !state.directAnswer;
     }
     return false;
+}
+
+bool KeywordChain::isCalendarRequest(const QString& text) const {
+    const TurnWorkers& workers = m_turn.workers();
+    return workers.isCompleteRequest(text) || workers.isTaskListQuestion(text) || workers.isEventRequest(text) ||
+           workers.isReminderRequest(text);
 }
 
 QCoro::Task<KeywordChain::Result> KeywordChain::trySlots(qsizetype first, qsizetype last) {

@@ -320,8 +320,11 @@ TEST_F(ContextFile, TheUsersCopiesBesideTheDataFilesSurviveStartsAndSaves) {
                            QStringLiteral("context.json.a1b2c3"), QStringLiteral("chats.json.OLD123")};
     for (const QString& name : mine)
         folder.write(name, "mine");
-    folder.write(QStringLiteral("context.json.velmora-tmp-Ab12Cd"), "left by a killed write");
-    folder.write(QStringLiteral("chats.json.velmora-tmp-x1Y2z3"), "left by a killed write");
+    const QStringList leftovers{QStringLiteral("context.json.velmora-tmp-Ab12Cd"),
+                                QStringLiteral("chats.json.velmora-tmp-x1Y2z3"),
+                                QStringLiteral("context.backup.json.velmora-tmp-Q9w8E7")};
+    for (const QString& name : leftovers)
+        folder.write(name, "left by a killed write");
 
     for (int start = 0; start < 2; ++start) {
         const auto store = openStore();
@@ -334,8 +337,24 @@ TEST_F(ContextFile, TheUsersCopiesBesideTheDataFilesSurviveStartsAndSaves) {
 
     for (const QString& name : mine)
         EXPECT_EQ(folder.read(name), "mine") << name.toStdString();
-    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("context.json.velmora-tmp-Ab12Cd"))));
-    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("chats.json.velmora-tmp-x1Y2z3"))));
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFile::exists(folder.path(name))) << name.toStdString();
+}
+
+// A kill can leave the lock files behind, empty; they name no holder, and none lives.
+TEST_F(ContextFile, LockFilesLeftByAKillHoldUpNoSave) {
+    folder.write(QStringLiteral("context.json.lock"), {});
+    folder.write(QStringLiteral("chats.json.lock"), {});
+    const auto store = openStore();
+    ChatHistory history(folder.path(), *store, clock());
+
+    EXPECT_TRUE(addNote(*store, QStringLiteral("Der Nutzer heißt Ada."), *store->coreWindow()));
+    history.save(QUuid::createUuid(), {ChatMessage(true, QStringLiteral("Hallo"))}, {});
+
+    EXPECT_EQ(store->lastError(), QString());
+    EXPECT_EQ(history.lastError(), QString());
+    EXPECT_EQ(openStore()->notes(*store->coreWindow()).size(), 1);
+    EXPECT_EQ(ChatHistory(folder.path(), *store, clock()).chats().size(), 1);
 }
 
 // A note, a move or an import the file did not take is never reported as done.

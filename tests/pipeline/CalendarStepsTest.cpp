@@ -198,6 +198,49 @@ TEST_F(CalendarStepsTest, CheckingOffAsksBackOnATieAndCompletesTheOneMeant) {
     EXPECT_EQ(last().text, u"Ich finde keine offene Aufgabe „Milch kaufen“."_s);
 }
 
+// Words in common make a task similar, not the one meant: after "With start date" is
+// done, checking it off again must leave "With Due date" open.
+TEST_F(CalendarStepsTest, CheckingOffCompletesOnlyATaskTheWordsName) {
+    calendar.write(u"einkauf"_s, u"start.ics"_s, todo("start", "With start date"));
+    calendar.write(u"einkauf"_s, u"due.ics"_s, todo("due", "With Due date"));
+    calendar.write(u"einkauf"_s, u"liste.ics"_s, todo("liste", "Liste für Einkauf morgen"));
+    const QByteArray due = calendar.read(u"einkauf"_s, u"due.ics"_s);
+
+    send(u"Erledige With start date"_s);
+    EXPECT_EQ(last().text, u"Abgehakt: **With start date** ✓"_s);
+    EXPECT_TRUE(calendar.read(u"einkauf"_s, u"start.ics"_s).contains("STATUS:COMPLETED\r\n"));
+
+    struct Case {
+        Lang ui;
+        const char* text;
+        QString answer;
+    };
+    const Case again[] = {
+        {Lang::de, "Hake With start date ab",
+         u"Ich finde keine offene Aufgabe „With start date“ und habe nichts abgehakt. Ähnliche offene Aufgaben: "
+         u"„With Due date“"_s},
+        {Lang::en, "Check off with start date",
+         u"I can't find an open task “with start date” and checked nothing off. Similar open tasks: „With Due date“"_s},
+        {Lang::sv, "Bocka av with start date",
+         u"Jag hittar ingen öppen uppgift ”with start date” och har inte bockat av något. Liknande öppna uppgifter: "
+         u"„With Due date“"_s},
+    };
+    for (const Case& c : again) {
+        SCOPED_TRACE(c.text);
+        UiLanguage language{c.ui};
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, c.answer);
+        EXPECT_TRUE(last().tools.isEmpty());
+    }
+    EXPECT_EQ(calendar.read(u"einkauf"_s, u"due.ics"_s), due);
+
+    // Every word named, in another order and among others, still names the task.
+    const UiLanguage german{Lang::de};
+    send(u"Hake Einkauf Liste ab"_s);
+    EXPECT_EQ(last().text, u"Abgehakt: **Liste für Einkauf morgen** ✓"_s);
+    EXPECT_EQ(calendar.read(u"einkauf"_s, u"due.ics"_s), due);
+}
+
 TEST_F(CalendarStepsTest, AYearAnswerMovesAnEventDatedInThePast) {
     send(u"Neuer Termin am 24.12.2020 Weihnachtsfeier"_s);
     EXPECT_EQ(last().text,
@@ -319,7 +362,7 @@ TEST_F(CalendarStepsTest, AFileInPlaceOfTheFolderMeansNoAccess) {
     }
 }
 
-TEST_F(CalendarStepsTest, ARequestToBeRemindedOfACallIsAReminderNotACall) {
+TEST_F(CalendarStepsTest, AToDoAboutACallIsRemindedOfAndCheckedOffNotCalled) {
     struct Case {
         const char* text;
         QString answer;
@@ -340,9 +383,26 @@ TEST_F(CalendarStepsTest, ARequestToBeRemindedOfACallIsAReminderNotACall) {
     }
     EXPECT_EQ(calendar.files(u"einkauf"_s).size(), 3);
 
+    calendar.write(u"einkauf"_s, u"ring.ics"_s, todo("ring", "Ring Mamma"));
+    const Case checkOffs[] = {
+        {"Check off Call the dentist", u"Abgehakt: **Call the dentist** ✓"_s},
+        {"Mark call the dentist as done", u"Ich finde keine offene Aufgabe „call the dentist“."_s},
+        {"Hake Call the dentist ab", u"Ich finde keine offene Aufgabe „Call the dentist“."_s},
+        {"Bocka av Ring Mamma", u"Abgehakt: **Ring Mamma** ✓"_s},
+        {"Hake Ringa tandläkaren ab", u"Abgehakt: **Ringa tandläkaren** ✓"_s},
+        {"Mark Mama anzurufen as done", u"Abgehakt: **Mama anzurufen** ✓"_s},
+    };
+    for (const Case& c : checkOffs) {
+        SCOPED_TRACE(c.text);
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, c.answer);
+    }
+    for (const QString& file : calendar.files(u"einkauf"_s))
+        EXPECT_TRUE(calendar.read(u"einkauf"_s, file).contains("STATUS:COMPLETED\r\n")) << file.toStdString();
+
     send(u"Ruf Mama an"_s);
     EXPECT_TRUE(last().text.startsWith(u"Ich habe keinen Zugriff auf deine Kontakte."_s)) << last().text.toStdString();
-    EXPECT_EQ(calendar.files(u"einkauf"_s).size(), 3);
+    EXPECT_EQ(calendar.files(u"einkauf"_s).size(), 4);
 }
 
 TEST_F(CalendarStepsTest, AReminderThatAlsoReadsAsAMailToWriteGoesToTheReminder) {

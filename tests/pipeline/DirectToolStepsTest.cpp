@@ -123,6 +123,19 @@ TEST_F(DirectToolStepsTest, AContactQuestionIsAnsweredFromTheAddressBook) {
     EXPECT_EQ(chat.lastTopic(), ChatModel::Topic(ChatModel::ContactTopic{u"Greta"_s}));
 }
 
+// The capitalised copy of a question about a number reads "phone Number Of" as a call.
+TEST_F(DirectToolStepsTest, AQuestionForANumberIsAnsweredAndCallsNoOne) {
+    contacts.write(u"james.vcf"_s, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Brown;James;;;\r\nTEL;TYPE=HOME:+1 555 0100\r\nEND:VCARD\r\n");
+    const QString card = u"**James Brown**\n📞 +1 555 0100 (Privat) [Anrufen James](tel:+15550100)"_s;
+
+    for (const QString& question : {u"What is the phone number of James Brown?"_s, u"What's James Brown's phone number?"_s}) {
+        SCOPED_TRACE(question.toStdString());
+        startOver();
+        const QStringList shown = workingTextsDuring(question);
+        expectToolAnswer(shown, u"Schaue in deine Kontakte …"_s, card, u"Kontakte: James Brown (1)"_s);
+    }
+}
+
 TEST_F(DirectToolStepsTest, WithToolsOffTheModelAnswersInstead) {
     chat.setUseTools(false);
     model->queueReply(u"Das kann ich nicht."_s);

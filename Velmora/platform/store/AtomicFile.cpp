@@ -1,5 +1,7 @@
 #include "platform/store/AtomicFile.h"
 
+#include "platform/store/FileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +40,22 @@ QString finalPath(const QString& path) {
     for (int depth = 0; depth < maxLinks && file.isSymLink(); ++depth)
         file.setFile(file.symLinkTarget());
     return file.filePath();
+}
+
+// A new temporary beside `target`, locked while it is written: a sweep takes only the
+// temporaries whose writer is gone. -1 with errno set when none could be made.
+int lockedTemporary(const QByteArray& target, QByteArray& temporary) {
+    constexpr int attempts = 3;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        temporary = target + AtomicFile::temporaryMark + "XXXXXX";
+        const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (descriptor < 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return descriptor;
+        // A sweep took it for a leftover in the instant before the lock, and removes it.
+        ::close(descriptor);
+    }
+    errno = EWOULDBLOCK;
+    return -1;
 }
 
 bool writeAll(int descriptor, const QByteArray& bytes) {
@@ -111,30 +130,32 @@ FileOutcome write(const QString& path, const QByteArray& bytes, Access access) {
     // Renaming over it would replace a file its owner made read-only.
     if (exists && ::access(target.constData(), W_OK) != 0)
         return failure(path, errorText(errno));
-    QByteArray temporary = target + temporaryMark + "XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    QByteArray temporary;
+    const int descriptor = lockedTemporary(target, temporary);
     if (descriptor < 0)
         return failure(path, errorText(errno));
+    // The lock lives on in a second descriptor until the rename.
+    const int lockKeeper = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     QString error = fill(descriptor, bytes, exists && access == Access::asBefore ? &old : nullptr);
     // Some file systems report a full disk only when the file is closed.
     if (::close(descriptor) != 0 && error.isEmpty())
         error = errorText(errno);
     if (error.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
         error = errorText(errno);
-    if (error.isEmpty())
-        return FileOutcome::success();
-    ::unlink(temporary.constData());
-    return failure(path, error);
+    if (!error.isEmpty())
+        ::unlink(temporary.constData());
+    if (lockKeeper >= 0)
+        ::close(lockKeeper);
+    return error.isEmpty() ? FileOutcome::success() : failure(path, error);
 }
 
-void removeLeftovers(const QString& path) {
-    const QFileInfo target(finalPath(path));
-    const QRegularExpression leftover(QStringLiteral("^%1[A-Za-z0-9]{6}$")
-                                          .arg(QRegularExpression::escape(target.fileName() + QLatin1String(temporaryMark))));
-    QDir folder = target.dir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+void removeLeftoversIn(const QString& folder) {
+    static const QRegularExpression leftover(
+        QStringLiteral("^.+%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(QLatin1String(temporaryMark))));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (leftover.match(name).hasMatch())
-            folder.remove(name);
+            FileLock::removeAbandoned(dir.filePath(name));
     }
 }
 

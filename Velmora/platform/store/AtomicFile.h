@@ -41,7 +41,7 @@ std::optional<QByteArray> readUpTo(int descriptor, qint64 expected, qint64 limit
 // A write of "x.json" goes through "x.json.velmora-tmp-XXXXXX" beside it: a name no user
 // gives a file, so sweeping leftovers never takes one of theirs ("x.json.backup").
 inline constexpr char temporaryMark[] = ".velmora-tmp-";
-// Deletes the temporary files a write of `path` leaves behind when its process is killed,
-// and nothing else.
-void removeLeftovers(const QString& path);
+// Deletes the temporary files that writes into `folder` left behind when their process was
+// killed, of whichever file, and nothing else: a write still running keeps its own.
+void removeLeftoversIn(const QString& folder);
 }

@@ -1,6 +1,7 @@
 #include "platform/store/UserDefaults.h"
 
 #include "platform/store/DataFolder.h"
+#include "platform/store/FileLock.h"
 #include "platform/store/IniText.h"
 
 #include <QFile>
@@ -80,6 +81,9 @@ bool switchValue(const QSettings& settings, const QString& key) {
 
 bool write(QSettings& settings, const QString& key, const QVariant& value) {
     settings.setValue(key, value);
+    // QSettings waits for its lock file until the file is 30 s old when it names no holder
+    // (an empty one left by a kill); a lock no living process holds is none.
+    FileLock::removeAbandoned(settings.fileName() + QStringLiteral(".lock"));
     // A QSettings keeps its first error for good; a fresh one over the same file (sharing
     // its pending changes) tells whether this write reached the disk.
     QSettings writer(settings.fileName(), settings.format());

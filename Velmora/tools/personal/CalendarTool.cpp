@@ -17,6 +17,7 @@
 #include <QCoroFuture>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -381,29 +382,52 @@ double score(const QString& foldedTarget, const QString& foldedTitle) {
     return double(QSet<QString>(target).intersect(title).size()) / double(std::max(target.size(), title.size()));
 }
 
+// Words in common make a task similar; it is the one named only when the title holds the
+// target or every word of it: "With start date" shares two words with "With Due date" and
+// is not it.
+bool namesTask(const QString& foldedTarget, const QString& foldedTitle, double score) {
+    if (score >= 2.0)
+        return true;
+    const QSet<QString> target = wordSet(foldedTarget);
+    return !target.isEmpty() && wordSet(foldedTitle).contains(target);
+}
+
 struct Candidate {
     Reminder reminder;
     double score = 0;
+    bool named = false;
 };
 
 QList<Candidate> candidatesFor(const QString& target, const QList<Reminder>& reminders) {
     const QString folded = TextFold::fold(target);
     QList<Candidate> found;
     for (const Reminder& reminder : reminders) {
-        const double value = score(folded, TextFold::fold(reminder.title.value_or(QString())));
+        const QString title = TextFold::fold(reminder.title.value_or(QString()));
+        const double value = score(folded, title);
         if (value >= 0.5)
-            found.append({reminder, value});
+            found.append({reminder, value, namesTask(folded, title, value)});
     }
     std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     return found;
 }
 
+QList<Candidate> namedOnly(const QList<Candidate>& candidates) {
+    QList<Candidate> named;
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(named),
+                 [](const Candidate& candidate) { return candidate.named; });
+    return named;
+}
+
+QString quotedTitles(const QList<Candidate>& candidates, const Escape& escape) {
+    QStringList names;
+    for (const Candidate& candidate : candidates.mid(0, namedCandidates))
+        names.append(quoted(candidate.reminder.title.value_or(QString()), escape));
+    return names.join(u", "_s);
+}
+
 QString whichOne(const QList<Candidate>& candidates) {
     return withOutsideTexts([&](const Escape& escape) {
-        QStringList names;
-        for (const Candidate& candidate : candidates.mid(0, namedCandidates))
-            names.append(quoted(candidate.reminder.title.value_or(QString()), escape));
-        const QString list = names.join(u", "_s);
+        const QString list = quotedTitles(candidates, escape);
         return Lang::t(u"Welche meinst du? "_s + list, u"Which one do you mean? "_s + list, u"Vilken menar du? "_s + list);
     });
 }
@@ -414,6 +438,20 @@ QString noSuchTask(const QString& target) {
         return Lang::t(u"Ich finde keine offene Aufgabe „"_s + shown + u"“."_s,
                        u"I can't find an open task “"_s + shown + u"”."_s,
                        u"Jag hittar ingen öppen uppgift ”"_s + shown + u"”."_s);
+    });
+}
+
+// Only similar tasks are open (the one named may be done already): nothing is checked off.
+QString onlySimilarTasks(const QString& target, const QList<Candidate>& similar) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString shown = escape(target);
+        const QString list = quotedTitles(similar, escape);
+        return Lang::t(u"Ich finde keine offene Aufgabe „"_s + shown +
+                           u"“ und habe nichts abgehakt. Ähnliche offene Aufgaben: "_s + list,
+                       u"I can't find an open task “"_s + shown + u"” and checked nothing off. Similar open tasks: "_s +
+                           list,
+                       u"Jag hittar ingen öppen uppgift ”"_s + shown +
+                           u"” och har inte bockat av något. Liknande öppna uppgifter: "_s + list);
     });
 }
 
@@ -599,9 +637,12 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     const QList<Candidate> candidates = candidatesFor(*target, reminders);
     if (candidates.isEmpty())
         co_return noSuchTask(*target);
-    if (candidates.size() > 1 && candidates[0].score == candidates[1].score)
+    const QList<Candidate> named = namedOnly(candidates);
+    if (named.isEmpty())
+        co_return onlySimilarTasks(*target, candidates);
+    if (named.size() > 1 && named[0].score == named[1].score)
         co_return whichOne(candidates);
-    const Reminder chosen = candidates.first().reminder;
+    const Reminder chosen = named.first().reminder;
     const QDateTime current = now();
     auto completing = onWorker([calendar, id = chosen.id, current] { return calendar.complete(id, current); });
     const bool done = co_await completing;

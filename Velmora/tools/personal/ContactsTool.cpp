@@ -163,6 +163,13 @@ const QStringList messageWords{u"schreib"_s, u"schick"_s, u"send"_s, u"imessage"
                                u"text"_s, u"message"_s, u"skicka"_s};
 const QStringList callWords{u"ruf"_s, u"call"_s, u"ring"_s, u"phone"_s};
 
+// "What is the phone number of James Brown?" asks about a number, which the contact
+// question answers; the capitalised copy would otherwise call "Number Of".
+bool asksForANumber(const QString& text) {
+    static const Regex numberQuestion(u"(?i)\\b(what|which)\\b.*\\bnumbers?\\b|\\bphone\\s+numbers?\\b"_s);
+    return numberQuestion.matches(text);
+}
+
 std::optional<MessageTarget> matchMessage(const QString& text) {
     static const std::array<Regex, 4> patterns{
         Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
@@ -416,7 +423,7 @@ QCoro::Task<QString> answer(Ask ask, QString name, ResearchLog& log) {
 }
 
 std::optional<QString> callTarget(const QString& text) {
-    if (!TextFold::containsAny(TextFold::fold(text), callWords))
+    if (!TextFold::containsAny(TextFold::fold(text), callWords) || asksForANumber(text))
         return std::nullopt;
     static const std::array<Regex, 3> patterns{
         Regex(u"\\b(?i:ruf\\w*)\\s+"_s + namePattern + u"\\s+(?i:an)\\b"_s),

@@ -1,5 +1,6 @@
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/FileLock.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
 
@@ -89,19 +90,25 @@ TEST(AtomicFile, AWriteTheDiskCannotHoldFailsAndKeepsTheOldFile) {
 }
 
 // The user's own copies beside a data file look like temporary names of the old kind
-// ("<name>.XXXXXX"); only names with the app's mark are its leftovers.
-TEST(AtomicFile, LeftoversOfAKilledWriteGoButNothingElse) {
+// ("<name>.XXXXXX"); only names with the app's mark are leftovers, of whichever file, and
+// only when their writer is gone.
+TEST(AtomicFile, LeftoversOfKilledWritesGoButNothingElse) {
     const ScratchFolder folder;
     const QStringList kept{QStringLiteral("chats.json"),        QStringLiteral("chats.json.lock"),
                            QStringLiteral("chats.json.backup"), QStringLiteral("chats.json.Kopie2"),
                            QStringLiteral("chats.json.a1b2c3"), QStringLiteral("chats.json.OLD123"),
-                           QStringLiteral("chats.json.202412"), QStringLiteral("context.json.velmora-tmp-Ab12Cd"),
-                           QStringLiteral("chats.json.velmora-tmp-toolong")};
-    for (const QString& name : kept + QStringList{QStringLiteral("chats.json.velmora-tmp-Ab12Cd"),
-                                                  QStringLiteral("chats.json.velmora-tmp-zzzzzz")})
+                           QStringLiteral("chats.json.202412"), QStringLiteral("chats.json.velmora-tmp-toolong"),
+                           QStringLiteral("context.json.velmora-tmp-Wr1t3s")};
+    const QStringList leftovers{QStringLiteral("chats.json.velmora-tmp-Ab12Cd"), QStringLiteral("chats.json.velmora-tmp-zzzzzz"),
+                                QStringLiteral("context.json.velmora-tmp-Ab12Cd"),
+                                QStringLiteral("context.backup.json.velmora-tmp-Q9w8E7"),
+                                QStringLiteral("pdf-logo.png.velmora-tmp-000000")};
+    for (const QString& name : kept + leftovers)
         folder.write(name, "x");
+    const FileLock writing(folder.path(QStringLiteral("context.json.velmora-tmp-Wr1t3s")), std::chrono::milliseconds(0));
+    ASSERT_TRUE(writing.held());
 
-    AtomicFile::removeLeftovers(folder.path(QStringLiteral("chats.json")));
+    AtomicFile::removeLeftoversIn(folder.path());
 
     QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();

@@ -40,6 +40,19 @@ TEST(UserDefaults, WritesReachTheFileAtOnce) {
 }
 
 // The settings hold the user's own instructions.
+// A kill between creating Qt's lock file and writing its holder into it leaves it empty;
+// the next write takes it over instead of waiting for it to grow old.
+TEST(UserDefaults, AnEmptyLockFileLeftByAKillIsNoLock) {
+    const ScratchFolder folder;
+    const auto settings = UserDefaults::open(folder.path(QStringLiteral("Velmora.conf")));
+    folder.write(QStringLiteral("Velmora.conf.lock"), {});
+
+    EXPECT_TRUE(UserDefaults::write(*settings, QStringLiteral("useWeb"), false));
+
+    EXPECT_TRUE(folder.read(QStringLiteral("Velmora.conf")).contains("useWeb=false"));
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("Velmora.conf.lock"))));
+}
+
 TEST(UserDefaults, FileAndFolderAreTheOwnersAlone) {
     const ScratchFolder folder;
     const QString path = folder.path(QStringLiteral("config/Velmora/Velmora.conf"));

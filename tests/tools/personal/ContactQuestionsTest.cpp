@@ -25,6 +25,8 @@ TEST(ContactQuestions, KindAndNameOfAQuestion) {
         {"Was ist die Nummer von Greta Berg?", Question{Ask::phone, u"Greta Berg"_s}},
         {"Gretas Nummer", Question{Ask::phone, u"Greta"_s}},
         {"What is Ben's number?", Question{Ask::phone, u"Ben"_s}},
+        {"What is the phone number of James Brown?", Question{Ask::phone, u"James Brown"_s}},
+        {"What's James Brown's phone number?", Question{Ask::phone, u"James Brown"_s}},
         {"Telefonnummer von meiner Mutter", std::nullopt},
         {"Geburtstag und Nummer von Greta", Question{Ask::birthday, u"Greta"_s}},
         {"Wo wohnt Greta?", std::nullopt},
@@ -66,6 +68,11 @@ TEST(ContactQuestions, CallTargets) {
         {"ring upp Greta", u"Greta"_s},
         {"Ruf mich an", u"Mich"_s},
         {"Call Greta Berg please", u"Greta Berg"_s},
+        {"Phone Greta", u"Greta"_s},
+        {"What is the phone number of James Brown?", std::nullopt},
+        {"What's James Brown's phone number?", std::nullopt},
+        {"which number should I call for greta", std::nullopt},
+        {"Give me the phone number of Greta", std::nullopt},
         {"Wie spät ist es?", std::nullopt},
     });
 }

@@ -299,7 +299,7 @@ bool isOverdue(const Reminder& reminder, const QDateTime& now) {
     if (reminder.dueHasTime)
         return *reminder.due < now;
     // A day without a time is not over before the day is.
-    return CalendarMath::addDays(*reminder.due, 1).value_or(*reminder.due) <= now;
+    return CalendarMath::startOfDayAfter(*reminder.due, 1).value_or(*reminder.due) <= now;
 }
 
 bool dueFirst(const Reminder& a, const Reminder& b) {
@@ -518,7 +518,7 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     const bool week = std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return t.contains(w); });
     const QDateTime current = now();
     const QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
-    const QDateTime end = CalendarMath::addDays(start, week ? 7 : 1).value_or(start.addDays(week ? 7 : 1));
+    const QDateTime end = CalendarMath::startOfDayAfter(start, week ? 7 : 1).value_or(start.addDays(week ? 7 : 1));
     log->add(u"Kalender: "_s + formatted(start, u"dMMM"_s) + (week ? u" +7"_s : QString()));
     auto reading = onWorker([calendar, start, end] { return calendar.agenda(start, end); });
     const CalendarStore::Agenda found = co_await reading;
@@ -575,8 +575,7 @@ QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
     QList<Reminder> reminders = co_await reading;
     const QDateTime current = now();
     if (dueToday) {
-        const QDateTime limit =
-            CalendarMath::addDays(CalendarMath::startOfDay(current), 1).value_or(current.addDays(1));
+        const QDateTime limit = CalendarMath::startOfDayAfter(current, 1).value_or(current.addDays(1));
         reminders.removeIf([&](const Reminder& r) { return !r.due || *r.due >= limit; });
     }
     std::stable_sort(reminders.begin(), reminders.end(), dueFirst);

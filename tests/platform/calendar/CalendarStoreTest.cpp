@@ -925,22 +925,25 @@ TEST_F(CalendarStoreTest, EveryNameOfAKnownZoneIsReadInThatZone) {
 
 // A guess would show such an event hours off: it is counted as unreadable instead, once per
 // file, while the file's other events are shown.
-TEST_F(CalendarStoreTest, EventsInZonesNobodyKnowsAreCountedNotGuessed) {
+TEST_F(CalendarStoreTest, EventsWhoseTimesCannotBeReadAreCountedNotGuessed) {
     calendar.write(u"privat"_s, u"unbekannt.ics"_s,
                    calendarOf(tenOClockIn("unbekannt", "Mitteleuropa") + tenOClockIn("pfad", "/example.org/Nowhere/Land") +
                               tenOClockIn("gut", "Europe/Berlin")));
     calendar.write(u"privat"_s, u"weit.ics"_s, calendarOf(fixedZone("Weit", "-9959") + tenOClockIn("weit", "Weit")));
-    calendar.write(u"privat"_s, u"frueher.ics"_s, calendarOf(eventIn("frueher", "DTSTART;TZID=Mitteleuropa:20261116T100000\r\n")));
+    // libical drops a start it cannot read: such an event could lie on any day.
+    calendar.write(u"privat"_s, u"start.ics"_s, calendarOf(eventIn("start", "DTSTART:2026-12-16T10:00\r\n")));
+    calendar.write(u"privat"_s, u"frueher.ics"_s,
+                   calendarOf(eventIn("frueher", "DTSTART;TZID=Mitteleuropa:20261116T100000\r\n")));
 
     Warnings warnings;
     const CalendarStore::Agenda day = store().agenda(local(2026, 12, 16), local(2026, 12, 17));
     const CalendarStore::Agenda weeks = store().agenda(local(2026, 12, 10), local(2026, 12, 30));
 
     EXPECT_EQ(titles(day.events), QStringList{u"gut"_s});
-    EXPECT_EQ(day.skippedFiles, 2);
+    EXPECT_EQ(day.skippedFiles, 3);
     EXPECT_EQ(titles(weeks.events), QStringList{u"gut"_s});
-    EXPECT_EQ(weeks.skippedFiles, 2);
-    for (const char* name : {"unbekannt.ics", "weit.ics"})
+    EXPECT_EQ(weeks.skippedFiles, 3);
+    for (const char* name : {"unbekannt.ics", "weit.ics", "start.ics"})
         EXPECT_EQ(warnings.lines().filter(QString::fromLatin1(name)).size(), 1) << name;
     EXPECT_TRUE(warnings.lines().filter(u"frueher.ics"_s).isEmpty());
 }

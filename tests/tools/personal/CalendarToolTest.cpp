@@ -107,6 +107,9 @@ TEST_F(CalendarToolTest, ANewEventWithoutACalendarSaysWhereItLooked) {
     EXPECT_EQ(german.text, u"Der Termin konnte nicht gespeichert werden. Im Kalenderordner ("_s + shown +
                                u") gibt es keinen Kalender für Termine."_s);
     EXPECT_TRUE(german.unsaved);
+    EXPECT_EQ(calendar.files(u"aufgaben"_s), QStringList{u"t.ics"_s});
+    ASSERT_TRUE(QDir(calendar.path() + u"/aufgaben"_s).removeRecursively());
+    EXPECT_EQ(add().text, german.text);
     {
         const UiLanguage english{Lang::en};
         EXPECT_EQ(add().text, u"The event couldn't be saved. The calendar folder ("_s + shown +
@@ -117,5 +120,5 @@ TEST_F(CalendarToolTest, ANewEventWithoutACalendarSaysWhereItLooked) {
         EXPECT_EQ(add().text,
                   u"Händelsen kunde inte sparas. Kalendermappen ("_s + shown + u") har ingen kalender för händelser."_s);
     }
-    EXPECT_EQ(calendar.files(u"aufgaben"_s), QStringList{u"t.ics"_s});
+    EXPECT_TRUE(QDir(calendar.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }

@@ -473,14 +473,11 @@ bool hasPlainOffsets(icaltimezone* zone) {
     icalcomponent* definition = icaltimezone_get_component(zone);
     for (icalcomponent* part = definition ? icalcomponent_get_first_component(definition, ICAL_ANY_COMPONENT) : nullptr;
          part; part = icalcomponent_get_next_component(definition, ICAL_ANY_COMPONENT)) {
-        for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_TZOFFSETFROM_PROPERTY); p;
-             p = icalcomponent_get_next_property(part, ICAL_TZOFFSETFROM_PROPERTY))
-            if (std::abs(icalproperty_get_tzoffsetfrom(p)) >= 86400)
-                return false;
-        for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_TZOFFSETTO_PROPERTY); p;
-             p = icalcomponent_get_next_property(part, ICAL_TZOFFSETTO_PROPERTY))
-            if (std::abs(icalproperty_get_tzoffsetto(p)) >= 86400)
-                return false;
+        for (const icalproperty_kind kind : {ICAL_TZOFFSETFROM_PROPERTY, ICAL_TZOFFSETTO_PROPERTY})
+            for (icalproperty* p = icalcomponent_get_first_property(part, kind); p;
+                 p = icalcomponent_get_next_property(part, kind))
+                if (std::abs(icalvalue_get_utcoffset(icalproperty_get_value(p))) >= 86400)
+                    return false;
     }
     return true;
 }

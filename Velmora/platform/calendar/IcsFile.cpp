@@ -306,9 +306,14 @@ bool isMarkedDate(QByteArrayView value) {
 // Some exporters write a date with a stray UTC mark ("DTSTART:20261216Z"); libical drops such
 // a property whole. It becomes the date it plainly is.
 void dropStrayUtcMark(QByteArray& line) {
+    // Cheap tests first: the lines of a file pass here one by one.
+    if (!line.endsWith('Z') && !line.endsWith('z'))
+        return;
     const QByteArrayView name = nameOf(line);
+    if (!holdsTimes(name))
+        return;
     const std::optional<QByteArrayView> value = plainValueOf(line);
-    if (!holdsTimes(name) || !value)
+    if (!value || !isMarkedDate(value->first(std::min<qsizetype>(9, value->size()))))
         return;
     const QList<QByteArray> dates = value->toByteArray().split(',');
     if (!std::all_of(dates.begin(), dates.end(), [](const QByteArray& date) { return isMarkedDate(date); }))

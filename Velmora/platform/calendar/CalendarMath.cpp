@@ -8,9 +8,12 @@ int offsetAt(const QTimeZone& zone, qint64 msSinceEpoch) {
     return zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(msSinceEpoch, QTimeZone::utc()));
 }
 
+// What a wall-clock time that the clocks skip stands for.
+enum class InGap { endOfGap, offsetBefore };
+
 // The moment `ms` after the start of the wall-clock day `date` in the zone (UTC when the
 // system names no valid zone). Offsets a day either side cover any change of the clocks.
-std::optional<QDateTime> atWall(QDate date, qint64 ms, const QTimeZone& given) {
+std::optional<QDateTime> atWall(QDate date, qint64 ms, const QTimeZone& given, InGap inGap = InGap::endOfGap) {
     if (!date.isValid())
         return std::nullopt;
     const QTimeZone zone = given.isValid() ? given : QTimeZone::utc();
@@ -24,8 +27,10 @@ std::optional<QDateTime> atWall(QDate date, qint64 ms, const QTimeZone& given) {
             found = candidate;
     }
     if (!found) {
-        // Skipped by the clocks: the moment they jump.
         const qint64 pastGap = wall - qint64(before) * 1000;
+        if (inGap == InGap::offsetBefore)
+            return QDateTime::fromMSecsSinceEpoch(pastGap, zone);
+        // Skipped by the clocks: the moment they jump.
         const QTimeZone::OffsetData jump =
             zone.previousTransition(QDateTime::fromMSecsSinceEpoch(pastGap + 1, QTimeZone::utc()));
         found = jump.atUtc.isValid() ? jump.atUtc.toMSecsSinceEpoch() : pastGap;
@@ -45,6 +50,12 @@ QDateTime startOfDay(const QDateTime& moment) {
     if (!moment.isValid())
         return {};
     return atWall(moment.date(), 0, moment.timeZone()).value_or(QDateTime());
+}
+
+std::optional<QDateTime> startOfDayAfter(const QDateTime& moment, int days) {
+    if (!moment.isValid())
+        return std::nullopt;
+    return atWall(moment.date().addDays(days), 0, moment.timeZone());
 }
 
 std::optional<QDateTime> addDays(const QDateTime& moment, int days) {
@@ -68,6 +79,12 @@ std::optional<QDateTime> atTime(const QDateTime& day, int hour, int minute) {
     if (!day.isValid())
         return std::nullopt;
     return atWall(day.date(), (qint64(hour) * 60 + minute) * 60000, day.timeZone());
+}
+
+std::optional<QDateTime> asWritten(QDate date, QTime time, const QTimeZone& zone) {
+    if (!time.isValid())
+        return std::nullopt;
+    return atWall(date, time.msecsSinceStartOfDay(), zone, InGap::offsetBefore);
 }
 
 int year(const QDateTime& moment) {

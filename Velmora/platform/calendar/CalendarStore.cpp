@@ -67,6 +67,7 @@ struct Found {
     std::shared_ptr<const IcsFile::Document> document;
     bool outOfReach = false;  // left unparsed: none of its events can touch the asked days
     bool gone = false;        // renamed or deleted before it was read
+    std::optional<IcsFile::Reach> reach;
 };
 
 bool outOfReach(const std::optional<IcsFile::Reach>& reach, const std::optional<Days>& asked) {
@@ -208,7 +209,7 @@ Found settle(const Look& look, const std::optional<Days>& asked, QHash<QString, 
     if (look.known) {
         const Parsed& cached = *parsedFiles().constFind(look.path);
         seen.insert(look.path, cached);
-        return {cached.document, !cached.parsed};
+        return {cached.document, !cached.parsed, false, cached.reach};
     }
     if (look.read->status != ReadStatus::read) {
         seen.insert(look.path, {*look.stamp, nullptr});
@@ -226,7 +227,7 @@ Found settle(const Look& look, const std::optional<Days>& asked, QHash<QString, 
     if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(bytes))
         document = std::make_shared<const IcsFile::Document>(std::move(*parsed));
     seen.insert(look.path, {*look.stamp, document, true, look.reach});
-    return {document};
+    return {document, false, false, look.reach};
 }
 
 QString displayName(const QString& folder) {
@@ -240,6 +241,7 @@ struct CalendarStore::Item {
     QString path;
     std::shared_ptr<const IcsFile::Document> document;
     bool linked = false;
+    std::optional<IcsFile::Reach> reach;
 };
 
 struct CalendarStore::Folder {
@@ -313,7 +315,7 @@ QList<CalendarStore::Folder> CalendarStore::scan(const std::optional<Days>& aske
             collection.holdsTodos = collection.holdsTodos || document->summary.holdsTodos;
             if (collection.title.isEmpty())
                 collection.title = document->summary.calendarName;
-            folder.items.append({look.path, std::move(document), *look.linked || folder.linked});
+            folder.items.append({look.path, std::move(document), *look.linked || folder.linked, found.reach});
         }
         if (folder.collection.title.isEmpty())
             folder.collection.title = id;
@@ -373,13 +375,21 @@ std::optional<CalendarCollection> CalendarStore::defaultReminderList() const {
 CalendarStore::Agenda CalendarStore::agenda(const QDateTime& from, const QDateTime& to) const {
     const QMutexLocker locker(&storeLock());
     Agenda found;
-    for (const Folder& folder : scan(Days{from.date(), to.date()})) {
+    const Days asked{from.date(), to.date()};
+    for (const Folder& folder : scan(asked)) {
         found.skippedFiles += folder.skipped;
         for (const Item& item : folder.items) {
-            for (CalendarEvent event : IcsFile::occurrences(*item.document, from, to, m_zone)) {
+            const IcsFile::Occurrences occurrences = IcsFile::occurrences(*item.document, from, to, m_zone);
+            for (CalendarEvent event : occurrences.events) {
                 event.id.collection = folder.collection.id;
                 event.calendarTitle = folder.collection.title;
                 found.events.append(event);
+            }
+            // As when the file is passed by unparsed: its text shows that none of its events
+            // lies near the asked days.
+            if (occurrences.unreadable > 0 && !outOfReach(item.reach, asked)) {
+                reportSkipped(item.path, u"an event in it cannot be read"_s);
+                ++found.skippedFiles;
             }
         }
     }

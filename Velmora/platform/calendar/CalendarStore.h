@@ -52,7 +52,8 @@ public:
 
     struct Agenda {
         QList<CalendarEvent> events;
-        qsizetype skippedFiles = 0;  // .ics files that do not parse
+        // .ics files that do not parse, or with an event near the asked days that cannot be read
+        qsizetype skippedFiles = 0;
     };
     // The occurrences overlapping [from, to), in folder and file order.
     Agenda agenda(const QDateTime& from, const QDateTime& to) const;

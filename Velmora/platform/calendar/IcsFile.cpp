@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -22,6 +23,7 @@ namespace {
 
 // Enough for a daily event over several decades; a rule that never ends stops here.
 constexpr int maxOccurrences = 40000;
+constexpr qint64 msPerDay = 86400000;
 
 struct ComponentFree {
     void operator()(icalcomponent* component) const { icalcomponent_free(component); }
@@ -289,6 +291,42 @@ bool hasRestlessZone(icalcomponent* root) {
     return false;
 }
 
+bool holdsTimes(QByteArrayView name) {
+    for (const char* word : {"DTSTART", "DTEND", "DUE", "RECURRENCE-ID", "EXDATE", "RDATE"})
+        if (sameWord(name, word))
+            return true;
+    return false;
+}
+
+bool isMarkedDate(QByteArrayView value) {
+    return value.size() == 9 && (value.back() == 'Z' || value.back() == 'z') &&
+           std::all_of(value.begin(), value.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Some exporters write a date with a stray UTC mark ("DTSTART:20261216Z"); libical drops such
+// a property whole. It becomes the date it plainly is.
+void dropStrayUtcMark(QByteArray& line) {
+    // Cheap tests first: the lines of a file pass here one by one.
+    if (!line.endsWith('Z') && !line.endsWith('z'))
+        return;
+    const QByteArrayView name = nameOf(line);
+    if (!holdsTimes(name))
+        return;
+    const std::optional<QByteArrayView> value = plainValueOf(line);
+    if (!value || !isMarkedDate(value->first(std::min<qsizetype>(9, value->size()))))
+        return;
+    const QList<QByteArray> dates = value->toByteArray().split(',');
+    if (!std::all_of(dates.begin(), dates.end(), [](const QByteArray& date) { return isMarkedDate(date); }))
+        return;
+    const QByteArray parameters = line.mid(name.size(), value->data() - line.constData() - 1 - name.size());
+    if (parameters.toUpper().contains(";VALUE="))
+        return;
+    QByteArrayList plain;
+    for (const QByteArray& date : dates)
+        plain.append(date.first(8));
+    line = name.toByteArray() + ";VALUE=DATE" + parameters + ':' + plain.join(',');
+}
+
 // libical's own line reader takes quadratic time over a long line: it gets whole lines.
 Component parse(const QByteArray& bytes) {
     keepErrorsQuiet();
@@ -298,6 +336,7 @@ Component parse(const QByteArray& bytes) {
     icalparser* parser = icalparser_new();
     Component root;
     for (QByteArray& line : *lines) {
+        dropStrayUtcMark(line);
         icalcomponent* finished = icalparser_add_line(parser, line.data());
         if (!finished)
             continue;
@@ -359,18 +398,97 @@ QString tzidOf(icalproperty* property) {
     return parameter ? text(icalparameter_get_tzid(parameter)) : QString();
 }
 
-// A zone Qt knows by an IANA or a Windows name.
-std::optional<QTimeZone> namedZone(const QString& tzid) {
-    const QByteArray id = tzid.toUtf8();
+// A name Qt may look up as a file of the system's zone data: nothing that could lead out of it.
+bool isZoneFileName(QByteArrayView id) {
+    if (id.isEmpty() || id.size() > 64 || id.front() == '/' ||
+        !std::all_of(id.begin(), id.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   QByteArrayView("/_+-:.").contains(c);
+        }))
+        return false;
+    const QList<QByteArray> parts = id.toByteArray().split('/');
+    return std::none_of(parts.begin(), parts.end(),
+                        [](const QByteArray& part) { return part.isEmpty() || part.startsWith('.'); });
+}
+
+// A zone of the system's data by any of its names: Qt lists only zone.tab's, and takes any
+// other name it has no file for as a rule of the kind TZ holds ("Mitteleuropa" is UTC).
+std::optional<QTimeZone> dataZone(const QByteArray& id) {
     if (QTimeZone::isTimeZoneIdAvailable(id))
         return QTimeZone(id);
-    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(id);
-    if (!iana.isEmpty() && QTimeZone::isTimeZoneIdAvailable(iana))
-        return QTimeZone(iana);
+    if (!isZoneFileName(id))
+        return std::nullopt;
+    const QString name = QString::fromLatin1(id);
+    // Where Qt reads a zone's file from.
+    const bool inData = QFileInfo(u"/usr/share/zoneinfo/"_s + name).isFile() ||
+                        QFileInfo(u"/usr/lib/zoneinfo/"_s + name).isFile();
+    if (const QTimeZone zone(id); inData && zone.isValid())
+        return zone;
     return std::nullopt;
 }
 
-// A time of the file as a moment in the user's zone.
+// A zone of the system's data by any of its names or by a Windows name.
+std::optional<QTimeZone> systemZone(const QByteArray& id) {
+    if (const std::optional<QTimeZone> zone = dataZone(id))
+        return zone;
+    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(id);
+    return iana.isEmpty() ? std::nullopt : dataZone(iana);
+}
+
+// The longest IANA tail of a path-style name, as Evolution and older Mozilla programs write
+// them ("/mozilla.org/20050126_1/Europe/Berlin"); IANA names have at most three parts.
+std::optional<QTimeZone> zoneOfPath(const QByteArray& path) {
+    const QList<QByteArray> parts = path.split('/');
+    for (qsizetype count = std::min<qsizetype>(3, parts.size() - 1); count > 0; --count)
+        if (const std::optional<QTimeZone> zone = dataZone(parts.mid(parts.size() - count).join('/')))
+            return zone;
+    return std::nullopt;
+}
+
+// A zone Qt knows by the name a TZID gives, remembered by name: times of a file name few zones often.
+std::optional<QTimeZone> namedZone(const QString& tzid) {
+    static QMutex mutex;
+    static QHash<QString, std::optional<QTimeZone>> known;
+    const QMutexLocker locker(&mutex);
+    if (const auto found = known.constFind(tzid); found != known.cend())
+        return *found;
+    const QByteArray id = tzid.toUtf8();
+    const std::optional<QTimeZone> zone = id.startsWith('/') ? zoneOfPath(id) : systemZone(id);
+    // A file of many made-up names must not grow it without end.
+    if (known.size() >= 1000)
+        known.clear();
+    known.insert(tzid, zone);
+    return zone;
+}
+
+// `like`'s kind of time (date or date-time, zone) at the moment's wall-clock time.
+icaltimetype wallAt(const QDateTime& moment, const icaltimetype& like) {
+    icaltimetype time = like;
+    time.year = moment.date().year();
+    time.month = moment.date().month();
+    time.day = moment.date().day();
+    time.hour = like.is_date ? 0 : moment.time().hour();
+    time.minute = like.is_date ? 0 : moment.time().minute();
+    time.second = like.is_date ? 0 : moment.time().second();
+    return time;
+}
+
+// A zone's offsets lie within a day of UTC, or the days its times fall on cannot be told.
+bool hasPlainOffsets(icaltimezone* zone) {
+    icalcomponent* definition = icaltimezone_get_component(zone);
+    for (icalcomponent* part = definition ? icalcomponent_get_first_component(definition, ICAL_ANY_COMPONENT) : nullptr;
+         part; part = icalcomponent_get_next_component(definition, ICAL_ANY_COMPONENT)) {
+        for (const icalproperty_kind kind : {ICAL_TZOFFSETFROM_PROPERTY, ICAL_TZOFFSETTO_PROPERTY})
+            for (icalproperty* p = icalcomponent_get_first_property(part, kind); p;
+                 p = icalcomponent_get_next_property(part, kind))
+                if (std::abs(icalvalue_get_utcoffset(icalproperty_get_value(p))) >= 86400)
+                    return false;
+    }
+    return true;
+}
+
+// A time of the file as a moment in the user's zone; an invalid moment when it names a zone
+// that is neither known nor defined (usably) in its own calendar: a guess would show it hours off.
 struct TimeReader {
     icalcomponent* root;
     QTimeZone zone;
@@ -385,20 +503,48 @@ struct TimeReader {
         if (icaltime_is_utc(time))
             return QDateTime(date, clock, QTimeZone::utc()).toTimeZone(zone);
         if (tzid.isEmpty())
-            return QDateTime(date, clock, zone);
+            return CalendarMath::asWritten(date, clock, zone).value_or(QDateTime());
         if (const std::optional<QTimeZone> named = namedZone(tzid))
-            return QDateTime(date, clock, *named).toTimeZone(zone);
+            return CalendarMath::asWritten(date, clock, *named).value_or(QDateTime()).toTimeZone(zone);
         if (icaltimezone* own = ownZone(tzid)) {
             time.zone = nullptr;
             return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(time, own)), zone);
         }
-        return QDateTime(date, clock, zone);
+        return {};
+    }
+
+    // The moment's wall-clock time where `like` is written: its zone, or the user's for
+    // floating times and dates.
+    icaltimetype wallOf(const QDateTime& moment, const icaltimetype& like, const QString& tzid) const {
+        if (icaltime_is_utc(like))
+            return wallAt(moment.toUTC(), like);
+        if (like.is_date || tzid.isEmpty())
+            return wallAt(moment.toTimeZone(zone), like);
+        if (const std::optional<QTimeZone> named = namedZone(tzid))
+            return wallAt(moment.toTimeZone(*named), like);
+        icaltimezone* own = ownZone(tzid);
+        const icaltimetype there = icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0, own);
+        return wallAt(QDateTime(QDate(there.year, there.month, there.day), QTime(there.hour, there.minute, there.second),
+                                QTimeZone::utc()),
+                      like);
+    }
+
+    // The end a duration gives from a start written like `like`: its weeks and days are
+    // calendar days where the start is written, the rest is time.
+    QDateTime after(const QDateTime& start, const icaltimetype& like, const QString& tzid,
+                    const icaldurationtype& duration) const {
+        const int sign = duration.is_neg ? -1 : 1;
+        icaltimetype wall = wallOf(start, like, tzid);
+        icaltime_adjust(&wall, sign * int(duration.weeks * 7 + duration.days), 0, 0, 0);
+        const qint64 seconds = qint64(duration.hours) * 3600 + qint64(duration.minutes) * 60 + duration.seconds;
+        return moment(wall, tzid).addSecs(sign * seconds);
     }
 
     icaltimezone* ownZone(const QString& tzid) const {
         if (!root || icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT)
             return nullptr;
-        return icalcomponent_get_timezone(root, tzid.toUtf8().constData());
+        icaltimezone* own = icalcomponent_get_timezone(root, tzid.toUtf8().constData());
+        return own && hasPlainOffsets(own) ? own : nullptr;
     }
 };
 
@@ -408,8 +554,15 @@ struct EventFields {
     QString tzid;
     qint64 lengthMs = 0;   // timed events
     int lengthDays = 1;    // all-day events
+    // A timed event's DURATION with whole days, which last as long as those days do.
+    std::optional<icaldurationtype> days;
 };
 
+bool hasDays(const icaldurationtype& duration) {
+    return duration.weeks != 0 || duration.days != 0;
+}
+
+// Nothing when the event has no start or a time of it cannot be read.
 std::optional<EventFields> eventFields(icalcomponent* component, const TimeReader& reader) {
     icalproperty* startProperty = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
     if (!startProperty)
@@ -425,14 +578,20 @@ std::optional<EventFields> eventFields(icalcomponent* component, const TimeReade
     event.start = reader.moment(fields.wallStart, fields.tzid);
     if (!event.start.isValid())
         return std::nullopt;
-    if (icalproperty* endProperty = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY))
+    if (icalproperty* endProperty = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY)) {
         event.end = reader.moment(icalproperty_get_dtend(endProperty), tzidOf(endProperty));
-    else if (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
-        event.end = event.start.addSecs(icaldurationtype_as_int(icalproperty_get_duration(duration)));
+        if (!event.end.isValid())
+            return std::nullopt;
+    } else if (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
+        const icaldurationtype length = icalproperty_get_duration(duration);
+        event.end = reader.after(event.start, fields.wallStart, fields.tzid, length);
+        if (!event.allDay && hasDays(length))
+            fields.days = length;
+    }
     if (event.allDay) {
         const qint64 days = event.end.isValid() ? event.start.date().daysTo(event.end.date()) : 1;
         fields.lengthDays = int(std::max<qint64>(days, 1));
-        event.end = CalendarMath::addDays(event.start, fields.lengthDays).value_or(event.start);
+        event.end = CalendarMath::startOfDayAfter(event.start, fields.lengthDays).value_or(event.start);
     } else {
         if (!event.end.isValid() || event.end < event.start)
             event.end = event.start;
@@ -456,22 +615,13 @@ struct Window {
     icaltimetype wallLatest;
 
     Window(const EventFields& fields, const QDateTime& from, const QDateTime& end) : to(end) {
-        const qint64 lengthMs = fields.event.allDay ? qint64(fields.lengthDays) * 86400000 : fields.lengthMs;
+        qint64 lengthMs = fields.event.allDay ? qint64(fields.lengthDays) * msPerDay : fields.lengthMs;
+        // Days that last as long as they do: one of them may be longer than the first's.
+        if (fields.days)
+            lengthMs += msPerDay;
         earliest = from.addMSecs(-lengthMs);
-        wallEarliest = wallOf(earliest.addDays(-3), fields.wallStart);
-        wallLatest = wallOf(end.addDays(3), fields.wallStart);
-    }
-
-    // `like`'s kind of time (date or date-time, zone) at the moment's wall-clock time.
-    static icaltimetype wallOf(const QDateTime& moment, const icaltimetype& like) {
-        icaltimetype time = like;
-        time.year = moment.date().year();
-        time.month = moment.date().month();
-        time.day = moment.date().day();
-        time.hour = like.is_date ? 0 : moment.time().hour();
-        time.minute = like.is_date ? 0 : moment.time().minute();
-        time.second = like.is_date ? 0 : moment.time().second();
-        return time;
+        wallEarliest = wallAt(earliest.addDays(-3), fields.wallStart);
+        wallLatest = wallAt(end.addDays(3), fields.wallStart);
     }
 
     bool beforeWall(const icaltimetype& time) const { return icaltime_compare(time, wallEarliest) < 0; }
@@ -548,11 +698,15 @@ void addExtraStarts(icalcomponent* component, const TimeReader& reader, const Wi
     }
 }
 
-CalendarEvent occurrenceAt(const EventFields& fields, const QDateTime& start) {
+CalendarEvent occurrenceAt(const EventFields& fields, const TimeReader& reader, const QDateTime& start) {
     CalendarEvent occurrence = fields.event;
     occurrence.start = start;
-    occurrence.end = fields.event.allDay ? CalendarMath::addDays(start, fields.lengthDays).value_or(start)
-                                         : start.addMSecs(fields.lengthMs);
+    if (fields.event.allDay)
+        occurrence.end = CalendarMath::startOfDayAfter(start, fields.lengthDays).value_or(start);
+    else if (fields.days)
+        occurrence.end = std::max(start, reader.after(start, fields.wallStart, fields.tzid, *fields.days));
+    else
+        occurrence.end = start.addMSecs(fields.lengthMs);
     return occurrence;
 }
 
@@ -593,7 +747,21 @@ qint64 wallSeconds(const icaltimetype& time) {
 }
 
 icaltimetype wallTime(qint64 seconds, const icaltimetype& like) {
-    return Window::wallOf(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()), like);
+    return wallAt(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()), like);
+}
+
+// UNTIL in UTC ends a timed series at the instant it names. libical would compare it with the
+// wall-clock times it steps through, losing the last occurrence east of UTC: it is taken out of
+// the rule and compared here. All-day series keep libical's reading of their days.
+std::optional<QDateTime> takeUtcUntil(icalrecurrencetype& rule, const EventFields& fields) {
+    if (fields.event.allDay || icaltime_is_null_time(rule.until) || !icaltime_is_utc(rule.until))
+        return std::nullopt;
+    const QDateTime until(QDate(rule.until.year, rule.until.month, rule.until.day),
+                          QTime(rule.until.hour, rule.until.minute, std::min(rule.until.second, 59)), QTimeZone::utc());
+    if (!until.isValid())
+        return std::nullopt;
+    rule.until = icaltime_null_time();
+    return until;
 }
 
 // A rule repeating within a day, expanded here: libical's iterator steps through every
@@ -609,6 +777,7 @@ void addSubDailyStarts(icalrecurrencetype rule, const EventFields& fields, const
     const qint64 unit = rule.freq == ICAL_SECONDLY_RECURRENCE ? 1 : rule.freq == ICAL_MINUTELY_RECURRENCE ? 60 : 3600;
     const qint64 step = unit * std::max<short>(rule.interval, 1);
     const qint64 first = wallSeconds(fields.wallStart);
+    const std::optional<QDateTime> utcUntil = takeUtcUntil(rule, fields);
     const std::optional<qint64> until =
         icaltime_is_null_time(rule.until) ? std::nullopt : std::optional(wallSeconds(rule.until));
     icalrecurrencetype days = rule;
@@ -647,7 +816,9 @@ void addSubDailyStarts(icalrecurrencetype rule, const EventFields& fields, const
             if (window.beforeWall(time))
                 continue;
             const QDateTime start = reader.moment(time, fields.tzid);
-            if (!start.isValid() || start >= window.to || starts.size() >= maxOccurrences) {
+            if (!start.isValid())
+                continue;
+            if (start >= window.to || (utcUntil && start > *utcUntil) || starts.size() >= maxOccurrences) {
                 done = true;
                 break;
             }
@@ -662,6 +833,7 @@ void addSubDailyStarts(icalrecurrencetype rule, const EventFields& fields, const
 // unless the rule counts its occurrences from DTSTART.
 void addRuleStarts(icalrecurrencetype rule, const EventFields& fields, const TimeReader& reader,
                    const Window& window, Budget& budget, QList<QDateTime>& starts) {
+    const std::optional<QDateTime> until = takeUtcUntil(rule, fields);
     icalrecur_iterator* iterator = icalrecur_iterator_new(rule, fields.wallStart);
     if (!iterator)
         return;
@@ -674,7 +846,9 @@ void addRuleStarts(icalrecurrencetype rule, const EventFields& fields, const Tim
         if (window.beforeWall(next))
             continue;
         const QDateTime start = reader.moment(next, fields.tzid);
-        if (!start.isValid() || start >= window.to || starts.size() >= maxOccurrences)
+        if (!start.isValid())
+            continue;
+        if (start >= window.to || (until && start > *until) || starts.size() >= maxOccurrences)
             break;
         if (start >= window.earliest && start != fields.event.start)
             starts.append(start);
@@ -715,21 +889,24 @@ std::optional<QPair<bool, QDateTime>> recurrenceID(icalcomponent* component, con
 
 icaltimetype floatingWall(const QDateTime& moment) {
     icaltimetype time = icaltime_null_time();
-    return Window::wallOf(moment, time);
+    return wallAt(moment, time);
 }
 
-// A single event far from [from, to) is passed over before its times are read in their zones.
+// A single event far from [from, to) is passed over before its times are read in their
+// zones: by the wall-clock times it writes, whatever zone libical has put on them.
 bool farOutside(icalcomponent* event, const QDateTime& from, const QDateTime& to) {
     icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     if (!startProperty || icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
         icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY))
         return false;
-    const icaltimetype start = icalproperty_get_dtstart(startProperty);
+    icaltimetype start = icalproperty_get_dtstart(startProperty);
+    start.zone = nullptr;
     icaltimetype end = start;
     if (icalproperty* endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY))
         end = icalproperty_get_dtend(endProperty);
     else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY))
         end = icaltime_add(start, icalproperty_get_duration(duration));
+    end.zone = nullptr;
     if (icaltime_is_null_time(start) || icaltime_is_null_time(end))
         return false;
     // An end before the start is read as the start, as the event's fields read it.
@@ -741,19 +918,17 @@ bool farOutside(icalcomponent* event, const QDateTime& from, const QDateTime& to
            icaltime_compare(start, floatingWall(to.addDays(3))) > 0;
 }
 
-QList<CalendarEvent> seriesOccurrences(icalcomponent* master, const QList<QPair<bool, QDateTime>>& replaced,
-                                       const TimeReader& reader, const QDateTime& from, const QDateTime& to) {
+QList<CalendarEvent> seriesOccurrences(icalcomponent* master, const EventFields& fields,
+                                       const QList<QPair<bool, QDateTime>>& replaced, const TimeReader& reader,
+                                       const QDateTime& from, const QDateTime& to) {
     QList<CalendarEvent> found;
-    const std::optional<EventFields> fields = eventFields(master, reader);
-    if (!fields)
-        return found;
-    const Window window(*fields, from, to);
+    const Window window(fields, from, to);
     SetMembers excluded;
     for (const auto& [dateOnly, moment] : excludedTimes(master, reader, window) + replaced)
         excluded.add(moment, dateOnly);
-    const SeriesStarts series = seriesStarts(master, *fields, reader, window);
+    const SeriesStarts series = seriesStarts(master, fields, reader, window);
     for (const QDateTime& start : series.starts) {
-        CalendarEvent occurrence = occurrenceAt(*fields, start);
+        CalendarEvent occurrence = occurrenceAt(fields, reader, start);
         occurrence.end = series.periodEnds.value(start.toMSecsSinceEpoch(), occurrence.end);
         if (!excluded.matches(occurrence) && overlaps(occurrence, from, to))
             found.append(occurrence);
@@ -1018,9 +1193,8 @@ std::optional<Reach> reach(const QByteArray& bytes) {
     return depth == 0 ? found : std::nullopt;
 }
 
-QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, const QDateTime& to,
-                                 const QTimeZone& zone) {
-    QList<CalendarEvent> found;
+Occurrences occurrences(const Document& file, const QDateTime& from, const QDateTime& to, const QTimeZone& zone) {
+    Occurrences found;
     const QList<Placed> events = componentsOf(file.root.get(), ICAL_VEVENT_COMPONENT);
     QHash<QString, QList<QPair<bool, QDateTime>>> replaced;
     for (const auto& [instance, calendar] : events)
@@ -1030,15 +1204,23 @@ QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, co
     for (const auto& [master, calendar] : events) {
         if (isOverride(master) || farOutside(master, from, to))
             continue;
+        const TimeReader reader{calendar, zone};
+        const std::optional<EventFields> fields = eventFields(master, reader);
+        if (!fields) {
+            ++found.unreadable;
+            continue;
+        }
         const QString uid = propertyText(master, ICAL_UID_PROPERTY).value_or(QString());
-        found += seriesOccurrences(master, replaced.value(uid), TimeReader{calendar, zone}, from, to);
+        found.events += seriesOccurrences(master, *fields, replaced.value(uid), reader, from, to);
     }
     for (const auto& [instance, calendar] : events) {
-        if (!isOverride(instance))
+        if (!isOverride(instance) || farOutside(instance, from, to))
             continue;
         const std::optional<EventFields> fields = eventFields(instance, TimeReader{calendar, zone});
-        if (fields && overlaps(fields->event, from, to))
-            found.append(fields->event);
+        if (!fields)
+            ++found.unreadable;
+        else if (overlaps(fields->event, from, to))
+            found.events.append(fields->event);
     }
     return found;
 }

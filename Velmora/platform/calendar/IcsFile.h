@@ -15,9 +15,11 @@ struct icalcomponent_impl;
 
 // One .ics file of a calendar folder, read with libical: one or several VCALENDARs or a
 // bare component, after a byte-order mark or not, its lines ending in CRLF, LF or CR.
-// Times with a TZID are read in that zone (an IANA or Windows zone name, else the
-// VTIMEZONE of their own VCALENDAR, else the user's zone); floating times and dates in the
-// user's zone. Results carry the item's UID; the collection is the caller's.
+// Times with a TZID are read in that zone (an IANA name or alias, a Windows name, the IANA
+// tail of a path-style name, else the VTIMEZONE of their own VCALENDAR); floating times and
+// dates in the user's zone. A time that a change of the clocks skips is read with the offset
+// before the change, one it repeats is the earlier. A date with a stray UTC mark
+// ("20261216Z") is that date. Results carry the item's UID; the collection is the caller's.
 //
 // A file does not parse when libical finds no component in it, when its components nest
 // deeper than `deepestNesting`, or when a rule of one of its time zones may change the
@@ -63,9 +65,16 @@ struct Reach {
 std::optional<Reach> reach(const QByteArray& bytes);
 // The occurrences of the file's events that overlap [from, to): recurrences expanded
 // (RRULE, RDATE, EXDATE) and overridden instances (RECURRENCE-ID) in place of theirs. An
-// RDATE period keeps its own end; an end before the start is the start.
-QList<CalendarEvent> occurrences(const Document& file, const QDateTime& from, const QDateTime& to,
-                                 const QTimeZone& zone);
+// RDATE period keeps its own end; an end before the start is the start. A DURATION's days
+// are calendar days, its hours and less are time. UNTIL bounds a timed series at the instant
+// it names.
+struct Occurrences {
+    QList<CalendarEvent> events;
+    // Events whose days the file writes near [from, to) but whose start or end cannot be read:
+    // a zone that is neither known nor usably defined in the file, or no start at all.
+    int unreadable = 0;
+};
+Occurrences occurrences(const Document& file, const QDateTime& from, const QDateTime& to, const QTimeZone& zone);
 // The event with this UID as stored (its first occurrence).
 std::optional<CalendarEvent> event(const Document& file, const QString& uid, const QTimeZone& zone);
 // The to-dos that are neither completed nor cancelled.

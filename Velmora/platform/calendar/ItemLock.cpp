@@ -11,18 +11,29 @@
 
 namespace {
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+enum class Attempt { locked, replaced, failed };
+
+// Whether the path still names the file the descriptor holds open.
+bool stillAt(int descriptor, const QByteArray& name) {
+    struct stat held {};
+    struct stat current {};
+    return ::fstat(descriptor, &held) == 0 && ::stat(name.constData(), &current) == 0 &&
+           held.st_dev == current.st_dev && held.st_ino == current.st_ino;
 }
 
-// Polled rather than blocking, so the wait has an end.
-bool lockWithin(int descriptor, const QDeadlineTimer& deadline) {
+// Polled rather than blocking, so the wait has an end; a file that another writer replaces
+// meanwhile is given up for the one now at the path, which may well be free.
+Attempt lockWithin(int descriptor, const QByteArray& name, const QDeadlineTimer& deadline) {
     while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
-            return false;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return Attempt::failed;
+        if (!stillAt(descriptor, name))
+            return Attempt::replaced;
+        if (deadline.hasExpired())
+            return Attempt::failed;
         QThread::msleep(2);
     }
-    return true;
+    return stillAt(descriptor, name) ? Attempt::locked : Attempt::replaced;
 }
 
 }
@@ -35,18 +46,16 @@ ItemLock::ItemLock(const QString& path, int waitMs) {
         const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             return;
-        struct stat locked {};
-        struct stat current {};
-        if (::fstat(descriptor, &locked) != 0 || !S_ISREG(locked.st_mode) || !lockWithin(descriptor, deadline)) {
-            ::close(descriptor);
-            return;
-        }
-        if (::stat(name.constData(), &current) == 0 && sameFile(locked, current)) {
+        struct stat opened {};
+        const Attempt attempt = ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode)
+                                    ? lockWithin(descriptor, name, deadline)
+                                    : Attempt::failed;
+        if (attempt == Attempt::locked) {
             m_descriptor = descriptor;
             return;
         }
         ::close(descriptor);
-        if (deadline.hasExpired())
+        if (attempt == Attempt::failed || deadline.hasExpired())
             return;
     }
 }

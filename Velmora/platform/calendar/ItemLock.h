@@ -4,8 +4,8 @@
 
 // An exclusive advisory lock (flock) on the file a path names, held while the object lives,
 // so that two processes never read, change and replace one calendar file at the same time.
-// Writers replace the file by renaming a new one over it: a lock won on a file that was
-// replaced meanwhile is given up and taken again on the file now at the path.
+// Writers replace the file by renaming a new one over it: a file replaced while the lock is
+// awaited or won is given up, and the lock taken on the file now at the path.
 class ItemLock {
 public:
     // Waits up to `waitMs` for the lock.

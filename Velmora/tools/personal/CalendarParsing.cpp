@@ -189,10 +189,10 @@ std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
     if (const std::optional<ExplicitDate> date = explicitDate(t, today))
         return date->date;
     if (t.contains(u"übermorgen"_s) || t.contains(u"day after tomorrow"_s) || t.contains(u"i övermorgon"_s))
-        return CalendarMath::addDays(today, 2);
+        return CalendarMath::startOfDayAfter(today, 2);
     static const Regex tomorrow(u"(?<!guten )\\bmorgen\\b|\\btomorrow\\b|\\bi morgon\\b|\\bimorgon\\b"_s);
     if (find(tomorrow, t))
-        return CalendarMath::addDays(today, 1);
+        return CalendarMath::startOfDayAfter(today, 1);
     static const Regex todayWords(u"\\b(heute|today|idag|i dag|tonight|heute abend|ikväll)\\b"_s);
     if (find(todayWords, t))
         return today;
@@ -200,14 +200,14 @@ std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
     if (const std::optional<RegexMatch> match = find(inDays, t)) {
         bool ok = false;
         const int days = match->group(2).toInt(&ok);
-        return CalendarMath::addDays(today, ok ? days : 0);
+        return CalendarMath::startOfDayAfter(today, ok ? days : 0);
     }
     for (const Row& row : weekdays) {
         for (const QString& name : row.names) {
             if (!t.contains(name))
                 continue;
             const int ahead = (row.number - CalendarMath::weekday(today) + 7) % 7;
-            return ahead == 0 ? std::optional(today) : CalendarMath::addDays(today, ahead);
+            return ahead == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, ahead);
         }
     }
     return std::nullopt;

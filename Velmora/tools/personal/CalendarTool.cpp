@@ -243,20 +243,22 @@ QString skippedNote(qsizetype files) {
                    count + u" kalenderfiler kunde inte läsas och saknas här."_s);
 }
 
-// Why a reminder could not be saved: no collection to hold it, a full disk, or a collection
-// that cannot be written.
-QString unsavedReminder(const QString& root, const std::optional<CalendarCollection>& list, bool diskFull) {
+// A new event or reminder that could not be saved, and why: no collection to hold it (`missing`
+// says so, given where the folder was looked at), a full disk, or a collection that cannot be
+// written.
+struct Unsaved {
+    QString sentence;
+    std::function<QString(const QString& shownRoot)> missing;
+};
+
+QString unsavedItem(const Unsaved& item, const QString& root, const std::optional<CalendarCollection>& target,
+                    bool diskFull) {
     return withOutsideTexts([&](const Escape& escape) {
-        const QString unsaved = Lang::t(u"Die Erinnerung konnte nicht gespeichert werden."_s,
-                                        u"The reminder couldn't be saved."_s, u"Påminnelsen kunde inte sparas."_s);
-        if (!list) {
-            const QString shown = escape(shownFolder(root));
-            return unsaved + Lang::t(u" Im Kalenderordner ("_s + shown + u") gibt es keinen Kalender und keine Liste."_s,
-                                     u" The calendar folder ("_s + shown + u") holds no calendar and no list."_s,
-                                     u" Kalendermappen ("_s + shown + u") har ingen kalender och ingen lista."_s);
-        }
-        const QString name = quoted(list->title, escape);
-        const QString shown = escape(shownFolder(QDir(root).filePath(list->id)));
+        const QString& unsaved = item.sentence;
+        if (!target)
+            return unsaved + item.missing(escape(shownFolder(root)));
+        const QString name = quoted(target->title, escape);
+        const QString shown = escape(shownFolder(QDir(root).filePath(target->id)));
         if (diskFull)
             return unsaved + Lang::t(u" Der Datenträger ist voll, ich kann nicht in "_s + name + u" schreiben ("_s + shown +
                                          u")."_s,
@@ -266,6 +268,26 @@ QString unsavedReminder(const QString& root, const std::optional<CalendarCollect
                                  u" I can't write into "_s + name + u" ("_s + shown + u")."_s,
                                  u" Jag kan inte skriva i "_s + name + u" ("_s + shown + u")."_s);
     });
+}
+
+Unsaved unsavedEvent() {
+    return {Lang::t(u"Der Termin konnte nicht gespeichert werden."_s, u"The event couldn't be saved."_s,
+                    u"Händelsen kunde inte sparas."_s),
+            [](const QString& shown) {
+                return Lang::t(u" Im Kalenderordner ("_s + shown + u") gibt es keinen Kalender für Termine."_s,
+                               u" The calendar folder ("_s + shown + u") holds no calendar for events."_s,
+                               u" Kalendermappen ("_s + shown + u") har ingen kalender för händelser."_s);
+            }};
+}
+
+Unsaved unsavedReminder() {
+    return {Lang::t(u"Die Erinnerung konnte nicht gespeichert werden."_s, u"The reminder couldn't be saved."_s,
+                    u"Påminnelsen kunde inte sparas."_s),
+            [](const QString& shown) {
+                return Lang::t(u" Im Kalenderordner ("_s + shown + u") gibt es keinen Kalender und keine Liste."_s,
+                               u" The calendar folder ("_s + shown + u") holds no calendar and no list."_s,
+                               u" Kalendermappen ("_s + shown + u") har ingen kalender och ingen lista."_s);
+            }};
 }
 
 // The due moment of a reminder the message asks for, if it names a day or a time.
@@ -300,7 +322,7 @@ bool isOverdue(const Reminder& reminder, const QDateTime& now) {
     if (reminder.dueHasTime)
         return *reminder.due < now;
     // A day without a time is not over before the day is.
-    return CalendarMath::addDays(*reminder.due, 1).value_or(*reminder.due) <= now;
+    return CalendarMath::startOfDayAfter(*reminder.due, 1).value_or(*reminder.due) <= now;
 }
 
 bool dueFirst(const Reminder& a, const Reminder& b) {
@@ -506,16 +528,11 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
     });
     std::optional<CalendarEvent> saved = co_await saving;
     if (!saved) {
-        auto checking = onWorker([calendar] {
-            const std::optional<CalendarCollection> target = calendar.defaultCalendar();
-            return target && calendar.diskFull(target->id);
-        });
+        auto finding = onWorker([calendar] { return calendar.defaultCalendar(); });
+        const std::optional<CalendarCollection> target = co_await finding;
+        auto checking = onWorker([calendar, target] { return target && calendar.diskFull(target->id); });
         const bool diskFull = co_await checking;
-        co_return unsaved(Lang::t(u"Der Termin konnte nicht gespeichert werden."_s, u"The event couldn't be saved."_s,
-                                  u"Händelsen kunde inte sparas."_s) +
-                          (diskFull ? Lang::t(u" Der Datenträger ist voll."_s, u" The disk is full."_s,
-                                              u" Disken är full."_s)
-                                    : QString()));
+        co_return unsaved(unsavedItem(unsavedEvent(), calendar.root(), target, diskFull));
     }
     log->add(u"Termin: "_s + title);
     const std::optional<CalendarParsing::ExplicitDate> date =
@@ -556,7 +573,7 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     const bool week = std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return t.contains(w); });
     const QDateTime current = now();
     const QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
-    const QDateTime end = CalendarMath::addDays(start, week ? 7 : 1).value_or(start.addDays(week ? 7 : 1));
+    const QDateTime end = CalendarMath::startOfDayAfter(start, week ? 7 : 1).value_or(start.addDays(week ? 7 : 1));
     log->add(u"Kalender: "_s + formatted(start, u"dMMM"_s) + (week ? u" +7"_s : QString()));
     auto reading = onWorker([calendar, start, end] { return calendar.agenda(start, end); });
     const CalendarStore::Agenda found = co_await reading;
@@ -594,7 +611,7 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
         }
         auto checking = onWorker([calendar, target] { return target && calendar.diskFull(target->id); });
         const bool diskFull = co_await checking;
-        co_return unsaved(unsavedReminder(calendar.root(), target, diskFull));
+        co_return unsaved(unsavedItem(unsavedReminder(), calendar.root(), target, diskFull));
     }
     log->add(u"Erinnerung: "_s + *title);
     co_return reminderAnswer(*saved);
@@ -613,8 +630,7 @@ QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
     QList<Reminder> reminders = co_await reading;
     const QDateTime current = now();
     if (dueToday) {
-        const QDateTime limit =
-            CalendarMath::addDays(CalendarMath::startOfDay(current), 1).value_or(current.addDays(1));
+        const QDateTime limit = CalendarMath::startOfDayAfter(current, 1).value_or(current.addDays(1));
         reminders.removeIf([&](const Reminder& r) { return !r.due || *r.due >= limit; });
     }
     std::stable_sort(reminders.begin(), reminders.end(), dueFirst);

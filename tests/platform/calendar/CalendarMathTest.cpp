@@ -1,34 +1,16 @@
 #include "platform/calendar/CalendarMath.h"
 
 #include "support/QtPrinters.h"
+#include "support/UserZone.h"
 
 #include <gtest/gtest.h>
 #include <optional>
-#include <time.h>
 
 namespace {
 
 QDateTime utc(int year, int month, int day, int hour, int minute = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
 }
-
-// The process's zone set through TZ for the life of the object.
-class UserZone {
-public:
-    explicit UserZone(const char* zone) {
-        if (qEnvironmentVariableIsSet("TZ"))
-            m_previous = qgetenv("TZ");
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~UserZone() {
-        m_previous ? qputenv("TZ", *m_previous) : qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<QByteArray> m_previous;
-};
 
 }
 
@@ -78,4 +60,53 @@ TEST(CalendarMath, WallClockTimesAcrossChangesOfTheClocks) {
     EXPECT_EQ(CalendarMath::addDays(at(10, 24, 10), 1), utc(2026, 10, 25, 9));
     EXPECT_EQ(CalendarMath::addYears(QDateTime(QDate(2028, 2, 29), QTime(9, 0), berlin), 1), utc(2029, 2, 28, 8));
     EXPECT_EQ(CalendarMath::dayOf(2026, 11, 31, berlin), utc(2026, 11, 30, 23));
+}
+
+// Some zones skip midnight when summer time starts: such a day begins at 01:00 and ends where
+// the next day begins, at its midnight.
+TEST(CalendarMath, ADayEndsWhereTheNextBeginsWhateverHourEachBeginsAt) {
+    struct Case {
+        const char* zone;
+        QDate day;
+        QDateTime start;
+        QDateTime nextStart;
+    };
+    const Case cases[] = {
+        {"Africa/Cairo", QDate(2027, 4, 30), utc(2027, 4, 29, 22), utc(2027, 4, 30, 21)},
+        {"America/Santiago", QDate(2027, 9, 5), utc(2027, 9, 5, 4), utc(2027, 9, 6, 3)},
+        {"Asia/Beirut", QDate(2026, 3, 29), utc(2026, 3, 28, 22), utc(2026, 3, 29, 21)},
+        {"America/Havana", QDate(2026, 3, 8), utc(2026, 3, 8, 5), utc(2026, 3, 9, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const QTimeZone zone(c.zone);
+        const QDateTime noon(c.day, QTime(12, 0), zone);
+        EXPECT_EQ(CalendarMath::startOfDay(noon), c.start);
+        EXPECT_EQ(CalendarMath::startOfDayAfter(noon, 1), c.nextStart);
+        EXPECT_EQ(CalendarMath::startOfDayAfter(CalendarMath::startOfDay(noon), 1), c.nextStart);
+        EXPECT_EQ(CalendarMath::startOfDayAfter(c.nextStart.toTimeZone(zone), -1), c.start);
+    }
+}
+
+// A calendar file's time in a gap is read with the offset before it; one the clocks pass twice
+// is the earlier.
+TEST(CalendarMath, WrittenTimesInAGapTakeTheOffsetBeforeIt) {
+    struct Case {
+        const char* zone;
+        QDate day;
+        QTime time;
+        QDateTime expected;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", QDate(2026, 3, 29), QTime(2, 30), utc(2026, 3, 29, 1, 30)},
+        {"Europe/Berlin", QDate(2026, 10, 25), QTime(2, 30), utc(2026, 10, 25, 0, 30)},
+        {"Europe/Berlin", QDate(2026, 7, 1), QTime(2, 30), utc(2026, 7, 1, 0, 30)},
+        {"Africa/Cairo", QDate(2027, 4, 30), QTime(0, 30), utc(2027, 4, 29, 22, 30)},
+        {"America/Santiago", QDate(2027, 9, 5), QTime(0, 15), utc(2027, 9, 5, 4, 15)},
+        {"America/Nuuk", QDate(2026, 3, 28), QTime(23, 30), utc(2026, 3, 29, 1, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        EXPECT_EQ(CalendarMath::asWritten(c.day, c.time, QTimeZone(c.zone)), c.expected);
+    }
 }

@@ -642,6 +642,24 @@ TEST_F(CalendarStoreTest, AnAgendaPassesFilesOfOtherDaysByWithoutLosingThem) {
     EXPECT_EQ(titles(store().events(local(2026, 11, 2), local(2026, 11, 3))), QStringList{u"fest"_s});
 }
 
+namespace {
+
+QByteArray calendarOf(const QByteArray& inside) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + inside + "END:VCALENDAR\r\n";
+}
+
+// A zone of a fixed offset, as a file's own VTIMEZONE.
+QByteArray fixedZone(const QByteArray& tzid, const QByteArray& offset) {
+    return "BEGIN:VTIMEZONE\r\nTZID:" + tzid + "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:" + offset +
+           "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
+
+QByteArray eventIn(const QByteArray& uid, const QByteArray& lines) {
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
+}
+
+}
+
 // The same questions over two copies of one folder: one fully parsed first, one asked cold.
 TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
     TestCalendar copy{TestCalendar::christmasMorning()};
@@ -673,6 +691,25 @@ TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
                       eventFile("cr", "DTSTART:20140410T233000Z\r\nDTEND:20140411T003000Z\r\n").replace("\r\n", "\r"));
         folder->write(u"privat"_s, u"periode.ics"_s,
                       eventFile("periode", "DTSTART:20140101T090000Z\r\nRDATE;VALUE=PERIOD:20140408T200000Z/PT30H\r\n"));
+        // Zones by other names, or by none that is known; a date with a stray UTC mark.
+        folder->write(u"privat"_s, u"alias.ics"_s, eventFile("alias", "DTSTART;TZID=US/Eastern:20140408T230000\r\n"));
+        folder->write(u"privat"_s, u"pfad.ics"_s,
+                      eventFile("pfad", "DTSTART;TZID=/freeassociation.sourceforge.net/America/New_York:"
+                                        "20140409T200000\r\n"));
+        folder->write(u"privat"_s, u"unbekannt.ics"_s,
+                      eventFile("unbekannt", "DTSTART;TZID=Mitteleuropa:20140409T100000\r\n") +
+                          eventFile("bekannt", "DTSTART;VALUE=DATE:20140707\r\n"));
+        folder->write(u"privat"_s, u"ohne-start.ics"_s,
+                      eventFile("ohne-start", "SUMMARY:kein Beginn\r\n") +
+                          eventFile("mit-start", "DTSTART:20140409T100000Z\r\n"));
+        folder->write(u"privat"_s, u"weit.ics"_s,
+                      calendarOf(fixedZone("Weit", "-9959") + eventIn("weit", "DTSTART;TZID=Weit:20140409T100000\r\n")));
+        folder->write(u"privat"_s, u"stray.ics"_s, eventFile("stray", "DTSTART:20140409Z\r\n"));
+        // A series whose UNTIL is in UTC, and a time in Berlin's gap.
+        folder->write(u"privat"_s, u"bis.ics"_s,
+                      eventFile("bis", "DTSTART;TZID=Europe/Berlin:20140405T100000\r\n"
+                                       "RRULE:FREQ=DAILY;UNTIL=20140409T080000Z\r\n"));
+        folder->write(u"privat"_s, u"luecke.ics"_s, eventFile("luecke", "DTSTART:20140330T023000\r\n"));
     }
     const QList<QPair<QDateTime, QDateTime>> windows = {
         {local(2014, 4, 9), local(2014, 4, 10)},   {utc(2014, 4, 10), utc(2014, 4, 11)},
@@ -696,24 +733,6 @@ TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
         seen += expected.events.size();
     }
     EXPECT_GT(seen, 20);
-}
-
-namespace {
-
-QByteArray calendarOf(const QByteArray& inside) {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + inside + "END:VCALENDAR\r\n";
-}
-
-// A zone of a fixed offset, as a file's own VTIMEZONE.
-QByteArray fixedZone(const QByteArray& tzid, const QByteArray& offset) {
-    return "BEGIN:VTIMEZONE\r\nTZID:" + tzid + "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:" + offset +
-           "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
-}
-
-QByteArray eventIn(const QByteArray& uid, const QByteArray& lines) {
-    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
-}
-
 }
 
 // Each file alone in a calendar folder of its own, asked for 26 December in Berlin.
@@ -860,4 +879,180 @@ TEST_F(CalendarStoreTest, AFileRewrittenInPlaceWithItsTimeSetBackIsReadAgain) {
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 
     EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))), QStringList{u"anders"_s});
+}
+
+namespace {
+
+// One event of an hour at 10:00 on 16 December 2026 in the zone a TZID names.
+QByteArray tenOClockIn(const QByteArray& uid, const QByteArray& tzid) {
+    return eventIn(uid, "DTSTART;TZID=\"" + tzid + "\":20261216T100000\r\nDTEND;TZID=\"" + tzid + "\":20261216T110000\r\n");
+}
+
+}
+
+// Aliases and old names of the zone data, the Windows names Qt maps to them, and the path-style
+// names Evolution and older Mozilla programs write, each asked from Berlin for its 16 December.
+TEST_F(CalendarStoreTest, EveryNameOfAKnownZoneIsReadInThatZone) {
+    const struct {
+        QByteArray tzid;
+        QDateTime start;
+    } zones[] = {
+        {"Asia/Calcutta", utc(2026, 12, 16, 4, 30)},
+        {"Europe/Kiev", utc(2026, 12, 16, 8)},
+        {"US/Eastern", utc(2026, 12, 16, 15)},
+        {"Etc/UTC", utc(2026, 12, 16, 10)},
+        {"GMT", utc(2026, 12, 16, 10)},
+        {"CET", utc(2026, 12, 16, 9)},
+        {"India Standard Time", utc(2026, 12, 16, 4, 30)},
+        {"FLE Standard Time", utc(2026, 12, 16, 8)},
+        {"UTC", utc(2026, 12, 16, 10)},
+        {"Greenland Standard Time", utc(2026, 12, 16, 12)},
+        {"/freeassociation.sourceforge.net/America/New_York", utc(2026, 12, 16, 15)},
+        {"/freeassociation.sourceforge.net/Tzfile/America/Argentina/Buenos_Aires", utc(2026, 12, 16, 13)},
+        {"/mozilla.org/20050126_1/Europe/Berlin", utc(2026, 12, 16, 9)},
+        {"/citadel.org/20190914_1/Europe/Berlin", utc(2026, 12, 16, 9)},
+    };
+    for (const auto& zone : zones) {
+        SCOPED_TRACE(zone.tzid.toStdString());
+        calendar.write(u"privat"_s, u"e.ics"_s, calendarOf(tenOClockIn("e", zone.tzid)));
+
+        const CalendarStore::Agenda agenda = store().agenda(local(2026, 12, 16), local(2026, 12, 17));
+
+        EXPECT_EQ(shown(agenda.events), (QList<Shown>{{u"e"_s, zone.start, zone.start.addSecs(3600)}}));
+        EXPECT_EQ(agenda.skippedFiles, 0);
+    }
+}
+
+// A guess would show such an event hours off: it is counted as unreadable instead, once per
+// file, while the file's other events are shown.
+TEST_F(CalendarStoreTest, EventsWhoseTimesCannotBeReadAreCountedNotGuessed) {
+    calendar.write(u"privat"_s, u"unbekannt.ics"_s,
+                   calendarOf(tenOClockIn("unbekannt", "Mitteleuropa") + tenOClockIn("pfad", "/example.org/Nowhere/Land") +
+                              tenOClockIn("gut", "Europe/Berlin")));
+    calendar.write(u"privat"_s, u"weit.ics"_s, calendarOf(fixedZone("Weit", "-9959") + tenOClockIn("weit", "Weit")));
+    // libical drops a start it cannot read: such an event could lie on any day.
+    calendar.write(u"privat"_s, u"start.ics"_s, calendarOf(eventIn("start", "DTSTART:2026-12-16T10:00\r\n")));
+    calendar.write(u"privat"_s, u"frueher.ics"_s,
+                   calendarOf(eventIn("frueher", "DTSTART;TZID=Mitteleuropa:20261116T100000\r\n")));
+
+    Warnings warnings;
+    const CalendarStore::Agenda day = store().agenda(local(2026, 12, 16), local(2026, 12, 17));
+    const CalendarStore::Agenda weeks = store().agenda(local(2026, 12, 10), local(2026, 12, 30));
+
+    EXPECT_EQ(titles(day.events), QStringList{u"gut"_s});
+    EXPECT_EQ(day.skippedFiles, 3);
+    EXPECT_EQ(titles(weeks.events), QStringList{u"gut"_s});
+    EXPECT_EQ(weeks.skippedFiles, 3);
+    for (const char* name : {"unbekannt.ics", "weit.ics", "start.ics"})
+        EXPECT_EQ(warnings.lines().filter(QString::fromLatin1(name)).size(), 1) << name;
+    EXPECT_TRUE(warnings.lines().filter(u"frueher.ics"_s).isEmpty());
+}
+
+namespace {
+
+// One event's lines alone in a file, asked for [from, to) by a user in `userZone`.
+struct ZonedCase {
+    const char* what;
+    const char* userZone;
+    QByteArray lines;
+    QDateTime from;
+    QDateTime to;
+    QList<Shown> expected;
+};
+
+void expectAgendas(const TestCalendar& calendar, const QList<ZonedCase>& cases) {
+    for (const ZonedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        calendar.write(u"privat"_s, u"e.ics"_s, eventFile("e", c.lines));
+
+        const CalendarStore::Agenda agenda = CalendarStore(calendar.path(), QTimeZone(c.userZone)).agenda(c.from, c.to);
+
+        QList<Shown> found = shown(agenda.events);
+        std::sort(found.begin(), found.end(), [](const Shown& a, const Shown& b) { return a.start < b.start; });
+        EXPECT_EQ(found, c.expected);
+        EXPECT_EQ(agenda.skippedFiles, 0);
+    }
+}
+
+// Events without an end, at these moments.
+QList<Shown> at(const QList<QDateTime>& starts) {
+    QList<Shown> events;
+    for (const QDateTime& start : starts)
+        events.append({u"e"_s, start, start});
+    return events;
+}
+
+}
+
+// Each event asked for its day in the zone the user lives in.
+TEST_F(CalendarStoreTest, TimesTheClocksSkipOrRepeatAreReadAsCalendarFilesMeanThem) {
+    expectAgendas(calendar, {
+        {"02:30 in Berlin's gap", "Europe/Berlin", "DTSTART:20260329T023000\r\n", utc(2026, 3, 28, 23),
+         utc(2026, 3, 29, 22), at({utc(2026, 3, 29, 1, 30)})},
+        {"a daily 02:30 across the gap", "Europe/Berlin", "DTSTART:20260327T023000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n",
+         utc(2026, 3, 27, 23), utc(2026, 3, 31, 22),
+         at({utc(2026, 3, 28, 1, 30), utc(2026, 3, 29, 1, 30), utc(2026, 3, 30, 0, 30), utc(2026, 3, 31, 0, 30)})},
+        {"02:30 in Berlin's gap seen from New York", "America/New_York",
+         "DTSTART;TZID=Europe/Berlin:20260329T023000\r\n", utc(2026, 3, 28, 4), utc(2026, 3, 29, 4),
+         at({utc(2026, 3, 29, 1, 30)})},
+        {"02:30 in Berlin's repeated hour", "Europe/Berlin", "DTSTART:20261025T023000\r\n", utc(2026, 10, 24, 22),
+         utc(2026, 10, 25, 23), at({utc(2026, 10, 25, 0, 30)})},
+        {"00:30 in Cairo's gap", "Africa/Cairo", "DTSTART:20270430T003000\r\n", utc(2027, 4, 29, 22),
+         utc(2027, 4, 30, 21), at({utc(2027, 4, 29, 22, 30)})},
+        {"00:15 in Santiago's gap", "America/Santiago", "DTSTART:20270905T001500\r\n", utc(2027, 9, 5, 4),
+         utc(2027, 9, 6, 3), at({utc(2027, 9, 5, 4, 15)})},
+        {"00:30 in Beirut's gap", "Asia/Beirut", "DTSTART:20260329T003000\r\n", utc(2026, 3, 28, 22),
+         utc(2026, 3, 29, 21), at({utc(2026, 3, 28, 22, 30)})},
+        {"00:30 in Havana's gap", "America/Havana", "DTSTART:20260308T003000\r\n", utc(2026, 3, 8, 5),
+         utc(2026, 3, 9, 4), at({utc(2026, 3, 8, 5, 30)})},
+        // Read with the offset before the gap, 23:30 is 00:30 of the next day.
+        {"23:30 in Nuuk's gap", "America/Nuuk", "DTSTART:20260328T233000\r\n", utc(2026, 3, 28, 2),
+         utc(2026, 3, 30, 1), at({utc(2026, 3, 29, 1, 30)})},
+        {"an hourly series through Cairo's gap", "Africa/Cairo",
+         "DTSTART;TZID=Africa/Cairo:20270429T223000\r\nRRULE:FREQ=HOURLY;INTERVAL=2;COUNT=3\r\n", utc(2027, 4, 29, 0),
+         utc(2027, 4, 30, 21), at({utc(2027, 4, 29, 20, 30), utc(2027, 4, 29, 22, 30), utc(2027, 4, 29, 23, 30)})},
+    });
+}
+
+// An all-day event on a day whose midnight is skipped ends at the next day's midnight, not 01:00.
+TEST_F(CalendarStoreTest, AnAllDayEventEndsWhereTheNextDayBegins) {
+    calendar.write(u"privat"_s, u"e.ics"_s, eventFile("e", "DTSTART;VALUE=DATE:20270430\r\n"));
+    const CalendarStore cairo(calendar.path(), QTimeZone("Africa/Cairo"));
+
+    EXPECT_EQ(shown(cairo.events(utc(2027, 4, 29, 22), utc(2027, 4, 30, 21))),
+              (QList<Shown>{{u"e"_s, utc(2027, 4, 29, 22), utc(2027, 4, 30, 21)}}));
+    EXPECT_TRUE(cairo.events(utc(2027, 4, 30, 21), utc(2027, 5, 1, 21)).isEmpty());
+}
+
+TEST_F(CalendarStoreTest, SeriesEndAtTheirUntilInstantAndDurationsCountCalendarDays) {
+    expectAgendas(calendar, {
+        {"UNTIL in UTC, the last day in Berlin", "Europe/Berlin",
+         "DTSTART;TZID=Europe/Berlin:20260302T100000\r\nRRULE:FREQ=DAILY;UNTIL=20260306T090000Z\r\n",
+         utc(2026, 3, 5, 23), utc(2026, 3, 6, 23), {{u"e"_s, utc(2026, 3, 6, 9), utc(2026, 3, 6, 9)}}},
+        {"UNTIL in UTC, a day after the last", "Europe/Berlin",
+         "DTSTART;TZID=Europe/Berlin:20260302T100000\r\nRRULE:FREQ=DAILY;UNTIL=20260306T090000Z\r\n",
+         utc(2026, 3, 6, 23), utc(2026, 3, 7, 23), {}},
+        {"UNTIL in UTC, the last day in Tokyo", "Asia/Tokyo",
+         "DTSTART;TZID=Asia/Tokyo:20260302T100000\r\nRRULE:FREQ=DAILY;UNTIL=20260306T010000Z\r\n",
+         utc(2026, 3, 5, 15), utc(2026, 3, 6, 15), {{u"e"_s, utc(2026, 3, 6, 1), utc(2026, 3, 6, 1)}}},
+        {"UNTIL in UTC, the last day in New York", "America/New_York",
+         "DTSTART;TZID=America/New_York:20260302T100000\r\nRRULE:FREQ=DAILY;UNTIL=20260306T150000Z\r\n",
+         utc(2026, 3, 6, 5), utc(2026, 3, 7, 5), {{u"e"_s, utc(2026, 3, 6, 15), utc(2026, 3, 6, 15)}}},
+        {"UNTIL in UTC, a floating start", "Europe/Berlin",
+         "DTSTART:20260302T100000\r\nDTEND:20260302T110000\r\nRRULE:FREQ=DAILY;UNTIL=20260306T090000Z\r\n",
+         utc(2026, 3, 5, 23), utc(2026, 3, 6, 23), {{u"e"_s, utc(2026, 3, 6, 9), utc(2026, 3, 6, 10)}}},
+        {"UNTIL in UTC within a day's hours", "Europe/Berlin",
+         "DTSTART;TZID=Europe/Berlin:20260305T100000\r\nRRULE:FREQ=HOURLY;INTERVAL=12;UNTIL=20260306T090000Z\r\n",
+         utc(2026, 3, 5, 23), utc(2026, 3, 6, 23), {{u"e"_s, utc(2026, 3, 6, 9), utc(2026, 3, 6, 9)}}},
+        {"three days across the clock change", "Europe/Berlin", "DTSTART;VALUE=DATE:20271031\r\nDURATION:P3D\r\n",
+         utc(2027, 11, 1, 23), utc(2027, 11, 2, 23), {{u"e"_s, utc(2027, 10, 30, 22), utc(2027, 11, 2, 23)}}},
+        {"a day and an hour across the clock change", "Europe/Berlin",
+         "DTSTART;TZID=Europe/Berlin:20261024T100000\r\nDURATION:P1DT1H\r\n", utc(2026, 10, 23, 22),
+         utc(2026, 10, 24, 22), {{u"e"_s, utc(2026, 10, 24, 8), utc(2026, 10, 25, 10)}}},
+        {"a weekly day-long event, the week of the clock change", "Europe/Berlin",
+         "DTSTART;TZID=Europe/Berlin:20261017T120000\r\nDURATION:P1D\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n",
+         utc(2026, 10, 24, 20), utc(2026, 10, 25, 23), {{u"e"_s, utc(2026, 10, 24, 10), utc(2026, 10, 25, 11)}}},
+        {"a date with a stray UTC mark", "Europe/Berlin", "DTSTART:20261216Z\r\nDTEND:20261217Z\r\n",
+         utc(2026, 12, 15, 23), utc(2026, 12, 16, 23), {{u"e"_s, utc(2026, 12, 15, 23), utc(2026, 12, 16, 23)}}},
+    });
 }

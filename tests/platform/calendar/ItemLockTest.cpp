@@ -55,3 +55,23 @@ TEST(ItemLockTest, NothingButARegularFileIsLocked) {
     EXPECT_FALSE(ItemLock(folder.path(u"fehlt.ics"_s), 50).held());
     EXPECT_FALSE(ItemLock(folder.path(), 50).held());
 }
+
+// A holder that keeps the old file locked must not keep the waiter from the file that
+// replaced it: the waiter would wait out its whole time and fail.
+TEST(ItemLockTest, AWaiterTakesTheNewFileWhileTheOldStaysLocked) {
+    const ScratchFolder folder;
+    folder.write(u"a.ics"_s, "alt");
+    folder.write(u"neu"_s, "neu");
+    const QString path = folder.path(u"a.ics"_s);
+    const ItemLock holder(path);
+    ASSERT_TRUE(holder.held());
+
+    bool waiterHeld = false;
+    std::thread waiter([&] { waiterHeld = ItemLock(path, 20000).held(); });
+    QThread::msleep(200);
+    ASSERT_EQ(::rename(QFile::encodeName(folder.path(u"neu"_s)).constData(), QFile::encodeName(path).constData()), 0);
+    waiter.join();
+
+    EXPECT_TRUE(waiterHeld);
+    EXPECT_TRUE(holder.held());
+}

@@ -358,13 +358,20 @@ TEST_P(CommandLineTable, DocumentsAreSummarisedFromTheirTextNotTheirBytes) {
     struct Case {
         QString file;
         QString text;
+        bool piped;
     };
-    const Case cases[] = {{u"brief.pdf"_s, u"Die Wale singen im Nordmeer"_s},
-                          {u"lovely.docx"_s, u"I love word documents. They are lovely."_s}};
+    // Piped in, a Word file has no name, and content sniffing alone calls it a zip archive.
+    const Case cases[] = {{u"brief.pdf"_s, u"Die Wale singen im Nordmeer"_s, false},
+                          {u"lovely.docx"_s, u"I love word documents. They are lovely."_s, false},
+                          {u"brief.pdf"_s, u"Die Wale singen im Nordmeer"_s, true},
+                          {u"lovely.docx"_s, u"I love word documents. They are lovely."_s, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
+        SCOPED_TRACE(c.file.toStdString() + (c.piped ? " piped" : ""));
         QFile::remove(folder.path(u"calls.jsonl"_s));
-        const Outcome run = velmora({u"summarize"_s, folder.path(c.file)}, u"{\"reply\": \"Kurz gesagt.\"}"_s);
+        QFile file(folder.path(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Outcome run = c.piped ? velmora({u"summarize"_s, u"-"_s}, u"{\"reply\": \"Kurz gesagt.\"}"_s, file.readAll())
+                                    : velmora({u"summarize"_s, folder.path(c.file)}, u"{\"reply\": \"Kurz gesagt.\"}"_s);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, u"Kurz gesagt.\n"_s);
         EXPECT_TRUE(modelCalls().contains(c.text)) << modelCalls().left(600).toStdString();

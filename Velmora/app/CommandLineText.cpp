@@ -148,9 +148,12 @@ QString refusal(AttachmentLoadError::Case what, const Subject& s) {
                        s.en + u" is a folder; please attach the files in it one by one"_s,
                        s.sv + u" är en mapp; bifoga filerna i den en och en"_s);
     case Case::notText:
-        return Lang::t(s.de + u" ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei."_s,
-                       s.en + u" is not a text, PDF, Word, OpenDocument, RTF or picture file"_s,
-                       s.sv + u" är ingen text-, PDF-, Word-, OpenDocument-, RTF- eller bildfil"_s);
+        return Lang::t(s.de + u": Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, PDF-, Word-, "
+                              u"OpenDocument-Text-, RTF-, CSV- und Bilddateien."_s,
+                       s.en + u": I can't read this kind of file; I read text, PDF, Word, OpenDocument text, RTF, CSV "
+                              u"and picture files"_s,
+                       s.sv + u": den här sortens fil kan jag inte läsa; jag läser text-, PDF-, Word-, OpenDocument-text-, "
+                              u"RTF-, CSV- och bildfiler"_s);
     }
     return s.en;
 }

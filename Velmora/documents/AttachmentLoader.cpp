@@ -112,8 +112,10 @@ QCoro::Task<QByteArray> fileData(QString path, QString name, QString ext) {
 enum class Route { image, pdf, document, refused, text };
 
 Route routeFor(const QString& name, const QString& ext) {
-    static const QSet<QString> refused{QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("numbers"),
-                                       QStringLiteral("key"), QStringLiteral("pptx")};
+    // Spreadsheets and presentations, also OpenDocument ones: their kind has a message of its own.
+    static const QSet<QString> refused{QStringLiteral("xlsx"), QStringLiteral("xls"),  QStringLiteral("numbers"),
+                                       QStringLiteral("key"),  QStringLiteral("pptx"), QStringLiteral("ods"),
+                                       QStringLiteral("odp")};
     const QList<QMimeType> types = ext.isEmpty() ? QList<QMimeType>() : QMimeDatabase().mimeTypesForFileName(name);
     if (!types.isEmpty()) {
         const QMimeType& type = types.first();

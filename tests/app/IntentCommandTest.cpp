@@ -198,7 +198,8 @@ TEST_F(IntentCommandTest, WrongUseIsExplainedInTheInterfaceLanguage) {
         {"en", {u"--send"_s, folder.path(u"rohr"_s), folder.path(u"notiz.txt"_s)}, 2, QString(),
          u"velmora: “rohr” is not a file but something like a pipe or a device\n"_s},
         {"sv", {u"--send"_s, u"/bin/ls"_s}, 2, QString(),
-         u"velmora: ”ls” är ingen text-, PDF-, Word-, OpenDocument-, RTF- eller bildfil\n"_s},
+         u"velmora: ”ls”: den här sortens fil kan jag inte läsa; jag läser text-, PDF-, Word-, OpenDocument-text-, "
+         u"RTF-, CSV- och bildfiler\n"_s},
         {"de", {u"translate"_s, u"/nicht/da.txt"_s}, 2, QString(), u"velmora: »da.txt« gibt es nicht.\n"_s},
         {"sv", {u"translate"_s, u"/nicht/da.txt"_s}, 2, QString(), u"velmora: ”da.txt” finns inte\n"_s},
         {"de", {u"summarise"_s, u"notiz.txt"_s}, 2, QString(),
@@ -249,9 +250,12 @@ TEST_F(IntentCommandTest, BinaryStandardInputIsRefusedAsStandardInput) {
         QString err;
     };
     const Case cases[] = {
-        {"de", u"velmora: Die Standardeingabe ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.\n"_s},
-        {"en", u"velmora: standard input is not a text, PDF, Word, OpenDocument, RTF or picture file\n"_s},
-        {"sv", u"velmora: standard in är ingen text-, PDF-, Word-, OpenDocument-, RTF- eller bildfil\n"_s},
+        {"de", u"velmora: Die Standardeingabe: Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, PDF-, "
+               u"Word-, OpenDocument-Text-, RTF-, CSV- und Bilddateien.\n"_s},
+        {"en", u"velmora: standard input: I can't read this kind of file; I read text, PDF, Word, OpenDocument text, "
+               u"RTF, CSV and picture files\n"_s},
+        {"sv", u"velmora: standard in: den här sortens fil kan jag inte läsa; jag läser text-, PDF-, Word-, "
+               u"OpenDocument-text-, RTF-, CSV- och bildfiler\n"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -388,7 +392,8 @@ TEST_P(CommandLineTable, BinaryFilesAndUnknownWordsAreRefusedAsWrongUse) {
     };
     const Case cases[] = {
         {"a binary file", {u"summarize"_s, folder.path(u"daten.bin"_s)},
-         u"velmora: “daten.bin” is not a text, PDF, Word, OpenDocument, RTF or picture file\n"_s},
+         u"velmora: “daten.bin”: I can't read this kind of file; I read text, PDF, Word, OpenDocument text, RTF, CSV "
+         u"and picture files\n"_s},
         {"a misspelt command", {u"summarise"_s, u"notes.txt"_s}, u"velmora: unknown command “summarise”\nUsage: velmora"_s},
         {"an unknown option", {u"--bogus"_s}, u"velmora: unknown option “--bogus”\nUsage: velmora"_s},
     };

@@ -179,7 +179,8 @@ TEST_F(SecondStart, FilesTheChatCannotAttachAreRefusedWithTheirReason) {
         {{folder.path(QStringLiteral("Ordner"))}, 0,
          QStringLiteral("\u00BBOrdner\u00AB ist ein Ordner. Bitte die Dateien darin einzeln anhängen.")},
         {{QStringLiteral("/bin/ls")}, 0,
-         QStringLiteral("\u00BBls\u00AB ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.")},
+         QStringLiteral("\u00BBls\u00AB: Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, PDF-, Word-, "
+                        "OpenDocument-Text-, RTF-, CSV- und Bilddateien.")},
     };
     ChatModel& model = root.chatView()->model();
     for (const Case& c : cases) {

@@ -105,9 +105,11 @@ TEST_F(AttachmentLoaderTest, EveryAttachmentGetsItsOwnId) {
     EXPECT_NE(load(QStringLiteral("a.txt"), "x").id, load(QStringLiteral("a.txt"), "x").id);
 }
 
+// OpenDocument ones too: an .ods was told it is no OpenDocument file.
 TEST_F(AttachmentLoaderTest, SpreadsheetsAndPresentationsAreRefusedWhateverTheyHold) {
     for (const QString& name : {QStringLiteral("Umsatz.xlsx"), QStringLiteral("ALT.XLS"), QStringLiteral("b.numbers"),
-                                QStringLiteral("Vortrag.Key"), QStringLiteral("d.pptx")}) {
+                                QStringLiteral("Vortrag.Key"), QStringLiteral("d.pptx"), QStringLiteral("Kasse.ods"),
+                                QStringLiteral("Folien.ODP")}) {
         const std::optional<AttachmentLoadError> error = refusal(name, "a;b\n1;2");
         ASSERT_TRUE(error) << name.toStdString();
         EXPECT_EQ(error->kind(), Case::unsupported);
@@ -189,9 +191,11 @@ TEST_F(AttachmentLoaderTest, FoldersSpecialFilesAndBinariesAreRefusedWithTheirRe
         {QStringLiteral("fehlt.txt"), Case::missing, QStringLiteral("\u00BBfehlt.txt\u00AB gibt es nicht.")},
         {QStringLiteral("kaputt.txt"), Case::missing, QStringLiteral("\u00BBkaputt.txt\u00AB gibt es nicht.")},
         {QStringLiteral("programm"), Case::notText,
-         QStringLiteral("\u00BBprogramm\u00AB ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.")},
+         QStringLiteral("\u00BBprogramm\u00AB: Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, "
+                        "PDF-, Word-, OpenDocument-Text-, RTF-, CSV- und Bilddateien.")},
         {QStringLiteral("archiv.gz"), Case::notText,
-         QStringLiteral("\u00BBarchiv.gz\u00AB ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.")},
+         QStringLiteral("\u00BBarchiv.gz\u00AB: Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, "
+                        "PDF-, Word-, OpenDocument-Text-, RTF-, CSV- und Bilddateien.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());

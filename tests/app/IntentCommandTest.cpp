@@ -415,14 +415,20 @@ TEST_P(CommandLineTable, AnEmptyAnswerOfTheModelIsAFailure) {
     EXPECT_EQ(run.err, u"That didn't work. (The model's answer could not be read.)\n"_s);
 }
 
-// An empty text is refused before it reaches the app, where it would fill the input with nothing.
-TEST_P(CommandLineTable, AnEmptyTextIsNotHandedOver) {
+// An empty text is refused before it reaches the app, where it would fill the input with
+// nothing, and so are a program's bytes, which would fill it with garbage.
+TEST_P(CommandLineTable, AnEmptyOrBinaryTextIsNotHandedOver) {
+    QFile program(u"/usr/bin/ls"_s);
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     struct Case {
         QStringList arguments;
         QByteArray input;
         QString err;
     };
     const Case cases[] = {
+        {{u"--send"_s, u"-"_s}, program.read(2000),
+         u"velmora: standard input: I can't read this kind of file; I read text, PDF, Word, OpenDocument text, RTF, CSV "
+         u"and picture files\n"_s},
         {{u"--send"_s, u"-"_s}, {}, u"velmora: --send: the text is empty\n"_s},
         {{u"--send"_s, u"-"_s}, " \n\t\n", u"velmora: --send: the text is empty\n"_s},
         {{u"--summarize"_s, u"-"_s}, "\n", u"velmora: --summarize: the text is empty\n"_s},

@@ -4,6 +4,7 @@
 #include "documents/AttachmentLoadError.h"
 #include "engine/Lang.h"
 
+#include <QFileInfo>
 #include <QList>
 
 using namespace Qt::Literals::StringLiterals;
@@ -213,6 +214,30 @@ QString refusedFile(const AttachmentLoadError& error) {
 
 QString refusedStandardInput(const AttachmentLoadError& error) {
     return refusal(error.kind(), standardInput);
+}
+
+QString notHandedOver(SingleInstance::HandOver outcome, const QString& socket) {
+    const QString folder = QFileInfo(socket).path();
+    switch (outcome) {
+    case SingleInstance::HandOver::foreignFolder:
+        return Lang::t(u"Der Ordner "_s + folder + u" gehört einem anderen Benutzer oder ist für andere beschreibbar; "
+                                                   u"die Anfrage wurde nicht übergeben."_s,
+                       u"the folder "_s + folder + u" belongs to another user or others may write to it; the request "
+                                                   u"was not handed over"_s,
+                       u"mappen "_s + folder + u" tillhör en annan användare eller är skrivbar för andra; begäran "
+                                               u"lämnades inte över"_s);
+    case SingleInstance::HandOver::foreignListener:
+        return Lang::t(u"Am Socket "_s + socket + u" lauscht ein Programm eines anderen Benutzers; die Anfrage wurde "
+                                                  u"nicht übergeben."_s,
+                       u"a program of another user listens on "_s + socket + u"; the request was not handed over"_s,
+                       u"ett program som tillhör en annan användare lyssnar på "_s + socket
+                           + u"; begäran lämnades inte över"_s);
+    case SingleInstance::HandOver::notTaken:
+    case SingleInstance::HandOver::taken:
+        break;
+    }
+    return Lang::t(u"Velmora läuft, hat die Anfrage aber nicht angenommen."_s,
+                   u"Velmora is running but did not take the request."_s, u"Velmora körs men tog inte emot begäran."_s);
 }
 
 }

@@ -356,6 +356,13 @@ TEST_F(AttachmentLoaderTest, APageOfFormsInFormsIsGivenUpAtTheBudgetOrOnCancel) 
     clock.start();
     EXPECT_THROW(TestTasks::wait(ChatAttachment::load(url, progress)), LoadCancelled);
     EXPECT_LT(clock.elapsed(), 10000);
+
+    // Drawing the page for text recognition hears Cancel too.
+    const auto recognising = std::make_shared<LoadProgress>();
+    QTimer::singleShot(300, [recognising] { recognising->cancel(); });
+    clock.restart();
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(folder.read(QStringLiteral("fächer.pdf")), 20, recognising)), QString());
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(recognizer->sizes().isEmpty());
 }
 

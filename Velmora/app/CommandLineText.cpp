@@ -4,6 +4,7 @@
 #include "documents/AttachmentLoadError.h"
 #include "engine/Lang.h"
 
+#include <QFileInfo>
 #include <QList>
 
 using namespace Qt::Literals::StringLiterals;
@@ -148,9 +149,12 @@ QString refusal(AttachmentLoadError::Case what, const Subject& s) {
                        s.en + u" is a folder; please attach the files in it one by one"_s,
                        s.sv + u" är en mapp; bifoga filerna i den en och en"_s);
     case Case::notText:
-        return Lang::t(s.de + u" ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei."_s,
-                       s.en + u" is not a text, PDF, Word, OpenDocument, RTF or picture file"_s,
-                       s.sv + u" är ingen text-, PDF-, Word-, OpenDocument-, RTF- eller bildfil"_s);
+        return Lang::t(s.de + u": Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, PDF-, Word-, "
+                              u"OpenDocument-Text-, RTF-, CSV- und Bilddateien."_s,
+                       s.en + u": I can't read this kind of file; I read text, PDF, Word, OpenDocument text, RTF, CSV "
+                              u"and picture files"_s,
+                       s.sv + u": den här sortens fil kan jag inte läsa; jag läser text-, PDF-, Word-, OpenDocument-text-, "
+                              u"RTF-, CSV- och bildfiler"_s);
     }
     return s.en;
 }
@@ -210,6 +214,30 @@ QString refusedFile(const AttachmentLoadError& error) {
 
 QString refusedStandardInput(const AttachmentLoadError& error) {
     return refusal(error.kind(), standardInput);
+}
+
+QString notHandedOver(SingleInstance::HandOver outcome, const QString& socket) {
+    const QString folder = QFileInfo(socket).path();
+    switch (outcome) {
+    case SingleInstance::HandOver::foreignFolder:
+        return Lang::t(u"Der Ordner "_s + folder + u" gehört einem anderen Benutzer oder ist für andere beschreibbar; "
+                                                   u"die Anfrage wurde nicht übergeben."_s,
+                       u"the folder "_s + folder + u" belongs to another user or others may write to it; the request "
+                                                   u"was not handed over"_s,
+                       u"mappen "_s + folder + u" tillhör en annan användare eller är skrivbar för andra; begäran "
+                                               u"lämnades inte över"_s);
+    case SingleInstance::HandOver::foreignListener:
+        return Lang::t(u"Am Socket "_s + socket + u" lauscht ein Programm eines anderen Benutzers; die Anfrage wurde "
+                                                  u"nicht übergeben."_s,
+                       u"a program of another user listens on "_s + socket + u"; the request was not handed over"_s,
+                       u"ett program som tillhör en annan användare lyssnar på "_s + socket
+                           + u"; begäran lämnades inte över"_s);
+    case SingleInstance::HandOver::notTaken:
+    case SingleInstance::HandOver::taken:
+        break;
+    }
+    return Lang::t(u"Velmora läuft, hat die Anfrage aber nicht angenommen."_s,
+                   u"Velmora is running but did not take the request."_s, u"Velmora körs men tog inte emot begäran."_s);
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SingleInstance.h"
+
 #include <QString>
 
 class AttachmentLoadError;
@@ -23,4 +25,7 @@ QString emptyText(const QString& command);
 QString refusedFile(const AttachmentLoadError& error);
 // The same of standard input, which is read through a private file the user never named.
 QString refusedStandardInput(const AttachmentLoadError& error);
+
+// Why a later start's request did not reach the running app, whose socket is `socket`.
+QString notHandedOver(SingleInstance::HandOver outcome, const QString& socket);
 }

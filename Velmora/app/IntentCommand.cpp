@@ -6,6 +6,7 @@
 #include "documents/AttachmentLimits.h"
 #include "documents/AttachmentLoadError.h"
 #include "documents/ChatAttachment.h"
+#include "documents/DocumentReader.h"
 #include "engine/Lang.h"
 #include "platform/store/DataFolder.h"
 #include "platform/text/TextFold.h"
@@ -70,7 +71,8 @@ QCoro::Task<std::variant<QString, Refusal>> standardInputText() {
         co_return Refusal{CommandLineText::refusedStandardInput(AttachmentLoadError(problem, {}))};
     }
     QTemporaryDir folder(DataFolder::temporaryPath() + u"/stdin-XXXXXX"_s);
-    const QString suffix = QMimeDatabase().mimeTypeForData(read.bytes).preferredSuffix();
+    const QString suffix = DocumentReader::packagedExtension(read.bytes)
+                               .value_or(QMimeDatabase().mimeTypeForData(read.bytes).preferredSuffix());
     QFile file(folder.filePath(u"stdin."_s + (suffix.isEmpty() ? u"txt"_s : suffix)));
     if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(read.bytes) != read.bytes.size())
         co_return Refusal{Lang::t(u"Die Standardeingabe lässt sich nicht in "_s + DataFolder::temporaryPath() + u" ablegen."_s,

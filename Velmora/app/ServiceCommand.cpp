@@ -86,6 +86,9 @@ Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevi
 std::optional<QString> refusal(const AppInbox::Item& request) {
     if (request.files.isEmpty() && TextFold::trimmedWhitespace(request.text).isEmpty())
         return CommandLineText::emptyText(QStringLiteral("--") + AppInbox::toString(request.action));
+    // The text comes from standard input; a program's bytes would fill the input with garbage.
+    if (AttachmentLoader::looksBinary(request.text.toUtf8()))
+        return CommandLineText::refusedStandardInput(AttachmentLoadError(AttachmentLoadError::Case::notText, {}));
     for (const QUrl& file : request.files) {
         if (const std::optional<AttachmentLoadError> refused = AttachmentLoader::refusal(file.toLocalFile()))
             return CommandLineText::refusedFile(*refused);

@@ -25,8 +25,8 @@ struct Parsed {
 // `workingFolder`), or with "-" the text read from `input` to its end. Files and "-" never
 // mix; a request without either, or with more than maxFiles files, is wrong.
 Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevice& input);
-// Why the request is not handed over, in the interface language: its text is empty or
-// blank, or one of its files cannot be attached (missing, a folder, no regular file, no
+// Why the request is not handed over, in the interface language: its text is empty, blank
+// or binary, or one of its files cannot be attached (missing, a folder, no regular file, no
 // text; the first such is named); none when it may be tried.
 std::optional<QString> refusal(const AppInbox::Item& request);
 

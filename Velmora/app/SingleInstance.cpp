@@ -1,17 +1,29 @@
 #include "app/SingleInstance.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int retryMilliseconds = 50;
+
+bool listenerIsThisUser(const QLocalSocket& socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+        && peer.uid == ::geteuid();
+}
 }
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     : QObject(parent),
+      m_folder(folder),
       m_socketPath(folder + QStringLiteral("/instance")),
       m_lock(std::make_unique<QLockFile>(folder + QStringLiteral("/instance.lock"))) {
     // Only a lock whose process has gone is stale, however old it is.
@@ -32,7 +44,15 @@ bool SingleInstance::listen() {
     return m_server->listen(m_socketPath);
 }
 
-bool SingleInstance::handOver(const QString& url, int timeoutMs) const {
+bool SingleInstance::folderIsPrivate() const {
+    struct stat facts {};
+    return ::stat(QFile::encodeName(m_folder).constData(), &facts) == 0 && S_ISDIR(facts.st_mode)
+        && facts.st_uid == ::geteuid() && (facts.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const QString& url, int timeoutMs) const {
+    if (!folderIsPrivate())
+        return HandOver::foreignFolder;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     // The running app may still be starting: its lock exists before its socket does.
@@ -41,14 +61,20 @@ bool SingleInstance::handOver(const QString& url, int timeoutMs) const {
         if (socket.waitForConnected(int(deadline.remainingTime())))
             break;
         if (deadline.hasExpired())
-            return false;
+            return HandOver::notTaken;
         QThread::msleep(retryMilliseconds);
+    }
+    if (!listenerIsThisUser(socket)) {
+        socket.abort();
+        return HandOver::foreignListener;
     }
     socket.write(url.toUtf8() + '\n');
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
+        return HandOver::notTaken;
     socket.disconnectFromServer();
-    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(int(deadline.remainingTime()));
+    const bool done =
+        socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(int(deadline.remainingTime()));
+    return done ? HandOver::taken : HandOver::notTaken;
 }
 
 void SingleInstance::accept() {

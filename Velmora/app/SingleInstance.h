@@ -23,9 +23,13 @@ public:
     // The first start: accepts hand-overs from later starts; false when the socket cannot
     // be opened.
     bool listen();
+    // How a hand-over ended. Nothing is handed to a socket another user could have put in
+    // place: in a folder of another owner or one others may write to, or with a listener
+    // running as another user.
+    enum class HandOver { taken, notTaken, foreignFolder, foreignListener };
     // A later start: gives the URL (empty to only bring the window forward) to the running
-    // app; false when none took it in time.
-    bool handOver(const QString& url, int timeoutMs = 5000) const;
+    // app.
+    HandOver handOver(const QString& url, int timeoutMs = 5000) const;
 
     // A longer message is no request of ours (a URL, or a service request with up to 1 MiB
     // of text); its sender is cut off.
@@ -40,6 +44,9 @@ private:
     void accept();
     void readFrom(QLocalSocket* socket);
 
+    bool folderIsPrivate() const;
+
+    QString m_folder;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     bool m_primary = false;

@@ -1,3 +1,4 @@
+#include "app/CommandLineText.h"
 #include "app/IntentCommand.h"
 #include "app/QtTranslations.h"
 #include "app/RootView.h"
@@ -129,14 +130,11 @@ int main(int argc, char* argv[]) {
     SingleInstance instance(DataFolder::temporaryPath());
     if (!instance.isPrimary()) {
         QCoreApplication app(argc, argv);
-        if (instance.handOver(url))
+        const SingleInstance::HandOver outcome = instance.handOver(url);
+        if (outcome == SingleInstance::HandOver::taken)
             return 0;
-        std::fputs(Lang::t(QStringLiteral("Velmora läuft, hat die Anfrage aber nicht angenommen.\n"),
-                           QStringLiteral("Velmora is running but did not take the request.\n"),
-                           QStringLiteral("Velmora körs men tog inte emot begäran.\n"))
-                       .toLocal8Bit()
-                       .constData(),
-                   stderr);
+        const QString why = CommandLineText::notHandedOver(outcome, instance.socketPath());
+        std::fputs((QStringLiteral("velmora: ") + why + u'\n').toLocal8Bit().constData(), stderr);
         return 1;
     }
 

@@ -37,7 +37,8 @@ QString AttachmentLoadError::errorDescription() const {
     case Case::folder:
         return quoted + QStringLiteral(" ist ein Ordner. Bitte die Dateien darin einzeln anhängen.");
     case Case::notText:
-        return quoted + QStringLiteral(" ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.");
+        return quoted + QStringLiteral(": Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, PDF-, Word-, "
+                                       "OpenDocument-Text-, RTF-, CSV- und Bilddateien.");
     }
     return quoted;
 }

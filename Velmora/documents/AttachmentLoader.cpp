@@ -18,6 +18,7 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,8 +113,10 @@ QCoro::Task<QByteArray> fileData(QString path, QString name, QString ext) {
 enum class Route { image, pdf, document, refused, text };
 
 Route routeFor(const QString& name, const QString& ext) {
-    static const QSet<QString> refused{QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("numbers"),
-                                       QStringLiteral("key"), QStringLiteral("pptx")};
+    // Spreadsheets and presentations, also OpenDocument ones: their kind has a message of its own.
+    static const QSet<QString> refused{QStringLiteral("xlsx"), QStringLiteral("xls"),  QStringLiteral("numbers"),
+                                       QStringLiteral("key"),  QStringLiteral("pptx"), QStringLiteral("ods"),
+                                       QStringLiteral("odp")};
     const QList<QMimeType> types = ext.isEmpty() ? QList<QMimeType>() : QMimeDatabase().mimeTypesForFileName(name);
     if (!types.isEmpty()) {
         const QMimeType& type = types.first();
@@ -217,15 +220,16 @@ struct TextLayer {
     int pages = 0;
 };
 
+std::atomic<std::chrono::milliseconds::rep> pdfTextBudgetMs{
+    std::chrono::milliseconds(AttachmentLimits::pdfTextBudget).count()};
+
 TextLayer textLayer(const QByteArray& data, const std::shared_ptr<LoadProgress>& progress) {
     const std::optional<PdfDocument> document = PdfDocument::open(data);
     if (!document)
         return {};
-    const std::optional<QString> text =
-        document->text(AttachmentLimits::pdfTextBudget, [&](int read, int total) {
-            progress->setPages(read, total);
-            return !progress->cancelled();
-        });
+    const std::optional<QString> text = document->text(
+        std::chrono::milliseconds(pdfTextBudgetMs.load()), [&](int read, int total) { progress->setPages(read, total); },
+        [&] { return progress->cancelled(); });
     if (!text)
         return {true, true};
     return {true, false, TextFold::trimmedWhitespace(*text), document->pageCount()};
@@ -344,6 +348,10 @@ constexpr qint64 headBytes = 64 * 1024;
 }
 
 namespace AttachmentLoader {
+
+void setPdfTextBudgetForTesting(std::optional<std::chrono::milliseconds> budget) {
+    pdfTextBudgetMs = budget.value_or(AttachmentLimits::pdfTextBudget).count();
+}
 
 bool looksBinary(const QByteArray& bytes) {
     const qsizetype controls = std::count_if(bytes.cbegin(), bytes.cend(), [](char c) {

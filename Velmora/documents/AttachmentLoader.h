@@ -4,6 +4,7 @@
 #include "documents/LoadProgress.h"
 
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -22,4 +23,7 @@ QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progres
 std::optional<AttachmentLoadError> refusal(const QString& path);
 // NUL bytes, or control bytes other than line breaks and tabs: nothing a person wrote.
 bool looksBinary(const QByteArray& bytes);
+// A shorter time for reading a PDF's text than AttachmentLimits::pdfTextBudget; none
+// restores it.
+void setPdfTextBudgetForTesting(std::optional<std::chrono::milliseconds> budget);
 }

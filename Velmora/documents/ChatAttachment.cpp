@@ -38,9 +38,11 @@ std::shared_ptr<const PdfDocument> sharedDocument(const QByteArray& data) {
 
 // Page n (0-based) with its longer side at the recognition size, in the shades of grey
 // recognition reads (converted here, while the page before is recognised); null when it
-// cannot be drawn.
-QImage renderedPage(const std::shared_ptr<const PdfDocument>& document, int index) {
-    return document->render(index, AttachmentLimits::recognitionSide).convertToFormat(QImage::Format_Grayscale8);
+// cannot be drawn or the load was cancelled while it was drawn.
+QImage renderedPage(const std::shared_ptr<const PdfDocument>& document, int index,
+                    const std::shared_ptr<const LoadProgress>& progress) {
+    const auto cancelled = [progress] { return progress && progress->cancelled(); };
+    return document->render(index, AttachmentLimits::recognitionSide, cancelled).convertToFormat(QImage::Format_Grayscale8);
 }
 }
 
@@ -103,14 +105,14 @@ QCoro::Task<QString> ChatAttachment::ocrPDF(QByteArray data, int maxPages,
     const int last = std::max(1, std::min(maxPages, document->pageCount()));
     QStringList blocks;
     // Each page renders while the one before it is recognised; one rendering at a time.
-    QFuture<QImage> rendering = QtConcurrent::run(renderedPage, document, 0);
+    QFuture<QImage> rendering = QtConcurrent::run(renderedPage, document, 0, progress);
     for (int page = 1; page <= last; ++page) {
         const QImage image = co_await rendering;
         // A page takes seconds: a cancelled load stops here, not after the last page.
         if (progress && progress->cancelled())
             break;
         if (page < last)
-            rendering = QtConcurrent::run(renderedPage, document, page);
+            rendering = QtConcurrent::run(renderedPage, document, page, progress);
         if (image.isNull())
             continue;
         QCoro::Task<QString> recognition = recognizer->recognize(image);

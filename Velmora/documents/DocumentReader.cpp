@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -50,6 +52,25 @@ std::optional<QByteArray> packageFile(const QString& folder, const QString& name
     return file.bytes;
 }
 
+// Office Open XML packages by the part that holds their body.
+const std::array<std::pair<QLatin1StringView, QLatin1StringView>, 3> openXmlParts{{
+    {QLatin1StringView("word/document.xml"), QLatin1StringView("docx")},
+    {QLatin1StringView("xl/workbook.xml"), QLatin1StringView("xlsx")},
+    {QLatin1StringView("ppt/presentation.xml"), QLatin1StringView("pptx")},
+}};
+
+// An OpenDocument package names its kind in the entry "mimetype", meant to come first and
+// stored, though not every writer keeps to that.
+std::optional<QString> openDocumentExtension(ZipReader& zip, const QList<ZipReader::Entry>& entries) {
+    const bool named = std::any_of(entries.begin(), entries.end(),
+                                   [](const ZipReader::Entry& entry) { return entry.name == QLatin1String("mimetype"); });
+    const std::optional<QByteArray> type = named ? zip.read(QStringLiteral("mimetype")) : std::nullopt;
+    if (!type || !type->startsWith("application/vnd.oasis.opendocument."))
+        return std::nullopt;
+    const QString suffix = QMimeDatabase().mimeTypeForName(QString::fromLatin1(type->trimmed())).preferredSuffix();
+    return suffix.isEmpty() ? std::nullopt : std::optional<QString>(suffix);
+}
+
 QString linesTrimmed(const QString& text) {
     QStringList lines = text.split(u'\n');
     for (QString& line : lines)
@@ -78,6 +99,17 @@ const QSet<QString>& extensions() {
     static const QSet<QString> set{QStringLiteral("docx"), QStringLiteral("doc"), QStringLiteral("odt"),
                                    QStringLiteral("rtf"), QStringLiteral("rtfd"), QStringLiteral("pages")};
     return set;
+}
+
+std::optional<QString> packagedExtension(const QByteArray& data) {
+    // A mimetype entry is a line of text: more is no OpenDocument's.
+    ZipReader zip(data, ZipReader::Limits{.maxEntrySize = 256, .maxTotalInflated = 256});
+    const QList<ZipReader::Entry> entries = zip.entries();
+    for (const auto& [part, extension] : openXmlParts) {
+        if (std::any_of(entries.begin(), entries.end(), [&](const ZipReader::Entry& entry) { return entry.name == part; }))
+            return QString(extension);
+    }
+    return openDocumentExtension(zip, entries);
 }
 
 std::optional<Result> read(const QByteArray& data, const QUrl& url) {

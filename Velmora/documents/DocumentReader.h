@@ -23,6 +23,11 @@ using Result = std::variant<QString, Preview>;
 // Lower-case file-name extensions read here.
 const QSet<QString>& extensions();
 
+// The extension of the office document a zip archive holds, judged by its parts: "docx",
+// "xlsx" or "pptx" by their main part, an OpenDocument kind by its mimetype entry. None for
+// another archive or bytes that are no zip: content sniffing alone calls them all "zip".
+std::optional<QString> packagedExtension(const QByteArray& data);
+
 // `data` is empty for a package folder. Nothing when the file cannot be read. Blocking
 // (inflating, a converter process): call it on a worker thread.
 std::optional<Result> read(const QByteArray& data, const QUrl& url);

@@ -198,7 +198,8 @@ TEST_F(IntentCommandTest, WrongUseIsExplainedInTheInterfaceLanguage) {
         {"en", {u"--send"_s, folder.path(u"rohr"_s), folder.path(u"notiz.txt"_s)}, 2, QString(),
          u"velmora: “rohr” is not a file but something like a pipe or a device\n"_s},
         {"sv", {u"--send"_s, u"/bin/ls"_s}, 2, QString(),
-         u"velmora: ”ls” är ingen text-, PDF-, Word-, OpenDocument-, RTF- eller bildfil\n"_s},
+         u"velmora: ”ls”: den här sortens fil kan jag inte läsa; jag läser text-, PDF-, Word-, OpenDocument-text-, "
+         u"RTF-, CSV- och bildfiler\n"_s},
         {"de", {u"translate"_s, u"/nicht/da.txt"_s}, 2, QString(), u"velmora: »da.txt« gibt es nicht.\n"_s},
         {"sv", {u"translate"_s, u"/nicht/da.txt"_s}, 2, QString(), u"velmora: ”da.txt” finns inte\n"_s},
         {"de", {u"summarise"_s, u"notiz.txt"_s}, 2, QString(),
@@ -249,9 +250,12 @@ TEST_F(IntentCommandTest, BinaryStandardInputIsRefusedAsStandardInput) {
         QString err;
     };
     const Case cases[] = {
-        {"de", u"velmora: Die Standardeingabe ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.\n"_s},
-        {"en", u"velmora: standard input is not a text, PDF, Word, OpenDocument, RTF or picture file\n"_s},
-        {"sv", u"velmora: standard in är ingen text-, PDF-, Word-, OpenDocument-, RTF- eller bildfil\n"_s},
+        {"de", u"velmora: Die Standardeingabe: Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, PDF-, "
+               u"Word-, OpenDocument-Text-, RTF-, CSV- und Bilddateien.\n"_s},
+        {"en", u"velmora: standard input: I can't read this kind of file; I read text, PDF, Word, OpenDocument text, "
+               u"RTF, CSV and picture files\n"_s},
+        {"sv", u"velmora: standard in: den här sortens fil kan jag inte läsa; jag läser text-, PDF-, Word-, "
+               u"OpenDocument-text-, RTF-, CSV- och bildfiler\n"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -358,13 +362,20 @@ TEST_P(CommandLineTable, DocumentsAreSummarisedFromTheirTextNotTheirBytes) {
     struct Case {
         QString file;
         QString text;
+        bool piped;
     };
-    const Case cases[] = {{u"brief.pdf"_s, u"Die Wale singen im Nordmeer"_s},
-                          {u"lovely.docx"_s, u"I love word documents. They are lovely."_s}};
+    // Piped in, a Word file has no name, and content sniffing alone calls it a zip archive.
+    const Case cases[] = {{u"brief.pdf"_s, u"Die Wale singen im Nordmeer"_s, false},
+                          {u"lovely.docx"_s, u"I love word documents. They are lovely."_s, false},
+                          {u"brief.pdf"_s, u"Die Wale singen im Nordmeer"_s, true},
+                          {u"lovely.docx"_s, u"I love word documents. They are lovely."_s, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
+        SCOPED_TRACE(c.file.toStdString() + (c.piped ? " piped" : ""));
         QFile::remove(folder.path(u"calls.jsonl"_s));
-        const Outcome run = velmora({u"summarize"_s, folder.path(c.file)}, u"{\"reply\": \"Kurz gesagt.\"}"_s);
+        QFile file(folder.path(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Outcome run = c.piped ? velmora({u"summarize"_s, u"-"_s}, u"{\"reply\": \"Kurz gesagt.\"}"_s, file.readAll())
+                                    : velmora({u"summarize"_s, folder.path(c.file)}, u"{\"reply\": \"Kurz gesagt.\"}"_s);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, u"Kurz gesagt.\n"_s);
         EXPECT_TRUE(modelCalls().contains(c.text)) << modelCalls().left(600).toStdString();
@@ -381,7 +392,8 @@ TEST_P(CommandLineTable, BinaryFilesAndUnknownWordsAreRefusedAsWrongUse) {
     };
     const Case cases[] = {
         {"a binary file", {u"summarize"_s, folder.path(u"daten.bin"_s)},
-         u"velmora: “daten.bin” is not a text, PDF, Word, OpenDocument, RTF or picture file\n"_s},
+         u"velmora: “daten.bin”: I can't read this kind of file; I read text, PDF, Word, OpenDocument text, RTF, CSV "
+         u"and picture files\n"_s},
         {"a misspelt command", {u"summarise"_s, u"notes.txt"_s}, u"velmora: unknown command “summarise”\nUsage: velmora"_s},
         {"an unknown option", {u"--bogus"_s}, u"velmora: unknown option “--bogus”\nUsage: velmora"_s},
     };
@@ -403,14 +415,20 @@ TEST_P(CommandLineTable, AnEmptyAnswerOfTheModelIsAFailure) {
     EXPECT_EQ(run.err, u"That didn't work. (The model's answer could not be read.)\n"_s);
 }
 
-// An empty text is refused before it reaches the app, where it would fill the input with nothing.
-TEST_P(CommandLineTable, AnEmptyTextIsNotHandedOver) {
+// An empty text is refused before it reaches the app, where it would fill the input with
+// nothing, and so are a program's bytes, which would fill it with garbage.
+TEST_P(CommandLineTable, AnEmptyOrBinaryTextIsNotHandedOver) {
+    QFile program(u"/usr/bin/ls"_s);
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     struct Case {
         QStringList arguments;
         QByteArray input;
         QString err;
     };
     const Case cases[] = {
+        {{u"--send"_s, u"-"_s}, program.read(2000),
+         u"velmora: standard input: I can't read this kind of file; I read text, PDF, Word, OpenDocument text, RTF, CSV "
+         u"and picture files\n"_s},
         {{u"--send"_s, u"-"_s}, {}, u"velmora: --send: the text is empty\n"_s},
         {{u"--send"_s, u"-"_s}, " \n\t\n", u"velmora: --send: the text is empty\n"_s},
         {{u"--summarize"_s, u"-"_s}, "\n", u"velmora: --summarize: the text is empty\n"_s},

@@ -19,8 +19,16 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QDir>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(SingleInstance, OnlyTheFirstStartHoldsTheAppAndOnlyWhileItRuns) {
     ScratchFolder folder;
@@ -43,8 +51,8 @@ TEST(SingleInstance, ALaterStartHandsItsUrlOverThroughASocketOnlyTheUserCanOpen)
 
     const SingleInstance later(folder.path());
     ASSERT_FALSE(later.isPrimary());
-    EXPECT_TRUE(later.handOver(QStringLiteral("velmora://ask?frage=Wie%20warm")));
-    EXPECT_TRUE(later.handOver(QString()));
+    EXPECT_EQ(later.handOver(QStringLiteral("velmora://ask?frage=Wie%20warm")), SingleInstance::HandOver::taken);
+    EXPECT_EQ(later.handOver(QString()), SingleInstance::HandOver::taken);
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }));
     EXPECT_EQ(received.at(0).first().toString(), QStringLiteral("velmora://ask?frage=Wie%20warm"));
     EXPECT_EQ(received.at(1).first().toString(), QString());
@@ -68,7 +76,97 @@ TEST(SingleInstance, AnOverlongMessageIsCutOff) {
 TEST(SingleInstance, WithoutARunningAppAHandOverFails) {
     ScratchFolder folder;
     const SingleInstance nobodyListens(folder.path());
-    EXPECT_FALSE(nobodyListens.handOver(QStringLiteral("velmora://ask"), 200));
+    EXPECT_EQ(nobodyListens.handOver(QStringLiteral("velmora://ask"), 200), SingleInstance::HandOver::notTaken);
+}
+
+namespace {
+constexpr uid_t nobody = 65534;
+
+// A listener on `socketPath` that runs as another user, as a child process: it binds as
+// the test's user, then becomes nobody and listens. It reports through `report` how many
+// bytes reached it; the returned function reads that count and waits for the child.
+std::function<int()> foreignListener(const QString& socketPath) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return [] { return -1; };
+    const QByteArray path = QFile::encodeName(socketPath);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::setgid(nobody) != 0
+            || ::setuid(nobody) != 0 || ::listen(server, 1) != 0)
+            ::_exit(1);
+        int received = 0;
+        if (const int peer = ::accept(server, nullptr, nullptr); peer >= 0) {
+            char buffer[256];
+            for (ssize_t got; (got = ::read(peer, buffer, sizeof buffer)) > 0;)
+                received += int(got);
+        }
+        [[maybe_unused]] const ssize_t written = ::write(report[1], &received, sizeof received);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    return [child, reader = report[0]] {
+        int received = -1;
+        pollfd ready{reader, POLLIN, 0};
+        if (::poll(&ready, 1, 5000) == 1 && ::read(reader, &received, sizeof received) != sizeof received)
+            received = -1;
+        ::close(reader);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return received;
+    };
+}
+}
+
+// A request goes only to the user's own app: not into a folder someone else owns or may
+// write to, and not to a listener of another user.
+TEST(SingleInstance, NothingIsHandedToASocketAnotherUserCouldHavePutThere) {
+    struct Case {
+        const char* what;
+        QFile::Permissions permissions;
+        bool otherOwner;
+    };
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const Case cases[] = {
+        {"writable by everyone", ownerOnly | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther, false},
+        {"writable by the group", ownerOnly | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup, false},
+        {"owned by another user", ownerOnly, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && ::geteuid() != 0)
+            continue;  // only root can give a folder away
+        ScratchFolder folder;
+        SingleInstance first(folder.path());
+        ASSERT_TRUE(first.listen());
+        QSignalSpy received(&first, &SingleInstance::received);
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), c.permissions));
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), nobody, nobody), 0);
+        }
+
+        EXPECT_EQ(SingleInstance(folder.path()).handOver(QStringLiteral("velmora://ask"), 500),
+                  SingleInstance::HandOver::foreignFolder);
+        QTest::qWait(100);
+        EXPECT_TRUE(received.isEmpty());
+    }
+}
+
+TEST(SingleInstance, NothingIsHandedToAListenerOfAnotherUser) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run a listener as another user";
+    ScratchFolder folder;
+    const std::function<int()> bytesReceived = foreignListener(folder.path(QStringLiteral("instance")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(folder.path(QStringLiteral("instance"))); }, 5000));
+
+    EXPECT_EQ(SingleInstance(folder.path()).handOver(QStringLiteral("{\"service\":\"send\",\"text\":\"geheim\"}"), 2000),
+              SingleInstance::HandOver::foreignListener);
+    EXPECT_EQ(bytesReceived(), 0);
 }
 
 // The real program, started a second time, gives its URL to the window of the first.
@@ -179,7 +277,8 @@ TEST_F(SecondStart, FilesTheChatCannotAttachAreRefusedWithTheirReason) {
         {{folder.path(QStringLiteral("Ordner"))}, 0,
          QStringLiteral("\u00BBOrdner\u00AB ist ein Ordner. Bitte die Dateien darin einzeln anhängen.")},
         {{QStringLiteral("/bin/ls")}, 0,
-         QStringLiteral("\u00BBls\u00AB ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.")},
+         QStringLiteral("\u00BBls\u00AB: Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, PDF-, Word-, "
+                        "OpenDocument-Text-, RTF-, CSV- und Bilddateien.")},
     };
     ChatModel& model = root.chatView()->model();
     for (const Case& c : cases) {

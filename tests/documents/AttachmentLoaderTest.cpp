@@ -11,9 +11,11 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -105,9 +107,11 @@ TEST_F(AttachmentLoaderTest, EveryAttachmentGetsItsOwnId) {
     EXPECT_NE(load(QStringLiteral("a.txt"), "x").id, load(QStringLiteral("a.txt"), "x").id);
 }
 
+// OpenDocument ones too: an .ods was told it is no OpenDocument file.
 TEST_F(AttachmentLoaderTest, SpreadsheetsAndPresentationsAreRefusedWhateverTheyHold) {
     for (const QString& name : {QStringLiteral("Umsatz.xlsx"), QStringLiteral("ALT.XLS"), QStringLiteral("b.numbers"),
-                                QStringLiteral("Vortrag.Key"), QStringLiteral("d.pptx")}) {
+                                QStringLiteral("Vortrag.Key"), QStringLiteral("d.pptx"), QStringLiteral("Kasse.ods"),
+                                QStringLiteral("Folien.ODP")}) {
         const std::optional<AttachmentLoadError> error = refusal(name, "a;b\n1;2");
         ASSERT_TRUE(error) << name.toStdString();
         EXPECT_EQ(error->kind(), Case::unsupported);
@@ -189,9 +193,11 @@ TEST_F(AttachmentLoaderTest, FoldersSpecialFilesAndBinariesAreRefusedWithTheirRe
         {QStringLiteral("fehlt.txt"), Case::missing, QStringLiteral("\u00BBfehlt.txt\u00AB gibt es nicht.")},
         {QStringLiteral("kaputt.txt"), Case::missing, QStringLiteral("\u00BBkaputt.txt\u00AB gibt es nicht.")},
         {QStringLiteral("programm"), Case::notText,
-         QStringLiteral("\u00BBprogramm\u00AB ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.")},
+         QStringLiteral("\u00BBprogramm\u00AB: Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, "
+                        "PDF-, Word-, OpenDocument-Text-, RTF-, CSV- und Bilddateien.")},
         {QStringLiteral("archiv.gz"), Case::notText,
-         QStringLiteral("\u00BBarchiv.gz\u00AB ist keine Text-, PDF-, Word-, OpenDocument-, RTF- oder Bilddatei.")},
+         QStringLiteral("\u00BBarchiv.gz\u00AB: Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, "
+                        "PDF-, Word-, OpenDocument-Text-, RTF-, CSV- und Bilddateien.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -320,10 +326,53 @@ TEST_F(AttachmentLoaderTest, APdfCountsThePagesReadAndACancelledLoadStops) {
     EXPECT_EQ(TestTasks::wait(ChatAttachment::load(url, progress)).kind, Kind::pdf);
     EXPECT_EQ(progress->pages(), (LoadProgress::Pages{3, 3}));
 
+    // Cancelling is heard within a page, so a load cancelled at once reads none.
     const auto cancelled = std::make_shared<LoadProgress>();
     cancelled->cancel();
     EXPECT_THROW(TestTasks::wait(ChatAttachment::load(url, cancelled)), LoadCancelled);
-    EXPECT_EQ(cancelled->pages(), (LoadProgress::Pages{1, 3}));
+    EXPECT_EQ(cancelled->pages(), (LoadProgress::Pages{0, 0}));
+}
+
+// One page of six levels of forms, each drawing the next ten times, kept the loader busy
+// for good: neither the time budget nor Cancel was heard within a page.
+TEST_F(AttachmentLoaderTest, APageOfFormsInFormsIsGivenUpAtTheBudgetOrOnCancel) {
+    folder.write(QStringLiteral("fächer.pdf"),
+                  PdfBuilder().addPage({.lines = {QStringLiteral("Kopf")}, .formLevels = 6, .formTimes = 10}).build());
+    const QUrl url = QUrl::fromLocalFile(folder.path(QStringLiteral("fächer.pdf")));
+
+    AttachmentLoader::setPdfTextBudgetForTesting(std::chrono::milliseconds(300));
+    try {
+        TestTasks::wait(ChatAttachment::load(url));
+        ADD_FAILURE() << "loaded";
+    } catch (const AttachmentLoadError& error) {
+        EXPECT_EQ(error.errorDescription(),
+                  QStringLiteral("\u00BBfächer.pdf\u00AB ist zu lang zum Lesen (mehr als 30 Sekunden)."));
+    }
+    AttachmentLoader::setPdfTextBudgetForTesting(std::nullopt);
+
+    const auto progress = std::make_shared<LoadProgress>();
+    QTimer::singleShot(300, [progress] { progress->cancel(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(TestTasks::wait(ChatAttachment::load(url, progress)), LoadCancelled);
+    EXPECT_LT(clock.elapsed(), 10000);
+
+    // Drawing the page for text recognition hears Cancel too.
+    const auto recognising = std::make_shared<LoadProgress>();
+    QTimer::singleShot(300, [recognising] { recognising->cancel(); });
+    clock.restart();
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(folder.read(QStringLiteral("fächer.pdf")), 20, recognising)), QString());
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+}
+
+// A page tree stating two billion pages read as no page at all, and so as a file without text.
+TEST_F(AttachmentLoaderTest, APdfWhosePageTreeOverstatesItsCountIsReadByItsPages) {
+    const QString line = QStringLiteral("Ein echter Text, lang genug für keinen Scan.");
+    const ChatAttachment attachment =
+        load(QStringLiteral("zuviel.pdf"), PdfBuilder().addTextPage({line}).statePageCount(2000000000).build());
+    EXPECT_EQ(attachment.kind, Kind::pdf);
+    EXPECT_EQ(attachment.text, QStringLiteral("PDF mit 1 Seite.\n") + line);
 }
 
 TEST_F(AttachmentLoaderTest, ImagesAreFlattenedAndRecognised) {

@@ -63,6 +63,39 @@ TEST(DocumentReader, AnEmptyBodyIsEmptyTextButAMissingBodyIsNoResult) {
     EXPECT_EQ(DocumentReader::read(OfficeFiles::docx(letterBody), file(QStringLiteral("brief.txt"))), std::nullopt);
 }
 
+// Bytes without a name (standard input) are named by what the archive holds, not as "zip".
+TEST(DocumentReader, AnArchiveIsNamedByTheDocumentItHolds) {
+    const auto withMimetype = [](const QByteArray& type, int method, bool first) {
+        ZipBuilder zip;
+        if (!first)
+            zip.add(QStringLiteral("content.xml"), "<office:document-content/>");
+        zip.add({QStringLiteral("mimetype"), type, method});
+        return zip.add(QStringLiteral("styles.xml"), "<office:document-styles/>").build();
+    };
+    struct Case {
+        const char* what;
+        QByteArray data;
+        std::optional<QString> extension;
+    };
+    const Case cases[] = {
+        {"a Word document", OfficeFiles::docx(letterBody), QStringLiteral("docx")},
+        {"an OpenDocument text", OfficeFiles::odt(QStringLiteral("<text:p>Hallo</text:p>")), QStringLiteral("odt")},
+        {"its mimetype deflated and last", withMimetype("application/vnd.oasis.opendocument.text", 8, false),
+         QStringLiteral("odt")},
+        {"an OpenDocument spreadsheet", withMimetype("application/vnd.oasis.opendocument.spreadsheet", 0, true),
+         QStringLiteral("ods")},
+        {"an Excel workbook", ZipBuilder().add(QStringLiteral("xl/workbook.xml"), "<workbook/>").build(),
+         QStringLiteral("xlsx")},
+        {"a Word part in a subfolder", ZipBuilder().add(QStringLiteral("old/word/document.xml"), "<w:document/>").build(),
+         std::nullopt},
+        {"another mimetype", withMimetype("application/epub+zip", 0, true), std::nullopt},
+        {"a plain archive", ZipBuilder().add(QStringLiteral("notes.txt"), "Hallo").build(), std::nullopt},
+        {"no archive", "%PDF-1.4\n", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentReader::packagedExtension(c.data), c.extension) << c.what;
+}
+
 TEST(DocumentReader, XmlTextStripsTagsAndDecodesOnlyTheSixEntities) {
     struct Case {
         const char* xml;

@@ -34,6 +34,26 @@ QByteArray stream(const QByteArray& dictionary, const QByteArray& data) {
            "\nendstream";
 }
 
+// The page's forms as objects numbered from `first`, the first one drawn by the page, the last
+// one the form with the word; gives how many it added. No content stream has more than a few
+// operations.
+int addForms(QMap<int, QByteArray>& objects, const PdfBuilder::Page& page, int first) {
+    if (page.formLevels == 0)
+        return 0;
+    for (int level = 0; level <= page.formLevels; ++level) {
+        const bool word = level == page.formLevels;
+        const QByteArray content =
+            word ? "BT /F1 12 Tf 40 40 Td " + literal(page.formWord) + " Tj ET\n" : QByteArray("/X Do\n").repeated(page.formTimes);
+        const QByteArray inner =
+            word ? QByteArray() : " /XObject << /X " + QByteArray::number(first + level + 1) + " 0 R >>";
+        objects[first + level] = stream("/Type /XObject /Subtype /Form /BBox [0 0 " + number(page.size.width()) + ' ' +
+                                            number(page.size.height()) + "] /Resources << /Font << /F1 3 0 R >>" +
+                                            inner + " >>",
+                                        content);
+    }
+    return page.formLevels + 1;
+}
+
 // Transparent parts of the image become white, as on paper.
 QByteArray grayImage(const QImage& image) {
     QImage paper(image.size(), QImage::Format_RGB32);
@@ -64,6 +84,11 @@ PdfBuilder& PdfBuilder::addScanPage(const QImage& image, QSizeF size) {
     return addPage({size, {}, image});
 }
 
+PdfBuilder& PdfBuilder::statePageCount(qint64 count) {
+    m_statedCount = count;
+    return *this;
+}
+
 PdfBuilder& PdfBuilder::lockWithPassword() {
     m_locked = true;
     return *this;
@@ -74,23 +99,29 @@ QByteArray PdfBuilder::build() const {
     QMap<int, QByteArray> objects;
     objects[3] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
     QByteArray kids;
+    // Forms come after the encryption dictionary's number.
+    int nextForm = 5 + int(m_pages.size()) * 3;
     for (int index = 0; index < m_pages.size(); ++index) {
         const Page& page = m_pages.at(index);
         const int pageObject = 4 + index * 3;
         const QByteArray ref = QByteArray::number(pageObject);
+        const QByteArray forms =
+            page.formLevels > 0 ? " /XObject << /X " + QByteArray::number(nextForm) + " 0 R >>" : QByteArray();
         const QByteArray resources = page.image.isNull()
-                                         ? "<< /Font << /F1 3 0 R >> >>"
+                                         ? "<< /Font << /F1 3 0 R >>" + forms + " >>"
                                          : "<< /XObject << /Im1 " + QByteArray::number(pageObject + 2) + " 0 R >> >>";
         objects[pageObject] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(page.size.width()) + ' ' +
                               number(page.size.height()) + "] /Resources " + resources + " /Contents " +
                               QByteArray::number(pageObject + 1) + " 0 R >>";
-        objects[pageObject + 1] = stream("", page.image.isNull() ? textContent(page) : imageContent(page));
+        const QByteArray drawForms = page.formLevels > 0 ? "/X Do\n" : "";
+        objects[pageObject + 1] = stream("", page.image.isNull() ? textContent(page) + drawForms : imageContent(page));
+        nextForm += addForms(objects, page, nextForm);
         if (!page.image.isNull())
             objects[pageObject + 2] = grayImage(page.image);
         kids += ref + " 0 R ";
     }
     objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
-    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(m_pages.size()) + " >>";
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(m_statedCount.value_or(m_pages.size())) + " >>";
     // The standard handler, 40-bit RC4: check values that match neither an empty user nor
     // an empty owner password.
     const int encryption = 4 + int(m_pages.size()) * 3;

@@ -8,12 +8,59 @@
 #include <poppler-qt6.h>
 
 // Poppler's own API, for the text layer.
+#include <Catalog.h>
 #include <goo/GooString.h>
 #include <PDFDoc.h>
+#include <Page.h>
 #include <Stream.h>
 #include <TextOutputDev.h>
+#include <XRef.h>
 
 namespace {
+std::unique_ptr<PDFDoc> coreDocument(const QByteArray& data) {
+    return std::make_unique<PDFDoc>(new MemStream(data.constData(), 0, data.size(), Object(objNull)));
+}
+
+// Page `number` (from 1) as the page tree holds it. Poppler's document believes the tree's
+// stated count, and one larger than the file's objects reads as no page at all; the catalog,
+// asked before anything has asked for that count, walks the tree itself.
+Page* pageInTree(PDFDoc& document, int number) {
+    Catalog* catalog = document.getCatalog();
+    return catalog && catalog->isOk() ? catalog->getPage(number) : nullptr;
+}
+
+// A page cannot be more often in the tree than the file has objects.
+int pagesInTree(PDFDoc& document) {
+    const int most = document.getXRef()->getNumObjects();
+    int pages = 0;
+    while (pages < most && pageInTree(document, pages + 1))
+        ++pages;
+    return pages;
+}
+
+// A text device that can be stopped within a page. Poppler asks its abort check only after
+// some work in one content stream, and each form starts that count anew: forms that each do
+// little (a million of them from 2 KB) may never be asked about. This device is asked at every
+// form it meets, and once it has stopped it draws no more forms.
+class StoppableTextDevice : public TextOutputDev {
+public:
+    explicit StoppableTextDevice(std::function<bool()> shouldStop)
+        : TextOutputDev(nullptr, false, 0, false, false), m_shouldStop(std::move(shouldStop)) {}
+
+    bool stopped() {
+        m_stopped = m_stopped || m_shouldStop();
+        return m_stopped;
+    }
+    bool useDrawForm() override { return stopped(); }
+    void drawForm(Ref) override {}
+
+    static bool abortCheck(void* device) { return static_cast<StoppableTextDevice*>(device)->stopped(); }
+
+private:
+    std::function<bool()> m_shouldStop;
+    bool m_stopped = false;
+};
+
 // Poppler converts images with an embedded colour profile pixel by pixel through an
 // unoptimised transform to the display profile: four fifths of a scanned page's rendering.
 // Against a grey display profile it takes the plain device conversion instead; pages are
@@ -33,6 +80,11 @@ PdfDocument::PdfDocument(std::unique_ptr<Poppler::Document> document, const QByt
     m_document->setPaperColor(Qt::white);
     m_document->setRenderHint(Poppler::Document::Antialiasing);
     m_document->setRenderHint(Poppler::Document::TextAntialiasing);
+    m_pageCount = m_document->numPages();
+    if (m_pageCount == 0) {
+        const std::unique_ptr<PDFDoc> core = coreDocument(m_data);
+        m_pageCount = core->isOk() ? pagesInTree(*core) : 0;
+    }
 }
 
 PdfDocument::~PdfDocument() = default;
@@ -48,15 +100,16 @@ std::optional<PdfDocument> PdfDocument::open(const QByteArray& data) {
 }
 
 int PdfDocument::pageCount() const {
-    return m_document->numPages();
+    return m_pageCount;
 }
 
 QString PdfDocument::text() const {
-    return textBefore(QDeadlineTimer(QDeadlineTimer::Forever), {}).value_or(QString());
+    return textBefore(QDeadlineTimer(QDeadlineTimer::Forever), {}, {}).value_or(QString());
 }
 
-std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget, const PageHandler& onPage) const {
-    return textBefore(QDeadlineTimer(budget), onPage);
+std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget, const PageHandler& onPage,
+                                         const StopCheck& stop) const {
+    return textBefore(QDeadlineTimer(budget), onPage, stop);
 }
 
 // One text device reads every page, as pdftotext does: the device keeps the colour spaces
@@ -64,18 +117,22 @@ std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget, const
 // page (a fresh device per page spent half its time on that). Each page's text is taken as
 // Poppler::Page::text takes it: the text of the crop box, in reading order. The Qt document
 // that lives beside it keeps Poppler's global settings up.
-std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage) const {
-    PDFDoc document(new MemStream(m_data.constData(), 0, m_data.size(), Object(objNull)));
-    TextOutputDev device(nullptr, false, 0, false, false);
-    if (!document.isOk() || !device.isOk())
+std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage,
+                                               const StopCheck& stop) const {
+    const std::unique_ptr<PDFDoc> document = coreDocument(m_data);
+    StoppableTextDevice device([&] { return deadline.hasExpired() || (stop && stop()); });
+    if (!document->isOk() || !device.isOk())
         return QString();
     QStringList pages;
-    const int total = document.getNumPages();
-    for (int number = 1; number <= total; ++number) {
-        if (deadline.hasExpired())
+    for (int number = 1; number <= m_pageCount; ++number) {
+        if (device.stopped())
             return std::nullopt;
-        if (const Page* page = document.getPage(number)) {
-            document.displayPageSlice(&device, number, 72, 72, 0, false, true, false, -1, -1, -1, -1);
+        if (Page* page = pageInTree(*document, number)) {
+            page->displaySlice(&device, 72, 72, 0, false, true, -1, -1, -1, -1, false,
+                               &StoppableTextDevice::abortCheck, &device);
+            // A page cut short has lost text: none is better than part of it.
+            if (device.stopped())
+                return std::nullopt;
             const PDFRectangle* box = page->getCropBox();
             const std::unique_ptr<GooString> raw(device.getText(box->x1, box->y1, box->x2, box->y2));
             QString text = QString::fromUtf8(raw->c_str());
@@ -83,8 +140,8 @@ std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, c
                 text.chop(1);
             pages.append(text);
         }
-        if (onPage && !onPage(number, total))
-            return std::nullopt;
+        if (onPage)
+            onPage(number, m_pageCount);
     }
     return pages.join(u'\n');
 }
@@ -96,19 +153,27 @@ std::optional<QSizeF> PdfDocument::pageSize(int index) const {
     return page->pageSizeF();
 }
 
-QImage PdfDocument::render(int index, double scale, QSize pixels) const {
+QImage PdfDocument::render(int index, double scale, QSize pixels, const StopCheck& stop) const {
     const std::unique_ptr<Poppler::Page> page = m_document->page(index);
     if (!page || pixels.isEmpty())
         return {};
     const double dpi = 72.0 * scale;
-    return page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
+    if (!stop)
+        return page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
+    // Poppler asks this after some drawing of images or text within the page.
+    const auto stopped = [](const QVariant& check) { return (*static_cast<const StopCheck*>(check.value<void*>()))(); };
+    const QImage image = page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height(), Poppler::Page::Rotate0,
+                                             nullptr, nullptr, stopped,
+                                             QVariant::fromValue(static_cast<void*>(const_cast<StopCheck*>(&stop))));
+    // A page cut short is not the page.
+    return stop() ? QImage() : image;
 }
 
-QImage PdfDocument::render(int index, int longerSide) const {
+QImage PdfDocument::render(int index, int longerSide, const StopCheck& stop) const {
     const std::optional<QSizeF> size = pageSize(index);
     if (!size)
         return {};
     const double scale = longerSide / std::max({size->width(), size->height(), 1.0});
     const QSize pixels(int(std::floor(size->width() * scale)), int(std::floor(size->height() * scale)));
-    return render(index, scale, pixels);
+    return render(index, scale, pixels, stop);
 }

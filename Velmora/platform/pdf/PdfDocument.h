@@ -26,28 +26,35 @@ public:
     // Nothing when the bytes are not a PDF or one locked by a password.
     static std::optional<PdfDocument> open(const QByteArray& data);
 
+    // The page tree's stated count, or the pages it holds when that count is beyond reason.
     int pageCount() const;
     // The text of every page, pages separated by a line break; empty when there is none.
     QString text() const;
-    // Called after each page with the pages read so far and their total; false stops.
-    using PageHandler = std::function<bool(int read, int total)>;
-    // The same, or nothing when reading takes longer than `budget` (a file of countless
-    // pages) or `onPage` stops it.
-    std::optional<QString> text(std::chrono::milliseconds budget, const PageHandler& onPage = {}) const;
+    // Called after each page with the pages read so far and their total.
+    using PageHandler = std::function<void(int read, int total)>;
+    // Asked again and again while the text is read, also within one page; true stops it.
+    using StopCheck = std::function<bool()>;
+    // The same, or nothing when reading takes longer than `budget` (countless pages, or one
+    // page of forms drawing forms) or `stop` says so; both hold within a page.
+    std::optional<QString> text(std::chrono::milliseconds budget, const PageHandler& onPage = {},
+                                const StopCheck& stop = {}) const;
     // The page's size in points; nothing for a page the document does not have (0-based).
     std::optional<QSizeF> pageSize(int index) const;
     // The page drawn on white into exactly `pixels`, scaled by `scale` pixels per point;
-    // a null image when the page is missing or cannot be drawn. Colours of images with an
-    // embedded profile are converted uncalibrated.
-    QImage render(int index, double scale, QSize pixels) const;
+    // a null image when the page is missing or cannot be drawn, or when `stop`, asked while
+    // the page is drawn, said so. Colours of images with an embedded profile are converted
+    // uncalibrated.
+    QImage render(int index, double scale, QSize pixels, const StopCheck& stop = {}) const;
     // The page scaled up or down so its longer side is `longerSide` pixels, each side cut to
     // whole pixels; a null image also for a page with an empty box.
-    QImage render(int index, int longerSide) const;
+    QImage render(int index, int longerSide, const StopCheck& stop = {}) const;
 
 private:
     PdfDocument(std::unique_ptr<Poppler::Document> document, const QByteArray& data);
-    std::optional<QString> textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage) const;
+    std::optional<QString> textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage,
+                                      const StopCheck& stop) const;
 
     std::unique_ptr<Poppler::Document> m_document;
     QByteArray m_data;  // the file, for reading its text with Poppler's own text device
+    int m_pageCount = 0;
 };

@@ -1,7 +1,17 @@
 #include "platform/pdf/PdfDocument.h"
 #include "support/PdfBuilder.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+namespace {
+// One page whose forms draw forms: 2 KB that ask for times^levels text draws.
+QByteArray formsInForms(int levels, int times, const QString& word = QStringLiteral("Fan")) {
+    return PdfBuilder()
+        .addPage({.lines = {QStringLiteral("Ein echter Text")}, .formLevels = levels, .formTimes = times, .formWord = word})
+        .build();
+}
+}
 
 TEST(PdfDocument, GivesTheTextOfEveryPage) {
     const std::optional<PdfDocument> document =
@@ -59,4 +69,77 @@ TEST(PdfDocument, ReadingTextStopsWhenItsTimeIsUp) {
     const std::optional<QString> text = document->text(std::chrono::minutes(5));
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->endsWith(QStringLiteral("Letzte Seite")));
+}
+
+// A few forms inside forms are read as any page.
+TEST(PdfDocument, ReadsTheTextOfFormsInsideForms) {
+    const std::optional<PdfDocument> document = PdfDocument::open(formsInForms(2, 3));
+    ASSERT_TRUE(document);
+    const std::optional<QString> text = document->text(std::chrono::minutes(5));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->startsWith(QStringLiteral("Ein echter Text"))) << text->toStdString();
+    EXPECT_TRUE(text->contains(QStringLiteral("Fan"))) << text->toStdString();
+}
+
+// Six levels of forms, each drawing the next ten times, are a million text draws on one page:
+// the reading kept going for good, as time and stopping were asked only between pages. Poppler
+// itself asks only after some work in one content stream: forms that draw nothing visible
+// are never asked about.
+TEST(PdfDocument, OnePageOfFormsInFormsStopsAtTheBudgetAndWhenStopped) {
+    struct Case {
+        const char* what;
+        QByteArray pdf;
+    };
+    const Case cases[] = {
+        {"a million words", formsInForms(6, 10)},
+        {"a hundred million empty words", formsInForms(8, 10, QString())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.pdf.size(), 4096);
+        const std::optional<PdfDocument> document = PdfDocument::open(c.pdf);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->pageCount(), 1);
+
+        QElapsedTimer clock;
+        clock.start();
+        int pagesReported = 0;
+        EXPECT_EQ(document->text(std::chrono::milliseconds(300), [&](int, int) { ++pagesReported; }), std::nullopt);
+        EXPECT_EQ(pagesReported, 0);
+        EXPECT_LT(clock.elapsed(), 20000);
+
+        // Stopping is asked within the page, not only after it.
+        int asked = 0;
+        clock.restart();
+        EXPECT_EQ(document->text(std::chrono::minutes(5), {}, [&] { return ++asked > 1000; }), std::nullopt);
+        EXPECT_EQ(asked, 1001);
+        EXPECT_LT(clock.elapsed(), 20000);
+    }
+}
+
+// Drawing such a page for text recognition is stopped within the page as well.
+TEST(PdfDocument, DrawingAPageStopsWithinThePageWhenStopped) {
+    const std::optional<PdfDocument> document = PdfDocument::open(formsInForms(6, 10));
+    ASSERT_TRUE(document);
+    int asked = 0;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(document->render(0, 2000, [&] { return ++asked > 50; }).isNull());
+    EXPECT_GT(asked, 50);
+    EXPECT_LT(clock.elapsed(), 20000);
+    const std::optional<PdfDocument> plain = PdfDocument::open(formsInForms(2, 3));
+    EXPECT_FALSE(plain->render(0, 200, [] { return false; }).isNull());
+}
+
+// Poppler believed a stated count larger than the file's objects and read no page at all.
+TEST(PdfDocument, ReadsThePagesThereAreWhenTheTreeStatesACountBeyondReason) {
+    for (const qint64 stated : {qint64(2000000000), qint64(0), qint64(-1)}) {
+        SCOPED_TRACE(stated);
+        const std::optional<PdfDocument> document = PdfDocument::open(
+            PdfBuilder().addTextPage({QStringLiteral("Erste Seite")}).addTextPage({QStringLiteral("Zweite Seite")})
+                .statePageCount(stated).build());
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->pageCount(), 2);
+        EXPECT_EQ(document->text(), QStringLiteral("Erste Seite\nZweite Seite"));
+    }
 }

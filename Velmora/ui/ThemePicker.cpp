@@ -4,6 +4,7 @@
 #include "ui/theme/ThemeChanges.h"
 #include "ui/Animations.h"
 #include "ui/Look.h"
+#include "ui/PaintedText.h"
 #include "ui/brand/Brand.h"
 #include "platform/store/UserDefaults.h"
 
@@ -99,10 +100,10 @@ void ThemePicker::paintEvent(QPaintEvent*) {
             painter.drawEllipse(swatch.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset));
         }
 
-        painter.setPen(i == selected ? primary : Look::secondary());
         const QRectF nameArea(swatch.center().x() - 60, swatch.bottom() + ringOutset + nameGap, 120,
                               QFontMetrics(nameFont()).height());
-        painter.drawText(nameArea, Qt::AlignHCenter | Qt::AlignTop, theme.name());
+        PaintedText::draw(painter, this, nameArea, Qt::AlignHCenter | Qt::AlignTop, theme.name(),
+                          i == selected ? primary : Look::secondary());
     }
 }
 

@@ -57,7 +57,8 @@ QStringList hardToReadWhenShown(QWidget& window) {
     return hardToRead(window);
 }
 
-// The visible controls and lines of the settings panel that are lower than they ask to be.
+// The visible controls and lines of the settings panel that are lower than they ask to be,
+// and the buttons narrower than their whole title ("Modelldatei wählen …" showed "Mo… …").
 QStringList squeezed(SettingsPanel& panel) {
     QStringList found;
     for (QWidget* widget : panel.findChildren<QWidget*>()) {
@@ -70,6 +71,11 @@ QStringList squeezed(SettingsPanel& panel) {
             found.append(QStringLiteral("%1 %2 »%3«: %4 < %5")
                              .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
                                   shownText(widget).left(30), QString::number(widget->height()), QString::number(wanted)));
+        if (qobject_cast<QAbstractButton*>(widget) && widget->width() < widget->sizeHint().width())
+            found.append(QStringLiteral("%1 %2 »%3«: %4 px wide < %5")
+                             .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                                  shownText(widget).left(30), QString::number(widget->width()),
+                                  QString::number(widget->sizeHint().width())));
     }
     return found;
 }

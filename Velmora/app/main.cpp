@@ -1,4 +1,5 @@
 #include "app/IntentCommand.h"
+#include "app/LibraryLog.h"
 #include "app/QtTranslations.h"
 #include "app/RootView.h"
 #include "app/ServiceCommand.h"
@@ -140,6 +141,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    LibraryLog::routeToSystemLog();
     QApplication app(argc, argv);
     nameApplication();
     const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(Lang::ui());

@@ -146,8 +146,10 @@ TEST(AppLooks, TheSettingsPanelKeepsEveryControlAtItsHeightInASmallWindow) {
         QSize window;
         int points;
     };
-    // The German texts are the longest.
+    // The German texts are the longest, and a model file of a long name takes the room beside
+    // "Modelldatei wählen …".
     const UiLanguage german(Lang::de);
+    qputenv("VELMORA_MODEL", "/models/Meta-Llama-3.1-8B-Instruct-abliterated-Q4_K_M.gguf");
     for (const Case& c : {Case{QSize(520, 560), 11}, Case{QSize(760, 760), 12}, Case{QSize(520, 560), 12}}) {
         const AppFontSize font(c.points);
         RootView root;
@@ -175,4 +177,5 @@ TEST(AppLooks, TheSettingsPanelKeepsEveryControlAtItsHeightInASmallWindow) {
         const QRect link(panel->moreLink()->mapTo(panel, QPoint(0, 0)), panel->moreLink()->size());
         EXPECT_TRUE(panel->rect().contains(link)) << where;
     }
+    qunsetenv("VELMORA_MODEL");
 }

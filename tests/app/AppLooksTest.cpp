@@ -12,6 +12,8 @@
 #include "translator/TranslatorView.h"
 #include "ui/ThemePicker.h"
 #include "ui/chat/ChatHeader.h"
+#include "ui/AvailabilityBanner.h"
+#include "ui/settings/ModelFileButton.h"
 #include "ui/chat/ChatHistoryView.h"
 #include "ui/chat/ChatView.h"
 #include "ui/chat/InputBar.h"
@@ -178,4 +180,32 @@ TEST(AppLooks, TheSettingsPanelKeepsEveryControlAtItsHeightInASmallWindow) {
         EXPECT_TRUE(panel->rect().contains(link)) << where;
     }
     qunsetenv("VELMORA_MODEL");
+}
+
+// "Modelldatei wählen …" shrank to "…" in a narrow window: there the banner takes a line of
+// its own above the header's buttons, and every button of the header keeps its whole title.
+TEST(AppLooks, TheHeadersButtonsKeepTheirTitlesInANarrowWindow) {
+    const auto scripted = ScriptedModel::install();
+    scripted->setAvailability(ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile));
+    const UiLanguage german(Lang::de);
+    for (const int points : {11, 12}) {
+        const AppFontSize font(points);
+        for (const int width : {520, 760, 1000}) {
+            RootView root;
+            root.resize(width, 560);
+            root.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+            QTest::qWait(50);
+            const std::string where = std::to_string(width) + " px, " + std::to_string(points) + " pt";
+            ASSERT_EQ(root.width(), width) << where;
+            ChatHeader* header = root.chatView()->header();
+            const QList<QToolButton*> buttons{header->banner()->modelFileButton(), header->historyButton(),
+                                              header->settingsButton(), header->newButton()};
+            for (QToolButton* button : buttons) {
+                ASSERT_TRUE(button->isVisible()) << where;
+                EXPECT_GE(button->width(), button->sizeHint().width()) << where << ": " << button->text().toStdString();
+                EXPECT_LE(button->mapTo(&root, QPoint(button->width(), 0)).x(), width) << where;
+            }
+        }
+    }
 }

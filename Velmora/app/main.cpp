@@ -1,5 +1,6 @@
 #include "app/CommandLineText.h"
 #include "app/IntentCommand.h"
+#include "app/LibraryLog.h"
 #include "app/QtTranslations.h"
 #include "app/RootView.h"
 #include "app/ServiceCommand.h"
@@ -138,6 +139,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    LibraryLog::routeToSystemLog();
     QApplication app(argc, argv);
     nameApplication();
     const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(Lang::ui());

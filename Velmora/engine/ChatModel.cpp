@@ -12,9 +12,19 @@
 #include "platform/text/Graphemes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
+// One name for one file, however its URL was written.
+QString sourceOf(const QUrl& url) {
+    if (!url.isLocalFile())
+        return url.toString();
+    const QFileInfo file(url.toLocalFile());
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+}
+
 const QString todayIs = QStringLiteral(" Heute ist ");
 const QString datesOnlyWhenAsked = QStringLiteral(
     ". Nenne Datum und Wochentage nur, wenn danach gefragt wird. Für morgen, gestern und "
@@ -409,12 +419,22 @@ QCoro::Task<> ChatModel::addAttachments(QList<QUrl> urls) {
     QPointer<ChatModel> self(this);
     const auto progress = std::make_shared<LoadProgress>();
     m_loadProgress = progress;
+    QStringList refusals;
+    QSet<QString> tried;
     for (const QUrl& url : urls) {
+        const QString source = sourceOf(url);
+        if (tried.contains(source) || isPendingFrom(source))
+            continue;
+        tried.insert(source);
         try {
             auto loading = ChatAttachment::load(url, progress);
             const ChatAttachment attachment = co_await loading;
             if (!self)
                 co_return;
+            // Another drop of the same file may have finished first.
+            if (isPendingFrom(source))
+                continue;
+            m_pendingSources.insert(attachment.id, source);
             setPending(m_pending + QList<ChatAttachment>{attachment});
         } catch (const LoadCancelled&) {
             if (!self)
@@ -423,12 +443,22 @@ QCoro::Task<> ChatModel::addAttachments(QList<QUrl> urls) {
         } catch (const std::exception& failure) {
             if (!self)
                 co_return;
-            setError(QString::fromUtf8(failure.what()));
+            refusals.append(QString::fromUtf8(failure.what()));
+            setError(refusals.join(u'\n'));
         }
     }
     if (m_loadProgress == progress)
         m_loadProgress.reset();
     setLoadingAttachments(false);
+}
+
+bool ChatModel::isPendingFrom(const QString& source) {
+    QSet<QUuid> waiting;
+    for (const ChatAttachment& attachment : std::as_const(m_pending))
+        waiting.insert(attachment.id);
+    m_pendingSources.removeIf([&](QHash<QUuid, QString>::iterator entry) { return !waiting.contains(entry.key()); });
+    return std::any_of(m_pendingSources.cbegin(), m_pendingSources.cend(),
+                       [&](const QString& pendingSource) { return pendingSource == source; });
 }
 
 void ChatModel::open(const SavedChat& chat) {

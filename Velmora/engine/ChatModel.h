@@ -1,6 +1,8 @@
 #pragma once
 
 #include "documents/ChatAttachment.h"
+
+#include <QHash>
 #include "documents/LoadProgress.h"
 #include "engine/Art.h"
 #include "engine/ChatMessage.h"
@@ -152,8 +154,9 @@ public:
     // Settles the window new notes go into and describes the chat's memory windows.
     void announceContext();
     void saveChat();
-    // Loads the files one after another into the pending attachments; a file that fails
-    // leaves its description in the error text and the others still load.
+    // Loads the files one after another into the pending attachments; a file already
+    // waiting is not loaded again. Each file that fails adds its description, which names
+    // it, to the error text (one a line), and the others still load.
     QCoro::Task<> addAttachments(QList<QUrl> urls);
     // Replaces the conversation with a saved one; the next turn knows the earlier ones
     // through the messages and a short summary of the last of them.
@@ -229,6 +232,8 @@ private:
     template <typename T>
     void assign(T& field, const T& value, Signal changed);
     void forwardSettingsSignals();
+    // Whether an attachment read from this file waits already.
+    bool isPendingFrom(const QString& source);
     SystemLanguageModel sessionModel() const;
     QString sessionInstructions(const QList<ChatTool>& kinds) const;
     QString dateSentence() const;
@@ -257,6 +262,8 @@ private:
     // Shared with the tools, which a session still answering may hold past this model.
     std::shared_ptr<ResearchLog> m_log = std::make_shared<ResearchLog>();
     QList<ChatAttachment> m_pending;
+    // The file each pending attachment was read from, so that it is attached only once.
+    QHash<QUuid, QString> m_pendingSources;
     bool m_loadingAttachments = false;
     std::shared_ptr<LoadProgress> m_loadProgress;
     std::shared_ptr<LanguageModelSession> m_fileSession;

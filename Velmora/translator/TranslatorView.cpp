@@ -226,6 +226,7 @@ QWidget* TranslatorView::makeMicBar() {
     m_typed->setObjectName(QStringLiteral("typed"));
     m_typed->setPlaceholderText(Lang::t(QStringLiteral("Oder hier tippen …"), QStringLiteral("Or type here …"),
                                         QStringLiteral("Eller skriv här …")));
+    Look::setReadablePlaceholder(m_typed);
     m_sendFirst = new QPushButton(bar);
     m_sendFirst->setObjectName(QStringLiteral("sendFirst"));
     m_sendSecond = new QPushButton(bar);

@@ -29,6 +29,9 @@ AvailabilityBanner::AvailabilityBanner(QWidget* parent)
     layout->addStretch(1);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setFont(Look::font(Look::TextStyle::footnote));
+    // Where room is short the words give way, never the button's title.
+    m_text->setMinimumWidth(1);
+    m_chooseModel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     refresh();
     refreshWhenLoaded();
     connect(&ModelChoice::shared(), &ModelChoice::modelChanged, this, [this] {

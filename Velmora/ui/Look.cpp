@@ -128,4 +128,10 @@ void setForeground(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
+void setReadablePlaceholder(QWidget* input) {
+    QPalette palette = input->palette();
+    palette.setColor(QPalette::PlaceholderText, readable(secondary()));
+    input->setPalette(palette);
+}
+
 }

@@ -28,4 +28,7 @@ QColor failure();
 QString chipButtonStyle(const QColor& ink, const QColor& fill, int radius, const QString& box);
 // Sets the colour of a widget's text (and of its icons drawn from the palette).
 void setForeground(QWidget* widget, const QColor& color);
+// Gives an input's placeholder the secondary ink, readable on the frost: the style's
+// placeholder grey reads below 4.5:1.
+void setReadablePlaceholder(QWidget* input);
 }

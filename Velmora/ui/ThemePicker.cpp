@@ -4,8 +4,8 @@
 #include "ui/theme/ThemeChanges.h"
 #include "ui/Animations.h"
 #include "ui/Look.h"
+#include "ui/PaintedText.h"
 #include "ui/brand/Brand.h"
-#include "platform/store/UserDefaults.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -56,12 +56,10 @@ QRectF ThemePicker::swatchRect(int index) const {
     return {centreX - swatchSize / 2, verticalPadding + ringOutset, swatchSize, swatchSize};
 }
 
+// Nothing stored, or a value that names no theme, means the brand look: its swatch is the
+// chosen one, as the screens show it.
 int ThemePicker::selectedIndex() {
-    // Nothing stored means the brand look, so its swatch is the chosen one.
-    if (!UserDefaults::open()->contains(AppTheme::key))
-        return int(AppTheme::brand);
-    const std::optional<AppTheme> stored = AppTheme::fromRaw(AppTheme::storedRaw());
-    return stored ? int(AppTheme::Value(*stored)) : -1;
+    return int(AppTheme::Value(AppTheme::current()));
 }
 
 int ThemePicker::columnAt(const QPointF& point) const {
@@ -99,10 +97,10 @@ void ThemePicker::paintEvent(QPaintEvent*) {
             painter.drawEllipse(swatch.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset));
         }
 
-        painter.setPen(i == selected ? primary : Look::secondary());
         const QRectF nameArea(swatch.center().x() - 60, swatch.bottom() + ringOutset + nameGap, 120,
                               QFontMetrics(nameFont()).height());
-        painter.drawText(nameArea, Qt::AlignHCenter | Qt::AlignTop, theme.name());
+        PaintedText::draw(painter, this, nameArea, Qt::AlignHCenter | Qt::AlignTop, theme.name(),
+                          i == selected ? primary : Look::secondary());
     }
 }
 

@@ -12,6 +12,8 @@
 #include "translator/TranslatorView.h"
 #include "ui/ThemePicker.h"
 #include "ui/chat/ChatHeader.h"
+#include "ui/AvailabilityBanner.h"
+#include "ui/settings/ModelFileButton.h"
 #include "ui/chat/ChatHistoryView.h"
 #include "ui/chat/ChatView.h"
 #include "ui/chat/InputBar.h"
@@ -57,7 +59,8 @@ QStringList hardToReadWhenShown(QWidget& window) {
     return hardToRead(window);
 }
 
-// The visible controls and lines of the settings panel that are lower than they ask to be.
+// The visible controls and lines of the settings panel that are lower than they ask to be,
+// and the buttons narrower than their whole title ("Modelldatei wählen …" showed "Mo… …").
 QStringList squeezed(SettingsPanel& panel) {
     QStringList found;
     for (QWidget* widget : panel.findChildren<QWidget*>()) {
@@ -70,6 +73,11 @@ QStringList squeezed(SettingsPanel& panel) {
             found.append(QStringLiteral("%1 %2 »%3«: %4 < %5")
                              .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
                                   shownText(widget).left(30), QString::number(widget->height()), QString::number(wanted)));
+        if (qobject_cast<QAbstractButton*>(widget) && widget->width() < widget->sizeHint().width())
+            found.append(QStringLiteral("%1 %2 »%3«: %4 px wide < %5")
+                             .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                                  shownText(widget).left(30), QString::number(widget->width()),
+                                  QString::number(widget->sizeHint().width())));
     }
     return found;
 }
@@ -140,8 +148,10 @@ TEST(AppLooks, TheSettingsPanelKeepsEveryControlAtItsHeightInASmallWindow) {
         QSize window;
         int points;
     };
-    // The German texts are the longest.
+    // The German texts are the longest, and a model file of a long name takes the room beside
+    // "Modelldatei wählen …".
     const UiLanguage german(Lang::de);
+    qputenv("VELMORA_MODEL", "/models/Meta-Llama-3.1-8B-Instruct-abliterated-Q4_K_M.gguf");
     for (const Case& c : {Case{QSize(520, 560), 11}, Case{QSize(760, 760), 12}, Case{QSize(520, 560), 12}}) {
         const AppFontSize font(c.points);
         RootView root;
@@ -168,5 +178,34 @@ TEST(AppLooks, TheSettingsPanelKeepsEveryControlAtItsHeightInASmallWindow) {
         QTest::qWait(50);
         const QRect link(panel->moreLink()->mapTo(panel, QPoint(0, 0)), panel->moreLink()->size());
         EXPECT_TRUE(panel->rect().contains(link)) << where;
+    }
+    qunsetenv("VELMORA_MODEL");
+}
+
+// "Modelldatei wählen …" shrank to "…" in a narrow window: there the banner takes a line of
+// its own above the header's buttons, and every button of the header keeps its whole title.
+TEST(AppLooks, TheHeadersButtonsKeepTheirTitlesInANarrowWindow) {
+    const auto scripted = ScriptedModel::install();
+    scripted->setAvailability(ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile));
+    const UiLanguage german(Lang::de);
+    for (const int points : {11, 12}) {
+        const AppFontSize font(points);
+        for (const int width : {520, 760, 1000}) {
+            RootView root;
+            root.resize(width, 560);
+            root.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+            QTest::qWait(50);
+            const std::string where = std::to_string(width) + " px, " + std::to_string(points) + " pt";
+            ASSERT_EQ(root.width(), width) << where;
+            ChatHeader* header = root.chatView()->header();
+            const QList<QToolButton*> buttons{header->banner()->modelFileButton(), header->historyButton(),
+                                              header->settingsButton(), header->newButton()};
+            for (QToolButton* button : buttons) {
+                ASSERT_TRUE(button->isVisible()) << where;
+                EXPECT_GE(button->width(), button->sizeHint().width()) << where << ": " << button->text().toStdString();
+                EXPECT_LE(button->mapTo(&root, QPoint(button->width(), 0)).x(), width) << where;
+            }
+        }
     }
 }

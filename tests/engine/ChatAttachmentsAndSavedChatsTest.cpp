@@ -48,6 +48,33 @@ TEST_F(ChatOperationsTest, AttachingLoadsEveryFileAndReportsTheOneThatFails) {
     EXPECT_EQ(chat.pending().size(), 2);
 }
 
+// Only the last refusal was shown (a broken .docx vanished without a word), and a file already
+// waiting could be attached a second time.
+TEST_F(ChatOperationsTest, EveryRefusalIsNamedAndAFileAlreadyWaitingIsAttachedOnce) {
+    files.write(QStringLiteral("a.txt"), "Erste Datei");
+    files.write(QStringLiteral("bericht.docx"), "kein Zip");
+    files.write(QStringLiteral("b.xlsx"), "Tabelle");
+    const QUrl a = QUrl::fromLocalFile(files.path(QStringLiteral("a.txt")));
+    const QUrl sameA = QUrl::fromLocalFile(files.path(QStringLiteral(".")) + QStringLiteral("/./a.txt"));
+
+    TestTasks::wait(chat.addAttachments({a, QUrl::fromLocalFile(files.path(QStringLiteral("bericht.docx"))),
+                                         QUrl::fromLocalFile(files.path(QStringLiteral("b.xlsx"))), sameA}));
+
+    ASSERT_EQ(chat.pending().size(), 1);
+    EXPECT_EQ(chat.pending().at(0).name, QStringLiteral("a.txt"));
+    ASSERT_TRUE(chat.error().has_value());
+    const QStringList refusals = chat.error()->split(u'\n');
+    ASSERT_EQ(refusals.size(), 2) << chat.error()->toStdString();
+    EXPECT_TRUE(refusals.at(0).startsWith(QStringLiteral("\u00BBbericht.docx\u00AB"))) << refusals.at(0).toStdString();
+    EXPECT_TRUE(refusals.at(1).startsWith(QStringLiteral("\u00BBb.xlsx\u00AB"))) << refusals.at(1).toStdString();
+
+    TestTasks::wait(chat.addAttachments({sameA}));
+    EXPECT_EQ(chat.pending().size(), 1) << "already waiting";
+    chat.setPending({});
+    TestTasks::wait(chat.addAttachments({sameA}));
+    EXPECT_EQ(chat.pending().size(), 1) << "taken off, it can come again";
+}
+
 TEST_F(ChatOperationsTest, OpeningASavedChatReplacesTheConversationAndSummarisesItsEnd) {
     const ContextWindow trip = window(QStringLiteral("Reise"), 1000);
     const ContextWindow work = window(QStringLiteral("Arbeit"), 1000);

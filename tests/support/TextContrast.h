@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PaintedText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -50,9 +52,9 @@ inline QString shownText(const QWidget* widget) {
     if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
         return edit->toPlainText();
     if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
-        return edit->toPlainText();
+        return edit->toPlainText().isEmpty() ? edit->placeholderText() : edit->toPlainText();
     if (const auto* line = qobject_cast<const QLineEdit*>(widget))
-        return line->text();
+        return line->text().isEmpty() ? line->placeholderText() : line->text();
     if (const auto* box = qobject_cast<const QComboBox*>(widget))
         return box->currentText();
     if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
@@ -65,6 +67,10 @@ inline QString shownText(const QWidget* widget) {
 }
 
 inline QColor inkOf(const QWidget* widget) {
+    const auto* plain = qobject_cast<const QPlainTextEdit*>(widget);
+    const auto* line = qobject_cast<const QLineEdit*>(widget);
+    if ((plain && plain->toPlainText().isEmpty()) || (line && line->text().isEmpty()))
+        return widget->palette().color(QPalette::PlaceholderText);
     if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget))
         return widget->palette().color(QPalette::ButtonText);
     if (qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)
@@ -93,7 +99,8 @@ inline QImage grabWithoutText(QWidget* widget) {
     }
     const QPalette kept = widget->palette();
     QPalette clear = kept;
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
         clear.setColor(role, Qt::transparent);
     widget->setPalette(clear);
     const QImage blank = grabOfWindow(widget);
@@ -126,17 +133,14 @@ private:
     QList<QIcon> m_icons;
 };
 
-// The lowest ratio between the widget's text colour and any pixel behind its text: its
-// window is grabbed with and without the text (and a button's icon), and the box of the
-// pixels the text changes is measured. Nothing when the widget draws no text.
-inline std::optional<double> lowestContrast(QWidget* textWidget) {
-    const TabIconsAway iconsAway(textWidget);
-    const QColor ink = inkOf(textWidget);
-    const QImage withText = grabOfWindow(textWidget);
-    const QImage blank = grabWithoutText(textWidget);
+// The lowest ratio between `ink` and any pixel behind the text, in the box of the pixels
+// within `area` that the text changes; nothing where it changes none.
+inline std::optional<double> lowestContrast(const QImage& withText, const QImage& blank, const QColor& ink,
+                                            const QRect& area) {
     QRect box;
-    for (int y = 0; y < blank.height(); ++y) {
-        for (int x = 0; x < blank.width(); ++x) {
+    const QRect searched = area & blank.rect();
+    for (int y = searched.top(); y <= searched.bottom(); ++y) {
+        for (int x = searched.left(); x <= searched.right(); ++x) {
             if (differs(withText.pixel(x, y), blank.pixel(x, y)))
                 box |= QRect(x, y, 1, 1);
         }
@@ -153,13 +157,49 @@ inline std::optional<double> lowestContrast(QWidget* textWidget) {
     return least;
 }
 
+// The lowest ratio between the widget's text colour and any pixel behind its text: its
+// window is grabbed with and without the text (and a button's icon), and the box of the
+// pixels the text changes is measured. Nothing when the widget draws no text.
+inline std::optional<double> lowestContrast(QWidget* textWidget) {
+    const TabIconsAway iconsAway(textWidget);
+    const QColor ink = inkOf(textWidget);
+    const QImage withText = grabOfWindow(textWidget);
+    const QImage blank = grabWithoutText(textWidget);
+    return lowestContrast(withText, blank, ink, blank.rect());
+}
+
+// The texts a widget paints itself below 4.5:1, each measured in its own place against the
+// widget grabbed with its texts left out.
+inline QStringList hardToReadPainted(QWidget* widget) {
+    const QList<PaintedText::Note> notes = PaintedText::notes(widget);
+    if (notes.isEmpty())
+        return {};
+    const QImage withText = grabOfWindow(widget);
+    PaintedText::setHidden(widget, true);
+    const QImage blank = grabOfWindow(widget);
+    PaintedText::setHidden(widget, false);
+    QStringList found;
+    for (const PaintedText::Note& note : notes) {
+        const std::optional<double> least = lowestContrast(withText, blank, note.ink, note.area);
+        if (least && *least < 4.5)
+            found.append(QStringLiteral("%1 %2 painted »%3«: %4:1")
+                             .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                                  note.text.left(40), QString::number(*least, 'f', 2)));
+    }
+    return found;
+}
+
 // Every text shown in the window below 4.5:1 against what is behind it, with its ratio:
-// each visible widget that shows text is measured, whatever its kind or its place. The
-// greyed text of a disabled control is left out, as the contrast rules leave it out.
+// each visible widget that shows text (a placeholder too) or paints texts of its own is
+// measured, whatever its kind or its place. The greyed text of a disabled control is left
+// out, as the contrast rules leave it out.
 inline QStringList hardToRead(QWidget& window) {
     QStringList found;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&window) || !widget->isEnabled() || shownText(widget).isEmpty())
+        if (!widget->isVisibleTo(&window) || !widget->isEnabled())
+            continue;
+        found += hardToReadPainted(widget);
+        if (shownText(widget).isEmpty())
             continue;
         if (const std::optional<double> least = lowestContrast(widget); least && *least < 4.5)
             found.append(QStringLiteral("%1 %2 »%3«: %4:1")

@@ -22,27 +22,30 @@ TEST(ThemePicker, ClickingASwatchStoresItsThemeAndRingsIt) {
     }
 }
 
-TEST(ThemePicker, AStoredValueThatNamesNoThemeRingsNoSwatchUntilOneIsChosen) {
+// "teal" (the English name of a theme, not its stored value) gave the brand look with no
+// swatch ringed: a value that names no theme is the brand look and rings its swatch.
+TEST(ThemePicker, AStoredValueThatNamesNoThemeRingsTheBrandSwatchUntilOneIsChosen) {
     const ForgetTheme forget;
-    storeThemeRaw(QStringLiteral("sepia"));
+    storeThemeRaw(QStringLiteral("teal"));
     ThemePicker picker;
     picker.resize(picker.sizeHint());
     picker.show();
-    EXPECT_EQ(ThemePicker::selectedIndex(), -1);
+    EXPECT_EQ(ThemePicker::selectedIndex(), int(AppTheme::brand));
     QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.swatchRect(3).center().toPoint());
     EXPECT_EQ(AppTheme::storedRaw(), QStringLiteral("plum"));
 }
 
-TEST(ThemePicker, TheRingGoesAroundTheStoredThemeAndTheBrandWhenNoneIsStored) {
+TEST(ThemePicker, TheRingGoesAroundTheStoredThemeAndTheBrandWhenNoneOrAnUnknownOneIsStored) {
     struct Case {
         std::optional<QString> stored;
-        int ringed;  // -1: no swatch
+        int ringed;
     };
     const Case cases[] = {
         {std::nullopt, 0},
         {QStringLiteral("aurora"), 2},
-        {QStringLiteral("sepia"), -1},
-        {QString(), -1},
+        {QStringLiteral("teal"), 0},
+        {QStringLiteral("Aurora"), 0},
+        {QString(), 0},
     };
     for (const Case& c : cases) {
         const ForgetTheme forget;

@@ -7,6 +7,7 @@
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -26,6 +27,8 @@ QString longDocumentHelp() {
 AttachmentChip::AttachmentChip(const ChatAttachment& attachment, QWidget* parent)
     : Surface(Palette::aiBubble(), parent), m_id(attachment.id) {
     setFont(Look::font(Look::TextStyle::callout));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(attachment.name);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setSpacing(6);
@@ -54,6 +57,8 @@ AttachmentChip::AttachmentChip(const ChatAttachment& attachment, QWidget* parent
     remove->setAutoRaise(true);
     remove->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), symbolSize, Look::secondary(), devicePixelRatioF()));
     remove->setCursor(Qt::PointingHandCursor);
+    // The chip itself takes the focus: one stop per attachment.
+    remove->setFocusPolicy(Qt::NoFocus);
     connect(remove, &QToolButton::clicked, this, [this] { emit removeRequested(m_id); });
     layout->addWidget(remove);
 }
@@ -68,4 +73,16 @@ QString AttachmentChip::statusWord(const ChatAttachment& attachment) {
     if (attachment.truncated)
         return Lang::t(QStringLiteral("gekürzt"), QStringLiteral("shortened"), QStringLiteral("förkortad"));
     return {};
+}
+
+void AttachmentChip::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Space:
+        emit removeRequested(m_id);
+        return;
+    default:
+        Surface::keyPressEvent(event);
+    }
 }

@@ -21,6 +21,14 @@ BusyRow::BusyRow(const QString& labelName, const QString& cancelName, QWidget* p
     m_label->setFont(Look::font(Look::TextStyle::caption));
     Look::setForeground(m_label, Look::secondary());
     layout->addWidget(m_label);
+    m_note = new QLabel(this);
+    m_note->setObjectName(labelName + QStringLiteral("Note"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setWordWrap(true);
+    m_note->setFont(Look::font(Look::TextStyle::caption));
+    Look::setForeground(m_note, Look::secondary());
+    m_note->hide();
+    layout->addWidget(m_note, 1);
     m_cancel = new QToolButton(this);
     m_cancel->setObjectName(cancelName);
     m_cancel->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
@@ -35,4 +43,9 @@ BusyRow::BusyRow(const QString& labelName, const QString& cancelName, QWidget* p
 void BusyRow::setText(const QString& text) {
     m_label->setText(text);
     m_cancel->setText(Lang::t(QStringLiteral("Abbrechen"), QStringLiteral("Cancel"), QStringLiteral("Avbryt")));
+}
+
+void BusyRow::setNote(const QString& note) {
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
 }

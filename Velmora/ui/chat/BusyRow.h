@@ -14,6 +14,9 @@ public:
     BusyRow(const QString& labelName, const QString& cancelName, QWidget* parent = nullptr);
 
     QLabel* label() const { return m_label; }
+    // A line after the label that says what waits for the work; empty hides it.
+    QLabel* note() const { return m_note; }
+    void setNote(const QString& note);
     QToolButton* cancelButton() const { return m_cancel; }
     // What is being done, beside Cancel in the UI language of the moment.
     void setText(const QString& text);
@@ -23,5 +26,6 @@ signals:
 
 private:
     QLabel* m_label;
+    QLabel* m_note;
     QToolButton* m_cancel;
 };

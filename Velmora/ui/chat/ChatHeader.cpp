@@ -11,6 +11,7 @@
 #include "ui/SymbolLabel.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <utility>
 
@@ -22,9 +23,17 @@ ChatHeader::ChatHeader(ChatModel& model, QWidget* parent) : QWidget(parent), m_m
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(12, 4, 12, 6);
     auto* tile = new GlassTile(tileRadius, std::nullopt, this);
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(14, 8, 14, 8);
+    auto* lines = new QVBoxLayout(tile);
+    lines->setContentsMargins(14, 8, 14, 8);
+    lines->setSpacing(6);
+    m_bannerLine = new QHBoxLayout;
+    lines->addLayout(m_bannerLine);
+    auto* row = new QHBoxLayout;
+    lines->addLayout(row);
+    m_row = row;
     m_banner = new AvailabilityBanner(tile);
+    // Its words change with the model's state, and with them the room it needs.
+    m_banner->installEventFilter(this);
     row->addWidget(m_banner);
     row->addStretch(1);
     m_memory = new SymbolLabel(Look::TextStyle::callout, Look::secondary(), tile);
@@ -83,6 +92,40 @@ void ChatHeader::syncMemoryLabel() {
     const bool hasWindow = memoryWindow(m_model.contextIDs(), store).has_value();
     m_memory->setContent(hasWindow ? QStringLiteral("brain") : QStringLiteral("bubble.left"),
                          memoryText(m_model.contextIDs(), store));
+}
+
+// The banner shares the row with the buttons while all fits at full width; else it takes a
+// line of its own above them, so that its words and "Modelldatei wählen …" stay whole.
+void ChatHeader::arrangeBanner() {
+    int needed = 0;
+    const QList<QWidget*> inRow{m_banner, m_memory, m_history, m_settings, m_new};
+    for (const QWidget* item : inRow)
+        needed += item->sizeHint().width();
+    // Between the items, the stretch among them, and the tile's and the strip's margins.
+    const QMargins tile = m_row->parentWidget()->layout()->contentsMargins();
+    const QMargins strip = layout()->contentsMargins();
+    needed += int(inRow.size()) * m_row->spacing() + tile.left() + tile.right() + strip.left() + strip.right();
+    const bool ownLine = needed > width();
+    if (ownLine == (m_bannerLine->indexOf(m_banner) >= 0))
+        return;
+    if (ownLine) {
+        m_row->removeWidget(m_banner);
+        m_bannerLine->addWidget(m_banner);
+    } else {
+        m_bannerLine->removeWidget(m_banner);
+        m_row->insertWidget(0, m_banner);
+    }
+}
+
+bool ChatHeader::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_banner && event->type() == QEvent::LayoutRequest)
+        arrangeBanner();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChatHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrangeBanner();
 }
 
 void ChatHeader::showEvent(QShowEvent* event) {

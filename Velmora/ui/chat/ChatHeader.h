@@ -10,12 +10,14 @@
 
 class AvailabilityBanner;
 class ChatModel;
+class QHBoxLayout;
 class ContextStore;
 class QToolButton;
 class SymbolLabel;
 
 // The top strip of the chat: whether the model is ready, which memory window the chat
-// writes to, and the Chats, Settings and New buttons. When it first comes on screen it
+// writes to, and the Chats, Settings and New buttons; in a narrow window the first takes a
+// line of its own. When it first comes on screen it
 // gives unlisted memory windows a saved chat and fills in missing token counts.
 class ChatHeader : public QWidget {
     Q_OBJECT
@@ -38,13 +40,19 @@ signals:
     void settingsToggled();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    void arrangeBanner();
     void syncMemoryLabel();
     static QCoro::Task<> maintainMemory();
 
     ChatModel& m_model;
+    // The banner's own line above the buttons' row, used in a narrow window.
+    QHBoxLayout* m_bannerLine;
+    QHBoxLayout* m_row;
     AvailabilityBanner* m_banner;
     SymbolLabel* m_memory;
     QToolButton* m_history;

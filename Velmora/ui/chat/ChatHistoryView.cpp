@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int sheetWidth = 460;
@@ -50,10 +51,12 @@ ChatHistoryView::ChatHistoryView(OpenAction onOpen, Clock clock, QWidget* parent
     m_list->setContentsMargins(14, 5, 14, 5);
     m_list->setSpacing(10);
     m_list->addStretch(1);
-    QScrollArea* scroller = Layouts::clearScroller(list, m_content);
-    scroller->setWidgetResizable(true);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_content->addWidget(scroller);
+    m_scroller = Layouts::clearScroller(list, m_content);
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The rows take the focus, not the list around them.
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_content->addWidget(m_scroller);
     m_content->addWidget(makeEmptyContent());
     column->addWidget(m_content, 1);
 
@@ -84,12 +87,14 @@ QWidget* ChatHistoryView::makeHeaderBar() {
     m_deleteAll->setObjectName(QStringLiteral("deleteAll"));
     m_deleteAll->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(m_deleteAll, &QToolButton::clicked, this, &ChatHistoryView::askToDeleteAll);
+    m_deleteAll->installEventFilter(this);
     row->addWidget(m_deleteAll);
     m_done = GlassButton::make(Lang::t(QStringLiteral("Fertig"), QStringLiteral("Done"), QStringLiteral("Klar")),
                                QString(), Shows::titleAndSymbol, tile);
     m_done->setObjectName(QStringLiteral("done"));
     m_done->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(m_done, &QToolButton::clicked, this, &QDialog::accept);
+    m_done->installEventFilter(this);
     row->addWidget(m_done);
     outer->addWidget(tile);
     return frame;
@@ -118,7 +123,10 @@ QWidget* ChatHistoryView::makeEmptyContent() {
     return empty;
 }
 
+// A row that had the focus hands it to the row now in its place, so that the keyboard
+// stays in the list after a deletion.
 void ChatHistoryView::syncRows() {
+    const qsizetype focusedAt = m_rows.indexOf(qobject_cast<SavedChatRow*>(focusWidget()));
     for (SavedChatRow* row : std::as_const(m_rows))
         delete row;
     m_rows.clear();
@@ -129,11 +137,18 @@ void ChatHistoryView::syncRows() {
         connect(row, &SavedChatRow::openRequested, this, [this, chat] { openChat(chat); });
         const QUuid id = chat.id;
         connect(row, &SavedChatRow::deleteRequested, this, [this, id] { askToDelete({id}); });
+        row->installEventFilter(this);
         m_list->insertWidget(m_list->count() - 1, row);
         m_rows.append(row);
     }
     m_content->setCurrentIndex(m_rows.isEmpty() ? 1 : 0);
     m_deleteAll->setEnabled(!m_rows.isEmpty());
+    if (focusedAt >= 0 && !m_rows.isEmpty()) {
+        SavedChatRow* inPlace = m_rows.at(std::min(focusedAt, m_rows.size() - 1));
+        // A hidden widget takes no focus, and the layout shows its new rows only later.
+        inPlace->show();
+        inPlace->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void ChatHistoryView::openChat(const SavedChat& chat) {
@@ -162,6 +177,36 @@ void ChatHistoryView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// The arrows lead from the header's buttons into the rows and from row to row; on a row,
+// Return opens it and Delete asks about it (or about the marked chats, if any).
+bool ChatHistoryView::eventFilter(QObject* watched, QEvent* event) {
+    auto* row = qobject_cast<SavedChatRow*>(watched);
+    if (row && event->type() == QEvent::FocusIn)
+        m_scroller->ensureWidgetVisible(row);
+    if (event->type() != QEvent::KeyPress || m_rows.isEmpty())
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const qsizetype at = m_rows.indexOf(row);
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+        const qsizetype step = key == Qt::Key_Down ? 1 : -1;
+        const qsizetype next = at < 0 ? (step > 0 ? 0 : m_rows.size() - 1) : std::clamp<qsizetype>(at + step, 0, m_rows.size() - 1);
+        m_rows.at(next)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (at < 0)
+        return QDialog::eventFilter(watched, event);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        openChat(row->chat());
+        return true;
+    }
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+        const QList<QUuid> marked = markedChats();
+        askToDelete(marked.isEmpty() ? QList<QUuid>{row->chat().id} : marked);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ChatHistoryView::askToDelete(const QList<QUuid>& chatIDs) {

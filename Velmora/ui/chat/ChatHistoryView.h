@@ -11,14 +11,16 @@
 #include <functional>
 
 class AppBackdrop;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class SavedChatRow;
 
-// The saved-chats sheet: every saved chat, newest first. A click opens one and closes the
-// sheet; one chat, the marked ones (Delete key) or all of them can be deleted, each time
-// after a question that names the memory windows and notes that go with them.
+// The saved-chats sheet: every saved chat, newest first. A click, or Return on the row the
+// arrows reached, opens one and closes the sheet; one chat, the marked ones (Delete key) or
+// all of them can be deleted, each time after a question that names the memory windows and
+// notes that go with them.
 class ChatHistoryView : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +41,7 @@ public:
     static QString consequences(const QList<QUuid>& chatIDs);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -57,6 +60,7 @@ private:
     QToolButton* m_deleteAll;
     QToolButton* m_done;
     QStackedWidget* m_content;
+    QScrollArea* m_scroller;
     QVBoxLayout* m_list;
     QList<SavedChatRow*> m_rows;
     QPointer<QMessageBox> m_confirmation;

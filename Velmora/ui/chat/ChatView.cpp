@@ -93,6 +93,8 @@ ChatView::ChatView(QWidget* parent)
     setAcceptDrops(true);
 
     connect(m_list, &MessageList::saveFileRequested, this, &ChatView::saveFile);
+    connect(m_emptyState, &EmptyChatState::exampleChosen, this,
+            [this] { m_inputBar->field()->setFocus(Qt::OtherFocusReason); });
     connect(m_inputBar, &InputBar::attachRequested, this, &ChatView::attachChosenFiles);
     connect(m_inputBar, &InputBar::scanRequested, this, [this] { scanDocument(); });
     connect(m_inputBar, &InputBar::scanCancelled, this, &ChatView::cancelScan);

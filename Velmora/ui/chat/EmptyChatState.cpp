@@ -155,10 +155,13 @@ void EmptyChatState::addExamples(const QStringList& examples) {
         button->setFont(Look::font(Look::TextStyle::callout));
         button->setStyleSheet(capsuleStyle());
         button->setCursor(Qt::PointingHandCursor);
-        // The keyboard stays in the input field, where Return sends the example.
+        // The keyboard goes to the input field, where Return sends the example.
         button->setFocusPolicy(Qt::NoFocus);
         // Only fills the field: the user sends it like any typed text.
-        connect(button, &QPushButton::clicked, this, [this, example] { m_model.setInput(example); });
+        connect(button, &QPushButton::clicked, this, [this, example] {
+            m_model.setInput(example);
+            emit exampleChosen();
+        });
         column->addWidget(button, 0, Qt::AlignHCenter);
         m_exampleButtons.append(button);
     }

@@ -11,7 +11,7 @@ class SymbolLabel;
 
 // What the chat shows before its first message: the assistant's avatar, a greeting, what
 // it can do, how much core knowledge is active, how many saved chats wait, and four
-// example prompts; a click on one puts it into the input field.
+// example prompts; a click on one puts it into the input field, where Return sends it.
 class EmptyChatState : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +26,10 @@ public:
     QString shownCoreLine() const;
     QString shownSavedChatsLine() const;
     QList<QPushButton*> exampleButtons() const { return m_exampleButtons; }
+
+signals:
+    // An example now fills the input: the keyboard belongs there.
+    void exampleChosen();
 
 private:
     QWidget* makeSavedChatsTile();

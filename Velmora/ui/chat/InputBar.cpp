@@ -4,6 +4,7 @@
 #include "ui/theme/ThemeChanges.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
+#include "ui/FocusRing.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/GlassTile.h"
@@ -13,6 +14,8 @@
 #include "ui/chat/MessageField.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -47,6 +50,7 @@ InputBar::InputBar(ChatModel& model, QWidget* parent) : QWidget(parent), m_model
     layout->setSpacing(8);
     m_chipsRow = makeChipsRow();
     layout->addWidget(m_chipsRow);
+    layout->addWidget(makeReadingLine());
     m_dictationError = new QLabel(this);
     m_dictationError->setObjectName(QStringLiteral("dictationError"));
     m_dictationError->setTextFormat(Qt::PlainText);
@@ -102,19 +106,18 @@ void InputBar::send() {
 ClearScroller* InputBar::makeChipsRow() {
     auto* row = new QWidget;
     m_chips = Layouts::row(row, 8);
-    m_reading = new BusyRow(QStringLiteral("readingFiles"), QStringLiteral("cancelLoading"), row);
-    connect(m_reading, &BusyRow::cancelled, this, [this] { m_model.cancelLoadingAttachments(); });
-    m_readingPoll = new QTimer(this);
-    m_readingPoll->setInterval(250);
-    connect(m_readingPoll, &QTimer::timeout, this, &InputBar::syncReading);
+    // Room for the focus ring around a chip, which the row would cut.
+    const int ring = FocusRing::reach;
+    m_chips->setContentsMargins(ring, ring, ring, ring);
     m_scanning = new BusyRow(QStringLiteral("scanning"), QStringLiteral("cancelScan"), row);
     m_scanning->hide();
     connect(m_scanning, &BusyRow::cancelled, this, &InputBar::scanCancelled);
-    m_chips->addWidget(m_reading);
     m_chips->addWidget(m_scanning);
     m_chips->addStretch(1);
     ClearScroller* scroller = Layouts::clearScroller(row, this, ClearScroller::SidewaysWheel::any);
     scroller->setWidgetResizable(true);
+    // The chips take the focus one by one, not the row as a whole.
+    scroller->setFocusPolicy(Qt::NoFocus);
     row->installEventFilter(this);
     return scroller;
 }
@@ -124,7 +127,33 @@ ClearScroller* InputBar::makeChipsRow() {
 bool InputBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_chipsRow->widget() && event->type() == QEvent::LayoutRequest)
         syncChipsRow();
+    // Return presses a focused round button, as Space does.
+    if (event->type() == QEvent::KeyPress && m_roundButtons.contains(watched)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QToolButton*>(watched)->click();
+            return true;
+        }
+    }
+    // A chip reached by the keyboard comes into view.
+    if (event->type() == QEvent::FocusIn && qobject_cast<AttachmentChip*>(watched))
+        m_chipsRow->ensureWidgetVisible(static_cast<QWidget*>(watched));
     return QWidget::eventFilter(watched, event);
+}
+
+// A line of its own under the chips, so that the pages read stay in sight however many
+// chips there are, with why Send waits.
+QWidget* InputBar::makeReadingLine() {
+    m_readingLine = new QWidget(this);
+    auto* row = Layouts::row(m_readingLine, 0);
+    m_reading = new BusyRow(QStringLiteral("readingFiles"), QStringLiteral("cancelLoading"), m_readingLine);
+    connect(m_reading, &BusyRow::cancelled, this, [this] { m_model.cancelLoadingAttachments(); });
+    row->addWidget(m_reading, 0, Qt::AlignLeft);
+    m_readingLine->hide();
+    m_readingPoll = new QTimer(this);
+    m_readingPoll->setInterval(250);
+    connect(m_readingPoll, &QTimer::timeout, this, &InputBar::syncReading);
+    return m_readingLine;
 }
 
 QWidget* InputBar::makeControls() {
@@ -154,6 +183,8 @@ QWidget* InputBar::makeControls() {
     m_send->setIconSize(QSize(buttonSymbolSize, buttonSymbolSize));
     m_send->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_send, 0, Qt::AlignBottom);
+    for (QToolButton* round : {m_attach, m_scan, m_send})
+        pressOnReturn(round);
     return controls;
 }
 
@@ -198,31 +229,72 @@ void InputBar::showScanMenu() {
     m_scanMenu->popup(m_scan->mapToGlobal(above));
 }
 
+// Only the chips of attachments that came or went change: a chip keeps what it measured of
+// its attachment for as long as the attachment waits.
 void InputBar::syncChips() {
-    // Later: a chip may be the one whose button asked for this.
-    for (AttachmentChip* chip : std::as_const(m_attachmentChips)) {
+    QHash<QUuid, AttachmentChip*> gone;
+    for (AttachmentChip* chip : std::as_const(m_attachmentChips))
+        gone.insert(chip->attachmentID(), chip);
+    QList<AttachmentChip*> chips;
+    for (const ChatAttachment& attachment : m_model.pending()) {
+        AttachmentChip* chip = gone.take(attachment.id);
+        chips.append(chip ? chip : makeChip(attachment));
+    }
+    for (AttachmentChip* chip : std::as_const(gone)) {
         m_chips->removeWidget(chip);
         chip->hide();
+        // Later: the chip may be the one whose button or key asked for this.
         chip->deleteLater();
     }
-    m_attachmentChips.clear();
-    for (const ChatAttachment& attachment : m_model.pending()) {
-        auto* chip = new AttachmentChip(attachment, m_chips->parentWidget());
-        connect(chip, &AttachmentChip::removeRequested, this, &InputBar::removeAttachment);
-        m_chips->insertWidget(int(m_attachmentChips.size()), chip);
-        // A child added to a shown row would only show later, after the row's height
-        // below was measured without it.
-        chip->show();
-        m_attachmentChips.append(chip);
+    for (int i = 0; i < chips.size(); ++i) {
+        if (m_chips->indexOf(chips.at(i)) != i) {
+            m_chips->removeWidget(chips.at(i));
+            m_chips->insertWidget(i, chips.at(i));
+        }
     }
+    const bool changed = chips != m_attachmentChips;
+    m_attachmentChips = chips;
+    if (changed)
+        orderTabChain();
     const bool loading = m_model.loadingAttachments();
-    m_reading->setVisible(loading);
+    m_readingLine->setVisible(loading);
     if (loading)
         m_readingPoll->start();
     else
         m_readingPoll->stop();
     syncReading();
     syncChipsRow();
+}
+
+AttachmentChip* InputBar::makeChip(const ChatAttachment& attachment) {
+    auto* chip = new AttachmentChip(attachment, m_chips->parentWidget());
+    connect(chip, &AttachmentChip::removeRequested, this, &InputBar::removeAttachment);
+    chip->installEventFilter(this);
+    // A child added to a shown row would only show later, after the row's height below
+    // was measured without it.
+    chip->show();
+    return chip;
+}
+
+// Tab goes left to right, top to bottom: the chips and the row's Cancel buttons, then the
+// controls as they stand.
+void InputBar::orderTabChain() {
+    QWidget* before = m_attach->previousInFocusChain();
+    while (before != this && isAncestorOf(before))
+        before = before->previousInFocusChain();
+    QList<QWidget*> chain(m_attachmentChips.begin(), m_attachmentChips.end());
+    chain << m_reading->cancelButton() << m_scanning->cancelButton();
+    for (int i = 0; i < m_controls->count(); ++i) {
+        QWidget* control = m_controls->itemAt(i)->widget();
+        if (control && control->focusPolicy() != Qt::NoFocus)
+            chain.append(control);
+        else if (control && control->isAncestorOf(m_field))
+            chain.append(m_field);
+    }
+    for (QWidget* next : std::as_const(chain)) {
+        QWidget::setTabOrder(before, next);
+        before = next;
+    }
 }
 
 QLabel* InputBar::readingLabel() const {
@@ -244,12 +316,15 @@ void InputBar::showScanning(bool scanning) {
 }
 
 void InputBar::syncChipsRow() {
-    m_chipsRow->setVisible(!m_model.pending().isEmpty() || m_model.loadingAttachments() || !m_scanning->isHidden());
+    m_chipsRow->setVisible(!m_model.pending().isEmpty() || !m_scanning->isHidden());
     if (m_chipsRow->isVisible())
         m_chipsRow->setFixedHeight(m_chips->sizeHint().height());
 }
 
 void InputBar::syncReading() {
+    m_reading->setNote(Lang::t(QStringLiteral("Senden geht, sobald die Datei gelesen ist."),
+                               QStringLiteral("You can send once the file is read."),
+                               QStringLiteral("Du kan skicka när filen är läst.")));
     const LoadProgress::Pages pages = m_model.attachmentPages();
     if (pages.total == 0) {
         m_reading->setText(Lang::t(QStringLiteral("Lese Datei …"), QStringLiteral("Reading file …"),
@@ -287,6 +362,14 @@ void InputBar::placeVoiceButtons(QToolButton* mic, QToolButton* talk) {
     const int sendAt = m_controls->indexOf(m_send);
     m_controls->insertWidget(sendAt, talk, 0, Qt::AlignBottom);
     m_controls->insertWidget(sendAt, mic, 0, Qt::AlignBottom);
+    pressOnReturn(mic);
+    pressOnReturn(talk);
+    orderTabChain();
+}
+
+void InputBar::pressOnReturn(QToolButton* button) {
+    m_roundButtons.insert(button);
+    button->installEventFilter(this);
 }
 
 QString InputBar::roundButtonStyle(const QColor& tint) {
@@ -298,8 +381,20 @@ void InputBar::showDictationError(const std::optional<QString>& error) {
     m_dictationError->setVisible(error.has_value());
 }
 
+// A chip taken off by the keyboard hands the focus to the next chip, or back to the input.
 void InputBar::removeAttachment(const QUuid& id) {
+    const auto removed = std::find_if(m_attachmentChips.cbegin(), m_attachmentChips.cend(),
+                                      [&](const AttachmentChip* chip) { return chip->attachmentID() == id; });
+    const qsizetype at = removed - m_attachmentChips.cbegin();
+    const bool hadFocus = removed != m_attachmentChips.cend() && (*removed)->hasFocus();
+    AttachmentChip* next = m_attachmentChips.value(at + 1);
     QList<ChatAttachment> kept = m_model.pending();
     kept.removeIf([&](const ChatAttachment& attachment) { return attachment.id == id; });
     m_model.setPending(kept);
+    if (!hadFocus)
+        return;
+    if (next && m_attachmentChips.contains(next))
+        next->setFocus(Qt::TabFocusReason);
+    else
+        m_field->setFocus(Qt::TabFocusReason);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 #include <optional>
 
 class AttachmentChip;
 class BusyRow;
 class ChatModel;
+struct ChatAttachment;
 class ClearScroller;
 class MessageField;
 class QHBoxLayout;
@@ -64,11 +66,15 @@ signals:
 
 private:
     ClearScroller* makeChipsRow();
+    QWidget* makeReadingLine();
     QWidget* makeControls();
     QToolButton* makeScanButton(QWidget* parent);
     void nameScanEntries();
     QToolButton* circleButton(QWidget* parent, const QString& name, const QString& symbol) const;
     void syncChips();
+    AttachmentChip* makeChip(const ChatAttachment& attachment);
+    void orderTabChain();
+    void pressOnReturn(QToolButton* button);
     void syncChipsRow();
     void syncReading();
     void syncSendButton();
@@ -79,6 +85,7 @@ private:
     ClearScroller* m_chipsRow;
     QHBoxLayout* m_chips;
     QList<AttachmentChip*> m_attachmentChips;
+    QWidget* m_readingLine;
     BusyRow* m_reading;
     BusyRow* m_scanning;
     // Asks the model for the pages read while files load.
@@ -90,4 +97,5 @@ private:
     QToolButton* m_send;
     QHBoxLayout* m_controls = nullptr;
     QLabel* m_dictationError;
+    QSet<QObject*> m_roundButtons;
 };

@@ -1,5 +1,7 @@
 #include "ui/chat/MessageField.h"
 
+#include "ui/Look.h"
+
 #include <QKeyEvent>
 
 MessageField::MessageField(QWidget* parent) : GrowingTextField(1, maxLines, parent) {
@@ -8,6 +10,14 @@ MessageField::MessageField(QWidget* parent) : GrowingTextField(1, maxLines, pare
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     document()->setDocumentMargin(0);
+    Look::setReadablePlaceholder(this);
+}
+
+// The placeholder's ink follows a change between the light and the dark palette.
+void MessageField::changeEvent(QEvent* event) {
+    GrowingTextField::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        Look::setReadablePlaceholder(this);
 }
 
 void MessageField::keyPressEvent(QKeyEvent* event) {

@@ -15,5 +15,6 @@ signals:
     void submitted();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

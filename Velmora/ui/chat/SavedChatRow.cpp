@@ -35,6 +35,9 @@ SavedChatRow::SavedChatRow(const SavedChat& chat, const std::optional<QString>& 
                            QWidget* parent)
     : QWidget(parent), m_chat(chat) {
     setCursor(Qt::PointingHandCursor);
+    // Reached by the keyboard only: a click opens the chat or marks it.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(chat.title);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(3);

@@ -6,6 +6,7 @@
 #include "platform/lm/ModelChoice.h"
 #include "platform/lm/ModelLocator.h"
 #include "ui/Layouts.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Look.h"
 #include "ui/GlassTile.h"
 #include "ui/ThemePicker.h"
@@ -151,11 +152,14 @@ QWidget* SettingsPanel::makeModelRow(QWidget* parent) {
                               box));
     auto* row = new QWidget(box);
     auto* rowLayout = Layouts::row(row, 10);
-    m_modelFile = new QLabel(row);
+    // In a narrow window the file's name gives way (shortened, whole in its tooltip); the
+    // button keeps its whole title.
+    m_modelFile = new ElidedLabel(QString(), row);
     m_modelFile->setObjectName(QStringLiteral("modelFile"));
     m_modelFile->setTextFormat(Qt::PlainText);
     m_modelFile->setFont(Look::font(Look::TextStyle::callout));
     m_chooseModel = new ModelFileButton(row);
+    m_chooseModel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     rowLayout->addWidget(m_modelFile, 1);
     rowLayout->addWidget(m_chooseModel);
     column->addWidget(row);
@@ -164,9 +168,9 @@ QWidget* SettingsPanel::makeModelRow(QWidget* parent) {
 
 void SettingsPanel::syncModelFile() {
     const std::optional<QString> path = ModelLocator::modelPath();
-    m_modelFile->setText(path ? QFileInfo(*path).fileName()
-                              : Lang::t(QStringLiteral("keine Modelldatei"), QStringLiteral("no model file"),
-                                        QStringLiteral("ingen modellfil")));
+    m_modelFile->setFullText(path ? QFileInfo(*path).fileName()
+                                  : Lang::t(QStringLiteral("keine Modelldatei"), QStringLiteral("no model file"),
+                                            QStringLiteral("ingen modellfil")));
     m_modelFile->setToolTip(path.value_or(QString()));
 }
 

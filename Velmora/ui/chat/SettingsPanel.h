@@ -5,6 +5,7 @@
 class InstructionsField;
 class ModelFileButton;
 class PDFLogoSetting;
+class ElidedLabel;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -49,7 +50,7 @@ private:
     QLabel* m_writeFailure;
     SettingsToggles* m_toggles;
     PDFLogoSetting* m_logo;
-    QLabel* m_modelFile;
+    ElidedLabel* m_modelFile;
     ModelFileButton* m_chooseModel;
     QToolButton* m_more;
     QScrollArea* m_scroller;

@@ -170,7 +170,8 @@ void VoiceControls::setTalkMode(bool on) {
 
 void VoiceControls::sync() {
     const bool listening = m_voice->listening();
-    const QColor ink = m_mic->palette().color(QPalette::WindowText);
+    // The active ink whatever the button's state now: the icon greys itself while disabled.
+    const QColor ink = m_mic->palette().color(QPalette::Active, QPalette::WindowText);
     m_mic->setIcon(Symbols::icon(listening ? QStringLiteral("stop.fill") : QStringLiteral("mic.fill"), symbolSize,
                                  listening ? QColor(Qt::white) : ink, m_mic->devicePixelRatioF()));
     m_mic->setProperty("symbol", listening ? QStringLiteral("stop.fill") : QStringLiteral("mic.fill"));
@@ -193,7 +194,7 @@ void VoiceControls::sync() {
 // The waveform brightens and dims while talk mode listens or speaks.
 void VoiceControls::pulse() {
     static constexpr qreal levels[] = {1.0, 0.7, 0.45, 0.7};
-    QColor ink = m_talkMode ? QColor(Qt::white) : m_talk->palette().color(QPalette::WindowText);
+    QColor ink = m_talkMode ? QColor(Qt::white) : m_talk->palette().color(QPalette::Active, QPalette::WindowText);
     if (m_pulse.isActive()) {
         ink.setAlphaF(float(levels[m_pulseStep % 4]));
         ++m_pulseStep;

@@ -1,5 +1,6 @@
 #include "ui/memory/Tile.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -14,6 +15,16 @@ Tile::Tile(QWidget* parent, int padding, int spacing) : QFrame(parent), m_column
 void Tile::setClickable(bool clickable) {
     m_clickable = clickable;
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void Tile::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (m_clickable && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        emit clicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void Tile::mouseReleaseEvent(QMouseEvent* event) {

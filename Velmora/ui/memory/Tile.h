@@ -5,7 +5,7 @@
 class QVBoxLayout;
 
 // A framed card of the memory screens. A clickable tile works like a link: a click
-// anywhere on it emits `clicked`.
+// anywhere on it, or Return or Space while it has the focus, emits `clicked`.
 class Tile : public QFrame {
     Q_OBJECT
 public:
@@ -18,6 +18,7 @@ signals:
     void clicked();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "ui/GlassButton.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
+#include "ui/PaintedText.h"
 
 #include <QDir>
 #include <QEvent>
@@ -21,6 +22,8 @@
 namespace {
 constexpr QSize boxSize(96, 44);
 constexpr qreal boxRadius = 8;
+// A grey that reads on the box's white in every look (6:1).
+constexpr QColor emptyBoxInk(0x5f, 0x5f, 0x5f);
 
 QString chooseImageWithDialog(QWidget* parent, const QString& folder) {
     return QFileDialog::getOpenFileName(parent, QString(), folder,
@@ -126,10 +129,10 @@ void PDFLogoSetting::paintPreview(QWidget* box) {
         const QRectF target(room.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
         painter.drawImage(target, *m_preview);
     } else {
-        painter.setPen(Qt::gray);
         painter.setFont(Look::font(Look::TextStyle::caption2));
-        painter.drawText(area, Qt::AlignCenter,
-                         Lang::t(QStringLiteral("kein Logo"), QStringLiteral("no logo"), QStringLiteral("ingen logga")));
+        PaintedText::draw(painter, box, area, Qt::AlignCenter,
+                          Lang::t(QStringLiteral("kein Logo"), QStringLiteral("no logo"), QStringLiteral("ingen logga")),
+                          emptyBoxInk);
     }
     QColor outline = palette().color(QPalette::WindowText);
     outline.setAlphaF(0.18f);

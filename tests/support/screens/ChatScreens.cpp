@@ -1,14 +1,16 @@
 // Shows the app's window with a sample conversation, for screenshots under Xvfb
 // (scripts/screenshots). Usage: velmora-screens
 // empty|answer|error|pictures|attachment|chips|scanning|nomodel|setaside|history|settings|form|
-// wide|long|translator|memory|picker|splash|barerror|focus [--dark] [--theme NAME] [--at MS]
+// wide|long|translator|memory|picker|splash|barerror|focus|focuschip|focuschat|focustile
+// [--dark] [--theme NAME] [--at MS]
 // [--top] [--size WxH] [--font POINTS]
 // ("splash" holds the splash at MS milliseconds after its start, 1600 by default; "long"
 // opens a chat of 500 messages, and with --top scrolls it to its beginning; "form" shows the
 // settings form; "wide" a chat with a long memory name and a message with seven files;
 // "chips" more files waiting than the bar is wide; "scanning" a scan searching for its
 // scanner; "barerror" an answer that could not be read aloud, "focus" the microphone reached
-// by Tab; --font sets the desktop's font size).
+// by Tab; "focuschip", "focuschat" and "focustile" a chip, a saved chat and the core
+// knowledge's tile reached by the keyboard; --font sets the desktop's font size).
 #include "ui/theme/AppTheme.h"
 #include "app/RootView.h"
 #include "app/SplashView.h"
@@ -32,6 +34,9 @@
 #include "ui/chat/ChatHeader.h"
 #include "ui/ClearScroller.h"
 #include "ui/chat/ChatView.h"
+#include "ui/chat/AttachmentChip.h"
+#include "ui/chat/SavedChatRow.h"
+#include "ui/chat/ChatHistoryView.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/VoiceControls.h"
 #include "ui/chat/MessageList.h"
@@ -292,6 +297,25 @@ void breakSavedChats() {
         file.write("[{\"id\": \"not a chat\"");
 }
 
+// The widget takes the focus as from the keyboard: a key it does not handle shows the ring.
+void focusByKeyboard(QWidget* widget) {
+    // Without a window manager nothing activates the window on its own.
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::TabFocusReason);
+    QKeyEvent unhandled(QEvent::KeyPress, Qt::Key_F20, Qt::NoModifier);
+    QApplication::sendEvent(widget, &unhandled);
+}
+
+// The core knowledge with a few notes, its tab in front.
+void fillCoreKnowledge(RootView& root) {
+    ContextStore& store = ContextStore::shared();
+    store.ensureCore();
+    store.replaceAllNotes(*store.coreWindow(), {{QStringLiteral("Name: Anna Berg."), 6},
+                                                {QStringLiteral("Lives in Malmö with two children."), 9},
+                                                {QStringLiteral("Works as a nurse, night shifts."), 8}});
+    root.setCurrentIndex(RootView::coreKnowledgeTab);
+}
+
 void fillTranslator(RootView& root) {
     root.setCurrentIndex(RootView::translatorTab);
     auto* view = static_cast<TranslatorView*>(root.widget(RootView::translatorTab));
@@ -356,7 +380,7 @@ int main(int argc, char* argv[]) {
         fillTranslator(root);
     else if (scene == QLatin1String("attachment"))
         attachFile(root.chatView()->model());
-    else if (scene == QLatin1String("chips"))
+    else if (scene == QLatin1String("chips") || scene == QLatin1String("focuschip"))
         attachMany(*root.chatView());
     else if (scene == QLatin1String("scanning"))
         scanEndlessly(*root.chatView());
@@ -366,8 +390,10 @@ int main(int argc, char* argv[]) {
         root.setCurrentIndex(RootView::coreKnowledgeTab);
     else if (scene == QLatin1String("picker"))
         showThemePicker(*root.chatView());
-    else if (scene == QLatin1String("history"))
+    else if (scene == QLatin1String("history") || scene == QLatin1String("focuschat"))
         fillHistory();
+    else if (scene == QLatin1String("focustile"))
+        fillCoreKnowledge(root);
     else if (scene == QLatin1String("wide"))
         fillWide(root.chatView()->model());
     else if (scene == QLatin1String("long")) {
@@ -377,7 +403,8 @@ int main(int argc, char* argv[]) {
     } else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")
              && scene != QLatin1String("settings") && scene != QLatin1String("form")) {
         std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|chips|scanning|nomodel|setaside|"
-                   "history|settings|form|wide|long|translator|memory|picker|splash|barerror|focus [--dark] "
+                   "history|settings|form|wide|long|translator|memory|picker|splash|barerror|focus|focuschip|"
+                   "focuschat|focustile [--dark] "
                    "[--theme NAME] [--at MS] [--top] [--size WxH] [--font POINTS]\n",
                    stderr);
         return 2;
@@ -393,8 +420,14 @@ int main(int argc, char* argv[]) {
         form.show();
     }
     ChatHeader* header = root.chatView()->header();
-    if (scene == QLatin1String("history"))
+    if (scene == QLatin1String("history") || scene == QLatin1String("focuschat"))
         QTimer::singleShot(300, header->historyButton(), &QToolButton::click);
+    if (scene == QLatin1String("focuschat"))
+        QTimer::singleShot(800, &root, [&root] { focusByKeyboard(root.chatView()->historyView()->rows().at(1)); });
+    if (scene == QLatin1String("focuschip"))
+        QTimer::singleShot(500, &root, [&root] { focusByKeyboard(root.chatView()->inputBar()->attachmentChips().at(2)); });
+    if (scene == QLatin1String("focustile"))
+        QTimer::singleShot(300, &root, [&root] { focusByKeyboard(root.findChild<QWidget*>(QStringLiteral("coreCard"))); });
     if (scene == QLatin1String("settings"))
         QTimer::singleShot(300, header->settingsButton(), &QToolButton::click);
     if (scene == QLatin1String("focus")) {

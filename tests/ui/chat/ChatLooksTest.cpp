@@ -5,12 +5,18 @@
 #include "support/QtPrinters.h"
 #include "support/StoredTheme.h"
 #include "support/TextContrast.h"
+#include "support/UiLanguage.h"
 #include "engine/ModelErrors.h"
 #include "ui/chat/Bubble.h"
 #include "ui/chat/BusyRow.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
+#include "ui/chat/ChatHeader.h"
+#include "ui/chat/MessageField.h"
+#include "ui/chat/SettingsPanel.h"
+#include "ui/ThemePicker.h"
+#include "ui/PaintedText.h"
 
 #include <QMenu>
 #include <QScrollBar>
@@ -149,6 +155,36 @@ TEST_F(ChatLooksTest, TheBusyRowsAndTheOverflowHintReadInEveryThemeLightAndDark)
             ASSERT_TRUE(view.inputBar()->scanningRow()->isVisible());
             EXPECT_EQ(hardToRead(view), QStringList()) << theme.rawValue().toStdString() << (dark ? " dark" : " light");
             view.inputBar()->scanningRow()->cancelButton()->click();
+        }
+    }
+}
+
+// "kein Logo" was painted grey on white (2.5:1) where the walk over text widgets never
+// looked: the texts the settings panel paints itself (the empty logo box, the theme names)
+// and the input's placeholder read at least 4.5:1 in each theme, light and dark.
+TEST_F(ChatLooksTest, TheSettingsPanelsPaintedTextsAndThePlaceholderReadInEveryThemeLightAndDark) {
+    const ForgetTheme forget;
+    const UiLanguage german(Lang::de);
+    const QPalette light = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        const AppPalette palette(dark ? darkDesktopPalette() : light);
+        ChatView view;
+        view.resize(760, 1400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.header()->settingsButton()->click();
+        for (const AppTheme theme : AppTheme::allCases) {
+            AppTheme::store(theme);
+            QTest::qWait(100);
+            const std::string look = theme.rawValue().toStdString() + (dark ? " dark" : " light");
+            EXPECT_EQ(hardToRead(view), QStringList()) << look;
+            const auto* logoBox = view.settingsPanel()->findChild<QWidget*>(QStringLiteral("logoPreview"));
+            ASSERT_NE(logoBox, nullptr);
+            const QList<PaintedText::Note> logoTexts = PaintedText::notes(logoBox);
+            ASSERT_EQ(logoTexts.size(), 1) << look;
+            EXPECT_EQ(logoTexts.first().text, QStringLiteral("kein Logo"));
+            EXPECT_EQ(PaintedText::notes(view.settingsPanel()->findChild<ThemePicker*>()).size(), 4) << look;
+            EXPECT_TRUE(shownText(view.inputBar()->field()) == QStringLiteral("Nachricht schreiben …")) << look;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
 #include "ui/ClearScroller.h"
+#include "ui/FocusRing.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
@@ -18,6 +19,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,10 +157,11 @@ protected:
         qApp->notify(name, &event);
     }
 
-    // The colour on screen a few pixels inside the chips' right edge, halfway down the chips.
+    // The colour on screen a few pixels inside the chips' right edge (left of the focus
+    // ring's room), halfway down the chips.
     QColor besideRightEdge() {
         const ClearScroller* row = bar.chipScroller();
-        const QPoint at = row->mapTo(&backdrop, QPoint(row->width() - 3, row->height() / 2));
+        const QPoint at = row->mapTo(&backdrop, QPoint(row->width() - FocusRing::reach - 3, row->height() / 2));
         return backdrop.grab().toImage().pixelColor(at);
     }
 
@@ -221,7 +224,8 @@ TEST(InputBarChips, ChipsWaitingBeforeTheWindowShowsGetARowOfTheirHeight) {
     QTest::qWait(20);
 
     const AttachmentChip* chip = bar.attachmentChips().first();
-    EXPECT_EQ(bar.chipScroller()->height(), chip->sizeHint().height());
+    // With room for the focus ring above and below.
+    EXPECT_EQ(bar.chipScroller()->height(), chip->sizeHint().height() + 2 * FocusRing::reach);
     EXPECT_EQ(chip->height(), chip->sizeHint().height());
 }
 
@@ -263,6 +267,69 @@ TEST_F(InputBarTest, ALongPdfShowsThePagesReadAndCancelDropsIt) {
     EXPECT_TRUE(model.pending().isEmpty());
     EXPECT_EQ(model.error(), std::nullopt);
     EXPECT_FALSE(germanBar.cancelLoadingButton()->isVisible());
+}
+
+// Removing one of many chips rebuilt them all, each counting the characters of its whole
+// document again: the other chips stay as they are, and a new attachment adds one chip.
+TEST(InputBarChips, RemovingOneChipOfManyLeavesTheOthersAsTheyAre) {
+    ChatModel model;
+    QList<ChatAttachment> documents;
+    for (int i = 0; i < 40; ++i) {
+        ChatAttachment document = attachment(QStringLiteral("buch%1.pdf").arg(i));
+        document.fullText = QString(20000, u'x');
+        documents.append(document);
+    }
+    model.setPending(documents);
+    InputBar bar(model);
+    bar.resize(520, 160);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QList<AttachmentChip*> chips = bar.attachmentChips();
+    ASSERT_EQ(chips.size(), 40);
+
+    QTest::mouseClick(chips.at(7)->findChild<QToolButton*>(QStringLiteral("removeAttachment")), Qt::LeftButton);
+    chips.removeAt(7);
+    EXPECT_EQ(model.pending().size(), 39);
+    EXPECT_EQ(bar.attachmentChips(), chips);
+
+    model.setPending(model.pending() + QList<ChatAttachment>{attachment(QStringLiteral("neu.txt"))});
+    ASSERT_EQ(bar.attachmentChips().size(), 40);
+    EXPECT_EQ(bar.attachmentChips().mid(0, 39), chips);
+    QList<ChatAttachment> reversed = model.pending();
+    std::reverse(reversed.begin(), reversed.end());
+    model.setPending(reversed);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.attachmentChips().first()->findChild<QLabel*>(QStringLiteral("attachmentName"))->text(),
+              QStringLiteral("neu.txt"));
+    EXPECT_LT(bar.attachmentChips().first()->x(), bar.attachmentChips().last()->x()) << "laid out in the new order";
+}
+
+// "Lese Datei …" sat after the chips and slid past the right edge, and Send stayed grey
+// without a word why: the reading line has a line of its own inside the bar and says it.
+TEST(InputBarChips, TheReadingLineStaysInSightBesideManyChipsAndSaysWhySendWaits) {
+    const UiLanguage german(Lang::de);
+    ChatModel model;
+    QList<ChatAttachment> waiting;
+    for (int i = 0; i < 20; ++i)
+        waiting.append(attachment(QStringLiteral("Kapitel %1.pdf").arg(i)));
+    model.setPending(waiting);
+    model.setInput(QStringLiteral("Fasse zusammen"));
+    InputBar bar(model);
+    bar.resize(520, 220);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    model.setLoadingAttachments(true);
+    QTest::qWait(50);
+
+    QWidget* row = bar.readingLabel()->parentWidget();
+    ASSERT_TRUE(row->isVisible());
+    EXPECT_FALSE(bar.chipScroller()->isAncestorOf(row));
+    EXPECT_TRUE(bar.rect().contains(QRect(row->mapTo(&bar, QPoint(0, 0)), row->size())));
+    const auto* note = bar.findChild<QLabel*>(QStringLiteral("readingFilesNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Senden geht, sobald die Datei gelesen ist."));
+    EXPECT_FALSE(bar.sendButton()->isEnabled());
 }
 
 TEST(AttachmentChip, StatusWordTellsALongDocumentFromAShortenedOne) {

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -218,4 +219,37 @@ TEST_F(VoiceControlsTest, TheReadAloudButtonOfAnAnswerStartsAndStopsItsSpeech) {
     EXPECT_EQ(otherRow->readAloudButton()->property("symbol").toString(), QStringLiteral("stop.circle.fill"));
     otherRow->readAloudButton()->click();
     EXPECT_EQ(Speaker::shared().speakingID(), std::nullopt);
+}
+
+// The microphone stayed grey after the first answer: its icon took the ink of the button
+// while the button was still disabled.
+TEST(VoiceControlsLook, TheMicrophoneTakesItsInkAgainWhenATurnEnds) {
+    const auto scripted = ScriptedModel::install();
+    ChatView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QToolButton* mic = view.voiceControls()->micButton();
+    const QColor ink = mic->palette().color(QPalette::Active, QPalette::WindowText);
+    // The colour of the icon's most opaque pixel.
+    const auto drawnInk = [mic] {
+        const QImage image = mic->icon().pixmap(16, QIcon::Normal).toImage();
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).alpha() > strongest.alpha())
+                    strongest = image.pixelColor(x, y);
+            }
+        }
+        return strongest;
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+    };
+    ASSERT_TRUE(near(drawnInk(), ink));
+
+    view.model().setBusy(true);
+    EXPECT_FALSE(mic->isEnabled());
+    view.model().setBusy(false);
+    EXPECT_TRUE(mic->isEnabled());
+    EXPECT_TRUE(near(drawnInk(), ink)) << drawnInk().name().toStdString() << " instead of " << ink.name().toStdString();
 }

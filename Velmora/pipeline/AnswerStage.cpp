@@ -36,6 +36,8 @@ QCoro::Task<> AnswerStage::run() {
             co_await finish(state.citeSources);
             co_return;
         }
+        if (!m_turn.stillCurrent())
+            co_return;
     }
     state.prompt += m_turn.chat().lang().hint();
     state.firstPrompt = state.prompt;
@@ -107,10 +109,12 @@ QCoro::Task<bool> AnswerStage::answerWeather() {
 QCoro::Task<> AnswerStage::streamAnswer() {
     TurnState& state = m_turn.state();
     std::optional<StreamFailure> failure = co_await m_turn.stream(state.firstPrompt, state.fileAnswer);
+    if (!m_turn.stillCurrent())
+        co_return;
     if (failure) {
         ErrorRecovery recovery(m_turn);
         const bool recovered = co_await recovery.recover(*failure);
-        if (!recovered)
+        if (!recovered || !m_turn.stillCurrent())
             co_return;
     }
     SecondPass secondPass(m_turn);

@@ -24,6 +24,8 @@ QCoro::Task<bool> ErrorRecovery::recover(StreamFailure failure) {
             co_return co_await m_turn.streamOrFail(prompt, true);
         }
         co_await condenseConversation();
+        if (!m_turn.stillCurrent())
+            co_return false;
         co_return co_await m_turn.streamOrFail(state.firstPrompt, false);
     case StreamFailure::Kind::other:
         break;

@@ -40,11 +40,14 @@ RouterBranch::RouterBranch(Turn& turn) : m_turn(turn) {}
 QCoro::Task<> RouterBranch::run() {
     const QString text = m_turn.state().text;
     const std::optional<Routing> routing = co_await Router::decide(text);
-    if (!routing)
+    if (!routing || !m_turn.stillCurrent())
         co_return;
     correct(*routing);
-    if (!m_turn.state().hasAttachment() && ChainPredicates::asksAboutSurroundings(text))
+    if (!m_turn.state().hasAttachment() && ChainPredicates::asksAboutSurroundings(text)) {
         co_await surroundings(*routing);
+        if (!m_turn.stillCurrent())
+            co_return;
+    }
     co_await dispatch(*routing);
     if (m_turn.stillCurrent())
         close();
@@ -103,6 +106,8 @@ QCoro::Task<> RouterBranch::suggestOutings(QString place, Routing routing) {
     const TurnWorkers::WeatherReport report = m_turn.workers().weatherReport;
     auto reporting = report(place, m_turn.log());
     const QString weather = co_await std::move(reporting);
+    if (!m_turn.stillCurrent())
+        co_return;
     QString block = u"\n\nWohnort des Nutzers: "_s + place + u".\nEchtes Wetter:\n"_s + weather;
     if (m_turn.chat().useWeb()) {
         m_turn.showStatus(searchStatus());
@@ -110,6 +115,8 @@ QCoro::Task<> RouterBranch::suggestOutings(QString place, Routing routing) {
             place + u" "_s + Lang::t(u"Ausflugsziele Veranstaltungen"_s, u"things to do events"_s, u"sevärdheter evenemang"_s);
         auto searching = WebSearchTool::run(query, routing.thema, m_turn.log(), m_turn.workers().services);
         const QString results = co_await std::move(searching);
+        if (!m_turn.stillCurrent())
+            co_return;
         block += u"\n\nSuchergebnisse aus dem Internet:\n"_s + results;
     }
     state.prompt = state.text + block + outingInstruction;

@@ -18,12 +18,12 @@ QCoro::Task<bool> SecondPass::run() {
         const bool maySearch = !state.claimed && chat.useTools() && chat.useWeb();
         if (maySearch && AnswerPredicates::promisesSearch(m_turn.workingText()) && !searchedAlready()) {
             const bool searched = co_await searchPass();
-            if (!searched)
+            if (!searched || !m_turn.stillCurrent())
                 co_return false;
         }
         if (AnswerPredicates::promisesAction(m_turn.workingText())) {
             const bool answered = co_await actionPass();
-            if (!answered)
+            if (!answered || !m_turn.stillCurrent())
                 co_return false;
         }
     }
@@ -44,6 +44,8 @@ QCoro::Task<bool> SecondPass::searchPass() {
     const QString query = state.searchQuery.value_or(state.text);
     auto searching = WebSearchTool::run(query, QString(), m_turn.log(), m_turn.workers().services);
     const QString results = co_await std::move(searching);
+    if (!m_turn.stillCurrent())
+        co_return false;
     const QString prompt = state.text +
                            u"\n\nAktuelle Suchergebnisse aus dem Internet (stütze dich nur darauf und nenne die "
                            u"Quelle):\n"_s +

@@ -58,6 +58,8 @@ QCoro::Task<> TextTaskBranch::runLong(Art art, QString targetLanguage) {
     if (art == Art::zusammenfassen || art == Art::stichwoerter) {
         auto condensing = LongDocs::condense(longText, progress);
         const QString condensed = co_await std::move(condensing);
+        if (!m_turn.stillCurrent())
+            co_return;
         m_turn.showStatus(jobStatus(art));
         auto job = answerWithJob(art, condensed, targetLanguage);
         co_await std::move(job);

@@ -9,7 +9,7 @@
 #include "pipeline/TurnNotes.h"
 #include "pipeline/TurnSelection.h"
 
-Turn::Turn(ChatModel& chat) : m_chat(chat), m_conversation(chat.conversationNumber()) {}
+Turn::Turn(ChatModel& chat) : m_chat(&chat), m_conversation(chat.conversationNumber()) {}
 
 QCoro::Task<> Turn::run() {
     SendIntake intake(*this);
@@ -18,7 +18,9 @@ QCoro::Task<> Turn::run() {
         co_return;
     co_await proceed();
     // The one place a started turn ends: the chat screen saves the chat when this changes.
-    m_chat.setBusy(false);
+    // A reset chat is no longer busy either; a destroyed one is left alone.
+    if (m_chat)
+        m_chat->setBusy(false);
 }
 
 QCoro::Task<> Turn::proceed() {
@@ -54,21 +56,27 @@ bool Turn::asksRouter() const {
 }
 
 bool Turn::stillCurrent() const {
-    return m_chat.conversationNumber() == m_conversation;
+    return m_chat && m_chat->conversationNumber() == m_conversation;
 }
 
 QString Turn::workingText() const {
-    const qsizetype index = m_chat.indexOfMessage(m_state.workingID);
-    return index < 0 ? QString() : m_chat.messages().at(index).text;
+    if (!stillCurrent())
+        return QString();
+    const qsizetype index = m_chat->indexOfMessage(m_state.workingID);
+    return index < 0 ? QString() : m_chat->messages().at(index).text;
 }
 
 bool Turn::workingIsWorking() const {
-    const qsizetype index = m_chat.indexOfMessage(m_state.workingID);
-    return index >= 0 && m_chat.messages().at(index).working;
+    if (!stillCurrent())
+        return false;
+    const qsizetype index = m_chat->indexOfMessage(m_state.workingID);
+    return index >= 0 && m_chat->messages().at(index).working;
 }
 
 void Turn::changeWorking(const std::function<void(ChatMessage&)>& change) {
-    m_chat.updateMessage(m_state.workingID, change);
+    if (!stillCurrent())
+        return;
+    m_chat->updateMessage(m_state.workingID, change);
 }
 
 void Turn::showStatus(const QString& status) {
@@ -83,23 +91,27 @@ void Turn::showRestart(const QString& status) {
 }
 
 void Turn::removeWorking() {
-    const qsizetype index = m_chat.indexOfMessage(m_state.workingID);
+    if (!stillCurrent())
+        return;
+    const qsizetype index = m_chat->indexOfMessage(m_state.workingID);
     if (index < 0)
         return;
-    QList<ChatMessage> messages = m_chat.messages();
+    QList<ChatMessage> messages = m_chat->messages();
     messages.removeAt(index);
-    m_chat.setMessages(messages);
+    m_chat->setMessages(messages);
 }
 
 void Turn::failWith(const QString& description) {
-    m_chat.setError(description);
+    if (!stillCurrent())
+        return;
+    m_chat->setError(description);
     if (workingText().isEmpty() || workingIsWorking())
         removeWorking();
 }
 
 QCoro::Task<std::optional<StreamFailure>> Turn::stream(QString prompt, bool file) {
     try {
-        auto answer = m_chat.streamAnswer(prompt, m_state.workingID, file);
+        auto answer = m_chat->streamAnswer(prompt, m_state.workingID, file);
         co_await std::move(answer);
     } catch (const std::exception& error) {
         co_return StreamFailure::of(error);
@@ -122,12 +134,12 @@ QString Turn::failureText(const StreamFailure& failure) const {
     if (m_state.hasAttachment())
         return ModelErrors::overflowWith(m_state.turnAttachments);
     if (m_state.fileAnswer)
-        return ModelErrors::overflowWith(m_chat.fileAtts());
+        return ModelErrors::overflowWith(m_chat->fileAtts());
     return failure.description;
 }
 
 QCoro::Task<> Turn::tellSession(QString note) {
-    const std::shared_ptr<LanguageModelSession> session = m_chat.makeSession();
+    const std::shared_ptr<LanguageModelSession> session = m_chat->makeSession();
     try {
         auto telling = session->respond(note);
         co_await telling;
@@ -143,27 +155,27 @@ void Turn::archive(const QString& answer) const {
 void Turn::joinWindow(const QUuid& window) {
     if (!stillCurrent())
         return;
-    QSet<QUuid> ids = m_chat.contextIDs();
+    QSet<QUuid> ids = m_chat->contextIDs();
     ids.insert(window);
-    m_chat.setContextIDs(ids);
-    m_chat.setWriteTargetID(window);
+    m_chat->setContextIDs(ids);
+    m_chat->setWriteTargetID(window);
 }
 
 ChainInput Turn::chainInput() const {
     return {.text = m_state.text,
             .attachmentText = m_state.attachmentText,
             .turnAttachments = m_state.turnAttachments,
-            .fileAttachments = m_chat.fileMode() ? m_chat.fileAtts() : QList<ChatAttachment>(),
+            .fileAttachments = m_chat->fileMode() ? m_chat->fileAtts() : QList<ChatAttachment>(),
             .previousAnswer = m_state.previousAnswer,
             .previousTopic = m_state.previousTopic,
-            .lastWeatherPrompt = m_chat.lastWeatherPrompt(),
-            .lang = m_chat.lang(),
-            .context = ContextStore::shared().contextText(m_chat.contextIDs()),
-            .userTexts = TurnSelection::userTexts(m_chat.messages()),
-            .writeTargetID = m_chat.writeTargetID(),
+            .lastWeatherPrompt = m_chat->lastWeatherPrompt(),
+            .lang = m_chat->lang(),
+            .context = ContextStore::shared().contextText(m_chat->contextIDs()),
+            .userTexts = TurnSelection::userTexts(m_chat->messages()),
+            .writeTargetID = m_chat->writeTargetID(),
             .log = log(),
             .answerID = m_state.workingID,
-            .previousAnswerID = TurnSelection::previousAnswerID(m_chat.messages())};
+            .previousAnswerID = TurnSelection::previousAnswerID(m_chat->messages())};
 }
 
 QCoro::Task<StepOutcome> Turn::runStep(TurnStep step) {
@@ -188,9 +200,9 @@ bool Turn::takeAnswer(const StepOutcome& outcome) {
     m_state.claimed = answer->claimed;
     m_state.skipUpdate = answer->skipUpdate;
     if (answer->topic)
-        m_chat.setLastTopic(answer->topic);
+        m_chat->setLastTopic(answer->topic);
     if (answer->weatherPrompt)
-        m_chat.setLastWeatherPrompt(answer->weatherPrompt);
+        m_chat->setLastWeatherPrompt(answer->weatherPrompt);
     if (!answer->photoIDs.isEmpty())
         changeWorking([&](ChatMessage& message) { message.photoIDs = answer->photoIDs; });
     if (answer->failed)

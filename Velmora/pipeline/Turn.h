@@ -8,13 +8,16 @@
 #include "pipeline/TurnStep.h"
 #include "pipeline/TurnWorkers.h"
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
 // One turn of a chat: a sent message from intake to the finished answer. The stages share
 // the turn's state and these helpers; the working answer is found by its id, so a reset or
-// another chat opened meanwhile takes no writes, and the turn then stops quietly.
+// another chat opened meanwhile takes no writes, and the turn then stops quietly. The chat
+// may also be destroyed while the turn waits (its window closed): then it is no longer
+// current either, and the turn touches nothing of it.
 class Turn {
 public:
     explicit Turn(ChatModel& chat);
@@ -22,12 +25,13 @@ public:
     // Returns when the turn is over; a refused send returns at once and changes nothing.
     QCoro::Task<> run();
 
-    ChatModel& chat() const { return m_chat; }
+    // Only while the turn is still current: the chat may be gone after any await.
+    ChatModel& chat() const { return *m_chat; }
     TurnState& state() { return m_state; }
     const TurnState& state() const { return m_state; }
-    const TurnWorkers& workers() const { return m_chat.workers(); }
-    std::shared_ptr<ResearchLog> log() const { return m_chat.sharedLog(); }
-    bool toolsOn() const { return m_chat.useTools(); }
+    const TurnWorkers& workers() const { return m_chat->workers(); }
+    std::shared_ptr<ResearchLog> log() const { return m_chat->sharedLog(); }
+    bool toolsOn() const { return m_chat->useTools(); }
     bool stillCurrent() const;
 
     QString workingText() const;
@@ -66,7 +70,7 @@ private:
     bool asksRouter() const;
     QString failureText(const StreamFailure& failure) const;
 
-    ChatModel& m_chat;
+    QPointer<ChatModel> m_chat;
     quint64 m_conversation;
     TurnState m_state;
 };

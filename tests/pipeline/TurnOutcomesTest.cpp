@@ -2,8 +2,12 @@
 
 #include "engine/ModelErrors.h"
 #include "support/LoopbackWebServices.h"
+#include "support/TestTasks.h"
 
+#include <QTimer>
 #include <functional>
+#include <memory>
+#include <qcoro/qcorotimer.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -157,5 +161,72 @@ TEST_F(TurnOutcomesTest, ANewChatDuringTheTurnStopsItWithoutWritingIntoTheNewOne
         EXPECT_TRUE(memoryUpdates.isEmpty());
         EXPECT_EQ(busyChanges, (QList<bool>{true, false}));
         QObject::disconnect(&chat, &ChatModel::messagesChanged, &chat, nullptr);
+    }
+}
+
+// Closing the chat window destroys its chat while a turn may still wait on a worker or the
+// model; when the turn resumes it must neither touch the freed chat nor keep anything.
+TEST_F(TurnOutcomesTest, AChatDestroyedDuringTheTurnEndsItWithoutTouchingTheChat) {
+    std::unique_ptr<ChatModel> closing;
+    // Destroys the chat on the next pass of the event loop, before the turn resumes.
+    const auto closeSoon = [&closing] { QTimer::singleShot(0, [&closing] { closing.reset(); }); };
+    const auto closeWhileWaiting = [&closeSoon]() -> QCoro::Task<> {
+        closeSoon();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool archived;  // the answer was kept before the chat went
+    };
+    const Case cases[] = {
+        {"in a direct step",
+         [&] {
+             workers.detectors[TurnStep::agenda] = [&](const ChainInput&) -> std::optional<TurnWorkers::StepJob> {
+                 return [&](TurnWorkers::ShowStatus) -> QCoro::Task<StepOutcome> {
+                     co_await closeWhileWaiting();
+                     co_return StepAnswer{.text = u"Zu spät."_s, .topic = ChatModel::AgendaTopic{}};
+                 };
+             };
+         },
+         false},
+        {"while the answer streams",
+         [&] {
+             decline(TurnStep::agenda);
+             routeAs(Art::antwort);
+             model->queueReply(u"Eine lange Antwort, die niemand mehr liest, weil das Fenster zu ist."_s);
+             QObject::connect(closing.get(), &ChatModel::messagesChanged, closing.get(), [&] {
+                 const QList<ChatMessage> messages = closing->messages();
+                 if (!messages.isEmpty() && !messages.last().isUser() && !messages.last().working)
+                     closeSoon();
+             });
+         },
+         false},
+        {"during the memory update",
+         [&] {
+             decline(TurnStep::agenda);
+             routeAs(Art::antwort);
+             model->queueReply(capital);
+             workers.updateMemory = [&](MemoryUpdateRequest request) -> QCoro::Task<MemoryUpdateResult> {
+                 memoryUpdates.append(request);
+                 co_await closeWhileWaiting();
+                 co_return MemoryUpdateResult{.status = u"Kontext aktualisiert"_s};
+             };
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        closing = std::make_unique<ChatModel>([] { return monday(); }, &ChatFixture::standInTool);
+        c.arrange();
+        closing->setWorkers(workers);
+        closing->setInput(u"Was steht morgen an?"_s);
+
+        TestTasks::wait(closing->send());
+
+        EXPECT_EQ(closing, nullptr);
+        EXPECT_EQ(archived().size(), c.archived ? 1 : 0);
+        EXPECT_EQ(memoryUpdates.size(), c.archived ? 1 : 0);
     }
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <tuple>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -360,6 +361,25 @@ std::optional<CalendarCollection> CalendarStore::defaultCollection(const QList<F
     if (auto empty = pick([](const Folder& f) { return f.items.isEmpty(); }))
         return empty;
     return events ? std::nullopt : defaultCollection(folders, eventCalendarKey, true);
+}
+
+void CalendarStore::createFirstCollections(const QString& calendarTitle, const QString& listTitle) const {
+    const QMutexLocker locker(&storeLock());
+    const QDir root(m_root);
+    // Hidden folders are no collections; unreadable ones may be.
+    if (!root.exists() || !root.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        return;
+    // Both are empty, so the rules alone would send events and reminders to the same one: the
+    // settings name each, unless they name others already.
+    const auto settings = UserDefaults::open();
+    for (const auto& [id, title, key] : {std::tuple{u"calendar"_s, calendarTitle, eventCalendarKey},
+                                         std::tuple{u"reminders"_s, listTitle, reminderListKey}}) {
+        if (!root.mkdir(id, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            continue;
+        AtomicFile::write(QDir(root.filePath(id)).filePath(u"displayname"_s), title.toUtf8() + '\n');
+        if (settings->value(key).toString().isEmpty())
+            UserDefaults::write(*settings, key, id);
+    }
 }
 
 std::optional<CalendarCollection> CalendarStore::defaultCalendar() const {

@@ -25,7 +25,8 @@
 // `defaultReminderList` names (a folder or display name), else to the first collection
 // holding events or to-dos, else to the first empty one (no .ics file at all); reminders last
 // of all to the default calendar (todoman and khal read to-dos in any collection). Unless
-// the setting names it, a collection with a file that cannot be read is never chosen.
+// the setting names it, a collection with a file that cannot be read is never chosen. A root
+// without any sub-folder gets a calendar and a reminder list, as a new user's would be set up.
 class CalendarStore {
 public:
     static const QString folderKey;
@@ -49,6 +50,9 @@ public:
     QList<CalendarCollection> reminderLists() const;
     std::optional<CalendarCollection> defaultCalendar() const;
     std::optional<CalendarCollection> defaultReminderList() const;
+    // In a root without any sub-folder, the folders `calendar` and `reminders` with these
+    // display names, made the default calendar and list where the settings name none.
+    void createFirstCollections(const QString& calendarTitle, const QString& listTitle) const;
 
     struct Agenda {
         QList<CalendarEvent> events;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTime>
 #include <QtDebug>
@@ -506,11 +507,28 @@ struct TimeReader {
             return CalendarMath::asWritten(date, clock, zone).value_or(QDateTime());
         if (const std::optional<QTimeZone> named = namedZone(tzid))
             return CalendarMath::asWritten(date, clock, *named).value_or(QDateTime()).toTimeZone(zone);
-        if (icaltimezone* own = ownZone(tzid)) {
-            time.zone = nullptr;
-            return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(time, own)), zone);
-        }
+        if (icaltimezone* own = ownZone(tzid))
+            return QDateTime::fromSecsSinceEpoch(asWrittenIn(own, date, clock), zone);
         return {};
+    }
+
+    // Seconds since the epoch of a wall-clock time in a file's own zone, read as times in the
+    // system's zones are: one a gap skips with the offset before the gap, one passed twice the earlier.
+    static qint64 asWrittenIn(icaltimezone* own, QDate date, QTime clock) {
+        const qint64 wall = QDateTime(date, clock, QTimeZone::utc()).toSecsSinceEpoch();
+        const auto offsetAt = [own](qint64 utcSeconds) {
+            icaltimetype utc = icaltime_from_timet_with_zone(time_t(utcSeconds), 0, icaltimezone_get_utc_timezone());
+            int daylight = 0;
+            return qint64(icaltimezone_get_utc_offset_of_utc_time(own, &utc, &daylight));
+        };
+        // A zone changes its clocks at most once within a day of a time.
+        const qint64 before = offsetAt(wall - 86400);
+        const qint64 after = offsetAt(wall + 86400);
+        std::optional<qint64> earliest;
+        for (const qint64 offset : {before, after})
+            if (offsetAt(wall - offset) == offset)
+                earliest = std::min(earliest.value_or(wall - offset), wall - offset);
+        return earliest.value_or(wall - before);
     }
 
     // The moment's wall-clock time where `like` is written: its zone, or the user's for
@@ -548,6 +566,17 @@ struct TimeReader {
     }
 };
 
+// A wall-clock time as seconds, counted as if it were UTC: differences are wall-clock time.
+qint64 wallSeconds(const icaltimetype& time) {
+    return QDateTime(QDate(time.year, time.month, time.day), QTime(time.hour, time.minute, std::min(time.second, 59)),
+                     QTimeZone::utc())
+        .toSecsSinceEpoch();
+}
+
+icaltimetype wallTime(qint64 seconds, const icaltimetype& like) {
+    return wallAt(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()), like);
+}
+
 struct EventFields {
     CalendarEvent event;
     icaltimetype wallStart = icaltime_null_time();
@@ -556,6 +585,10 @@ struct EventFields {
     int lengthDays = 1;    // all-day events
     // A timed event's DURATION with whole days, which last as long as those days do.
     std::optional<icaldurationtype> days;
+    // Floating start and end belong to no zone: every instance lasts this much wall-clock time.
+    std::optional<qint64> floatingSeconds;
+
+    bool floating() const { return !wallStart.is_date && !icaltime_is_utc(wallStart) && tzid.isEmpty(); }
 };
 
 bool hasDays(const icaldurationtype& duration) {
@@ -579,9 +612,12 @@ std::optional<EventFields> eventFields(icalcomponent* component, const TimeReade
     if (!event.start.isValid())
         return std::nullopt;
     if (icalproperty* endProperty = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY)) {
-        event.end = reader.moment(icalproperty_get_dtend(endProperty), tzidOf(endProperty));
+        const icaltimetype wallEnd = icalproperty_get_dtend(endProperty);
+        event.end = reader.moment(wallEnd, tzidOf(endProperty));
         if (!event.end.isValid())
             return std::nullopt;
+        if (fields.floating() && !wallEnd.is_date && !icaltime_is_utc(wallEnd) && tzidOf(endProperty).isEmpty())
+            fields.floatingSeconds = std::max<qint64>(0, wallSeconds(wallEnd) - wallSeconds(fields.wallStart));
     } else if (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
         const icaldurationtype length = icalproperty_get_duration(duration);
         event.end = reader.after(event.start, fields.wallStart, fields.tzid, length);
@@ -616,8 +652,8 @@ struct Window {
 
     Window(const EventFields& fields, const QDateTime& from, const QDateTime& end) : to(end) {
         qint64 lengthMs = fields.event.allDay ? qint64(fields.lengthDays) * msPerDay : fields.lengthMs;
-        // Days that last as long as they do: one of them may be longer than the first's.
-        if (fields.days)
+        // Days that last as long as they do, or wall-clock lengths: one instance may be longer than the first.
+        if (fields.days || fields.floatingSeconds)
             lengthMs += msPerDay;
         earliest = from.addMSecs(-lengthMs);
         wallEarliest = wallAt(earliest.addDays(-3), fields.wallStart);
@@ -629,13 +665,13 @@ struct Window {
 };
 
 // The moments of a recurrence set near the window: those given as a date compare by their
-// date alone.
+// date alone, the date the series' own clock shows.
 struct SetMembers {
     QSet<qint64> moments;  // ms since the epoch
     QSet<QDate> days;
 
-    bool matches(const CalendarEvent& occurrence) const {
-        return moments.contains(occurrence.start.toMSecsSinceEpoch()) || days.contains(occurrence.start.date());
+    bool matches(const QDateTime& start, QDate seriesDay) const {
+        return moments.contains(start.toMSecsSinceEpoch()) || days.contains(seriesDay);
     }
     void add(const QDateTime& moment, bool dateOnly) {
         if (dateOnly)
@@ -645,19 +681,31 @@ struct SetMembers {
     }
 };
 
-// Each (date-only, moment) of the excluded dates near the window.
-QList<QPair<bool, QDateTime>> excludedTimes(icalcomponent* component, const TimeReader& reader, const Window& window) {
+// Each (date-only, moment) of the excluded dates near the window. A floating series' exclusion
+// in UTC means the wall-clock time it writes: its writer meant that instance.
+QList<QPair<bool, QDateTime>> excludedTimes(icalcomponent* component, const EventFields& fields,
+                                            const TimeReader& reader, const Window& window) {
     QList<QPair<bool, QDateTime>> found;
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
-        const icaltimetype time = icalproperty_get_exdate(p);
+        icaltimetype time = icalproperty_get_exdate(p);
         if (icaltime_is_null_time(time) || window.beforeWall(time) || window.afterWall(time))
             continue;
+        if (fields.floating() && icaltime_is_utc(time))
+            time.zone = nullptr;
         const QDateTime moment = reader.moment(time, tzidOf(p));
         if (moment.isValid())
             found.append({bool(time.is_date), moment});
     }
     return found;
+}
+
+// `time`'s time of day on `day`'s date.
+icaltimetype onDayOf(icaltimetype time, const icaltimetype& day) {
+    time.year = day.year;
+    time.month = day.month;
+    time.day = day.day;
+    return time;
 }
 
 // An extra date of a series: a date or a time, or a period with an end of its own.
@@ -680,7 +728,9 @@ struct SeriesStarts {
     QHash<qint64, QDateTime> periodEnds;
 };
 
-void addExtraStarts(icalcomponent* component, const TimeReader& reader, const Window& window, SeriesStarts& series) {
+// An extra date of a timed series is on that day of the series' own clock, at its time of day.
+void addExtraStarts(icalcomponent* component, const EventFields& fields, const TimeReader& reader,
+                    const Window& window, SeriesStarts& series) {
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY)) {
         const ExtraDate date = extraDateOf(p);
@@ -688,7 +738,9 @@ void addExtraStarts(icalcomponent* component, const TimeReader& reader, const Wi
         if (icaltime_is_null_time(date.start) || window.beforeWall(date.end.value_or(date.start)) ||
             window.afterWall(date.start))
             continue;
-        const QDateTime start = reader.moment(date.start, tzidOf(p));
+        const bool onSeriesClock = date.start.is_date && !fields.event.allDay;
+        const QDateTime start = onSeriesClock ? reader.moment(onDayOf(fields.wallStart, date.start), fields.tzid)
+                                              : reader.moment(date.start, tzidOf(p));
         if (!start.isValid())
             continue;
         series.starts.append(start);
@@ -705,6 +757,11 @@ CalendarEvent occurrenceAt(const EventFields& fields, const TimeReader& reader, 
         occurrence.end = CalendarMath::startOfDayAfter(start, fields.lengthDays).value_or(start);
     else if (fields.days)
         occurrence.end = std::max(start, reader.after(start, fields.wallStart, fields.tzid, *fields.days));
+    else if (fields.floatingSeconds && start != fields.event.start)
+        occurrence.end = std::max(
+            start, reader.moment(wallTime(wallSeconds(reader.wallOf(start, fields.wallStart, {})) + *fields.floatingSeconds,
+                                          fields.wallStart),
+                                 {}));
     else
         occurrence.end = start.addMSecs(fields.lengthMs);
     return occurrence;
@@ -740,21 +797,11 @@ bool listed(const short* values, int size, int value) {
     return false;
 }
 
-qint64 wallSeconds(const icaltimetype& time) {
-    return QDateTime(QDate(time.year, time.month, time.day), QTime(time.hour, time.minute, std::min(time.second, 59)),
-                     QTimeZone::utc())
-        .toSecsSinceEpoch();
-}
-
-icaltimetype wallTime(qint64 seconds, const icaltimetype& like) {
-    return wallAt(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()), like);
-}
-
 // UNTIL in UTC ends a timed series at the instant it names. libical would compare it with the
 // wall-clock times it steps through, losing the last occurrence east of UTC: it is taken out of
 // the rule and compared here. All-day series keep libical's reading of their days.
-std::optional<QDateTime> takeUtcUntil(icalrecurrencetype& rule, const EventFields& fields) {
-    if (fields.event.allDay || icaltime_is_null_time(rule.until) || !icaltime_is_utc(rule.until))
+std::optional<QDateTime> takeUtcUntil(icalrecurrencetype& rule, bool allDay) {
+    if (allDay || icaltime_is_null_time(rule.until) || !icaltime_is_utc(rule.until))
         return std::nullopt;
     const QDateTime until(QDate(rule.until.year, rule.until.month, rule.until.day),
                           QTime(rule.until.hour, rule.until.minute, std::min(rule.until.second, 59)), QTimeZone::utc());
@@ -762,6 +809,12 @@ std::optional<QDateTime> takeUtcUntil(icalrecurrencetype& rule, const EventField
         return std::nullopt;
     rule.until = icaltime_null_time();
     return until;
+}
+
+// Started within the years of a rule, libical gives a BYWEEKNO rule's dates around New Year out
+// of order; from DTSTART it gives them right.
+bool mayStartAtWindow(const icalrecurrencetype& rule) {
+    return rule.by_week_no[0] == unused;
 }
 
 // A rule repeating within a day, expanded here: libical's iterator steps through every
@@ -777,9 +830,9 @@ void addSubDailyStarts(icalrecurrencetype rule, const EventFields& fields, const
     const qint64 unit = rule.freq == ICAL_SECONDLY_RECURRENCE ? 1 : rule.freq == ICAL_MINUTELY_RECURRENCE ? 60 : 3600;
     const qint64 step = unit * std::max<short>(rule.interval, 1);
     const qint64 first = wallSeconds(fields.wallStart);
-    const std::optional<QDateTime> utcUntil = takeUtcUntil(rule, fields);
-    const std::optional<qint64> until =
-        icaltime_is_null_time(rule.until) ? std::nullopt : std::optional(wallSeconds(rule.until));
+    const std::optional<QDateTime> utcUntil = takeUtcUntil(rule, fields.event.allDay);
+    const qint64 until =
+        icaltime_is_null_time(rule.until) ? std::numeric_limits<qint64>::max() : wallSeconds(rule.until);
     icalrecurrencetype days = rule;
     days.freq = ICAL_DAILY_RECURRENCE;
     days.interval = 1;
@@ -789,7 +842,7 @@ void addSubDailyStarts(icalrecurrencetype rule, const EventFields& fields, const
     if (!iterator)
         return;
     const bool counted = rule.count > 0;
-    if (!counted && window.beforeWall(fields.wallStart))
+    if (!counted && mayStartAtWindow(rule) && window.beforeWall(fields.wallStart))
         icalrecur_iterator_set_start(iterator, window.wallEarliest);
     int occurrence = 0;
     bool done = false;
@@ -800,7 +853,7 @@ void addSubDailyStarts(icalrecurrencetype rule, const EventFields& fields, const
         const qint64 dayStart = wallSeconds(day) - (day.hour * 3600 + day.minute * 60 + day.second);
         qint64 at = first + std::max<qint64>(0, (dayStart - first + step - 1) / step) * step;
         for (; at < dayStart + 86400; at += step) {
-            if (!budget.step() || (until && at > *until)) {
+            if (!budget.step() || at > until) {
                 done = true;
                 break;
             }
@@ -833,11 +886,11 @@ void addSubDailyStarts(icalrecurrencetype rule, const EventFields& fields, const
 // unless the rule counts its occurrences from DTSTART.
 void addRuleStarts(icalrecurrencetype rule, const EventFields& fields, const TimeReader& reader,
                    const Window& window, Budget& budget, QList<QDateTime>& starts) {
-    const std::optional<QDateTime> until = takeUtcUntil(rule, fields);
+    const std::optional<QDateTime> until = takeUtcUntil(rule, fields.event.allDay);
     icalrecur_iterator* iterator = icalrecur_iterator_new(rule, fields.wallStart);
     if (!iterator)
         return;
-    if (rule.count == 0 && window.beforeWall(fields.wallStart))
+    if (rule.count == 0 && mayStartAtWindow(rule) && window.beforeWall(fields.wallStart))
         icalrecur_iterator_set_start(iterator, window.wallEarliest);
     while (budget.step()) {
         const icaltimetype next = icalrecur_iterator_next(iterator);
@@ -869,7 +922,7 @@ SeriesStarts seriesStarts(icalcomponent* component, const EventFields& fields, c
         else if (rule.freq != ICAL_NO_RECURRENCE)
             addRuleStarts(rule, fields, reader, window, budget, starts);
     }
-    addExtraStarts(component, reader, window, series);
+    addExtraStarts(component, fields, reader, window, series);
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     return series;
@@ -918,22 +971,99 @@ bool farOutside(icalcomponent* event, const QDateTime& from, const QDateTime& to
            icaltime_compare(start, floatingWall(to.addDays(3))) > 0;
 }
 
+bool isCancelled(icalcomponent* component) {
+    return icalcomponent_get_status(component) == ICAL_STATUS_CANCELLED;
+}
+
+bool appliesToLaterInstances(icalcomponent* component) {
+    icalproperty* property = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
+    icalparameter* range = property ? icalproperty_get_first_parameter(property, ICAL_RANGE_PARAMETER) : nullptr;
+    return range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE;
+}
+
+// An override of an instance and every later one, up to the next such override: they start as
+// much later on the series' clock as it does and take its title, place, length and status.
+struct LaterOverride {
+    QDateTime replaces;  // the instance it overrides, as the series gives it
+    EventFields fields;
+    bool cancelled = false;
+    qint64 shift = 0;  // wall-clock seconds, on the series' clock
+
+    void measure(const EventFields& series, const TimeReader& reader) {
+        shift = wallSeconds(reader.wallOf(fields.event.start, series.wallStart, series.tzid)) -
+                wallSeconds(reader.wallOf(replaces, series.wallStart, series.tzid));
+    }
+    CalendarEvent instead(const QDateTime& start, const EventFields& series, const TimeReader& reader) const {
+        const icaltimetype wall =
+            wallTime(wallSeconds(reader.wallOf(start, series.wallStart, series.tzid)) + shift, series.wallStart);
+        return occurrenceAt(fields, reader, reader.moment(wall, series.tzid));
+    }
+};
+
+// The override in force at an instance of the series: the latest before it.
+const LaterOverride* overrideAt(const QList<LaterOverride>& laters, const QDateTime& start) {
+    const LaterOverride* found = nullptr;
+    for (const LaterOverride& later : laters)
+        if (later.replaces < start && (!found || later.replaces > found->replaces))
+            found = &later;
+    return found;
+}
+
 QList<CalendarEvent> seriesOccurrences(icalcomponent* master, const EventFields& fields,
-                                       const QList<QPair<bool, QDateTime>>& replaced, const TimeReader& reader,
-                                       const QDateTime& from, const QDateTime& to) {
+                                       const QList<QPair<bool, QDateTime>>& replaced, QList<LaterOverride> laters,
+                                       const TimeReader& reader, const QDateTime& from, const QDateTime& to) {
     QList<CalendarEvent> found;
-    const Window window(fields, from, to);
+    // Instances that overrides move come into the window from as far away as they move.
+    qint64 moves = 0;
+    for (LaterOverride& later : laters) {
+        later.measure(fields, reader);
+        moves = std::max(moves, std::abs(later.shift));
+    }
+    const Window window(fields, from.addSecs(-moves), to.addSecs(moves));
     SetMembers excluded;
-    for (const auto& [dateOnly, moment] : excludedTimes(master, reader, window) + replaced)
+    for (const auto& [dateOnly, moment] : excludedTimes(master, fields, reader, window) + replaced)
         excluded.add(moment, dateOnly);
     const SeriesStarts series = seriesStarts(master, fields, reader, window);
     for (const QDateTime& start : series.starts) {
+        const icaltimetype wall = reader.wallOf(start, fields.wallStart, fields.tzid);
+        if (excluded.matches(start, QDate(wall.year, wall.month, wall.day)))
+            continue;
         CalendarEvent occurrence = occurrenceAt(fields, reader, start);
         occurrence.end = series.periodEnds.value(start.toMSecsSinceEpoch(), occurrence.end);
-        if (!excluded.matches(occurrence) && overlaps(occurrence, from, to))
+        if (const LaterOverride* later = overrideAt(laters, start)) {
+            if (later->cancelled)
+                continue;
+            occurrence = later->instead(start, fields, reader);
+        }
+        if (overlaps(occurrence, from, to))
             found.append(occurrence);
     }
     return found;
+}
+
+struct Due {
+    QDateTime moment;
+    bool hasTime = false;
+};
+
+// A to-do's DUE, else its DTSTART and DURATION together.
+std::optional<Due> dueOf(icalcomponent* todo, const TimeReader& reader) {
+    if (icalproperty* due = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
+        const icaltimetype time = icalproperty_get_due(due);
+        const QDateTime moment = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(due));
+        return moment.isValid() ? std::optional(Due{moment, !time.is_date}) : std::nullopt;
+    }
+    icalproperty* start = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY);
+    icalproperty* duration = icalcomponent_get_first_property(todo, ICAL_DURATION_PROPERTY);
+    if (!start || !duration)
+        return std::nullopt;
+    const icaltimetype time = icalproperty_get_dtstart(start);
+    const QDateTime from = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(start));
+    if (!from.isValid())
+        return std::nullopt;
+    const icaldurationtype length = icalproperty_get_duration(duration);
+    const bool hasTime = !time.is_date || length.hours != 0 || length.minutes != 0 || length.seconds != 0;
+    return Due{reader.after(from, time, tzidOf(start), length), hasTime};
 }
 
 QByteArray utcStamp(const QDateTime& moment) {
@@ -1050,9 +1180,9 @@ std::optional<Block> blockOf(const QList<Line>& lines, const QByteArray& kind, c
     return std::nullopt;
 }
 
-// The names of the block's own properties (not those of its sub-components).
-QSet<QByteArray> ownProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid) {
-    QSet<QByteArray> names;
+// The block's own properties (not those of its sub-components) by name: the first line of each, unfolded.
+QHash<QByteArray, QByteArray> ownProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid) {
+    QHash<QByteArray, QByteArray> found;
     const QList<Line> lines = linesOf(bytes);
     const std::optional<Block> block = blockOf(lines, kind, uid);
     int depth = 0;
@@ -1062,10 +1192,10 @@ QSet<QByteArray> ownProperties(const QByteArray& bytes, const QByteArray& kind, 
             ++depth;
         else if (name == "END")
             --depth;
-        else if (depth == 0)
-            names.insert(name);
+        else if (depth == 0 && !found.contains(name))
+            found.insert(name, lines[i].text);
     }
-    return names;
+    return found;
 }
 
 QByteArray durationText(qint64 seconds) {
@@ -1119,6 +1249,111 @@ QByteArray withProperties(const QByteArray& bytes, const QByteArray& kind, const
         result += lines[i].written;
     }
     return result;
+}
+
+// The line with its parameters kept and its value replaced.
+QByteArray withValue(const QByteArray& line, const QByteArray& value) {
+    bool quoted = false;
+    for (qsizetype at = nameOf(line).size(); at < line.size(); ++at) {
+        if (line.at(at) == '"')
+            quoted = !quoted;
+        else if (line.at(at) == ':' && !quoted)
+            return line.left(at + 1) + value;
+    }
+    return line + ':' + value;
+}
+
+QByteArray timeText(const icaltimetype& time) {
+    const QDateTime wall = QDateTime::fromSecsSinceEpoch(wallSeconds(time), QTimeZone::utc());
+    if (time.is_date)
+        return wall.toString(u"yyyyMMdd"_s).toLatin1();
+    return wall.toString(u"yyyyMMdd'T'HHmmss"_s).toLatin1() + (icaltime_is_utc(time) ? "Z" : "");
+}
+
+// The next instance of a repeating to-do after the one it stands for, on the clock of its DTSTART
+// (else its DUE), and how many instances a COUNT leaves from there on.
+struct NextInstance {
+    qint64 shift = 0;  // wall-clock seconds from the present one
+    std::optional<int> countLeft;
+};
+
+QSet<qint64> excludedWallTimes(icalcomponent* todo) {
+    QSet<qint64> excluded;
+    for (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(todo, ICAL_EXDATE_PROPERTY))
+        excluded.insert(wallSeconds(icalproperty_get_exdate(p)));
+    return excluded;
+}
+
+std::optional<NextInstance> nextInstance(icalcomponent* todo, const TimeReader& reader, const QString& uid) {
+    icalproperty* ruleProperty = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY);
+    icalproperty* base = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY);
+    if (!base)
+        base = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY);
+    if (!ruleProperty || !base)
+        return std::nullopt;
+    icalrecurrencetype rule = icalproperty_get_rrule(ruleProperty);
+    const icaltimetype present = icalvalue_get_datetime(icalproperty_get_value(base));
+    if (rule.freq == ICAL_NO_RECURRENCE || icaltime_is_null_time(present))
+        return std::nullopt;
+    const std::optional<QDateTime> until = takeUtcUntil(rule, present.is_date);
+    const QSet<qint64> excluded = excludedWallTimes(todo);
+    icalrecur_iterator* iterator = icalrecur_iterator_new(rule, present);
+    if (!iterator)
+        return std::nullopt;
+    std::optional<NextInstance> found;
+    Budget budget(uid);
+    for (int index = 1; !found && budget.step(); ++index) {
+        const icaltimetype next = icalrecur_iterator_next(iterator);
+        if (icaltime_is_null_time(next))
+            break;
+        const QDateTime moment = reader.moment(next, tzidOf(base));
+        if (until && moment > *until)
+            break;
+        const bool excludedDay = excluded.contains(wallSeconds(next)) ||
+                                 (!next.is_date && excluded.contains(wallSeconds(onDayOf(icaltime_null_date(), next))));
+        if (icaltime_compare(next, present) <= 0 || excludedDay)
+            continue;
+        // COUNT counts the instances from DTSTART on, excluded ones too.
+        found = NextInstance{wallSeconds(next) - wallSeconds(present),
+                             rule.count > 0 ? std::optional(rule.count - (index - 1)) : std::nullopt};
+    }
+    icalrecur_iterator_free(iterator);
+    return found;
+}
+
+QByteArray withCount(const QByteArray& ruleLine, int count) {
+    static const QRegularExpression number(u"(?<=[:;]COUNT=)\\d+"_s, QRegularExpression::CaseInsensitiveOption);
+    return QString::fromUtf8(ruleLine).replace(number, QString::number(count)).toUtf8();
+}
+
+// A repeating to-do checked off moves on to its next instance and stays open: its DTSTART and DUE
+// as much later as that instance is. Nothing when it does not repeat or has no further instance.
+std::optional<QByteArray> movedOn(const QByteArray& bytes, const QString& uid, const QTimeZone& zone) {
+    const Component root = parse(bytes);
+    for (const auto& [todo, calendar] : componentsOf(root.get(), ICAL_VTODO_COMPONENT)) {
+        if (isOverride(todo) || propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()) != uid)
+            continue;
+        const std::optional<NextInstance> next = nextInstance(todo, TimeReader{calendar, zone}, uid);
+        if (!next)
+            return std::nullopt;
+        const QHash<QByteArray, QByteArray> own = ownProperties(bytes, "VTODO", uid);
+        QList<QPair<QByteArray, QByteArray>> changed;
+        for (const icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DUE_PROPERTY}) {
+            icalproperty* property = icalcomponent_get_first_property(todo, kind);
+            const QByteArray name = icalproperty_kind_to_string(kind);
+            if (!property || !own.contains(name))
+                continue;
+            const icaltimetype time = icalvalue_get_datetime(icalproperty_get_value(property));
+            changed.append({name, withValue(own.value(name), timeText(wallTime(wallSeconds(time) + next->shift, time)))});
+        }
+        if (next->countLeft && own.contains("RRULE"))
+            changed.append({"RRULE", withCount(own.value("RRULE"), *next->countLeft)});
+        bool found = false;
+        const QByteArray result = withProperties(bytes, "VTODO", uid, changed, &found);
+        return found ? std::optional(result) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }
@@ -1197,12 +1432,22 @@ Occurrences occurrences(const Document& file, const QDateTime& from, const QDate
     Occurrences found;
     const QList<Placed> events = componentsOf(file.root.get(), ICAL_VEVENT_COMPONENT);
     QHash<QString, QList<QPair<bool, QDateTime>>> replaced;
-    for (const auto& [instance, calendar] : events)
-        if (isOverride(instance))
-            if (const auto id = recurrenceID(instance, TimeReader{calendar, zone}))
-                replaced[propertyText(instance, ICAL_UID_PROPERTY).value_or(QString())].append(*id);
+    QHash<QString, QList<LaterOverride>> laters;
+    for (const auto& [instance, calendar] : events) {
+        if (!isOverride(instance))
+            continue;
+        const TimeReader reader{calendar, zone};
+        const auto id = recurrenceID(instance, reader);
+        if (!id)
+            continue;
+        const QString uid = propertyText(instance, ICAL_UID_PROPERTY).value_or(QString());
+        replaced[uid].append(*id);
+        if (appliesToLaterInstances(instance) && id->second.isValid())
+            if (const std::optional<EventFields> fields = eventFields(instance, reader))
+                laters[uid].append({id->second, *fields, isCancelled(instance)});
+    }
     for (const auto& [master, calendar] : events) {
-        if (isOverride(master) || farOutside(master, from, to))
+        if (isOverride(master) || isCancelled(master) || farOutside(master, from, to))
             continue;
         const TimeReader reader{calendar, zone};
         const std::optional<EventFields> fields = eventFields(master, reader);
@@ -1211,10 +1456,10 @@ Occurrences occurrences(const Document& file, const QDateTime& from, const QDate
             continue;
         }
         const QString uid = propertyText(master, ICAL_UID_PROPERTY).value_or(QString());
-        found.events += seriesOccurrences(master, *fields, replaced.value(uid), reader, from, to);
+        found.events += seriesOccurrences(master, *fields, replaced.value(uid), laters.value(uid), reader, from, to);
     }
     for (const auto& [instance, calendar] : events) {
-        if (!isOverride(instance) || farOutside(instance, from, to))
+        if (!isOverride(instance) || isCancelled(instance) || farOutside(instance, from, to))
             continue;
         const std::optional<EventFields> fields = eventFields(instance, TimeReader{calendar, zone});
         if (!fields)
@@ -1246,13 +1491,9 @@ QList<Reminder> openTodos(const Document& file, const QTimeZone& zone) {
         Reminder reminder;
         reminder.id.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
         reminder.title = propertyText(todo, ICAL_SUMMARY_PROPERTY);
-        if (icalproperty* due = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
-            const icaltimetype time = icalproperty_get_due(due);
-            const QDateTime moment = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(due));
-            if (moment.isValid()) {
-                reminder.due = moment;
-                reminder.dueHasTime = !time.is_date;
-            }
+        if (const std::optional<Due> due = dueOf(todo, reader)) {
+            reminder.due = due->moment;
+            reminder.dueHasTime = due->hasTime;
         }
         found.append(reminder);
     }
@@ -1297,6 +1538,8 @@ QByteArray newTodo(const QString& uid, const QString& title, const std::optional
 }
 
 std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now) {
+    if (std::optional<QByteArray> next = movedOn(bytes, uid, now.timeZone()))
+        return next;
     bool found = false;
     const QByteArray result = withProperties(bytes, "VTODO", uid,
                                              {{"STATUS", "STATUS:COMPLETED"},
@@ -1313,7 +1556,7 @@ std::optional<QByteArray> moved(const QByteArray& bytes, const QString& uid, con
     const QDateTime dayAfter = CalendarMath::addDays(start, 1).value_or(end);
     const QDateTime allDayEnd = std::max(end, dayAfter);
     // An event has a DTEND or a DURATION, never both: it keeps the one it has.
-    const QSet<QByteArray> own = ownProperties(bytes, "VEVENT", uid);
+    const QHash<QByteArray, QByteArray> own = ownProperties(bytes, "VEVENT", uid);
     const bool lasts = own.contains("DURATION") && !own.contains("DTEND");
     QByteArray endLine;
     if (lasts)

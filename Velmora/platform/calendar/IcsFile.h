@@ -64,10 +64,12 @@ struct Reach {
 // read otherwise (with a backslash or a stray quote), or a file that is not whole calendars.
 std::optional<Reach> reach(const QByteArray& bytes);
 // The occurrences of the file's events that overlap [from, to): recurrences expanded
-// (RRULE, RDATE, EXDATE) and overridden instances (RECURRENCE-ID) in place of theirs. An
-// RDATE period keeps its own end; an end before the start is the start. A DURATION's days
-// are calendar days, its hours and less are time. UNTIL bounds a timed series at the instant
-// it names.
+// (RRULE, RDATE, EXDATE) and overridden instances (RECURRENCE-ID) in place of theirs; an
+// override with RANGE=THISANDFUTURE moves and changes every later instance too. Cancelled
+// events and instances are left out. An RDATE period keeps its own end; an end before the
+// start is the start. A DURATION's days are calendar days, its hours and less are time; a
+// floating DTEND gives every instance the same wall-clock length. UNTIL bounds a timed series
+// at the instant it names. Dates in EXDATE and RDATE are days of the series' own clock.
 struct Occurrences {
     QList<CalendarEvent> events;
     // Events whose days the file writes near [from, to) but whose start or end cannot be read:
@@ -77,7 +79,7 @@ struct Occurrences {
 Occurrences occurrences(const Document& file, const QDateTime& from, const QDateTime& to, const QTimeZone& zone);
 // The event with this UID as stored (its first occurrence).
 std::optional<CalendarEvent> event(const Document& file, const QString& uid, const QTimeZone& zone);
-// The to-dos that are neither completed nor cancelled.
+// The to-dos that are neither completed nor cancelled. Without a DUE, one is due at DTSTART + DURATION.
 QList<Reminder> openTodos(const Document& file, const QTimeZone& zone);
 
 // A new file with one event: all-day as DTSTART;VALUE=DATE and DTEND the next day,
@@ -88,8 +90,10 @@ QByteArray newEvent(const QString& uid, const QString& title, const QString& loc
 QByteArray newTodo(const QString& uid, const QString& title, const std::optional<QDateTime>& due,
                    const QDateTime& now);
 
-// The file with the to-do marked completed; every other line stays as it was. Nothing
-// when the file holds no such to-do.
+// The file with the to-do marked completed; every other line stays as it was. A repeating
+// to-do instead moves on to its next instance and stays open (its DTSTART and DUE, and the
+// COUNT left); it is completed when its rule has no further instance. Nothing when the file
+// holds no such to-do.
 std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now);
 // The file with the event's start and end replaced (its DURATION instead of an end when
 // it has one); every other line stays as it was.

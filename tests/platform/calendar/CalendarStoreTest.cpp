@@ -244,17 +244,26 @@ TEST_F(CalendarStoreTest, DueDatesKeepWhetherTheyHaveATime) {
     calendar.write(u"listen"_s, u"a.ics"_s,
                    "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:a\r\nSUMMARY:Steuer\r\nDUE;VALUE=DATE:20261228\r\nEND:VTODO\r\n"
                    "BEGIN:VTODO\r\nUID:b\r\nSUMMARY:Alt\r\nSTATUS:COMPLETED\r\nEND:VTODO\r\n"
-                   "BEGIN:VTODO\r\nUID:c\r\nDUE;TZID=Europe/Berlin:20261228T083000\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+                   "BEGIN:VTODO\r\nUID:c\r\nDUE;TZID=Europe/Berlin:20261228T083000\r\nEND:VTODO\r\n"
+                   // Without a DUE, a to-do is due when its DURATION from DTSTART is over.
+                   "BEGIN:VTODO\r\nUID:d\r\nDTSTART;TZID=Europe/Berlin:20261228T090000\r\nDURATION:PT2H30M\r\n"
+                   "END:VTODO\r\nBEGIN:VTODO\r\nUID:e\r\nDTSTART;VALUE=DATE:20261228\r\nDURATION:P2D\r\nEND:VTODO\r\n"
+                   "BEGIN:VTODO\r\nUID:f\r\nDTSTART:20261228T090000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
 
     const QList<Reminder> open = store().openReminders(u"listen"_s);
 
-    ASSERT_EQ(open.size(), 2);
+    ASSERT_EQ(open.size(), 5);
     EXPECT_EQ(open[0].title, std::optional(u"Steuer"_s));
     EXPECT_EQ(open[0].due, std::optional(local(2026, 12, 28)));
     EXPECT_FALSE(open[0].dueHasTime);
     EXPECT_EQ(open[1].title, std::nullopt);
     EXPECT_EQ(open[1].due, std::optional(local(2026, 12, 28, 8, 30)));
     EXPECT_TRUE(open[1].dueHasTime);
+    EXPECT_EQ(open[2].due, std::optional(local(2026, 12, 28, 11, 30)));
+    EXPECT_TRUE(open[2].dueHasTime);
+    EXPECT_EQ(open[3].due, std::optional(local(2026, 12, 30)));
+    EXPECT_FALSE(open[3].dueHasTime);
+    EXPECT_EQ(open[4].due, std::nullopt);
 }
 
 TEST_F(CalendarStoreTest, DefaultsFollowTheSettingsElseWhatTheCollectionsHold) {
@@ -658,6 +667,23 @@ QByteArray eventIn(const QByteArray& uid, const QByteArray& lines) {
     return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
 }
 
+// A zone of the file's own that changes its clocks as Berlin's does.
+QByteArray ownBerlin(const QByteArray& tzid) {
+    return "BEGIN:VTIMEZONE\r\nTZID:" + tzid +
+           "\r\nBEGIN:DAYLIGHT\r\nDTSTART:19810329T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+           "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\nBEGIN:STANDARD\r\nDTSTART:19961027T030000\r\n"
+           "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+           "END:VTIMEZONE\r\n";
+}
+
+// A series of `lines` with overrides, each one VEVENT of the same UID.
+QByteArray seriesWith(const QByteArray& uid, const QByteArray& lines, const QList<QByteArray>& overrides) {
+    QByteArray inside = eventIn(uid, lines);
+    for (const QByteArray& override : overrides)
+        inside += "BEGIN:VEVENT\r\nUID:" + uid + "\r\n" + override + "END:VEVENT\r\n";
+    return calendarOf(inside);
+}
+
 }
 
 // The same questions over two copies of one folder: one fully parsed first, one asked cold.
@@ -710,13 +736,36 @@ TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
                       eventFile("bis", "DTSTART;TZID=Europe/Berlin:20140405T100000\r\n"
                                        "RRULE:FREQ=DAILY;UNTIL=20140409T080000Z\r\n"));
         folder->write(u"privat"_s, u"luecke.ics"_s, eventFile("luecke", "DTSTART:20140330T023000\r\n"));
+        // Cancelled and moved instances, week numbers, dates and lengths on the series' own clock.
+        folder->write(u"privat"_s, u"abgesagt.ics"_s,
+                      eventFile("abgesagt", "DTSTART:20140409T100000Z\r\nSTATUS:CANCELLED\r\n"));
+        folder->write(u"privat"_s, u"ausfall.ics"_s,
+                      seriesWith("ausfall", "DTSTART:20140407T100000Z\r\nRRULE:FREQ=DAILY;COUNT=5\r\n",
+                                 {"RECURRENCE-ID:20140409T100000Z\r\nDTSTART:20140409T100000Z\r\nSTATUS:CANCELLED\r\n"}));
+        folder->write(u"privat"_s, u"kuenftig.ics"_s,
+                      seriesWith("kuenftig", "DTSTART:20140406T090000Z\r\nRRULE:FREQ=DAILY;COUNT=8\r\n",
+                                 {"RECURRENCE-ID;RANGE=THISANDFUTURE:20140408T090000Z\r\nSUMMARY:später\r\n"
+                                  "DTSTART:20140409T140000Z\r\n"}));
+        folder->write(u"privat"_s, u"kw1.ics"_s,
+                      eventFile("kw1", "DTSTART:20100104T120000Z\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO\r\n"));
+        folder->write(u"privat"_s, u"tokio.ics"_s,
+                      eventFile("tokio", "DTSTART;TZID=Asia/Tokyo:20140405T080000\r\nRRULE:FREQ=DAILY;COUNT=10\r\n"
+                                         "EXDATE;VALUE=DATE:20140409\r\nRDATE;VALUE=DATE:20140420\r\n"));
+        folder->write(u"privat"_s, u"nacht.ics"_s,
+                      eventFile("nacht", "DTSTART:20140329T220000\r\nDTEND:20140330T040000\r\nRRULE:FREQ=DAILY;COUNT=20\r\n"));
+        folder->write(u"privat"_s, u"schwebend.ics"_s,
+                      eventFile("schwebend", "DTSTART:20140407T010000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"
+                                             "EXDATE:20140409T010000Z\r\n"));
+        folder->write(u"privat"_s, u"eigene.ics"_s,
+                      calendarOf(ownBerlin("Eigene") + eventIn("eigene", "DTSTART;TZID=Eigene:20140330T023000\r\n")));
     }
     const QList<QPair<QDateTime, QDateTime>> windows = {
         {local(2014, 4, 9), local(2014, 4, 10)},   {utc(2014, 4, 10), utc(2014, 4, 11)},
         {local(2014, 7, 7), local(2014, 7, 14)},   {utc(2013, 10, 18), utc(2013, 10, 20)},
         {utc(2019, 11, 20), utc(2019, 11, 21)},    {utc(2024, 10, 4), utc(2024, 10, 5)},
         {utc(2024, 10, 28), utc(2024, 10, 29)},    {utc(2015, 7, 3), utc(2015, 7, 4)},
-        {local(2026, 12, 26), local(2026, 12, 27)},
+        {local(2026, 12, 26), local(2026, 12, 27)},   {utc(2014, 12, 28), utc(2015, 1, 1)},
+        {local(2014, 3, 30), local(2014, 3, 31)},
         // Years at once, but not so many that a sample's weekday series (thousands of
         // occurrences) could meet the expansion's time limit on a slow run and differ by chance.
         {utc(2000, 1, 1), utc(2017, 1, 1)},
@@ -1055,4 +1104,238 @@ TEST_F(CalendarStoreTest, SeriesEndAtTheirUntilInstantAndDurationsCountCalendarD
         {"a date with a stray UTC mark", "Europe/Berlin", "DTSTART:20261216Z\r\nDTEND:20261217Z\r\n",
          utc(2026, 12, 15, 23), utc(2026, 12, 16, 23), {{u"e"_s, utc(2026, 12, 15, 23), utc(2026, 12, 16, 23)}}},
     });
+}
+
+// Overrides of one instance, of it and every later one, and cancellations, each asked from Berlin.
+TEST_F(CalendarStoreTest, CancelledAndMovedInstancesFollowTheirOverrides) {
+    const QByteArray dailyAtNine = "DTSTART:20270105T090000Z\r\nDTEND:20270105T093000Z\r\nRRULE:FREQ=DAILY;COUNT=10\r\n";
+    const struct {
+        const char* what;
+        QByteArray file;
+        QDateTime from;
+        QDateTime to;
+        QList<Shown> expected;
+    } cases[] = {
+        {"a cancelled instance",
+         seriesWith("e", dailyAtNine, {"RECURRENCE-ID:20270106T090000Z\r\nDTSTART:20270106T090000Z\r\nSTATUS:CANCELLED\r\n"}),
+         utc(2027, 1, 5), utc(2027, 1, 8),
+         {{u"e"_s, utc(2027, 1, 5, 9), utc(2027, 1, 5, 9, 30)}, {u"e"_s, utc(2027, 1, 7, 9), utc(2027, 1, 7, 9, 30)}}},
+        {"a cancelled single event", eventFile("e", "DTSTART:20270106T090000Z\r\nSTATUS:CANCELLED\r\n"),
+         utc(2027, 1, 5), utc(2027, 1, 8), {}},
+        {"a cancelled series",
+         eventFile("e", dailyAtNine + "STATUS:CANCELLED\r\n"), utc(2027, 1, 5), utc(2027, 1, 8), {}},
+        {"this and future instances moved to 14:00 with a new title and length",
+         seriesWith("e", dailyAtNine, {"RECURRENCE-ID;RANGE=THISANDFUTURE:20270107T090000Z\r\nSUMMARY:später\r\n"
+                                  "DTSTART:20270107T140000Z\r\nDTEND:20270107T150000Z\r\n"}),
+         utc(2027, 1, 6), utc(2027, 1, 9),
+         {{u"e"_s, utc(2027, 1, 6, 9), utc(2027, 1, 6, 9, 30)},
+          {u"später"_s, utc(2027, 1, 7, 14), utc(2027, 1, 7, 15)},
+          {u"später"_s, utc(2027, 1, 8, 14), utc(2027, 1, 8, 15)}}},
+        // An override of one later instance keeps its own time; a later range takes over from its instance on.
+        {"later overrides of one instance and of a further range",
+         seriesWith("e", dailyAtNine, {"RECURRENCE-ID;RANGE=THISANDFUTURE:20270107T090000Z\r\nSUMMARY:später\r\n"
+                                  "DTSTART:20270107T140000Z\r\nDTEND:20270107T150000Z\r\n",
+                                  "RECURRENCE-ID:20270109T090000Z\r\nSUMMARY:einmal\r\nDTSTART:20270109T100000Z\r\n",
+                                  "RECURRENCE-ID;RANGE=THISANDFUTURE:20270111T090000Z\r\nSUMMARY:abends\r\n"
+                                  "DTSTART:20270111T180000Z\r\n"}),
+         utc(2027, 1, 8), utc(2027, 1, 13),
+         {{u"später"_s, utc(2027, 1, 8, 14), utc(2027, 1, 8, 15)},
+          {u"einmal"_s, utc(2027, 1, 9, 10), utc(2027, 1, 9, 10)},
+          {u"später"_s, utc(2027, 1, 10, 14), utc(2027, 1, 10, 15)},
+          {u"abends"_s, utc(2027, 1, 11, 18), utc(2027, 1, 11, 18)},
+          {u"abends"_s, utc(2027, 1, 12, 18), utc(2027, 1, 12, 18)}}},
+        // Moved a day ahead, the instance of 9 January shows on the 10th, outside its own day.
+        {"this and future moved by a day into the asked day",
+         seriesWith("e", dailyAtNine, {"RECURRENCE-ID;RANGE=THISANDFUTURE:20270107T090000Z\r\nSUMMARY:e\r\n"
+                                  "DTSTART:20270108T090000Z\r\nDTEND:20270108T093000Z\r\n"}),
+         utc(2027, 1, 15), utc(2027, 1, 16), {{u"e"_s, utc(2027, 1, 15, 9), utc(2027, 1, 15, 9, 30)}}},
+        {"this and future cancelled",
+         seriesWith("e", dailyAtNine, {"RECURRENCE-ID;RANGE=THISANDFUTURE:20270107T090000Z\r\n"
+                                  "DTSTART:20270107T090000Z\r\nSTATUS:CANCELLED\r\n"}),
+         utc(2027, 1, 6), utc(2027, 1, 20), {{u"e"_s, utc(2027, 1, 6, 9), utc(2027, 1, 6, 9, 30)}}},
+        // Berlin's wall clock keeps the move across the change to summer time on 28 March.
+        {"this and future on a zoned clock across the clock change",
+         seriesWith("e", "DTSTART;TZID=Europe/Berlin:20270322T090000\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n",
+                    {"RECURRENCE-ID;RANGE=THISANDFUTURE;TZID=Europe/Berlin:20270322T090000\r\n"
+                     "SUMMARY:e\r\nDTSTART;TZID=Europe/Berlin:20270322T140000\r\n"}),
+         utc(2027, 3, 28), utc(2027, 4, 4), {{u"e"_s, utc(2027, 3, 29, 12), utc(2027, 3, 29, 12)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calendar.write(u"privat"_s, u"e.ics"_s, c.file);
+
+        const CalendarStore::Agenda agenda = store().agenda(c.from, c.to);
+
+        QList<Shown> found = shown(agenda.events);
+        std::sort(found.begin(), found.end(), [](const Shown& a, const Shown& b) { return a.start < b.start; });
+        EXPECT_EQ(found, c.expected);
+        EXPECT_EQ(agenda.skippedFiles, 0);
+    }
+}
+
+// Expected days of week 1 are those of ISO 8601 (RFC 5545 numbers weeks so): week 1 of 2031
+// begins on Monday 30 December 2030.
+TEST_F(CalendarStoreTest, AWeekNumberRuleFallsOnItsDaysAroundNewYear) {
+    expectAgendas(calendar, {
+        {"week 1 of 2031, begun in 2030", "UTC", "DTSTART:20270104T120000Z\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO\r\n",
+         utc(2030, 12, 29), utc(2031, 1, 2), at({utc(2030, 12, 30, 12)})},
+        {"week 1 of 2030, begun in 2029", "UTC", "DTSTART:20270104T120000Z\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO\r\n",
+         utc(2029, 12, 25), utc(2030, 1, 8), at({utc(2029, 12, 31, 12)})},
+        {"week 1 of 2033, in January", "UTC", "DTSTART:20270104T120000Z\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO\r\n",
+         utc(2032, 12, 25), utc(2033, 1, 8), at({utc(2033, 1, 3, 12)})},
+        {"the last week of 2026 from Berlin", "Europe/Berlin",
+         "DTSTART:20200101T080000Z\r\nRRULE:FREQ=YEARLY;BYWEEKNO=-1;BYDAY=TH\r\n", utc(2026, 12, 20), utc(2027, 1, 10),
+         at({utc(2026, 12, 31, 8)})},
+    });
+}
+
+// Series whose dates and lengths belong to their own clock, not the user's.
+TEST_F(CalendarStoreTest, DatesAndFloatingTimesOfASeriesAreReadOnItsOwnClock) {
+    const QByteArray tokyo = "DTSTART;TZID=Asia/Tokyo:20270301T080000\r\nRRULE:FREQ=DAILY;COUNT=10\r\n";
+    const QByteArray nights = "DTSTART:20270313T220000\r\nDTEND:20270314T040000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n";
+    const QByteArray floatingExcluded = "DTSTART:20270401T010000\r\nRRULE:FREQ=DAILY;COUNT=5\r\nEXDATE:20270402T010000Z\r\n";
+    expectAgendas(calendar, {
+        // Tokyo's 5 March 08:00 is New York's 4 March 18:00.
+        {"a dated exclusion of Tokyo's day, from New York", "America/New_York",
+         tokyo + "EXDATE;VALUE=DATE:20270305\r\n", utc(2027, 3, 4, 5), utc(2027, 3, 6, 5),
+         at({utc(2027, 3, 5, 23)})},
+        {"a dated recurrence id of Tokyo's day, from New York", "America/New_York",
+         tokyo + "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:e\r\nRECURRENCE-ID;VALUE=DATE:20270305\r\nDTSTART:20270310T000000Z\r\n",
+         utc(2027, 3, 4, 5), utc(2027, 3, 6, 5), at({utc(2027, 3, 5, 23)})},
+        {"a dated extra day at the series' time of day, from New York", "America/New_York",
+         "DTSTART;TZID=Asia/Tokyo:20270301T080000\r\nRDATE;VALUE=DATE:20270310\r\n", utc(2027, 3, 9, 5),
+         utc(2027, 3, 10, 5), at({utc(2027, 3, 9, 23)})},
+        // New York moves its clocks on 14 March at 02:00: every night is still 22:00–04:00.
+        {"floating nights across New York's clock change", "America/New_York", nights, utc(2027, 3, 13, 5),
+         utc(2027, 3, 16, 4),
+         {{u"e"_s, utc(2027, 3, 14, 3), utc(2027, 3, 14, 8)},
+          {u"e"_s, utc(2027, 3, 15, 2), utc(2027, 3, 15, 8)},
+          {u"e"_s, utc(2027, 3, 16, 2), utc(2027, 3, 16, 8)}}},
+        {"floating nights in Berlin", "Europe/Berlin", nights, utc(2027, 3, 14, 23), utc(2027, 3, 15, 23),
+         {{u"e"_s, utc(2027, 3, 14, 21), utc(2027, 3, 15, 3)}, {u"e"_s, utc(2027, 3, 15, 21), utc(2027, 3, 16, 3)}}},
+        {"a floating series' exclusion in UTC, in New York", "America/New_York", floatingExcluded,
+         utc(2027, 4, 1, 4), utc(2027, 4, 4, 4), at({utc(2027, 4, 1, 5), utc(2027, 4, 3, 5)})},
+        {"a floating series' exclusion in UTC, in Berlin", "Europe/Berlin", floatingExcluded, utc(2027, 3, 31, 22),
+         utc(2027, 4, 3, 22), at({utc(2027, 3, 31, 23), utc(2027, 4, 2, 23)})},
+        {"a floating series' exclusion in UTC, in UTC", "UTC", floatingExcluded, utc(2027, 4, 1), utc(2027, 4, 4),
+         at({utc(2027, 4, 1, 1), utc(2027, 4, 3, 1)})},
+    });
+}
+
+// A gap's time has the offset before the gap, a repeated time is the earlier (as for Berlin itself).
+TEST_F(CalendarStoreTest, AFilesOwnZoneReadsSkippedAndRepeatedTimesAsKnownZonesDo) {
+    const struct {
+        const char* what;
+        QByteArray start;
+        QDateTime expected;
+    } cases[] = {
+        {"in the gap", "20260329T023000", utc(2026, 3, 29, 1, 30)},
+        {"in the repeated hour", "20261025T023000", utc(2026, 10, 25, 0, 30)},
+        {"after the repeated hour", "20261025T033000", utc(2026, 10, 25, 2, 30)},
+        {"in summer", "20260701T120000", utc(2026, 7, 1, 10)},
+        {"in winter", "20261216T100000", utc(2026, 12, 16, 9)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calendar.write(u"privat"_s, u"e.ics"_s,
+                       calendarOf(ownBerlin("Eigene") + eventIn("e", "DTSTART;TZID=Eigene:" + c.start + "\r\n")));
+
+        const QList<CalendarEvent> events = store().events(c.expected.addDays(-1), c.expected.addDays(1));
+
+        EXPECT_EQ(shown(events), at({c.expected}));
+    }
+}
+
+namespace {
+
+QByteArray todoFile(const QByteArray& lines) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Müll\r\n"
+           "STATUS:NEEDS-ACTION\r\n" +
+           lines + "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+}
+
+// Checking off a repeating to-do completes its present instance: it moves on to the next one the
+// rule gives (RFC 5545's expansion) and stays open, every other line as it was.
+TEST_F(CalendarStoreTest, CheckingOffARepeatingToDoOpensItsNextInstance) {
+    const struct {
+        const char* what;
+        QByteArray lines;
+        QByteArray expectedLines;  // nothing: completed for good
+        std::optional<QDateTime> nextDue;
+    } cases[] = {
+        {"weekly on Tuesdays, due in Berlin", "DUE;TZID=Europe/Berlin:20261201T200000\r\nRRULE:FREQ=WEEKLY;BYDAY=TU\r\n",
+         "DUE;TZID=Europe/Berlin:20261208T200000\r\nRRULE:FREQ=WEEKLY;BYDAY=TU\r\n", local(2026, 12, 8, 20)},
+        {"start and due move together", "DTSTART:20261201T080000Z\r\nDUE:20261201T100000Z\r\nRRULE:FREQ=DAILY\r\n",
+         "DTSTART:20261202T080000Z\r\nDUE:20261202T100000Z\r\nRRULE:FREQ=DAILY\r\n", utc(2026, 12, 2, 10)},
+        {"dates, with the count left", "DTSTART;VALUE=DATE:20261201\r\nDUE;VALUE=DATE:20261203\r\n"
+                                       "RRULE:FREQ=WEEKLY;COUNT=3\r\n",
+         "DTSTART;VALUE=DATE:20261208\r\nDUE;VALUE=DATE:20261210\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n", local(2026, 12, 10)},
+        {"an excluded instance is passed over",
+         "DUE:20261201T200000Z\r\nRRULE:FREQ=DAILY;COUNT=5\r\nEXDATE:20261202T200000Z\r\n",
+         "DUE:20261203T200000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEXDATE:20261202T200000Z\r\n", utc(2026, 12, 3, 20)},
+        // Months without a 31st have no instance.
+        {"monthly on the 31st", "DUE:20270131T090000Z\r\nRRULE:FREQ=MONTHLY\r\n",
+         "DUE:20270331T090000Z\r\nRRULE:FREQ=MONTHLY\r\n", utc(2027, 3, 31, 9)},
+        {"the last of its count", "DUE:20261201T200000Z\r\nRRULE:FREQ=DAILY;COUNT=1\r\n", {}, std::nullopt},
+        {"the last before its end", "DUE;TZID=Europe/Berlin:20261201T200000\r\nRRULE:FREQ=DAILY;UNTIL=20261201T190000Z\r\n",
+         {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calendar.write(u"liste"_s, u"t.ics"_s, todoFile(c.lines));
+
+        ASSERT_TRUE(store().complete({u"liste"_s, u"t"_s}, TestCalendar::christmasMorning()));
+
+        const QList<Reminder> open = store().openReminders(std::nullopt);
+        if (c.expectedLines.isEmpty()) {
+            QByteArray expected = todoFile(c.lines);
+            expected.replace("STATUS:NEEDS-ACTION\r\n", "STATUS:COMPLETED\r\n");
+            expected.replace("BEGIN:VALARM", "COMPLETED:20261225T090000Z\r\nPERCENT-COMPLETE:100\r\nBEGIN:VALARM");
+            EXPECT_EQ(calendar.read(u"liste"_s, u"t.ics"_s), expected);
+            EXPECT_TRUE(open.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(calendar.read(u"liste"_s, u"t.ics"_s), todoFile(c.expectedLines));
+        ASSERT_EQ(open.size(), 1);
+        EXPECT_EQ(open.first().due, c.nextDue);
+    }
+}
+
+TEST_F(CalendarStoreTest, AnEmptyRootGetsACalendarAndAListForEventsAndRemindersInEitherOrder) {
+    for (const bool reminderFirst : {false, true}) {
+        SCOPED_TRACE(reminderFirst ? "reminder first" : "event first");
+        const QTemporaryDir root;
+        const CalendarStore empty(root.path(), berlin);
+        empty.createFirstCollections(u"Kalender"_s, u"Erinnerungen"_s);
+        const auto addEvent = [&] {
+            return empty.addEvent(u"Zahnarzt"_s, {}, local(2026, 12, 28, 15), local(2026, 12, 28, 16), false,
+                                  TestCalendar::christmasMorning());
+        };
+        const auto addReminder = [&] {
+            return empty.addReminder(u"Milch"_s, std::nullopt, std::nullopt, TestCalendar::christmasMorning());
+        };
+
+        std::optional<Reminder> reminder = reminderFirst ? addReminder() : std::nullopt;
+        const std::optional<CalendarEvent> event = addEvent();
+        if (!reminderFirst)
+            reminder = addReminder();
+
+        ASSERT_TRUE(event && reminder);
+        EXPECT_EQ(event->id.collection, u"calendar"_s);
+        EXPECT_EQ(event->calendarTitle, u"Kalender"_s);
+        EXPECT_EQ(reminder->id.collection, u"reminders"_s);
+        EXPECT_EQ(reminder->listTitle, u"Erinnerungen"_s);
+        EXPECT_EQ(QFileInfo(root.path() + u"/calendar"_s).permissions().toInt() & 0x0077, 0);
+    }
+}
+
+TEST_F(CalendarStoreTest, ARootWithAnyFolderGetsNoNewCollections) {
+    calendar.addCollection(u"aufgaben"_s);
+    QDir(calendar.path()).mkdir(u".git"_s);
+
+    store().createFirstCollections(u"Kalender"_s, u"Erinnerungen"_s);
+
+    EXPECT_EQ(QDir(calendar.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{u"aufgaben"_s});
 }

@@ -290,6 +290,14 @@ Unsaved unsavedReminder() {
             }};
 }
 
+// What a calendar folder without any collection gets with its first event or reminder.
+struct FirstCollections {
+    QString calendar = Lang::t(u"Kalender"_s, u"Calendar"_s, u"Kalender"_s);
+    QString list = Lang::t(u"Erinnerungen"_s, u"Reminders"_s, u"Påminnelser"_s);
+
+    void createIn(const CalendarStore& store) const { store.createFirstCollections(calendar, list); }
+};
+
 // The due moment of a reminder the message asks for, if it names a day or a time.
 std::optional<QDateTime> dueFor(const QString& text, const QDateTime& now) {
     const std::optional<QDateTime> day = CalendarParsing::day(text, now);
@@ -314,6 +322,12 @@ QString reminderAnswer(const Reminder& saved) {
     return Lang::t(u"Aufgabe angelegt: **"_s + title + u"** – "_s + date + u", Liste „"_s + list + u"“."_s,
                    u"Task added: **"_s + title + u"** – "_s + date + u", list “"_s + list + u"”."_s,
                    u"Uppgift skapad: **"_s + title + u"** – "_s + date + u", lista ”"_s + list + u"”."_s);
+}
+
+QString dueAgain(const Reminder& next) {
+    const QString date = formatted(*next.due, next.dueHasTime ? u"MMMMEEEEdjmm"_s : u"MMMMEEEEd"_s);
+    return Lang::t(u"Wieder fällig: "_s + date + u"."_s, u"Due again: "_s + date + u"."_s,
+                   u"Förfaller igen: "_s + date + u"."_s);
 }
 
 bool isOverdue(const Reminder& reminder, const QDateTime& now) {
@@ -523,7 +537,8 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
         co_return unsaved(calendarRefusal(calendar));
     const QString place = CalendarParsing::location(text).value_or(QString());
     const EventTimes times = eventTimes(*day, CalendarParsing::time(text));
-    auto saving = onWorker([calendar, title, place, times, current] {
+    auto saving = onWorker([calendar, title, place, times, current, first = FirstCollections()] {
+        first.createIn(calendar);
         return calendar.addEvent(title, place, times.start, times.end, times.allDay, current);
     });
     std::optional<CalendarEvent> saved = co_await saving;
@@ -599,7 +614,8 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
     const QDateTime current = now();
     const std::optional<QDateTime> due = dueFor(text, current);
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
-    auto saving = onWorker([calendar, title = *title, listID, due, current] {
+    auto saving = onWorker([calendar, title = *title, listID, due, current, first = FirstCollections()] {
+        first.createIn(calendar);
         return calendar.addReminder(title, listID, due, current);
     });
     const std::optional<Reminder> saved = co_await saving;
@@ -668,8 +684,13 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     const QString title = chosen.title.value_or(*target);
     log->add(u"Erledigt: "_s + title);
     const QString shown = MarkdownText::escaped(title);
-    co_return Lang::t(u"Abgehakt: **"_s + shown + u"** ✓"_s, u"Checked off: **"_s + shown + u"** ✓"_s,
-                      u"Avbockad: **"_s + shown + u"** ✓"_s);
+    const QString answer = Lang::t(u"Abgehakt: **"_s + shown + u"** ✓"_s, u"Checked off: **"_s + shown + u"** ✓"_s,
+                                   u"Avbockad: **"_s + shown + u"** ✓"_s);
+    // A repeating task stays open with its next instance.
+    auto rereading = openRemindersOf(calendar, list);
+    const QList<Reminder> open = co_await rereading;
+    const auto next = std::find_if(open.begin(), open.end(), [&](const Reminder& r) { return r.id == chosen.id; });
+    co_return next == open.end() || !next->due ? answer : answer + u"\n"_s + dueAgain(*next);
 }
 
 }

@@ -23,19 +23,21 @@ QByteArray eventFile(const QByteArray& title, const QByteArray& lines) {
 // The calendar tool asked in the zone a user's session sets with TZ, on `now`'s wall clock there.
 class CalendarToolTest : public ::testing::Test {
 protected:
-    QString ask(const char* zone, QDateTime now, const QString& text) {
+    using Worker = QCoro::Task<CalendarTool::Answer> (*)(QString, std::shared_ptr<ResearchLog>);
+
+    QString ask(const char* zone, QDateTime now, const QString& text, Worker worker = CalendarTool::agenda) {
         const UserZone user(zone);
         now.setTimeZone(QTimeZone::systemTimeZone());
         CalendarTool::setClock([now] { return now; });
-        return TestTasks::wait(CalendarTool::agenda(text, std::make_shared<ResearchLog>())).text;
+        return TestTasks::wait(worker(text, std::make_shared<ResearchLog>())).text;
     }
 
     const UiLanguage german{Lang::de};
     const TestCalendar calendar{TestCalendar::christmasMorning()};
 };
 
-QDateTime wallClock(int year, int month, int day) {
-    return QDateTime(QDate(year, month, day), QTime(10, 0));
+QDateTime wallClock(int year, int month, int day, int hour = 10) {
+    return QDateTime(QDate(year, month, day), QTime(hour, 0));
 }
 
 }
@@ -108,8 +110,6 @@ TEST_F(CalendarToolTest, ANewEventWithoutACalendarSaysWhereItLooked) {
                                u") gibt es keinen Kalender für Termine."_s);
     EXPECT_TRUE(german.unsaved);
     EXPECT_EQ(calendar.files(u"aufgaben"_s), QStringList{u"t.ics"_s});
-    ASSERT_TRUE(QDir(calendar.path() + u"/aufgaben"_s).removeRecursively());
-    EXPECT_EQ(add().text, german.text);
     {
         const UiLanguage english{Lang::en};
         EXPECT_EQ(add().text, u"The event couldn't be saved. The calendar folder ("_s + shown +
@@ -120,5 +120,90 @@ TEST_F(CalendarToolTest, ANewEventWithoutACalendarSaysWhereItLooked) {
         EXPECT_EQ(add().text,
                   u"Händelsen kunde inte sparas. Kalendermappen ("_s + shown + u") har ingen kalender för händelser."_s);
     }
-    EXPECT_TRUE(QDir(calendar.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QDir(calendar.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"aufgaben"_s});
+}
+
+// A new user's calendar folder has no collection yet: the first event or reminder sets up a
+// calendar and a list, named in the user's language.
+TEST_F(CalendarToolTest, AnEmptyCalendarFolderGetsACalendarAndAListWithTheFirstItem) {
+    const struct {
+        Lang language;
+        QString event;
+        QString reminder;
+    } cases[] = {
+        {Lang::de, u"Eingetragen: **Zahnarzt** – Samstag, 26. Dezember 2026 um 15:00 (Kalender „Kalender“)."_s,
+         u"Aufgabe angelegt: **Milch kaufen** in „Erinnerungen“ (ohne Termin)."_s},
+        {Lang::en, u"Added: **Zahnarzt** – Saturday, 26 December 2026 at 15:00 (calendar “Calendar”)."_s,
+         u"Task added: **Milch kaufen** in “Reminders” (no date)."_s},
+    };
+    for (const auto& c : cases) {
+        const UiLanguage language{c.language};
+        const TestCalendar empty{TestCalendar::christmasMorning()};
+
+        const CalendarTool::Answer reminder =
+            TestTasks::wait(CalendarTool::addReminder(u"Neue Aufgabe: Milch kaufen"_s, std::make_shared<ResearchLog>()));
+        const CalendarTool::Answer event = TestTasks::wait(CalendarTool::addEvent(
+            u"Trag morgen um 15 Uhr Zahnarzt ein"_s, std::make_shared<ResearchLog>(), QUuid()));
+
+        EXPECT_EQ(event.text, c.event);
+        EXPECT_EQ(reminder.text, c.reminder);
+        EXPECT_EQ(empty.files(u"calendar"_s).size(), 1);
+        EXPECT_EQ(empty.files(u"reminders"_s).size(), 1);
+    }
+}
+
+// The to-do of a weekly chore stays on the list after it is checked off, due on its next Tuesday.
+TEST_F(CalendarToolTest, ACheckedOffWeeklyToDoIsOpenAgainForItsNextTuesday) {
+    const QByteArray todo = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:bins\r\nSUMMARY:Take out the bins\r\n"
+                            "DUE;TZID=Europe/Berlin:20261201T200000\r\nRRULE:FREQ=WEEKLY;BYDAY=TU\r\nEND:VTODO\r\n"
+                            "END:VCALENDAR\r\n";
+    calendar.write(u"aufgaben"_s, u"bins.ics"_s, todo);
+    const QDateTime tuesdayEvening = wallClock(2026, 12, 1, 21);
+
+    EXPECT_EQ(ask("Europe/Berlin", tuesdayEvening, u"Hake Take out the bins ab"_s, CalendarTool::completeTask),
+              u"Abgehakt: **Take out the bins** ✓\nWieder fällig: Dienstag, 8. Dezember um 20:00."_s);
+    EXPECT_EQ(ask("Europe/Berlin", tuesdayEvening, u"Welche Erinnerungen habe ich?"_s, CalendarTool::listTasks),
+              u"Offen in deinen Listen:\n• **Take out the bins** – Di., 8. Dez., 20:00"_s);
+    QByteArray expected = todo;
+    expected.replace("20261201T200000", "20261208T200000");
+    EXPECT_EQ(calendar.read(u"aufgaben"_s, u"bins.ics"_s), expected);
+}
+
+// The agenda's own texts over cancelled, moved and week-numbered instances and floating nights.
+TEST_F(CalendarToolTest, TheAgendaShowsInstancesAsTheirOverridesAndRulesMeanThem) {
+    calendar.write(u"arbeit"_s, u"team.ics"_s,
+                   eventFile("Team meeting", "DTSTART;TZID=Europe/Berlin:20270104T090000\r\n"
+                                             "DTEND;TZID=Europe/Berlin:20270104T093000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"
+                                             "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:Team meeting\r\nSUMMARY:Team meeting\r\n"
+                                             "RECURRENCE-ID;TZID=Europe/Berlin:20270105T090000\r\n"
+                                             "DTSTART;TZID=Europe/Berlin:20270105T090000\r\nSTATUS:CANCELLED\r\n"));
+    calendar.write(u"arbeit"_s, u"daily.ics"_s,
+                   eventFile("Daily", "DTSTART:20270105T090000Z\r\nDTEND:20270105T091500Z\r\nRRULE:FREQ=DAILY;COUNT=10\r\n"
+                                      "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:Daily\r\nSUMMARY:Daily\r\n"
+                                      "RECURRENCE-ID;RANGE=THISANDFUTURE:20270107T090000Z\r\n"
+                                      "DTSTART:20270107T140000Z\r\nDTEND:20270107T141500Z\r\n"));
+    calendar.write(u"arbeit"_s, u"woche.ics"_s,
+                   eventFile("Woche eins", "DTSTART:20270104T120000Z\r\nDTEND:20270104T130000Z\r\n"
+                                           "RRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO\r\n"));
+    calendar.write(u"privat"_s, u"nachts.ics"_s,
+                   eventFile("Nachtschicht", "DTSTART:20270313T220000\r\nDTEND:20270314T040000\r\nRRULE:FREQ=DAILY;COUNT=10\r\n"));
+    const QDateTime january = wallClock(2027, 1, 1);
+
+    EXPECT_EQ(ask("Europe/Berlin", january, u"Was steht am 4.1.2027 an?"_s),
+              u"Am Montag, 4. Januar:\n• **Team meeting** – 09:00–09:30\n• **Woche eins** – 13:00–14:00"_s);
+    EXPECT_EQ(ask("Europe/Berlin", january, u"Was steht am 5.1.2027 an?"_s),
+              u"Am Dienstag, 5. Januar:\n• **Daily** – 10:00–10:15"_s);
+    EXPECT_EQ(ask("Europe/Berlin", january, u"Was steht am 6.1.2027 an?"_s),
+              u"Am Mittwoch, 6. Januar:\n• **Team meeting** – 09:00–09:30\n• **Daily** – 10:00–10:15"_s);
+    EXPECT_EQ(ask("UTC", january, u"Was steht am 8.1.2027 an?"_s),
+              u"Am Freitag, 8. Januar:\n• **Team meeting** – 08:00–08:30\n• **Daily** – 14:00–14:15"_s);
+    EXPECT_EQ(ask("UTC", january, u"Was steht am 30.12.2030 an?"_s),
+              u"Am Montag, 30. Dezember:\n• **Woche eins** – 12:00–13:00"_s);
+    EXPECT_EQ(ask("UTC", january, u"Was steht am 31.12.2030 an?"_s),
+              u"Am Dienstag, 31. Dezember steht nichts im Kalender."_s);
+    for (const char* zone : {"America/New_York", "Europe/Berlin"}) {
+        SCOPED_TRACE(zone);
+        EXPECT_EQ(ask(zone, wallClock(2027, 3, 1), u"Was steht am 16.3.2027 an?"_s),
+                  u"Am Dienstag, 16. März:\n• **Nachtschicht** – 22:00–04:00\n• **Nachtschicht** – 22:00–04:00"_s);
+    }
 }

@@ -448,11 +448,26 @@ TEST_F(CalendarStepsTest, AReminderWithoutAListGoesToTheCalendarOrSaysWhereItLoo
     EXPECT_EQ(last().text, u"Aufgabe angelegt: **Die Steuererklärung** – Samstag, 26. Dezember um 10:00, Liste „termine“."_s);
     EXPECT_EQ(QDir(khal + u"/termine"_s).entryList({u"*.ics"_s}, QDir::Files).size(), 2);
 
+    // A new user's empty folder gets a calendar and a list of its own.
     const QString empty = calendar.path() + u"/leer"_s;
     QDir().mkpath(empty);
     UserDefaults::write(*UserDefaults::open(), CalendarStore::folderKey, empty);
     send(u"Erinnere mich morgen um 10 Uhr an die Steuererklärung"_s);
-    EXPECT_EQ(last().text, u"Die Erinnerung konnte nicht gespeichert werden. Im Kalenderordner ("_s + empty +
+    EXPECT_EQ(last().text,
+              u"Aufgabe angelegt: **Die Steuererklärung** – Samstag, 26. Dezember um 10:00, Liste „Erinnerungen“."_s);
+    EXPECT_EQ(QDir(empty + u"/reminders"_s).entryList({u"*.ics"_s}, QDir::Files).size(), 1);
+
+    // Only a collection whose file cannot be read: nowhere to put it unasked.
+    const QString unreadable = calendar.path() + u"/kaputt"_s;
+    QDir(unreadable).mkpath(u"alt"_s);
+    QFile broken(unreadable + u"/alt/x.ics"_s);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write("kein Kalender\r\n") > 0);
+    broken.close();
+    UserDefaults::write(*UserDefaults::open(), CalendarStore::folderKey, unreadable);
+    UserDefaults::write(*UserDefaults::open(), CalendarStore::eventCalendarKey, QString());
+    UserDefaults::write(*UserDefaults::open(), CalendarStore::reminderListKey, QString());
+    send(u"Erinnere mich morgen um 10 Uhr an die Steuererklärung"_s);
+    EXPECT_EQ(last().text, u"Die Erinnerung konnte nicht gespeichert werden. Im Kalenderordner ("_s + unreadable +
                                u") gibt es keinen Kalender und keine Liste."_s);
     EXPECT_TRUE(last().tools.isEmpty());
     EXPECT_TRUE(last().failed);

@@ -370,15 +370,14 @@ void CalendarStore::createFirstCollections(const QString& calendarTitle, const Q
     if (!root.exists() || !root.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
         return;
     // Both are empty, so the rules alone would send events and reminders to the same one: the
-    // settings name each, unless they name others already.
+    // settings name each (whatever they named cannot be in an empty root).
     const auto settings = UserDefaults::open();
     for (const auto& [id, title, key] : {std::tuple{u"calendar"_s, calendarTitle, eventCalendarKey},
                                          std::tuple{u"reminders"_s, listTitle, reminderListKey}}) {
         if (!root.mkdir(id, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             continue;
         AtomicFile::write(QDir(root.filePath(id)).filePath(u"displayname"_s), title.toUtf8() + '\n');
-        if (settings->value(key).toString().isEmpty())
-            UserDefaults::write(*settings, key, id);
+        UserDefaults::write(*settings, key, id);
     }
 }
 

@@ -51,7 +51,7 @@ public:
     std::optional<CalendarCollection> defaultCalendar() const;
     std::optional<CalendarCollection> defaultReminderList() const;
     // In a root without any sub-folder, the folders `calendar` and `reminders` with these
-    // display names, made the default calendar and list where the settings name none.
+    // display names, made the default calendar and list in the settings.
     void createFirstCollections(const QString& calendarTitle, const QString& listTitle) const;
 
     struct Agenda {

@@ -43,7 +43,7 @@ const QSet<QString>& stopWords() {
         u"please"_s, u"now"_s, u"today"_s, u"tack"_s, u"nu"_s, u"idag"_s, u"geburtstag"_s, u"nummer"_s,
         u"adresse"_s, u"birthday"_s, u"number"_s, u"address"_s, u"födelsedag"_s, u"numret"_s, u"dass"_s,
         u"that"_s, u"att"_s, u"per"_s, u"via"_s, u"eine"_s, u"ein"_s, u"einen"_s, u"a"_s, u"ett"_s, u"en"_s,
-        u"sms"_s, u"imessage"_s, u"nachricht"_s, u"mail"_s, u"e-mail"_s, u"und"_s, u"and"_s, u"och"_s};
+        u"sms"_s, u"imessage"_s, u"nachricht"_s, u"mail"_s, u"e-mail"_s, u"und"_s, u"and"_s, u"och"_s, u"have"_s};
     return words;
 }
 
@@ -256,9 +256,11 @@ QString clean(const QString& name) {
 }
 
 std::optional<QString> name(const QString& text) {
-    static const std::array<Regex, 3> patterns{
+    static const std::array<Regex, 4> patterns{
         Regex(u"\\b(?i:von|of|till|för|an|to|bei)\\s+"_s + namePattern),
         Regex(u"\\b(?i:hat|has|har|does|is|ist)\\s+"_s + namePattern + u"\\s+(?i:geburtstag|birthday|födelsedag)"_s),
+        // "Welche Nummer hat Greta?", "What number does Greta have?": the name ends the question.
+        Regex(u"\\b(?i:hat|has|har|does)\\s+"_s + namePattern + u"(?:\\s+(?i:have|got))?\\s*(?:\\?|$)"_s),
         Regex(namePattern + u"(?:s|'s|’s)\\s+(?i:nummer|telefonnummer|handynummer|adresse|geburtstag|e-?mail|number|phone"
                             "|address|birthday|email)"_s),
     };

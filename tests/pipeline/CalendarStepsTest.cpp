@@ -583,3 +583,84 @@ TEST_F(CalendarStepsTest, TomorrowAndItsHoursFollowTheSystemsZoneData) {
 
     EXPECT_EQ(answer, u"Am Samstag, 26. Dezember:\n• **Morgen spät** – 23:30–23:45"_s);
 }
+
+TEST_F(CallsBesideTasksTest, ACallOrMessageThatMentionsTasksCallsOrWritesAndChangesNoTask) {
+    const QString call = u"Wen soll ich anrufen?"_s;
+    struct Case {
+        const char* text;
+        QString answerStart;
+        QString chip;
+    };
+    const Case cases[] = {
+        {"Ruf Oma an, die Wäsche ist erledigt", call, u"Kontakte: Oma (1)"_s},
+        {"Call Bob about the new task", call, u"Kontakte: Bob (1)"_s},
+        {"Call Anna. The report is done.", call, u"Kontakte: Anna (1)"_s},
+        {"Ruf Bob an und trag den Termin morgen um 10 ein", call, u"Kontakte: Bob (1)"_s},
+        {"Ring Anna, tvätten är klar", call, u"Kontakte: Anna (1)"_s},
+        {"Text Bob that the laundry is done", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
+        {"Sms:a Anna att tvätten är klar", u"Nachricht an **Anna Lind**"_s, u"Kontakte: Anna (1)"_s},
+        {"Text Anna: remind me to call you", u"Nachricht an **Anna Lind**"_s, u"Kontakte: Anna (1)"_s},
+        {"Nachricht an Bob: Termin morgen eintragen", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
+        {"Schreib Oma eine SMS: die Wäsche ist erledigt", u"Nachricht an **Oma Berg**"_s, u"Kontakte: Oma (1)"_s},
+        {"Skicka sms till Bob: lägg till mjölk på listan", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
+    };
+    const QMap<QString, QByteArray> before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        startOver();
+        send(QString::fromUtf8(c.text));
+        EXPECT_TRUE(last().text.startsWith(c.answerStart)) << last().text.toStdString();
+        EXPECT_EQ(last().tools, QStringList{c.chip});
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(CallsBesideTasksTest, ACalendarCommandAboutACallOrAMessageGoesToTheCalendar) {
+    struct Case {
+        const char* text;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"Check off Call the dentist", u"Abgehakt: **Call the dentist** ✓"_s},
+        {"Hake Call the dentist ab", u"Die Aufgabe „Call the dentist“ ist schon erledigt; ich habe nichts abgehakt."_s},
+        {"Bocka av Ring Mamma", u"Abgehakt: **Ring Mamma** ✓"_s},
+        {"Hake E-Mail an Chef ab", u"Abgehakt: **E-Mail an Chef** ✓"_s},
+        {"Text Anna erledigt", u"Abgehakt: **Text Anna** ✓"_s},
+        {"Remind me tomorrow at 9 to call Bob",
+         u"Aufgabe angelegt: **Call Bob** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s},
+        {"New appointment: call Anna tomorrow at 15:00",
+         u"Eingetragen: **Call Anna** – Samstag, 26. Dezember 2026 um 15:00 (Kalender „Privat“)."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, c.answer);
+    }
+    EXPECT_TRUE(calendar.read(u"einkauf"_s, u"waesche.ics"_s).contains("STATUS:NEEDS-ACTION\r\n"));
+}
+
+// No step removes a task; such a request goes to the model instead of calling.
+TEST_F(CallsBesideTasksTest, RemovingATaskAboutACallCallsNoOne) {
+    const QMap<QString, QByteArray> before = snapshot();
+    for (const char* text : {"Remove call Bob from my list", "Delete the task call the dentist", "Lösch die Aufgabe Ruf Oma an",
+                             "Ta bort ring Anna från listan"}) {
+        SCOPED_TRACE(text);
+        startOver();
+        routeAs(Art::antwort);
+        model->queueReply(u"Antwort des Modells"_s);
+        send(QString::fromUtf8(text));
+        EXPECT_EQ(last().text, u"Antwort des Modells"_s);
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(CallsBesideTasksTest, WritingToSomeoneWhatIsOnTheListCreatesNoTask) {
+    const QMap<QString, QByteArray> before = snapshot();
+    routeAs(Art::antwort);
+    model->queueReply(u"Antwort des Modells"_s);
+
+    send(u"Schreib Anna, was auf meiner Liste steht"_s);
+
+    EXPECT_FALSE(last().text.startsWith(u"Aufgabe angelegt"_s)) << last().text.toStdString();
+    EXPECT_EQ(snapshot(), before);
+}

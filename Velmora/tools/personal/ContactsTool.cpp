@@ -186,6 +186,11 @@ std::optional<MessageTarget> matchMessage(const QString& text) {
     return std::nullopt;
 }
 
+QString withoutContent(const QString& text, const QString& content) {
+    const qsizetype at = content.isEmpty() ? -1 : text.lastIndexOf(content);
+    return at < 0 ? text : text.left(at) + text.mid(at + content.size());
+}
+
 QString smsTarget(const QString& number, const QString& body) {
     QString target = u"sms:"_s + dialable(number);
     if (!body.isEmpty())
@@ -427,12 +432,15 @@ QCoro::Task<QString> answer(Ask ask, QString name, ResearchLog& log) {
 std::optional<QString> callTarget(const QString& text) {
     if (!TextFold::containsAny(TextFold::fold(text), callWords) || asksForANumber(text))
         return std::nullopt;
+    // "Text Anna: remind me to call you" sends "call you" as its words.
+    const std::optional<MessageTarget> message = messageTarget(text);
+    const QString request = message ? withoutContent(text, message->content) : text;
     static const std::array<Regex, 3> patterns{
         Regex(u"\\b(?i:ruf\\w*)\\s+"_s + namePattern + u"\\s+(?i:an)\\b"_s),
         Regex(u"\\b(?i:call|ring|phone)\\s+"_s + namePattern),
         Regex(u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern),
     };
-    return firstOf<QString>(text, [&](const QString& t) -> std::optional<QString> {
+    return firstOf<QString>(request, [&](const QString& t) -> std::optional<QString> {
         for (const Regex& pattern : patterns)
             if (const std::optional<QString> found = capture(pattern, t))
                 return clean(*found);

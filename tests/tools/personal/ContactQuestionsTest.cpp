@@ -81,6 +81,8 @@ TEST(ContactQuestions, CallTargets) {
         {"What's James Brown's phone number?", std::nullopt},
         {"which number should I call for greta", std::nullopt},
         {"Give me the phone number of Greta", std::nullopt},
+        {"Text Greta: remind me to call you", std::nullopt},
+        {"Call Ben and text Greta: call me back", u"Ben"_s},
         {"Wie spät ist es?", std::nullopt},
     });
 }

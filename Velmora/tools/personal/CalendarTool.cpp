@@ -494,7 +494,7 @@ QString noSuchTask(const QString& target) {
     });
 }
 
-// Only similar tasks are open (the one named may be done already): nothing is checked off.
+// Only tasks sharing some words with the one named are open: nothing is checked off.
 QString onlySimilarTasks(const QString& target, const QList<Candidate>& similar) {
     return withOutsideTexts([&](const Escape& escape) {
         const QString shown = escape(target);
@@ -510,10 +510,10 @@ QString onlySimilarTasks(const QString& target, const QList<Candidate>& similar)
 
 QString alreadyDone(const QString& title) {
     return withOutsideTexts([&](const Escape& escape) {
-        const QString shown = escape(title);
-        return Lang::t(u"Die Aufgabe „"_s + shown + u"“ ist schon erledigt; ich habe nichts abgehakt."_s,
-                       u"The task “"_s + shown + u"” is already done; I checked nothing off."_s,
-                       u"Uppgiften ”"_s + shown + u"” är redan klar; jag har inte bockat av något."_s);
+        const QString name = quotedInLanguage(title, escape);
+        return Lang::t(u"Die Aufgabe "_s + name + u" ist schon erledigt; ich habe nichts abgehakt."_s,
+                       u"The task "_s + name + u" is already done; I checked nothing off."_s,
+                       u"Uppgiften "_s + name + u" är redan klar; jag har inte bockat av något."_s);
     });
 }
 

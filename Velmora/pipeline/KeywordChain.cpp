@@ -27,10 +27,10 @@ const std::vector<KeywordChain::Slot>& KeywordChain::chainSlots() {
         {TurnStep::shortcut, Gate::direct},
         {TurnStep::health, Gate::direct},
         {TurnStep::music, Gate::direct},
-        {TurnStep::call, Gate::directButNoCalendarRequest},
-        {TurnStep::message, Gate::directButNoCalendarRequest},
+        {TurnStep::call, Gate::directButNoCalendarCommand},
+        {TurnStep::message, Gate::directButNoCalendarCommand},
         {TurnStep::photos, Gate::direct},
-        {TurnStep::contacts, Gate::direct},
+        {TurnStep::contacts, Gate::directButNoCalendarCommand},
         {TurnStep::paymentPlan, Gate::withoutAttachmentOrAnswer},
         {TurnStep::yearQuestion, Gate::withoutAttachmentOrAnswer},
         {TurnStep::completeTask, Gate::direct},
@@ -81,7 +81,7 @@ bool KeywordChain::opens(Gate gate) const {
     case Gate::mailReading:
         return !m_turn.chat().pendingCreate() && withoutAttachment && m_turn.toolsOn();
     case Gate::mailWriting:
-        return workers.isMailRequest(text) && !workers.isReminderRequest(text);
+        return workers.isMailRequest(text) && !workers.isReminderRequest(text) && !workers.isCalendarCommand(text);
     case Gate::document:
         return !workers.isReminderRequest(text) && !workers.isEventRequest(text) &&
                !workers.isTaskListQuestion(text) && !workers.namesMessageTarget(text) && !workers.namesShortcut(text);
@@ -94,20 +94,14 @@ bool KeywordChain::opens(Gate gate) const {
                MessageText::length(text) <= longestPageMessage;
     case Gate::direct:
         return m_turn.toolsOn() && state.toolsAllowed && !state.directAnswer && !state.pageRead && withoutAttachment;
-    case Gate::directButNoCalendarRequest:
-        // "Remind me to call the dentist" asks for a reminder and "Check off Call the dentist"
-        // for a check-off: a to-do about calling is no call.
-        return opens(Gate::direct) && !isCalendarRequest(text);
+    case Gate::directButNoCalendarCommand:
+        // "Check off Call the dentist" and "Hake E-Mail an Chef ab" name to-dos; "Call Bob
+        // about the new task" is a call.
+        return opens(Gate::direct) && !workers.isCalendarCommand(text);
     case Gate::withoutAttachmentOrAnswer:
         return withoutAttachment && !state.directAnswer;
     }
     return false;
-}
-
-bool KeywordChain::isCalendarRequest(const QString& text) const {
-    const TurnWorkers& workers = m_turn.workers();
-    return workers.isCompleteRequest(text) || workers.isTaskListQuestion(text) || workers.isEventRequest(text) ||
-           workers.isReminderRequest(text);
 }
 
 QCoro::Task<KeywordChain::Result> KeywordChain::trySlots(qsizetype first, qsizetype last) {
@@ -158,7 +152,8 @@ bool KeywordChain::asksForContent() {
     const TurnWorkers& workers = m_turn.workers();
     const QString& text = state.text;
     const bool createRequest = workers.isMailRequest(text) || workers.isDocumentRequest(text);
-    if (state.hasAttachment() || workers.isReminderRequest(text) || workers.refersToPrevious(text) || !createRequest ||
+    if (state.hasAttachment() || workers.isReminderRequest(text) || workers.isCalendarCommand(text) ||
+        workers.refersToPrevious(text) || !createRequest ||
         !ChainPredicates::lacksContent(text, workers.recipientName(text)))
         return false;
     m_turn.chat().setPendingCreate(text);

@@ -29,7 +29,7 @@ private:
         receipt,
         webPage,
         direct,
-        directButNoCalendarRequest,
+        directButNoCalendarCommand,
         withoutAttachmentOrAnswer,
     };
     struct Slot {
@@ -45,8 +45,6 @@ private:
 
     void ground();
     bool opens(Gate gate) const;
-    // The calendar step takes it: a check-off, a task list, a new event, reminder or to-do.
-    bool isCalendarRequest(const QString& text) const;
     QCoro::Task<Result> trySlots(qsizetype first, qsizetype last);
     QCoro::Task<Result> trySlot(Slot slot);
     void joinPendingCreate();

@@ -256,6 +256,7 @@ TurnWorkers::TurnWorkers()
       isEventRequest(never),
       isTaskListQuestion(never),
       isCompleteRequest(never),
+      isCalendarCommand(never),
       namesMessageTarget(never),
       namesShortcut(never),
       recipientName(nobody),
@@ -285,6 +286,7 @@ TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     workers.isEventRequest = CalendarRequests::isEventRequest;
     workers.isTaskListQuestion = CalendarRequests::isTaskListQuestion;
     workers.isCompleteRequest = CalendarRequests::isCompleteRequest;
+    workers.isCalendarCommand = CalendarRequests::isCalendarCommand;
     workers.detectors[TurnStep::document] = DocumentStep::detector();
     workers.isDocumentRequest = DocumentStep::isRequest;
     workers.refersToPrevious = DocumentMaker::refersToPrevious;

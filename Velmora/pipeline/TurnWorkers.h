@@ -53,6 +53,8 @@ struct TurnWorkers {
     TextTest isEventRequest;
     TextTest isTaskListQuestion;
     TextTest isCompleteRequest;
+    // The calendar form leads the message: a call, text or mail it names is the calendar's item.
+    TextTest isCalendarCommand;
     TextTest namesMessageTarget;
     TextTest namesShortcut;
     NameFinder recipientName;

@@ -1,14 +1,18 @@
 #include "TurnFixture.h"
 
 #include "platform/calendar/CalendarStore.h"
+#include "platform/contacts/VdirContactStore.h"
 #include "platform/store/UserDefaults.h"
 #include "tools/personal/CalendarTool.h"
+#include "tools/personal/ContactsTool.h"
 
+#include "support/ScratchFolder.h"
 #include "support/TestCalendar.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <time.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,6 +23,17 @@ QByteArray todo(const QByteArray& uid, const QByteArray& title, const QByteArray
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//todoman//EN\r\nBEGIN:VTODO\r\nUID:" + uid +
            "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + title + "\r\n" + (due.isEmpty() ? QByteArray() : "DUE:" + due + "\r\n") +
            "STATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+QByteArray doneTodo(const QByteArray& uid, const QByteArray& title) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//todoman//EN\r\nBEGIN:VTODO\r\nUID:" + uid +
+           "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + title +
+           "\r\nSTATUS:COMPLETED\r\nCOMPLETED:20261220T080000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+QByteArray card(const QByteArray& family, const QByteArray& given, const QByteArray& phone) {
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + family + ";" + given + ";;;\r\nTEL;TYPE=CELL:" + phone +
+           "\r\nEND:VCARD\r\n";
 }
 
 // A weekly meeting on Fridays and a one-off appointment on Monday, in the user's calendar.
@@ -50,7 +65,33 @@ protected:
         EXPECT_TRUE(memoryUpdates.isEmpty());
     }
 
+    // Every file of the calendar folder with its bytes.
+    QMap<QString, QByteArray> snapshot() const {
+        QMap<QString, QByteArray> files;
+        for (const QString& collection : {u"privat"_s, u"einkauf"_s})
+            for (const QString& file : calendar.files(collection))
+                files.insert(collection + u'/' + file, calendar.read(collection, file));
+        return files;
+    }
+
     TestCalendar calendar{TestCalendar::christmasMorning()};
+};
+
+// Oma, Bob and Anna in the address book beside open to-dos about laundry, calls and mails.
+class CallsBesideTasksTest : public CalendarStepsTest {
+protected:
+    CallsBesideTasksTest() {
+        contacts.write(u"oma.vcf"_s, card("Berg", "Oma", "0170 1"));
+        contacts.write(u"bob.vcf"_s, card("Baker", "Bob", "0170 2"));
+        contacts.write(u"anna.vcf"_s, card("Lind", "Anna", "0170 3"));
+        ContactsTool::setStore(std::make_unique<VdirContactStore>(contacts.path()));
+        for (const auto& [uid, title] : {std::pair{"waesche", "Wäsche"}, {"dentist", "Call the dentist"},
+                                         {"mamma", "Ring Mamma"}, {"chef", "E-Mail an Chef"}, {"anna", "Text Anna"}})
+            calendar.write(u"einkauf"_s, QString::fromLatin1(uid) + u".ics"_s, todo(uid, title));
+    }
+    ~CallsBesideTasksTest() override { ContactsTool::setStore(nullptr); }
+
+    ScratchFolder contacts;
 };
 
 }
@@ -180,22 +221,83 @@ TEST_F(CalendarStepsTest, ATaskDueTodayWithoutATimeIsNotOverdueDuringToday) {
     EXPECT_EQ(last().text, u"Heute fällig:\n• **Baum** – Do., 24. Dez. ⚠︎\n• **Geschenke** – Fr., 25. Dez."_s);
 }
 
+// "Milch" is a word of "Milch kaufen" and "Milch abholen", but not of "Milchbrötchen backen".
 TEST_F(CalendarStepsTest, CheckingOffAsksBackOnATieAndCompletesTheOneMeant) {
     calendar.write(u"einkauf"_s, u"kaufen.ics"_s, todo("kaufen", "Milch kaufen"));
+    calendar.write(u"einkauf"_s, u"abholen.ics"_s, todo("abholen", "Milch abholen"));
     calendar.write(u"einkauf"_s, u"backen.ics"_s, todo("backen", "Milchbrötchen backen"));
-    const QByteArray untouched = calendar.read(u"einkauf"_s, u"kaufen.ics"_s);
+    const QMap<QString, QByteArray> untouched = snapshot();
 
     const QStringList shown = workingTextsDuring(u"Hake Milch ab"_s);
-    expectCalendarAnswer(shown, u"Hake ab …"_s, u"Welche meinst du? „Milchbrötchen backen“, „Milch kaufen“"_s, {});
-    EXPECT_EQ(calendar.read(u"einkauf"_s, u"kaufen.ics"_s), untouched);
+    expectCalendarAnswer(shown, u"Hake ab …"_s, u"Welche meinst du? „Milch abholen“, „Milch kaufen“"_s, {});
+    EXPECT_EQ(snapshot(), untouched);
 
     send(u"Hake Milch kaufen ab"_s);
     EXPECT_EQ(last().text, u"Abgehakt: **Milch kaufen** ✓"_s);
     EXPECT_EQ(last().tools, QStringList{u"Erledigt: Milch kaufen"_s});
     EXPECT_TRUE(calendar.read(u"einkauf"_s, u"kaufen.ics"_s).contains("STATUS:COMPLETED\r\n"));
 
+    const QMap<QString, QByteArray> done = snapshot();
     send(u"Hake Milch kaufen ab"_s);
-    EXPECT_EQ(last().text, u"Ich finde keine offene Aufgabe „Milch kaufen“."_s);
+    EXPECT_EQ(last().text, u"Die Aufgabe „Milch kaufen“ ist schon erledigt; ich habe nichts abgehakt."_s);
+    EXPECT_TRUE(last().tools.isEmpty());
+    EXPECT_EQ(snapshot(), done);
+}
+
+// Open "Tee", "Ei", "Bank", "Rasen" and "Bäcker"; done "Teetassen spülen", "Zeitung
+// abbestellen", "Bankkarte sperren", "Rasenmäher reparieren" and an earlier "Ei".
+TEST_F(CalendarStepsTest, ATaskMatchesOnlyByWholeWordsAndADoneOneStaysDone) {
+    for (const auto& [uid, title] : {std::pair{"tee", "Tee"}, {"ei", "Ei"}, {"bank", "Bank"}, {"rasen", "Rasen"},
+                                     {"baecker", "Bäcker"}})
+        calendar.write(u"einkauf"_s, QString::fromLatin1(uid) + u".ics"_s, todo(uid, title));
+    for (const auto& [uid, title] : {std::pair{"tassen", "Teetassen spülen"}, {"zeitung", "Zeitung abbestellen"},
+                                     {"karte", "Bankkarte sperren"}, {"maeher", "Rasenmäher reparieren"},
+                                     {"ei-alt", "Ei"}})
+        calendar.write(u"einkauf"_s, QString::fromLatin1(uid) + u".ics"_s, doneTodo(uid, title));
+    struct Case {
+        Lang ui;
+        const char* text;
+        QString answer;
+    };
+    const Case unchanged[] = {
+        {Lang::de, "Hake Teetassen spülen ab",
+         u"Die Aufgabe „Teetassen spülen“ ist schon erledigt; ich habe nichts abgehakt."_s},
+        {Lang::de, "Hake Zeitung abbestellen ab",
+         u"Die Aufgabe „Zeitung abbestellen“ ist schon erledigt; ich habe nichts abgehakt."_s},
+        {Lang::de, "Hake Reis ab", u"Ich finde keine offene Aufgabe „Reis“."_s},
+        {Lang::de, "Hake Bankett planen ab", u"Ich finde keine offene Aufgabe „Bankett planen“."_s},
+        {Lang::en, "Check off bankkarte sperren",
+         u"The task “Bankkarte sperren” is already done; I checked nothing off."_s},
+        {Lang::sv, "Bocka av Rasenmaeher reparieren",
+         u"Uppgiften ”Rasenmäher reparieren” är redan klar; jag har inte bockat av något."_s},
+    };
+    const QMap<QString, QByteArray> before = snapshot();
+    for (const Case& c : unchanged) {
+        SCOPED_TRACE(c.text);
+        UiLanguage language{c.ui};
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, c.answer);
+        EXPECT_FALSE(last().failed);
+    }
+    EXPECT_EQ(snapshot(), before);
+
+    // An open task named as a whole word is checked off, also beside a done one of its name.
+    const UiLanguage german{Lang::de};
+    const Case completing[] = {
+        {Lang::de, "Hake Baecker ab", u"Abgehakt: **Bäcker** ✓"_s},
+        {Lang::de, "Hake Ei ab", u"Abgehakt: **Ei** ✓"_s},
+        {Lang::de, "Hake Rasen mähen ab", u"Abgehakt: **Rasen** ✓"_s},
+    };
+    for (const Case& c : completing) {
+        SCOPED_TRACE(c.text);
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, c.answer);
+    }
+    for (const char* file : {"baecker.ics", "ei.ics", "rasen.ics"})
+        EXPECT_TRUE(calendar.read(u"einkauf"_s, QString::fromLatin1(file)).contains("STATUS:COMPLETED\r\n")) << file;
+    for (const char* file : {"tee.ics", "bank.ics"})
+        EXPECT_EQ(calendar.read(u"einkauf"_s, QString::fromLatin1(file)), before.value(u"einkauf/"_s + QString::fromLatin1(file)))
+            << file;
 }
 
 // Words in common make a task similar, not the one meant: after "With start date" is
@@ -216,14 +318,16 @@ TEST_F(CalendarStepsTest, CheckingOffCompletesOnlyATaskTheWordsName) {
         QString answer;
     };
     const Case again[] = {
-        {Lang::de, "Hake With start date ab",
-         u"Ich finde keine offene Aufgabe „With start date“ und habe nichts abgehakt. Ähnliche offene Aufgaben: "
+        {Lang::de, "Hake With end date ab",
+         u"Ich finde keine offene Aufgabe „With end date“ und habe nichts abgehakt. Ähnliche offene Aufgaben: "
          u"„With Due date“"_s},
+        {Lang::en, "Check off with end date",
+         u"I can't find an open task “with end date” and checked nothing off. Similar open tasks: “With Due date”"_s},
+        {Lang::sv, "Bocka av with end date",
+         u"Jag hittar ingen öppen uppgift ”with end date” och har inte bockat av något. Liknande öppna uppgifter: "
+         u"”With Due date”"_s},
         {Lang::en, "Check off with start date",
-         u"I can't find an open task “with start date” and checked nothing off. Similar open tasks: „With Due date“"_s},
-        {Lang::sv, "Bocka av with start date",
-         u"Jag hittar ingen öppen uppgift ”with start date” och har inte bockat av något. Liknande öppna uppgifter: "
-         u"„With Due date“"_s},
+         u"The task “With start date” is already done; I checked nothing off."_s},
     };
     for (const Case& c : again) {
         SCOPED_TRACE(c.text);
@@ -386,8 +490,9 @@ TEST_F(CalendarStepsTest, AToDoAboutACallIsRemindedOfAndCheckedOffNotCalled) {
     calendar.write(u"einkauf"_s, u"ring.ics"_s, todo("ring", "Ring Mamma"));
     const Case checkOffs[] = {
         {"Check off Call the dentist", u"Abgehakt: **Call the dentist** ✓"_s},
-        {"Mark call the dentist as done", u"Ich finde keine offene Aufgabe „call the dentist“."_s},
-        {"Hake Call the dentist ab", u"Ich finde keine offene Aufgabe „Call the dentist“."_s},
+        {"Mark call the dentist as done",
+         u"Die Aufgabe „Call the dentist“ ist schon erledigt; ich habe nichts abgehakt."_s},
+        {"Hake Call the dentist ab", u"Die Aufgabe „Call the dentist“ ist schon erledigt; ich habe nichts abgehakt."_s},
         {"Bocka av Ring Mamma", u"Abgehakt: **Ring Mamma** ✓"_s},
         {"Hake Ringa tandläkaren ab", u"Abgehakt: **Ringa tandläkaren** ✓"_s},
         {"Mark Mama anzurufen as done", u"Abgehakt: **Mama anzurufen** ✓"_s},
@@ -492,4 +597,85 @@ TEST_F(CalendarStepsTest, TomorrowAndItsHoursFollowTheSystemsZoneData) {
     tzset();
 
     EXPECT_EQ(answer, u"Am Samstag, 26. Dezember:\n• **Morgen spät** – 23:30–23:45"_s);
+}
+
+TEST_F(CallsBesideTasksTest, ACallOrMessageThatMentionsTasksCallsOrWritesAndChangesNoTask) {
+    const QString call = u"Wen soll ich anrufen?"_s;
+    struct Case {
+        const char* text;
+        QString answerStart;
+        QString chip;
+    };
+    const Case cases[] = {
+        {"Ruf Oma an, die Wäsche ist erledigt", call, u"Kontakte: Oma (1)"_s},
+        {"Call Bob about the new task", call, u"Kontakte: Bob (1)"_s},
+        {"Call Anna. The report is done.", call, u"Kontakte: Anna (1)"_s},
+        {"Ruf Bob an und trag den Termin morgen um 10 ein", call, u"Kontakte: Bob (1)"_s},
+        {"Ring Anna, tvätten är klar", call, u"Kontakte: Anna (1)"_s},
+        {"Text Bob that the laundry is done", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
+        {"Sms:a Anna att tvätten är klar", u"Nachricht an **Anna Lind**"_s, u"Kontakte: Anna (1)"_s},
+        {"Text Anna: remind me to call you", u"Nachricht an **Anna Lind**"_s, u"Kontakte: Anna (1)"_s},
+        {"Nachricht an Bob: Termin morgen eintragen", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
+        {"Schreib Oma eine SMS: die Wäsche ist erledigt", u"Nachricht an **Oma Berg**"_s, u"Kontakte: Oma (1)"_s},
+        {"Skicka sms till Bob: lägg till mjölk på listan", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
+    };
+    const QMap<QString, QByteArray> before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        startOver();
+        send(QString::fromUtf8(c.text));
+        EXPECT_TRUE(last().text.startsWith(c.answerStart)) << last().text.toStdString();
+        EXPECT_EQ(last().tools, QStringList{c.chip});
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(CallsBesideTasksTest, ACalendarCommandAboutACallOrAMessageGoesToTheCalendar) {
+    struct Case {
+        const char* text;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"Check off Call the dentist", u"Abgehakt: **Call the dentist** ✓"_s},
+        {"Hake Call the dentist ab", u"Die Aufgabe „Call the dentist“ ist schon erledigt; ich habe nichts abgehakt."_s},
+        {"Bocka av Ring Mamma", u"Abgehakt: **Ring Mamma** ✓"_s},
+        {"Hake E-Mail an Chef ab", u"Abgehakt: **E-Mail an Chef** ✓"_s},
+        {"Text Anna erledigt", u"Abgehakt: **Text Anna** ✓"_s},
+        {"Remind me tomorrow at 9 to call Bob",
+         u"Aufgabe angelegt: **Call Bob** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s},
+        {"New appointment: call Anna tomorrow at 15:00",
+         u"Eingetragen: **Call Anna** – Samstag, 26. Dezember 2026 um 15:00 (Kalender „Privat“)."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, c.answer);
+    }
+    EXPECT_TRUE(calendar.read(u"einkauf"_s, u"waesche.ics"_s).contains("STATUS:NEEDS-ACTION\r\n"));
+}
+
+// No step removes a task; such a request goes to the model instead of calling.
+TEST_F(CallsBesideTasksTest, RemovingATaskAboutACallCallsNoOne) {
+    const QMap<QString, QByteArray> before = snapshot();
+    for (const char* text : {"Remove call Bob from my list", "Delete the task call the dentist", "Lösch die Aufgabe Ruf Oma an",
+                             "Ta bort ring Anna från listan"}) {
+        SCOPED_TRACE(text);
+        startOver();
+        routeAs(Art::antwort);
+        model->queueReply(u"Antwort des Modells"_s);
+        send(QString::fromUtf8(text));
+        EXPECT_EQ(last().text, u"Antwort des Modells"_s);
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(CallsBesideTasksTest, WritingToSomeoneWhatIsOnTheListCreatesNoTask) {
+    const QMap<QString, QByteArray> before = snapshot();
+    routeAs(Art::antwort);
+    model->queueReply(u"Antwort des Modells"_s);
+
+    send(u"Schreib Anna, was auf meiner Liste steht"_s);
+
+    EXPECT_FALSE(last().text.startsWith(u"Aufgabe angelegt"_s)) << last().text.toStdString();
+    EXPECT_EQ(snapshot(), before);
 }

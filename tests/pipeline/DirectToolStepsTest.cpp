@@ -128,7 +128,9 @@ TEST_F(DirectToolStepsTest, AQuestionForANumberIsAnsweredAndCallsNoOne) {
     contacts.write(u"james.vcf"_s, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Brown;James;;;\r\nTEL;TYPE=HOME:+1 555 0100\r\nEND:VCARD\r\n");
     const QString card = u"**James Brown**\n📞 +1 555 0100 (Privat) [Anrufen James](tel:+15550100)"_s;
 
-    for (const QString& question : {u"What is the phone number of James Brown?"_s, u"What's James Brown's phone number?"_s}) {
+    for (const QString& question : {u"What is the phone number of James Brown?"_s, u"What's James Brown's phone number?"_s,
+                                    u"Welche Telefonnummer hat James Brown?"_s, u"What number does James Brown have?"_s,
+                                    u"Vilket nummer har James Brown?"_s}) {
         SCOPED_TRACE(question.toStdString());
         startOver();
         const QStringList shown = workingTextsDuring(question);

@@ -497,6 +497,15 @@ bool CalendarStore::moveEvent(const CalendarItemID& id, const QDateTime& start, 
 }
 
 QList<Reminder> CalendarStore::openReminders(const std::optional<QString>& listID) const {
+    return reminders(listID, [this](const Item& item) { return IcsFile::openTodos(*item.document, m_zone); });
+}
+
+QList<Reminder> CalendarStore::completedReminders(const std::optional<QString>& listID) const {
+    return reminders(listID, [](const Item& item) { return IcsFile::completedTodos(*item.document); });
+}
+
+QList<Reminder> CalendarStore::reminders(const std::optional<QString>& listID,
+                                         const std::function<QList<Reminder>(const Item& item)>& read) const {
     const QMutexLocker locker(&storeLock());
     QList<Reminder> found;
     for (const Folder& folder : scan()) {
@@ -504,7 +513,7 @@ QList<Reminder> CalendarStore::openReminders(const std::optional<QString>& listI
         if ((list.holdsEvents && !list.holdsTodos) || (listID && list.id != *listID))
             continue;
         for (const Item& item : folder.items) {
-            for (Reminder reminder : IcsFile::openTodos(*item.document, m_zone)) {
+            for (Reminder reminder : read(item)) {
                 reminder.id.collection = list.id;
                 reminder.listTitle = list.title;
                 found.append(reminder);

@@ -1480,13 +1480,18 @@ std::optional<CalendarEvent> event(const Document& file, const QString& uid, con
     return std::nullopt;
 }
 
+namespace {
+bool isCompleted(icalcomponent* todo) {
+    return icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED ||
+           icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
+}
+}
+
 QList<Reminder> openTodos(const Document& file, const QTimeZone& zone) {
     QList<Reminder> found;
     for (const auto& [todo, calendar] : componentsOf(file.root.get(), ICAL_VTODO_COMPONENT)) {
         const TimeReader reader{calendar, zone};
-        const icalproperty_status status = icalcomponent_get_status(todo);
-        if (status == ICAL_STATUS_COMPLETED || status == ICAL_STATUS_CANCELLED ||
-            icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY))
+        if (isCompleted(todo) || icalcomponent_get_status(todo) == ICAL_STATUS_CANCELLED)
             continue;
         Reminder reminder;
         reminder.id.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
@@ -1495,6 +1500,19 @@ QList<Reminder> openTodos(const Document& file, const QTimeZone& zone) {
             reminder.due = due->moment;
             reminder.dueHasTime = due->hasTime;
         }
+        found.append(reminder);
+    }
+    return found;
+}
+
+QList<Reminder> completedTodos(const Document& file) {
+    QList<Reminder> found;
+    for (const auto& [todo, calendar] : componentsOf(file.root.get(), ICAL_VTODO_COMPONENT)) {
+        if (!isCompleted(todo))
+            continue;
+        Reminder reminder;
+        reminder.id.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
+        reminder.title = propertyText(todo, ICAL_SUMMARY_PROPERTY);
         found.append(reminder);
     }
     return found;

@@ -81,6 +81,8 @@ Occurrences occurrences(const Document& file, const QDateTime& from, const QDate
 std::optional<CalendarEvent> event(const Document& file, const QString& uid, const QTimeZone& zone);
 // The to-dos that are neither completed nor cancelled. Without a DUE, one is due at DTSTART + DURATION.
 QList<Reminder> openTodos(const Document& file, const QTimeZone& zone);
+// The completed to-dos, with their UIDs and titles only.
+QList<Reminder> completedTodos(const Document& file);
 
 // A new file with one event: all-day as DTSTART;VALUE=DATE and DTEND the next day,
 // otherwise UTC times.

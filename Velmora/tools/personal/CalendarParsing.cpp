@@ -80,6 +80,13 @@ QString collapsed(const QString& text) {
     return spaces.replaceAll(text, u" "_s);
 }
 
+// Where the last clause of a text begins: after its last punctuation or conjunction.
+qsizetype lastClauseStart(const QString& text) {
+    static const Regex clauseBreak(u"(?i)[,;:.!?]\\s+|\\s(?:dass|that|att|weil|because|eftersom|denn)\\s+"_s);
+    const std::vector<RegexMatch> breaks = clauseBreak.allMatches(text);
+    return breaks.empty() ? 0 : breaks.back().start + breaks.back().length;
+}
+
 struct DateParts {
     int year = 0;  // 0: none given
     int month = 0;
@@ -348,6 +355,11 @@ std::optional<CalendarCollection> reminderList(const QString& text, const QList<
 }
 
 std::optional<QString> completeTarget(const QString& text) {
+    const std::optional<CheckOff> found = checkOff(text);
+    return found ? std::optional(found->target) : std::nullopt;
+}
+
+std::optional<CheckOff> checkOff(const QString& text) {
     if (TextFold::trimmedWhitespace(text).endsWith(u'?'))
         return std::nullopt;
     static const std::array<Regex, 14> patterns{
@@ -372,9 +384,12 @@ std::optional<QString> completeTarget(const QString& text) {
         const std::optional<RegexMatch> match = find(pattern, text);
         if (!match)
             continue;
-        const QString target = TextFold::trimmed(collapsed(spaced(match->group(1), noise)), targetTrim);
-        if (Graphemes::count(target) > 1)
-            return target;
+        const QString named = match->group(1);
+        const QString target = TextFold::trimmed(collapsed(spaced(named, noise)), targetTrim);
+        if (Graphemes::count(target) <= 1)
+            continue;
+        const bool taskFirst = match->text().startsWith(named);
+        return CheckOff{target, match->start + (taskFirst ? lastClauseStart(named) : 0)};
     }
     return std::nullopt;
 }

@@ -36,6 +36,16 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
 std::optional<CalendarCollection> reminderList(const QString& text, const QList<CalendarCollection>& lists);
 std::optional<QString> completeTarget(const QString& text);
 
+// A check-off the message asks for: the task it names, and where the request begins: at its
+// check-off words, or for "X ist erledigt" at the last clause before them, the one naming X
+// ("Ruf Oma an, die Wäsche ist erledigt" begins at "die Wäsche").
+struct CheckOff {
+    QString target;
+    qsizetype start = 0;
+    bool operator==(const CheckOff&) const = default;
+};
+std::optional<CheckOff> checkOff(const QString& text);
+
 // The first character upper-cased, the rest unchanged.
 QString capitalised(const QString& text);
 }

@@ -17,9 +17,120 @@ bool finds(const Regex& pattern, const QString& text) {
     return pattern.isValid() && pattern.matches(text);
 }
 
+std::optional<qsizetype> startOf(const Regex& pattern, const QString& text) {
+    const std::optional<RegexMatch> match = pattern.isValid() ? pattern.firstMatch(text) : std::nullopt;
+    return match ? std::optional(match->start) : std::nullopt;
+}
+
+std::optional<qsizetype> earliest(std::initializer_list<std::optional<qsizetype>> starts) {
+    std::optional<qsizetype> first;
+    for (const std::optional<qsizetype>& start : starts)
+        if (start && (!first || *start < *first))
+            first = start;
+    return first;
+}
+
+const Regex& remindMe() {
+    static const Regex pattern(u"(?i)\\b(erinnere mich|erinner mich|remind me|påminn mig)\\b"_s);
+    return pattern;
+}
+
+const Regex& taskWord() {
+    static const Regex pattern(u"\\b(aufgabe|aufgaben|to-?do|todo|task|uppgift|att göra)\\b"_s);
+    return pattern;
+}
+
+const Regex& createVerb() {
+    static const Regex pattern(
+        u"\\b(erstell\\w*|leg\\w*|neue[nr]?|füg\\w*|setz\\w*|notier\\w*|create|add|new|make|skapa|lägg|ny|notera)\\b"_s);
+    return pattern;
+}
+
+// "Schreib Milch auf die Liste" puts it there; "Schreib Anna, was auf meiner Liste steht"
+// names where something is.
+const Regex& putOnList() {
+    static const Regex pattern(
+        u"\\b(setz\\w*|schreib\\w*|füg\\w*|pack\\w*)\\b.*\\b(auf|zur|in)\\b"
+        "(?!\\s+(der|meiner|deiner|seiner|ihrer|unserer|eurer)\\b).*liste\\b|"
+        "\\badd\\b.*\\b(to|on)\\b.*\\blist\\b|\\blägg\\b.*\\b(på|till)\\b.*listan\\b"_s);
+    return pattern;
+}
+
+const Regex& newEvent() {
+    static const Regex pattern(
+        u"\\bneue[nr]? (termin|eintrag|kalendereintrag)\\b|^\\s*termin\\s*:|\\bnew (event|appointment|meeting)\\b|"
+        "\\b(ny|nytt) (händelse|möte|bokning)\\b|\\btrag(e|t)?\\b.*\\bein\\b|\\beintragen\\b|"
+        "termin\\b.*\\b(anlegen|erstellen|machen|speichern)\\b|\\bin den kalender\\b|\\bin meinen kalender\\b|"
+        "\\badd\\b.*\\bcalendar\\b|\\bschedule (a|an)\\b|\\bcreate (an? )?(event|appointment)\\b|\\blägg (in|till)\\b|"
+        "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b"_s);
+    return pattern;
+}
+
+const Regex& shortTaskListForm() {
+    static const Regex pattern(
+        u"^((und|and|och)\\s+)?((was ist mit|what about|hur är det med)\\s+)?((die|meine|the|my|mina)\\s+)?"
+        "(aufgaben|to-?dos?|erinnerungen|tasks|reminders|uppgifter(na)?|påminnelser(na)?)$"_s);
+    return pattern;
+}
+
+const Regex& taskListQuestion() {
+    static const Regex pattern(
+        u"\\b(welche|meine|offene|zeig\\w*|liste\\w*)\\b.*\\b(aufgaben|to-?dos?|erinnerungen)\\b|"
+        "\\bwas steht auf\\b.*liste\\b|\\bwas ist\\b.*\\bfällig\\b|\\bwas muss ich\\b.*\\b(noch|erledigen|machen)\\b|"
+        "\\b(my|open|show|list)\\b.*\\b(tasks|to-?dos|reminders)\\b|\\bwhat'?s on\\b.*list\\b|\\bwhat'?s due\\b|"
+        "\\b(vilka|mina|visa)\\b.*\\b(uppgifter|påminnelser|att göra)\\b|\\bvad står på\\b.*listan\\b|"
+        "\\bvad (ska|måste) jag göra\\b"_s);
+    return pattern;
+}
+
+// No step removes a task, but such a request is no call: "Remove call Bob from my list".
+const Regex& removeTask() {
+    static const Regex pattern(
+        u"\\b(lösch\\w*|entfern\\w*|streich\\w*|remove|delete|ta bort|radera|stryk)\\b.*"
+        "\\b(aufgabe|to-?do|task|uppgift\\w*|att göra|\\w*liste|list|\\w*listan)\\b"_s);
+    return pattern;
+}
+
+// The words that ask to call, text or mail someone.
+const Regex& addressWords() {
+    static const Regex pattern(
+        u"\\b(ruf\\w*|call|ring\\w*|phone|telefonier\\w*|schreib\\w*|schick\\w*|send\\w*|write|skriv\\w*|text|"
+        "message|sms(:a)?|imessage|whatsapp|nachricht|skicka|e-?mail|mail|mejla?)\\b"_s);
+    return pattern;
+}
+
 bool asksToBeReminded(const QString& text) {
-    static const Regex remindMe(u"(?i)\\b(erinnere mich|erinner mich|remind me|påminn mig)\\b"_s);
-    return finds(remindMe, text);
+    return finds(remindMe(), text);
+}
+
+bool hasShortTaskListForm(const QString& lowered) {
+    return shortTaskListForm().isValid() && shortTaskListForm().matchesWhole(TextFold::trimmed(lowered, u" ?.!"_s));
+}
+
+// Where the to-do form begins: at the put-on-list words, or the first of the task and
+// create words.
+std::optional<qsizetype> taskStart(const QString& lowered) {
+    const std::optional<qsizetype> word = startOf(taskWord(), lowered);
+    const std::optional<qsizetype> verb = startOf(createVerb(), lowered);
+    return earliest({startOf(putOnList(), lowered), word && verb ? earliest({word, verb}) : std::nullopt});
+}
+
+std::optional<qsizetype> taskListStart(const QString& lowered) {
+    return hasShortTaskListForm(lowered) ? std::optional<qsizetype>(0) : startOf(taskListQuestion(), lowered);
+}
+
+// Where the calendar request begins: its check-off, list, reminder, to-do, event or removal form.
+std::optional<qsizetype> commandStart(const QString& text) {
+    const QString t = TextFold::lower(text);
+    const std::optional<CalendarParsing::CheckOff> checkOff = CalendarParsing::checkOff(text);
+    return earliest({
+        checkOff ? std::optional(checkOff->start) : std::nullopt,
+        isTaskListQuestion(text) ? taskListStart(t) : std::nullopt,
+        isEventRequest(text) ? startOf(newEvent(), t) : std::nullopt,
+        startOf(remindMe(), text),
+        isTaskRequest(text) ? taskStart(t) : std::nullopt,
+        startOf(removeTask(), t),
+    });
 }
 
 // A question about what is planned ("Vad har jag i kalendern idag?") whose "i kalendern"
@@ -33,12 +144,12 @@ bool asksWhatIsPlanned(const QString& lowered) {
 
 // A question about what is planned vetoes an event only when it is all the message asks:
 // "Was steht heute an? Trag mir auch Yoga um 18 Uhr ein" still adds the event.
-bool asksOnlyWhatIsPlanned(const QString& lowered, const Regex& newEvent) {
+bool asksOnlyWhatIsPlanned(const QString& lowered) {
     if (!asksWhatIsPlanned(lowered))
         return false;
     const QStringList sentences = lowered.split(QRegularExpression(u"[?!]"_s), Qt::SkipEmptyParts);
     return std::none_of(sentences.begin(), sentences.end(), [&](const QString& sentence) {
-        return finds(newEvent, sentence) && !asksWhatIsPlanned(sentence);
+        return finds(newEvent(), sentence) && !asksWhatIsPlanned(sentence);
     });
 }
 
@@ -49,13 +160,8 @@ bool isCompleteRequest(const QString& text) {
 }
 
 bool isTaskRequest(const QString& text) {
-    static const Regex taskWord(u"\\b(aufgabe|aufgaben|to-?do|todo|task|uppgift|att göra)\\b"_s);
-    static const Regex createVerb(
-        u"\\b(erstell\\w*|leg\\w*|neue[nr]?|füg\\w*|setz\\w*|notier\\w*|create|add|new|make|skapa|lägg|ny|notera)\\b"_s);
-    static const Regex putOnList(u"\\b(setz\\w*|schreib\\w*|füg\\w*|pack\\w*)\\b.*\\b(auf|zur|in)\\b.*liste\\b|"
-                                 "\\badd\\b.*\\b(to|on)\\b.*\\blist\\b|\\blägg\\b.*\\b(på|till)\\b.*listan\\b"_s);
     const QString t = TextFold::lower(text);
-    if (!finds(putOnList, t) && !(finds(taskWord, t) && finds(createVerb, t)))
+    if (!finds(putOnList(), t) && !(finds(taskWord(), t) && finds(createVerb(), t)))
         return false;
     return !CalendarParsing::completeTarget(text);
 }
@@ -65,14 +171,8 @@ bool isReminderRequest(const QString& text) {
 }
 
 bool isEventRequest(const QString& text) {
-    static const Regex newEvent(
-        u"\\bneue[nr]? (termin|eintrag|kalendereintrag)\\b|^\\s*termin\\s*:|\\bnew (event|appointment|meeting)\\b|"
-        "\\b(ny|nytt) (händelse|möte|bokning)\\b|\\btrag(e|t)?\\b.*\\bein\\b|\\beintragen\\b|"
-        "termin\\b.*\\b(anlegen|erstellen|machen|speichern)\\b|\\bin den kalender\\b|\\bin meinen kalender\\b|"
-        "\\badd\\b.*\\bcalendar\\b|\\bschedule (a|an)\\b|\\bcreate (an? )?(event|appointment)\\b|\\blägg (in|till)\\b|"
-        "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b"_s);
     const QString t = TextFold::lower(text);
-    if (!finds(newEvent, t) || asksToBeReminded(text) || asksOnlyWhatIsPlanned(t, newEvent))
+    if (!finds(newEvent(), t) || asksToBeReminded(text) || asksOnlyWhatIsPlanned(t))
         return false;
     return !isTaskRequest(text);
 }
@@ -80,19 +180,16 @@ bool isEventRequest(const QString& text) {
 bool isTaskListQuestion(const QString& text) {
     if (isCompleteRequest(text) || isTaskRequest(text))
         return false;
-    static const Regex shortForm(
-        u"^((und|and|och)\\s+)?((was ist mit|what about|hur är det med)\\s+)?((die|meine|the|my|mina)\\s+)?"
-        "(aufgaben|to-?dos?|erinnerungen|tasks|reminders|uppgifter(na)?|påminnelser(na)?)$"_s);
-    static const Regex question(
-        u"\\b(welche|meine|offene|zeig\\w*|liste\\w*)\\b.*\\b(aufgaben|to-?dos?|erinnerungen)\\b|"
-        "\\bwas steht auf\\b.*liste\\b|\\bwas ist\\b.*\\bfällig\\b|\\bwas muss ich\\b.*\\b(noch|erledigen|machen)\\b|"
-        "\\b(my|open|show|list)\\b.*\\b(tasks|to-?dos|reminders)\\b|\\bwhat'?s on\\b.*list\\b|\\bwhat'?s due\\b|"
-        "\\b(vilka|mina|visa)\\b.*\\b(uppgifter|påminnelser|att göra)\\b|\\bvad står på\\b.*listan\\b|"
-        "\\bvad (ska|måste) jag göra\\b"_s);
     const QString t = TextFold::lower(text);
-    if (shortForm.isValid() && shortForm.matchesWhole(TextFold::trimmed(t, u" ?.!"_s)))
-        return true;
-    return finds(question, t);
+    return hasShortTaskListForm(t) || finds(taskListQuestion(), t);
+}
+
+bool isCalendarCommand(const QString& text) {
+    const std::optional<qsizetype> start = commandStart(text);
+    if (!start)
+        return false;
+    const std::optional<qsizetype> addressed = startOf(addressWords(), TextFold::lower(text));
+    return !addressed || *start <= *addressed;
 }
 
 bool isAgendaQuestion(const QString& text) {

@@ -11,4 +11,9 @@ bool isReminderRequest(const QString& text);
 bool isEventRequest(const QString& text);
 bool isTaskListQuestion(const QString& text);
 bool isAgendaQuestion(const QString& text);
+// The message itself asks the calendar: its check-off, list, reminder, to-do, event or
+// removal form comes before any word asking to call, text or mail someone, or the task it
+// names holds those words ("Hake Call the dentist ab"). "Call Bob about the new task" and
+// "Ruf Oma an, die Wäsche ist erledigt" only mention the calendar.
+bool isCalendarCommand(const QString& text);
 }

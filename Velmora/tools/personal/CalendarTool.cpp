@@ -72,10 +72,13 @@ QCoro::Task<std::optional<CalendarCollection>> listNamedIn(CalendarStore calenda
     co_return CalendarParsing::reminderList(text, lists);
 }
 
-// The open reminders of the list, or of all lists.
-QCoro::Task<QList<Reminder>> openRemindersOf(CalendarStore calendar, std::optional<CalendarCollection> list) {
+using ReminderRead = QList<Reminder> (CalendarStore::*)(const std::optional<QString>& listID) const;
+
+// The open (or, with `read`, the completed) reminders of the list, or of all lists.
+QCoro::Task<QList<Reminder>> remindersOf(CalendarStore calendar, std::optional<CalendarCollection> list,
+                                         ReminderRead read = &CalendarStore::openReminders) {
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
-    auto reading = onWorker([calendar, listID] { return calendar.openReminders(listID); });
+    auto reading = onWorker([calendar, listID, read] { return (calendar.*read)(listID); });
     QList<Reminder> reminders = co_await reading;
     co_return reminders;
 }
@@ -406,10 +409,30 @@ QSet<QString> wordSet(const QString& folded) {
     return words;
 }
 
+// Folded, with "ae", "oe" and "ue" read as the umlauts they stand for: "Baecker" is "Bäcker".
+QString matchFolded(const QString& text) {
+    QString folded = TextFold::fold(text);
+    return folded.replace(u"ae"_s, u"a"_s).replace(u"oe"_s, u"o"_s).replace(u"ue"_s, u"u"_s);
+}
+
+bool isWordCharacter(const QString& text, qsizetype at) {
+    return at >= 0 && at < text.size() && text.at(at).isLetterOrNumber();
+}
+
+// Whether `part` stands in `whole` as whole words: "Tee" is in "Tee kochen", not in "Teetassen".
+bool holdsWords(const QString& whole, const QString& part) {
+    if (part.isEmpty())
+        return false;
+    for (qsizetype at = whole.indexOf(part); at >= 0; at = whole.indexOf(part, at + 1))
+        if (!isWordCharacter(whole, at - 1) && !isWordCharacter(whole, at + part.size()))
+            return true;
+    return false;
+}
+
 double score(const QString& foldedTarget, const QString& foldedTitle) {
     if (foldedTitle == foldedTarget)
         return 3.0;
-    if (!foldedTitle.isEmpty() && (foldedTitle.contains(foldedTarget) || foldedTarget.contains(foldedTitle)))
+    if (holdsWords(foldedTitle, foldedTarget) || holdsWords(foldedTarget, foldedTitle))
         return 2.0;
     const QSet<QString> target = wordSet(foldedTarget);
     const QSet<QString> title = wordSet(foldedTitle);
@@ -435,10 +458,10 @@ struct Candidate {
 };
 
 QList<Candidate> candidatesFor(const QString& target, const QList<Reminder>& reminders) {
-    const QString folded = TextFold::fold(target);
+    const QString folded = matchFolded(target);
     QList<Candidate> found;
     for (const Reminder& reminder : reminders) {
-        const QString title = TextFold::fold(reminder.title.value_or(QString()));
+        const QString title = matchFolded(reminder.title.value_or(QString()));
         const double value = score(folded, title);
         if (value >= 0.5)
             found.append({reminder, value, namesTask(folded, title, value)});
@@ -454,10 +477,18 @@ QList<Candidate> namedOnly(const QList<Candidate>& candidates) {
     return named;
 }
 
-QString quotedTitles(const QList<Candidate>& candidates, const Escape& escape) {
+using Quote = std::function<QString(const QString& name, const Escape& escape)>;
+
+// A name in the quotation marks of the interface language.
+QString quotedInLanguage(const QString& name, const Escape& escape) {
+    const QString shown = escape(name);
+    return Lang::t(u"„"_s + shown + u"“"_s, u"“"_s + shown + u"”"_s, u"”"_s + shown + u"”"_s);
+}
+
+QString quotedTitles(const QList<Candidate>& candidates, const Escape& escape, const Quote& quote = quoted) {
     QStringList names;
     for (const Candidate& candidate : candidates.mid(0, namedCandidates))
-        names.append(quoted(candidate.reminder.title.value_or(QString()), escape));
+        names.append(quote(candidate.reminder.title.value_or(QString()), escape));
     return names.join(u", "_s);
 }
 
@@ -477,11 +508,11 @@ QString noSuchTask(const QString& target) {
     });
 }
 
-// Only similar tasks are open (the one named may be done already): nothing is checked off.
+// Only tasks sharing some words with the one named are open: nothing is checked off.
 QString onlySimilarTasks(const QString& target, const QList<Candidate>& similar) {
     return withOutsideTexts([&](const Escape& escape) {
         const QString shown = escape(target);
-        const QString list = quotedTitles(similar, escape);
+        const QString list = quotedTitles(similar, escape, quotedInLanguage);
         return Lang::t(u"Ich finde keine offene Aufgabe „"_s + shown +
                            u"“ und habe nichts abgehakt. Ähnliche offene Aufgaben: "_s + list,
                        u"I can't find an open task “"_s + shown + u"” and checked nothing off. Similar open tasks: "_s +
@@ -489,6 +520,24 @@ QString onlySimilarTasks(const QString& target, const QList<Candidate>& similar)
                        u"Jag hittar ingen öppen uppgift ”"_s + shown +
                            u"” och har inte bockat av något. Liknande öppna uppgifter: "_s + list);
     });
+}
+
+QString alreadyDone(const QString& title) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString name = quotedInLanguage(title, escape);
+        return Lang::t(u"Die Aufgabe "_s + name + u" ist schon erledigt; ich habe nichts abgehakt."_s,
+                       u"The task "_s + name + u" is already done; I checked nothing off."_s,
+                       u"Uppgiften "_s + name + u" är redan klar; jag har inte bockat av något."_s);
+    });
+}
+
+// A done task the target names, unless an open one fits it as well: "Hake Teetassen spülen
+// ab" when that is done and only "Tee" is open.
+std::optional<Reminder> doneInstead(const QString& target, const QList<Reminder>& done, const QList<Candidate>& open) {
+    const QList<Candidate> named = namedOnly(candidatesFor(target, done));
+    if (named.isEmpty() || (!open.isEmpty() && open.first().score >= named.first().score))
+        return std::nullopt;
+    return named.first().reminder;
 }
 
 }
@@ -642,7 +691,7 @@ QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
     const QString t = TextFold::lower(text);
     static const QStringList dueWords{u"fällig"_s, u"heute"_s, u"due"_s, u"today"_s, u"idag"_s, u"i dag"_s};
     const bool dueToday = std::any_of(dueWords.begin(), dueWords.end(), [&](const QString& w) { return t.contains(w); });
-    auto reading = openRemindersOf(calendar, list);
+    auto reading = remindersOf(calendar, list);
     QList<Reminder> reminders = co_await reading;
     const QDateTime current = now();
     if (dueToday) {
@@ -664,12 +713,16 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
         co_return unsaved(reminderRefusal(calendar));
     auto finding = listNamedIn(calendar, text);
     const std::optional<CalendarCollection> list = co_await finding;
-    auto reading = openRemindersOf(calendar, list);
+    auto reading = remindersOf(calendar, list);
     const QList<Reminder> reminders = co_await reading;
     const QList<Candidate> candidates = candidatesFor(*target, reminders);
+    const QList<Candidate> named = namedOnly(candidates);
+    auto readingDone = remindersOf(calendar, list, &CalendarStore::completedReminders);
+    const QList<Reminder> completed = co_await readingDone;
+    if (const std::optional<Reminder> doneTask = doneInstead(*target, completed, named))
+        co_return alreadyDone(doneTask->title.value_or(*target));
     if (candidates.isEmpty())
         co_return noSuchTask(*target);
-    const QList<Candidate> named = namedOnly(candidates);
     if (named.isEmpty())
         co_return onlySimilarTasks(*target, candidates);
     if (named.size() > 1 && named[0].score == named[1].score)

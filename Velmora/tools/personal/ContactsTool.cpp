@@ -43,7 +43,7 @@ const QSet<QString>& stopWords() {
         u"please"_s, u"now"_s, u"today"_s, u"tack"_s, u"nu"_s, u"idag"_s, u"geburtstag"_s, u"nummer"_s,
         u"adresse"_s, u"birthday"_s, u"number"_s, u"address"_s, u"födelsedag"_s, u"numret"_s, u"dass"_s,
         u"that"_s, u"att"_s, u"per"_s, u"via"_s, u"eine"_s, u"ein"_s, u"einen"_s, u"a"_s, u"ett"_s, u"en"_s,
-        u"sms"_s, u"imessage"_s, u"nachricht"_s, u"mail"_s, u"e-mail"_s, u"und"_s, u"and"_s, u"och"_s};
+        u"sms"_s, u"imessage"_s, u"nachricht"_s, u"mail"_s, u"e-mail"_s, u"und"_s, u"and"_s, u"och"_s, u"have"_s};
     return words;
 }
 
@@ -186,6 +186,11 @@ std::optional<MessageTarget> matchMessage(const QString& text) {
     return std::nullopt;
 }
 
+QString withoutContent(const QString& text, const QString& content) {
+    const qsizetype at = content.isEmpty() ? -1 : text.lastIndexOf(content);
+    return at < 0 ? text : text.left(at) + text.mid(at + content.size());
+}
+
 QString smsTarget(const QString& number, const QString& body) {
     QString target = u"sms:"_s + dialable(number);
     if (!body.isEmpty())
@@ -256,9 +261,11 @@ QString clean(const QString& name) {
 }
 
 std::optional<QString> name(const QString& text) {
-    static const std::array<Regex, 3> patterns{
+    static const std::array<Regex, 4> patterns{
         Regex(u"\\b(?i:von|of|till|för|an|to|bei)\\s+"_s + namePattern),
         Regex(u"\\b(?i:hat|has|har|does|is|ist)\\s+"_s + namePattern + u"\\s+(?i:geburtstag|birthday|födelsedag)"_s),
+        // "Welche Nummer hat Greta?", "What number does Greta have?": the name ends the question.
+        Regex(u"\\b(?i:hat|has|har|does)\\s+"_s + namePattern + u"(?:\\s+(?i:have|got))?\\s*(?:\\?|$)"_s),
         Regex(namePattern + u"(?:s|'s|’s)\\s+(?i:nummer|telefonnummer|handynummer|adresse|geburtstag|e-?mail|number|phone"
                             "|address|birthday|email)"_s),
     };
@@ -425,12 +432,15 @@ QCoro::Task<QString> answer(Ask ask, QString name, ResearchLog& log) {
 std::optional<QString> callTarget(const QString& text) {
     if (!TextFold::containsAny(TextFold::fold(text), callWords) || asksForANumber(text))
         return std::nullopt;
+    // "Text Anna: remind me to call you" sends "call you" as its words.
+    const std::optional<MessageTarget> message = messageTarget(text);
+    const QString request = message ? withoutContent(text, message->content) : text;
     static const std::array<Regex, 3> patterns{
         Regex(u"\\b(?i:ruf\\w*)\\s+"_s + namePattern + u"\\s+(?i:an)\\b"_s),
         Regex(u"\\b(?i:call|ring|phone)\\s+"_s + namePattern),
         Regex(u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern),
     };
-    return firstOf<QString>(text, [&](const QString& t) -> std::optional<QString> {
+    return firstOf<QString>(request, [&](const QString& t) -> std::optional<QString> {
         for (const Regex& pattern : patterns)
             if (const std::optional<QString> found = capture(pattern, t))
                 return clean(*found);

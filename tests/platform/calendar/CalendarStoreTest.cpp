@@ -266,6 +266,24 @@ TEST_F(CalendarStoreTest, DueDatesKeepWhetherTheyHaveATime) {
     EXPECT_EQ(open[4].due, std::nullopt);
 }
 
+TEST_F(CalendarStoreTest, CompletedToDosAreReadApartFromOpenAndCancelledOnes) {
+    calendar.write(u"listen"_s, u"a.ics"_s,
+                   "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:a\r\nSUMMARY:Steuer\r\nEND:VTODO\r\n"
+                   "BEGIN:VTODO\r\nUID:b\r\nSUMMARY:Alt\r\nSTATUS:COMPLETED\r\nEND:VTODO\r\n"
+                   "BEGIN:VTODO\r\nUID:c\r\nSUMMARY:Auch alt\r\nCOMPLETED:20261220T080000Z\r\nEND:VTODO\r\n"
+                   "BEGIN:VTODO\r\nUID:d\r\nSUMMARY:Abgesagt\r\nSTATUS:CANCELLED\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    calendar.write(u"andere"_s, u"x.ics"_s,
+                   "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:x\r\nSUMMARY:Anderswo\r\nSTATUS:COMPLETED\r\nEND:VTODO\r\n"
+                   "END:VCALENDAR\r\n");
+
+    QStringList inList;
+    for (const Reminder& reminder : store().completedReminders(u"listen"_s))
+        inList.append(reminder.id.uid + u' ' + reminder.title.value_or(QString()) + u' ' + reminder.listTitle);
+    EXPECT_EQ(inList, (QStringList{u"b Alt listen"_s, u"c Auch alt listen"_s}));
+    EXPECT_EQ(store().completedReminders(std::nullopt).size(), 3);
+    EXPECT_EQ(store().openReminders(u"listen"_s).size(), 1);
+}
+
 TEST_F(CalendarStoreTest, DefaultsFollowTheSettingsElseWhatTheCollectionsHold) {
     calendar.addCollection(u"a-leer"_s);
     calendar.write(u"b-aufgaben"_s, u"t.ics"_s, "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");

@@ -70,10 +70,58 @@ TEST(CalendarRequests, TaskRequestsNeedATaskWordAndAVerbOrAList) {
     const JudgedCase cases[] = {
         {"Neue Aufgabe: Müll rausbringen", true},
         {"Setz Milch auf die Einkaufsliste", true},
+        {"Schreib Milch auf meine Liste", true},
+        {"Schreib Anna, was auf meiner Liste steht", false},
         {"lägg mjölk på inköpslistan", true},
         {"Die neue Aufgabe Steuer ist erledigt", false},
         {"Welche Aufgaben habe ich?", false},
         {"Erinnere mich an die Steuer", false},
     };
     expectJudged(CalendarRequests::isTaskRequest, cases);
+}
+
+// Requests to call or write to someone that mention a task, and calendar commands whose
+// task is a call or a message, in the three languages.
+TEST(CalendarRequests, ACalendarCommandLeadsOrNamesTheCallAsItsTask) {
+    const JudgedCase cases[] = {
+        // The command form comes first.
+        {"Check off Call the dentist", true},
+        {"Hake Call the dentist ab", true},
+        {"Bocka av Ring Mamma", true},
+        {"Mark call the dentist as done", true},
+        {"Hake E-Mail an Chef ab", true},
+        {"Remind me tomorrow at 9 to call the dentist", true},
+        {"Morgen früh erinnere mich: Ruf Oma an", true},
+        {"Påminn mig i morgon: ring Anna", true},
+        {"Neue Aufgabe: Ruf Oma an", true},
+        {"Add call Bob to my list", true},
+        {"New appointment: call Anna tomorrow at 3", true},
+        {"Trag ein: Bob anrufen morgen um 10", true},
+        {"Show my reminders to call Anna", true},
+        {"Visa mina påminnelser om att ringa Bob", true},
+        {"Remove call Bob from my list", true},
+        {"Delete the task call the dentist", true},
+        {"Ta bort ring Bob från listan", true},
+        // The call or message is the task named.
+        {"Call the dentist is done", true},
+        {"Ring Mamma är klar", true},
+        {"Text Anna erledigt", true},
+        // A call or message that mentions a task, a list, a reminder or an event.
+        {"Ruf Oma an, die Wäsche ist erledigt", false},
+        {"Call Anna. The report is done.", false},
+        {"Ring Anna, tvätten är klar", false},
+        {"Text Bob that the laundry is done", false},
+        {"Sms:a Anna att tvätten är klar", false},
+        {"Schreib Oma eine SMS: die Wäsche ist erledigt", false},
+        {"Call Bob about the new task", false},
+        {"Text Anna: remind me to call you", false},
+        {"Skicka sms till Bob: påminn mig om mjölken", false},
+        {"Nachricht an Bob: Termin morgen eintragen", false},
+        {"Ruf Bob an und trag den Termin morgen um 10 ein", false},
+        {"Message Anna: show my tasks", false},
+        {"Ruf Oma an und lösch die Aufgabe", false},
+        {"Ruf Oma an", false},
+        {"Wie wird das Wetter?", false},
+    };
+    expectJudged(CalendarRequests::isCalendarCommand, cases);
 }

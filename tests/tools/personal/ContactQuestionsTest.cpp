@@ -27,6 +27,14 @@ TEST(ContactQuestions, KindAndNameOfAQuestion) {
         {"What is Ben's number?", Question{Ask::phone, u"Ben"_s}},
         {"What is the phone number of James Brown?", Question{Ask::phone, u"James Brown"_s}},
         {"What's James Brown's phone number?", Question{Ask::phone, u"James Brown"_s}},
+        {"Welche Telefonnummer hat Greta?", Question{Ask::phone, u"Greta"_s}},
+        {"welche nummer hat greta berg", Question{Ask::phone, u"Greta Berg"_s}},
+        {"What number does Greta have?", Question{Ask::phone, u"Greta"_s}},
+        {"what number does greta have", Question{Ask::phone, u"Greta"_s}},
+        {"Vilket nummer har Greta?", Question{Ask::phone, u"Greta"_s}},
+        {"Welche Adresse hat Greta Berg?", Question{Ask::address, u"Greta Berg"_s}},
+        {"Welche Nummer hat meine Mutter?", std::nullopt},
+        {"Welche Nummer hat die Hotline heute?", std::nullopt},
         {"Telefonnummer von meiner Mutter", std::nullopt},
         {"Geburtstag und Nummer von Greta", Question{Ask::birthday, u"Greta"_s}},
         {"Wo wohnt Greta?", std::nullopt},
@@ -73,6 +81,8 @@ TEST(ContactQuestions, CallTargets) {
         {"What's James Brown's phone number?", std::nullopt},
         {"which number should I call for greta", std::nullopt},
         {"Give me the phone number of Greta", std::nullopt},
+        {"Text Greta: remind me to call you", std::nullopt},
+        {"Call Ben and text Greta: call me back", u"Ben"_s},
         {"Wie spät ist es?", std::nullopt},
     });
 }

@@ -1,6 +1,7 @@
 #include "app/IntentCommand.h"
 
 #include "app/CommandLineText.h"
+#include "app/LibraryLog.h"
 #include "app/StandardInput.h"
 #include "app/VelmoraIntentRunner.h"
 #include "documents/AttachmentLimits.h"
@@ -61,6 +62,15 @@ QCoro::Task<std::variant<QString, Refusal>> fileText(QString path, RefusalText r
     }
 }
 
+// The file name extension that makes the loader read these bytes as what they are.
+QString standardInputSuffix(const QByteArray& bytes) {
+    // Word 97–2003 documents are compound files, which are known by their first bytes alone.
+    static const QByteArray compoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (bytes.startsWith(compoundFile))
+        return u"doc"_s;
+    return DocumentReader::packagedExtension(bytes).value_or(QMimeDatabase().mimeTypeForData(bytes).preferredSuffix());
+}
+
 // Standard input goes through the loader as well, in a private file named after its kind.
 QCoro::Task<std::variant<QString, Refusal>> standardInputText() {
     QFile input;
@@ -71,8 +81,7 @@ QCoro::Task<std::variant<QString, Refusal>> standardInputText() {
         co_return Refusal{CommandLineText::refusedStandardInput(AttachmentLoadError(problem, {}))};
     }
     QTemporaryDir folder(DataFolder::temporaryPath() + u"/stdin-XXXXXX"_s);
-    const QString suffix = DocumentReader::packagedExtension(read.bytes)
-                               .value_or(QMimeDatabase().mimeTypeForData(read.bytes).preferredSuffix());
+    const QString suffix = standardInputSuffix(read.bytes);
     QFile file(folder.filePath(u"stdin."_s + (suffix.isEmpty() ? u"txt"_s : suffix)));
     if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(read.bytes) != read.bytes.size())
         co_return Refusal{Lang::t(u"Die Standardeingabe lässt sich nicht in "_s + DataFolder::temporaryPath() + u" ablegen."_s,
@@ -162,12 +171,12 @@ std::optional<QString> unknownWords(const QStringList& arguments) {
 }
 
 int refuse(const QString& message) {
-    print(stderr, u"velmora: "_s + message);
+    print(LibraryLog::terminalStream(), u"velmora: "_s + message);
     return wrongUse;
 }
 
 int refuseWithUsage(const QString& message) {
-    print(stderr, u"velmora: "_s + message + u'\n' + CommandLineText::usage());
+    print(LibraryLog::terminalStream(), u"velmora: "_s + message + u'\n' + CommandLineText::usage());
     return wrongUse;
 }
 
@@ -192,7 +201,7 @@ int run(const QStringList& arguments) {
     // model is loaded only when the turn asks it.
     const IntentResult result = QCoro::waitFor(perform(request));
     if (result.failed) {
-        print(stderr, failureText(result));
+        print(LibraryLog::terminalStream(), failureText(result));
         return failed;
     }
     print(stdout, result.text);

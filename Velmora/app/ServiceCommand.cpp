@@ -3,6 +3,7 @@
 #include "app/CommandLineText.h"
 #include "app/StandardInput.h"
 #include "documents/AttachmentLoader.h"
+#include "documents/ChatAttachment.h"
 #include "engine/Lang.h"
 #include "platform/text/TextFold.h"
 
@@ -94,6 +95,20 @@ std::optional<QString> refusal(const AppInbox::Item& request) {
             return CommandLineText::refusedFile(*refused);
     }
     return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> textlessDocument(AppInbox::Item request) {
+    if (request.action != AppInbox::Action::summarize && request.action != AppInbox::Action::translate)
+        co_return std::nullopt;
+    for (const QUrl& file : request.files) {
+        try {
+            auto loading = ChatAttachment::load(file);
+            co_await loading;
+        } catch (const AttachmentLoadError& error) {
+            co_return CommandLineText::refusedFile(error);
+        }
+    }
+    co_return std::nullopt;
 }
 
 QByteArray encode(const AppInbox::Item& request) {

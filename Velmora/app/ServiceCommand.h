@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QIODevice;
 
@@ -29,6 +30,11 @@ Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevi
 // or binary, or one of its files cannot be attached (missing, a folder, no regular file, no
 // text; the first such is named); none when it may be tried.
 std::optional<QString> refusal(const AppInbox::Item& request);
+
+// For a summary or a translation, why one of the request's files gives the model no text:
+// the loader reads each whole, as `velmora summarize` does, and refuses a document without
+// text. None when every file can be read, or for a request of another kind.
+QCoro::Task<std::optional<QString>> textlessDocument(AppInbox::Item request);
 
 // One line for the single-instance socket, and back. decode gives nothing for a line that
 // is no well-formed service request, so such a line is taken as a URL.

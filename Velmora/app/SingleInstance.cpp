@@ -1,7 +1,11 @@
 #include "app/SingleInstance.h"
 
+#include "platform/store/FileLock.h"
+
 #include <QDeadlineTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -12,6 +16,16 @@
 
 namespace {
 constexpr int retryMilliseconds = 50;
+
+// A lock file that names no process (a kill while it was being made, a full disk) is stale
+// when no one holds its lock. A fresh empty one is another start's, about to be locked.
+void removeEmptyAbandoned(const QString& path) {
+    constexpr qint64 freshSeconds = 2;
+    const QFileInfo file(path);
+    if (file.exists() && file.size() == 0
+        && file.lastModified().secsTo(QDateTime::currentDateTime()) >= freshSeconds)
+        FileLock::removeAbandoned(path);
+}
 
 bool listenerIsThisUser(const QLocalSocket& socket) {
     ucred peer{};
@@ -28,6 +42,7 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
       m_lock(std::make_unique<QLockFile>(folder + QStringLiteral("/instance.lock"))) {
     // Only a lock whose process has gone is stale, however old it is.
     m_lock->setStaleLockTime(0);
+    removeEmptyAbandoned(m_lock->fileName());
     m_primary = m_lock->tryLock(0);
 }
 

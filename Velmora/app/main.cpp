@@ -87,6 +87,7 @@ void receiveLaterStarts(SingleInstance& instance, RootView& root) {
 struct ServiceLine {
     QString line;
     int failure = 0;
+    std::optional<AppInbox::Item> request;
 };
 
 ServiceLine serviceLine(const QStringList& arguments) {
@@ -99,7 +100,11 @@ ServiceLine serviceLine(const QStringList& arguments) {
         return {{}, IntentCommand::refuseWithUsage(parsed.error)};
     if (const std::optional<QString> refusal = ServiceCommand::refusal(*parsed.request))
         return {{}, IntentCommand::refuse(*refusal)};
-    return {QString::fromUtf8(ServiceCommand::encode(*parsed.request)), 0};
+    return {QString::fromUtf8(ServiceCommand::encode(*parsed.request)), 0, parsed.request};
+}
+
+std::optional<QString> refusedDocument(const std::optional<AppInbox::Item>& request) {
+    return request ? QCoro::waitFor(ServiceCommand::textlessDocument(*request)) : std::nullopt;
 }
 
 }
@@ -109,6 +114,8 @@ int main(int argc, char* argv[]) {
     StandardInput::fillClosedStandardDescriptors();
     // The intents answer in a terminal and need no display.
     if (IntentCommand::isIntent(argumentsOf(argc, argv))) {
+        // The terminal gets the answer and our messages, not what libraries say on the way.
+        LibraryLog::routeToSystemLog();
         QCoreApplication app(argc, argv);
         nameApplication();
         return IntentCommand::run(QCoreApplication::arguments());
@@ -131,6 +138,9 @@ int main(int argc, char* argv[]) {
     SingleInstance instance(DataFolder::temporaryPath());
     if (!instance.isPrimary()) {
         QCoreApplication app(argc, argv);
+        // A document without text is refused here, as `velmora summarize` refuses it.
+        if (const std::optional<QString> refusal = refusedDocument(service.request))
+            return IntentCommand::refuse(*refusal);
         const SingleInstance::HandOver outcome = instance.handOver(url);
         if (outcome == SingleInstance::HandOver::taken)
             return 0;

@@ -452,6 +452,12 @@ QCoro::Task<> ChatModel::addAttachments(QList<QUrl> urls) {
     setLoadingAttachments(false);
 }
 
+bool ChatModel::holdsAttachmentFrom(const QUrl& file) const {
+    const QString source = sourceOf(file);
+    return std::any_of(m_pending.cbegin(), m_pending.cend(),
+                       [&](const ChatAttachment& attachment) { return m_pendingSources.value(attachment.id) == source; });
+}
+
 bool ChatModel::isPendingFrom(const QString& source) {
     QSet<QUuid> waiting;
     for (const ChatAttachment& attachment : std::as_const(m_pending))

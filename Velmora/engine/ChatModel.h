@@ -110,6 +110,8 @@ public:
     ResearchLog& log() const { return *m_log; }
     std::shared_ptr<ResearchLog> sharedLog() const { return m_log; }
     const QList<ChatAttachment>& pending() const { return m_pending; }
+    // Whether an attachment read from this file waits to be sent.
+    bool holdsAttachmentFrom(const QUrl& file) const;
     void setPending(const QList<ChatAttachment>& attachments);
     bool loadingAttachments() const { return m_loadingAttachments; }
     void setLoadingAttachments(bool loading);

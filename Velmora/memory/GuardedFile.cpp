@@ -85,7 +85,7 @@ QString GuardedFile::lockPath() const {
 
 std::unique_ptr<FileLock> GuardedFile::lock() {
     auto lock = std::make_unique<FileLock>(lockPath(), lockWait);
-    if (lock->held())
+    if (lock->mayWrite())
         return lock;
     // Only a lock another process holds is one; a lock file that could not be written is a
     // failed write like any other.

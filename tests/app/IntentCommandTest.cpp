@@ -475,3 +475,46 @@ TEST_F(IntentCommandTest, EndlessInputIsRefusedAtTheCap) {
         EXPECT_TRUE(err.startsWith(c.err)) << err.toStdString();
     }
 }
+
+// A document without text is refused alike by every form that works on it, with exit code 2:
+// the service forms hand nothing over for it.
+TEST_F(IntentCommandTest, ADocumentWithoutTextIsRefusedByEveryForm) {
+    folder.write(u"leer.pdf"_s, PdfBuilder().addPage({}).build());
+    const QString refused =
+        u"velmora: “leer.pdf” contains no readable text (perhaps a scanned PDF – attaching it as a picture helps)\n"_s;
+    startInstance();
+    for (const char* form : {"summarize", "translate", "--summarize", "--translate"}) {
+        SCOPED_TRACE(form);
+        const Outcome run = velmora({QString::fromLatin1(form), folder.path(u"leer.pdf"_s)}, u"{\"reply\": \"Kurz.\"}"_s);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, refused);
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+// Poppler reports an operator it does not know on standard error and reads on; the terminal
+// keeps only the answer.
+TEST_F(IntentCommandTest, WhatLibrariesSayOnTheWayStaysOffTheTerminal) {
+    QByteArray pdf = PdfBuilder().addTextPage({u"Wale sind Saeugetiere, die im Meer leben."_s}).build();
+    ASSERT_TRUE(pdf.contains(" Tj T*\nET"));
+    // As long as the line break it replaces, so the stream keeps its length.
+    pdf.replace(" Tj T*\nET", " Tj Zz\nET");
+    folder.write(u"wale.pdf"_s, pdf);
+
+    const Outcome run = velmora({u"summarize"_s, folder.path(u"wale.pdf"_s)}, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, u"Wale leben im Meer.\n"_s);
+    EXPECT_EQ(run.err, QString());
+}
+
+// Piped in, a Word 97 document is read as it is from its file.
+TEST_F(IntentCommandTest, AWordDocumentOnStandardInputIsReadAsFromItsFile) {
+    const QByteArray document = Word97File::withText(u"Die Wale singen im Nordmeer ihre langen Lieder."_s);
+
+    const Outcome run = velmora({u"summarize"_s, u"-"_s}, u"{\"reply\": \"Kurz gesagt.\"}"_s, document);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, u"Kurz gesagt.\n"_s);
+    EXPECT_TRUE(modelCalls().contains(u"Die Wale singen im Nordmeer ihre langen Lieder."_s)) << modelCalls().left(600).toStdString();
+}

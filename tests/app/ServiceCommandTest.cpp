@@ -151,7 +151,7 @@ TEST(ServiceCommand, RequestsTheChatWouldRefuseAreRefusedBeforeHandingOver) {
         {AppInbox::Item{.action = AppInbox::Action::translate, .text = QStringLiteral("\n")},
          QStringLiteral("--translate: the text is empty")},
         // A program piped in, as the loader would refuse it as a file.
-        {request({}, QString::fromUtf8(QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0", 24).repeated(40))),
+        {request({}, QString::fromUtf8(QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0", 24).repeated(40))),
          QStringLiteral("standard input: I can't read this kind of file; I read text, PDF, Word, OpenDocument text, RTF, "
                         "CSV and picture files")},
         {request({}, QStringLiteral("Spalte\tWert\r\nPreis\t12,50\f\n")), std::nullopt},

@@ -4,6 +4,8 @@
 #include "app/SingleInstance.h"
 #include "engine/ChatModel.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/FileLock.h"
+#include "support/PdfBuilder.h"
 #include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
 #include "support/UiLanguage.h"
@@ -12,6 +14,7 @@
 #include "ui/chat/MessageField.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
@@ -37,6 +40,30 @@ TEST(SingleInstance, OnlyTheFirstStartHoldsTheAppAndOnlyWhileItRuns) {
     EXPECT_FALSE(SingleInstance(folder.path()).isPrimary());
     first.reset();
     EXPECT_TRUE(SingleInstance(folder.path()).isPrimary());
+}
+
+// A kill while the lock file was being made leaves it empty, naming no holder: when no one
+// holds its lock, the next start takes it; while someone does, it stays theirs.
+TEST(SingleInstance, AnEmptyLockFileIsTakenUnlessALivingHolderLocksIt) {
+    ScratchFolder folder;
+    const QString lockPath = folder.path(QStringLiteral("instance.lock"));
+    const auto leaveEmptyLock = [&] {
+        folder.write(QStringLiteral("instance.lock"), {});
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    };
+
+    leaveEmptyLock();
+    {
+        const FileLock living(lockPath, std::chrono::milliseconds(0));
+        ASSERT_TRUE(living.held());
+        EXPECT_FALSE(SingleInstance(folder.path()).isPrimary());
+    }
+    leaveEmptyLock();
+    const SingleInstance taken(folder.path());
+    EXPECT_TRUE(taken.isPrimary());
+    EXPECT_FALSE(SingleInstance(folder.path()).isPrimary());
 }
 
 TEST(SingleInstance, ALaterStartHandsItsUrlOverThroughASocketOnlyTheUserCanOpen) {
@@ -225,6 +252,7 @@ TEST_F(SecondStart, SentTextFromStandardInputWaitsInTheInputUntrimmed) {
     ChatModel& model = root.chatView()->model();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model.input().isEmpty(); }, 5000));
     EXPECT_EQ(model.input(), QStringLiteral("  Markierter Text\nzweite Zeile \n"));
+    EXPECT_EQ(input()->toPlainText(), model.input());
     EXPECT_EQ(root.currentIndex(), RootView::chatTab);
     EXPECT_TRUE(model.messages().isEmpty());
     EXPECT_FALSE(model.isBusy());
@@ -318,6 +346,32 @@ TEST_F(SecondStart, FilesToSummariseAndTranslateAreAttachedWithTheInstruction) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return model.input() == c.input && model.pending().size() == 2; }, 8000))
             << c.option << " " << model.input().toStdString();
         EXPECT_TRUE(model.messages().isEmpty());
+    }
+}
+
+// A request whose every file is refused (handed over by another program than ours, which
+// checks nothing) puts no instruction in the input: it would apply to the attachment an
+// earlier request left waiting.
+TEST_F(SecondStart, RefusedFilesLeaveTheInputAndEarlierAttachmentsAlone) {
+    const UiLanguage english(Lang::en);
+    ScratchFolder folder;
+    folder.write(QStringLiteral("notes.txt"), "Die Sitzung ist am Montag.");
+    folder.write(QStringLiteral("leer.pdf"), PdfBuilder().addPage({}).build());
+    ChatModel& model = root.chatView()->model();
+    model.setInput(QString());
+    model.setPending({});
+    model.setError(std::nullopt);
+    ASSERT_EQ(startAgain({QStringLiteral("--summarize"), folder.path(QStringLiteral("notes.txt"))}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.pending().size() == 1 && !model.input().isEmpty(); }, 8000));
+
+    for (const auto action : {AppInbox::Action::translate, AppInbox::Action::summarize}) {
+        model.setError(std::nullopt);
+        const AppInbox::Item request{.action = action, .files = {QUrl::fromLocalFile(folder.path(QStringLiteral("leer.pdf")))}};
+        root.receive(QString::fromUtf8(ServiceCommand::encode(request)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.error().has_value() && !model.loadingAttachments(); }, 20000));
+        QTest::qWait(100);
+        EXPECT_EQ(model.input(), QStringLiteral("Summarise the attachment."));
+        EXPECT_EQ(model.pending().size(), 1);
     }
 }
 

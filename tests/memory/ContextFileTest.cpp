@@ -5,6 +5,7 @@
 #include "MemoryTesting.h"
 #include "support/Fifo.h"
 #include "support/FileSizeLimit.h"
+#include "support/LockCallDouble.h"
 
 #include <QDir>
 #include <QFile>
@@ -355,6 +356,25 @@ TEST_F(ContextFile, LockFilesLeftByAKillHoldUpNoSave) {
     EXPECT_EQ(history.lastError(), QString());
     EXPECT_EQ(openStore()->notes(*store->coreWindow()).size(), 1);
     EXPECT_EQ(ChatHistory(folder.path(), *store, clock()).chats().size(), 1);
+}
+
+// NFS without a lock daemon gives no locks: notes and chats are saved as they were before
+// there were any, and no save leaves a temporary beside its file.
+TEST_F(ContextFile, WhereTheFileSystemKeepsNoLocksNotesAndChatsAreSaved) {
+    const LockCallDouble noLocks(LockCallDouble::Behaviour::noLocks);
+    const auto store = openStore();
+    ChatHistory history(folder.path(), *store, clock());
+
+    EXPECT_TRUE(addNote(*store, QStringLiteral("Der Nutzer heißt Ada."), *store->coreWindow()));
+    history.save(QUuid::createUuid(), {ChatMessage(true, QStringLiteral("Hallo"))}, {});
+
+    EXPECT_GT(LockCallDouble::calls(), 0);
+    EXPECT_EQ(store->lastError(), QString());
+    EXPECT_EQ(history.lastError(), QString());
+    EXPECT_EQ(openStore()->notes(*store->coreWindow()).size(), 1);
+    EXPECT_EQ(ChatHistory(folder.path(), *store, clock()).chats().size(), 1);
+    const QStringList temporaries = QDir(folder.path()).entryList({QStringLiteral("*.velmora-tmp-*")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(temporaries.isEmpty()) << temporaries.join(u' ').toStdString();
 }
 
 // A note, a move or an import the file did not take is never reported as done.

@@ -1,11 +1,11 @@
 #include "platform/calendar/ItemLock.h"
 
+#include "platform/store/FileLock.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
-#include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,27 +13,22 @@ namespace {
 
 enum class Attempt { locked, replaced, failed };
 
-// Whether the path still names the file the descriptor holds open.
-bool stillAt(int descriptor, const QByteArray& name) {
-    struct stat held {};
-    struct stat current {};
-    return ::fstat(descriptor, &held) == 0 && ::stat(name.constData(), &current) == 0 &&
-           held.st_dev == current.st_dev && held.st_ino == current.st_ino;
-}
-
 // Polled rather than blocking, so the wait has an end; a file that another writer replaces
-// meanwhile is given up for the one now at the path, which may well be free.
+// meanwhile is given up for the one now at the path, which may well be free. Where the file
+// system gives no locks, the file is written as it was before there were any.
 Attempt lockWithin(int descriptor, const QByteArray& name, const QDeadlineTimer& deadline) {
-    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR)
+    for (;;) {
+        const FileLock::Outcome outcome = FileLock::tryLock(descriptor);
+        if (outcome == FileLock::Outcome::failed)
             return Attempt::failed;
-        if (!stillAt(descriptor, name))
+        if (!FileLock::stillAt(descriptor, name))
             return Attempt::replaced;
+        if (outcome != FileLock::Outcome::busy)
+            return Attempt::locked;
         if (deadline.hasExpired())
             return Attempt::failed;
         QThread::msleep(2);
     }
-    return stillAt(descriptor, name) ? Attempt::locked : Attempt::replaced;
 }
 
 }

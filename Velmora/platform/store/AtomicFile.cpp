@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,16 +42,29 @@ QString finalPath(const QString& path) {
 }
 
 // A new temporary beside `target`, locked while it is written: a sweep takes only the
-// temporaries whose writer is gone. -1 with errno set when none could be made.
+// temporaries whose writer is gone. Where the file system gives no locks it goes unlocked,
+// as no sweep can take it there either. -1 with errno set when none could be made; a
+// temporary made on the way is never left behind.
 int lockedTemporary(const QByteArray& target, QByteArray& temporary) {
     constexpr int attempts = 3;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         temporary = target + AtomicFile::temporaryMark + "XXXXXX";
         const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (descriptor < 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        if (descriptor < 0)
+            return -1;
+        const FileLock::Outcome lock = FileLock::tryLock(descriptor);
+        const int lockError = errno;
+        // A sweep may have taken it for a leftover between its making and the lock.
+        if ((lock == FileLock::Outcome::held || lock == FileLock::Outcome::unsupported)
+            && FileLock::stillAt(descriptor, temporary))
             return descriptor;
-        // A sweep took it for a leftover in the instant before the lock, and removes it.
         ::close(descriptor);
+        if (lock == FileLock::Outcome::failed) {
+            ::unlink(temporary.constData());
+            errno = lockError;
+            return -1;
+        }
+        // Busy or gone: the sweep holds it and removes it.
     }
     errno = EWOULDBLOCK;
     return -1;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +10,11 @@
 #include <unistd.h>
 
 namespace {
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+std::atomic<FileLock::LockCall> lockCall{&::flock};
+
+// What flock says where the file system (or its server) keeps no locks.
+bool isUnsupported(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
 }
 }
 
@@ -26,13 +30,11 @@ FileLock::FileLock(const QString& path, std::chrono::milliseconds wait) {
         ::close(descriptor);
         return;
     }
-    if (!lockWithin(descriptor, deadline)) {
-        m_outcome = errno == EWOULDBLOCK || errno == EINTR ? Outcome::busy : Outcome::failed;
+    m_outcome = lockWithin(descriptor, deadline);
+    if (held())
+        m_descriptor = descriptor;
+    else
         ::close(descriptor);
-        return;
-    }
-    m_descriptor = descriptor;
-    m_outcome = Outcome::held;
 }
 
 FileLock::~FileLock() {
@@ -41,14 +43,29 @@ FileLock::~FileLock() {
         ::close(m_descriptor);
 }
 
+FileLock::Outcome FileLock::tryLock(int descriptor) {
+    if (lockCall.load()(descriptor, LOCK_EX | LOCK_NB) == 0)
+        return Outcome::held;
+    if (errno == EWOULDBLOCK || errno == EINTR)
+        return Outcome::busy;
+    return isUnsupported(errno) ? Outcome::unsupported : Outcome::failed;
+}
+
 // Polled rather than blocking, so the wait has an end.
-bool FileLock::lockWithin(int descriptor, const QDeadlineTimer& deadline) {
-    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
-            return false;
+FileLock::Outcome FileLock::lockWithin(int descriptor, const QDeadlineTimer& deadline) {
+    for (;;) {
+        const Outcome outcome = tryLock(descriptor);
+        if (outcome != Outcome::busy || deadline.hasExpired())
+            return outcome;
         QThread::msleep(2);
     }
-    return true;
+}
+
+bool FileLock::stillAt(int descriptor, const QByteArray& path) {
+    struct stat held {};
+    struct stat current {};
+    return ::fstat(descriptor, &held) == 0 && ::stat(path.constData(), &current) == 0 && held.st_dev == current.st_dev
+        && held.st_ino == current.st_ino;
 }
 
 bool FileLock::removeAbandoned(const QString& path) {
@@ -57,11 +74,13 @@ bool FileLock::removeAbandoned(const QString& path) {
     if (descriptor < 0)
         return false;
     struct stat locked {};
-    struct stat current {};
     // Unlinked while the lock is held, so a writer that comes next creates a fresh file.
-    const bool removed = ::fstat(descriptor, &locked) == 0 && S_ISREG(locked.st_mode) &&
-                         ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::stat(name.constData(), &current) == 0 &&
-                         sameFile(locked, current) && ::unlink(name.constData()) == 0;
+    const bool removed = ::fstat(descriptor, &locked) == 0 && S_ISREG(locked.st_mode) && tryLock(descriptor) == Outcome::held
+                         && stillAt(descriptor, name) && ::unlink(name.constData()) == 0;
     ::close(descriptor);
     return removed;
+}
+
+void FileLock::setLockCallForTesting(LockCall call) {
+    lockCall = call ? call : &::flock;
 }

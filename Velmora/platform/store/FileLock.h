@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
 #include <chrono>
@@ -9,7 +10,9 @@
 // file itself stays, empty, for the next holder.
 class FileLock {
 public:
-    enum class Outcome { held, busy, failed };
+    // `unsupported`: the file system gives no locks at all (NFS without a lock daemon); a
+    // writer then goes on without one, as it would have before there were locks.
+    enum class Outcome { held, busy, failed, unsupported };
 
     // Creates the file when missing (readable by the owner alone) and waits up to `wait`.
     FileLock(const QString& path, std::chrono::milliseconds wait);
@@ -21,14 +24,24 @@ public:
     // opened (missing folder, no regular file).
     Outcome outcome() const { return m_outcome; }
     bool held() const { return m_outcome == Outcome::held; }
+    // Held, or none to be had on this file system.
+    bool mayWrite() const { return held() || m_outcome == Outcome::unsupported; }
 
-    // Takes the lock on an open file, polling until `deadline`; false when another holder
-    // keeps it or the file takes no lock.
-    static bool lockWithin(int descriptor, const QDeadlineTimer& deadline);
+    // One try for the lock on an open file, without waiting.
+    static Outcome tryLock(int descriptor);
+    // Takes the lock on an open file, polling until `deadline`.
+    static Outcome lockWithin(int descriptor, const QDeadlineTimer& deadline);
+    // Whether `path` still names the file open at `descriptor`: another process may have
+    // removed or replaced it since it was opened.
+    static bool stillAt(int descriptor, const QByteArray& path);
     // Deletes the regular file at `path` when no living process holds a lock on it. Writers
     // take the lock the moment they create such a file (QLockFile does so too), so only what
     // a killed process left behind goes.
     static bool removeAbandoned(const QString& path);
+
+    // The system's flock unless a test put a double of it here; nullptr puts flock back.
+    using LockCall = int (*)(int descriptor, int operation);
+    static void setLockCallForTesting(LockCall call);
 
 private:
     int m_descriptor = -1;

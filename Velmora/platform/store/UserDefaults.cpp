@@ -8,6 +8,8 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 constexpr QFile::Permissions ownerBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -34,6 +36,15 @@ bool writeSettings(QIODevice& device, const QSettings::SettingsMap& settings) {
         return false;
     const QByteArray text = IniText::encode(settings);
     return file->write(text) == text.size() && file->flush() && file->size() == text.size();
+}
+
+// Whether QSettings can make or take its lock file here: a folder, a FIFO or a link in its
+// place (also one that leads nowhere) is none, and no waiting changes that.
+bool canHoldLock(const QString& lockPath) {
+    struct stat place {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &place) != 0)
+        return errno == ENOENT;
+    return S_ISREG(place.st_mode);
 }
 
 QSettings::Format iniThroughCheckedWrites() {
@@ -80,10 +91,15 @@ bool switchValue(const QSettings& settings, const QString& key) {
 }
 
 bool write(QSettings& settings, const QString& key, const QVariant& value) {
+    const QString lockPath = settings.fileName() + QStringLiteral(".lock");
+    // QSettings would wait for such a lock without end; the value is not even taken, as
+    // QSettings writes what it holds when it goes.
+    if (!canHoldLock(lockPath))
+        return false;
     settings.setValue(key, value);
     // QSettings waits for its lock file until the file is 30 s old when it names no holder
     // (an empty one left by a kill); a lock no living process holds is none.
-    FileLock::removeAbandoned(settings.fileName() + QStringLiteral(".lock"));
+    FileLock::removeAbandoned(lockPath);
     // A QSettings keeps its first error for good; a fresh one over the same file (sharing
     // its pending changes) tells whether this write reached the disk.
     QSettings writer(settings.fileName(), settings.format());

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr std::chrono::milliseconds scanMenuDelay{400};
@@ -203,6 +204,11 @@ QCoro::Task<> ChatView::takeRequest(ChatRequest item) {
         auto attaching = m_model->addAttachments(item.files);
         co_await attaching;
         if (!self)
+            co_return;
+        // Files that were all refused leave the input as it was: an instruction for them
+        // would apply to attachments an earlier request left waiting.
+        const auto attached = [this](const QUrl& file) { return m_model->holdsAttachmentFrom(file); };
+        if (std::none_of(item.files.cbegin(), item.files.cend(), attached))
             co_return;
     }
     switch (item.action) {

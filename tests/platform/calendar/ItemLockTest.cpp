@@ -1,5 +1,6 @@
 #include "platform/calendar/ItemLock.h"
 
+#include "support/LockCallDouble.h"
 #include "support/ScratchFolder.h"
 
 #include <QFile>
@@ -74,4 +75,17 @@ TEST(ItemLockTest, AWaiterTakesTheNewFileWhileTheOldStaysLocked) {
 
     EXPECT_TRUE(waiterHeld);
     EXPECT_TRUE(holder.held());
+}
+
+// NFS without a lock daemon has no locks to give: a calendar file there is written as it was
+// before there were locks, not refused.
+TEST(ItemLockTest, WhereTheFileSystemKeepsNoLocksTheFileIsStillTaken) {
+    const ScratchFolder folder;
+    folder.write(u"a.ics"_s, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    for (const auto behaviour : {LockCallDouble::Behaviour::noLocks, LockCallDouble::Behaviour::notSupported}) {
+        const LockCallDouble lock(behaviour);
+        EXPECT_TRUE(ItemLock(folder.path(u"a.ics"_s), 50).held());
+    }
+    const LockCallDouble broken(LockCallDouble::Behaviour::broken);
+    EXPECT_FALSE(ItemLock(folder.path(u"a.ics"_s), 50).held());
 }

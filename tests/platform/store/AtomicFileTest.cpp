@@ -2,6 +2,7 @@
 #include "platform/store/DataFolder.h"
 #include "platform/store/FileLock.h"
 #include "support/FileSizeLimit.h"
+#include "support/LockCallDouble.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -148,4 +149,33 @@ TEST(AtomicFile, AWriteAsBeforeKeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(folder.read(QStringLiteral("shared.ics")), "new");
     EXPECT_EQ(QFile::permissions(folder.path(QStringLiteral("shared.ics"))), shared);
     EXPECT_EQ(QFile::permissions(folder.path(QStringLiteral("new.ics"))), ownerReadWrite);
+}
+
+// A file system without locks (NFS without a lock daemon) saves as before, a temporary a
+// sweep took between its making and its lock is made again, and no failed lock leaves a
+// temporary behind.
+TEST(AtomicFile, AWriteGoesThroughWhateverTheLockSaysAndLeavesNoTemporary) {
+    struct Case {
+        LockCallDouble::Behaviour lock;
+        bool written;
+    };
+    const Case cases[] = {
+        {LockCallDouble::Behaviour::noLocks, true},
+        {LockCallDouble::Behaviour::notSupported, true},
+        {LockCallDouble::Behaviour::sweptOnce, true},
+        {LockCallDouble::Behaviour::broken, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.lock));
+        const ScratchFolder folder;
+        folder.write(QStringLiteral("context.json"), "old");
+        FileOutcome outcome;
+        {
+            const LockCallDouble lock(c.lock);
+            outcome = AtomicFile::write(folder.path(QStringLiteral("context.json")), "new");
+        }
+        EXPECT_EQ(outcome.ok, c.written) << outcome.error.toStdString();
+        EXPECT_EQ(folder.read(QStringLiteral("context.json")), c.written ? "new" : "old");
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("context.json")});
+    }
 }

@@ -1,5 +1,6 @@
 #include "platform/store/FileLock.h"
 
+#include "support/LockCallDouble.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -107,4 +108,29 @@ TEST(FileLock, OnlyALockFileWithoutALivingHolderIsRemoved) {
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("dead.lock"))));
     for (const char* name : {"qt.lock", "ours.lock", "other.lock", "folder.lock"})
         EXPECT_TRUE(QFile::exists(folder.path(QString::fromLatin1(name)))) << name;
+}
+
+// Where the file system gives no locks, the lock says so and lets the writer go on; a lock
+// call that fails for another reason is a failure, and nothing without a lock is removed.
+TEST(FileLock, AFileSystemWithoutLocksLetsTheWriterGoOn) {
+    struct Case {
+        LockCallDouble::Behaviour lock;
+        FileLock::Outcome outcome;
+    };
+    const Case cases[] = {
+        {LockCallDouble::Behaviour::noLocks, FileLock::Outcome::unsupported},
+        {LockCallDouble::Behaviour::notSupported, FileLock::Outcome::unsupported},
+        {LockCallDouble::Behaviour::broken, FileLock::Outcome::failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.lock));
+        const ScratchFolder folder;
+        folder.write(QStringLiteral("empty.lock"), {});
+        const LockCallDouble lock(c.lock);
+        const FileLock taken(folder.path(QStringLiteral("context.json.lock")), 1000ms);
+        EXPECT_EQ(taken.outcome(), c.outcome);
+        EXPECT_EQ(taken.mayWrite(), c.outcome == FileLock::Outcome::unsupported);
+        EXPECT_FALSE(FileLock::removeAbandoned(folder.path(QStringLiteral("empty.lock"))));
+        EXPECT_TRUE(QFile::exists(folder.path(QStringLiteral("empty.lock"))));
+    }
 }

@@ -3,6 +3,10 @@
 #include "support/ScratchFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -51,6 +55,45 @@ TEST(UserDefaults, AnEmptyLockFileLeftByAKillIsNoLock) {
 
     EXPECT_TRUE(folder.read(QStringLiteral("Velmora.conf")).contains("useWeb=false"));
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("Velmora.conf.lock"))));
+}
+
+// Qt's lock file cannot be made where a folder, a FIFO or a link stands in its place, and no
+// wait changes that: the write is refused at once, and the next one after the place is
+// cleared goes through.
+TEST(UserDefaults, AWriteIsRefusedAtOnceWhereTheLockFileCannotBe) {
+    const ScratchFolder folder;
+    const QString lockPath = folder.path(QStringLiteral("Velmora.conf.lock"));
+    const QByteArray lockName = QFile::encodeName(lockPath);
+    struct Case {
+        const char* place;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"folder", [&] { QDir().mkpath(lockPath); }},
+        {"FIFO", [&] { ::mkfifo(lockName.constData(), 0600); }},
+        {"link leading nowhere", [&] { ::symlink("nirgends", lockName.constData()); }},
+        {"link to a file", [&] {
+             folder.write(QStringLiteral("andere"), {});
+             ::symlink("andere", lockName.constData());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        folder.write(QStringLiteral("Velmora.conf"), "[General]\nuseWeb=true\n");
+        const auto settings = UserDefaults::open(folder.path(QStringLiteral("Velmora.conf")));
+        c.make();
+        QElapsedTimer clock;
+        clock.start();
+
+        EXPECT_FALSE(UserDefaults::write(*settings, QStringLiteral("useWeb"), false));
+
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(folder.read(QStringLiteral("Velmora.conf")), "[General]\nuseWeb=true\n");
+        QFile::remove(lockPath);
+        QDir().rmdir(lockPath);
+        EXPECT_TRUE(UserDefaults::write(*settings, QStringLiteral("instructions"), QStringLiteral("Kurz.")));
+        EXPECT_EQ(folder.read(QStringLiteral("Velmora.conf")), "[General]\ninstructions=Kurz.\nuseWeb=true\n");
+    }
 }
 
 TEST(UserDefaults, FileAndFolderAreTheOwnersAlone) {

@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 #include "app/StandardInput.h"
 #include "engine/Lang.h"
+#include "platform/lm/LanguageModelBackend.h"
 #include "platform/process/HeapSettings.h"
 #include "platform/store/DataFolder.h"
 #include "ui/FocusRing.h"
@@ -118,7 +119,9 @@ int main(int argc, char* argv[]) {
         LibraryLog::routeToSystemLog();
         QCoreApplication app(argc, argv);
         nameApplication();
-        return IntentCommand::run(QCoreApplication::arguments());
+        const int code = IntentCommand::run(QCoreApplication::arguments());
+        LanguageModelBackend::stopAll();
+        return code;
     }
 
     // Words the app does not know are refused here, before a display or a running app could
@@ -152,6 +155,9 @@ int main(int argc, char* argv[]) {
     LibraryLog::routeToSystemLog();
     QApplication app(argc, argv);
     nameApplication();
+    // However the window ends, a model still loading or answering stops before main returns:
+    // its thread inside the model's library would crash the exit handlers.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &LanguageModelBackend::stopAll);
     const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(Lang::ui());
 
     FocusRing::install();

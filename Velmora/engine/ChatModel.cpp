@@ -314,6 +314,18 @@ void ChatModel::setAutoUpdate(bool on) {
     settings().setAutoUpdate(on);
 }
 
+void ChatModel::stopTurn() {
+    if (!m_isBusy)
+        return;
+    ++m_conversationNumber;
+    if (!m_messages.isEmpty()) {
+        const ChatMessage& last = m_messages.last();
+        if (!last.isUser() && (last.working || last.text.isEmpty()))
+            setMessages(m_messages.first(m_messages.size() - 1));
+    }
+    setBusy(false);
+}
+
 void ChatModel::reset() {
     ++m_conversationNumber;
     setSession(nullptr);

@@ -146,6 +146,10 @@ public:
     // writes once the number has moved on.
     quint64 conversationNumber() const { return m_conversationNumber; }
 
+    // Ends a running turn where it stands: the question and the answer streamed so far stay,
+    // an answer row without text of its own (thinking, a status) goes, and nothing the turn
+    // does later reaches this chat. The turn ends as finished turns do (not busy, saved).
+    void stopTurn();
     // Empties the conversation in place; the memory windows stay.
     void reset();
     // A new chat that uses no memory windows.

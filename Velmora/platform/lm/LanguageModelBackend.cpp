@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QSettings>
 #include <algorithm>
+#include <vector>
 
 namespace {
 std::weak_ptr<LanguageModelBackend>& installedBackend() {
@@ -56,6 +57,12 @@ std::shared_ptr<LanguageModelBackend>& chosenBackend() {
     static std::shared_ptr<LanguageModelBackend> chosen;
     return chosen;
 }
+
+// Those a reload replaced live on while sessions opened on them do.
+std::vector<std::weak_ptr<LanguageModelBackend>>& replacedBackends() {
+    static std::vector<std::weak_ptr<LanguageModelBackend>> replaced;
+    return replaced;
+}
 }
 
 std::shared_ptr<LanguageModelBackend> LanguageModelBackend::shared() {
@@ -74,6 +81,30 @@ void LanguageModelBackend::reload() {
     const QMutexLocker locker(&chosenLock);
     // Sessions still holding the old backend keep it alive until they close.
     chosenBackend().swap(chosen);
+    if (chosen) {
+        replacedBackends().push_back(chosen);
+    }
+}
+
+void LanguageModelBackend::stopAll() {
+    std::vector<std::shared_ptr<LanguageModelBackend>> alive;
+    {
+        const QMutexLocker locker(&chosenLock);
+        for (const auto& replaced : replacedBackends()) {
+            if (auto backend = replaced.lock()) {
+                alive.push_back(std::move(backend));
+            }
+        }
+        if (chosenBackend()) {
+            alive.push_back(chosenBackend());
+        }
+    }
+    if (auto installed = installedBackend().lock()) {
+        alive.push_back(std::move(installed));
+    }
+    for (const auto& backend : alive) {
+        backend->stop();
+    }
 }
 
 void LanguageModelBackend::install(const std::weak_ptr<LanguageModelBackend>& backend) {

@@ -53,6 +53,9 @@ public:
     virtual void closeSession(int session) = 0;
     virtual QCoro::Task<ModelReply> generate(int session, ModelRequest request,
                                              SnapshotHandler onSnapshot) = 0;
+    // Ends the backend's work for good and waits for it: a load in progress fails, an answer
+    // in progress fails within its current step, later requests fail.
+    virtual void stop() {}
 
     // The backend of this process: an installed one (tests) while it lives, else the one
     // the environment and settings choose on first use.
@@ -61,6 +64,10 @@ public:
     // Chooses the backend afresh from the environment and settings (a new model file);
     // sessions opened before keep the backend they were opened on.
     static void reload();
+    // Stops every backend this process made or installed that is still alive. A thread still
+    // inside the model's library when the process ends crashes in the exit handlers, so every
+    // way out calls this first.
+    static void stopAll();
     // The model runtime over the file (with its image projector, when one is found), or an
     // unavailable backend saying why not.
     static std::shared_ptr<LanguageModelBackend> forModelFile(const std::optional<QString>& path);

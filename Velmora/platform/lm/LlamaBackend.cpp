@@ -35,7 +35,7 @@ void LlamaBackend::startLoading() {
     // The members are written on the model thread; the finished future publishes them.
     m_loading = QtConcurrent::run(&m_modelThread, [this, path = m_path, settings = m_settings] {
         try {
-            m_engine = std::make_shared<LlamaEngine>(path, settings);
+            m_engine = std::make_shared<LlamaEngine>(path, settings, m_stop);
             if (!m_engine->imageError().isEmpty()) {
                 qWarning().noquote() << m_engine->imageError();
             }
@@ -46,7 +46,17 @@ void LlamaBackend::startLoading() {
 }
 
 LlamaBackend::~LlamaBackend() {
+    stop();
+}
+
+void LlamaBackend::stop() {
+    m_stop->store(true);
     m_modelThread.waitForDone();
+    // Freed now, while the process is whole, unless an answer still being awaited holds it.
+    m_engine.reset();
+    if (m_loadError.isEmpty()) {
+        m_loadError = QStringLiteral("the model was stopped");
+    }
 }
 
 std::shared_ptr<LlamaEngine> LlamaBackend::engine() const {

@@ -25,6 +25,7 @@ public:
     void closeSession(int session) override;
     QCoro::Task<ModelReply> generate(int session, ModelRequest request,
                                      SnapshotHandler onSnapshot) override;
+    void stop() override;
 
     // Of the last finished step; for measuring the cache.
     LlamaStepStats lastStats() const { return m_lastStats; }
@@ -47,6 +48,7 @@ private:
 
     QString m_path;
     LlamaEngine::Settings m_settings;
+    const LlamaEngine::StopFlag m_stop = std::make_shared<std::atomic<bool>>(false);
     QThreadPool m_modelThread;
     bool m_loadingStarted = false;
     QFuture<void> m_loading;

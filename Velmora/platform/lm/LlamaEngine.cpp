@@ -45,6 +45,19 @@ void errorsOnlyLog(ggml_log_level level, const char* text, void*) {
     }
 }
 
+bool notStopped(const std::atomic<bool>* stop) {
+    return !stop->load(std::memory_order_relaxed);
+}
+
+// llama.cpp asks these while it loads tensors and between the operations of a step.
+bool continueLoading(float, void* stop) {
+    return notStopped(static_cast<const std::atomic<bool>*>(stop));
+}
+
+bool abortStep(void* stop) {
+    return !notStopped(static_cast<const std::atomic<bool>*>(stop));
+}
+
 void initialiseBackendOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -342,6 +355,7 @@ struct LlamaEngine::Impl {
     };
 
     Settings settings;
+    StopFlag stop;
     int mostThreads = 0;       // of the thread pool: the setting, else the physical cores; at most the usable processors
     size_t longestPiece = 0;   // bytes of the vocabulary's longest token
     llama_model* model = nullptr;
@@ -377,6 +391,7 @@ struct LlamaEngine::Impl {
     mtmd::input_chunks_ptr imageChunks(const std::string& prompt, const QList<QByteArray>& images) const;
     void decodeImagePrompt(int slot, const mtmd_input_chunks* chunks, const Tokens& flat);
     void decode(int slot, const Tokens& tokens, size_t from, bool lastLogits);
+    void throwIfStopped() const;
     common_chat_params render(const Transcript& transcript, const QList<LlamaToolSpec>& tools,
                               const GenerationOptions& options, const QString& mediaMarker) const;
     common_params_sampling sampling(const common_chat_params& chat, const GenerationOptions& options,
@@ -385,18 +400,22 @@ struct LlamaEngine::Impl {
                      bool structured) const;
 };
 
-LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std::make_unique<Impl>()) {
+LlamaEngine::LlamaEngine(const QString& path, const Settings& settings, StopFlag stop) : d(std::make_unique<Impl>()) {
     initialiseBackendOnce();
     d->settings = settings;
+    d->stop = stop ? std::move(stop) : std::make_shared<std::atomic<bool>>(false);
     // More threads than processors only wait for each other, and a count in the thousands
     // crashes llama.cpp's pool or asks it for a terabyte.
     const int wanted = settings.threads > 0 ? settings.threads : common_cpu_get_num_math();
     d->mostThreads = std::clamp(wanted, 1, IdleProcessors::usable());
     llama_model_params modelParams = llama_model_default_params();
     modelParams.n_gpu_layers = 0;
+    modelParams.progress_callback = continueLoading;
+    modelParams.progress_callback_user_data = d->stop.get();
     d->model = llama_model_load_from_file(utf8(path).c_str(), modelParams);
     if (!d->model) {
-        throw std::runtime_error("cannot load the model file " + utf8(path));
+        throw std::runtime_error(notStopped(d->stop.get()) ? "cannot load the model file " + utf8(path)
+                                                          : std::string("loading was stopped"));
     }
     d->vocab = llama_model_get_vocab(d->model);
     d->longestPiece = longestPiece(d->vocab);
@@ -413,6 +432,7 @@ LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std:
     if (!d->context) {
         throw std::runtime_error("cannot create a context for the model");
     }
+    llama_set_abort_callback(d->context, abortStep, d->stop.get());
     d->settings.slotContext = int(llama_n_ctx_seq(d->context));
     // One pool for every decode, as llama.cpp's own tools keep it, instead of one made per step.
     ggml_threadpool_params pool = ggml_threadpool_params_default(d->mostThreads);
@@ -427,8 +447,11 @@ LlamaEngine::LlamaEngine(const QString& path, const Settings& settings) : d(std:
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("the model's chat template is unusable: ") + error.what());
     }
-    if (!settings.projectorPath.isEmpty()) {
+    if (!settings.projectorPath.isEmpty() && notStopped(d->stop.get())) {
         d->loadProjector(settings.projectorPath);
+    }
+    if (!notStopped(d->stop.get())) {
+        throw std::runtime_error("loading was stopped");
     }
 }
 
@@ -551,8 +574,15 @@ void LlamaEngine::Impl::decode(int slot, const Tokens& tokens, size_t from, bool
         if (llama_decode(context, batch) != 0) {
             llama_memory_seq_rm(llama_get_memory(context), slot, -1, -1);
             target.tokens.clear();
+            throwIfStopped();
             throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("decoding failed"));
         }
+    }
+}
+
+void LlamaEngine::Impl::throwIfStopped() const {
+    if (!notStopped(stop.get())) {
+        throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("the answer was stopped"));
     }
 }
 
@@ -768,6 +798,7 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
     llama_set_n_threads(d->context, d->stats.threads, d->stats.threads);
     const auto decodingStarted = Clock::now();
     const int slot = d->slotFor(session, priority, promptTokens);
+    d->throwIfStopped();
     if (chunks) {
         d->decodeImagePrompt(slot, chunks.get(), promptTokens);
     } else {
@@ -786,6 +817,7 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
     QString shown;
     Clock::time_point lastSnapshot;
     for (int produced = 0; produced < options.maximumResponseTokens; ++produced) {
+        d->throwIfStopped();
         const llama_token token = picker.next(d->context);
         if (llama_vocab_is_eog(d->vocab, token)) {
             break;

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -47,9 +48,13 @@ public:
         QString projectorPath;    // image projector beside the model; empty: text only
     };
 
+    // Raised from any thread to end the engine's work early: a load in progress fails, and
+    // an answer ends with a decoding failure within the step being computed.
+    using StopFlag = std::shared_ptr<std::atomic<bool>>;
+
     // Loads the model; throws std::runtime_error saying why it failed. A projector that
     // fails to load leaves a text-only model (see imageError()).
-    LlamaEngine(const QString& path, const Settings& settings);
+    LlamaEngine(const QString& path, const Settings& settings, StopFlag stop = nullptr);
     ~LlamaEngine();
     LlamaEngine(const LlamaEngine&) = delete;
     LlamaEngine& operator=(const LlamaEngine&) = delete;

@@ -20,6 +20,7 @@
 #include "ui/settings/SettingsView.h"
 #include "ui/chat/VoiceControls.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QMimeData>
@@ -110,6 +111,8 @@ ChatView::ChatView(QWidget* parent)
         if (!m_model->isBusy())
             m_model->saveChat();
     });
+    // Closing the app during a turn keeps the chat as it stands, the question included.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_model, &ChatModel::stopTurn);
     // After the saving above: talk mode reads the answer once the chat is saved.
     m_voiceControls = new VoiceControls(*m_model, *m_inputBar, this);
 }

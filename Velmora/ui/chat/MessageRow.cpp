@@ -374,6 +374,17 @@ void MessageRow::rebuild(const ChatMessage& message) {
         addToolChips(message);
     if (message.note)
         addNoteLine(*message.note);
+    showAddedWidgets();
+}
+
+// In a shown row, added widgets would show only on a later turn of the event loop; while an
+// answer streams, the next snapshot replaces them before that turn comes, and the row stayed
+// empty until the answer ended.
+void MessageRow::showAddedWidgets() {
+    for (QWidget* child : m_column->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!(child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            child->show();
+    }
 }
 
 void MessageRow::addAligned(QWidget* widget) {

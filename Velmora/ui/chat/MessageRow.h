@@ -83,6 +83,7 @@ signals:
     void linkFailed(const QString& message);
 
 private:
+    void showAddedWidgets();
     void rebuild(const ChatMessage& message);
     void addHeaderLine(const ChatMessage& message);
     QWidget* makeExportMenu(QWidget* parent);

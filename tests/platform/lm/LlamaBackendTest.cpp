@@ -329,3 +329,35 @@ TEST(LlamaBackendThreads, ACountAboveTheProcessorsIsHeldToThem) {
     EXPECT_EQ(backend->lastStats().threads, processors);
     QSettings().remove("threads");
 }
+
+// The process may end only once its model thread has left llama.cpp: stopping ends a load or
+// an answer in progress, waits for the thread, and leaves the backend refusing further work.
+TEST(LlamaBackendStopping, StopDuringLoadingFailsTheLoadForEveryoneWaiting) {
+    LlamaBackend backend(QStringLiteral(VELMORA_TINY_MODEL), LlamaEngine::Settings{4, 512, 2});
+    auto loading = backend.prepare();
+    backend.stop();
+
+    EXPECT_EQ(TestTasks::wait(std::move(loading)).reason(), "failed to load");
+    EXPECT_EQ(backend.availability().reason(), "failed to load");
+    EXPECT_THROW(TestTasks::wait(backend.tokenCount("Hallo")), GenerationError);
+}
+
+TEST(LlamaBackendStopping, StoppingEveryBackendEndsAnAnswerBeforeItsEnd) {
+    const auto backend = std::make_shared<LlamaBackend>(QStringLiteral(VELMORA_TINY_MODEL),
+                                                        LlamaEngine::Settings{1, 512, 2});
+    LanguageModelBackend::install(backend);
+    ASSERT_TRUE(TestTasks::wait(backend->prepare()).isAvailable());
+    LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, "Antworte kurz.");
+    int snapshots = 0;
+    // Left alone the answer would run until it filled the window.
+    auto answering = session.streamResponse("Wie ist das Wetter?", shortGreedy(100000), [&](const QString&) {
+        if (++snapshots == 1)
+            LanguageModelBackend::stopAll();
+    });
+
+    EXPECT_EQ(failureKind(std::move(answering)), GenerationError::Kind::decodingFailure);
+    EXPECT_GE(snapshots, 1);
+    EXPECT_FALSE(backend->availability().isAvailable());
+    LanguageModelSession later(SystemLanguageModel::defaultModel(), {}, "");
+    EXPECT_EQ(failureKind(later.respond("Hallo", shortGreedy(2))), GenerationError::Kind::assetsUnavailable);
+}

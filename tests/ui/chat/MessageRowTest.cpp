@@ -261,3 +261,22 @@ TEST(MessageRow, AnUnbuiltRowHoldsAboutTheHeightItTakesWhenBuilt) {
         EXPECT_NEAR(estimate, built->height(), built->height() / 5) << "estimated " << estimate;
     }
 }
+
+// Snapshots of a streaming answer can come faster than the event loop turns: each is on
+// screen at once, not only after a turn that the next snapshot leaves no room for.
+TEST(MessageRow, EachSnapshotOfAStreamingAnswerIsVisibleAtOnce) {
+    ChatMessage message = answer(QString(), true);
+    MessageRow row(message);
+    row.resize(500, 300);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    message.working = false;
+    for (const QString& snapshot : {QStringLiteral("Es"), QStringLiteral("Es war"), QStringLiteral("Es war einmal ein Baum.")}) {
+        message.text = snapshot;
+        row.setMessage(message);
+        const auto* bubble = row.findChild<Bubble*>();
+        ASSERT_NE(bubble, nullptr) << snapshot.toStdString();
+        EXPECT_TRUE(bubble->isVisible()) << snapshot.toStdString();
+        EXPECT_EQ(bubble->shownText(), snapshot);
+    }
+}

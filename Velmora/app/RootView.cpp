@@ -10,6 +10,8 @@
 #include "translator/TranslatorView.h"
 #include "ui/Animations.h"
 #include "ui/Look.h"
+#include "ui/ReturnPresses.h"
+#include "ui/SymbolHelp.h"
 #include "ui/Symbols.h"
 #include "ui/brand/KelvaroLogo.h"
 #include "ui/chat/ChatView.h"
@@ -45,8 +47,7 @@ QWidget* logoButton(QWidget* parent) {
     button->setObjectName(QStringLiteral("makerLogo"));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(RootView::makerHelp());
-    button->setAccessibleName(QStringLiteral("Kelvaro Studio"));
+    SymbolHelp::set(button, RootView::makerHelp());
     const QColor ink = KelvaroLogo::ink(false, Palette::isDark());
     button->setIcon(KelvaroLogo::pixmap(logoHeight, ink, parent->devicePixelRatioF()));
     button->setIconSize(KelvaroLogo::logoSize(logoHeight).toSize() + QSize(1, 1));
@@ -91,6 +92,7 @@ QWidget* trailingItems(QWidget* parent) {
 RootView::RootView(QWidget* parent)
     : QWidget(parent), m_tabs(new QTabWidget(this)), m_toolbarRow(new QWidget(this)),
       m_toolbarLayout(new QHBoxLayout(m_toolbarRow)) {
+    ReturnPresses::install();
     setMinimumSize(minimumWidthPx, minimumHeightPx);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -172,6 +174,8 @@ void RootView::showSplash() {
     m_splash->setGeometry(rect());
     m_splash->show();
     m_splash->raise();
+    // Keys pressed before the window shows reach the splash alone.
+    m_splash->setFocus(Qt::OtherFocusReason);
 }
 
 void RootView::endSplash(bool animated) {
@@ -180,6 +184,7 @@ void RootView::endSplash(bool animated) {
     SplashView* splash = m_splash;
     m_splash = nullptr;
     splash->setAttribute(Qt::WA_TransparentForMouseEvents);
+    releaseKeyboard(splash);
     if (!animated) {
         splash->deleteLater();
         return;
@@ -189,6 +194,19 @@ void RootView::endSplash(bool animated) {
             [splash](const QVariant& value) { splash->setExitProgress(value.toReal()); });
     connect(exit, &QVariantAnimation::finished, splash, &QObject::deleteLater);
     exit->start();
+}
+
+// The fading splash lets go of the keyboard at once: the chat's field takes it, or on
+// another tab the tab bar.
+void RootView::releaseKeyboard(SplashView* splash) {
+    const bool hadFocus = splash->hasFocus() || focusWidget() == splash;
+    splash->setFocusPolicy(Qt::NoFocus);
+    if (!hadFocus)
+        return;
+    if (currentIndex() == chatTab)
+        m_chat->focusInput();
+    else
+        m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 void RootView::resizeEvent(QResizeEvent* event) {

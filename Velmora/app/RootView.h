@@ -58,6 +58,7 @@ private:
     // Beside the tabs when the logo, the tabs and the trailing items fit in one row; else above.
     void arrangeToolbar();
     void endSplash(bool animated);
+    void releaseKeyboard(SplashView* splash);
 
     QTabWidget* m_tabs;
     QWidget* m_toolbarRow;

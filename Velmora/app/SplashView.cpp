@@ -12,6 +12,7 @@
 #include "ui/brand/KelvaroLogo.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,6 +96,9 @@ qreal lineHeight(const QFont& font) {
 
 SplashView::SplashView(std::function<void()> onFinish, QWidget* parent)
     : QWidget(parent), m_onFinish(std::move(onFinish)), m_frames(new QTimer(this)) {
+    setObjectName(QStringLiteral("splash"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Velmora"));
     m_frames->setInterval(frameMilliseconds);
     connect(m_frames, &QTimer::timeout, this, &SplashView::advance);
 }
@@ -133,6 +137,27 @@ void SplashView::finish() {
 void SplashView::setExitProgress(qreal progress) {
     m_exit = progress;
     update();
+}
+
+// The window's shortcuts wait too.
+bool SplashView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void SplashView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
+        finish();
+    event->accept();
+}
+
+// Tab stays on the splash.
+bool SplashView::focusNextPrevChild(bool) {
+    return true;
 }
 
 void SplashView::mouseReleaseEvent(QMouseEvent* event) {

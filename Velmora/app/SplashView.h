@@ -10,7 +10,8 @@ class QTimer;
 
 // The animated start screen over the whole window: the moving brand mesh and twinkling
 // stars, then the icon, the name, the model's status, the version and the maker's badge. It
-// ends by itself 6.5 s after it was first shown, or at a click; `onFinish` runs exactly once.
+// ends by itself 6.5 s after it was first shown, or at a click, Escape or Return; `onFinish`
+// runs exactly once. While it shows it holds the keyboard: no key reaches the window behind.
 class SplashView : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +41,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     qint64 elapsed() const;

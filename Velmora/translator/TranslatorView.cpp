@@ -146,6 +146,12 @@ QWidget* TranslatorView::makeLanguageBar() {
     m_speakAloud->setCheckable(true);
     m_speakAloud->setChecked(m_model->speakAloud());
     m_clear = barButton(QStringLiteral("trash"), QStringLiteral("clear"), tile);
+    m_swap->setAccessibleName(Lang::t(QStringLiteral("Sprachen tauschen"), QStringLiteral("Swap languages"),
+                                      QStringLiteral("Byt språk")));
+    m_speakAloud->setAccessibleName(Lang::t(QStringLiteral("Übersetzungen vorlesen"), QStringLiteral("Read translations aloud"),
+                                            QStringLiteral("Läs upp översättningar")));
+    m_clear->setAccessibleName(Lang::t(QStringLiteral("Gespräch leeren"), QStringLiteral("Clear conversation"),
+                                       QStringLiteral("Rensa samtalet")));
     row->addWidget(m_firstPicker);
     row->addWidget(m_swap);
     row->addWidget(m_secondPicker);
@@ -174,6 +180,7 @@ QComboBox* TranslatorView::makePicker(QWidget* parent) {
 
 QWidget* TranslatorView::makeConversation() {
     m_scroller = new QScrollArea(this);
+    m_scroller->setAccessibleName(Lang::t(QStringLiteral("Gespräch"), QStringLiteral("Conversation"), QStringLiteral("Samtal")));
     m_scroller->setFrameShape(QFrame::NoFrame);
     m_scroller->setWidgetResizable(true);
     m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -227,6 +234,7 @@ QWidget* TranslatorView::makeMicBar() {
     m_typed->setPlaceholderText(Lang::t(QStringLiteral("Oder hier tippen …"), QStringLiteral("Or type here …"),
                                         QStringLiteral("Eller skriv här …")));
     Look::setReadablePlaceholder(m_typed);
+    m_typed->setAccessibleName(m_typed->placeholderText());
     m_sendFirst = new QPushButton(bar);
     m_sendFirst->setObjectName(QStringLiteral("sendFirst"));
     m_sendSecond = new QPushButton(bar);

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 
 // A text field that takes the height of its lines, between a least and a most number of
-// lines, and scrolls beyond that; its width follows the layout.
+// lines, and scrolls beyond that; its width follows the layout. Tab moves the focus on.
 class GrowingTextField : public QPlainTextEdit {
     Q_OBJECT
 public:

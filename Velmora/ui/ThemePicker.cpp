@@ -7,6 +7,8 @@
 #include "ui/PaintedText.h"
 #include "ui/brand/Brand.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,12 +33,42 @@ std::array<QColor, 3> swatchColors(AppTheme theme) {
 QFont nameFont() {
     return Look::font(Look::TextStyle::caption);
 }
+
+// A swatch's button: the picker paints the swatch and the name, the button takes the
+// clicks, the keys and the focus ring.
+class SwatchButton : public QAbstractButton {
+public:
+    SwatchButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+        setText(name);
+        setCheckable(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
 }
 
 ThemePicker::ThemePicker(QWidget* parent) : QWidget(parent), m_ring(Animations::easedInOut(this, ringFadeMilliseconds)) {
     setCursor(Qt::PointingHandCursor);
+    for (int i = 0; i < int(AppTheme::allCases.size()); ++i) {
+        auto* button = new SwatchButton(AppTheme(AppTheme::allCases[size_t(i)]).name(), this);
+        button->setObjectName(QStringLiteral("themeSwatch"));
+        button->installEventFilter(this);
+        connect(button, &QAbstractButton::clicked, this, [this, i] { choose(i); });
+        m_buttons.append(button);
+    }
     connect(m_ring, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, qOverload<>(&QWidget::update));
+    connect(&ThemeChanges::shared(), &ThemeChanges::changed, this, [this] {
+        syncButtons();
+        update();
+    });
+    syncButtons();
+}
+
+QAbstractButton* ThemePicker::swatchButton(int index) const {
+    return m_buttons.at(index);
 }
 
 QSize ThemePicker::sizeHint() const {
@@ -49,9 +81,13 @@ QSize ThemePicker::minimumSizeHint() const {
     return sizeHint();
 }
 
-QRectF ThemePicker::swatchRect(int index) const {
+qreal ThemePicker::columnWidth() const {
     const int count = int(AppTheme::allCases.size());
-    const qreal column = (width() - (count - 1) * spacing) / qreal(count);
+    return (width() - (count - 1) * spacing) / qreal(count);
+}
+
+QRectF ThemePicker::swatchRect(int index) const {
+    const qreal column = columnWidth();
     const qreal centreX = index * (column + spacing) + column / 2;
     return {centreX - swatchSize / 2, verticalPadding + ringOutset, swatchSize, swatchSize};
 }
@@ -64,8 +100,7 @@ int ThemePicker::selectedIndex() {
 
 int ThemePicker::columnAt(const QPointF& point) const {
     const int count = int(AppTheme::allCases.size());
-    const qreal column = (width() - (count - 1) * spacing) / qreal(count);
-    const int index = int(point.x() / (column + spacing));
+    const int index = int(point.x() / (columnWidth() + spacing));
     return index >= 0 && index < count ? index : -1;
 }
 
@@ -106,10 +141,52 @@ void ThemePicker::paintEvent(QPaintEvent*) {
 
 void ThemePicker::mouseReleaseEvent(QMouseEvent* event) {
     const int index = columnAt(event->position());
-    if (event->button() != Qt::LeftButton || index < 0)
-        return;
+    if (event->button() == Qt::LeftButton && index >= 0)
+        choose(index);
+}
+
+// Each button covers its swatch's column, the name included.
+void ThemePicker::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const qreal column = columnWidth();
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setGeometry(QRectF(i * (column + spacing), 0, column, height()).toAlignedRect());
+}
+
+// The arrows move the focus from swatch to swatch, round the row; choosing waits for Space
+// or Return.
+bool ThemePicker::eventFilter(QObject* watched, QEvent* event) {
+    const qsizetype at = m_buttons.indexOf(static_cast<QAbstractButton*>(watched));
+    if (at < 0 || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    int step = 0;
+    if (key == Qt::Key_Right || key == Qt::Key_Down)
+        step = 1;
+    else if (key == Qt::Key_Left || key == Qt::Key_Up)
+        step = -1;
+    if (layoutDirection() == Qt::RightToLeft && (key == Qt::Key_Right || key == Qt::Key_Left))
+        step = -step;
+    if (step == 0)
+        return QWidget::eventFilter(watched, event);
+    const qsizetype count = m_buttons.size();
+    m_buttons.at((at + step + count) % count)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void ThemePicker::choose(int index) {
     m_previous = selectedIndex();
     AppTheme::store(AppTheme::allCases[size_t(index)]);
+    syncButtons();
     m_ring->stop();
     m_ring->start();
+}
+
+// The chosen swatch is the checked one; the names follow the interface language.
+void ThemePicker::syncButtons() {
+    const int selected = selectedIndex();
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        m_buttons.at(i)->setChecked(i == selected);
+        m_buttons.at(i)->setText(AppTheme(AppTheme::allCases[size_t(i)]).name());
+    }
 }

@@ -1,9 +1,15 @@
 #include "app/RootView.h"
+#include "app/SplashView.h"
+#include "engine/AppSettings.h"
 #include "engine/ChatModel.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "platform/lm/ScriptedModel.h"
+#include "support/StoredTheme.h"
+#include "translator/TranslatorView.h"
 #include "ui/FocusRing.h"
+#include "ui/ThemePicker.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/ChatFrame.h"
 #include "ui/chat/ChatHeader.h"
@@ -13,14 +19,19 @@
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 #include "ui/chat/SavedChatRow.h"
+#include "ui/chat/SettingsPanel.h"
 #include "ui/chat/VoiceControls.h"
 #include "ui/memory/ArchiveView.h"
 #include "ui/memory/ContextView.h"
 #include "ui/memory/Tile.h"
 #include "ui/memory/WindowDetailView.h"
+#include "ui/settings/InstructionsField.h"
+#include "ui/settings/SettingsView.h"
 
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -41,9 +52,11 @@ QWidget* focused() {
     return QApplication::focusWidget();
 }
 
-// Presses `key` until `reached` holds for the focused widget, at most `presses` times.
+// Presses `key` until `reached` holds for the focused widget, at most `presses` times. As
+// between a person's key presses, what was posted meanwhile (new rows showing) happens first.
 bool pressUntil(Qt::Key key, const std::function<bool(QWidget*)>& reached, int presses = 30) {
     for (int i = 0; i < presses; ++i) {
+        QApplication::processEvents();
         if (focused() && reached(focused()))
             return true;
         QTest::keyClick(focused(), key);
@@ -130,8 +143,8 @@ TEST_F(KeyboardPaths, ASavedChatIsOpenedAndDeletedByTheKeyboard) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     ASSERT_TRUE(activate(sheet));
 
-    QTest::keyClick(focused(), Qt::Key_Down);
-    ASSERT_EQ(focused(), sheet->rows().at(0)) << focused()->metaObject()->className() << " "
+    ASSERT_EQ(focused(), sheet->rows().at(0)) << "the sheet opens on the newest chat, not on \"Delete all\": "
+                                              << focused()->metaObject()->className() << " "
                                               << focused()->objectName().toStdString();
     QTest::keyClick(focused(), Qt::Key_Down);
     ASSERT_EQ(focused(), sheet->rows().at(1));
@@ -162,6 +175,23 @@ TEST_F(KeyboardPaths, ASavedChatIsOpenedAndDeletedByTheKeyboard) {
     QTest::keyClick(focused(), Qt::Key_Return);
     EXPECT_EQ(chat().model().chatID(), first);
     EXPECT_TRUE(QTest::qWaitFor([&] { return chat().historyView() == nullptr; }));
+}
+
+// With no saved chat the sheet opens on "Done", and Escape gives the keyboard back to the
+// button that opened it.
+TEST_F(KeyboardPaths, TheEmptySavedChatsSheetOpensOnDoneAndGivesTheFocusBack) {
+    QToolButton* opener = chat().header()->historyButton();
+    opener->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ChatHistoryView* sheet = chat().historyView();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    ASSERT_TRUE(activate(sheet));
+    EXPECT_EQ(focused()->objectName(), QStringLiteral("done"));
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat().historyView() == nullptr; }));
+    ASSERT_TRUE(activate(&root));
+    EXPECT_EQ(focused(), opener);
 }
 
 // The core-knowledge tab's tiles are in the tab chain; Return opens the core knowledge's
@@ -233,4 +263,242 @@ TEST_F(KeyboardPaths, TheBarsRoundButtonsAreReachedInOrderAndPressedWithReturn) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chat().model().messages().isEmpty(); }));
     EXPECT_EQ(chat().model().messages().first().text, QStringLiteral("Hallo"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !chat().model().isBusy(); }, 10000));
+}
+
+// From the tab bar, Tab reaches the settings button, Return opens the panel, Tab reaches a
+// swatch with the ring; the arrows move along the swatches without choosing, Space and
+// Return choose the focused one.
+TEST_F(KeyboardPaths, TheThemeIsChosenByTheKeyboardAlone) {
+    const ForgetTheme forget;
+    root.tabBar()->setFocus(Qt::OtherFocusReason);
+    QToolButton* settings = chat().header()->settingsButton();
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, [&](QWidget* widget) { return widget == settings; }));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_NE(chat().settingsPanel(), nullptr);
+    ThemePicker* picker = chat().settingsPanel()->findChild<ThemePicker*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, [&](QWidget* widget) { return widget == picker->swatchButton(0); }));
+    EXPECT_EQ(FocusRing::ringedWidget(), focused());
+
+    QTest::keyClick(focused(), Qt::Key_Right);
+    EXPECT_EQ(focused(), picker->swatchButton(1));
+    EXPECT_EQ(FocusRing::ringedWidget(), focused());
+    EXPECT_EQ(AppTheme::storedRaw(), QString()) << "moving chooses nothing";
+    QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_EQ(AppTheme::storedRaw(), QStringLiteral("amber"));
+    EXPECT_TRUE(picker->swatchButton(1)->isChecked());
+
+    QTest::keyClick(focused(), Qt::Key_Left);
+    QTest::keyClick(focused(), Qt::Key_Left);
+    EXPECT_EQ(focused(), picker->swatchButton(3)) << "the arrows go round the row";
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(AppTheme::storedRaw(), QStringLiteral("plum"));
+    EXPECT_FALSE(picker->swatchButton(1)->isChecked());
+    EXPECT_EQ(focused(), picker->swatchButton(3));
+}
+
+// The example prompts are in the tab chain after the input, with the ring; Return or Space
+// puts one into the input, which takes the keyboard, and Return sends it.
+TEST_F(KeyboardPaths, AnExamplePromptIsUsedByTheKeyboardAlone) {
+    const QList<QPushButton*> examples = chat().emptyState()->exampleButtons();
+    ASSERT_GE(examples.size(), 2);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        QPushButton* example = key == Qt::Key_Return ? examples.at(0) : examples.at(1);
+        chat().model().setInput(QString());
+        root.tabBar()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(pressUntil(Qt::Key_Tab, [&](QWidget* widget) { return widget == example; }, 60));
+        EXPECT_EQ(FocusRing::ringedWidget(), example);
+        QTest::keyClick(focused(), key);
+        EXPECT_EQ(chat().model().input(), example->text());
+        EXPECT_EQ(focused(), chat().inputBar()->field());
+    }
+
+    scripted->queueReply(QStringLiteral("Sonnig."));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat().model().messages().isEmpty(); }));
+    EXPECT_EQ(chat().model().messages().first().text, examples.at(1)->text());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chat().model().isBusy(); }, 10000));
+}
+
+// Tab typed itself into the system prompt and was saved; now it leaves the field, in the
+// chat's panel and in the settings form alike, and nothing but the typed letters is stored.
+TEST_F(KeyboardPaths, TabLeavesTheSystemPromptInThePanelAndTheForm) {
+    chat().header()->settingsButton()->click();
+    ASSERT_NE(chat().settingsPanel(), nullptr);
+    const auto typeAndLeave = [](InstructionsField* field, const char* where) {
+        field->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(focused(), field) << where;
+        field->moveCursor(QTextCursor::End);
+        const QString before = AppSettings::shared().instructions();
+        QTest::keyClicks(field, QStringLiteral("!"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_NE(focused(), field) << where;
+        EXPECT_EQ(AppSettings::shared().instructions(), before + u'!') << where;
+        EXPECT_FALSE(field->toPlainText().contains(u'\t')) << where;
+    };
+    typeAndLeave(chat().settingsPanel()->instructionsField(), "panel");
+
+    chat().settingsPanel()->findChild<QToolButton*>(QStringLiteral("moreSettings"))->click();
+    SettingsView* form = chat().settingsForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(activate(form));
+    typeAndLeave(form->instructionsField(), "form");
+    form->close();
+}
+
+// Tab from the tab bar comes round to it again having reached every control the screen
+// shows: nothing is skipped, and nothing holds the keyboard.
+TEST_F(KeyboardPaths, TabReachesEveryControlOfEachScreenAndComesRound) {
+    ContextStore::shared().ensureCore();
+    chat().model().setPending({attachment(QStringLiteral("a.txt"))});
+    chat().header()->settingsButton()->click();
+    QApplication::processEvents();
+    for (const int tab : {int(RootView::chatTab), int(RootView::coreKnowledgeTab), int(RootView::translatorTab)}) {
+        root.setCurrentIndex(tab);
+        QApplication::processEvents();
+        QSet<QWidget*> expected;
+        for (QWidget* widget : root.findChildren<QWidget*>()) {
+            if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+                expected.insert(widget);
+        }
+        root.tabBar()->setFocus(Qt::OtherFocusReason);
+        QSet<QWidget*> reached;
+        for (int presses = 0; presses < 200; ++presses) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            if (focused() == root.tabBar())
+                break;
+            reached.insert(focused());
+        }
+        EXPECT_EQ(focused(), root.tabBar()) << "tab " << tab << ": Tab came not round";
+        for (QWidget* missed : expected - reached - QSet<QWidget*>{root.tabBar()})
+            ADD_FAILURE() << "tab " << tab << ": not reached " << missed->metaObject()->className() << " "
+                          << missed->objectName().toStdString();
+    }
+}
+
+// Keys pressed while the splash shows reach the splash alone: Tab and Space opened the saved
+// chats behind it. Escape and Return end it early, and the keyboard goes to the input.
+TEST(KeyboardPathsSplash, KeysDuringTheSplashReachOnlyTheSplash) {
+    for (const Qt::Key ending : {Qt::Key_Escape, Qt::Key_Return}) {
+        RootView root;
+        root.resize(760, 760);
+        root.showSplash();
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+        SplashView* splash = root.splash();
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), splash);
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return == ending ? Qt::Key_Tab : Qt::Key_Backtab})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget(), splash);
+        EXPECT_EQ(root.chatView()->historyView(), nullptr);
+        EXPECT_FALSE(splash->isFinished());
+
+        QTest::keyClick(splash, ending);
+        EXPECT_TRUE(splash->isFinished());
+        EXPECT_EQ(root.splash(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), root.chatView()->inputBar()->field());
+    }
+}
+
+// After a note is added the keyboard stays in the note field; Escape leaves the editor and
+// the focus is back on the card that opened it.
+TEST_F(KeyboardPaths, TheNoteEditorKeepsTheKeyboardAndEscapeLeavesIt) {
+    ContextStore::shared().ensureCore();
+    root.setCurrentIndex(RootView::coreKnowledgeTab);
+    auto* memory = qobject_cast<ContextView*>(root.widget(RootView::coreKnowledgeTab));
+    QApplication::processEvents();
+    root.tabBar()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, [](QWidget* widget) { return widget->objectName() == QLatin1String("coreCard"); }));
+    QWidget* card = focused();
+    QTest::keyClick(focused(), Qt::Key_Return);
+    auto* editor = qobject_cast<WindowDetailView*>(memory->currentPage());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(focused(), editor->noteField()) << "the editor opens on the new note";
+
+    QTest::keyClicks(focused(), QStringLiteral("Ich wohne in Lund"));
+    QWidget* add = editor->findChild<QWidget*>(QStringLiteral("addButton"));
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, [&](QWidget* widget) { return widget == add; }, 5));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ContextStore::shared().notes(*ContextStore::shared().coreWindow()).size() == 1; }));
+    EXPECT_EQ(focused(), editor->noteField()) << "the keyboard is back in the field for the next note";
+
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, [&](QWidget* widget) { return editor->noteDeleteButtons().contains(widget); }));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ContextStore::shared().notes(*ContextStore::shared().coreWindow()).isEmpty(); }));
+    EXPECT_EQ(focused(), editor->noteField()) << "after the last note the field takes the keyboard";
+
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_EQ(memory->currentPage(), memory->root());
+    EXPECT_EQ(focused(), card);
+}
+
+// Deleting an archived exchange asks as deleting a saved chat does, and the keyboard stays
+// in the list, on the exchange now in its place; the back button answers Return, and the
+// archive opens on the newest exchange, not on "Delete all".
+TEST_F(KeyboardPaths, AnArchivedExchangeIsDeletedAfterAskingAndTheFocusStaysInTheList) {
+    ContextStore& store = ContextStore::shared();
+    store.clearChats();
+    const auto forgetArchive = qScopeGuard([&store] { store.clearChats(); });
+    for (const char* exchange : {"Erste", "Zweite", "Dritte"})
+        store.archive(QString::fromUtf8(exchange));
+    const auto archived = [&store] {
+        QStringList texts;
+        for (const MemoryEntry& entry : store.entries()) {
+            if (entry.kind == MemoryEntry::Kind::chat)
+                texts.append(entry.text);
+        }
+        return texts;
+    };
+    root.setCurrentIndex(RootView::coreKnowledgeTab);
+    auto* memory = qobject_cast<ContextView*>(root.widget(RootView::coreKnowledgeTab));
+    QApplication::processEvents();
+    root.tabBar()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, [](QWidget* widget) { return widget->objectName() == QLatin1String("archiveCard"); }));
+    QWidget* card = focused();
+    QTest::keyClick(focused(), Qt::Key_Space);
+    auto* archive = qobject_cast<ArchiveView*>(memory->currentPage());
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(focused(), archive->firstFocus());
+    EXPECT_NE(focused()->objectName(), QStringLiteral("deleteAll"));
+
+    QPushButton* middle = archive->deleteButtons().at(1);
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, [&](QWidget* widget) { return widget == middle; }));
+    QTest::keyClick(focused(), Qt::Key_Space);
+    QPointer<QMessageBox> question = confirmation();
+    ASSERT_NE(question, nullptr) << "deleting asks first";
+    EXPECT_EQ(archived().size(), 3);
+    ASSERT_TRUE(activate(question));
+    EXPECT_NE(question->focusWidget(), buttonOf(question, QMessageBox::DestructiveRole));
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
+    EXPECT_EQ(archived().size(), 3) << "Escape keeps the exchange";
+
+    ASSERT_TRUE(activate(&root));
+    ASSERT_EQ(focused(), archive->deleteButtons().at(1));
+    QTest::keyClick(focused(), Qt::Key_Space);
+    question = confirmation();
+    ASSERT_NE(question, nullptr);
+    QAbstractButton* remove = buttonOf(question, QMessageBox::DestructiveRole);
+    ASSERT_TRUE(activate(question));
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, [&](QWidget* widget) { return widget == remove; }, 5));
+    QTest::keyClick(focused(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return archived().size() == 2; }));
+    EXPECT_EQ(archived(), (QStringList{QStringLiteral("Erste"), QStringLiteral("Dritte")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
+    ASSERT_TRUE(activate(&root));
+    EXPECT_EQ(focused(), archive->deleteButtons().at(1)) << "on the exchange now in the deleted one's place";
+
+    ASSERT_TRUE(pressUntil(Qt::Key_Backtab, [](QWidget* widget) { return widget->objectName() == QLatin1String("backButton"); }));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(memory->currentPage(), memory->root());
+    EXPECT_EQ(focused(), card);
+
+    QTest::keyClick(focused(), Qt::Key_Space);
+    archive = qobject_cast<ArchiveView*>(memory->currentPage());
+    ASSERT_NE(archive, nullptr);
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_EQ(memory->currentPage(), memory->root()) << "Escape leaves the archive";
+    EXPECT_EQ(focused(), card);
 }

@@ -57,6 +57,8 @@ AttachmentChip::AttachmentChip(const ChatAttachment& attachment, QWidget* parent
     remove->setAutoRaise(true);
     remove->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), symbolSize, Look::secondary(), devicePixelRatioF()));
     remove->setCursor(Qt::PointingHandCursor);
+    remove->setAccessibleName(Lang::t(attachment.name + QStringLiteral(" entfernen"), QStringLiteral("Remove ") + attachment.name,
+                                      QStringLiteral("Ta bort ") + attachment.name));
     // The chip itself takes the focus: one stop per attachment.
     remove->setFocusPolicy(Qt::NoFocus);
     connect(remove, &QToolButton::clicked, this, [this] { emit removeRequested(m_id); });

@@ -61,6 +61,7 @@ void Bubble::showText(const ChatMessage& message) {
     layout->setContentsMargins(16, 12, 16, 12);
     m_text = new TextView(this);
     m_text->setObjectName(QStringLiteral("bubbleText"));
+    m_text->setAccessibleName(MessageRow::authorName(message.isUser()));
     m_text->setTextInteractionFlags(message.isUser() ? Qt::TextSelectableByMouse : Qt::TextBrowserInteraction);
     QPalette colours = m_text->palette();
     colours.setColor(QPalette::Link, Palette::accentText());

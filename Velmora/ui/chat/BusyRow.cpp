@@ -24,11 +24,12 @@ BusyRow::BusyRow(const QString& labelName, const QString& cancelName, QWidget* p
     m_note = new QLabel(this);
     m_note->setObjectName(labelName + QStringLiteral("Note"));
     m_note->setTextFormat(Qt::PlainText);
-    m_note->setWordWrap(true);
+    // One line beside the label: wrapped, the capsule gave it the height of one line and cut
+    // both lines.
     m_note->setFont(Look::font(Look::TextStyle::caption));
     Look::setForeground(m_note, Look::secondary());
     m_note->hide();
-    layout->addWidget(m_note, 1);
+    layout->addWidget(m_note);
     m_cancel = new QToolButton(this);
     m_cancel->setObjectName(cancelName);
     m_cancel->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));

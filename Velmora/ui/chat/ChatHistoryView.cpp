@@ -69,6 +69,16 @@ void ChatHistoryView::resizeEvent(QResizeEvent* event) {
     m_backdrop->setGeometry(rect());
 }
 
+// The sheet opens on the newest chat, or on "Done" when there is none: never on a button
+// that deletes.
+void ChatHistoryView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QWidget* first = m_rows.isEmpty() ? static_cast<QWidget*>(m_done) : m_rows.first()) {
+        first->show();
+        first->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 QWidget* ChatHistoryView::makeHeaderBar() {
     auto* frame = new QWidget(this);
     auto* outer = new QHBoxLayout(frame);

@@ -7,6 +7,7 @@
 #include "ui/AppBackdrop.h"
 #include "ui/GlassTile.h"
 #include "ui/Layouts.h"
+#include "ui/TabChain.h"
 #include "ui/chat/AttachmentDialog.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatHistoryView.h"
@@ -173,6 +174,7 @@ void ChatView::toggleSettings() {
     connect(m_settings, &SettingsPanel::moreRequested, this, &ChatView::showSettingsForm);
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->insertWidget(column->indexOf(m_header) + 1, m_settings);
+    TabChain::placeAfter(m_header, m_settings);
     m_settingsEscape->setEnabled(true);
 }
 

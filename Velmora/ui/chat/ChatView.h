@@ -69,6 +69,7 @@ public:
     // Nothing from outside reaches the model on its own: a request attaches its files and
     // fills the input, and then waits for the user's Send.
     QCoro::Task<> takeRequest(ChatRequest item);
+    void focusInput();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -82,7 +83,6 @@ private:
     void closeSettings();
     void showHistory();
     void showSettingsForm();
-    void focusInput();
     void attachChosenFiles();
     void saveFile(const GeneratedFile& file);
     // The input bar shows the scan under way until its page is attached or Cancel lets it go.

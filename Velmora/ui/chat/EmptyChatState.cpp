@@ -155,9 +155,8 @@ void EmptyChatState::addExamples(const QStringList& examples) {
         button->setFont(Look::font(Look::TextStyle::callout));
         button->setStyleSheet(capsuleStyle());
         button->setCursor(Qt::PointingHandCursor);
-        // The keyboard goes to the input field, where Return sends the example.
-        button->setFocusPolicy(Qt::NoFocus);
-        // Only fills the field: the user sends it like any typed text.
+        // Only fills the field, which then takes the focus: the user sends it like any
+        // typed text.
         connect(button, &QPushButton::clicked, this, [this, example] {
             m_model.setInput(example);
             emit exampleChosen();

@@ -1,5 +1,6 @@
 #include "ui/chat/InputBar.h"
 
+#include "ui/SymbolHelp.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/ThemeChanges.h"
 #include "engine/ChatModel.h"
@@ -127,14 +128,6 @@ ClearScroller* InputBar::makeChipsRow() {
 bool InputBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_chipsRow->widget() && event->type() == QEvent::LayoutRequest)
         syncChipsRow();
-    // Return presses a focused round button, as Space does.
-    if (event->type() == QEvent::KeyPress && m_roundButtons.contains(watched)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            static_cast<QToolButton*>(watched)->click();
-            return true;
-        }
-    }
     // A chip reached by the keyboard comes into view.
     if (event->type() == QEvent::FocusIn && qobject_cast<AttachmentChip*>(watched))
         m_chipsRow->ensureWidgetVisible(static_cast<QWidget*>(watched));
@@ -162,7 +155,7 @@ QWidget* InputBar::makeControls() {
     m_controls = layout;
 
     m_attach = circleButton(controls, QStringLiteral("attach"), QStringLiteral("paperclip"));
-    m_attach->setToolTip(Lang::t(QStringLiteral("Datei anhängen: CSV, Text, PDF oder Bild"),
+    SymbolHelp::set(m_attach, Lang::t(QStringLiteral("Datei anhängen: CSV, Text, PDF oder Bild"),
                                  QStringLiteral("Attach file: CSV, text, PDF or image"),
                                  QStringLiteral("Bifoga fil: CSV, text, PDF eller bild")));
     connect(m_attach, &QToolButton::clicked, this, &InputBar::attachRequested);
@@ -182,9 +175,8 @@ QWidget* InputBar::makeControls() {
     m_send->setFixedSize(buttonSize, buttonSize);
     m_send->setIconSize(QSize(buttonSymbolSize, buttonSymbolSize));
     m_send->setCursor(Qt::PointingHandCursor);
+    m_send->setAccessibleName(Lang::t(QStringLiteral("Senden"), QStringLiteral("Send"), QStringLiteral("Skicka")));
     layout->addWidget(m_send, 0, Qt::AlignBottom);
-    for (QToolButton* round : {m_attach, m_scan, m_send})
-        pressOnReturn(round);
     return controls;
 }
 
@@ -203,7 +195,7 @@ QToolButton* InputBar::circleButton(QWidget* parent, const QString& name, const 
 
 QToolButton* InputBar::makeScanButton(QWidget* parent) {
     m_scan = circleButton(parent, QStringLiteral("scan"), QStringLiteral("doc.viewfinder"));
-    m_scan->setToolTip(Lang::t(QStringLiteral("Mit dem Scanner scannen oder mit der Kamera fotografieren"),
+    SymbolHelp::set(m_scan, Lang::t(QStringLiteral("Mit dem Scanner scannen oder mit der Kamera fotografieren"),
                                QStringLiteral("Scan with a scanner or take a photo with a camera"),
                                QStringLiteral("Skanna med en skanner eller fota med en kamera")));
     m_scanMenu = new QMenu(m_scan);
@@ -352,24 +344,19 @@ void InputBar::syncSendButton() {
     m_send->setEnabled(live);
 }
 
+// The placeholder names the field for a screen reader too.
 void InputBar::syncPlaceholder() {
     m_field->setPlaceholderText(m_model.pending().isEmpty()
         ? Lang::t(QStringLiteral("Nachricht schreiben …"), QStringLiteral("Write a message …"), QStringLiteral("Skriv ett meddelande …"))
         : Lang::t(QStringLiteral("Frage zum Anhang …"), QStringLiteral("Question about the attachment …"), QStringLiteral("Fråga om bilagan …")));
+    m_field->setAccessibleName(m_field->placeholderText());
 }
 
 void InputBar::placeVoiceButtons(QToolButton* mic, QToolButton* talk) {
     const int sendAt = m_controls->indexOf(m_send);
     m_controls->insertWidget(sendAt, talk, 0, Qt::AlignBottom);
     m_controls->insertWidget(sendAt, mic, 0, Qt::AlignBottom);
-    pressOnReturn(mic);
-    pressOnReturn(talk);
     orderTabChain();
-}
-
-void InputBar::pressOnReturn(QToolButton* button) {
-    m_roundButtons.insert(button);
-    button->installEventFilter(this);
 }
 
 QString InputBar::roundButtonStyle(const QColor& tint) {

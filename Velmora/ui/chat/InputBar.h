@@ -74,7 +74,6 @@ private:
     void syncChips();
     AttachmentChip* makeChip(const ChatAttachment& attachment);
     void orderTabChain();
-    void pressOnReturn(QToolButton* button);
     void syncChipsRow();
     void syncReading();
     void syncSendButton();
@@ -97,5 +96,4 @@ private:
     QToolButton* m_send;
     QHBoxLayout* m_controls = nullptr;
     QLabel* m_dictationError;
-    QSet<QObject*> m_roundButtons;
 };

@@ -6,7 +6,6 @@
 
 MessageField::MessageField(QWidget* parent) : GrowingTextField(1, maxLines, parent) {
     setFrameShape(QFrame::NoFrame);
-    setTabChangesFocus(true);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     document()->setDocumentMargin(0);

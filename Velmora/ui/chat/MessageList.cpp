@@ -1,5 +1,6 @@
 #include "ui/chat/MessageList.h"
 
+#include "engine/Lang.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/ThemeChanges.h"
 #include "documents/Exporter.h"
@@ -44,6 +45,7 @@ QLabel* lineSymbol(const QString& symbol, const QColor& colour, QWidget* parent)
 
 MessageList::MessageList(ChatModel& model, QWidget* parent)
     : QScrollArea(parent), m_model(model), m_scroll(new QVariantAnimation(this)) {
+    setAccessibleName(Lang::t(QStringLiteral("Nachrichten"), QStringLiteral("Messages"), QStringLiteral("Meddelanden")));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,6 @@
 #include "ui/chat/MessageRow.h"
 
+#include "ui/SymbolHelp.h"
 #include "ui/theme/Palette.h"
 #include "engine/Lang.h"
 #include "engine/MarkdownText.h"
@@ -434,7 +435,7 @@ void MessageRow::syncReadAloud() {
     m_readAloud->setIcon(Symbols::icon(symbol, size, Palette::accentText(), devicePixelRatioF()));
     m_readAloud->setIconSize(QSize(size, size));
     m_readAloud->setProperty("symbol", symbol);
-    m_readAloud->setToolTip(speaking ? Lang::t(QStringLiteral("Vorlesen stoppen"), QStringLiteral("Stop reading aloud"),
+    SymbolHelp::set(m_readAloud, speaking ? Lang::t(QStringLiteral("Vorlesen stoppen"), QStringLiteral("Stop reading aloud"),
                                                QStringLiteral("Sluta läsa upp"))
                                      : Lang::t(QStringLiteral("Vorlesen"), QStringLiteral("Read aloud"), QStringLiteral("Läs upp")));
 }
@@ -448,7 +449,7 @@ QWidget* MessageRow::makeExportMenu(QWidget* parent) {
     const int size = QFontMetrics(Look::font(Look::TextStyle::caption)).height();
     button->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"), size, Palette::accentText(), devicePixelRatioF()));
     button->setIconSize(QSize(size, size));
-    button->setToolTip(Lang::t(QStringLiteral("Antwort als Datei sichern"), QStringLiteral("Save answer as file"),
+    SymbolHelp::set(button, Lang::t(QStringLiteral("Antwort als Datei sichern"), QStringLiteral("Save answer as file"),
                                QStringLiteral("Spara svaret som fil")));
     auto* menu = new QMenu(button);
     for (const ExportFormat format : availableExportFormats) {

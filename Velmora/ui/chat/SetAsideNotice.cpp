@@ -5,6 +5,7 @@
 #include "memory/ContextStore.h"
 #include "ui/Look.h"
 #include "ui/Surface.h"
+#include "ui/SymbolHelp.h"
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
@@ -51,7 +52,7 @@ SetAsideNotice::SetAsideNotice(const QList<File>& files, QWidget* parent) : QWid
     close->setObjectName(QStringLiteral("closeNotice"));
     close->setAutoRaise(true);
     close->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), symbolSize, Look::secondary(), devicePixelRatioF()));
-    close->setToolTip(Lang::t(QStringLiteral("Schließen"), QStringLiteral("Close"), QStringLiteral("Stäng")));
+    SymbolHelp::set(close, Lang::t(QStringLiteral("Schließen"), QStringLiteral("Close"), QStringLiteral("Stäng")));
     connect(close, &QToolButton::clicked, this, &QWidget::hide);
     layout->addWidget(close, 0, Qt::AlignTop);
     setVisible(!files.isEmpty());

@@ -55,13 +55,15 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     themes->setMaximumWidth(themePickerWidth);
     column->addWidget(themes, 0, Qt::AlignLeft);
 
-    column->addWidget(caption(Lang::t(QStringLiteral("System-Prompt (gilt ab neuer Session)"),
-                                      QStringLiteral("System prompt (applies from a new session)"),
-                                      QStringLiteral("Systemprompt (gäller från ny session)")),
-                              tile));
+    QLabel* instructionsCaption = caption(Lang::t(QStringLiteral("System-Prompt (gilt ab neuer Session)"),
+                                                  QStringLiteral("System prompt (applies from a new session)"),
+                                                  QStringLiteral("Systemprompt (gäller från ny session)")),
+                                          tile);
+    column->addWidget(instructionsCaption);
     // The chat model's instructions are the shared settings' ones; sessions read them when
     // they begin.
     m_instructions = new InstructionsField(AppSettings::shared(), 2, 6, tile);
+    m_instructions->setAccessibleName(instructionsCaption->text());
     column->addWidget(m_instructions);
     m_writeFailure = new QLabel(Lang::t(QStringLiteral("Die Einstellungen ließen sich nicht speichern."),
                                         QStringLiteral("Couldn't save the settings."),
@@ -94,6 +96,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     column->addWidget(m_more, 0, Qt::AlignLeft);
     outer->addWidget(tile);
     m_scroller = Layouts::clearScroller(content, this);
+    m_scroller->setAccessibleName(Lang::t(QStringLiteral("Einstellungen"), QStringLiteral("Settings"), QStringLiteral("Inställningar")));
     m_scroller->setWidgetResizable(true);
     m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Layouts::column(this, 0)->addWidget(m_scroller);

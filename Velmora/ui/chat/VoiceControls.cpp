@@ -1,5 +1,6 @@
 #include "ui/chat/VoiceControls.h"
 
+#include "ui/SymbolHelp.h"
 #include "ui/theme/Palette.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
@@ -35,9 +36,7 @@ VoiceControls::VoiceControls(ChatModel& model, InputBar& bar, QObject* parent)
       m_voice(new VoiceInput(this)),
       m_mic(roundButton(QStringLiteral("mic"), &bar)),
       m_talk(roundButton(QStringLiteral("talk"), &bar)) {
-    m_mic->setAccessibleName(Lang::t(QStringLiteral("Spracheingabe"), QStringLiteral("Voice input"), QStringLiteral("Röstinmatning")));
-    m_talk->setAccessibleName(Lang::t(QStringLiteral("Gesprächsmodus"), QStringLiteral("Conversation mode"), QStringLiteral("Samtalsläge")));
-    m_talk->setToolTip(Lang::t(QStringLiteral("Gesprächsmodus: sprechen, Antwort hören, weitersprechen"),
+    SymbolHelp::set(m_talk, Lang::t(QStringLiteral("Gesprächsmodus: sprechen, Antwort hören, weitersprechen"),
                                QStringLiteral("Conversation mode: speak, hear the answer, keep talking"),
                                QStringLiteral("Samtalsläge: tala, lyssna på svaret, fortsätt prata")));
     bar.placeVoiceButtons(m_mic, m_talk);
@@ -177,7 +176,7 @@ void VoiceControls::sync() {
     m_mic->setProperty("symbol", listening ? QStringLiteral("stop.fill") : QStringLiteral("mic.fill"));
     m_mic->setStyleSheet(InputBar::roundButtonStyle(listening ? QColor(Qt::red) : Palette::aiBubble()));
     m_mic->setEnabled(!m_model.isBusy());
-    m_mic->setToolTip(listening ? Lang::t(QStringLiteral("Zuhören beenden und senden"), QStringLiteral("Stop listening and send"),
+    SymbolHelp::set(m_mic, listening ? Lang::t(QStringLiteral("Zuhören beenden und senden"), QStringLiteral("Stop listening and send"),
                                           QStringLiteral("Sluta lyssna och skicka"))
                                 : Lang::t(QStringLiteral("Sprechen statt tippen"), QStringLiteral("Speak instead of typing"),
                                           QStringLiteral("Tala i stället för att skriva")));

@@ -2,15 +2,19 @@
 
 #include "engine/Lang.h"
 #include "platform/text/DateFormatter.h"
+#include "ui/Confirmation.h"
+#include "ui/TabChain.h"
 #include "ui/memory/MemoryLook.h"
 #include "ui/memory/Tile.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ArchiveView::ArchiveView(ContextStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     auto* outer = new QVBoxLayout(this);
@@ -26,6 +30,7 @@ ArchiveView::ArchiveView(ContextStore& store, QWidget* parent) : QWidget(parent)
     outer->addLayout(toolbar);
 
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(navigationTitle());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);
@@ -45,7 +50,15 @@ QString ArchiveView::navigationTitle() {
                    QStringLiteral("Samtalsarkiv"));
 }
 
+QWidget* ArchiveView::firstFocus() const {
+    return m_texts.isEmpty() ? nullptr : m_texts.first();
+}
+
+// A Delete button that had the focus hands it to the row now in its place.
 void ArchiveView::refresh() {
+    const qsizetype focusedAt = m_deleteButtons.indexOf(qobject_cast<QPushButton*>(focusWidget()));
+    m_deleteButtons.clear();
+    m_texts.clear();
     MemoryLook::removeRows(m_rows);
     const QList<MemoryEntry> entries = m_store.entries();
     // The exchange archived last stands first.
@@ -53,6 +66,27 @@ void ArchiveView::refresh() {
         if (entry->kind == MemoryEntry::Kind::chat)
             m_rows->addWidget(row(*entry));
     }
+    TabChain::followTree(this);
+    if (focusedAt < 0 || m_deleteButtons.isEmpty())
+        return;
+    QPushButton* inPlace = m_deleteButtons.at(std::min(focusedAt, m_deleteButtons.size() - 1));
+    // A hidden widget takes no focus, and the layout shows its new rows only later.
+    inPlace->parentWidget()->show();
+    inPlace->setFocus(Qt::TabFocusReason);
+}
+
+void ArchiveView::askToDelete(const MemoryEntry& exchange) {
+    if (m_confirmation && m_confirmation->isVisible())
+        return;
+    const QString remove = Lang::t(QStringLiteral("Löschen"), QStringLiteral("Delete"), QStringLiteral("Radera"));
+    m_confirmation = Confirmation::ask(
+        this,
+        Lang::t(QStringLiteral("Gespräch löschen?"), QStringLiteral("Delete exchange?"), QStringLiteral("Radera samtalet?")),
+        remove,
+        Lang::t(QStringLiteral("Es wird aus dem Gesprächsarchiv gelöscht."),
+                QStringLiteral("It is deleted from the conversation archive."),
+                QStringLiteral("Det raderas ur samtalsarkivet.")),
+        [this, exchange] { m_store.remove(exchange); });
 }
 
 QWidget* ArchiveView::row(const MemoryEntry& exchange) {
@@ -64,12 +98,16 @@ QWidget* ArchiveView::row(const MemoryEntry& exchange) {
     MemoryLook::caption(date);
     MemoryLook::secondary(date);
     tile->column()->addWidget(date);
-    tile->column()->addWidget(MemoryLook::selectableLabel(exchange.text, tile));
+    QLabel* text = MemoryLook::selectableLabel(exchange.text, tile);
+    tile->column()->addWidget(text);
+    m_texts.append(text);
     auto* remove = new QPushButton(
         Lang::t(QStringLiteral("Löschen"), QStringLiteral("Delete"), QStringLiteral("Radera")), tile);
     remove->setFlat(true);
+    remove->setObjectName(QStringLiteral("deleteExchange"));
     MemoryLook::caption(remove);
-    connect(remove, &QPushButton::clicked, this, [this, exchange] { m_store.remove(exchange); });
+    connect(remove, &QPushButton::clicked, this, [this, exchange] { askToDelete(exchange); });
     tile->column()->addWidget(remove, 0, Qt::AlignLeft);
+    m_deleteButtons.append(remove);
     return tile;
 }

@@ -3,6 +3,7 @@
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
 #include "ui/AppBackdrop.h"
+#include "ui/SymbolHelp.h"
 #include "ui/memory/ArchiveView.h"
 #include "ui/memory/ContextActions.h"
 #include "ui/memory/ContextActionsHost.h"
@@ -15,8 +16,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -83,12 +86,14 @@ void ContextView::resizeEvent(QResizeEvent* event) {
 QWidget* ContextView::buildNavigationBar() {
     m_navigationBar = new QWidget(this);
     auto* row = new QHBoxLayout(m_navigationBar);
-    auto* back = new QToolButton(m_navigationBar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, &ContextView::popToRoot);
-    row->addWidget(back);
+    m_back = new QToolButton(m_navigationBar);
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_back->setAutoRaise(true);
+    const QString back = Lang::t(QStringLiteral("Zurück"), QStringLiteral("Back"), QStringLiteral("Tillbaka"));
+    SymbolHelp::set(m_back, back);
+    connect(m_back, &QToolButton::clicked, this, &ContextView::popToRoot);
+    row->addWidget(m_back);
     m_title = MemoryLook::label(QString(), m_navigationBar);
     MemoryLook::headline(m_title);
     row->addWidget(m_title, 1);
@@ -103,6 +108,7 @@ QWidget* ContextView::buildRoot() {
     pageColumn->setSpacing(0);
 
     auto* scroll = new QScrollArea(page);
+    scroll->setAccessibleName(Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* canvas = new QWidget(scroll);
@@ -229,6 +235,7 @@ Tile* ContextView::buildBackupCard() {
 
 Tile* ContextView::buildArchiveCard() {
     auto* tile = new Tile(m_root);
+    m_archiveCard = tile;
     tile->setObjectName(QStringLiteral("archiveCard"));
     tile->setClickable(true);
     connect(tile, &Tile::clicked, this, &ContextView::openArchive);
@@ -253,6 +260,7 @@ void ContextView::refresh() {
     for (const MemoryEntry& entry : m_store.entries())
         exchanges += entry.kind == MemoryEntry::Kind::chat ? 1 : 0;
     m_archiveTitle->setText(ArchiveView::navigationTitle() + QStringLiteral(" (%1)").arg(exchanges));
+    m_archiveCard->setAccessibleName(m_archiveTitle->text());
 }
 
 void ContextView::refreshCore() {
@@ -264,6 +272,7 @@ void ContextView::refreshCore() {
     const QList<MemoryEntry> notes = m_store.notes(*core);
     const int used = m_store.used(*core);
     m_coreName->setText(core->name);
+    m_coreCard->setAccessibleName(core->name);
     MemoryLook::fill(m_coreBar, used, core->capacity);
     m_coreCount->setText(Lang::t(QStringLiteral("%1 von %2 Tokens · %3 Notizen"),
                                  QStringLiteral("%1 of %2 tokens · %3 notes"),
@@ -300,24 +309,33 @@ void ContextView::openWindow(const QUuid& id) {
     connect(editor, &WindowDetailView::dismiss, this, &ContextView::popToRoot);
     connect(editor, &WindowDetailView::navigationTitleChanged, this,
             [this, editor] { m_title->setText(editor->navigationTitle()); });
-    push(editor, editor->navigationTitle());
+    push(editor, editor->navigationTitle(), editor->noteField());
 }
 
 void ContextView::openArchive() {
-    push(new ArchiveView(m_store, m_stack), ArchiveView::navigationTitle());
+    auto* archive = new ArchiveView(m_store, m_stack);
+    push(archive, ArchiveView::navigationTitle(), archive->firstFocus());
 }
 
-void ContextView::push(QWidget* page, const QString& title) {
+void ContextView::push(QWidget* page, const QString& title, QWidget* firstFocus) {
+    QWidget* focused = focusWidget();
+    m_opener = focused && m_root->isAncestorOf(focused) ? focused : nullptr;
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     m_title->setText(title);
     m_navigationBar->show();
+    if (isVisible())
+        (firstFocus ? firstFocus : static_cast<QWidget*>(m_back))->setFocus(Qt::OtherFocusReason);
 }
 
 void ContextView::popToRoot() {
+    const bool keyboardOnPage = m_stack->currentWidget() != m_root
+        && (m_stack->currentWidget()->isAncestorOf(focusWidget()) || m_navigationBar->isAncestorOf(focusWidget()));
     // Switching pages first lets a leaving editor keep a typed name.
     m_stack->setCurrentWidget(m_root);
     m_navigationBar->hide();
+    if (keyboardOnPage && m_opener && m_opener->isVisible())
+        m_opener->setFocus(Qt::OtherFocusReason);
     while (m_stack->count() > 1) {
         QWidget* page = m_stack->widget(1);
         m_stack->removeWidget(page);
@@ -325,6 +343,14 @@ void ContextView::popToRoot() {
     }
     // The notes counted while the root is on screen; counts already stored stay.
     m_store.backfillTokens();
+}
+
+void ContextView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_stack->currentWidget() != m_root) {
+        popToRoot();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ContextView::showEvent(QShowEvent* event) {

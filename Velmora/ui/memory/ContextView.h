@@ -3,6 +3,7 @@
 #include "memory/ContextStore.h"
 #include "ui/memory/BackupDocument.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 #include <optional>
@@ -19,7 +20,8 @@ class Tile;
 
 // The core-knowledge tab: how memory works, the core window at a glance, the memory
 // backup and the way to the archive. Opens the window editor and the archive on its
-// own small navigation stack, which is back at its root whenever the tab is shown.
+// own small navigation stack, which is back at its root whenever the tab is shown. Escape
+// or the back button leave a page, and the keyboard goes back to what opened it.
 class ContextView : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* buildRoot();
@@ -50,7 +53,8 @@ private:
     void refresh();
     void refreshCore();
     void showCoreMenu();
-    void push(QWidget* page, const QString& title);
+    // Shows `page` with the keyboard on `firstFocus`, or on the back button when none.
+    void push(QWidget* page, const QString& title, QWidget* firstFocus);
     void startExport();
     void startImport();
     void exportTo(const QString& path);
@@ -65,6 +69,9 @@ private:
 
     QStackedWidget* m_stack = nullptr;
     QWidget* m_navigationBar = nullptr;
+    QToolButton* m_back = nullptr;
+    // The control of the root that opened the page on top, to have the keyboard back.
+    QPointer<QWidget> m_opener;
     QLabel* m_title = nullptr;
     QWidget* m_root = nullptr;
     Tile* m_coreCard = nullptr;
@@ -73,6 +80,7 @@ private:
     QLabel* m_coreCount = nullptr;
     QVBoxLayout* m_corePreview = nullptr;
     QLabel* m_backupInfoLine = nullptr;
+    Tile* m_archiveCard = nullptr;
     QLabel* m_archiveTitle = nullptr;
     QLabel* m_infoLine = nullptr;
 };

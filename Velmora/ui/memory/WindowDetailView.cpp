@@ -2,6 +2,8 @@
 
 #include "engine/Lang.h"
 #include "memory/ContextUpdater.h"
+#include "ui/SymbolHelp.h"
+#include "ui/TabChain.h"
 #include "ui/memory/MemoryLook.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QString fullCoreLine() {
@@ -99,6 +102,7 @@ QWidget* WindowDetailView::buildHeader() {
     m_nameField = new QLineEdit(header);
     m_nameField->setObjectName(QStringLiteral("nameField"));
     m_nameField->setPlaceholderText(Lang::t(QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("Namn")));
+    m_nameField->setAccessibleName(m_nameField->placeholderText());
     m_renameButton = new QPushButton(
         Lang::t(QStringLiteral("Umbenennen"), QStringLiteral("Rename"), QStringLiteral("Byt namn")), header);
     m_renameButton->setObjectName(QStringLiteral("renameButton"));
@@ -178,12 +182,14 @@ void WindowDetailView::refresh() {
     }
     if (m_title != current->name) {
         m_title = current->name;
+        m_scroll->setAccessibleName(m_title);
         emit navigationTitleChanged();
     }
     refreshHeader();
     refreshEstimate();
     refreshNotes(*current);
     refreshSuggestions(*current);
+    TabChain::followTree(m_content);
     m_deleteSection->setVisible(!current->isCore());
 }
 
@@ -226,10 +232,24 @@ void WindowDetailView::refreshEstimate() {
     m_addButton->setEnabled(!MemoryLook::trimmedOfBlanks(text).isEmpty());
 }
 
+// A note's delete button that had the focus hands it to the note now in its place, or to
+// the field of a new note after the last one.
 void WindowDetailView::refreshNotes(const ContextWindow& window) {
+    const qsizetype focusedAt = m_noteDeleteButtons.indexOf(focusWidget());
+    m_noteDeleteButtons.clear();
     MemoryLook::removeRows(m_notes);
     for (const MemoryEntry& note : m_store.notes(window))
         m_notes->addWidget(noteRow(note, window));
+    if (focusedAt < 0)
+        return;
+    if (m_noteDeleteButtons.isEmpty()) {
+        m_noteField->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* inPlace = m_noteDeleteButtons.at(std::min(focusedAt, m_noteDeleteButtons.size() - 1));
+    // A hidden widget takes no focus, and the layout shows its new rows only later.
+    inPlace->parentWidget()->show();
+    inPlace->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* WindowDetailView::noteRow(const MemoryEntry& note, const ContextWindow& window) {
@@ -252,11 +272,11 @@ QWidget* WindowDetailView::noteRow(const MemoryEntry& note, const ContextWindow&
     auto* remove = new QToolButton(row);
     remove->setObjectName(QStringLiteral("deleteNote"));
     remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    remove->setToolTip(deleteTitle());
-    remove->setAccessibleName(deleteTitle());
+    SymbolHelp::set(remove, deleteTitle());
     remove->setAutoRaise(true);
     connect(remove, &QToolButton::clicked, this, [this, note] { m_store.remove(note); });
     line->addWidget(remove, 0, Qt::AlignTop);
+    m_noteDeleteButtons.append(remove);
 
     row->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(row, &QWidget::customContextMenuRequested, this,
@@ -370,7 +390,12 @@ QCoro::Task<> WindowDetailView::addNoteText(QPointer<WindowDetailView> self, Con
     if (!self)
         co_return;
     if (added == ContextStore::NoteOutcome::saved) {
+        // "Add" is disabled with the field empty; the keyboard goes back to the field for
+        // the next note instead of leaving the page.
+        const bool wasHere = self->isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget();
         self->m_noteField->clear();
+        if (wasHere)
+            self->m_noteField->setFocus(Qt::OtherFocusReason);
         self->setMessage(std::nullopt);
     } else if (added == ContextStore::NoteOutcome::notSaved) {
         self->setMessage(store->lastError());

@@ -29,6 +29,10 @@ public:
     QString navigationTitle() const;
     std::optional<QString> message() const { return m_message; }
     bool naming() const { return m_naming; }
+    // The field of a new note, where the keyboard starts.
+    QPlainTextEdit* noteField() const { return m_noteField; }
+    // The delete buttons of the notes, in the list's order.
+    QList<QWidget*> noteDeleteButtons() const { return m_noteDeleteButtons; }
 
 signals:
     // The editor wants to leave the stack (its window was deleted).
@@ -81,6 +85,7 @@ private:
     QProgressBar* m_usageBar = nullptr;
     QLabel* m_usageLine = nullptr;
     QPlainTextEdit* m_noteField = nullptr;
+    QList<QWidget*> m_noteDeleteButtons;
     QLabel* m_estimateLine = nullptr;
     QPushButton* m_addButton = nullptr;
     QLabel* m_messageLine = nullptr;

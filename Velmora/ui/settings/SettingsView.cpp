@@ -50,9 +50,10 @@ SettingsView::SettingsView(AppSettings& settings, QWidget* parent) : QDialog(par
                               Lang::t(QStringLiteral("Änderungen gelten ab dem nächsten neuen Chat."),
                                       QStringLiteral("Changes apply from the next new chat."),
                                       QStringLiteral("Ändringar gäller från nästa nya chatt."))));
-    column->addWidget(section(
-        Lang::t(QStringLiteral("System-Prompt"), QStringLiteral("System prompt"), QStringLiteral("Systemprompt")),
-        makeInstructions()));
+    const QString instructions =
+        Lang::t(QStringLiteral("System-Prompt"), QStringLiteral("System prompt"), QStringLiteral("Systemprompt"));
+    column->addWidget(section(instructions, makeInstructions()));
+    m_instructions->setAccessibleName(instructions);
     column->addWidget(section(
         Lang::t(QStringLiteral("Logo für PDFs"), QStringLiteral("Logo for PDFs"), QStringLiteral("Logga för PDF")),
         new PDFLogoSetting,
@@ -69,6 +70,7 @@ SettingsView::SettingsView(AppSettings& settings, QWidget* parent) : QDialog(par
                 QStringLiteral("Velmora arbetar på din enhet. Frågor, dokument och anteckningar lämnar den aldrig."))));
     column->addStretch(1);
     QScrollArea* scroller = Layouts::clearScroller(form, this);
+    scroller->setAccessibleName(windowTitle());
     scroller->setWidgetResizable(true);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Layouts::column(this, 0)->addWidget(scroller);

@@ -34,8 +34,10 @@
 #include "ui/chat/ChatHeader.h"
 #include "ui/ClearScroller.h"
 #include "ui/chat/ChatView.h"
+#include "ui/chat/EmptyChatState.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/SavedChatRow.h"
+#include "ui/chat/SettingsPanel.h"
 #include "ui/chat/ChatHistoryView.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/VoiceControls.h"
@@ -49,6 +51,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QMenu>
@@ -226,6 +229,15 @@ void attachFile(ChatModel& model) {
     model.setInput(QStringLiteral("When is the rent due? 🏠"));
 }
 
+// A file still being read: the bar's reading line with why Send waits.
+void readSlowly(ChatModel& model) {
+    model.setPending({ChatAttachment{.name = QStringLiteral("rental-agreement-malmo-2025.pdf"),
+                                     .kind = ChatAttachment::Kind::text,
+                                     .text = QStringLiteral("Rental agreement")}});
+    model.setInput(QStringLiteral("When is the rent due?"));
+    model.setLoadingAttachments(true);
+}
+
 // More files waiting than the input bar is wide, scrolled a little way in.
 void attachMany(ChatView& view) {
     QList<ChatAttachment> waiting;
@@ -382,6 +394,8 @@ int main(int argc, char* argv[]) {
         attachFile(root.chatView()->model());
     else if (scene == QLatin1String("chips") || scene == QLatin1String("focuschip"))
         attachMany(*root.chatView());
+    else if (scene == QLatin1String("reading"))
+        readSlowly(root.chatView()->model());
     else if (scene == QLatin1String("scanning"))
         scanEndlessly(*root.chatView());
     else if (scene == QLatin1String("nomodel"))
@@ -401,10 +415,11 @@ int main(int argc, char* argv[]) {
         if (arguments.contains(QStringLiteral("--top")))
             QTimer::singleShot(1000, &root, [&root] { root.chatView()->messageList()->verticalScrollBar()->setValue(0); });
     } else if (scene != QLatin1String("empty") && scene != QLatin1String("splash") && scene != QLatin1String("setaside")
-             && scene != QLatin1String("settings") && scene != QLatin1String("form")) {
-        std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|chips|scanning|nomodel|setaside|"
-                   "history|settings|form|wide|long|translator|memory|picker|splash|barerror|focus|focuschip|"
-                   "focuschat|focustile [--dark] "
+             && scene != QLatin1String("settings") && scene != QLatin1String("form")
+             && scene != QLatin1String("focusswatch") && scene != QLatin1String("focusexample")) {
+        std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|chips|reading|scanning|nomodel|"
+                   "setaside|history|settings|form|wide|long|translator|memory|picker|splash|barerror|focus|"
+                   "focuschip|focuschat|focustile|focusswatch|focusexample [--dark] "
                    "[--theme NAME] [--at MS] [--top] [--size WxH] [--font POINTS]\n",
                    stderr);
         return 2;
@@ -428,8 +443,14 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(500, &root, [&root] { focusByKeyboard(root.chatView()->inputBar()->attachmentChips().at(2)); });
     if (scene == QLatin1String("focustile"))
         QTimer::singleShot(300, &root, [&root] { focusByKeyboard(root.findChild<QWidget*>(QStringLiteral("coreCard"))); });
-    if (scene == QLatin1String("settings"))
+    if (scene == QLatin1String("settings") || scene == QLatin1String("focusswatch"))
         QTimer::singleShot(300, header->settingsButton(), &QToolButton::click);
+    if (scene == QLatin1String("focusswatch"))
+        QTimer::singleShot(800, &root, [&root] {
+            focusByKeyboard(root.chatView()->settingsPanel()->findChild<ThemePicker*>()->swatchButton(2));
+        });
+    if (scene == QLatin1String("focusexample"))
+        QTimer::singleShot(300, &root, [&root] { focusByKeyboard(root.chatView()->emptyState()->exampleButtons().at(1)); });
     if (scene == QLatin1String("focus")) {
         QTimer::singleShot(300, &root, [&root] {
             // Without a window manager nothing activates the window on its own.

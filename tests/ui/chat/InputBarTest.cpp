@@ -355,3 +355,37 @@ TEST(AttachmentChip, StatusWordTellsALongDocumentFromAShortenedOne) {
         EXPECT_EQ(AttachmentChip::statusWord(document), c.word);
     }
 }
+
+// The note "Senden geht, sobald die Datei gelesen ist." broke into two squeezed lines, cut
+// at their top and bottom: at the narrowest window and wider ones, in each language, the
+// note stands on one whole line with the height the font needs, inside its row and the bar.
+TEST(InputBarChips, TheReadingNoteStandsWholeOnOneLine) {
+    struct Case {
+        Lang ui;
+        int width;
+    };
+    const Case cases[] = {{Lang::de, 520}, {Lang::de, 760}, {Lang::de, 1200}, {Lang::en, 520}, {Lang::sv, 520}};
+    for (const Case& c : cases) {
+        const UiLanguage language(c.ui);
+        ChatModel model;
+        model.setPending({attachment(QStringLiteral("Mietvertrag.pdf"))});
+        InputBar bar(model);
+        bar.resize(c.width, 220);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        model.setLoadingAttachments(true);
+        QTest::qWait(50);
+
+        const auto* note = bar.findChild<QLabel*>(QStringLiteral("readingFilesNote"));
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+        const std::string at = c.ui.rawValue().toStdString() + " " + std::to_string(c.width);
+        const QFontMetrics metrics(note->font());
+        EXPECT_GE(note->contentsRect().width(), metrics.horizontalAdvance(note->text())) << at;
+        EXPECT_GE(note->contentsRect().height(), metrics.height()) << at;
+        EXPECT_GE(note->height(), note->sizeHint().height()) << at;
+        const QWidget* row = note->parentWidget();
+        EXPECT_TRUE(row->rect().contains(note->geometry())) << at;
+        EXPECT_TRUE(bar.rect().contains(QRect(row->mapTo(&bar, QPoint(0, 0)), row->size()))) << at;
+    }
+}

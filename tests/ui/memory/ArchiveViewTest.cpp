@@ -1,6 +1,10 @@
 #include "MemoryScreens.h"
 #include "ui/memory/ArchiveView.h"
+#include "ui/chat/ChatFrame.h"
 #include "ui/memory/Tile.h"
+
+#include <QPointer>
+#include <QPushButton>
 
 using namespace MemoryScreens;
 
@@ -41,8 +45,18 @@ TEST_F(Archive, DeletesOneExchangeOrAllOfThemButKeepsTheNotes) {
     store.archive("Nutzer: Dritte Frage\nKI: Dritte Antwort");
     view.show();
 
-    Tile* second = view.findChildren<Tile*>("exchangeRow").value(1);
-    QTest::mouseClick(button(*second, "Löschen"), Qt::LeftButton);
+    // Deleting one asks first, as deleting a saved chat does; Cancel keeps it.
+    const QStringList all = exchanges();
+    for (const QMessageBox::ButtonRole answer : {QMessageBox::RejectRole, QMessageBox::DestructiveRole}) {
+        Tile* second = view.findChildren<Tile*>("exchangeRow").value(1);
+        QTest::mouseClick(button(*second, "Löschen"), Qt::LeftButton);
+        QPointer<QMessageBox> question = ChatFrame::confirmation();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(static_cast<QAbstractButton*>(question->defaultButton()), ChatFrame::buttonOf(question, QMessageBox::RejectRole));
+        EXPECT_EQ(exchanges(), all) << "nothing is deleted before the answer";
+        ChatFrame::buttonOf(question, answer)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull() || !question->isVisible(); }));
+    }
     EXPECT_EQ(exchanges(), QStringList({"Nutzer: Dritte Frage\nKI: Dritte Antwort",
                                         "Nutzer: Erste Frage\nKI: Erste Antwort"}));
 

@@ -740,7 +740,7 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     const QString answer = Lang::t(u"Abgehakt: **"_s + shown + u"** ✓"_s, u"Checked off: **"_s + shown + u"** ✓"_s,
                                    u"Avbockad: **"_s + shown + u"** ✓"_s);
     // A repeating task stays open with its next instance.
-    auto rereading = openRemindersOf(calendar, list);
+    auto rereading = remindersOf(calendar, list);
     const QList<Reminder> open = co_await rereading;
     const auto next = std::find_if(open.begin(), open.end(), [&](const Reminder& r) { return r.id == chosen.id; });
     co_return next == open.end() || !next->due ? answer : answer + u"\n"_s + dueAgain(*next);

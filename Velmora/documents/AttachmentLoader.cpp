@@ -264,8 +264,10 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::sh
         throw LoadError(LoadError::Case::tooLong, name);
     QString header = QStringLiteral("PDF mit ") + pageCount(layer.pages) + QStringLiteral(".\n");
     QString content = layer.text;
-    const qsizetype layerLength = Graphemes::count(layer.text);
-    if (layerLength < 40 * std::max(layer.pages, 1)) {
+    // Fewer than 40 characters a page: a scan, perhaps with a few words of text. Only such a
+    // short text is counted whole; a book's would cost a good part of reading it.
+    if (!Graphemes::longerThan(layer.text, 40 * std::max(layer.pages, 1) - 1)) {
+        const qsizetype layerLength = Graphemes::count(layer.text);
         QCoro::Task<std::optional<QString>> recognition =
             ChatAttachment::ocrPDF(data, AttachmentLimits::maxRecognizedPages, progress, pdfBudget());
         const std::optional<QString> pages = co_await recognition;
@@ -273,7 +275,7 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::sh
         if (!pages)
             throw LoadError(LoadError::Case::tooLong, name);
         const QString& recognized = *pages;
-        if (Graphemes::count(recognized) > layerLength) {
+        if (Graphemes::longerThan(recognized, layerLength)) {
             content = recognized;
             header = QStringLiteral("Eingescanntes PDF mit ") + pageCount(layer.pages) +
                      QStringLiteral(", Text per Texterkennung gelesen") +

@@ -61,7 +61,7 @@ std::optional<ChatAttachment::Kind> ChatAttachment::kindFromString(const QString
 
 ChatAttachment ChatAttachment::textual(const QString& name, Kind kind, const QString& content,
                                        const QString& header) {
-    const bool longer = Graphemes::count(content) > maxChars;
+    const bool longer = Graphemes::longerThan(content, maxChars);
     ChatAttachment attachment{.name = name, .kind = kind, .text = header + Graphemes::prefix(content, maxChars)};
     attachment.truncated = longer;
     if (longer)

@@ -21,8 +21,9 @@ PageRenderProcess::Rendered ended(QProcess& process, PageRenderProcess::Outcome 
 namespace PageRenderProcess {
 
 QString program() {
-    const QStringList candidates{QCoreApplication::applicationDirPath() + u'/' + programName,
-                                 QStringLiteral(VELMORA_RENDER_PAGE_INSTALLED), QStringLiteral(VELMORA_RENDER_PAGE_BUILT)};
+    const QString folder = QCoreApplication::applicationDirPath() + u'/';
+    const QStringList candidates{folder + programName, folder + QStringLiteral(VELMORA_RENDER_PAGE_INSTALLED),
+                                 QStringLiteral(VELMORA_RENDER_PAGE_BUILT)};
     for (const QString& candidate : candidates) {
         if (QFileInfo(candidate).isExecutable())
             return candidate;

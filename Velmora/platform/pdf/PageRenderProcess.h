@@ -22,7 +22,7 @@ struct Rendered {
 Rendered render(const QByteArray& pdf, int index, int longerSide, const QDeadlineTimer& deadline,
                 const std::function<bool()>& stop = {});
 
-// The drawing program: beside the running program, else where it is installed, else where
-// it was built.
+// The drawing program: beside the running program, else where it is installed relative to
+// it (libexec/velmora), else where it was built.
 QString program();
 }

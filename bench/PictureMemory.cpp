@@ -4,6 +4,10 @@
 //               as a request of 200 files leaves them (goal: under 500 MB)
 //   png16000    one PNG of 16,000 × 16,000 pixels, under 1 MB as a file (goal: under 300 MB)
 //   six16000    six such PNGs loaded at the same time, as six files sent together
+//   progressive22500  (named only) one progressive JPEG of 22,500 × 33,300 pixels (grey, mostly white),
+//               refused before it is decoded (goal: under 500 MB)
+//   baseline22500     (named only) the same picture as a baseline JPEG, decoded to an eighth by the
+//               decoder (goal: under 500 MB)
 // Pictures are recognised by Tesseract as in the app; `--no-ocr` leaves recognition out.
 // Usage: bench_PictureMemory [--no-ocr] [CASE...]
 #include "documents/ChatAttachment.h"
@@ -16,10 +20,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -50,6 +56,20 @@ void write(const QString& path, const QByteArray& bytes) {
     }
 }
 
+// Mostly white, so the file stays small; writing it takes the parent a few GB for a while.
+void writeHugeJpeg(const QString& path, bool progressive) {
+    QImage plan(22500, 33300, QImage::Format_Grayscale8);
+    plan.fill(255);
+    for (int y = 1000; y < plan.height(); y += 4000)
+        std::memset(plan.scanLine(y), 0, plan.width());
+    QImageWriter writer(path, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(plan)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
 // The case's files, written by the parent so that making them costs the case nothing.
 QStringList writeFiles(const QString& name, const QString& folder) {
     QStringList files;
@@ -58,6 +78,9 @@ QStringList writeFiles(const QString& name, const QString& folder) {
             files.append(folder + QStringLiteral("/photo-%1.jpg").arg(index));
             write(files.last(), TestPhotos::encoded(TestPhotos::photo({2000, 1500}, index), "JPEG", 90));
         }
+    } else if (name.endsWith(QLatin1String("22500"))) {
+        files.append(folder + QStringLiteral("/plan.jpg"));
+        writeHugeJpeg(files.last(), name.startsWith(QLatin1String("progressive")));
     } else {
         const QByteArray png = TestPhotos::largePng({16000, 16000}, true);
         for (int index = 0; index < (name == QLatin1String("six16000") ? 6 : 1); ++index) {
@@ -92,8 +115,12 @@ int runCase(const QString& name, const QStringList& files) {
     const double startMB = statusMegabytes("VmRSS");
     QElapsedTimer timer;
     timer.start();
-    const QList<ChatAttachment> pending = TestTasks::wait(
-        name == QLatin1String("six16000") ? allAtOnce(files) : oneAfterAnother(files));
+    QList<ChatAttachment> pending;
+    try {
+        pending = TestTasks::wait(name == QLatin1String("six16000") ? allAtOnce(files) : oneAfterAnother(files));
+    } catch (const AttachmentLoadError& refusal) {
+        std::printf("%-11s refused: %s\n", qPrintable(name), refusal.what());
+    }
     const double seconds = timer.nsecsElapsed() / 1e9;
     qint64 keptBytes = 0;
     for (const ChatAttachment& attachment : pending)

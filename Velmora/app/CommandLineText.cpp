@@ -3,6 +3,7 @@
 #include "documents/AttachmentLimits.h"
 #include "documents/AttachmentLoadError.h"
 #include "engine/Lang.h"
+#include "platform/photos/PictureReading.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -127,6 +128,15 @@ QString refusal(AttachmentLoadError::Case what, const Subject& s) {
         return Lang::t(s.de + u" ist als Tabelle zu groß zum Lesen (mehr als "_s + limit + u" MB)."_s,
                        s.en + u" is too large to read as a table (more than "_s + limit + u" MB)"_s,
                        s.sv + u" är för stor att läsa som tabell (mer än "_s + limit + u" MB)"_s);
+    }
+    case Case::imageTooLarge: {
+        const QString limit = megabytes(PictureReading::mostDecoderBytes);
+        return Lang::t(s.de + u" ist als Bild zu groß zum Lesen (braucht entpackt mehr als "_s + limit +
+                           u" MB). Eine verkleinerte Kopie lässt sich anhängen."_s,
+                       s.en + u" is too large to read as a picture (takes more than "_s + limit +
+                           u" MB decoded); a reduced copy can be attached"_s,
+                       s.sv + u" är för stor att läsa som bild (kräver mer än "_s + limit +
+                           u" MB uppackad); en förminskad kopia går att bifoga"_s);
     }
     case Case::tooLong: {
         const QString limit = QString::number(AttachmentLimits::pdfTextBudget.count());

@@ -1,6 +1,7 @@
 #include "documents/AttachmentLoadError.h"
 
 #include "documents/AttachmentLimits.h"
+#include "platform/photos/PictureReading.h"
 
 AttachmentLoadError::AttachmentLoadError(Case what, QString name)
     : m_case(what), m_name(std::move(name)), m_what(errorDescription().toUtf8()) {}
@@ -25,6 +26,10 @@ QString AttachmentLoadError::errorDescription() const {
     case Case::tableTooLarge:
         return quoted + QStringLiteral(" ist als Tabelle zu groß zum Lesen (mehr als %1 MB).")
                             .arg(AttachmentLimits::maxTableBytes / (1024 * 1024));
+    case Case::imageTooLarge:
+        return quoted + QStringLiteral(" ist als Bild zu groß zum Lesen (braucht entpackt mehr als %1 MB). Eine "
+                                       "verkleinerte Kopie lässt sich anhängen.")
+                            .arg(PictureReading::mostDecoderBytes / (1024 * 1024));
     case Case::tooLong:
         return quoted + QStringLiteral(" ist zu lang zum Lesen (mehr als %1 Sekunden).")
                             .arg(AttachmentLimits::pdfTextBudget.count());

@@ -15,6 +15,7 @@ public:
         pagesUnreadable,
         tooLarge,
         tableTooLarge,
+        imageTooLarge,
         tooLong,
         missing,
         notPermitted,

@@ -137,6 +137,7 @@ Route routeFor(const QString& name, const QString& ext) {
 struct Picture {
     QImage flat;         // for recognition, dropped once it is read
     QByteArray encoded;  // kept while the attachment waits: a 2000 × 1500 photo is 12 MB decoded
+    bool tooLarge = false;
 };
 
 QByteArray saved(const QImage& image, const char* format, int quality = -1) {
@@ -169,6 +170,8 @@ Picture pictureOf(const QByteArray& data) {
     QImageReader reader(&buffer);
     // Qt's own bound (256 MB of pixels) refuses photos and scans the file cap allows.
     reader.setAllocationLimit(AttachmentLimits::maxImageMegabytes);
+    if (!PictureReading::decodesWithinBounds(reader))
+        return {.tooLarge = true};
     const QByteArray format = reader.format();
     const QSize stored = reader.size();
     const QImage image = PictureReading::readScaled(reader, AttachmentLimits::recognitionSide, Qt::KeepAspectRatio);
@@ -187,14 +190,17 @@ QString decoded(const QByteArray& data) {
 }
 
 // The picture as the model is shown it and what it says; none when the data holds no image.
+// Throws a LoadError for a picture that cannot be decoded within bounds.
 struct Seen {
     QByteArray picture;
     QString text;
 };
 
-QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data) {
+QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name) {
     QFuture<Picture> decoding = QtConcurrent::run(pictureOf, data);
     Picture picture = co_await decoding;
+    if (picture.tooLarge)
+        throw LoadError(LoadError::Case::imageTooLarge, name);
     if (picture.flat.isNull())
         co_return std::nullopt;
     QCoro::Task<QString> recognition = ChatAttachment::recognizeText(std::exchange(picture.flat, QImage()));
@@ -203,7 +209,7 @@ QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data) {
 }
 
 QCoro::Task<ChatAttachment> imageAttachment(QByteArray data, QString name) {
-    const std::optional<Seen> seen = co_await recognizedImage(std::move(data));
+    const std::optional<Seen> seen = co_await recognizedImage(std::move(data), name);
     if (!seen)
         throw LoadError(LoadError::Case::unreadable, name);
     ChatAttachment attachment{.name = name, .kind = Kind::image, .image = seen->picture};
@@ -220,15 +226,19 @@ struct TextLayer {
     int pages = 0;
 };
 
-std::atomic<std::chrono::milliseconds::rep> pdfTextBudgetMs{
+std::atomic<std::chrono::milliseconds::rep> pdfBudgetMs{
     std::chrono::milliseconds(AttachmentLimits::pdfTextBudget).count()};
+
+std::chrono::milliseconds pdfBudget() {
+    return std::chrono::milliseconds(pdfBudgetMs.load());
+}
 
 TextLayer textLayer(const QByteArray& data, const std::shared_ptr<LoadProgress>& progress) {
     const std::optional<PdfDocument> document = PdfDocument::open(data);
     if (!document)
         return {};
     const std::optional<QString> text = document->text(
-        std::chrono::milliseconds(pdfTextBudgetMs.load()), [&](int read, int total) { progress->setPages(read, total); },
+        pdfBudget(), [&](int read, int total) { progress->setPages(read, total); },
         [&] { return progress->cancelled(); });
     if (!text)
         return {true, true};
@@ -254,12 +264,18 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::sh
         throw LoadError(LoadError::Case::tooLong, name);
     QString header = QStringLiteral("PDF mit ") + pageCount(layer.pages) + QStringLiteral(".\n");
     QString content = layer.text;
-    const qsizetype layerLength = Graphemes::count(layer.text);
-    if (layerLength < 40 * std::max(layer.pages, 1)) {
-        QCoro::Task<QString> recognition = ChatAttachment::ocrPDF(data, AttachmentLimits::maxRecognizedPages, progress);
-        const QString recognized = co_await recognition;
+    // Fewer than 40 characters a page: a scan, perhaps with a few words of text. Only such a
+    // short text is counted whole; a book's would cost a good part of reading it.
+    if (!Graphemes::longerThan(layer.text, 40 * std::max(layer.pages, 1) - 1)) {
+        const qsizetype layerLength = Graphemes::count(layer.text);
+        QCoro::Task<std::optional<QString>> recognition =
+            ChatAttachment::ocrPDF(data, AttachmentLimits::maxRecognizedPages, progress, pdfBudget());
+        const std::optional<QString> pages = co_await recognition;
         stopWhenCancelled(*progress);
-        if (Graphemes::count(recognized) > layerLength) {
+        if (!pages)
+            throw LoadError(LoadError::Case::tooLong, name);
+        const QString& recognized = *pages;
+        if (Graphemes::longerThan(recognized, layerLength)) {
             content = recognized;
             header = QStringLiteral("Eingescanntes PDF mit ") + pageCount(layer.pages) +
                      QStringLiteral(", Text per Texterkennung gelesen") +
@@ -289,7 +305,7 @@ QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, Q
     if (content.isEmpty()) {
         std::optional<Seen> seen;
         if (preview.imageData)
-            seen = co_await recognizedImage(*preview.imageData);
+            seen = co_await recognizedImage(*preview.imageData, name);
         if (!seen)
             throw LoadError(LoadError::Case::pagesUnreadable, name);
         content = seen->text;
@@ -349,8 +365,8 @@ constexpr qint64 headBytes = 64 * 1024;
 
 namespace AttachmentLoader {
 
-void setPdfTextBudgetForTesting(std::optional<std::chrono::milliseconds> budget) {
-    pdfTextBudgetMs = budget.value_or(AttachmentLimits::pdfTextBudget).count();
+void setPdfBudgetForTesting(std::optional<std::chrono::milliseconds> budget) {
+    pdfBudgetMs = budget.value_or(AttachmentLimits::pdfTextBudget).count();
 }
 
 bool looksBinary(const QByteArray& bytes) {

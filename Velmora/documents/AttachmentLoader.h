@@ -23,7 +23,7 @@ QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progres
 std::optional<AttachmentLoadError> refusal(const QString& path);
 // NUL bytes, or control bytes other than line breaks and tabs: nothing a person wrote.
 bool looksBinary(const QByteArray& bytes);
-// A shorter time for reading a PDF's text than AttachmentLimits::pdfTextBudget; none
-// restores it.
-void setPdfTextBudgetForTesting(std::optional<std::chrono::milliseconds> budget);
+// A shorter time than AttachmentLimits::pdfTextBudget for reading a PDF's text and for
+// drawing each of its pages for text recognition; none restores it.
+void setPdfBudgetForTesting(std::optional<std::chrono::milliseconds> budget);
 }

@@ -3,6 +3,7 @@
 #include "documents/AttachmentLimits.h"
 #include "documents/AttachmentLoader.h"
 #include "platform/lm/EnumNames.h"
+#include "platform/pdf/PageRenderProcess.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/text/Graphemes.h"
 #include "platform/vision/TextRecognizer.h"
@@ -37,12 +38,12 @@ std::shared_ptr<const PdfDocument> sharedDocument(const QByteArray& data) {
 }
 
 // Page n (0-based) with its longer side at the recognition size, in the shades of grey
-// recognition reads (converted here, while the page before is recognised); null when it
-// cannot be drawn or the load was cancelled while it was drawn.
-QImage renderedPage(const std::shared_ptr<const PdfDocument>& document, int index,
-                    const std::shared_ptr<const LoadProgress>& progress) {
-    const auto cancelled = [progress] { return progress && progress->cancelled(); };
-    return document->render(index, AttachmentLimits::recognitionSide, cancelled).convertToFormat(QImage::Format_Grayscale8);
+// recognition reads; drawn while the page before is recognised, and ended when it takes
+// longer than `budget` or the load is cancelled.
+PageRenderProcess::Rendered renderedPage(const QByteArray& data, int index, std::chrono::milliseconds budget,
+                                         const std::shared_ptr<const LoadProgress>& progress) {
+    const auto cancelled = [&progress] { return progress && progress->cancelled(); };
+    return PageRenderProcess::render(data, index, AttachmentLimits::recognitionSide, QDeadlineTimer(budget), cancelled);
 }
 }
 
@@ -60,7 +61,7 @@ std::optional<ChatAttachment::Kind> ChatAttachment::kindFromString(const QString
 
 ChatAttachment ChatAttachment::textual(const QString& name, Kind kind, const QString& content,
                                        const QString& header) {
-    const bool longer = Graphemes::count(content) > maxChars;
+    const bool longer = Graphemes::longerThan(content, maxChars);
     ChatAttachment attachment{.name = name, .kind = kind, .text = header + Graphemes::prefix(content, maxChars)};
     attachment.truncated = longer;
     if (longer)
@@ -94,8 +95,9 @@ QCoro::Task<QString> ChatAttachment::recognizeText(QImage image) {
     co_return co_await recognizer->recognize(std::move(image));
 }
 
-QCoro::Task<QString> ChatAttachment::ocrPDF(QByteArray data, int maxPages,
-                                            std::shared_ptr<const LoadProgress> progress) {
+QCoro::Task<std::optional<QString>> ChatAttachment::ocrPDF(QByteArray data, int maxPages,
+                                                           std::shared_ptr<const LoadProgress> progress,
+                                                           std::chrono::milliseconds budget) {
     QFuture<std::shared_ptr<const PdfDocument>> opening = QtConcurrent::run(sharedDocument, data);
     const std::shared_ptr<const PdfDocument> document = co_await opening;
     if (!document)
@@ -105,17 +107,19 @@ QCoro::Task<QString> ChatAttachment::ocrPDF(QByteArray data, int maxPages,
     const int last = std::max(1, std::min(maxPages, document->pageCount()));
     QStringList blocks;
     // Each page renders while the one before it is recognised; one rendering at a time.
-    QFuture<QImage> rendering = QtConcurrent::run(renderedPage, document, 0, progress);
+    QFuture<PageRenderProcess::Rendered> rendering = QtConcurrent::run(renderedPage, data, 0, budget, progress);
     for (int page = 1; page <= last; ++page) {
-        const QImage image = co_await rendering;
+        const PageRenderProcess::Rendered rendered = co_await rendering;
         // A page takes seconds: a cancelled load stops here, not after the last page.
         if (progress && progress->cancelled())
             break;
+        if (rendered.outcome == PageRenderProcess::Outcome::outOfTime)
+            co_return std::nullopt;
         if (page < last)
-            rendering = QtConcurrent::run(renderedPage, document, page, progress);
-        if (image.isNull())
+            rendering = QtConcurrent::run(renderedPage, data, page, budget, progress);
+        if (rendered.image.isNull())
             continue;
-        QCoro::Task<QString> recognition = recognizer->recognize(image);
+        QCoro::Task<QString> recognition = recognizer->recognize(rendered.image);
         const QString text = co_await recognition;
         if (!text.isEmpty())
             blocks.append(QStringLiteral("[Seite %1]\n").arg(page) + text);

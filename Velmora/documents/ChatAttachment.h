@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/AttachmentLimits.h"
 #include "documents/AttachmentLoadError.h"
 #include "documents/CSVTable.h"
 #include "documents/LoadProgress.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -52,10 +54,12 @@ struct ChatAttachment {
     // Empty when nothing is recognised.
     static QCoro::Task<QString> recognizeText(QImage image);
     // The recognised text of the first pages, one block per page with text, each headed
-    // "[Seite n]"; empty when the bytes are no PDF or no page gives text. Once `progress` is
-    // cancelled, no further page is recognised.
-    static QCoro::Task<QString> ocrPDF(QByteArray data, int maxPages,
-                                       std::shared_ptr<const LoadProgress> progress = nullptr);
+    // "[Seite n]"; empty when the bytes are no PDF or no page gives text, and nothing when
+    // drawing a page takes longer than `budget`: the file is given up. Once `progress` is
+    // cancelled, no further page is drawn or recognised.
+    static QCoro::Task<std::optional<QString>> ocrPDF(QByteArray data, int maxPages,
+                                                      std::shared_ptr<const LoadProgress> progress = nullptr,
+                                                      std::chrono::milliseconds budget = AttachmentLimits::pdfTextBudget);
 
     bool operator==(const ChatAttachment&) const = default;
 };

@@ -7,9 +7,10 @@
 namespace {
 using Case = AttachmentLoadError::Case;
 
-const Case allCases[] = {Case::unreadable, Case::noText,      Case::unsupported, Case::pagesUnreadable,
-                         Case::tooLarge,   Case::tableTooLarge, Case::tooLong,   Case::missing,
-                         Case::notPermitted, Case::notAFile,  Case::folder,      Case::notText};
+const Case allCases[] = {Case::unreadable,   Case::noText,        Case::unsupported,   Case::pagesUnreadable,
+                         Case::tooLarge,     Case::tableTooLarge, Case::imageTooLarge, Case::tooLong,
+                         Case::missing,      Case::notPermitted,  Case::notAFile,      Case::folder,
+                         Case::notText};
 
 class CommandLineTextTest : public ::testing::Test {
 protected:

@@ -27,6 +27,8 @@ for service in Summarize Translate Send; do
   grep -qx "Exec=velmora --$(echo "$service" | tr 'A-Z' 'a-z') %F" "$handler"
 done
 test -x "$prefix/bin/velmora"
+# Pages of scanned PDFs are drawn by a helper the installed app finds from its own folder.
+test -x "$prefix/libexec/velmora/velmora-render-page"
 widget="$prefix/share/applications/app.velmora.VelmoraWidget.desktop"
 desktop-file-validate "$widget"
 grep -qx 'Exec=velmora-widget' "$widget"

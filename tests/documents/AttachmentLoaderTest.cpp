@@ -3,6 +3,7 @@
 #include "ZipBuilder.h"
 #include "documents/ChatAttachment.h"
 #include "documents/AttachmentLoader.h"
+#include "support/HostilePdfs.h"
 #include "support/PdfBuilder.h"
 #include "support/ScratchFolder.h"
 #include "support/TestEnvironment.h"
@@ -340,7 +341,7 @@ TEST_F(AttachmentLoaderTest, APageOfFormsInFormsIsGivenUpAtTheBudgetOrOnCancel) 
                   PdfBuilder().addPage({.lines = {QStringLiteral("Kopf")}, .formLevels = 6, .formTimes = 10}).build());
     const QUrl url = QUrl::fromLocalFile(folder.path(QStringLiteral("fächer.pdf")));
 
-    AttachmentLoader::setPdfTextBudgetForTesting(std::chrono::milliseconds(300));
+    AttachmentLoader::setPdfBudgetForTesting(std::chrono::milliseconds(300));
     try {
         TestTasks::wait(ChatAttachment::load(url));
         ADD_FAILURE() << "loaded";
@@ -348,7 +349,7 @@ TEST_F(AttachmentLoaderTest, APageOfFormsInFormsIsGivenUpAtTheBudgetOrOnCancel) 
         EXPECT_EQ(error.errorDescription(),
                   QStringLiteral("\u00BBfächer.pdf\u00AB ist zu lang zum Lesen (mehr als 30 Sekunden)."));
     }
-    AttachmentLoader::setPdfTextBudgetForTesting(std::nullopt);
+    AttachmentLoader::setPdfBudgetForTesting(std::nullopt);
 
     const auto progress = std::make_shared<LoadProgress>();
     QTimer::singleShot(300, [progress] { progress->cancel(); });
@@ -363,6 +364,33 @@ TEST_F(AttachmentLoaderTest, APageOfFormsInFormsIsGivenUpAtTheBudgetOrOnCancel) 
     clock.restart();
     EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(folder.read(QStringLiteral("fächer.pdf")), 20, recognising)), QString());
     EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+}
+
+// A page of 800 bytes, a tiling pattern of tiny glyphs, was drawn for text recognition for a
+// quarter of an hour, deaf to Cancel.
+TEST_F(AttachmentLoaderTest, APatternPageIsGivenUpAtTheBudgetWithTheReasonOrOnCancel) {
+    folder.write(QStringLiteral("muster.pdf"), HostilePdfs::patternOfGlyphs());
+    const QUrl url = QUrl::fromLocalFile(folder.path(QStringLiteral("muster.pdf")));
+
+    AttachmentLoader::setPdfBudgetForTesting(std::chrono::milliseconds(500));
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        TestTasks::wait(ChatAttachment::load(url));
+        ADD_FAILURE() << "loaded";
+    } catch (const AttachmentLoadError& error) {
+        EXPECT_EQ(error.errorDescription(),
+                  QStringLiteral("\u00BBmuster.pdf\u00AB ist zu lang zum Lesen (mehr als 30 Sekunden)."));
+    }
+    EXPECT_LT(clock.elapsed(), 2500);
+    AttachmentLoader::setPdfBudgetForTesting(std::nullopt);
+
+    const auto progress = std::make_shared<LoadProgress>();
+    QTimer::singleShot(500, [progress] { progress->cancel(); });
+    clock.restart();
+    EXPECT_THROW(TestTasks::wait(ChatAttachment::load(url, progress)), LoadCancelled);
+    EXPECT_LT(clock.elapsed(), 500 + 2000);
     EXPECT_TRUE(recognizer->sizes().isEmpty());
 }
 
@@ -392,6 +420,21 @@ TEST_F(AttachmentLoaderTest, ImagesAreFlattenedAndRecognised) {
     EXPECT_EQ(QImage::fromData(*empty.image).size(), QSize(800, 600));
 
     EXPECT_EQ(refusal(QStringLiteral("kaputt.jpg"), "kein Bild")->kind(), Case::unreadable);
+}
+
+// A progressive JPEG of 22,500 × 33,300 pixels took 4.6 GB to decode, though it was decoded to
+// an eighth: it is refused, with the reason, before decoding.
+TEST_F(AttachmentLoaderTest, APictureThatCannotBeDecodedWithinBoundsIsRefusedWithTheReason) {
+    const QByteArray progressive = TestPhotos::whiteJpeg({64, 48}, QImage::Format_RGB32, true);
+    const std::optional<AttachmentLoadError> huge =
+        refusal(QStringLiteral("plan.jpg"), TestPhotos::statingSize(progressive, {22500, 33300}));
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->errorDescription(),
+              QStringLiteral("\u00BBplan.jpg\u00AB ist als Bild zu groß zum Lesen (braucht entpackt mehr als 256 MB). "
+                             "Eine verkleinerte Kopie lässt sich anhängen."));
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+
+    EXPECT_EQ(load(QStringLiteral("klein.jpg"), progressive).kind, Kind::image);
 }
 
 // A decoded 2000 × 1500 photo takes 12 MB: hundreds of pending pictures took gigabytes.

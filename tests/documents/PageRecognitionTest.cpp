@@ -1,10 +1,13 @@
 #include "FakeRecognizer.h"
 #include "documents/ChatAttachment.h"
+#include "support/HostilePdfs.h"
 #include "support/PdfBuilder.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTasks.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,4 +100,35 @@ TEST(ChatAttachmentOcrPdf, ACancelledLoadRecognisesNoFurtherPage) {
                                                       loading)),
                  LoadCancelled);
     EXPECT_EQ(cancelling->pagesRead, 1);
+}
+
+// Pages that keep Poppler drawing for minutes, whatever its abort check says: the budget for
+// drawing and Cancel hold all the same, and no page reaches recognition.
+TEST(ChatAttachmentOcrPdf, APageThatDrawsWithoutEndIsGivenUpAtTheBudgetOrOnCancel) {
+    const auto recognizer = FakeRecognizer::install(QStringLiteral("Text"));
+    const struct {
+        const char* name;
+        QByteArray pdf;
+    } cases[] = {
+        {"pattern of glyphs", HostilePdfs::patternOfGlyphs()},
+        {"pattern of lines", HostilePdfs::patternOfLines()},
+        {"forms of lines", HostilePdfs::formsOfLines()},
+        {"scan over forms", HostilePdfs::scanOverFormsOfLines(marked({100, 141}))},
+        {"Type 3 fan-out", HostilePdfs::type3FanOut()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(c.pdf, 20, nullptr, std::chrono::milliseconds(400))),
+                  std::nullopt);
+        EXPECT_LT(clock.elapsed(), 400 + 2000);
+
+        const auto progress = std::make_shared<LoadProgress>();
+        QTimer::singleShot(300, [progress] { progress->cancel(); });
+        clock.restart();
+        EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(c.pdf, 20, progress)), QString());
+        EXPECT_LT(clock.elapsed(), 300 + 2000);
+    }
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
 }

@@ -1,11 +1,15 @@
 #include "support/ChatFixture.h"
 
+#include "documents/AttachmentLoader.h"
 #include "memory/SavedChat.h"
+#include "support/HostilePdfs.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 class ChatOperationsTest : public ChatFixture {
@@ -46,6 +50,34 @@ TEST_F(ChatOperationsTest, AttachingLoadsEveryFileAndReportsTheOneThatFails) {
     TestTasks::wait(chat.addAttachments({}));
     EXPECT_EQ(loading.count(), 4);
     EXPECT_EQ(chat.pending().size(), 2);
+}
+
+// A page of 800 bytes, a tiling pattern of tiny glyphs, kept the chat loading for a quarter of
+// an hour, and Cancel did nothing.
+TEST_F(ChatOperationsTest, APatternPdfIsGivenUpAtTheBudgetAndCancelEndsItWithinASecond) {
+    files.write(QStringLiteral("muster.pdf"), HostilePdfs::patternOfGlyphs());
+    const QUrl url = QUrl::fromLocalFile(files.path(QStringLiteral("muster.pdf")));
+
+    AttachmentLoader::setPdfBudgetForTesting(std::chrono::milliseconds(500));
+    QElapsedTimer clock;
+    clock.start();
+    TestTasks::wait(chat.addAttachments({url}));
+    AttachmentLoader::setPdfBudgetForTesting(std::nullopt);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(chat.error(), QStringLiteral("\u00BBmuster.pdf\u00AB ist zu lang zum Lesen (mehr als 30 Sekunden)."));
+    EXPECT_TRUE(chat.pending().isEmpty());
+
+    auto loading = chat.addAttachments({url});
+    QElapsedTimer sinceCancel;
+    QTimer::singleShot(500, &chat, [&] {
+        chat.cancelLoadingAttachments();
+        sinceCancel.start();
+    });
+    TestTasks::wait(std::move(loading));
+    ASSERT_TRUE(sinceCancel.isValid());
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_FALSE(chat.loadingAttachments());
+    EXPECT_TRUE(chat.pending().isEmpty());
 }
 
 // Only the last refusal was shown (a broken .docx vanished without a word), and a file already

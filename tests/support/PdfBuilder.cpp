@@ -29,11 +29,6 @@ QByteArray imageContent(const PdfBuilder::Page& page) {
     return "q " + number(page.size.width()) + " 0 0 " + number(page.size.height()) + " 0 0 cm /Im1 Do Q\n";
 }
 
-QByteArray stream(const QByteArray& dictionary, const QByteArray& data) {
-    return "<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data +
-           "\nendstream";
-}
-
 // The page's forms as objects numbered from `first`, the first one drawn by the page, the last
 // one the form with the word; gives how many it added. No content stream has more than a few
 // operations.
@@ -46,7 +41,7 @@ int addForms(QMap<int, QByteArray>& objects, const PdfBuilder::Page& page, int f
             word ? "BT /F1 12 Tf 40 40 Td " + literal(page.formWord) + " Tj ET\n" : QByteArray("/X Do\n").repeated(page.formTimes);
         const QByteArray inner =
             word ? QByteArray() : " /XObject << /X " + QByteArray::number(first + level + 1) + " 0 R >>";
-        objects[first + level] = stream("/Type /XObject /Subtype /Form /BBox [0 0 " + number(page.size.width()) + ' ' +
+        objects[first + level] = PdfBuilder::stream("/Type /XObject /Subtype /Form /BBox [0 0 " + number(page.size.width()) + ' ' +
                                             number(page.size.height()) + "] /Resources << /Font << /F1 3 0 R >>" +
                                             inner + " >>",
                                         content);
@@ -64,7 +59,7 @@ QByteArray grayImage(const QImage& image) {
     for (int y = 0; y < gray.height(); ++y)
         pixels.append(reinterpret_cast<const char*>(gray.constScanLine(y)), gray.width());
     const QByteArray zlib = qCompress(pixels).mid(4);  // drop Qt's length prefix
-    return stream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(gray.width()) + " /Height " +
+    return PdfBuilder::stream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(gray.width()) + " /Height " +
                       QByteArray::number(gray.height()) +
                       " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
                   zlib);
@@ -114,7 +109,7 @@ QByteArray PdfBuilder::build() const {
                               number(page.size.height()) + "] /Resources " + resources + " /Contents " +
                               QByteArray::number(pageObject + 1) + " 0 R >>";
         const QByteArray drawForms = page.formLevels > 0 ? "/X Do\n" : "";
-        objects[pageObject + 1] = stream("", page.image.isNull() ? textContent(page) + drawForms : imageContent(page));
+        objects[pageObject + 1] = PdfBuilder::stream("", page.image.isNull() ? textContent(page) + drawForms : imageContent(page));
         nextForm += addForms(objects, page, nextForm);
         if (!page.image.isNull())
             objects[pageObject + 2] = grayImage(page.image);
@@ -129,6 +124,18 @@ QByteArray PdfBuilder::build() const {
         objects[encryption] = "<< /Filter /Standard /V 1 /R 2 /P -44 /O <" + QByteArray(32, 'A').toHex() + "> /U <" +
                               QByteArray(32, 'B').toHex() + "> >>";
 
+    const QByteArray locking = m_locked ? " /Encrypt " + QByteArray::number(encryption) + " 0 R /ID [<" +
+                                              QByteArray(16, 'C').toHex() + "> <" + QByteArray(16, 'C').toHex() + ">]"
+                                        : QByteArray();
+    return assemble(objects, locking);
+}
+
+QByteArray PdfBuilder::stream(const QByteArray& dictionary, const QByteArray& data) {
+    return "<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
+QByteArray PdfBuilder::assemble(const QMap<int, QByteArray>& objects, const QByteArray& trailer) {
     QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     const int size = objects.lastKey() + 1;
     QList<qsizetype> offsets(size, -1);
@@ -143,10 +150,7 @@ QByteArray PdfBuilder::build() const {
         pdf += QByteArray::number(used ? offsets.at(object) : 0).rightJustified(10, '0') +
                (used ? " 00000 n \n" : " 00000 f \n");
     }
-    const QByteArray locking = m_locked ? " /Encrypt " + QByteArray::number(encryption) + " 0 R /ID [<" +
-                                              QByteArray(16, 'C').toHex() + "> <" + QByteArray(16, 'C').toHex() + ">]"
-                                        : QByteArray();
-    pdf += "trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R" + locking + " >>\nstartxref\n" +
+    pdf += "trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R" + trailer + " >>\nstartxref\n" +
            QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QSizeF>
 #include <QStringList>
 #include <optional>
@@ -31,6 +32,12 @@ public:
     // The page tree states this count instead of the number of pages.
     PdfBuilder& statePageCount(qint64 count);
     QByteArray build() const;
+
+    // A stream object of the dictionary's entries and the data.
+    static QByteArray stream(const QByteArray& dictionary, const QByteArray& data);
+    // A file of these objects by their numbers, object 1 the catalog, with `trailer`'s
+    // entries added to the trailer.
+    static QByteArray assemble(const QMap<int, QByteArray>& objects, const QByteArray& trailer = {});
 
 private:
     QList<Page> m_pages;

@@ -1,6 +1,7 @@
 #include "support/TestPhotos.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +86,33 @@ QByteArray encoded(const QImage& image, const char* format, int quality) {
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, format, quality)) << format;
     return bytes;
+}
+
+QByteArray whiteJpeg(QSize size, QImage::Format format, bool progressive) {
+    QImage image(size, format);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+QByteArray statingSize(QByteArray jpeg, QSize size) {
+    for (qsizetype at = 2; at + 9 < jpeg.size(); ++at) {
+        const auto marker = static_cast<unsigned char>(jpeg.at(at + 1));
+        if (static_cast<unsigned char>(jpeg.at(at)) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+            jpeg[at + 5] = char(size.height() >> 8);
+            jpeg[at + 6] = char(size.height() & 0xFF);
+            jpeg[at + 7] = char(size.width() >> 8);
+            jpeg[at + 8] = char(size.width() & 0xFF);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
 }
 
 QImage photo(QSize size, int seed) {

@@ -25,6 +25,11 @@ QImage photo(QSize size, int seed = 0);
 // A light grey PNG of any size with a dark bar near its top, written row by row: 16,000 ×
 // 16,000 pixels are under 1 MB here and take 256 MB as a QImage, 1 GB in colour.
 QByteArray largePng(QSize size, bool colour = false);
+// A small white JPEG, baseline or progressive.
+QByteArray whiteJpeg(QSize size, QImage::Format format, bool progressive);
+// The JPEG with another size in its frame header, as a huge picture states it; only its
+// header is read as that picture's.
+QByteArray statingSize(QByteArray jpeg, QSize size);
 // The file's modification time, the date of a photo without EXIF.
 void setModified(const QString& path, const QDateTime& modified);
 

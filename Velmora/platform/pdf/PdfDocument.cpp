@@ -153,27 +153,19 @@ std::optional<QSizeF> PdfDocument::pageSize(int index) const {
     return page->pageSizeF();
 }
 
-QImage PdfDocument::render(int index, double scale, QSize pixels, const StopCheck& stop) const {
+QImage PdfDocument::render(int index, double scale, QSize pixels) const {
     const std::unique_ptr<Poppler::Page> page = m_document->page(index);
     if (!page || pixels.isEmpty())
         return {};
     const double dpi = 72.0 * scale;
-    if (!stop)
-        return page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
-    // Poppler asks this after some drawing of images or text within the page.
-    const auto stopped = [](const QVariant& check) { return (*static_cast<const StopCheck*>(check.value<void*>()))(); };
-    const QImage image = page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height(), Poppler::Page::Rotate0,
-                                             nullptr, nullptr, stopped,
-                                             QVariant::fromValue(static_cast<void*>(const_cast<StopCheck*>(&stop))));
-    // A page cut short is not the page.
-    return stop() ? QImage() : image;
+    return page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
 }
 
-QImage PdfDocument::render(int index, int longerSide, const StopCheck& stop) const {
+QImage PdfDocument::render(int index, int longerSide) const {
     const std::optional<QSizeF> size = pageSize(index);
     if (!size)
         return {};
     const double scale = longerSide / std::max({size->width(), size->height(), 1.0});
     const QSize pixels(int(std::floor(size->width() * scale)), int(std::floor(size->height() * scale)));
-    return render(index, scale, pixels, stop);
+    return render(index, scale, pixels);
 }

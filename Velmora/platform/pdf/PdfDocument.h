@@ -41,13 +41,14 @@ public:
     // The page's size in points; nothing for a page the document does not have (0-based).
     std::optional<QSizeF> pageSize(int index) const;
     // The page drawn on white into exactly `pixels`, scaled by `scale` pixels per point;
-    // a null image when the page is missing or cannot be drawn, or when `stop`, asked while
-    // the page is drawn, said so. Colours of images with an embedded profile are converted
-    // uncalibrated.
-    QImage render(int index, double scale, QSize pixels, const StopCheck& stop = {}) const;
+    // a null image when the page is missing or cannot be drawn. Colours of images with an
+    // embedded profile are converted uncalibrated. Poppler cannot be stopped within some
+    // drawings (a tiling pattern): a page from outside is drawn where it can be ended
+    // (PageRenderProcess).
+    QImage render(int index, double scale, QSize pixels) const;
     // The page scaled up or down so its longer side is `longerSide` pixels, each side cut to
     // whole pixels; a null image also for a page with an empty box.
-    QImage render(int index, int longerSide, const StopCheck& stop = {}) const;
+    QImage render(int index, int longerSide) const;
 
 private:
     PdfDocument(std::unique_ptr<Poppler::Document> document, const QByteArray& data);

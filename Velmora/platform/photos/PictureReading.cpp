@@ -1,5 +1,8 @@
 #include "platform/photos/PictureReading.h"
 
+#include "platform/photos/JpegHeader.h"
+
+#include <QIODevice>
 #include <QMutex>
 #include <QMutexLocker>
 #include <optional>
@@ -8,6 +11,9 @@ namespace {
 // Several large pictures sent at once would each hold their full-size pixels together.
 QMutex largeDecoding;
 
+// Where a JPEG's frame header is: after its metadata, which takes some hundred kilobytes at most.
+constexpr qint64 jpegHeadBytes = qint64(4) * 1024 * 1024;
+
 bool isLarge(const QSize& stored) {
     return !stored.isValid() || qint64(stored.width()) * stored.height() * 4 > PictureReading::largeBytes;
 }
@@ -15,7 +21,16 @@ bool isLarge(const QSize& stored) {
 
 namespace PictureReading {
 
+bool decodesWithinBounds(QImageReader& reader) {
+    if (reader.format() != "jpeg" || !reader.device())
+        return true;
+    const std::optional<JpegHeader::Frame> frame = JpegHeader::frame(reader.device()->peek(jpegHeadBytes));
+    return !frame || frame->wholeImageBytes <= mostDecoderBytes;
+}
+
 QImage readScaled(QImageReader& reader, int side, Qt::AspectRatioMode mode) {
+    if (!decodesWithinBounds(reader))
+        return {};
     const QSize stored = reader.size();
     if (stored.isValid()) {
         const QSize fitted = stored.scaled(side, side, mode);

@@ -11,9 +11,15 @@ namespace PictureReading {
 // (Qt::KeepAspectRatioByExpanding) a square of `side` pixels, never enlarged; null when
 // it cannot be read. Formats that can (JPEG, PNG, WebP) decode straight to that size;
 // pictures that would take more than largeBytes at full size are decoded one at a time.
+// Null too for a picture that does not decode within bounds.
 QImage readScaled(QImageReader& reader, int side, Qt::AspectRatioMode mode);
+// Whether the decoder can read the picture holding at most mostDecoderBytes besides the
+// pixels it gives: not so a large progressive JPEG, which it holds whole until its last scan,
+// even when it decodes it to an eighth.
+bool decodesWithinBounds(QImageReader& reader);
 // Of the file suffixes given, those whose format Qt reads on this computer.
 QStringList readableSuffixes(const QStringList& suffixes);
 
 inline constexpr qint64 largeBytes = qint64(256) * 1024 * 1024;
+inline constexpr qint64 mostDecoderBytes = qint64(256) * 1024 * 1024;
 }

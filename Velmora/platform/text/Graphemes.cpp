@@ -73,6 +73,10 @@ qsizetype count(const QString& text) {
     });
 }
 
+bool longerThan(const QString& text, qsizetype n) {
+    return offsetAfterFirst(text, n) < text.size();
+}
+
 QString prefix(const QString& text, qsizetype n) {
     return text.left(offsetAfterFirst(text, n));
 }

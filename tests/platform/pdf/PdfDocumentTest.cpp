@@ -117,20 +117,6 @@ TEST(PdfDocument, OnePageOfFormsInFormsStopsAtTheBudgetAndWhenStopped) {
     }
 }
 
-// Drawing such a page for text recognition is stopped within the page as well.
-TEST(PdfDocument, DrawingAPageStopsWithinThePageWhenStopped) {
-    const std::optional<PdfDocument> document = PdfDocument::open(formsInForms(6, 10));
-    ASSERT_TRUE(document);
-    int asked = 0;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(document->render(0, 2000, [&] { return ++asked > 50; }).isNull());
-    EXPECT_GT(asked, 50);
-    EXPECT_LT(clock.elapsed(), 20000);
-    const std::optional<PdfDocument> plain = PdfDocument::open(formsInForms(2, 3));
-    EXPECT_FALSE(plain->render(0, 200, [] { return false; }).isNull());
-}
-
 // Poppler believed a stated count larger than the file's objects and read no page at all.
 TEST(PdfDocument, ReadsThePagesThereAreWhenTheTreeStatesACountBeyondReason) {
     for (const qint64 stated : {qint64(2000000000), qint64(0), qint64(-1)}) {

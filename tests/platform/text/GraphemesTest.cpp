@@ -25,6 +25,20 @@ TEST(Graphemes, CountsUserPerceivedCharacters) {
     for (const Case& c : cases) EXPECT_EQ(Graphemes::count(c.text), c.clusters) << c.text.toStdString();
 }
 
+TEST(Graphemes, TellsWhetherATextIsLongerThanSoManyCharacters) {
+    const struct {
+        QString text;
+        qsizetype n;
+        bool longer;
+    } cases[] = {
+        {mixed, 3, true},  {mixed, 4, false}, {mixed, 0, true},
+        {QStringLiteral("Mu\u0308ller"), 5, true}, {QStringLiteral("Mu\u0308ller"), 6, false},
+        {QString(), 0, false}, {QStringLiteral("a\r\n"), 1, true}, {QStringLiteral("a\r\n"), 2, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Graphemes::longerThan(c.text, c.n), c.longer) << c.text.toStdString() << " " << c.n;
+}
+
 TEST(Graphemes, CutsNeverSplitACluster) {
     EXPECT_EQ(Graphemes::prefix(mixed, 2), QStringLiteral("a") + family);
     EXPECT_EQ(Graphemes::prefix(mixed, 3), QStringLiteral("a") + family + flag);

@@ -49,7 +49,12 @@ QList<ChatMessage> earlierExchanges(int count) {
     return messages;
 }
 
-void intakeToFirstModelCall(benchmark::State& state) {
+// A pasted text of 32,000 characters dense with the words of list and calendar requests.
+QString longMessageOfCommandWords() {
+    return QStringLiteral("add milk to on calendar ").repeated(1400).left(32'000);
+}
+
+void timeToFirstModelCall(benchmark::State& state, const QString& message, int earlier) {
     auto model = std::make_shared<InstantModel>();
     LanguageModelBackend::install(model);
     ChatModel chat;
@@ -57,8 +62,8 @@ void intakeToFirstModelCall(benchmark::State& state) {
     std::vector<double> samples;
     for (auto _ : state) {
         chat.newChat();
-        chat.setMessages(earlierExchanges(int(state.range(0))));
-        chat.setInput(QStringLiteral("Was ist eigentlich die Hauptstadt von Deutschland?"));
+        chat.setMessages(earlierExchanges(earlier));
+        chat.setInput(message);
         model->firstRequestNs.reset();
         model->clock.start();
         QCoro::waitFor(chat.send());
@@ -71,9 +76,18 @@ void intakeToFirstModelCall(benchmark::State& state) {
     state.counters["turns"] = double(samples.size());
 }
 
+void intakeToFirstModelCall(benchmark::State& state) {
+    timeToFirstModelCall(state, QStringLiteral("Was ist eigentlich die Hauptstadt von Deutschland?"), int(state.range(0)));
+}
+
+void longMessageToFirstModelCall(benchmark::State& state) {
+    timeToFirstModelCall(state, longMessageOfCommandWords(), 0);
+}
+
 }
 
 BENCHMARK(intakeToFirstModelCall)->Arg(0)->Arg(20)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(longMessageToFirstModelCall)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // The turns archive their exchanges: keep them out of the user's memory.

@@ -46,14 +46,47 @@ const Regex& createVerb() {
     return pattern;
 }
 
+// A verb, a preposition and a list, in this order on one line: "add milk to my list".
+struct ListWords {
+    Regex verb;
+    Regex preposition;
+    Regex list;
+};
+
 // "Schreib Milch auf die Liste" puts it there; "Schreib Anna, was auf meiner Liste steht"
 // names where something is.
-const Regex& putOnList() {
-    static const Regex pattern(
-        u"\\b(setz\\w*|schreib\\w*|füg\\w*|pack\\w*)\\b.*\\b(auf|zur|in)\\b"
-        "(?!\\s+(der|meiner|deiner|seiner|ihrer|unserer|eurer)\\b).*liste\\b|"
-        "\\badd\\b.*\\b(to|on)\\b.*\\blist\\b|\\blägg\\b.*\\b(på|till)\\b.*listan\\b"_s);
-    return pattern;
+const std::vector<ListWords>& putOnListForms() {
+    static const std::vector<ListWords> forms{
+        {Regex(u"\\b(setz\\w*|schreib\\w*|füg\\w*|pack\\w*)\\b"_s),
+         Regex(u"\\b(auf|zur|in)\\b(?!\\s+(der|meiner|deiner|seiner|ihrer|unserer|eurer)\\b)"_s), Regex(u"liste\\b"_s)},
+        {Regex(u"\\badd\\b"_s), Regex(u"\\b(to|on)\\b"_s), Regex(u"\\blist\\b"_s)},
+        {Regex(u"\\blägg\\b"_s), Regex(u"\\b(på|till)\\b"_s), Regex(u"listan\\b"_s)},
+    };
+    return forms;
+}
+
+// The first of each word will do: when the line's first verb has no preposition and list
+// after it, no later one has. So a long pasted line is read once, not once per verb in it.
+std::optional<qsizetype> startOnLine(const ListWords& words, const QString& line) {
+    const std::optional<RegexMatch> verb = words.verb.firstMatch(line);
+    const std::optional<RegexMatch> preposition =
+        verb ? words.preposition.firstMatch(line, verb->start + verb->length) : std::nullopt;
+    const bool listFollows = preposition && words.list.firstMatch(line, preposition->start + preposition->length);
+    return listFollows ? std::optional(verb->start) : std::nullopt;
+}
+
+std::optional<qsizetype> putOnListStart(const QString& lowered) {
+    static const QRegularExpression lineBreak(u"[\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]"_s);
+    qsizetype lineStart = 0;
+    for (const QString& line : lowered.split(lineBreak)) {
+        std::optional<qsizetype> first;
+        for (const ListWords& words : putOnListForms())
+            first = earliest({first, startOnLine(words, line)});
+        if (first)
+            return lineStart + *first;
+        lineStart += line.size() + 1;
+    }
+    return std::nullopt;
 }
 
 const Regex& newEvent() {
@@ -112,7 +145,7 @@ bool hasShortTaskListForm(const QString& lowered) {
 std::optional<qsizetype> taskStart(const QString& lowered) {
     const std::optional<qsizetype> word = startOf(taskWord(), lowered);
     const std::optional<qsizetype> verb = startOf(createVerb(), lowered);
-    return earliest({startOf(putOnList(), lowered), word && verb ? earliest({word, verb}) : std::nullopt});
+    return earliest({putOnListStart(lowered), word && verb ? earliest({word, verb}) : std::nullopt});
 }
 
 std::optional<qsizetype> taskListStart(const QString& lowered) {
@@ -161,7 +194,7 @@ bool isCompleteRequest(const QString& text) {
 
 bool isTaskRequest(const QString& text) {
     const QString t = TextFold::lower(text);
-    if (!finds(putOnList(), t) && !(finds(taskWord(), t) && finds(createVerb(), t)))
+    if (!putOnListStart(t) && !(finds(taskWord(), t) && finds(createVerb(), t)))
         return false;
     return !CalendarParsing::completeTarget(text);
 }

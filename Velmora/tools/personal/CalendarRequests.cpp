@@ -46,41 +46,31 @@ const Regex& createVerb() {
     return pattern;
 }
 
-// A verb, a preposition and a list, in this order on one line: "add milk to my list".
-struct ListWords {
-    Regex verb;
-    Regex preposition;
-    Regex list;
-};
+// Words that make a request when they stand in this order on one line: "add … to … list".
+using WordsInOrder = std::vector<Regex>;
 
-// "Schreib Milch auf die Liste" puts it there; "Schreib Anna, was auf meiner Liste steht"
-// names where something is.
-const std::vector<ListWords>& putOnListForms() {
-    static const std::vector<ListWords> forms{
-        {Regex(u"\\b(setz\\w*|schreib\\w*|füg\\w*|pack\\w*)\\b"_s),
-         Regex(u"\\b(auf|zur|in)\\b(?!\\s+(der|meiner|deiner|seiner|ihrer|unserer|eurer)\\b)"_s), Regex(u"liste\\b"_s)},
-        {Regex(u"\\badd\\b"_s), Regex(u"\\b(to|on)\\b"_s), Regex(u"\\blist\\b"_s)},
-        {Regex(u"\\blägg\\b"_s), Regex(u"\\b(på|till)\\b"_s), Regex(u"listan\\b"_s)},
-    };
-    return forms;
+// The first of each word will do: when a line's first opening word has no rest after it, no
+// later one has. So a long pasted line is read once, not once per opening word in it.
+std::optional<qsizetype> startOnLine(const WordsInOrder& words, const QString& line) {
+    std::optional<qsizetype> start;
+    qsizetype from = 0;
+    for (const Regex& word : words) {
+        const std::optional<RegexMatch> match = word.firstMatch(line, from);
+        if (!match)
+            return std::nullopt;
+        start = start.value_or(match->start);
+        from = match->start + match->length;
+    }
+    return start;
 }
 
-// The first of each word will do: when the line's first verb has no preposition and list
-// after it, no later one has. So a long pasted line is read once, not once per verb in it.
-std::optional<qsizetype> startOnLine(const ListWords& words, const QString& line) {
-    const std::optional<RegexMatch> verb = words.verb.firstMatch(line);
-    const std::optional<RegexMatch> preposition =
-        verb ? words.preposition.firstMatch(line, verb->start + verb->length) : std::nullopt;
-    const bool listFollows = preposition && words.list.firstMatch(line, preposition->start + preposition->length);
-    return listFollows ? std::optional(verb->start) : std::nullopt;
-}
-
-std::optional<qsizetype> putOnListStart(const QString& lowered) {
+// Where the earliest of the forms begins, in the whole text.
+std::optional<qsizetype> startInOrder(const std::vector<WordsInOrder>& forms, const QString& text) {
     static const QRegularExpression lineBreak(u"[\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]"_s);
     qsizetype lineStart = 0;
-    for (const QString& line : lowered.split(lineBreak)) {
+    for (const QString& line : text.split(lineBreak)) {
         std::optional<qsizetype> first;
-        for (const ListWords& words : putOnListForms())
+        for (const WordsInOrder& words : forms)
             first = earliest({first, startOnLine(words, line)});
         if (first)
             return lineStart + *first;
@@ -89,14 +79,37 @@ std::optional<qsizetype> putOnListStart(const QString& lowered) {
     return std::nullopt;
 }
 
-const Regex& newEvent() {
-    static const Regex pattern(
+WordsInOrder inOrder(std::initializer_list<QString> patterns) {
+    WordsInOrder words;
+    for (const QString& pattern : patterns)
+        words.emplace_back(pattern);
+    return words;
+}
+
+// "Schreib Milch auf die Liste" puts it there; "Schreib Anna, was auf meiner Liste steht"
+// names where something is.
+std::optional<qsizetype> putOnListStart(const QString& lowered) {
+    static const std::vector<WordsInOrder> forms{
+        inOrder({u"\\b(setz\\w*|schreib\\w*|füg\\w*|pack\\w*)\\b"_s,
+                 u"\\b(auf|zur|in)\\b(?!\\s+(der|meiner|deiner|seiner|ihrer|unserer|eurer)\\b)"_s, u"liste\\b"_s}),
+        inOrder({u"\\badd\\b"_s, u"\\b(to|on)\\b"_s, u"\\blist\\b"_s}),
+        inOrder({u"\\blägg\\b"_s, u"\\b(på|till)\\b"_s, u"listan\\b"_s}),
+    };
+    return startInOrder(forms, lowered);
+}
+
+std::optional<qsizetype> newEventStart(const QString& lowered) {
+    static const Regex phrase(
         u"\\bneue[nr]? (termin|eintrag|kalendereintrag)\\b|^\\s*termin\\s*:|\\bnew (event|appointment|meeting)\\b|"
-        "\\b(ny|nytt) (händelse|möte|bokning)\\b|\\btrag(e|t)?\\b.*\\bein\\b|\\beintragen\\b|"
-        "termin\\b.*\\b(anlegen|erstellen|machen|speichern)\\b|\\bin den kalender\\b|\\bin meinen kalender\\b|"
-        "\\badd\\b.*\\bcalendar\\b|\\bschedule (a|an)\\b|\\bcreate (an? )?(event|appointment)\\b|\\blägg (in|till)\\b|"
+        "\\b(ny|nytt) (händelse|möte|bokning)\\b|\\beintragen\\b|\\bin den kalender\\b|\\bin meinen kalender\\b|"
+        "\\bschedule (a|an)\\b|\\bcreate (an? )?(event|appointment)\\b|\\blägg (in|till)\\b|"
         "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b"_s);
-    return pattern;
+    static const std::vector<WordsInOrder> forms{
+        inOrder({u"\\btrag(e|t)?\\b"_s, u"\\bein\\b"_s}),
+        inOrder({u"termin\\b"_s, u"\\b(anlegen|erstellen|machen|speichern)\\b"_s}),
+        inOrder({u"\\badd\\b"_s, u"\\bcalendar\\b"_s}),
+    };
+    return earliest({startOf(phrase, lowered), startInOrder(forms, lowered)});
 }
 
 const Regex& shortTaskListForm() {
@@ -106,22 +119,28 @@ const Regex& shortTaskListForm() {
     return pattern;
 }
 
-const Regex& taskListQuestion() {
-    static const Regex pattern(
-        u"\\b(welche|meine|offene|zeig\\w*|liste\\w*)\\b.*\\b(aufgaben|to-?dos?|erinnerungen)\\b|"
-        "\\bwas steht auf\\b.*liste\\b|\\bwas ist\\b.*\\bfällig\\b|\\bwas muss ich\\b.*\\b(noch|erledigen|machen)\\b|"
-        "\\b(my|open|show|list)\\b.*\\b(tasks|to-?dos|reminders)\\b|\\bwhat'?s on\\b.*list\\b|\\bwhat'?s due\\b|"
-        "\\b(vilka|mina|visa)\\b.*\\b(uppgifter|påminnelser|att göra)\\b|\\bvad står på\\b.*listan\\b|"
-        "\\bvad (ska|måste) jag göra\\b"_s);
-    return pattern;
+std::optional<qsizetype> taskListQuestionStart(const QString& lowered) {
+    static const Regex phrase(u"\\bwhat'?s due\\b|\\bvad (ska|måste) jag göra\\b"_s);
+    static const std::vector<WordsInOrder> forms{
+        inOrder({u"\\b(welche|meine|offene|zeig\\w*|liste\\w*)\\b"_s, u"\\b(aufgaben|to-?dos?|erinnerungen)\\b"_s}),
+        inOrder({u"\\bwas steht auf\\b"_s, u"liste\\b"_s}),
+        inOrder({u"\\bwas ist\\b"_s, u"\\bfällig\\b"_s}),
+        inOrder({u"\\bwas muss ich\\b"_s, u"\\b(noch|erledigen|machen)\\b"_s}),
+        inOrder({u"\\b(my|open|show|list)\\b"_s, u"\\b(tasks|to-?dos|reminders)\\b"_s}),
+        inOrder({u"\\bwhat'?s on\\b"_s, u"list\\b"_s}),
+        inOrder({u"\\b(vilka|mina|visa)\\b"_s, u"\\b(uppgifter|påminnelser|att göra)\\b"_s}),
+        inOrder({u"\\bvad står på\\b"_s, u"listan\\b"_s}),
+    };
+    return earliest({startOf(phrase, lowered), startInOrder(forms, lowered)});
 }
 
 // No step removes a task, but such a request is no call: "Remove call Bob from my list".
-const Regex& removeTask() {
-    static const Regex pattern(
-        u"\\b(lösch\\w*|entfern\\w*|streich\\w*|remove|delete|ta bort|radera|stryk)\\b.*"
-        "\\b(aufgabe|to-?do|task|uppgift\\w*|att göra|\\w*liste|list|\\w*listan)\\b"_s);
-    return pattern;
+std::optional<qsizetype> removeTaskStart(const QString& lowered) {
+    static const std::vector<WordsInOrder> forms{
+        inOrder({u"\\b(lösch\\w*|entfern\\w*|streich\\w*|remove|delete|ta bort|radera|stryk)\\b"_s,
+                 u"\\b(aufgabe|to-?do|task|uppgift\\w*|att göra|\\w*liste|list|\\w*listan)\\b"_s}),
+    };
+    return startInOrder(forms, lowered);
 }
 
 // The words that ask to call, text or mail someone.
@@ -149,7 +168,7 @@ std::optional<qsizetype> taskStart(const QString& lowered) {
 }
 
 std::optional<qsizetype> taskListStart(const QString& lowered) {
-    return hasShortTaskListForm(lowered) ? std::optional<qsizetype>(0) : startOf(taskListQuestion(), lowered);
+    return hasShortTaskListForm(lowered) ? std::optional<qsizetype>(0) : taskListQuestionStart(lowered);
 }
 
 // Where the calendar request begins: its check-off, list, reminder, to-do, event or removal form.
@@ -159,10 +178,10 @@ std::optional<qsizetype> commandStart(const QString& text) {
     return earliest({
         checkOff ? std::optional(checkOff->start) : std::nullopt,
         isTaskListQuestion(text) ? taskListStart(t) : std::nullopt,
-        isEventRequest(text) ? startOf(newEvent(), t) : std::nullopt,
+        isEventRequest(text) ? newEventStart(t) : std::nullopt,
         startOf(remindMe(), text),
         isTaskRequest(text) ? taskStart(t) : std::nullopt,
-        startOf(removeTask(), t),
+        removeTaskStart(t),
     });
 }
 
@@ -182,7 +201,7 @@ bool asksOnlyWhatIsPlanned(const QString& lowered) {
         return false;
     const QStringList sentences = lowered.split(QRegularExpression(u"[?!]"_s), Qt::SkipEmptyParts);
     return std::none_of(sentences.begin(), sentences.end(), [&](const QString& sentence) {
-        return finds(newEvent(), sentence) && !asksWhatIsPlanned(sentence);
+        return newEventStart(sentence) && !asksWhatIsPlanned(sentence);
     });
 }
 
@@ -205,7 +224,7 @@ bool isReminderRequest(const QString& text) {
 
 bool isEventRequest(const QString& text) {
     const QString t = TextFold::lower(text);
-    if (!finds(newEvent(), t) || asksToBeReminded(text) || asksOnlyWhatIsPlanned(t))
+    if (!newEventStart(t) || asksToBeReminded(text) || asksOnlyWhatIsPlanned(t))
         return false;
     return !isTaskRequest(text);
 }
@@ -214,7 +233,7 @@ bool isTaskListQuestion(const QString& text) {
     if (isCompleteRequest(text) || isTaskRequest(text))
         return false;
     const QString t = TextFold::lower(text);
-    return hasShortTaskListForm(t) || finds(taskListQuestion(), t);
+    return hasShortTaskListForm(t) || taskListQuestionStart(t).has_value();
 }
 
 bool isCalendarCommand(const QString& text) {

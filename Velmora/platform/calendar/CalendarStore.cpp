@@ -489,11 +489,13 @@ bool CalendarStore::rewrite(const Item& item,
            AtomicFile::write(item.path, *edited, AtomicFile::Access::asBefore).ok;
 }
 
-bool CalendarStore::moveEvent(const CalendarItemID& id, const QDateTime& start, const QDateTime& end,
-                              bool allDay) const {
+bool CalendarStore::moveEvent(const CalendarItemID& id, const QDateTime& start, const QDateTime& end, bool allDay,
+                              const QDateTime& now) const {
     const QMutexLocker locker(&storeLock());
     const std::optional<Item> item = itemOf(scan(), id);
-    return item && rewrite(*item, [&](const QByteArray& bytes) { return IcsFile::moved(bytes, id.uid, start, end, allDay); });
+    return item && rewrite(*item, [&](const QByteArray& bytes) {
+               return IcsFile::moved(bytes, id.uid, start, end, allDay, now);
+           });
 }
 
 QList<Reminder> CalendarStore::openReminders(const std::optional<QString>& listID) const {

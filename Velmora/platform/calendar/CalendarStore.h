@@ -66,7 +66,8 @@ public:
     // Saved in the default calendar; nothing when there is none or writing fails.
     std::optional<CalendarEvent> addEvent(const QString& title, const QString& location, const QDateTime& start,
                                           const QDateTime& end, bool allDay, const QDateTime& now) const;
-    bool moveEvent(const CalendarItemID& id, const QDateTime& start, const QDateTime& end, bool allDay) const;
+    bool moveEvent(const CalendarItemID& id, const QDateTime& start, const QDateTime& end, bool allDay,
+                   const QDateTime& now) const;
 
     // The open to-dos of one list, or of all lists.
     QList<Reminder> openReminders(const std::optional<QString>& listID) const;

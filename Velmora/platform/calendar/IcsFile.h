@@ -65,8 +65,9 @@ struct Reach {
 std::optional<Reach> reach(const QByteArray& bytes);
 // The occurrences of the file's events that overlap [from, to): recurrences expanded
 // (RRULE, RDATE, EXDATE) and overridden instances (RECURRENCE-ID) in place of theirs; an
-// override with RANGE=THISANDFUTURE moves and changes every later instance too. Cancelled
-// events and instances are left out. An RDATE period keeps its own end; an end before the
+// override with RANGE=THISANDFUTURE moves and changes every later instance too, from the
+// times the series writes for them. Cancelled events and instances are left out; the later
+// instances of a cancelled series that such an override brings back are not. An RDATE period keeps its own end; an end before the
 // start is the start. A DURATION's days are calendar days, its hours and less are time; a
 // floating DTEND gives every instance the same wall-clock length. UNTIL bounds a timed series
 // at the instant it names. Dates in EXDATE and RDATE are days of the series' own clock.
@@ -92,13 +93,16 @@ QByteArray newEvent(const QString& uid, const QString& title, const QString& loc
 QByteArray newTodo(const QString& uid, const QString& title, const std::optional<QDateTime>& due,
                    const QDateTime& now);
 
-// The file with the to-do marked completed; every other line stays as it was. A repeating
-// to-do instead moves on to its next instance and stays open (its DTSTART and DUE, and the
-// COUNT left); it is completed when its rule has no further instance. Nothing when the file
-// holds no such to-do.
+// Changes record themselves as calendar clients and sync tools read them: DTSTAMP and
+// LAST-MODIFIED become `now` in UTC, SEQUENCE goes one up when the item's times move; every
+// other line stays as it was.
+//
+// The file with the to-do marked completed. A repeating to-do instead moves on to the next
+// instance of its recurrence set and stays open (its DTSTART and DUE, and the COUNT left); it
+// is completed when the set has no further instance. Nothing when the file holds no such to-do.
 std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now);
 // The file with the event's start and end replaced (its DURATION instead of an end when
-// it has one); every other line stays as it was.
+// it has one).
 std::optional<QByteArray> moved(const QByteArray& bytes, const QString& uid, const QDateTime& start,
-                                const QDateTime& end, bool allDay);
+                                const QDateTime& end, bool allDay, const QDateTime& now);
 }

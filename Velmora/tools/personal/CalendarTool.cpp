@@ -185,8 +185,8 @@ QCoro::Task<std::optional<Answer>> moveToYear(CalendarItemID id, int year) {
     const std::optional<QDateTime> end = CalendarMath::addYears(event->end, delta);
     if (!start || !end)
         co_return std::nullopt;
-    auto moving = onWorker([calendar, id, start, end, allDay = event->allDay] {
-        return calendar.moveEvent(id, *start, *end, allDay);
+    auto moving = onWorker([calendar, id, start, end, allDay = event->allDay, current = now()] {
+        return calendar.moveEvent(id, *start, *end, allDay, current);
     });
     const bool moved = co_await moving;
     if (!moved)

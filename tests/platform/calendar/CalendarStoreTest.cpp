@@ -194,11 +194,13 @@ TEST_F(CalendarStoreTest, MovingAnEventRewritesOnlyItsDates) {
     ASSERT_TRUE(event);
     const QByteArray before = calendar.onlyFile(u"privat"_s);
 
-    ASSERT_TRUE(store().moveEvent(event->id, local(2027, 12, 24), local(2027, 12, 24), true));
+    ASSERT_TRUE(store().moveEvent(event->id, local(2027, 12, 24), local(2027, 12, 24), true, local(2026, 12, 27, 8)));
 
+    // The move records itself: a new stamp, the time of the change and one sequence more.
     QByteArray expected = before;
+    expected.replace("DTSTAMP:20261225T090000Z", "DTSTAMP:20261227T070000Z");
     expected.replace("DTSTART;VALUE=DATE:20201224", "DTSTART;VALUE=DATE:20271224");
-    expected.replace("DTEND;VALUE=DATE:20201225", "DTEND;VALUE=DATE:20271225");
+    expected.replace("DTEND;VALUE=DATE:20201225\r\n", "DTEND;VALUE=DATE:20271225\r\nLAST-MODIFIED:20261227T070000Z\r\nSEQUENCE:1\r\n");
     EXPECT_EQ(calendar.onlyFile(u"privat"_s), expected);
     EXPECT_EQ(store().event(event->id)->start, local(2027, 12, 24));
 }
@@ -233,7 +235,9 @@ TEST_F(CalendarStoreTest, CompletingAToDoKeepsEveryOtherLineAsWritten) {
     ASSERT_TRUE(store().complete({u"einkauf"_s, u"milch-1"_s}, TestCalendar::christmasMorning()));
 
     QByteArray expected = todomanTodo;
-    expected.replace("STATUS:NEEDS-ACTION\r\n", "STATUS:COMPLETED\r\nCOMPLETED:20261225T090000Z\r\nPERCENT-COMPLETE:100\r\n");
+    expected.replace("DTSTAMP:20261201T080000Z", "DTSTAMP:20261225T090000Z");
+    expected.replace("STATUS:NEEDS-ACTION\r\n", "STATUS:COMPLETED\r\nCOMPLETED:20261225T090000Z\r\nPERCENT-COMPLETE:100\r\n"
+                                                "LAST-MODIFIED:20261225T090000Z\r\n");
     EXPECT_EQ(calendar.read(u"einkauf"_s, u"milch-1.ics"_s), expected);
     EXPECT_TRUE(store().openReminders(std::nullopt).isEmpty());
     EXPECT_FALSE(store().complete({u"einkauf"_s, u"kaputt"_s}, TestCalendar::christmasMorning()));
@@ -450,10 +454,13 @@ TEST_F(CalendarStoreTest, MovingAnEventWithADurationChangesTheDuration) {
     const QByteArray before = eventFile("dauer", "DTSTART:20201226T100000Z\r\nDURATION:PT1H30M\r\n");
     calendar.write(u"privat"_s, u"dauer.ics"_s, before);
 
-    ASSERT_TRUE(store().moveEvent({u"privat"_s, u"dauer"_s}, utc(2027, 12, 26, 10), utc(2027, 12, 26, 12), false));
+    ASSERT_TRUE(store().moveEvent({u"privat"_s, u"dauer"_s}, utc(2027, 12, 26, 10), utc(2027, 12, 26, 12), false,
+                                  TestCalendar::christmasMorning()));
 
     QByteArray expected = before;
-    expected.replace("DTSTART:20201226T100000Z\r\nDURATION:PT1H30M", "DTSTART:20271226T100000Z\r\nDURATION:PT2H");
+    expected.replace("DTSTART:20201226T100000Z\r\nDURATION:PT1H30M\r\n",
+                     "DTSTART:20271226T100000Z\r\nDURATION:PT2H\r\nDTSTAMP:20261225T090000Z\r\n"
+                     "LAST-MODIFIED:20261225T090000Z\r\nSEQUENCE:1\r\n");
     EXPECT_EQ(calendar.read(u"privat"_s, u"dauer.ics"_s), expected);
     EXPECT_EQ(store().event({u"privat"_s, u"dauer"_s})->end, utc(2027, 12, 26, 12));
 }
@@ -484,8 +491,10 @@ TEST_F(CalendarStoreTest, LinksAreReadOnlyWithinTheFolderAndNeverWritten) {
               (QStringList{u"archiviert"_s, u"archiviert"_s, u"archiviert"_s}));
 
     const QByteArray inside = calendar.read(u"archiv"_s, u"b.ics"_s);
-    EXPECT_FALSE(store().moveEvent({u"listen"_s, u"archiviert"_s}, utc(2027, 1, 1), utc(2027, 1, 1, 1), false));
-    EXPECT_FALSE(store().moveEvent({u"spiegel"_s, u"archiviert"_s}, utc(2027, 1, 1), utc(2027, 1, 1, 1), false));
+    EXPECT_FALSE(store().moveEvent({u"listen"_s, u"archiviert"_s}, utc(2027, 1, 1), utc(2027, 1, 1, 1), false,
+                                   TestCalendar::christmasMorning()));
+    EXPECT_FALSE(store().moveEvent({u"spiegel"_s, u"archiviert"_s}, utc(2027, 1, 1), utc(2027, 1, 1, 1), false,
+                                   TestCalendar::christmasMorning()));
     EXPECT_EQ(calendar.read(u"archiv"_s, u"b.ics"_s), inside);
     EXPECT_FALSE(store().complete({u"listen"_s, u"geheim"_s}, TestCalendar::christmasMorning()));
     QFile in(secret);
@@ -776,6 +785,24 @@ TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
                                              "EXDATE:20140409T010000Z\r\n"));
         folder->write(u"privat"_s, u"eigene.ics"_s,
                       calendarOf(ownBerlin("Eigene") + eventIn("eigene", "DTSTART;TZID=Eigene:20140330T023000\r\n")));
+        // Week numbers at the turn of the year, a shift from a time the clocks skip, a cancelled
+        // series brought back, a floating series' exclusion in a zone.
+        folder->write(u"privat"_s, u"kw52.ics"_s,
+                      eventFile("kw52", "DTSTART:20131229T100000Z\r\nRRULE:FREQ=YEARLY;BYWEEKNO=52,-1;BYDAY=SU,MO\r\n"));
+        folder->write(u"privat"_s, u"kw1-datum.ics"_s,
+                      eventFile("kw1-datum", "DTSTART;VALUE=DATE:20131230\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO,TU\r\n"));
+        folder->write(u"privat"_s, u"sprung.ics"_s,
+                      seriesWith("sprung", "DTSTART;TZID=Europe/Berlin:20140326T023000\r\nRRULE:FREQ=DAILY;COUNT=10\r\n",
+                                 {"RECURRENCE-ID;RANGE=THISANDFUTURE;TZID=Europe/Berlin:20140328T023000\r\n"
+                                  "SUMMARY:sprung\r\nDTSTART;TZID=Europe/Berlin:20140328T033000\r\n"}));
+        folder->write(u"privat"_s, u"wieder.ics"_s,
+                      seriesWith("wieder", "DTSTART;TZID=Asia/Tokyo:20140326T100000\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\n"
+                                           "STATUS:CANCELLED\r\n",
+                                 {"RECURRENCE-ID;RANGE=THISANDFUTURE;TZID=Asia/Tokyo:20140402T100000\r\n"
+                                  "SUMMARY:wieder\r\nDTSTART;TZID=Asia/Tokyo:20140402T100000\r\nSTATUS:CONFIRMED\r\n"}));
+        folder->write(u"privat"_s, u"schwebend-zone.ics"_s,
+                      eventFile("schwebend-zone", "DTSTART:20140407T010000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"
+                                                  "EXDATE;TZID=America/New_York:20140409T010000\r\n"));
     }
     const QList<QPair<QDateTime, QDateTime>> windows = {
         {local(2014, 4, 9), local(2014, 4, 10)},   {utc(2014, 4, 10), utc(2014, 4, 11)},
@@ -783,7 +810,8 @@ TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
         {utc(2019, 11, 20), utc(2019, 11, 21)},    {utc(2024, 10, 4), utc(2024, 10, 5)},
         {utc(2024, 10, 28), utc(2024, 10, 29)},    {utc(2015, 7, 3), utc(2015, 7, 4)},
         {local(2026, 12, 26), local(2026, 12, 27)},   {utc(2014, 12, 28), utc(2015, 1, 1)},
-        {local(2014, 3, 30), local(2014, 3, 31)},
+        {local(2014, 3, 30), local(2014, 3, 31)},   {utc(2015, 12, 26), utc(2016, 1, 6)},
+        {utc(2019, 12, 27), utc(2020, 1, 1)},
         // Years at once, but not so many that a sample's weekday series (thousands of
         // occurrences) could meet the expansion's time limit on a slow run and differ by chance.
         {utc(2000, 1, 1), utc(2017, 1, 1)},
@@ -874,8 +902,10 @@ TEST_F(CalendarStoreTest, CompletingAToDoKeepsTheFilesByteOrderMarkAndLineEnds) 
         ASSERT_TRUE(store().complete({u"einkauf"_s, u"milch-1"_s}, TestCalendar::christmasMorning()));
 
         QByteArray expected = before;
+        expected.replace("DTSTAMP:20261201T080000Z", "DTSTAMP:20261225T090000Z");
         expected.replace("STATUS:NEEDS-ACTION" + lineEnd, "STATUS:COMPLETED" + lineEnd + "COMPLETED:20261225T090000Z" +
-                                                              lineEnd + "PERCENT-COMPLETE:100" + lineEnd);
+                                                              lineEnd + "PERCENT-COMPLETE:100" + lineEnd +
+                                                              "LAST-MODIFIED:20261225T090000Z" + lineEnd);
         EXPECT_EQ(calendar.read(u"einkauf"_s, u"milch-1.ics"_s), expected);
     }
 }
@@ -1266,6 +1296,9 @@ TEST_F(CalendarStoreTest, AFilesOwnZoneReadsSkippedAndRepeatedTimesAsKnownZonesD
 
 namespace {
 
+// What moving a to-do on records of the change (checked off on Christmas morning).
+const QByteArray movedOnRecord = "DTSTAMP:20261225T090000Z\r\nLAST-MODIFIED:20261225T090000Z\r\nSEQUENCE:1\r\n";
+
 QByteArray todoFile(const QByteArray& lines) {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Müll\r\n"
            "STATUS:NEEDS-ACTION\r\n" +
@@ -1310,12 +1343,13 @@ TEST_F(CalendarStoreTest, CheckingOffARepeatingToDoOpensItsNextInstance) {
         if (c.expectedLines.isEmpty()) {
             QByteArray expected = todoFile(c.lines);
             expected.replace("STATUS:NEEDS-ACTION\r\n", "STATUS:COMPLETED\r\n");
-            expected.replace("BEGIN:VALARM", "COMPLETED:20261225T090000Z\r\nPERCENT-COMPLETE:100\r\nBEGIN:VALARM");
+            expected.replace("BEGIN:VALARM", "COMPLETED:20261225T090000Z\r\nPERCENT-COMPLETE:100\r\n"
+                                             "DTSTAMP:20261225T090000Z\r\nLAST-MODIFIED:20261225T090000Z\r\nBEGIN:VALARM");
             EXPECT_EQ(calendar.read(u"liste"_s, u"t.ics"_s), expected);
             EXPECT_TRUE(open.isEmpty());
             continue;
         }
-        EXPECT_EQ(calendar.read(u"liste"_s, u"t.ics"_s), todoFile(c.expectedLines));
+        EXPECT_EQ(calendar.read(u"liste"_s, u"t.ics"_s), todoFile(c.expectedLines + movedOnRecord));
         ASSERT_EQ(open.size(), 1);
         EXPECT_EQ(open.first().due, c.nextDue);
     }

@@ -1,0 +1,171 @@
+#include "platform/calendar/ItemEditor.h"
+
+#include "platform/calendar/CalendarMath.h"
+#include "platform/calendar/ContentLines.h"
+#include "platform/calendar/WallClock.h"
+
+#include <QHash>
+#include <QTimeZone>
+#include <algorithm>
+#include <libical/ical.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace ContentLines;
+using namespace WallClock;
+
+namespace {
+
+// The span of lines [first, last] of the component of this kind and UID that is no
+// overridden instance; its own properties are the lines at depth 1 inside it.
+struct Block {
+    qsizetype first = -1;
+    qsizetype last = -1;
+};
+
+std::optional<Block> blockOf(const QList<Line>& lines, const QByteArray& kind, const QString& uid) {
+    const QByteArray begin = "BEGIN:" + kind;
+    const QByteArray end = "END:" + kind;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].text.trimmed().toUpper() != begin)
+            continue;
+        qsizetype j = i + 1;
+        int depth = 1;
+        bool sameUid = false;
+        bool override = false;
+        for (; j < lines.size(); ++j) {
+            const QByteArray name = lines[j].name();
+            if (name == "BEGIN")
+                ++depth;
+            else if (name == "END" && --depth == 0)
+                break;
+            else if (depth == 1 && lines[j].name() == "UID")
+                sameUid = QString::fromUtf8(lines[j].value()) == uid;
+            else if (depth == 1 && lines[j].name() == "RECURRENCE-ID")
+                override = true;
+        }
+        if (j < lines.size() && lines[j].text.trimmed().toUpper() == end && sameUid && !override)
+            return Block{i, j};
+    }
+    return std::nullopt;
+}
+
+QByteArray durationText(qint64 seconds) {
+    char* written = icaldurationtype_as_ical_string_r(icaldurationtype_from_int(int(seconds)));
+    const QByteArray text(written);
+    icalmemory_free_buffer(written);
+    return text;
+}
+
+// The file's own line break: that of its first line, CRLF for a file of one line.
+QByteArray lineBreakOf(const QByteArray& bytes) {
+    const LineEnd first = lineEndAfter(bytes, 0);
+    return first.next > first.end ? bytes.sliced(first.end, first.next - first.end) : QByteArrayLiteral("\r\n");
+}
+
+}
+
+namespace ItemEditor {
+
+QByteArray utcStamp(const QDateTime& moment) {
+    return moment.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
+}
+
+QByteArray dateStamp(const QDateTime& moment) {
+    return moment.date().toString(u"yyyyMMdd"_s).toLatin1();
+}
+
+QHash<QByteArray, QByteArray> ownProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid) {
+    QHash<QByteArray, QByteArray> found;
+    const QList<Line> lines = written(bytes);
+    const std::optional<Block> block = blockOf(lines, kind, uid);
+    int depth = 0;
+    for (qsizetype i = block ? block->first + 1 : 0; block && i < block->last; ++i) {
+        const QByteArray name = lines[i].name();
+        if (name == "BEGIN")
+            ++depth;
+        else if (name == "END")
+            --depth;
+        else if (depth == 0 && !found.contains(name))
+            found.insert(name, lines[i].text);
+    }
+    return found;
+}
+
+QByteArray withProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
+                          const QList<QPair<QByteArray, QByteArray>>& properties, bool* found) {
+    QList<Line> lines = written(bytes);
+    const std::optional<Block> block = blockOf(lines, kind, uid);
+    *found = block.has_value();
+    if (!block)
+        return bytes;
+    const QByteArray lineBreak = lineBreakOf(bytes);
+    qsizetype insertAt = block->last;
+    QList<QPair<QByteArray, QByteArray>> missing;
+    for (const auto& [name, line] : properties) {
+        bool replaced = false;
+        int depth = 0;
+        for (qsizetype i = block->first + 1; i < block->last; ++i) {
+            const QByteArray ownName = lines[i].name();
+            if (ownName == "BEGIN") {
+                insertAt = std::min(insertAt, i);
+                ++depth;
+            } else if (ownName == "END") {
+                --depth;
+            } else if (depth == 0 && lines[i].name() == name && !replaced) {
+                lines[i].written = line + lineBreak;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            missing.append({name, line});
+    }
+    QByteArray result;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == insertAt)
+            for (const auto& property : missing)
+                result += property.second + lineBreak;
+        result += lines[i].written;
+    }
+    return result;
+}
+
+QByteArray timeText(const icaltimetype& time) {
+    const QDateTime wall = QDateTime::fromSecsSinceEpoch(wallSeconds(time), QTimeZone::utc());
+    if (time.is_date)
+        return wall.toString(u"yyyyMMdd"_s).toLatin1();
+    return wall.toString(u"yyyyMMdd'T'HHmmss"_s).toLatin1() + (icaltime_is_utc(time) ? "Z" : "");
+}
+
+std::optional<QByteArray> changed(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
+                                  QList<QPair<QByteArray, QByteArray>> properties, const QDateTime& now,
+                                  bool timesMove) {
+    const QHash<QByteArray, QByteArray> own = ownProperties(bytes, kind, uid);
+    properties += {{"DTSTAMP", "DTSTAMP:" + utcStamp(now)}, {"LAST-MODIFIED", "LAST-MODIFIED:" + utcStamp(now)}};
+    if (timesMove) {
+        const QByteArray sequence = own.value("SEQUENCE", "SEQUENCE:0");
+        const int next = std::max(0, Line{sequence, {}}.value().trimmed().toInt()) + 1;
+        properties.append({"SEQUENCE", withValue(sequence, QByteArray::number(next))});
+    }
+    bool found = false;
+    const QByteArray result = withProperties(bytes, kind, uid, properties, &found);
+    return found ? std::optional(result) : std::nullopt;
+}
+
+std::optional<QByteArray> moved(const QByteArray& bytes, const QString& uid, const QDateTime& start,
+                                const QDateTime& end, bool allDay, const QDateTime& now) {
+    const QByteArray startLine = allDay ? "DTSTART;VALUE=DATE:" + dateStamp(start) : "DTSTART:" + utcStamp(start);
+    const QDateTime dayAfter = CalendarMath::addDays(start, 1).value_or(end);
+    const QDateTime allDayEnd = std::max(end, dayAfter);
+    // An event has a DTEND or a DURATION, never both: it keeps the one it has.
+    const QHash<QByteArray, QByteArray> own = ownProperties(bytes, "VEVENT", uid);
+    const bool lasts = own.contains("DURATION") && !own.contains("DTEND");
+    QByteArray endLine;
+    if (lasts)
+        endLine = "DURATION:" + durationText(allDay ? start.date().daysTo(allDayEnd.date()) * 86400 : start.secsTo(end));
+    else
+        endLine = allDay ? "DTEND;VALUE=DATE:" + dateStamp(allDayEnd) : "DTEND:" + utcStamp(end);
+    return changed(bytes, "VEVENT", uid, {{"DTSTART", startLine}, {lasts ? "DURATION" : "DTEND", endLine}}, now,
+                   own.value("DTSTART") != startLine);
+}
+
+}

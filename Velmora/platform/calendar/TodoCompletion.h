@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// Checking off a to-do in its file.
+namespace TodoCompletion {
+
+// The file with the to-do marked completed. A repeating to-do instead moves on to the next
+// instance of its recurrence set (RRULE, RDATE, EXDATE, as events read it) and stays open:
+// its DTSTART and DUE, and the COUNT left, change; it is completed when the set has no further
+// instance. Either way the change is recorded (DTSTAMP, LAST-MODIFIED, SEQUENCE when it moves);
+// every other line stays as it was. Nothing when the file holds no such to-do.
+std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now);
+}

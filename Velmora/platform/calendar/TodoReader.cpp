@@ -1,0 +1,75 @@
+#include "platform/calendar/TodoReader.h"
+
+#include "platform/calendar/IcalTree.h"
+#include "platform/calendar/TimeReader.h"
+
+using namespace IcalTree;
+
+namespace {
+
+struct Due {
+    QDateTime moment;
+    bool hasTime = false;
+};
+
+// A to-do's DUE, else its DTSTART and DURATION together.
+std::optional<Due> dueOf(icalcomponent* todo, const TimeReader& reader) {
+    if (icalproperty* due = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
+        const icaltimetype time = icalproperty_get_due(due);
+        const QDateTime moment = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(due));
+        return moment.isValid() ? std::optional(Due{moment, !time.is_date}) : std::nullopt;
+    }
+    icalproperty* start = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY);
+    icalproperty* duration = icalcomponent_get_first_property(todo, ICAL_DURATION_PROPERTY);
+    if (!start || !duration)
+        return std::nullopt;
+    const icaltimetype time = icalproperty_get_dtstart(start);
+    const QDateTime from = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(start));
+    if (!from.isValid())
+        return std::nullopt;
+    const icaldurationtype length = icalproperty_get_duration(duration);
+    const bool hasTime = !time.is_date || length.hours != 0 || length.minutes != 0 || length.seconds != 0;
+    return Due{reader.after(from, time, tzidOf(start), length), hasTime};
+}
+
+bool isCompleted(icalcomponent* todo) {
+    return icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED ||
+           icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
+}
+
+}
+
+namespace TodoReader {
+
+QList<Reminder> openTodos(icalcomponent* root, const QTimeZone& zone) {
+    QList<Reminder> found;
+    for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
+        const TimeReader reader{calendar, zone};
+        if (isCompleted(todo) || icalcomponent_get_status(todo) == ICAL_STATUS_CANCELLED)
+            continue;
+        Reminder reminder;
+        reminder.id.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
+        reminder.title = propertyText(todo, ICAL_SUMMARY_PROPERTY);
+        if (const std::optional<Due> due = dueOf(todo, reader)) {
+            reminder.due = due->moment;
+            reminder.dueHasTime = due->hasTime;
+        }
+        found.append(reminder);
+    }
+    return found;
+}
+
+QList<Reminder> completedTodos(icalcomponent* root) {
+    QList<Reminder> found;
+    for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
+        if (!isCompleted(todo))
+            continue;
+        Reminder reminder;
+        reminder.id.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
+        reminder.title = propertyText(todo, ICAL_SUMMARY_PROPERTY);
+        found.append(reminder);
+    }
+    return found;
+}
+
+}

@@ -1,0 +1,210 @@
+#include "platform/calendar/IcsFile.h"
+
+#include "support/QtPrinters.h"
+
+#include <QDate>
+#include <QTimeZone>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray calendarOf(const QByteArray& inside) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + inside + "END:VCALENDAR\r\n";
+}
+
+QByteArray eventOf(const QByteArray& lines) {
+    return "BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:e\r\n" + lines + "END:VEVENT\r\n";
+}
+
+QList<QDateTime> startsOf(const QByteArray& file, const QDateTime& from, const QDateTime& to, const QTimeZone& zone) {
+    const std::optional<IcsFile::Document> document = IcsFile::parsed(file);
+    if (!document)
+        return {};
+    QList<QDateTime> starts;
+    for (const CalendarEvent& event : IcsFile::occurrences(*document, from, to, zone).events)
+        starts.append(event.start);
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
+QDateTime at(QDate day, int hour, int minute, const QTimeZone& zone) {
+    return QDateTime(day, QTime(hour, minute), zone);
+}
+
+// Week numbers as ISO 8601 gives them (Qt's own count), a negative one from the year's last week.
+bool inWeek(QDate day, int week) {
+    int weekYear = 0;
+    const int number = day.weekNumber(&weekYear);
+    const int weeksInYear = QDate(weekYear, 12, 28).weekNumber();
+    return week > 0 ? number == week : number == weeksInYear + 1 + week;
+}
+
+const char* const dayNames[] = {"", "MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+
+}
+
+// Every instance of a yearly week-number rule over twenty years lies on the asked weekday of
+// the asked ISO week, the days of the year's last week in December and those of week 1 in
+// the year before included; the series' first instance is its DTSTART.
+TEST(IcsFileRecurrence, YearlyWeekNumbersFollowIsoWeeksAroundNewYear) {
+    const QList<QDate> firstDays = {QDate(2015, 12, 28), QDate(2016, 1, 3),  QDate(2019, 12, 30), QDate(2020, 12, 31),
+                                    QDate(2021, 1, 1),   QDate(2025, 12, 29), QDate(2026, 12, 27), QDate(2027, 1, 4)};
+    const QList<QByteArray> zones = {"Europe/Berlin", "America/New_York", "Asia/Tokyo"};
+    int checked = 0;
+    for (const int week : {1, 52, 53, -1, -2}) {
+        for (const int weekday : {1, 4, 5, 7}) {
+            for (qsizetype i = 0; i < firstDays.size(); ++i) {
+                const QDate first = firstDays[i];
+                // Dates, and times in each zone, read in that zone.
+                const bool dated = i % 4 == 0;
+                const QByteArray tzid = zones[i % zones.size()];
+                const QTimeZone zone(tzid);
+                const QByteArray rule = "RRULE:FREQ=YEARLY;BYWEEKNO=" + QByteArray::number(week) +
+                                        ";BYDAY=" + dayNames[weekday] + "\r\n";
+                const QByteArray start = dated ? "DTSTART;VALUE=DATE:" + first.toString(u"yyyyMMdd"_s).toLatin1()
+                                               : "DTSTART;TZID=" + tzid + ':' +
+                                                     first.toString(u"yyyyMMdd"_s).toLatin1() + "T100000";
+                SCOPED_TRACE((start + " " + rule).toStdString());
+                const QDate last = first.addYears(20);
+                QList<QDateTime> expected{at(first, dated ? 0 : 10, 0, zone)};
+                for (QDate day = first.addDays(1); day < last; day = day.addDays(1))
+                    if (day.dayOfWeek() == weekday && inWeek(day, week))
+                        expected.append(at(day, dated ? 0 : 10, 0, zone));
+                const QList<QDateTime> found = startsOf(calendarOf(eventOf(start + "\r\n" + rule)),
+                                                        at(first, 0, 0, zone), at(last, 0, 0, zone), zone);
+                EXPECT_EQ(found, expected);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 160);
+}
+
+TEST(IcsFileRecurrence, WeekNumberRulesFromTheIssue) {
+    const QTimeZone utc = QTimeZone::utc();
+    struct Case {
+        const char* what;
+        QByteArray lines;
+        QDate from;
+        QDate to;
+        QList<QDate> expected;
+    };
+    const Case cases[] = {
+        {"the Sundays of week 52 in 2028 and 2029", "DTSTART:20261227T100000Z\r\nRRULE:FREQ=YEARLY;BYWEEKNO=52;BYDAY=SU\r\n",
+         QDate(2028, 12, 1), QDate(2030, 1, 10), {QDate(2028, 12, 31), QDate(2029, 12, 30)}},
+        {"no Tuesday after a December start in week 1",
+         "DTSTART;VALUE=DATE:20251229\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO\r\n", QDate(2025, 12, 29),
+         QDate(2027, 1, 10), {QDate(2025, 12, 29), QDate(2027, 1, 4)}},
+        // Without BYDAY the whole week.
+        {"a whole week", "DTSTART;VALUE=DATE:20270104\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;COUNT=7\r\n", QDate(2027, 1, 1),
+         QDate(2028, 1, 10),
+         {QDate(2027, 1, 4), QDate(2027, 1, 5), QDate(2027, 1, 6), QDate(2027, 1, 7), QDate(2027, 1, 8),
+          QDate(2027, 1, 9), QDate(2027, 1, 10)}},
+        // Week 1 of 2027 then begins on Sunday 3 January, the first week from a Sunday with four days of the year.
+        {"weeks starting on Sunday",
+         "DTSTART;VALUE=DATE:20270103\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=SU,SA;WKST=SU;COUNT=2\r\n",
+         QDate(2027, 1, 1), QDate(2028, 1, 10), {QDate(2027, 1, 3), QDate(2027, 1, 9)}},
+        {"every other year, counted", "DTSTART;VALUE=DATE:20261231\r\nRRULE:FREQ=YEARLY;INTERVAL=2;BYWEEKNO=-1;"
+                                      "BYDAY=TH;COUNT=3\r\n",
+         QDate(2026, 1, 1), QDate(2040, 1, 1), {QDate(2026, 12, 31), QDate(2028, 12, 28), QDate(2030, 12, 26)}},
+        {"until a day", "DTSTART;VALUE=DATE:20261231\r\nRRULE:FREQ=YEARLY;BYWEEKNO=53;BYDAY=TH;UNTIL=20330101\r\n",
+         QDate(2026, 1, 1), QDate(2040, 1, 1), {QDate(2026, 12, 31), QDate(2032, 12, 30)}},
+        // DTSTART is no instance of this rule, but the first of the series all the same.
+        {"in one month only", "DTSTART;VALUE=DATE:20260101\r\nRRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO,FR;BYMONTH=12\r\n",
+         QDate(2026, 1, 1), QDate(2031, 1, 1), {QDate(2026, 1, 1), QDate(2029, 12, 31), QDate(2030, 12, 30)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QDate> found;
+        for (const QDateTime& start :
+             startsOf(calendarOf(eventOf(c.lines)), at(c.from, 0, 0, utc), at(c.to, 0, 0, utc), utc))
+            found.append(start.date());
+        EXPECT_EQ(found, c.expected);
+    }
+}
+
+// Later instances move from the times the series writes for them, even where the clocks skip
+// that time: 02:30 on the day of the change to summer time is read as 03:30, and moved an
+// hour later it is 03:30 again, not 04:30.
+TEST(IcsFileRecurrence, AShiftOfLaterInstancesStartsFromTheirWrittenTime) {
+    struct Case {
+        QByteArray tzid;
+        QDate first;
+        QDate gapDay;
+        QTime expected;  // on the gap day, in the zone
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", QDate(2027, 3, 22), QDate(2027, 3, 28), QTime(3, 30)},
+        {"America/New_York", QDate(2027, 3, 8), QDate(2027, 3, 14), QTime(3, 30)},
+        // Tokyo changes no clocks: every later instance is simply an hour later.
+        {"Asia/Tokyo", QDate(2027, 3, 22), QDate(2027, 3, 28), QTime(3, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tzid.toStdString());
+        const QTimeZone zone(c.tzid);
+        const QByteArray day = c.first.addDays(3).toString(u"yyyyMMdd"_s).toLatin1();
+        const QByteArray file = calendarOf(
+            eventOf("DTSTART;TZID=" + c.tzid + ':' + c.first.toString(u"yyyyMMdd"_s).toLatin1() +
+                    "T023000\r\nDURATION:PT30M\r\nRRULE:FREQ=DAILY;COUNT=10\r\n") +
+            "BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:e\r\nRECURRENCE-ID;RANGE=THISANDFUTURE;TZID=" + c.tzid + ':' + day +
+            "T023000\r\nDTSTART;TZID=" + c.tzid + ':' + day + "T033000\r\nDURATION:PT30M\r\nEND:VEVENT\r\n");
+
+        const QList<QDateTime> found = startsOf(file, at(c.gapDay, 0, 0, zone), at(c.gapDay.addDays(2), 0, 0, zone), zone);
+
+        EXPECT_EQ(found, (QList<QDateTime>{QDateTime(c.gapDay, c.expected, zone),
+                                           QDateTime(c.gapDay.addDays(1), QTime(3, 30), zone)}));
+    }
+}
+
+// A cancelled series shows nothing until an override of this and later instances brings it
+// back; those instances take the override's status.
+TEST(IcsFileRecurrence, ACancelledSeriesComesBackFromALiveLaterOverride) {
+    struct Case {
+        const char* what;
+        QByteArray overrideStatus;
+        QList<QDate> expected;
+    };
+    const Case cases[] = {
+        {"confirmed from 18 January", "STATUS:CONFIRMED\r\n", {QDate(2027, 1, 18), QDate(2027, 1, 25), QDate(2027, 2, 1)}},
+        {"without a status of its own", "", {QDate(2027, 1, 18), QDate(2027, 1, 25), QDate(2027, 2, 1)}},
+        {"cancelled as well", "STATUS:CANCELLED\r\n", {}},
+    };
+    for (const QByteArray tzid : {"Europe/Berlin", "America/New_York", "Asia/Tokyo"}) {
+        const QTimeZone zone(tzid);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(tzid.toStdString() + " " + c.what);
+            const QByteArray file = calendarOf(
+                eventOf("DTSTART;TZID=" + tzid + ":20270104T100000\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\nSTATUS:CANCELLED\r\n") +
+                "BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:e\r\nRECURRENCE-ID;RANGE=THISANDFUTURE;TZID=" + tzid +
+                ":20270118T100000\r\nDTSTART;TZID=" + tzid + ":20270118T100000\r\n" + c.overrideStatus + "END:VEVENT\r\n");
+
+            QList<QDate> found;
+            for (const QDateTime& start : startsOf(file, at(QDate(2027, 1, 1), 0, 0, zone), at(QDate(2027, 3, 1), 0, 0, zone), zone)) {
+                EXPECT_EQ(start.time(), QTime(10, 0));
+                found.append(start.date());
+            }
+            EXPECT_EQ(found, c.expected);
+        }
+    }
+}
+
+// A floating series' exclusion written in a zone means the wall-clock time it writes, in
+// whatever zone the user is.
+TEST(IcsFileRecurrence, AFloatingSeriesDropsAnExclusionWrittenInAZone) {
+    for (const QByteArray userZone : {"Europe/Berlin", "America/New_York", "Asia/Tokyo"}) {
+        for (const QByteArray exclusion : {"EXDATE;TZID=Europe/Berlin:20270402T010000", "EXDATE;TZID=Asia/Tokyo:20270402T010000",
+                                           "EXDATE:20270402T010000Z", "EXDATE:20270402T010000"}) {
+            SCOPED_TRACE((userZone + " " + exclusion).toStdString());
+            const QTimeZone zone(userZone);
+            const QByteArray file =
+                calendarOf(eventOf("DTSTART:20270401T010000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n" + exclusion + "\r\n"));
+
+            const QList<QDateTime> found = startsOf(file, at(QDate(2027, 3, 31), 0, 0, zone), at(QDate(2027, 4, 5), 0, 0, zone), zone);
+
+            EXPECT_EQ(found, (QList<QDateTime>{at(QDate(2027, 4, 1), 1, 0, zone), at(QDate(2027, 4, 3), 1, 0, zone)}));
+        }
+    }
+}

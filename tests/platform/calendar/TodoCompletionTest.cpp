@@ -1,0 +1,123 @@
+#include "platform/calendar/IcsFile.h"
+
+#include "support/QtPrinters.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A weekly to-do as calendar clients write one: stamped, changed once, with folded and
+// unknown lines and an alarm, all of which must stay as they are.
+QByteArray weeklyTodo(const QByteArray& due, const QByteArray& setLines, const QByteArray& rule = "RRULE:FREQ=WEEKLY") {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:pflanzen\r\n"
+           "DTSTAMP:20261201T080000Z\r\nLAST-MODIFIED:20261201T080000Z\r\nSEQUENCE:2\r\nSUMMARY:Water the plants\r\n"
+           "DESCRIPTION:Die großen im Flur\\, dann\r\n  die auf dem Balkon\r\nX-CLIENT-COLOUR:#00ff00\r\n" +
+           due + "\r\n" + rule + "\r\n" + setLines + "STATUS:NEEDS-ACTION\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+           "TRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+// What the file holds after a check-off at `now` that moved the to-do: only its times, the
+// count and the record of the change differ.
+QByteArray movedTo(QByteArray file, const QByteArray& due, const QByteArray& newDue, const QDateTime& now) {
+    const QByteArray stamp = now.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
+    file.replace(due + "\r\n", newDue + "\r\n");
+    file.replace("DTSTAMP:20261201T080000Z", "DTSTAMP:" + stamp);
+    file.replace("LAST-MODIFIED:20261201T080000Z", "LAST-MODIFIED:" + stamp);
+    file.replace("SEQUENCE:2", "SEQUENCE:3");
+    return file;
+}
+
+}
+
+// Checked off, a repeating to-do moves on to the next instance of its whole recurrence set:
+// exclusions compare as instants (or days), whatever zone they are written in; extra dates count.
+TEST(TodoCompletion, ARepeatingToDoMovesOnToTheNextInstanceOfItsSet) {
+    struct Case {
+        const char* what;
+        QByteArray zone;  // the user's, and the DUE's
+        QByteArray setLines;
+        QByteArray newDue;
+        QByteArray rule = "RRULE:FREQ=WEEKLY";
+        QByteArray newRule = "RRULE:FREQ=WEEKLY";
+    };
+    const Case cases[] = {
+        {"an exclusion in UTC", "Europe/Berlin", "EXDATE:20261227T090000Z\r\n", "20270103T100000"},
+        {"an exclusion in London", "Europe/Berlin", "EXDATE;TZID=Europe/London:20261227T090000\r\n", "20270103T100000"},
+        {"an exclusion of the day", "Europe/Berlin", "EXDATE;VALUE=DATE:20261227\r\n", "20270103T100000"},
+        {"an exclusion of an hour later is none", "Europe/Berlin", "EXDATE:20261227T100000Z\r\n", "20261227T100000"},
+        {"an exclusion in UTC, in New York", "America/New_York", "EXDATE:20261227T150000Z\r\n", "20270103T100000"},
+        {"an exclusion in Berlin, in New York", "America/New_York", "EXDATE;TZID=Europe/Berlin:20261227T160000\r\n",
+         "20270103T100000"},
+        {"an exclusion in UTC, in Tokyo", "Asia/Tokyo", "EXDATE:20261227T010000Z\r\n", "20270103T100000"},
+        {"an exclusion of the day, in Tokyo", "Asia/Tokyo", "EXDATE;VALUE=DATE:20261227\r\n", "20270103T100000"},
+        {"an extra date before the next", "Europe/Berlin", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
+         "20261223T100000"},
+        {"an extra date in UTC", "Europe/Berlin", "RDATE:20261223T090000Z\r\n", "20261223T100000"},
+        {"an extra day, at the series' time", "Europe/Berlin", "RDATE;VALUE=DATE:20261223\r\n", "20261223T100000"},
+        {"an extra date after the next", "Europe/Berlin", "RDATE;TZID=Europe/Berlin:20261229T100000\r\n",
+         "20261227T100000"},
+        {"an excluded extra date", "Europe/Berlin",
+         "RDATE;TZID=Europe/Berlin:20261223T100000\r\nEXDATE:20261223T090000Z\r\n", "20261227T100000"},
+        {"an extra date in Tokyo", "Asia/Tokyo", "RDATE:20261223T010000Z\r\n", "20261223T100000"},
+        {"an extra date in New York", "America/New_York", "RDATE;TZID=America/New_York:20261222T180000\r\n",
+         "20261222T180000"},
+        // COUNT=3 is 20, 27 December and 3 January: both left, and the extra date, make three
+        // from the new start on.
+        {"an extra date within a count", "Europe/Berlin", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
+         "20261223T100000", "RRULE:FREQ=WEEKLY;COUNT=3", "RRULE:FREQ=WEEKLY;COUNT=3"},
+        {"an excluded instance within a count", "Europe/Berlin", "EXDATE:20261227T090000Z\r\n", "20270103T100000",
+         "RRULE:FREQ=WEEKLY;COUNT=3", "RRULE:FREQ=WEEKLY;COUNT=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QTimeZone zone(c.zone);
+        const QDateTime now(QDate(2026, 12, 20), QTime(12, 0), zone);
+        const QByteArray due = "DUE;TZID=" + c.zone + ":20261220T100000";
+        const QByteArray before = weeklyTodo(due, c.setLines, c.rule);
+
+        const std::optional<QByteArray> after = IcsFile::completed(before, u"pflanzen"_s, now);
+
+        ASSERT_TRUE(after);
+        QByteArray expected = movedTo(before, due, "DUE;TZID=" + c.zone + ':' + c.newDue, now);
+        expected.replace(c.rule + "\r\n", c.newRule + "\r\n");
+        EXPECT_EQ(*after, expected);
+        const std::optional<IcsFile::Document> document = IcsFile::parsed(*after);
+        ASSERT_TRUE(document);
+        const QList<Reminder> open = IcsFile::openTodos(*document, zone);
+        ASSERT_EQ(open.size(), 1);
+        EXPECT_EQ(open.first().due->toString(u"yyyyMMdd'T'HHmmss"_s).toLatin1(), c.newDue);
+    }
+}
+
+// The change records itself where the item has no record yet; an event moved does the same.
+TEST(TodoCompletion, AChangeAddsTheRecordsAnItemLacks) {
+    const QDateTime now(QDate(2026, 12, 20), QTime(12, 0), QTimeZone("Asia/Tokyo"));
+    const QByteArray bare = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nDUE:20261220T100000Z\r\nRRULE:FREQ=DAILY\r\n"
+                            "END:VTODO\r\nEND:VCALENDAR\r\n";
+    QByteArray expected = bare;
+    expected.replace("DUE:20261220T100000Z\r\nRRULE:FREQ=DAILY\r\n",
+                     "DUE:20261221T100000Z\r\nRRULE:FREQ=DAILY\r\nDTSTAMP:20261220T030000Z\r\n"
+                     "LAST-MODIFIED:20261220T030000Z\r\nSEQUENCE:1\r\n");
+    EXPECT_EQ(IcsFile::completed(bare, u"t"_s, now), std::optional(expected));
+
+    // Completed for good, the to-do's times stay: its sequence too.
+    const QByteArray single = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nDTSTAMP:20261201T080000Z\r\nSEQUENCE:4\r\n"
+                              "DUE:20261220T100000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    expected = single;
+    expected.replace("DTSTAMP:20261201T080000Z", "DTSTAMP:20261220T030000Z");
+    expected.replace("END:VTODO", "STATUS:COMPLETED\r\nCOMPLETED:20261220T030000Z\r\nPERCENT-COMPLETE:100\r\n"
+                                  "LAST-MODIFIED:20261220T030000Z\r\nEND:VTODO");
+    EXPECT_EQ(IcsFile::completed(single, u"t"_s, now), std::optional(expected));
+
+    const QByteArray event = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:e\r\nSEQUENCE;X-A=1:7\r\nDTSTART:20261220T100000Z\r\n"
+                             "DTEND:20261220T110000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    expected = event;
+    expected.replace("SEQUENCE;X-A=1:7\r\nDTSTART:20261220T100000Z\r\nDTEND:20261220T110000Z\r\n",
+                     "SEQUENCE;X-A=1:8\r\nDTSTART:20271220T100000Z\r\nDTEND:20271220T110000Z\r\n"
+                     "DTSTAMP:20261220T030000Z\r\nLAST-MODIFIED:20261220T030000Z\r\n");
+    const QDateTime start(QDate(2027, 12, 20), QTime(10, 0), QTimeZone::utc());
+    EXPECT_EQ(IcsFile::moved(event, u"e"_s, start, start.addSecs(3600), false, now), std::optional(expected));
+}

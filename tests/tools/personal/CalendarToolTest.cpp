@@ -166,6 +166,7 @@ TEST_F(CalendarToolTest, ACheckedOffWeeklyToDoIsOpenAgainForItsNextTuesday) {
               u"Offen in deinen Listen:\n• **Take out the bins** – Di., 8. Dez., 20:00"_s);
     QByteArray expected = todo;
     expected.replace("20261201T200000", "20261208T200000");
+    expected.replace("END:VTODO", "DTSTAMP:20261201T200000Z\r\nLAST-MODIFIED:20261201T200000Z\r\nSEQUENCE:1\r\nEND:VTODO");
     EXPECT_EQ(calendar.read(u"aufgaben"_s, u"bins.ics"_s), expected);
 }
 

@@ -64,20 +64,19 @@ bool EventFields::overlaps(const CalendarEvent& event, const QDateTime& from, co
 }
 
 CalendarEvent EventFields::occurrenceAt(const QDateTime& start, const TimeReader& reader) const {
-    const EventFields& fields = *this;
-    CalendarEvent occurrence = fields.event;
+    CalendarEvent occurrence = event;
     occurrence.start = start;
-    if (fields.event.allDay)
-        occurrence.end = CalendarMath::startOfDayAfter(start, fields.lengthDays).value_or(start);
-    else if (fields.days)
-        occurrence.end = std::max(start, reader.after(start, fields.wallStart, fields.tzid, *fields.days));
-    else if (fields.floatingSeconds && start != fields.event.start)
+    if (event.allDay)
+        occurrence.end = CalendarMath::startOfDayAfter(start, lengthDays).value_or(start);
+    else if (days)
+        occurrence.end = std::max(start, reader.after(start, wallStart, tzid, *days));
+    else if (floatingSeconds && start != event.start)
         occurrence.end = std::max(
-            start, reader.moment(wallTime(wallSeconds(reader.wallOf(start, fields.wallStart, {})) + *fields.floatingSeconds,
-                                          fields.wallStart),
+            start, reader.moment(wallTime(wallSeconds(reader.wallOf(start, wallStart, {})) + *floatingSeconds,
+                                          wallStart),
                                  {}));
     else
-        occurrence.end = start.addMSecs(fields.lengthMs);
+        occurrence.end = start.addMSecs(lengthMs);
     return occurrence;
 }
 

@@ -72,6 +72,26 @@ TEST_F(CoreKnowledgeTab, CountLineFollowsTheInterfaceLanguage) {
     }
 }
 
+// The core window was made and named under a German interface. Its card speaks the
+// interface language now, and keeps a name the user gave it.
+TEST_F(CoreKnowledgeTab, CoreCardIsTitledInTheInterfaceLanguageUnlessRenamed) {
+    ASSERT_EQ(core().name, QStringLiteral("Grundwissen"));
+    const struct {
+        Lang lang;
+        const char* title;
+    } cases[] = {{Lang::de, "Grundwissen"}, {Lang::en, "Core knowledge"}, {Lang::sv, "Grundkunskap"}};
+    for (const auto& c : cases) {
+        UiLanguage language(c.lang);
+        ContextView localised(store);
+        EXPECT_EQ(localised.findChild<QLabel*>("coreName")->text(), QString::fromUtf8(c.title));
+        EXPECT_TRUE(localised.findChild<Tile*>("coreCard")->accessibleName().startsWith(QString::fromUtf8(c.title) + u','));
+    }
+    store.rename(core(), QStringLiteral("Über mich"));
+    UiLanguage swedish(Lang::sv);
+    ContextView renamed(store);
+    EXPECT_EQ(renamed.findChild<QLabel*>("coreName")->text(), QStringLiteral("Über mich"));
+}
+
 TEST_F(CoreKnowledgeTab, ArchiveCardCountsOnlyExchangesAndOpensTheArchive) {
     addNotes(core(), {"Ich heiße Wenka."});
     view.show();

@@ -107,6 +107,10 @@ RootView::RootView(QWidget* parent)
     m_toolbarLayout->setContentsMargins(0, toolbarRowMargin, 0, toolbarRowMargin);
     m_toolbarLayout->addStretch(1);
     m_tabs->setDocumentMode(true);
+    // The tab bar takes the keyboard, not the nameless frame around the tabs; the frame's
+    // policy passes on to the bar, which gets its own back.
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
     // The tab is chosen before the request is taken out of the inbox for the chat.
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::showTabForRequest);
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::handRequestToChat);

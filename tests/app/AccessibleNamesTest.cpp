@@ -129,6 +129,14 @@ void expectNamedControls(QWidget* window, const char* screen) {
             EXPECT_EQ(name, widget->toolTip()) << screen << ": " << where(widget);
     }
     EXPECT_GT(chain.size(), 0) << screen;
+    // A screen reader hears as focusable whatever takes the focus in any way, also a widget
+    // that hands it on: none of them is nameless.
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        if (widget->isVisible() && widget->focusPolicy() != Qt::NoFocus)
+            EXPECT_FALSE(accessibleName(widget).trimmed().isEmpty()) << screen << ": focusable and unnamed " << where(widget);
+    }
 }
 
 ChatAttachment attachment(const QString& name) {

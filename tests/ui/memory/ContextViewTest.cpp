@@ -41,7 +41,7 @@ TEST_F(CoreKnowledgeTab, CoreCardShowsTokenUseCountAndTheFirstEightNotes) {
     addNotes(core(), notes);
     view.show();
 
-    EXPECT_EQ(view.findChild<QLabel*>("coreName")->text(), core().name);
+    EXPECT_EQ(view.findChild<QLabel*>("coreName")->text(), QStringLiteral("Grundwissen"));
     EXPECT_EQ(coreCount(), "45 von 400 Tokens · 9 Notizen");
     EXPECT_EQ(coreBar()->value(), 45);
     EXPECT_EQ(coreBar()->maximum(), 400);
@@ -72,10 +72,10 @@ TEST_F(CoreKnowledgeTab, CountLineFollowsTheInterfaceLanguage) {
     }
 }
 
-// The core window was made and named under a German interface. Its card speaks the
-// interface language now, and keeps a name the user gave it.
+// The core window was made and named before the interface turned German. Its card speaks
+// the interface language of now, and keeps a name the user gave it.
 TEST_F(CoreKnowledgeTab, CoreCardIsTitledInTheInterfaceLanguageUnlessRenamed) {
-    ASSERT_EQ(core().name, QStringLiteral("Grundwissen"));
+    ASSERT_EQ(core().name, QStringLiteral("Core knowledge"));
     const struct {
         Lang lang;
         const char* title;

@@ -6,7 +6,7 @@
 #include <memory>
 
 // Qt's own texts (the file dialogs' labels, the standard buttons) in the interface language,
-// from the translations Qt ships.
+// from the translations Qt ships and the few we add where they lack some.
 namespace QtTranslations {
 // Installs them in the running application until the returned object goes; none when Qt
 // ships none for the language.

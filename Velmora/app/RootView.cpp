@@ -9,6 +9,7 @@
 #include "engine/Lang.h"
 #include "translator/TranslatorView.h"
 #include "ui/Animations.h"
+#include "ui/FileDialogColumns.h"
 #include "ui/Look.h"
 #include "ui/ReturnPresses.h"
 #include "ui/SymbolHelp.h"
@@ -17,7 +18,9 @@
 #include "ui/chat/ChatView.h"
 #include "ui/memory/ContextView.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -47,7 +50,7 @@ QWidget* logoButton(QWidget* parent) {
     button->setObjectName(QStringLiteral("makerLogo"));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    SymbolHelp::set(button, RootView::makerHelp());
+    SymbolHelp::set(button, RootView::makerHelp(), KelvaroLogo::accessibleLabel());
     const QColor ink = KelvaroLogo::ink(false, Palette::isDark());
     button->setIcon(KelvaroLogo::pixmap(logoHeight, ink, parent->devicePixelRatioF()));
     button->setIconSize(KelvaroLogo::logoSize(logoHeight).toSize() + QSize(1, 1));
@@ -93,6 +96,7 @@ RootView::RootView(QWidget* parent)
     : QWidget(parent), m_tabs(new QTabWidget(this)), m_toolbarRow(new QWidget(this)),
       m_toolbarLayout(new QHBoxLayout(m_toolbarRow)) {
     ReturnPresses::install();
+    FileDialogColumns::install();
     setMinimumSize(minimumWidthPx, minimumHeightPx);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +107,10 @@ RootView::RootView(QWidget* parent)
     m_toolbarLayout->setContentsMargins(0, toolbarRowMargin, 0, toolbarRowMargin);
     m_toolbarLayout->addStretch(1);
     m_tabs->setDocumentMode(true);
+    // The tab bar takes the keyboard, not the nameless frame around the tabs; the frame's
+    // policy passes on to the bar, which gets its own back.
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
     // The tab is chosen before the request is taken out of the inbox for the chat.
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::showTabForRequest);
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::handRequestToChat);
@@ -121,7 +129,24 @@ RootView::RootView(QWidget* parent)
                    Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
                    Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
     addToolbar();
+    connect(m_tabs, &QTabWidget::currentChanged, this, &RootView::announceTabName);
     showTabForRequest();
+}
+
+// A screen reader names the tab list after the open tab; it hears the new name only when told.
+void RootView::announceTabName() {
+    QAccessibleEvent changed(m_tabs->tabBar(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void RootView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (!(event->modifiers() & Qt::ControlModifier) || (key != Qt::Key_Tab && key != Qt::Key_Backtab) || count() < 2) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int step = key == Qt::Key_Backtab || event->modifiers() & Qt::ShiftModifier ? -1 : 1;
+    setCurrentIndex((currentIndex() + step + count()) % count());
 }
 
 QString RootView::versionText() {

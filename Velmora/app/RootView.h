@@ -49,6 +49,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Ctrl+Tab and Ctrl+Shift+Tab change the tab also from the controls outside the tabs.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showTabForRequest();
@@ -59,6 +61,7 @@ private:
     void arrangeToolbar();
     void endSplash(bool animated);
     void releaseKeyboard(SplashView* splash);
+    void announceTabName();
 
     QTabWidget* m_tabs;
     QWidget* m_toolbarRow;

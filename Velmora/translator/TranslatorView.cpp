@@ -6,6 +6,7 @@
 #include "platform/lm/SystemLanguageModel.h"
 #include "translator/TranslatorBubble.h"
 #include "translator/TranslatorModel.h"
+#include "ui/Accessibility.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Surface.h"
@@ -175,6 +176,7 @@ QComboBox* TranslatorView::makePicker(QWidget* parent) {
     for (const TranslatorLanguage& language : TranslatorLanguage::all())
         picker->addItem(language.name);
     picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Accessibility::nameByPurpose(picker);
     return picker;
 }
 
@@ -285,7 +287,31 @@ void TranslatorView::send(bool first) {
 void TranslatorView::syncLanguages() {
     m_firstPicker->setCurrentIndex(int(TranslatorLanguage::all().indexOf(m_model->first())));
     m_secondPicker->setCurrentIndex(int(TranslatorLanguage::all().indexOf(m_model->second())));
+    const QString first = m_model->first().name;
+    const QString second = m_model->second().name;
+    m_firstPicker->setAccessibleName(Lang::t(QStringLiteral("Von: "), QStringLiteral("From: "), QStringLiteral("Från: ")) + first);
+    m_secondPicker->setAccessibleName(Lang::t(QStringLiteral("Nach: "), QStringLiteral("To: "), QStringLiteral("Till: ")) + second);
+    m_sendFirst->setAccessibleName(sendName(first));
+    m_sendSecond->setAccessibleName(sendName(second));
     syncButtons();
+}
+
+QString TranslatorView::sendName(const QString& language) {
+    return Lang::t(QStringLiteral("Auf ") + language + QStringLiteral(" senden"), QStringLiteral("Send in ") + language,
+                   QStringLiteral("Skicka på ") + language);
+}
+
+QString TranslatorView::speakName(const QString& language) {
+    return Lang::t(QStringLiteral("Auf ") + language + QStringLiteral(" sprechen"), QStringLiteral("Speak in ") + language,
+                   QStringLiteral("Tala på ") + language);
+}
+
+// A control about to be disabled under the keyboard hands it to the text field, not to
+// whatever follows in the window.
+void TranslatorView::setEnabledKeepingFocus(QWidget* control, bool enabled) {
+    if (!enabled && control->hasFocus())
+        m_typed->setFocus(Qt::OtherFocusReason);
+    control->setEnabled(enabled);
 }
 
 void TranslatorView::syncTurns() {
@@ -320,8 +346,8 @@ void TranslatorView::syncButtons() {
     const bool typed = !m_typed->text().isEmpty();
     m_sendFirst->setText(m_model->first().name);
     m_sendSecond->setText(m_model->second().name);
-    m_sendFirst->setEnabled(typed && !m_model->busy());
-    m_sendSecond->setEnabled(typed && !m_model->busy());
+    setEnabledKeepingFocus(m_sendFirst, typed && !m_model->busy());
+    setEnabledKeepingFocus(m_sendSecond, typed && !m_model->busy());
     syncMic(true);
     syncMic(false);
 }
@@ -331,14 +357,16 @@ void TranslatorView::syncMic(bool first) {
     const std::optional<bool> listening = m_model->listening();
     const bool active = listening == first;
     const bool otherActive = listening.has_value() && *listening != first;
-    mic->setText(active ? Lang::t(QStringLiteral("Fertig"), QStringLiteral("Done"), QStringLiteral("Klar"))
-                        : (first ? m_model->first() : m_model->second()).name);
+    const QString language = (first ? m_model->first() : m_model->second()).name;
+    mic->setText(active ? Lang::t(QStringLiteral("Fertig"), QStringLiteral("Done"), QStringLiteral("Klar")) : language);
+    // Only one side listens at a time, so "Done" alone tells the two apart.
+    mic->setAccessibleName(active ? mic->text() : speakName(language));
     mic->setIcon(Symbols::icon(active ? QStringLiteral("stop.circle.fill") : QStringLiteral("mic.fill"), barSymbolSize,
                                Qt::white, devicePixelRatioF()));
     mic->setProperty("active", active);
     const QColor tint = active ? errorRed : (first ? Palette::user() : partnerColor());
     mic->setStyleSheet(micStyle(Palette::underWhiteText(tint)));
-    mic->setEnabled(!m_model->busy() && !otherActive);
+    setEnabledKeepingFocus(mic, !m_model->busy() && !otherActive);
 }
 
 void TranslatorView::syncEmptySymbol() {

@@ -50,6 +50,10 @@ private:
     void syncLive();
     void syncButtons();
     void syncMic(bool first);
+    void setEnabledKeepingFocus(QWidget* control, bool enabled);
+    // What a screen reader hears for a side's send and microphone buttons.
+    static QString sendName(const QString& language);
+    static QString speakName(const QString& language);
     void syncNotes();
     void syncEmptySymbol();
     // Repaints what the theme colours: the bubbles, the microphones and the empty state's symbol.

@@ -3,12 +3,14 @@
 #include "engine/Lang.h"
 #include "engine/ModelErrors.h"
 #include "platform/lm/ModelChoice.h"
+#include "platform/lm/ModelLocator.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
 #include "ui/settings/ModelFileButton.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -50,6 +52,8 @@ void AvailabilityBanner::refresh() {
     const QColor colour = Look::readable(availability.isAvailable() ? readyGreen : warningOrange);
     m_symbol = symbolFor(availability);
     m_text->setText(textFor(availability));
+    // A long path may be cut on a narrow line; the whole of it on hovering.
+    m_text->setToolTip(m_text->text());
     // Offered when there is no usable file, not while one is still loading.
     m_chooseModel->setVisible(!availability.isAvailable()
                               && availability.unavailableReason != ModelAvailability::Reason::modelNotReady);
@@ -61,8 +65,17 @@ void AvailabilityBanner::refresh() {
 QString AvailabilityBanner::textFor(const ModelAvailability& availability) {
     if (availability.isAvailable())
         return Lang::t(QStringLiteral("Lokales Modell bereit"), QStringLiteral("Local model ready"), QStringLiteral("Lokal modell redo"));
-    return Lang::t(QStringLiteral("Nicht verfügbar"), QStringLiteral("Not available"), QStringLiteral("Inte tillgänglig"))
+    const QString text = Lang::t(QStringLiteral("Nicht verfügbar"), QStringLiteral("Not available"),
+                                 QStringLiteral("Inte tillgänglig"))
         + QStringLiteral(": ") + ModelErrors::reason(availability);
+    if (availability.unavailableReason != ModelAvailability::Reason::noModelFile)
+        return text;
+    return text + QStringLiteral(" (") + QDir::toNativeSeparators(lookedAt(availability)) + u')';
+}
+
+// The file the settings name, or without one the folder where a model file is looked for.
+QString AvailabilityBanner::lookedAt(const ModelAvailability& availability) {
+    return availability.detail.isEmpty() ? ModelLocator::modelsFolder() : availability.detail;
 }
 
 QString AvailabilityBanner::symbolFor(const ModelAvailability& availability) {

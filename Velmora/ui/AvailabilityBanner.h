@@ -25,6 +25,7 @@ public:
     static QString symbolFor(const ModelAvailability& availability);
 
 private:
+    static QString lookedAt(const ModelAvailability& availability);
     // A model still loading reads "not ready" until it has loaded or failed to.
     QCoro::Task<> refreshWhenLoaded();
 

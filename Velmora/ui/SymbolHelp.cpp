@@ -9,4 +9,10 @@ void set(QWidget* control, const QString& help) {
     control->setAccessibleName(help);
 }
 
+void set(QWidget* control, const QString& help, const QString& label) {
+    control->setToolTip(help);
+    control->setAccessibleName(label);
+    control->setAccessibleDescription(help);
+}
+
 }

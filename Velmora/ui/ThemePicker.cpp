@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeChanges.h"
+#include "ui/Accessibility.h"
 #include "ui/Animations.h"
 #include "ui/Look.h"
 #include "ui/PaintedText.h"
@@ -40,6 +41,9 @@ class SwatchButton : public QAbstractButton {
 public:
     SwatchButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
         setText(name);
+        // One of several: a screen reader hears a radio button. Each is a stop of the Tab
+        // chain all the same, and the arrows move along the row without choosing.
+        Accessibility::setRole(this, QAccessible::RadioButton);
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -187,6 +191,8 @@ void ThemePicker::syncButtons() {
     const int selected = selectedIndex();
     for (int i = 0; i < m_buttons.size(); ++i) {
         m_buttons.at(i)->setChecked(i == selected);
+        Accessibility::setChecked(m_buttons.at(i), i == selected);
         m_buttons.at(i)->setText(AppTheme(AppTheme::allCases[size_t(i)]).name());
+        m_buttons.at(i)->setAccessibleName(m_buttons.at(i)->text());
     }
 }

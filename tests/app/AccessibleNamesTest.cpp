@@ -3,6 +3,7 @@
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "support/UiLanguage.h"
+#include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
 #include "ui/ThemePicker.h"
 #include "ui/chat/AttachmentChip.h"
@@ -14,13 +15,19 @@
 #include "ui/chat/MessageField.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
+#include "ui/chat/SavedChatRow.h"
 #include "ui/chat/SettingsPanel.h"
+#include "ui/chat/VoiceControls.h"
+#include "ui/memory/ArchiveView.h"
 #include "ui/memory/ContextView.h"
 #include "ui/settings/InstructionsField.h"
 #include "ui/settings/SettingsView.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QComboBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
@@ -49,23 +56,87 @@ bool ownsText(QWidget* widget) {
     return button && !button->text().isEmpty();
 }
 
-// Every control of `window` that Tab can reach now: it must have a name, and one that shows
-// only a symbol is named by its tooltip.
+QString accessibleDescription(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Description) : QString();
+}
+
+QAccessible::Role roleOf(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->role() : QAccessible::NoRole;
+}
+
+// A filler, a frame, a panel or a window tells a screen reader nothing of what the control does.
+bool fitsAControl(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::NoRole:
+    case QAccessible::Client:
+    case QAccessible::Border:
+    case QAccessible::Grouping:
+    case QAccessible::Pane:
+    case QAccessible::Window:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Controls with an accessibility label of their own: the label names them, the tooltip
+// describes them.
+bool hasOwnLabel(QWidget* widget) {
+    static const QStringList labelled{QStringLiteral("mic"), QStringLiteral("talk"), QStringLiteral("makerLogo")};
+    return labelled.contains(widget->objectName());
+}
+
+bool reachable(QWidget* widget) {
+    // A widget that hands its focus on is named by the one it hands it to.
+    return widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+// The controls of `window` that Tab can reach now, in the order Tab reaches them.
+QList<QWidget*> tabChain(QWidget* window) {
+    QList<QWidget*> chain;
+    if (reachable(window))
+        chain.append(window);
+    for (QWidget* at = window->nextInFocusChain(); at && at != window; at = at->nextInFocusChain()) {
+        if (window->isAncestorOf(at) && reachable(at))
+            chain.append(at);
+    }
+    return chain;
+}
+
+// Every control of `window` that Tab can reach now: it has a name unlike its neighbours'
+// in the chain and a role that says what it is. One that shows only a symbol is named by
+// its tooltip, unless it has a label of its own; then the tooltip describes it.
 void expectNamedControls(QWidget* window, const char* screen) {
-    int controls = 0;
+    const QList<QWidget*> chain = tabChain(window);
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        QWidget* widget = chain.at(i);
+        const QString name = accessibleName(widget);
+        EXPECT_FALSE(name.trimmed().isEmpty()) << screen << ": unnamed " << where(widget);
+        // A scrolled view that takes the keys to scroll keeps Qt's role for it, with its name.
+        const bool scrolledView = qobject_cast<QAbstractScrollArea*>(widget) && roleOf(widget) == QAccessible::Client;
+        EXPECT_TRUE(fitsAControl(roleOf(widget)) || scrolledView)
+            << screen << ": role " << roleOf(widget) << " of " << where(widget);
+        if (i > 0)
+            EXPECT_NE(name, accessibleName(chain.at(i - 1)))
+                << screen << ": named as its neighbour " << where(widget) << " and " << where(chain.at(i - 1));
+        if (widget->toolTip().isEmpty() || ownsText(widget))
+            continue;
+        if (hasOwnLabel(widget))
+            EXPECT_EQ(accessibleDescription(widget), widget->toolTip()) << screen << ": " << where(widget);
+        else
+            EXPECT_EQ(name, widget->toolTip()) << screen << ": " << where(widget);
+    }
+    EXPECT_GT(chain.size(), 0) << screen;
+    // A screen reader hears as focusable whatever takes the focus in any way, also a widget
+    // that hands it on: none of them is nameless.
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* widget : widgets) {
-        // A widget that hands its focus on is named by the one it hands it to.
-        if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
-            continue;
-        ++controls;
-        const QString name = accessibleName(widget);
-        EXPECT_FALSE(name.trimmed().isEmpty()) << screen << ": unnamed " << where(widget);
-        if (!widget->toolTip().isEmpty() && !ownsText(widget))
-            EXPECT_EQ(name, widget->toolTip()) << screen << ": " << where(widget);
+        if (widget->isVisible() && widget->focusPolicy() != Qt::NoFocus)
+            EXPECT_FALSE(accessibleName(widget).trimmed().isEmpty()) << screen << ": focusable and unnamed " << where(widget);
     }
-    EXPECT_GT(controls, 0) << screen;
 }
 
 ChatAttachment attachment(const QString& name) {
@@ -146,37 +217,137 @@ TEST_F(AccessibleNames, EveryControlTheKeyboardReachesHasAName) {
     expectNamedControls(&root, "translator");
 }
 
-// The controls a screen reader read as nothing, or by a description alone, with the names
-// they have now in the interface language.
-TEST_F(AccessibleNames, ControlsWithoutTitleAreNamedInTheInterfaceLanguage) {
+// The controls a screen reader read as nothing, by a description alone or by a value alone,
+// with the names they have now in the interface language.
+TEST_F(AccessibleNames, ControlsAreNamedByWhatTheyDoInTheInterfaceLanguage) {
     ContextStore::shared().ensureCore();
+    ContextStore::shared().archive(QStringLiteral("Frage: Wie spät?\nAntwort: Zwölf."));
+    const auto forgetArchive = qScopeGuard([] { ContextStore::shared().clearChats(); });
     chat().model().setPending({attachment(QStringLiteral("a.txt"))});
     chat().model().setMessages({ChatMessage(true, QStringLiteral("Hej")), ChatMessage(false, QStringLiteral("Svar"))});
     chat().header()->settingsButton()->click();
+    memory().openArchive();
     settle();
     InputBar* bar = chat().inputBar();
     ASSERT_FALSE(bar->attachmentChips().isEmpty());
     ASSERT_EQ(chat().messageList()->rows().size(), 2);
     MessageRow* answer = chat().messageList()->rows().last();
-    ASSERT_NE(answer, nullptr);
+    auto* archive = memory().findChild<ArchiveView*>();
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(archive->deleteButtons().size(), 1);
+    const QString first = translator().model().first().name;
+    const QString second = translator().model().second().name;
     struct Case {
         QWidget* control;
-        const char* name;
+        QString name;
     };
     const Case cases[] = {
-        {bar->sendButton(), "Skicka"},
-        {bar->attachButton(), "Bifoga fil: CSV, text, PDF eller bild"},
-        {bar->field(), "Fråga om bilagan …"},
-        {bar->attachmentChips().first()->findChild<QToolButton*>(), "Ta bort a.txt"},
-        {answer->readAloudButton(), "Läs upp"},
-        {chat().settingsPanel()->instructionsField(), "Systemprompt (gäller från ny session)"},
-        {chat().settingsPanel()->findChild<ThemePicker*>()->swatchButton(2), "Turkos"},
-        {translator().swapButton(), "Byt språk"},
-        {translator().speakAloudButton(), "Läs upp översättningar"},
-        {translator().clearButton(), "Rensa samtalet"},
+        {bar->sendButton(), QStringLiteral("Skicka")},
+        {bar->attachButton(), QStringLiteral("Bifoga fil: CSV, text, PDF eller bild")},
+        {bar->field(), QStringLiteral("Fråga om bilagan …")},
+        {bar->attachmentChips().first()->findChild<QToolButton*>(), QStringLiteral("Ta bort a.txt")},
+        {chat().voiceControls()->micButton(), QStringLiteral("Röstinmatning")},
+        {chat().voiceControls()->talkButton(), QStringLiteral("Samtalsläge")},
+        {answer->readAloudButton(), QStringLiteral("Läs upp")},
+        {chat().settingsPanel()->instructionsField(), QStringLiteral("Systemprompt (gäller från ny session)")},
+        {chat().settingsPanel()->findChild<ThemePicker*>()->swatchButton(2), QStringLiteral("Turkos")},
+        {root.findChild<QToolButton*>(QStringLiteral("makerLogo")), QStringLiteral("Kelvaro Studio")},
+        {archive->deleteButtons().first(), QStringLiteral("Radera: Frage: Wie spät? Antwort: Zwölf.")},
+        {translator().firstPicker(), QStringLiteral("Från: ") + first},
+        {translator().secondPicker(), QStringLiteral("Till: ") + second},
+        {translator().sendButton(true), QStringLiteral("Skicka på ") + first},
+        {translator().sendButton(false), QStringLiteral("Skicka på ") + second},
+        {translator().micButton(true), QStringLiteral("Tala på ") + first},
+        {translator().micButton(false), QStringLiteral("Tala på ") + second},
+        {translator().swapButton(), QStringLiteral("Byt språk")},
+        {translator().speakAloudButton(), QStringLiteral("Läs upp översättningar")},
+        {translator().clearButton(), QStringLiteral("Rensa samtalet")},
     };
     for (const Case& c : cases) {
-        ASSERT_NE(c.control, nullptr) << c.name;
-        EXPECT_EQ(accessibleName(c.control), QString::fromUtf8(c.name)) << where(c.control);
+        ASSERT_NE(c.control, nullptr) << c.name.toStdString();
+        EXPECT_EQ(accessibleName(c.control), c.name) << where(c.control);
+    }
+    // A language box keeps its entry as its value.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(translator().firstPicker())->text(QAccessible::Value), first);
+}
+
+// What each control is, as a screen reader says it: cards that open something are buttons,
+// rows of a list are list items, the theme swatches are one of several.
+TEST_F(AccessibleNames, ControlsHaveTheRoleOfWhatTheyDo) {
+    ContextStore::shared().ensureCore();
+    ContextStore::shared().archive(QStringLiteral("Frage: Wie spät?"));
+    const auto forgetArchive = qScopeGuard([] { ContextStore::shared().clearChats(); });
+    ChatHistory::shared().save(QUuid::createUuid(), {ChatMessage(true, QStringLiteral("Hej")),
+                                                     ChatMessage(false, QStringLiteral("Hej då"))}, {});
+    chat().model().setPending({attachment(QStringLiteral("a.txt"))});
+    chat().header()->settingsButton()->click();
+    chat().header()->historyButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat().historyView() && chat().historyView()->isVisible(); }));
+    ASSERT_FALSE(chat().historyView()->rows().isEmpty());
+    settle();
+    QWidget* coreCard = memory().findChild<QWidget*>(QStringLiteral("coreCard"));
+    QWidget* archiveCard = memory().findChild<QWidget*>(QStringLiteral("archiveCard"));
+    memory().openArchive();
+    settle();
+    struct Case {
+        QWidget* control;
+        QAccessible::Role role;
+    };
+    const Case cases[] = {
+        {coreCard, QAccessible::Button},
+        {archiveCard, QAccessible::Button},
+        {memory().findChild<QWidget*>(QStringLiteral("exchangeRow")), QAccessible::ListItem},
+        {chat().inputBar()->attachmentChips().first(), QAccessible::ListItem},
+        {chat().historyView()->rows().first(), QAccessible::ListItem},
+        {chat().settingsPanel()->findChild<ThemePicker*>()->swatchButton(0), QAccessible::RadioButton},
+        {translator().firstPicker(), QAccessible::ComboBox},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.control, nullptr) << c.role;
+        EXPECT_EQ(roleOf(c.control), c.role) << where(c.control);
+    }
+    chat().historyView()->close();
+}
+
+namespace {
+class AccessibleLabels : public FrameTest {};
+}
+
+// The voice buttons and the maker's logo are named by their own labels in each interface
+// language; their help texts are their tooltips and descriptions.
+TEST_F(AccessibleLabels, NameTheVoiceButtonsAndTheLogoInEachLanguage) {
+    struct Case {
+        Lang lang;
+        const char* mic;
+        const char* micHelp;
+        const char* talk;
+        const char* talkHelp;
+        const char* logoHelp;
+    };
+    const Case cases[] = {
+        {Lang::de, "Spracheingabe", "Sprechen statt tippen", "Gesprächsmodus",
+         "Gesprächsmodus: sprechen, Antwort hören, weitersprechen", " im Browser öffnen"},
+        {Lang::en, "Voice input", "Speak instead of typing", "Conversation mode",
+         "Conversation mode: speak, hear the answer, keep talking", "Open "},
+        {Lang::sv, "Röstinmatning", "Tala i stället för att skriva", "Samtalsläge",
+         "Samtalsläge: tala, lyssna på svaret, fortsätt prata", "Öppna "},
+    };
+    for (const Case& c : cases) {
+        const UiLanguage language(c.lang);
+        RootView root;
+        QToolButton* mic = root.chatView()->voiceControls()->micButton();
+        QToolButton* talk = root.chatView()->voiceControls()->talkButton();
+        auto* logo = root.findChild<QToolButton*>(QStringLiteral("makerLogo"));
+        ASSERT_NE(logo, nullptr);
+        const std::string lang = c.lang.rawValue().toStdString();
+        EXPECT_EQ(accessibleName(mic), QString::fromUtf8(c.mic)) << lang;
+        EXPECT_EQ(mic->toolTip(), QString::fromUtf8(c.micHelp)) << lang;
+        EXPECT_EQ(accessibleDescription(mic), mic->toolTip()) << lang;
+        EXPECT_EQ(accessibleName(talk), QString::fromUtf8(c.talk)) << lang;
+        EXPECT_EQ(talk->toolTip(), QString::fromUtf8(c.talkHelp)) << lang;
+        EXPECT_EQ(accessibleDescription(talk), talk->toolTip()) << lang;
+        EXPECT_EQ(accessibleName(logo), QStringLiteral("Kelvaro Studio")) << lang;
+        EXPECT_TRUE(logo->toolTip().contains(QString::fromUtf8(c.logoHelp))) << lang;
+        EXPECT_EQ(accessibleDescription(logo), logo->toolTip()) << lang;
     }
 }

@@ -6,6 +6,7 @@
 #include "memory/ContextStore.h"
 #include "platform/lm/ScriptedModel.h"
 #include "support/StoredTheme.h"
+#include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
 #include "ui/FocusRing.h"
 #include "ui/ThemePicker.h"
@@ -28,6 +29,8 @@
 #include "ui/settings/InstructionsField.h"
 #include "ui/settings/SettingsView.h"
 
+#include <QAbstractScrollArea>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -501,4 +504,136 @@ TEST_F(KeyboardPaths, AnArchivedExchangeIsDeletedAfterAskingAndTheFocusStaysInTh
     QTest::keyClick(focused(), Qt::Key_Escape);
     EXPECT_EQ(memory->currentPage(), memory->root()) << "Escape leaves the archive";
     EXPECT_EQ(focused(), card);
+}
+
+// Return on either of the translator's send buttons sends the text and leaves the keyboard
+// in the text field for the next one, not on whatever follows the disabled button.
+TEST_F(KeyboardPaths, ReturnOnATranslatorSendButtonLeavesTheKeyboardInTheField) {
+    root.setCurrentIndex(RootView::translatorTab);
+    auto* translator = qobject_cast<TranslatorView*>(root.widget(RootView::translatorTab));
+    ASSERT_NE(translator, nullptr);
+    for (const bool first : {true, false}) {
+        scripted->queueReply(QStringLiteral("Hej"));
+        translator->typedField()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(focused(), QStringLiteral("Hallo"));
+        QPushButton* send = translator->sendButton(first);
+        ASSERT_TRUE(pressUntil(Qt::Key_Tab, [&](QWidget* widget) { return widget == send; }, 5));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        EXPECT_EQ(focused(), translator->typedField()) << (first ? "first" : "second");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !translator->model().busy(); }, 10000));
+        ASSERT_FALSE(translator->model().turns().isEmpty());
+        EXPECT_EQ(translator->model().turns().last().fromFirst, first);
+    }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab change the tab wherever the keyboard is: on the controls of
+// the window's header and of the tabs, in a wide window (the header beside the tabs) and a
+// narrow one (the header above them).
+TEST_F(KeyboardPaths, CtrlTabChangesTheTabFromEveryControl) {
+    ContextStore::shared().ensureCore();
+    auto* translator = qobject_cast<TranslatorView*>(root.widget(RootView::translatorTab));
+    struct Case {
+        int tab;
+        std::function<QWidget*()> control;
+        const char* what;
+    };
+    const Case cases[] = {
+        {RootView::chatTab, [&] { return root.findChild<QWidget*>(QStringLiteral("makerLogo")); }, "logo"},
+        {RootView::chatTab, [&] { return root.findChild<QWidget*>(QStringLiteral("donation")); }, "donation"},
+        {RootView::chatTab, [&] { return root.tabBar(); }, "tab bar"},
+        {RootView::chatTab, [&] { return chat().header()->historyButton(); }, "saved chats"},
+        {RootView::chatTab, [&] { return chat().header()->settingsButton(); }, "settings"},
+        {RootView::chatTab, [&] { return chat().inputBar()->field(); }, "input"},
+        {RootView::chatTab, [&] { return chat().voiceControls()->micButton(); }, "microphone"},
+        {RootView::coreKnowledgeTab, [&] { return root.widget(RootView::coreKnowledgeTab)->findChild<QWidget*>(QStringLiteral("coreCard")); },
+         "core card"},
+        {RootView::translatorTab, [&] { return translator->typedField(); }, "translator field"},
+        {RootView::translatorTab, [&] { return translator->micButton(true); }, "translator microphone"},
+        {RootView::translatorTab, [&] { return root.findChild<QWidget*>(QStringLiteral("makerLogo")); }, "logo"},
+    };
+    for (const int width : {760, RootView::minimumWidthPx}) {
+        root.resize(width, 760);
+        QApplication::processEvents();
+        for (const Case& c : cases) {
+            for (const bool forward : {true, false}) {
+                root.setCurrentIndex(c.tab);
+                QApplication::processEvents();
+                QWidget* control = c.control();
+                ASSERT_NE(control, nullptr) << c.what;
+                control->setFocus(Qt::OtherFocusReason);
+                ASSERT_EQ(focused(), control) << c.what << " at " << width;
+                if (forward)
+                    QTest::keyClick(control, Qt::Key_Tab, Qt::ControlModifier);
+                else
+                    QTest::keyClick(control, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+                EXPECT_EQ(root.currentIndex(), (c.tab + (forward ? 1 : 2)) % 3)
+                    << c.what << " at " << width << (forward ? ": Ctrl+Tab" : ": Ctrl+Shift+Tab");
+            }
+        }
+    }
+}
+
+// "More settings …" opened from the keyboard opens on a control that shows the ring.
+TEST_F(KeyboardPaths, TheSettingsFormOpensOnARingedControl) {
+    chat().header()->settingsButton()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_NE(chat().settingsPanel(), nullptr);
+    QWidget* more = chat().settingsPanel()->findChild<QToolButton*>(QStringLiteral("moreSettings"));
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, [&](QWidget* widget) { return widget == more; }, 60));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    SettingsView* form = chat().settingsForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(activate(form));
+    EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(focused()), nullptr)
+        << "on " << focused()->metaObject()->className();
+    EXPECT_EQ(FocusRing::ringedWidget(), focused());
+    form->close();
+}
+
+// Delete on an archived exchange's text or on its button asks, as the button does, and
+// removes it once confirmed.
+TEST_F(KeyboardPaths, DeleteOnAnArchivedExchangeAsksAndRemovesIt) {
+    ContextStore& store = ContextStore::shared();
+    store.clearChats();
+    const auto forgetArchive = qScopeGuard([&store] { store.clearChats(); });
+    for (const char* exchange : {"Erste", "Zweite", "Dritte"})
+        store.archive(QString::fromUtf8(exchange));
+    const auto archived = [&store] {
+        QStringList texts;
+        for (const MemoryEntry& entry : store.entries()) {
+            if (entry.kind == MemoryEntry::Kind::chat)
+                texts.append(entry.text);
+        }
+        return texts;
+    };
+    root.setCurrentIndex(RootView::coreKnowledgeTab);
+    auto* memory = qobject_cast<ContextView*>(root.widget(RootView::coreKnowledgeTab));
+    memory->openArchive();
+    QApplication::processEvents();
+    auto* archive = qobject_cast<ArchiveView*>(memory->currentPage());
+    ASSERT_NE(archive, nullptr);
+    struct Case {
+        std::function<QWidget*()> target;
+        const char* what;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {[&] { return archive->texts().first(); }, "the newest exchange's text",
+         {QStringLiteral("Erste"), QStringLiteral("Zweite")}},
+        {[&] { return archive->deleteButtons().last(); }, "the oldest exchange's button", {QStringLiteral("Zweite")}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(activate(&root));
+        QWidget* target = c.target();
+        target->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(focused(), target) << c.what;
+        QTest::keyClick(focused(), Qt::Key_Delete);
+        QPointer<QMessageBox> question = confirmation();
+        ASSERT_NE(question, nullptr) << c.what << ": Delete asks first";
+        EXPECT_EQ(archived().size(), c.left.size() + 1) << c.what;
+        buttonOf(question, QMessageBox::DestructiveRole)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return archived() == c.left; })) << c.what;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
+    }
 }

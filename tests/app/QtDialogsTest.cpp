@@ -1,6 +1,7 @@
 #include "app/QtTranslations.h"
 #include "platform/lm/ModelLocator.h"
 #include "support/ScratchFolder.h"
+#include "ui/FileDialogColumns.h"
 #include "ui/chat/AttachmentDialog.h"
 #include "ui/settings/ModelFileButton.h"
 
@@ -8,6 +9,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +77,64 @@ TEST(QtDialogs, SpeakTheInterfaceLanguage) {
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     EXPECT_EQ(textsOf(dialog).lookIn, u"Look in:"_s);
+}
+
+// Debian's Swedish catalogue lacks the texts of the buttons, the file types and a few
+// labels; our own catalogue brings them, and the others' texts stay Qt's.
+TEST(QtDialogs, TheSwedishFileDialogHasNoEnglishLeft) {
+    const ScratchFolder folder;
+    QDir(folder.path()).mkdir(u"Kvitton"_s);
+    struct Case {
+        Lang lang;
+        QString cancel;
+        QString lookIn;
+        QString folderType;
+    };
+    const Case cases[] = {
+        {Lang::sv, u"Avbryt"_s, u"Leta i:"_s, u"Mapp"_s},
+        {Lang::de, u"Abbrechen"_s, u"Suchen in:"_s, u"Verzeichnis"_s},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<QTranslator> installed = QtTranslations::install(c.lang);
+        ASSERT_NE(installed, nullptr);
+        QFileDialog dialog(nullptr, QString(), folder.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const std::string lang = c.lang.rawValue().toStdString();
+        EXPECT_EQ(textsOf(dialog).cancel, c.cancel) << lang;
+        EXPECT_EQ(textsOf(dialog).lookIn, c.lookIn) << lang;
+        auto* files = qobject_cast<QFileSystemModel*>(dialog.findChild<QTreeView*>(u"treeView"_s)->model());
+        ASSERT_NE(files, nullptr);
+        const QModelIndex kvitton = files->index(QDir(folder.path()).filePath(u"Kvitton"_s));
+        EXPECT_EQ(files->type(kvitton), c.folderType) << lang;
+    }
+}
+
+// Qt sizes the date column for "10/29/81 02:02PM"; the system's dates ("2026-12-16 01:51"
+// in Swedish, longer in C) were cut. Every file dialog shown, also a static function's,
+// has room for them.
+TEST(QtDialogs, TheDateColumnHoldsTheSystemsDates) {
+    FileDialogColumns::install();
+    const ScratchFolder folder;
+    folder.write(u"Rechnung.txt"_s, "42 Euro");
+    QFileDialog dialog(nullptr, QString(), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QTreeView* view = dialog.findChild<QTreeView*>(u"treeView"_s);
+    const QString shown = QLocale::system().toString(QFileInfo(folder.path(u"Rechnung.txt"_s)).lastModified(),
+                                                     QLocale::ShortFormat);
+    EXPECT_GT(view->header()->sectionSize(3), view->fontMetrics().horizontalAdvance(shown)) << shown.toStdString();
+    EXPECT_GE(view->header()->sectionSize(3), FileDialogColumns::dateWidth(dialog));
+    dialog.close();
+
+    int dateWidth = 0;
+    whenADialogOpens([&](QFileDialog& opened) {
+        dateWidth = opened.findChild<QTreeView*>(u"treeView"_s)->header()->sectionSize(3);
+        opened.reject();
+    });
+    QFileDialog::getOpenFileName(nullptr, QString(), folder.path(), QString(), nullptr, QFileDialog::DontUseNativeDialog);
+    EXPECT_GE(dateWidth, FileDialogColumns::dateWidth(dialog));
 }
 
 TEST(QtDialogs, TheModelChooserOpensInTheModelsFolderAndTheAttachDialogWhereFilesAre) {

@@ -10,6 +10,7 @@
 #include "ui/ThemePicker.h"
 #include "ui/theme/Palette.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,4 +228,45 @@ TEST_F(TranslatorViewTest, SwappingExchangesPickersButtonsAndMicrophones) {
     emit view->firstPicker()->activated(7);
     EXPECT_EQ(model().first().id, QStringLiteral("fr-FR"));
     EXPECT_EQ(view->micButton(true)->text(), QStringLiteral("Français"));
+}
+
+namespace {
+QString spokenName(QWidget* control) {
+    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+}
+}
+
+// A screen reader hears what each language box and button does, not only a language's
+// name; the names follow a swap, and the listening side's button says "Done".
+TEST_F(TranslatorViewTest, LanguageBoxesAndButtonsAreNamedByWhatTheyDo) {
+    struct Case {
+        QWidget* control;
+        const char* beforeSwap;
+        const char* afterSwap;
+    };
+    const Case cases[] = {
+        {view->firstPicker(), "From: Deutsch", "From: Svenska"},
+        {view->secondPicker(), "To: Svenska", "To: Deutsch"},
+        {view->sendButton(true), "Send in Deutsch", "Send in Svenska"},
+        {view->sendButton(false), "Send in Svenska", "Send in Deutsch"},
+        {view->micButton(true), "Speak in Deutsch", "Speak in Svenska"},
+        {view->micButton(false), "Speak in Svenska", "Speak in Deutsch"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(spokenName(c.control), QString::fromUtf8(c.beforeSwap));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view->firstPicker())->text(QAccessible::Value), QStringLiteral("Deutsch"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view->firstPicker())->role(), QAccessible::ComboBox);
+
+    view->swapButton()->click();
+    for (const Case& c : cases)
+        EXPECT_EQ(spokenName(c.control), QString::fromUtf8(c.afterSwap));
+
+    model().setFirst(TranslatorLanguage::byID(QStringLiteral("en-GB")));
+    view->micButton(true)->click();
+    ASSERT_EQ(model().listening(), std::optional<bool>(true));
+    EXPECT_EQ(spokenName(view->micButton(true)), QStringLiteral("Done"));
+    EXPECT_EQ(spokenName(view->micButton(false)), QStringLiteral("Speak in Deutsch"));
+    view->micButton(true)->click();
+    EXPECT_EQ(spokenName(view->micButton(true)), QStringLiteral("Speak in English"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model().busy() && !model().listening(); }, 10000));
 }

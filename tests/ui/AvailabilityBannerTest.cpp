@@ -1,4 +1,5 @@
 #include "ui/AvailabilityBanner.h"
+#include "platform/lm/ModelLocator.h"
 #include "platform/lm/ScriptedModel.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
@@ -14,10 +15,13 @@ TEST(AvailabilityBanner, SaysWhetherTheModelIsReadyAndWhyNot) {
     };
     const Case cases[] = {
         {Lang::de, ModelAvailability::available(), QStringLiteral("Lokales Modell bereit"), QStringLiteral("checkmark.seal.fill")},
-        {Lang::en, ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile),
-         QStringLiteral("Not available: no model file found"), QStringLiteral("exclamationmark.triangle.fill")},
-        {Lang::de, ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile),
-         QStringLiteral("Nicht verfügbar: keine Modelldatei gefunden"), QStringLiteral("exclamationmark.triangle.fill")},
+        {Lang::de, ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile, QStringLiteral("/nonexistent.gguf")),
+         QStringLiteral("Nicht verfügbar: keine Modelldatei gefunden (/nonexistent.gguf)"),
+         QStringLiteral("exclamationmark.triangle.fill")},
+        // Without a path set the models folder was looked in.
+        {Lang::sv, ModelAvailability::unavailable(ModelAvailability::Reason::noModelFile),
+         QStringLiteral("Inte tillgänglig: ingen modellfil hittades (") + ModelLocator::modelsFolder() + u')',
+         QStringLiteral("exclamationmark.triangle.fill")},
         {Lang::sv, ModelAvailability::unavailable(ModelAvailability::Reason::failedToLoad, QStringLiteral("/x.gguf")),
          QStringLiteral("Inte tillgänglig: modellfilen kunde inte läsas in"), QStringLiteral("exclamationmark.triangle.fill")},
     };

@@ -56,6 +56,10 @@ QColor orange() { return QColor(245, 166, 35); }
 QColor light() { return QColor(232, 244, 248); }
 QColor navy() { return QColor(13, 31, 45); }
 
+QString accessibleLabel() {
+    return QStringLiteral("Kelvaro Studio");
+}
+
 QColor ink(bool onDark, bool darkScheme) {
     return onDark || darkScheme ? light() : navy();
 }

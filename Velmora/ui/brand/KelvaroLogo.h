@@ -15,6 +15,8 @@ QColor orange();
 QColor light();
 QColor navy();
 
+// What a screen reader hears for the whole logo.
+QString accessibleLabel();
 // The ink of the mark's second and fourth bars and of the word.
 QColor ink(bool onDark, bool darkScheme);
 // The size of the whole logo at `height`.

@@ -3,6 +3,7 @@
 #include "ui/theme/Palette.h"
 #include "engine/Lang.h"
 #include "platform/text/Graphemes.h"
+#include "ui/Accessibility.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
 
@@ -29,6 +30,7 @@ AttachmentChip::AttachmentChip(const ChatAttachment& attachment, QWidget* parent
     setFont(Look::font(Look::TextStyle::callout));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(attachment.name);
+    Accessibility::setRole(this, QAccessible::ListItem);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setSpacing(6);

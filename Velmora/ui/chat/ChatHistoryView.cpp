@@ -4,6 +4,7 @@
 #include "engine/Lang.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
+#include "ui/Accessibility.h"
 #include "ui/AppBackdrop.h"
 #include "ui/Confirmation.h"
 #include "ui/GlassButton.h"
@@ -47,6 +48,8 @@ ChatHistoryView::ChatHistoryView(OpenAction onOpen, Clock clock, QWidget* parent
 
     m_content = new QStackedWidget(this);
     auto* list = new QWidget;
+    Accessibility::setRole(list, QAccessible::List);
+    list->setAccessibleName(windowTitle());
     m_list = new QVBoxLayout(list);
     m_list->setContentsMargins(14, 5, 14, 5);
     m_list->setSpacing(10);

@@ -5,6 +5,7 @@
 #include "ui/theme/ThemeChanges.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
+#include "ui/Accessibility.h"
 #include "ui/FocusRing.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
@@ -106,6 +107,8 @@ void InputBar::send() {
 
 ClearScroller* InputBar::makeChipsRow() {
     auto* row = new QWidget;
+    Accessibility::setRole(row, QAccessible::List);
+    row->setAccessibleName(Lang::t(QStringLiteral("Anhänge"), QStringLiteral("Attachments"), QStringLiteral("Bilagor")));
     m_chips = Layouts::row(row, 8);
     // Room for the focus ring around a chip, which the row would cut.
     const int ring = FocusRing::reach;

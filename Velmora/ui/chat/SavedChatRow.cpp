@@ -4,6 +4,7 @@
 #include "engine/Lang.h"
 #include "engine/MarkdownText.h"
 #include "platform/text/DateFormatter.h"
+#include "ui/Accessibility.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Look.h"
 #include "ui/SymbolLabel.h"
@@ -38,6 +39,7 @@ SavedChatRow::SavedChatRow(const SavedChat& chat, const std::optional<QString>& 
     // Reached by the keyboard only: a click opens the chat or marks it.
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(chat.title);
+    Accessibility::setRole(this, QAccessible::ListItem);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(3);

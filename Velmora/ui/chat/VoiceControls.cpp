@@ -36,9 +36,11 @@ VoiceControls::VoiceControls(ChatModel& model, InputBar& bar, QObject* parent)
       m_voice(new VoiceInput(this)),
       m_mic(roundButton(QStringLiteral("mic"), &bar)),
       m_talk(roundButton(QStringLiteral("talk"), &bar)) {
-    SymbolHelp::set(m_talk, Lang::t(QStringLiteral("Gesprächsmodus: sprechen, Antwort hören, weitersprechen"),
-                               QStringLiteral("Conversation mode: speak, hear the answer, keep talking"),
-                               QStringLiteral("Samtalsläge: tala, lyssna på svaret, fortsätt prata")));
+    SymbolHelp::set(m_talk,
+                    Lang::t(QStringLiteral("Gesprächsmodus: sprechen, Antwort hören, weitersprechen"),
+                            QStringLiteral("Conversation mode: speak, hear the answer, keep talking"),
+                            QStringLiteral("Samtalsläge: tala, lyssna på svaret, fortsätt prata")),
+                    Lang::t(QStringLiteral("Gesprächsmodus"), QStringLiteral("Conversation mode"), QStringLiteral("Samtalsläge")));
     bar.placeVoiceButtons(m_mic, m_talk);
     m_pulse.setInterval(pulseMs);
     connect(&m_pulse, &QTimer::timeout, this, &VoiceControls::pulse);
@@ -179,7 +181,8 @@ void VoiceControls::sync() {
     SymbolHelp::set(m_mic, listening ? Lang::t(QStringLiteral("Zuhören beenden und senden"), QStringLiteral("Stop listening and send"),
                                           QStringLiteral("Sluta lyssna och skicka"))
                                 : Lang::t(QStringLiteral("Sprechen statt tippen"), QStringLiteral("Speak instead of typing"),
-                                          QStringLiteral("Tala i stället för att skriva")));
+                                          QStringLiteral("Tala i stället för att skriva")),
+                    Lang::t(QStringLiteral("Spracheingabe"), QStringLiteral("Voice input"), QStringLiteral("Röstinmatning")));
     m_talk->setStyleSheet(InputBar::roundButtonStyle(m_talkMode ? purple : Palette::aiBubble()));
     const bool animating = m_talkMode && (listening || Speaker::shared().speakingID());
     if (animating && !m_pulse.isActive())

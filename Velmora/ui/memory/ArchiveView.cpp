@@ -2,12 +2,15 @@
 
 #include "engine/Lang.h"
 #include "platform/text/DateFormatter.h"
+#include "platform/text/Graphemes.h"
+#include "ui/Accessibility.h"
 #include "ui/Confirmation.h"
 #include "ui/TabChain.h"
 #include "ui/memory/MemoryLook.h"
 #include "ui/memory/Tile.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -34,6 +37,8 @@ ArchiveView::ArchiveView(ContextStore& store, QWidget* parent) : QWidget(parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);
+    Accessibility::setRole(list, QAccessible::List);
+    list->setAccessibleName(navigationTitle());
     auto* column = new QVBoxLayout(list);
     m_rows = new QVBoxLayout;
     column->addLayout(m_rows);
@@ -50,6 +55,27 @@ QString ArchiveView::navigationTitle() {
                    QStringLiteral("Samtalsarkiv"));
 }
 
+QString ArchiveView::deleteName(const QString& exchange) {
+    constexpr qsizetype shownLength = 60;
+    const QString words = exchange.simplified();
+    const QString opening = Graphemes::longerThan(words, shownLength)
+        ? Graphemes::prefix(words, shownLength).trimmed() + QStringLiteral(" …")
+        : words;
+    return Lang::t(QStringLiteral("Löschen: "), QStringLiteral("Delete: "), QStringLiteral("Radera: ")) + opening;
+}
+
+// Delete or Backspace on an exchange's text or button asks to delete it, as the button does.
+bool ArchiveView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && m_exchangeOf.contains(watched)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            askToDelete(m_exchangeOf.value(watched));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QWidget* ArchiveView::firstFocus() const {
     return m_texts.isEmpty() ? nullptr : m_texts.first();
 }
@@ -59,6 +85,7 @@ void ArchiveView::refresh() {
     const qsizetype focusedAt = m_deleteButtons.indexOf(qobject_cast<QPushButton*>(focusWidget()));
     m_deleteButtons.clear();
     m_texts.clear();
+    m_exchangeOf.clear();
     MemoryLook::removeRows(m_rows);
     const QList<MemoryEntry> entries = m_store.entries();
     // The exchange archived last stands first.
@@ -92,6 +119,7 @@ void ArchiveView::askToDelete(const MemoryEntry& exchange) {
 QWidget* ArchiveView::row(const MemoryEntry& exchange) {
     auto* tile = new Tile(nullptr, 12, 4);
     tile->setObjectName(QStringLiteral("exchangeRow"));
+    Accessibility::setRole(tile, QAccessible::ListItem);
     // The system's own date style: the interface language plays no part here.
     QLabel* date = MemoryLook::label(
         DateFormatter::withSkeleton(exchange.date, QStringLiteral("yMMMdjmm"), QLocale::system()), tile);
@@ -101,11 +129,16 @@ QWidget* ArchiveView::row(const MemoryEntry& exchange) {
     QLabel* text = MemoryLook::selectableLabel(exchange.text, tile);
     tile->column()->addWidget(text);
     m_texts.append(text);
+    m_exchangeOf.insert(text, exchange);
+    text->installEventFilter(this);
     auto* remove = new QPushButton(
         Lang::t(QStringLiteral("Löschen"), QStringLiteral("Delete"), QStringLiteral("Radera")), tile);
     remove->setFlat(true);
     remove->setObjectName(QStringLiteral("deleteExchange"));
     MemoryLook::caption(remove);
+    remove->setAccessibleName(deleteName(exchange.text));
+    m_exchangeOf.insert(remove, exchange);
+    remove->installEventFilter(this);
     connect(remove, &QPushButton::clicked, this, [this, exchange] { askToDelete(exchange); });
     tile->column()->addWidget(remove, 0, Qt::AlignLeft);
     m_deleteButtons.append(remove);

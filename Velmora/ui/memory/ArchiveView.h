@@ -2,6 +2,7 @@
 
 #include "memory/ContextStore.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -9,8 +10,9 @@ class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
 
-// The archived exchanges, newest first, to read, copy and delete. Deleting one asks first;
-// afterwards the keyboard stays in the list, on the exchange now in its place.
+// The archived exchanges, newest first, to read, copy and delete. Deleting one, by its
+// button or by Delete on its text or button, asks first; afterwards the keyboard stays in
+// the list, on the exchange now in its place.
 class ArchiveView : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,14 @@ public:
     QWidget* firstFocus() const;
     // The Delete buttons of the rows, newest first.
     QList<QPushButton*> deleteButtons() const { return m_deleteButtons; }
+    // The focusable texts of the rows, newest first.
+    QList<QWidget*> texts() const { return m_texts; }
+    // What a screen reader hears for an exchange's Delete button: the button and the
+    // exchange's opening words.
+    static QString deleteName(const QString& exchange);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
@@ -31,5 +41,7 @@ private:
     QVBoxLayout* m_rows;
     QList<QPushButton*> m_deleteButtons;
     QList<QWidget*> m_texts;
+    // The exchange each row's text and button belong to.
+    QHash<QObject*, MemoryEntry> m_exchangeOf;
     QPointer<QMessageBox> m_confirmation;
 };

@@ -4,6 +4,7 @@
 #include "ui/memory/ContextActions.h"
 #include "ui/memory/ContextActionsHost.h"
 #include "ui/memory/ContextMenuItems.h"
+#include "ui/Accessibility.h"
 #include "ui/memory/MemoryLook.h"
 #include "ui/memory/Tile.h"
 
@@ -311,7 +312,7 @@ Tile* ContextPicker::coreRow(const ContextWindow& core) {
     line->setSpacing(10);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* name = MemoryLook::label(core.name, frame);
+    QLabel* name = MemoryLook::label(MemoryLook::shownName(core), frame);
     MemoryLook::headline(name);
     texts->addWidget(name);
     QLabel* status = MemoryLook::label(Lang::t(QStringLiteral("immer aktiv · "), QStringLiteral("always active · "),
@@ -333,6 +334,9 @@ Tile* ContextPicker::row(const ContextWindow& window) {
     Tile* frame = rowFrame(window, QStringLiteral("windowRow"));
     frame->setProperty("tooLarge", tooLarge);
     frame->setClickable(true);
+    frame->setAccessibleName(window.name);
+    Accessibility::setRole(frame, QAccessible::CheckBox);
+    Accessibility::setChecked(frame, on);
     connect(frame, &Tile::clicked, this, [this, window] { toggle(window); });
     QPalette tint = frame->palette();
     QColor accent = tint.color(QPalette::Highlight);

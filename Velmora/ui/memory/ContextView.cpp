@@ -111,6 +111,9 @@ QWidget* ContextView::buildRoot() {
     scroll->setAccessibleName(Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The cards take the focus and scroll into view, not the page around them, which would
+    // stand between the tab and the core card under the same name.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* canvas = new QWidget(scroll);
     auto* centring = new QHBoxLayout(canvas);
     auto* column = new QWidget(canvas);
@@ -271,8 +274,7 @@ void ContextView::refreshCore() {
         return;
     const QList<MemoryEntry> notes = m_store.notes(*core);
     const int used = m_store.used(*core);
-    m_coreName->setText(core->name);
-    m_coreCard->setAccessibleName(core->name);
+    m_coreName->setText(MemoryLook::shownName(*core));
     MemoryLook::fill(m_coreBar, used, core->capacity);
     m_coreCount->setText(Lang::t(QStringLiteral("%1 von %2 Tokens · %3 Notizen"),
                                  QStringLiteral("%1 of %2 tokens · %3 notes"),
@@ -280,6 +282,8 @@ void ContextView::refreshCore() {
                              .arg(used)
                              .arg(core->capacity)
                              .arg(notes.size()));
+    // Told apart from the tab of the same name by what it holds.
+    m_coreCard->setAccessibleName(m_coreName->text() + QStringLiteral(", ") + m_coreCount->text());
     for (const MemoryEntry& note : notes.mid(0, 8)) {
         auto* preview = new Tile(m_coreCard, 0, 0);
         preview->setObjectName(QStringLiteral("notePreview"));

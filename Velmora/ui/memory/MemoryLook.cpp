@@ -1,5 +1,7 @@
 #include "ui/memory/MemoryLook.h"
 
+#include "engine/Lang.h"
+#include "memory/ContextWindow.h"
 #include "ui/Look.h"
 
 #include <QApplication>
@@ -87,4 +89,13 @@ QString trimmedOfBlanks(const QString& text) {
 QString framed(const QString& name) {
     return u'»' + name + u'«';
 }
+QString shownName(const ContextWindow& window) {
+    const QString german = QStringLiteral("Grundwissen");
+    const QString english = QStringLiteral("Core knowledge");
+    const QString swedish = QStringLiteral("Grundkunskap");
+    if (!window.isCore() || (window.name != german && window.name != english && window.name != swedish))
+        return window.name;
+    return Lang::t(german, english, swedish);
+}
+
 }

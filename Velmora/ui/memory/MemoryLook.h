@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct ContextWindow;
 class QLabel;
 class QLayout;
 class QProgressBar;
@@ -26,4 +27,7 @@ void removeRows(QLayout* rows);
 QString trimmedOfBlanks(const QString& text);
 // The guillemet frame every window name gets inside a message: »name«.
 QString framed(const QString& name);
+// The name a window shows under. The core window keeps the default name of the interface
+// language it was made in; it shows under the one of the language now, unless renamed.
+QString shownName(const ContextWindow& window);
 }

@@ -1,5 +1,7 @@
 #include "ui/memory/Tile.h"
 
+#include "ui/Accessibility.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -10,12 +12,15 @@ Tile::Tile(QWidget* parent, int padding, int spacing) : QFrame(parent), m_column
     setBackgroundRole(QPalette::Base);
     m_column->setContentsMargins(padding, padding, padding, padding);
     m_column->setSpacing(spacing);
+    // A card, not a window's frame, for a screen reader.
+    Accessibility::setRole(this, QAccessible::Grouping);
 }
 
 void Tile::setClickable(bool clickable) {
     m_clickable = clickable;
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+    Accessibility::setRole(this, clickable ? QAccessible::Button : QAccessible::Grouping);
 }
 
 void Tile::keyPressEvent(QKeyEvent* event) {

@@ -180,8 +180,8 @@ void WindowDetailView::refresh() {
         showMissing();
         return;
     }
-    if (m_title != current->name) {
-        m_title = current->name;
+    if (m_title != MemoryLook::shownName(*current)) {
+        m_title = MemoryLook::shownName(*current);
         m_scroll->setAccessibleName(m_title);
         emit navigationTitleChanged();
     }

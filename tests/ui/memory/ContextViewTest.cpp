@@ -41,7 +41,7 @@ TEST_F(CoreKnowledgeTab, CoreCardShowsTokenUseCountAndTheFirstEightNotes) {
     addNotes(core(), notes);
     view.show();
 
-    EXPECT_EQ(view.findChild<QLabel*>("coreName")->text(), core().name);
+    EXPECT_EQ(view.findChild<QLabel*>("coreName")->text(), QStringLiteral("Grundwissen"));
     EXPECT_EQ(coreCount(), "45 von 400 Tokens · 9 Notizen");
     EXPECT_EQ(coreBar()->value(), 45);
     EXPECT_EQ(coreBar()->maximum(), 400);
@@ -70,6 +70,26 @@ TEST_F(CoreKnowledgeTab, CountLineFollowsTheInterfaceLanguage) {
         ContextView localised(store);
         EXPECT_EQ(localised.findChild<QLabel*>("coreCount")->text(), QString::fromUtf8(c.line));
     }
+}
+
+// The core window was made and named before the interface turned German. Its card speaks
+// the interface language of now, and keeps a name the user gave it.
+TEST_F(CoreKnowledgeTab, CoreCardIsTitledInTheInterfaceLanguageUnlessRenamed) {
+    ASSERT_EQ(core().name, QStringLiteral("Core knowledge"));
+    const struct {
+        Lang lang;
+        const char* title;
+    } cases[] = {{Lang::de, "Grundwissen"}, {Lang::en, "Core knowledge"}, {Lang::sv, "Grundkunskap"}};
+    for (const auto& c : cases) {
+        UiLanguage language(c.lang);
+        ContextView localised(store);
+        EXPECT_EQ(localised.findChild<QLabel*>("coreName")->text(), QString::fromUtf8(c.title));
+        EXPECT_TRUE(localised.findChild<Tile*>("coreCard")->accessibleName().startsWith(QString::fromUtf8(c.title) + u','));
+    }
+    store.rename(core(), QStringLiteral("Über mich"));
+    UiLanguage swedish(Lang::sv);
+    ContextView renamed(store);
+    EXPECT_EQ(renamed.findChild<QLabel*>("coreName")->text(), QStringLiteral("Über mich"));
 }
 
 TEST_F(CoreKnowledgeTab, ArchiveCardCountsOnlyExchangesAndOpensTheArchive) {

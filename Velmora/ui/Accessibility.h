@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QAccessible>
+
+class QComboBox;
+class QWidget;
+
+// What a screen reader hears of a widget where its class alone says the wrong thing.
+namespace Accessibility {
+// The role to report for `widget`, in place of its class's: a card that opens something is a
+// button, not a frame; a row of a list is a list item, not a filler. Call it before anything
+// asks for the widget's accessible interface; the role can change later.
+void setRole(QWidget* widget, QAccessible::Role role);
+// A widget given a role above that is switched on and off: a screen reader hears it
+// checkable, and whether it is on.
+void setChecked(QWidget* widget, bool checked);
+// On Linux Qt names a combo box by its current entry alone, whatever its accessible name; a
+// box set up here is named by `setAccessibleName` and keeps its entry as its value.
+void nameByPurpose(QComboBox* box);
+}

@@ -90,9 +90,11 @@ std::unique_ptr<QTextDocument> Bubble::rendered(const ChatMessage& message) {
 
 // The text came in snapshots, each a new document, which no screen reader hears: the whole
 // text is handed over as inserted once it is complete.
-void Bubble::announce() {
+QString Bubble::announce() {
     if (!m_text || m_text->document()->isEmpty())
-        return;
-    QAccessibleTextInsertEvent arrived(m_text, 0, m_text->document()->toPlainText());
+        return {};
+    const QString text = m_text->document()->toPlainText();
+    QAccessibleTextInsertEvent arrived(m_text, 0, text);
     QAccessible::updateAccessibility(&arrived);
+    return text;
 }

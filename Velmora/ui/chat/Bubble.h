@@ -24,8 +24,8 @@ public:
     // Shows the grown text of the same message in place, as a streaming answer's snapshots
     // come; false when the bubble shows no text (the message is being prepared).
     bool showNewText(const ChatMessage& message);
-    // Tells a screen reader that the text arrived, with the text.
-    void announce();
+    // Tells a screen reader that the text arrived, with the text; returns what it told.
+    QString announce();
 
 signals:
     // No program on the computer took a clicked link; the text says so.

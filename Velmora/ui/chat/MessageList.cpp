@@ -305,7 +305,9 @@ void MessageList::userScrolled(int action) {
 void MessageList::announceAnswer() {
     if (m_model.isBusy() || m_ordered.isEmpty())
         return;
-    m_ordered.last()->announce();
+    const QString said = m_ordered.last()->announce();
+    if (!said.isEmpty())
+        emit answerAnnounced(m_ordered.last()->messageID(), said);
 }
 
 bool MessageList::focusNewestAnswer() {

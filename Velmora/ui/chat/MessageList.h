@@ -41,6 +41,8 @@ public:
 
 signals:
     void saveFileRequested(const GeneratedFile& file);
+    // The answer of a turn that ended was handed to screen readers, with its text.
+    void answerAnnounced(const QUuid& messageID, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

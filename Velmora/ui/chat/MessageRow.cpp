@@ -375,9 +375,8 @@ QWidget* MessageRow::answerText() const {
     return m_isUser || !m_bubble ? nullptr : m_bubble->textView();
 }
 
-void MessageRow::announce() {
-    if (!m_isUser && m_bubble)
-        m_bubble->announce();
+QString MessageRow::announce() {
+    return !m_isUser && m_bubble ? m_bubble->announce() : QString();
 }
 
 // Whether the row differs from the one shown only in its bubble's text: the header keeps

@@ -53,8 +53,9 @@ public:
     void setMessage(const ChatMessage& message);
     // The text of an answer's bubble, when it shows one.
     QWidget* answerText() const;
-    // Tells a screen reader that the answer arrived, with its text; a question says nothing.
-    void announce();
+    // Tells a screen reader that the answer arrived, with its text, and returns that text; a
+    // question says nothing.
+    QString announce();
 
     // The text of a bubble: with `markdown`, inline Markdown (emphasis, code, strike-through,
     // links) on a text that holds "*", "`" or "](", and everything else literal; links other

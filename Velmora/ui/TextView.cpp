@@ -1,9 +1,8 @@
 #include "ui/TextView.h"
 
-#include <QScrollBar>
+#include <QEvent>
 #include <QTextDocument>
 #include <cmath>
-#include <memory>
 
 namespace {
 constexpr int narrowest = 40;
@@ -15,14 +14,40 @@ TextView::TextView(QWidget* parent) : QTextBrowser(parent) {
     setOpenExternalLinks(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The height follows from the width the layout gives: a height fixed from an earlier
+    // width (the width a widget has before it is laid out) left a new bubble far taller than
+    // its text until a later turn of the event loop, which a streaming answer never left it.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     document()->setDocumentMargin(0);
+    measure();
 }
 
+TextView::~TextView() = default;
+
 void TextView::showDocument(QTextDocument* document) {
+    take(document);
+    measure();
+}
+
+void TextView::showGrownDocument(QTextDocument* document) {
+    const bool wraps = m_naturalWidth > width() - frameWidth();
+    take(document);
+    if (!wraps) {
+        measure();
+        return;
+    }
+    m_measured.reset();
+    m_unwrappedHeight = 0;
+    m_lastWidth = -1;
+    updateGeometry();
+}
+
+void TextView::take(QTextDocument* document) {
     document->setParent(this);
     document->setDocumentMargin(0);
     document->setDefaultFont(font());
@@ -30,7 +55,6 @@ void TextView::showDocument(QTextDocument* document) {
     // The view's first document belongs to the editor, which drops it itself.
     delete m_shown;
     m_shown = document;
-    measure();
 }
 
 void TextView::showPlainText(const QString& text) {
@@ -39,34 +63,57 @@ void TextView::showPlainText(const QString& text) {
     showDocument(document);
 }
 
+// A grown text that wraps is as tall as it is now: its unwrapped height is not known.
 QSize TextView::sizeHint() const {
-    return {m_naturalWidth + frameWidth(), heightFor(m_naturalWidth)};
+    const int height = m_unwrappedHeight > 0 ? m_unwrappedHeight : heightFor(width() - frameWidth());
+    return {m_naturalWidth + frameWidth(), height + frameWidth()};
 }
 
+// Layouts take the height from the width they give; a height for the narrowest width would
+// make whatever holds the text (a scrolled list) as tall as the text wrapped at that width.
 QSize TextView::minimumSizeHint() const {
-    return {narrowest, heightFor(narrowest)};
+    return {narrowest, fontMetrics().height() + frameWidth()};
 }
 
-void TextView::resizeEvent(QResizeEvent* event) {
-    QTextBrowser::resizeEvent(event);
-    const int height = heightFor(width() - frameWidth());
-    if (height != this->height())
-        setFixedHeight(height);
+int TextView::heightForWidth(int width) const {
+    return heightFor(std::max(1, width - frameWidth())) + frameWidth();
+}
+
+// A font set after the text was shown (a bubble styled after it was made) is the text's font.
+void TextView::changeEvent(QEvent* event) {
+    QTextBrowser::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_shown) {
+        m_shown->setDefaultFont(font());
+        measure();
+    }
 }
 
 // The width at which no line needs to wrap.
 void TextView::measure() {
-    const std::unique_ptr<QTextDocument> unwrapped(document()->clone());
-    unwrapped->setTextWidth(-1);
-    m_naturalWidth = int(std::ceil(unwrapped->idealWidth()));
-    setFixedHeight(heightFor(std::max(1, width() - frameWidth())));
+    m_measured.reset(document()->clone());
+    m_measured->setTextWidth(-1);
+    m_naturalWidth = int(std::ceil(m_measured->idealWidth()));
+    m_unwrappedHeight = int(std::ceil(m_measured->size().height()));
+    m_lastWidth = -1;
     updateGeometry();
 }
 
-int TextView::heightFor(int width) const {
-    const std::unique_ptr<QTextDocument> wrapped(document()->clone());
-    wrapped->setTextWidth(std::max(1, width));
-    return int(std::ceil(wrapped->size().height())) + frameWidth();
+// Layouts ask again and again, and mostly for the width the view has, at which the shown
+// document is laid out anyway: only other widths take a layout of their own.
+int TextView::heightFor(int textWidth) const {
+    textWidth = std::max(1, textWidth);
+    if (m_unwrappedHeight > 0 && textWidth >= m_naturalWidth)
+        return m_unwrappedHeight;
+    if (std::lround(document()->textWidth()) == textWidth)
+        return int(std::ceil(document()->size().height()));
+    if (textWidth != m_lastWidth) {
+        if (!m_measured)
+            m_measured.reset(document()->clone());
+        m_measured->setTextWidth(textWidth);
+        m_lastWidth = textWidth;
+        m_lastHeight = int(std::ceil(m_measured->size().height()));
+    }
+    return m_lastHeight;
 }
 
 int TextView::frameWidth() const {

@@ -9,6 +9,7 @@
 #include "ui/chat/ClickableLinks.h"
 #include "ui/chat/MessageRow.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTextDocument>
@@ -67,12 +68,33 @@ void Bubble::showText(const ChatMessage& message) {
     colours.setColor(QPalette::Link, Palette::accentText());
     colours.setColor(QPalette::Text, message.isUser() ? QColor(Qt::white) : Look::text());
     m_text->setPalette(colours);
-
-    const QString shown = message.isUser() ? message.text : MessageRow::withoutMarkdownLinks(message.text);
-    m_text->showDocument(MessageRow::rendered(shown, !message.isUser()).release());
+    m_text->showDocument(rendered(message).release());
     connect(m_text, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         if (const std::optional<QString> failure = ClickableLinks::open(link))
             emit linkFailed(*failure);
     });
     layout->addWidget(m_text);
+}
+
+bool Bubble::showNewText(const ChatMessage& message) {
+    if (!m_text || message.working)
+        return false;
+    m_text->showGrownDocument(rendered(message).release());
+    return true;
+}
+
+std::unique_ptr<QTextDocument> Bubble::rendered(const ChatMessage& message) {
+    const QString shown = message.isUser() ? message.text : MessageRow::withoutMarkdownLinks(message.text);
+    return MessageRow::rendered(shown, !message.isUser());
+}
+
+// The text came in snapshots, each a new document, which no screen reader hears: the whole
+// text is handed over as inserted once it is complete.
+QString Bubble::announce() {
+    if (!m_text || m_text->document()->isEmpty())
+        return {};
+    const QString text = m_text->document()->toPlainText();
+    QAccessibleTextInsertEvent arrived(m_text, 0, text);
+    QAccessible::updateAccessibility(&arrived);
+    return text;
 }

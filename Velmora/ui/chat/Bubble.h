@@ -2,8 +2,11 @@
 
 #include "ui/Surface.h"
 
+#include <memory>
+
 class ChatMessage;
 class QLabel;
+class QTextDocument;
 class TextView;
 
 // The speech bubble of a message: the text (Markdown for answers), or, while an answer is
@@ -16,6 +19,13 @@ public:
 
     // The text as the bubble shows it, without formatting.
     QString shownText() const;
+    // The view of the text; null while the message is being prepared.
+    TextView* textView() const { return m_text; }
+    // Shows the grown text of the same message in place, as a streaming answer's snapshots
+    // come; false when the bubble shows no text (the message is being prepared).
+    bool showNewText(const ChatMessage& message);
+    // Tells a screen reader that the text arrived, with the text; returns what it told.
+    QString announce();
 
 signals:
     // No program on the computer took a clicked link; the text says so.
@@ -24,6 +34,7 @@ signals:
 private:
     void showWorking(const ChatMessage& message);
     void showText(const ChatMessage& message);
+    static std::unique_ptr<QTextDocument> rendered(const ChatMessage& message);
 
     QLabel* m_status = nullptr;  // while working
     TextView* m_text = nullptr;

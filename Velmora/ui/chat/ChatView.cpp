@@ -107,6 +107,9 @@ ChatView::ChatView(QWidget* parent)
     m_settingsEscape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &ChatView::closeSettings,
                                      Qt::WidgetWithChildrenShortcut);
     m_settingsEscape->setEnabled(false);
+    // Each message's buttons come before its text in the Tab chain: one key reaches the answer.
+    new QShortcut(QKeySequence(newestAnswerKey), this, m_list, &MessageList::focusNewestAnswer,
+                  Qt::WidgetWithChildrenShortcut);
     // Every turn is saved when it ends, also one that failed.
     connect(m_model, &ChatModel::isBusyChanged, this, [this] {
         if (!m_model->isBusy())

@@ -42,6 +42,9 @@ public:
         std::function<QString(QWidget* parent, const GeneratedFile& file)> chooseSavePath;
     };
 
+    // Puts the keyboard on the newest answer, from the input or anywhere in the chat.
+    static constexpr QKeyCombination newestAnswerKey{Qt::AltModifier, Qt::Key_Up};
+
     explicit ChatView(QWidget* parent = nullptr);
 
     ChatModel& model() { return *m_model; }

@@ -93,6 +93,7 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
             captureAnchor();
         buildRowsNearView();
     });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &MessageList::userScrolled);
 
     // A snapshot touches its own row only; every other change brings all rows in line.
     connect(&m_model, &ChatModel::messageUpdated, this, &MessageList::syncRow);
@@ -102,6 +103,7 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
         if (!std::exchange(m_rowSynced, false))
             syncRows();
     });
+    connect(&m_model, &ChatModel::isBusyChanged, this, &MessageList::announceAnswer);
     connect(&m_model, &ChatModel::contextStatusChanged, this, &MessageList::syncStatusLine);
     connect(&m_model, &ChatModel::errorChanged, this, &MessageList::syncErrorLine);
     // Rows take the theme's colours when they are built: a new theme builds them anew.
@@ -183,6 +185,7 @@ void MessageList::syncRow(const QUuid& messageID) {
         return;
     row->setMessage(m_model.messages().at(index));
     m_rowSynced = true;
+    settleRowPlaces();
 }
 
 void MessageList::syncRows() {
@@ -266,14 +269,58 @@ void MessageList::syncErrorLine() {
         startFollowing();
 }
 
+// A reader who scrolled up while an answer streams stays where they read; a new message
+// brings the list back to the end.
 void MessageList::followConversation() {
     const std::optional<QString> text = lastText(m_model);
     const qsizetype count = m_model.messages().size();
     if (text == m_lastText && count == m_count)
         return;
+    if (count != m_count)
+        m_readingAbove = false;
     m_lastText = text;
     m_count = count;
-    startFollowing();
+    if (!m_readingAbove)
+        startFollowing();
+}
+
+// Called before the scroll bar takes the position the user asked for (wheel, keys, the bar
+// itself): going up leaves the end, coming down to it again follows the conversation.
+void MessageList::userScrolled(int action) {
+    const QScrollBar* bar = verticalScrollBar();
+    if (action == QAbstractSlider::SliderNoAction)
+        return;
+    if (bar->sliderPosition() >= bar->maximum()) {
+        m_readingAbove = false;
+        return;
+    }
+    if (bar->sliderPosition() < bar->value()) {
+        m_readingAbove = true;
+        m_scroll->stop();
+        m_following = false;
+    }
+}
+
+// When a turn ends, its answer is the last row.
+void MessageList::announceAnswer() {
+    if (m_model.isBusy() || m_ordered.isEmpty())
+        return;
+    const QString said = m_ordered.last()->announce();
+    if (!said.isEmpty())
+        emit answerAnnounced(m_ordered.last()->messageID(), said);
+}
+
+bool MessageList::focusNewestAnswer() {
+    for (auto it = m_ordered.crbegin(); it != m_ordered.crend(); ++it) {
+        (*it)->build();
+        QWidget* text = (*it)->answerText();
+        if (!text)
+            continue;
+        text->setFocus(Qt::ShortcutFocusReason);
+        ensureWidgetVisible(text, 0, 0);
+        return true;
+    }
+    return false;
 }
 
 void MessageList::startFollowing() {

@@ -35,9 +35,14 @@ public:
     QString statusText() const;
     // What the list shows while the conversation is empty, under the status line.
     void setEmptyState(QWidget* emptyState);
+    // Puts the keyboard on the text of the newest answer that has one, in view; false when
+    // there is none.
+    bool focusNewestAnswer();
 
 signals:
     void saveFileRequested(const GeneratedFile& file);
+    // The answer of a turn that ended was handed to screen readers, with its text.
+    void answerAnnounced(const QUuid& messageID, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +68,8 @@ private:
     void syncErrorLine();
     void followConversation();
     void startFollowing();
+    void userScrolled(int action);
+    void announceAnswer();
     QWidget* lastShown() const;
     int endTarget() const;
     void scrollToEnd();
@@ -93,5 +100,6 @@ private:
     bool m_building = false;
     std::optional<Anchor> m_anchor;
     bool m_atEnd = false;  // the view shows the newest thing, which it keeps in view
+    bool m_readingAbove = false;  // the user scrolled up from the end: a growing answer leaves the view alone
     QVariantAnimation* m_scroll;
 };

@@ -12,6 +12,7 @@
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
+#include "ui/TextView.h"
 #include "ui/chat/Avatar.h"
 #include "ui/chat/Bubble.h"
 #include "ui/chat/ClickableLinks.h"
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -343,13 +345,47 @@ QSize MessageRow::sizeHint() const {
 void MessageRow::setMessage(const ChatMessage& message) {
     if (sameContent(message, m_shown))
         return;
-    m_shown = message;
-    if (isBuilt()) {
-        rebuild(message);
+    const ChatMessage before = std::exchange(m_shown, message);
+    if (!isBuilt()) {
+        m_estimate.reset();
+        updateGeometry();
         return;
     }
-    m_estimate.reset();
-    updateGeometry();
+    // A streaming answer's snapshot changes its text alone: made anew at every snapshot, the
+    // row's widgets never settled at their real height before the next one came.
+    if (!(textAloneChanged(before, message) && m_bubble && m_bubble->showNewText(message)))
+        rebuild(message);
+    settleLayouts();
+}
+
+// A new height goes up through the nested layouts one turn of the event loop per level, and
+// frames painted meanwhile showed the row at an older height: the row's layouts take it now,
+// from the inside out, and the list takes the row's height from there.
+void MessageRow::settleLayouts() {
+    QWidget* column = m_column->parentWidget();
+    for (QWidget* part : column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (part->layout())
+            part->layout()->activate();
+    }
+    m_column->activate();
+    layout()->activate();
+}
+
+QWidget* MessageRow::answerText() const {
+    return m_isUser || !m_bubble ? nullptr : m_bubble->textView();
+}
+
+QString MessageRow::announce() {
+    return !m_isUser && m_bubble ? m_bubble->announce() : QString();
+}
+
+// Whether the row differs from the one shown only in its bubble's text: the header keeps
+// its buttons and the link chips stay the same.
+bool MessageRow::textAloneChanged(const ChatMessage& before, const ChatMessage& after) {
+    ChatMessage sameText = before;
+    sameText.text = after.text;
+    return sameContent(sameText, after) && before.text.isEmpty() == after.text.isEmpty()
+        && (after.isUser() || after.working || links(before.text) == links(after.text));
 }
 
 void MessageRow::rebuild(const ChatMessage& message) {
@@ -357,9 +393,9 @@ void MessageRow::rebuild(const ChatMessage& message) {
     addHeaderLine(message);
     if (!message.attachments.isEmpty())
         addAttachmentLabels(message);
-    auto* bubble = new Bubble(message, this);
-    connect(bubble, &Bubble::linkFailed, this, &MessageRow::linkFailed);
-    addAligned(bubble);
+    m_bubble = new Bubble(message, this);
+    connect(m_bubble, &Bubble::linkFailed, this, &MessageRow::linkFailed);
+    addAligned(m_bubble);
     if (message.table)
         addAligned(new TableTile(*message.table, this));
     if (!message.photoIDs.isEmpty())

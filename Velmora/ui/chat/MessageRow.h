@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class Bubble;
 class QTextDocument;
 class QToolButton;
 class QVBoxLayout;
@@ -50,6 +51,11 @@ public:
     QToolButton* readAloudButton() const;
     // Shows the message's current state (the same message, grown or finished).
     void setMessage(const ChatMessage& message);
+    // The text of an answer's bubble, when it shows one.
+    QWidget* answerText() const;
+    // Tells a screen reader that the answer arrived, with its text, and returns that text; a
+    // question says nothing.
+    QString announce();
 
     // The text of a bubble: with `markdown`, inline Markdown (emphasis, code, strike-through,
     // links) on a text that holds "*", "`" or "](", and everything else literal; links other
@@ -83,7 +89,9 @@ signals:
     void linkFailed(const QString& message);
 
 private:
+    static bool textAloneChanged(const ChatMessage& before, const ChatMessage& after);
     void showAddedWidgets();
+    void settleLayouts();
     void rebuild(const ChatMessage& message);
     void addHeaderLine(const ChatMessage& message);
     QWidget* makeExportMenu(QWidget* parent);
@@ -103,5 +111,6 @@ private:
     ChatMessage m_shown;
     QVBoxLayout* m_column = nullptr;
     QPointer<QToolButton> m_readAloud;
+    QPointer<Bubble> m_bubble;
     mutable std::optional<RowEstimate> m_estimate;  // made when the unbuilt row is first measured
 };

@@ -1,0 +1,102 @@
+#include "engine/ChatModel.h"
+#include "support/QtPrinters.h"
+#include "support/UiLanguage.h"
+#include "ui/TextView.h"
+#include "ui/chat/ChatFrame.h"
+#include "ui/chat/InputBar.h"
+#include "ui/chat/MessageField.h"
+#include "ui/chat/MessageList.h"
+#include "ui/chat/MessageRow.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ChatFrame;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class AccessibleAnswer : public FrameTest {
+protected:
+    AccessibleAnswer() {
+        // The reply goes to the answer, not to the router or the memory's learning.
+        AppSettings::shared().setUseTools(false);
+        AppSettings::shared().setAutoUpdate(false);
+        show(view);
+        view.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+
+    MessageField* field() const { return view.inputBar()->field(); }
+
+    void ask(const QString& question, const QString& reply) {
+        scripted->queueReply(reply);
+        field()->setFocus();
+        QTest::keyClicks(field(), question);
+        QTest::keyClick(field(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().isBusy(); }, 10000));
+    }
+
+    // The text of the row of the message at the index (from the end when negative).
+    QWidget* answerTextAt(qsizetype index) {
+        const QList<ChatMessage>& messages = view.model().messages();
+        const ChatMessage& message = messages.at(index < 0 ? messages.size() + index : index);
+        return view.messageList()->row(message.id())->answerText();
+    }
+
+    const UiLanguage german{Lang::de};
+    ChatView view;
+};
+
+}
+
+// The accessibility event itself needs the desktop's accessibility bridge, which the
+// offscreen platform lacks; what the list hands over, and when, is checked here.
+TEST_F(AccessibleAnswer, AnAnswerThatArrivesIsAnnouncedWithItsText) {
+    QSignalSpy announced(view.messageList(), &MessageList::answerAnnounced);
+    const QString reply = u"Schnee fällt leise auf das Dach, der Winter hält die Welt noch wach."_s;
+    ask(u"Schreib ein Gedicht."_s, reply);
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.at(0).at(0).toUuid(), view.model().messages().last().id());
+    EXPECT_EQ(announced.at(0).at(1).toString(), reply);
+    // The question is the user's own: it has no answer text to announce.
+    EXPECT_EQ(answerTextAt(-2), nullptr);
+
+    // The next answer is announced once, on its own; the earlier one is not again.
+    const QString second = u"Gern, noch eine Strophe: Die Nacht ist klar, der Frost ist nah."_s;
+    ask(u"Noch eine Strophe."_s, second);
+    ASSERT_EQ(announced.size(), 2);
+    EXPECT_EQ(announced.at(1).at(0).toUuid(), view.model().messages().last().id());
+    EXPECT_EQ(announced.at(1).at(1).toString(), second);
+}
+
+// A turn that ends in an error has no answer: nothing is announced.
+TEST_F(AccessibleAnswer, ATurnWithoutAnAnswerAnnouncesNothing) {
+    QSignalSpy announced(view.messageList(), &MessageList::answerAnnounced);
+    scripted->queueError(GenerationError::Kind::decodingFailure);
+    field()->setFocus();
+    QTest::keyClicks(field(), u"Hallo"_s);
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().isBusy(); }, 10000));
+    EXPECT_TRUE(view.model().error().has_value());
+    EXPECT_EQ(announced.size(), 0);
+}
+
+TEST_F(AccessibleAnswer, OneKeyFromTheInputReachesTheNewestAnswer) {
+    field()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field()->hasFocus(); }));
+    // Without an answer the key leaves the keyboard where it is.
+    QTest::keyClick(field(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_TRUE(field()->hasFocus());
+
+    ask(u"Erste Frage"_s, u"Erste Antwort."_s);
+    ask(u"Zweite Frage"_s, u"Zweite Antwort, die neueste."_s);
+    ASSERT_TRUE(field()->hasFocus());
+
+    QTest::keyClick(field(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
+    QWidget* newest = answerTextAt(-1);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_TRUE(newest->hasFocus()) << "focus on " << QApplication::focusWidget();
+    EXPECT_TRUE(newest->visibleRegion().boundingRect().height() > 0);
+}

@@ -27,6 +27,10 @@ struct ClockTime {
 std::optional<QDateTime> day(const QString& text, const QDateTime& now);
 // `lowered` is the lower-cased message; `today` the start of the current day.
 std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime& today);
+// A date the message writes but that names no day ("13/45/2027", "30. Februar 0000"), as
+// written; none when there is none or it can be read. A numeric date without a year
+// ("10.30.") may be a clock time and is not one.
+std::optional<QString> unreadableDate(const QString& text, const QDateTime& today);
 std::optional<ClockTime> time(const QString& text);
 std::optional<QString> location(const QString& text);
 std::optional<QString> eventTitle(const QString& text);

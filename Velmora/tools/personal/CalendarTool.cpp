@@ -87,6 +87,12 @@ QString formatted(const QDateTime& moment, const QString& skeleton) {
     return DateFormatter::withSkeleton(moment, skeleton, Lang::ui().locale(), moment.timeZone());
 }
 
+// A day shown without its year is in this year; one of another year says which.
+QString dayShown(const QDateTime& moment, const QString& skeleton) {
+    const bool thisYear = CalendarMath::year(moment) == CalendarMath::year(now());
+    return formatted(moment, thisYear ? skeleton : u"y"_s + skeleton);
+}
+
 QString shownFolder(const QString& folder) {
     const QString home = QDir::homePath();
     return QDir::toNativeSeparators(folder.startsWith(home + u'/') ? u"~"_s + folder.mid(home.size()) : folder);
@@ -132,6 +138,19 @@ QString pastWarning() {
                    u"z. B. „2027“."_s,
                    u"⚠️ That date is in the past. Did you mean another year? Just type the year, e.g. “2027”."_s,
                    u"⚠️ Datumet har redan varit. Menade du ett annat år? Skriv bara året, t.ex. ”2027”."_s);
+}
+
+// Said instead of showing another day than the one the question names.
+QString unreadableDateAnswer(const QString& written) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString shown = escape(written);
+        return Lang::t(u"Das Datum „"_s + shown + u"“ kann ich nicht lesen. Schreib es zum Beispiel so: „19. September "
+                                                  u"1996“ oder „19.9.1996“."_s,
+                       u"I can't read the date “"_s + shown + u"”. Write it like this, for example: “September 19, "
+                                                  u"1996” or “9/19/1996”."_s,
+                       u"Jag kan inte läsa datumet ”"_s + shown + u"”. Skriv det till exempel så här: ”19 september "
+                                                   u"1996” eller ”19.9.1996”."_s);
+    });
 }
 
 QString whenQuestion(const QString& title, const Escape& escape) {
@@ -216,7 +235,7 @@ QString agendaAnswer(QList<CalendarEvent> events, const QDateTime& start, bool w
     std::stable_sort(events.begin(), events.end(),
                      [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
     events = events.mid(0, agendaLimit);
-    const QString heading = formatted(start, u"MMMMEEEEd"_s);
+    const QString heading = dayShown(start, u"MMMMEEEEd"_s);
     if (events.isEmpty()) {
         if (week)
             return Lang::t(u"In dieser Zeit stehen keine Termine im Kalender."_s,
@@ -321,14 +340,14 @@ QString reminderAnswer(const Reminder& saved) {
         return Lang::t(u"Aufgabe angelegt: **"_s + title + u"** in „"_s + list + u"“ (ohne Termin)."_s,
                        u"Task added: **"_s + title + u"** in “"_s + list + u"” (no date)."_s,
                        u"Uppgift skapad: **"_s + title + u"** i ”"_s + list + u"” (utan datum)."_s);
-    const QString date = formatted(*saved.due, u"MMMMEEEEdjmm"_s);
+    const QString date = dayShown(*saved.due, u"MMMMEEEEdjmm"_s);
     return Lang::t(u"Aufgabe angelegt: **"_s + title + u"** – "_s + date + u", Liste „"_s + list + u"“."_s,
                    u"Task added: **"_s + title + u"** – "_s + date + u", list “"_s + list + u"”."_s,
                    u"Uppgift skapad: **"_s + title + u"** – "_s + date + u", lista ”"_s + list + u"”."_s);
 }
 
 QString dueAgain(const Reminder& next) {
-    const QString date = formatted(*next.due, next.dueHasTime ? u"MMMMEEEEdjmm"_s : u"MMMMEEEEd"_s);
+    const QString date = dayShown(*next.due, next.dueHasTime ? u"MMMMEEEEdjmm"_s : u"MMMMEEEEd"_s);
     return Lang::t(u"Wieder fällig: "_s + date + u"."_s, u"Due again: "_s + date + u"."_s,
                    u"Förfaller igen: "_s + date + u"."_s);
 }
@@ -355,7 +374,7 @@ bool dueFirst(const Reminder& a, const Reminder& b) {
 QString taskLine(const Reminder& reminder, bool tagged, const QDateTime& now) {
     QString line = u"\n• **"_s + (reminder.title ? MarkdownText::escaped(*reminder.title) : u"–"_s) + u"**"_s;
     if (reminder.due) {
-        line += u" – "_s + formatted(*reminder.due, reminder.dueHasTime ? u"MMMEEEdjmm"_s : u"MMMEEEd"_s);
+        line += u" – "_s + dayShown(*reminder.due, reminder.dueHasTime ? u"MMMEEEdjmm"_s : u"MMMEEEd"_s);
         if (isOverdue(reminder, now))
             line += u" ⚠︎"_s;
     }
@@ -636,6 +655,8 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     static const QStringList weekWords{u"woche"_s, u"week"_s, u"vecka"_s, u"veckan"_s};
     const bool week = std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return t.contains(w); });
     const QDateTime current = now();
+    if (const std::optional<QString> written = CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current)))
+        co_return unreadableDateAnswer(*written);
     const QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
     const QDateTime end = CalendarMath::startOfDayAfter(start, week ? 7 : 1).value_or(start.addDays(week ? 7 : 1));
     log->add(u"Kalender: "_s + formatted(start, u"dMMM"_s) + (week ? u" +7"_s : QString()));

@@ -45,6 +45,7 @@ const std::array<Row, 12> monthNames{{
 
 const QString titleTrim = u" .,!?:-\"„“”'"_s;
 const QString targetTrim = u" .,!?:\"„“”'"_s;
+const QString typedTargetTrim = u" ,:\"„“”'"_s;
 
 std::optional<RegexMatch> find(const Regex& pattern, const QString& text) {
     return pattern.isValid() ? pattern.firstMatch(text) : std::nullopt;
@@ -416,11 +417,13 @@ std::optional<CheckOff> checkOff(const QString& text) {
         if (!match)
             continue;
         const QString named = match->group(1);
-        const QString target = TextFold::trimmed(collapsed(spaced(named, noise)), targetTrim);
+        const QString cleaned = collapsed(spaced(named, noise));
+        const QString target = TextFold::trimmed(cleaned, targetTrim);
         if (Graphemes::count(target) <= 1)
             continue;
         const bool taskFirst = match->text().startsWith(named);
-        return CheckOff{target, match->start + (taskFirst ? lastClauseStart(named) : 0)};
+        return CheckOff{target, match->start + (taskFirst ? lastClauseStart(named) : 0),
+                        TextFold::trimmed(cleaned, typedTargetTrim)};
     }
     return std::nullopt;
 }

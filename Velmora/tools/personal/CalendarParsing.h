@@ -42,10 +42,12 @@ std::optional<QString> completeTarget(const QString& text);
 
 // A check-off the message asks for: the task it names, and where the request begins: at its
 // check-off words, or for "X ist erledigt" at the last clause before them, the one naming X
-// ("Ruf Oma an, die Wäsche ist erledigt" begins at "die Wäsche").
+// ("Ruf Oma an, die Wäsche ist erledigt" begins at "die Wäsche"). `typed` is the name with
+// the full stops, "!" and "?" it ends with, which the target loses ("Anna anrufen!").
 struct CheckOff {
     QString target;
     qsizetype start = 0;
+    QString typed;
     bool operator==(const CheckOff&) const = default;
 };
 std::optional<CheckOff> checkOff(const QString& text);

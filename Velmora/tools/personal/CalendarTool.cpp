@@ -470,18 +470,23 @@ bool namesTask(const QString& foldedTarget, const QString& foldedTitle, double s
     return !target.isEmpty() && wordSet(foldedTitle).contains(target);
 }
 
+// Above equality with the target: a title that is the name as typed, "!" or "?" included,
+// is the task meant, before one that lacks them ("Anna anrufen!" beside "Anna anrufen").
+constexpr double typedEquality = 4.0;
+
 struct Candidate {
     Reminder reminder;
     double score = 0;
     bool named = false;
 };
 
-QList<Candidate> candidatesFor(const QString& target, const QList<Reminder>& reminders) {
-    const QString folded = matchFolded(target);
+QList<Candidate> candidatesFor(const CalendarParsing::CheckOff& named, const QList<Reminder>& reminders) {
+    const QString folded = matchFolded(named.target);
+    const QString typed = matchFolded(named.typed);
     QList<Candidate> found;
     for (const Reminder& reminder : reminders) {
         const QString title = matchFolded(reminder.title.value_or(QString()));
-        const double value = score(folded, title);
+        const double value = typed != folded && title == typed ? typedEquality : score(folded, title);
         if (value >= 0.5)
             found.append({reminder, value, namesTask(folded, title, value)});
     }
@@ -552,7 +557,8 @@ QString alreadyDone(const QString& title) {
 
 // A done task the target names, unless an open one fits it as well: "Hake Teetassen spülen
 // ab" when that is done and only "Tee" is open.
-std::optional<Reminder> doneInstead(const QString& target, const QList<Reminder>& done, const QList<Candidate>& open) {
+std::optional<Reminder> doneInstead(const CalendarParsing::CheckOff& target, const QList<Reminder>& done,
+                                    const QList<Candidate>& open) {
     const QList<Candidate> named = namedOnly(candidatesFor(target, done));
     if (named.isEmpty() || (!open.isEmpty() && open.first().score >= named.first().score))
         return std::nullopt;
@@ -726,9 +732,10 @@ QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
 }
 
 QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log) {
-    const std::optional<QString> target = CalendarParsing::completeTarget(text);
-    if (!target)
+    const std::optional<CalendarParsing::CheckOff> checkOff = CalendarParsing::checkOff(text);
+    if (!checkOff)
         co_return QString();
+    const QString target = checkOff->target;
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return unsaved(reminderRefusal(calendar));
@@ -736,16 +743,16 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     const std::optional<CalendarCollection> list = co_await finding;
     auto reading = remindersOf(calendar, list);
     const QList<Reminder> reminders = co_await reading;
-    const QList<Candidate> candidates = candidatesFor(*target, reminders);
+    const QList<Candidate> candidates = candidatesFor(*checkOff, reminders);
     const QList<Candidate> named = namedOnly(candidates);
     auto readingDone = remindersOf(calendar, list, &CalendarStore::completedReminders);
     const QList<Reminder> completed = co_await readingDone;
-    if (const std::optional<Reminder> doneTask = doneInstead(*target, completed, named))
-        co_return alreadyDone(doneTask->title.value_or(*target));
+    if (const std::optional<Reminder> doneTask = doneInstead(*checkOff, completed, named))
+        co_return alreadyDone(doneTask->title.value_or(target));
     if (candidates.isEmpty())
-        co_return noSuchTask(*target);
+        co_return noSuchTask(target);
     if (named.isEmpty())
-        co_return onlySimilarTasks(*target, candidates);
+        co_return onlySimilarTasks(target, candidates);
     if (named.size() > 1 && named[0].score == named[1].score)
         co_return whichOne(candidates);
     const Reminder chosen = named.first().reminder;
@@ -755,7 +762,7 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     if (!done)
         co_return unsaved(Lang::t(u"Die Aufgabe konnte nicht abgehakt werden."_s, u"The task couldn't be checked off."_s,
                                   u"Uppgiften kunde inte bockas av."_s));
-    const QString title = chosen.title.value_or(*target);
+    const QString title = chosen.title.value_or(target);
     log->add(u"Erledigt: "_s + title);
     const QString shown = MarkdownText::escaped(title);
     const QString answer = Lang::t(u"Abgehakt: **"_s + shown + u"** ✓"_s, u"Checked off: **"_s + shown + u"** ✓"_s,

@@ -290,3 +290,44 @@ TEST_F(CalendarToolTest, AnswersForADayOfAnotherYearNameTheYear) {
     EXPECT_EQ(ask("Europe/Berlin", december, u"Hake Schalttag feiern ab"_s, CalendarTool::completeTask),
               u"Abgehakt: **Schalttag feiern** ✓\nWieder fällig: Sonntag, 29. Februar 2032."_s);
 }
+
+// A name ending in "!", "?" or "." names the task that has it, and the name without it the
+// one without, beside each other, with every form of checking off in three languages.
+TEST_F(CalendarToolTest, ANameEndingInPunctuationNamesTheTaskThatHasIt) {
+    struct Form {
+        Lang ui;
+        const char* pattern;
+        bool endsMessage;
+    };
+    const Form forms[] = {
+        {Lang::de, "Hake %1 ab", false},          {Lang::de, "Markiere %1 als erledigt", false},
+        {Lang::de, "%1 ist erledigt", false},     {Lang::de, "Erledigt: %1", true},
+        {Lang::en, "Check off %1", true},         {Lang::en, "Mark %1 as done", false},
+        {Lang::en, "%1 is done", false},          {Lang::sv, "Bocka av %1", true},
+        {Lang::sv, "Markera %1 som klar", false}, {Lang::sv, "%1 är klar", false},
+    };
+    const QString names[] = {u"Anna anrufen"_s, u"Kommt Anna"_s, u"Milch holen"_s};
+    const QString marks[] = {u"!"_s, u"?"_s, u"."_s};
+    for (int pair = 0; pair < 3; ++pair) {
+        const QString plain = names[pair];
+        const QString marked = plain + marks[pair];
+        for (const Form& form : forms) {
+            // A message ending in "?" is a question, never a check-off.
+            if (form.endsMessage && marks[pair] == u"?"_s)
+                continue;
+            for (const QString& meant : {plain, marked}) {
+                const QString message = QString::fromUtf8(form.pattern).replace(u"%1"_s, meant);
+                SCOPED_TRACE(message.toStdString());
+                calendar.write(u"aufgaben"_s, u"plain.ics"_s, todoFile("plain", plain.toUtf8()));
+                calendar.write(u"aufgaben"_s, u"marked.ics"_s, todoFile("marked", marked.toUtf8()));
+                const UiLanguage language{form.ui};
+                EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), message, CalendarTool::completeTask),
+                          Lang::t(u"Abgehakt: **"_s + meant + u"** ✓"_s, u"Checked off: **"_s + meant + u"** ✓"_s,
+                                  u"Avbockad: **"_s + meant + u"** ✓"_s));
+                const bool plainMeant = meant == plain;
+                EXPECT_EQ(calendar.read(u"aufgaben"_s, u"plain.ics"_s).contains("STATUS:COMPLETED"), plainMeant);
+                EXPECT_EQ(calendar.read(u"aufgaben"_s, u"marked.ics"_s).contains("STATUS:COMPLETED"), !plainMeant);
+            }
+        }
+    }
+}

@@ -88,8 +88,8 @@ qsizetype lastClauseStart(const QString& text) {
     return breaks.empty() ? 0 : breaks.back().start + breaks.back().length;
 }
 
-// A date as the message writes it: the numbers read, 0 where none was given, and the text
-// of the date in the message.
+// A date as the message writes it: the year if one is written, month and day (0 when they
+// cannot be read), and where the date stands in the message.
 struct DateParts {
     std::optional<int> year;
     int month = 0;

@@ -9,6 +9,7 @@
 #include "documents/ChatAttachment.h"
 #include "documents/DocumentReader.h"
 #include "engine/Lang.h"
+#include "pipeline/DocumentStep.h"
 #include "platform/store/DataFolder.h"
 #include "platform/text/TextFold.h"
 
@@ -168,6 +169,10 @@ std::optional<QString> unknownWords(const QStringList& arguments) {
         }
     }
     return std::nullopt;
+}
+
+bool writesDocuments(const QStringList& arguments) {
+    return arguments.value(1) == u"ask"_s && DocumentStep::isRequest(arguments.mid(2).join(u' '));
 }
 
 int refuse(const QString& message) {

@@ -21,6 +21,10 @@ int refuse(const QString& message);
 int refuseWithUsage(const QString& message);
 // Prints the command line's help to standard output and gives the exit code of success.
 int showHelp();
+// Whether the intent may write a document (a PDF, a table, a Word file), whose writers need
+// the fonts of a GUI application: an ask the document step takes. Every other intent starts
+// sooner without one.
+bool writesDocuments(const QStringList& arguments);
 // Runs the intent the arguments name and gives the process's exit code. Needs a running
 // QCoreApplication.
 int run(const QStringList& arguments);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -104,6 +105,19 @@ ServiceLine serviceLine(const QStringList& arguments) {
     return {QString::fromUtf8(ServiceCommand::encode(*parsed.request)), 0, parsed.request};
 }
 
+// An intent answers in a terminal and needs no display. One that writes a document needs
+// fonts, which only a GUI application has: it gets one on the offscreen platform, which shows
+// nothing; programs it starts keep the user's platform.
+std::unique_ptr<QCoreApplication> intentApplication(int& argc, char* argv[]) {
+    if (!IntentCommand::writesDocuments(argumentsOf(argc, argv)))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    platform.isNull() ? qunsetenv("QT_QPA_PLATFORM") : qputenv("QT_QPA_PLATFORM", platform);
+    return app;
+}
+
 std::optional<QString> refusedDocument(const std::optional<AppInbox::Item>& request) {
     return request ? QCoro::waitFor(ServiceCommand::textlessDocument(*request)) : std::nullopt;
 }
@@ -113,11 +127,10 @@ std::optional<QString> refusedDocument(const std::optional<AppInbox::Item>& requ
 int main(int argc, char* argv[]) {
     HeapSettings::reuseMidsizeBlocks();
     StandardInput::fillClosedStandardDescriptors();
-    // The intents answer in a terminal and need no display.
     if (IntentCommand::isIntent(argumentsOf(argc, argv))) {
         // The terminal gets the answer and our messages, not what libraries say on the way.
         LibraryLog::routeToSystemLog();
-        QCoreApplication app(argc, argv);
+        const std::unique_ptr<QCoreApplication> app = intentApplication(argc, argv);
         nameApplication();
         const int code = IntentCommand::run(QCoreApplication::arguments());
         LanguageModelBackend::stopAll();

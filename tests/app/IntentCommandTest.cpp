@@ -148,6 +148,36 @@ TEST_F(IntentCommandTest, SummarizeAndTranslateReadAFileOrStandardInput) {
     }
 }
 
+// The writers of tables, PDFs and Word files need fonts: a document asked for on the command
+// line is written and answered without a display, also where one is named but not there.
+TEST_F(IntentCommandTest, ADocumentAskedForIsWrittenWithoutADisplay) {
+    const QString table =
+        uR"({"structured": {"titel": "Budget", "spalten": ["Posten", "Betrag"], "zeilen": [{"werte": ["Miete", "800"]},)"
+        uR"( {"werte": ["Essen", "300"]}, {"werte": ["Strom", "60"]}]}})"_s;
+    const QString document =
+        uR"({"structured": {"titel": "Einkauf", "abschnitte": [{"ueberschrift": "Liste", "text": "Milch und Brot."}]}})"_s;
+    struct Case {
+        const char* question;
+        QString script;
+        QString out;
+    };
+    const Case cases[] = {
+        {"Erstelle eine Tabelle: Miete 800, Essen 300, Strom 60", table, u"Budget\n"_s},
+        {"Mach mir ein PDF: Einkaufsliste Milch, Brot", document, u"Einkauf\n\nListe\nMilch und Brot.\n"_s},
+        {"Erstelle ein Word-Dokument über den Einkauf", document, u"Einkauf\n\nListe\nMilch und Brot.\n"_s},
+    };
+    for (const QString& display : {QString(), u":97"_s}) {
+        variables = {{u"DISPLAY"_s, display}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.question) + " DISPLAY=" + display.toStdString());
+            const Outcome run = velmora({u"ask"_s, QString::fromUtf8(c.question)}, c.script);
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.out, c.out);
+            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        }
+    }
+}
+
 TEST_F(IntentCommandTest, EmptyInputOrAFailedJobEndsWithAMessageAndAnErrorCode) {
     struct Case {
         const char* name;

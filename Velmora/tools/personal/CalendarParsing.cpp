@@ -45,6 +45,7 @@ const std::array<Row, 12> monthNames{{
 
 const QString titleTrim = u" .,!?:-\"„“”'"_s;
 const QString targetTrim = u" .,!?:\"„“”'"_s;
+const QString typedTargetTrim = u" ,:\"„“”'"_s;
 
 std::optional<RegexMatch> find(const Regex& pattern, const QString& text) {
     return pattern.isValid() ? pattern.firstMatch(text) : std::nullopt;
@@ -87,22 +88,26 @@ qsizetype lastClauseStart(const QString& text) {
     return breaks.empty() ? 0 : breaks.back().start + breaks.back().length;
 }
 
+// A date as the message writes it: the year if one is written, month and day (0 when they
+// cannot be read), and where the date stands in the message.
 struct DateParts {
-    int year = 0;  // 0: none given
+    std::optional<int> year;
     int month = 0;
     int day = 0;
+    RegexMatch written;
+    bool mayBeClock = false;  // "10.30." is as often a time
 };
 
 std::optional<DateParts> isoDate(const QString& t) {
-    static const Regex iso(u"\\b(20\\d\\d)-(\\d{1,2})-(\\d{1,2})\\b"_s);
+    static const Regex iso(u"\\b(\\d{4})-(\\d{1,2})-(\\d{1,2})\\b"_s);
     static const Regex dash(u"-"_s);
     const std::optional<RegexMatch> match = find(iso, t);
     if (!match)
         return std::nullopt;
     const QList<int> numbers = integers(match->text(), dash);
     if (numbers.size() < 3)
-        return DateParts{};
-    return DateParts{numbers[0], numbers[1], numbers[2]};
+        return DateParts{.written = *match};
+    return DateParts{numbers[0], numbers[1], numbers[2], *match};
 }
 
 std::optional<DateParts> numericDate(const QString& t) {
@@ -113,11 +118,24 @@ std::optional<DateParts> numericDate(const QString& t) {
         return std::nullopt;
     const QList<int> numbers = integers(match->text(), dot);
     if (numbers.size() < 2)
-        return DateParts{};
-    DateParts parts{0, numbers[1], numbers[0]};
+        return DateParts{.written = *match};
+    DateParts parts{std::nullopt, numbers[1], numbers[0], *match};
     if (numbers.size() > 2)
         parts.year = numbers[2] < 100 ? numbers[2] + 2000 : numbers[2];
+    parts.mayBeClock = !parts.year;
     return parts;
+}
+
+// The English form month/day/year ("3/3/2027"); a two-digit year is found, but not read.
+std::optional<DateParts> slashDate(const QString& t) {
+    static const Regex slashed(u"\\b(\\d{1,2})/(\\d{1,2})/(\\d{2,4})\\b"_s);
+    const std::optional<RegexMatch> match = find(slashed, t);
+    if (!match)
+        return std::nullopt;
+    const QList<int> numbers = integers(match->text(), nonDigits());
+    if (numbers.size() < 3 || match->group(3).size() != 4)
+        return DateParts{.written = *match};
+    return DateParts{numbers[2], numbers[0], numbers[1], *match};
 }
 
 // The month a lower-case name stands for, 0 for none.
@@ -136,8 +154,8 @@ const Regex& monthDatePattern() {
         for (const Row& row : monthNames)
             names += row.names;
         const QString anyName = names.join(u'|');
-        return Regex(u"\\b(\\d{1,2})\\.?\\s+(?<dayFirst>"_s + anyName + u")\\b\\.?(\\s+(20\\d\\d))?"_s
-                     + u"|\\b(?<monthFirst>"_s + anyName + u")\\b\\.?\\s+(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(20\\d\\d))?"_s);
+        return Regex(u"\\b(\\d{1,2})\\.?\\s+(?<dayFirst>"_s + anyName + u")\\b\\.?(\\s+(\\d{4})\\b)?"_s
+                     + u"|\\b(?<monthFirst>"_s + anyName + u")\\b\\.?\\s+(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(\\d{4})\\b)?"_s);
     }();
     return pattern;
 }
@@ -149,9 +167,17 @@ std::optional<DateParts> namedMonthDate(const QString& t) {
     const QString name = match->group(u"dayFirst"_s) + match->group(u"monthFirst"_s);
     const QList<int> numbers = integers(match->text(), nonDigits());
     if (numbers.isEmpty())
-        return DateParts{};
-    const int year = numbers.size() > 1 && numbers[1] >= 1901 ? numbers[1] : 0;
-    return DateParts{year, monthNumber(name), numbers[0]};
+        return DateParts{.written = *match};
+    const std::optional<int> year = numbers.size() > 1 ? std::optional(numbers[1]) : std::nullopt;
+    return DateParts{year, monthNumber(name), numbers[0], *match};
+}
+
+// The first form of a date the lower-cased message writes, read or not.
+std::optional<DateParts> writtenDate(const QString& t) {
+    for (const auto form : {isoDate, numericDate, slashDate, namedMonthDate})
+        if (std::optional<DateParts> parts = form(t))
+            return parts;
+    return std::nullopt;
 }
 
 const QString dayWords =
@@ -171,23 +197,27 @@ QString capitalised(const QString& text) {
 }
 
 std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime& today) {
-    std::optional<DateParts> parts = isoDate(lowered);
-    if (!parts)
-        parts = numericDate(lowered);
-    if (!parts)
-        parts = namedMonthDate(lowered);
+    const std::optional<DateParts> parts = writtenDate(lowered);
     if (!parts || parts->month < 1 || parts->month > 12 || parts->day < 1 || parts->day > 31)
         return std::nullopt;
-    const bool yearGiven = parts->year != 0;
-    const int year = yearGiven ? parts->year : CalendarMath::year(today);
+    const int year = parts->year.value_or(CalendarMath::year(today));
     const std::optional<QDateTime> date = CalendarMath::dayOf(year, parts->month, parts->day, today.timeZone());
     if (!date)
         return std::nullopt;
-    if (yearGiven)
+    if (parts->year)
         return ExplicitDate{*date, *date < today};
     if (*date < today)
         return ExplicitDate{CalendarMath::addYears(*date, 1).value_or(*date), false};
     return ExplicitDate{*date, false};
+}
+
+std::optional<QString> unreadableDate(const QString& text, const QDateTime& today) {
+    const QString t = TextFold::lower(text);
+    const std::optional<DateParts> parts = writtenDate(t);
+    if (!parts || parts->mayBeClock || explicitDate(t, today))
+        return std::nullopt;
+    const RegexMatch& written = parts->written;
+    return TextFold::trimmed(t.size() == text.size() ? text.mid(written.start, written.length) : written.text(), u" ,."_s);
 }
 
 std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
@@ -264,12 +294,14 @@ std::optional<QString> eventTitle(const QString& text) {
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
     static const std::array<Regex, 9> fillers{
-        Regex(u"\\b\\d{1,2}\\.\\d{1,2}\\.(\\d{2,4})?|\\b20\\d\\d-\\d{1,2}-\\d{1,2}\\b|\\b20\\d\\d\\b"_s),
+        Regex(u"\\b\\d{1,2}\\.\\d{1,2}\\.(\\d{2,4})?|\\b\\d{4}-\\d{1,2}-\\d{1,2}\\b|\\b\\d{1,2}/\\d{1,2}/\\d{2,4}\\b|"
+              "\\b20\\d\\d\\b"_s),
         Regex(u"(?i)\\b(\\d{1,2}\\.?\\s+)?(januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|"
               "dezember|january|february|march|may|june|july|october|december|januari|februari|mars|maj|augusti)\\b"
-              "(\\s+\\d{1,2})?"_s),
-        Regex(u"(?i)\\b(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\.?\\s+\\d{1,2}(st|nd|rd|th)?\\b|"
-              "\\b\\d{1,2}\\.?\\s+(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\b\\.?"_s),
+              "(\\s+\\d{4}\\b|\\s+\\d{1,2}(,?\\s+\\d{4}\\b)?)?"_s),
+        Regex(u"(?i)\\b(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\.?\\s+\\d{1,2}(st|nd|rd|th)?\\b"
+              "(,?\\s+\\d{4}\\b)?|\\b\\d{1,2}\\.?\\s+(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\b\\.?"
+              "(\\s+\\d{4}\\b)?"_s),
         Regex(u"(?i)\\b(neuer|neuen|neue|new|ny|nytt|eintrag|kalendereintrag|meeting|möte|händelse)\\b"_s),
         Regex(u"(?i)\\b(trag(e|t)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|termin|termine|"
               "kalender|in den|in meinen|im|anlegen|erstellen|machen|speichern|für|am|um|uhr|von|bis)\\b"_s),
@@ -385,11 +417,13 @@ std::optional<CheckOff> checkOff(const QString& text) {
         if (!match)
             continue;
         const QString named = match->group(1);
-        const QString target = TextFold::trimmed(collapsed(spaced(named, noise)), targetTrim);
+        const QString cleaned = collapsed(spaced(named, noise));
+        const QString target = TextFold::trimmed(cleaned, targetTrim);
         if (Graphemes::count(target) <= 1)
             continue;
         const bool taskFirst = match->text().startsWith(named);
-        return CheckOff{target, match->start + (taskFirst ? lastClauseStart(named) : 0)};
+        return CheckOff{target, match->start + (taskFirst ? lastClauseStart(named) : 0),
+                        TextFold::trimmed(cleaned, typedTargetTrim)};
     }
     return std::nullopt;
 }

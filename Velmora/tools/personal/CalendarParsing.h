@@ -27,6 +27,10 @@ struct ClockTime {
 std::optional<QDateTime> day(const QString& text, const QDateTime& now);
 // `lowered` is the lower-cased message; `today` the start of the current day.
 std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime& today);
+// A date the message writes but that names no day ("13/45/2027", "30. Februar 0000"), as
+// written; none when there is none or it can be read. A numeric date without a year
+// ("10.30.") may be a clock time and is not one.
+std::optional<QString> unreadableDate(const QString& text, const QDateTime& today);
 std::optional<ClockTime> time(const QString& text);
 std::optional<QString> location(const QString& text);
 std::optional<QString> eventTitle(const QString& text);
@@ -38,10 +42,12 @@ std::optional<QString> completeTarget(const QString& text);
 
 // A check-off the message asks for: the task it names, and where the request begins: at its
 // check-off words, or for "X ist erledigt" at the last clause before them, the one naming X
-// ("Ruf Oma an, die Wäsche ist erledigt" begins at "die Wäsche").
+// ("Ruf Oma an, die Wäsche ist erledigt" begins at "die Wäsche"). `typed` is the name with
+// the full stops, "!" and "?" it ends with, which the target loses ("Anna anrufen!").
 struct CheckOff {
     QString target;
     qsizetype start = 0;
+    QString typed;
     bool operator==(const CheckOff&) const = default;
 };
 std::optional<CheckOff> checkOff(const QString& text);

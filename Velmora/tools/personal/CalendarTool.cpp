@@ -87,6 +87,12 @@ QString formatted(const QDateTime& moment, const QString& skeleton) {
     return DateFormatter::withSkeleton(moment, skeleton, Lang::ui().locale(), moment.timeZone());
 }
 
+// A day shown without its year is in this year; one of another year says which.
+QString dayShown(const QDateTime& moment, const QString& skeleton) {
+    const bool thisYear = CalendarMath::year(moment) == CalendarMath::year(now());
+    return formatted(moment, thisYear ? skeleton : u"y"_s + skeleton);
+}
+
 QString shownFolder(const QString& folder) {
     const QString home = QDir::homePath();
     return QDir::toNativeSeparators(folder.startsWith(home + u'/') ? u"~"_s + folder.mid(home.size()) : folder);
@@ -132,6 +138,19 @@ QString pastWarning() {
                    u"z. B. „2027“."_s,
                    u"⚠️ That date is in the past. Did you mean another year? Just type the year, e.g. “2027”."_s,
                    u"⚠️ Datumet har redan varit. Menade du ett annat år? Skriv bara året, t.ex. ”2027”."_s);
+}
+
+// Said instead of showing another day than the one the question names.
+QString unreadableDateAnswer(const QString& written) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString shown = escape(written);
+        return Lang::t(u"Das Datum „"_s + shown + u"“ kann ich nicht lesen. Schreib es zum Beispiel so: „19. September "
+                                                  u"1996“ oder „19.9.1996“."_s,
+                       u"I can't read the date “"_s + shown + u"”. Write it like this, for example: “September 19, "
+                                                  u"1996” or “9/19/1996”."_s,
+                       u"Jag kan inte läsa datumet ”"_s + shown + u"”. Skriv det till exempel så här: ”19 september "
+                                                   u"1996” eller ”19.9.1996”."_s);
+    });
 }
 
 QString whenQuestion(const QString& title, const Escape& escape) {
@@ -216,7 +235,7 @@ QString agendaAnswer(QList<CalendarEvent> events, const QDateTime& start, bool w
     std::stable_sort(events.begin(), events.end(),
                      [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
     events = events.mid(0, agendaLimit);
-    const QString heading = formatted(start, u"MMMMEEEEd"_s);
+    const QString heading = dayShown(start, u"MMMMEEEEd"_s);
     if (events.isEmpty()) {
         if (week)
             return Lang::t(u"In dieser Zeit stehen keine Termine im Kalender."_s,
@@ -321,14 +340,14 @@ QString reminderAnswer(const Reminder& saved) {
         return Lang::t(u"Aufgabe angelegt: **"_s + title + u"** in „"_s + list + u"“ (ohne Termin)."_s,
                        u"Task added: **"_s + title + u"** in “"_s + list + u"” (no date)."_s,
                        u"Uppgift skapad: **"_s + title + u"** i ”"_s + list + u"” (utan datum)."_s);
-    const QString date = formatted(*saved.due, u"MMMMEEEEdjmm"_s);
+    const QString date = dayShown(*saved.due, u"MMMMEEEEdjmm"_s);
     return Lang::t(u"Aufgabe angelegt: **"_s + title + u"** – "_s + date + u", Liste „"_s + list + u"“."_s,
                    u"Task added: **"_s + title + u"** – "_s + date + u", list “"_s + list + u"”."_s,
                    u"Uppgift skapad: **"_s + title + u"** – "_s + date + u", lista ”"_s + list + u"”."_s);
 }
 
 QString dueAgain(const Reminder& next) {
-    const QString date = formatted(*next.due, next.dueHasTime ? u"MMMMEEEEdjmm"_s : u"MMMMEEEEd"_s);
+    const QString date = dayShown(*next.due, next.dueHasTime ? u"MMMMEEEEdjmm"_s : u"MMMMEEEEd"_s);
     return Lang::t(u"Wieder fällig: "_s + date + u"."_s, u"Due again: "_s + date + u"."_s,
                    u"Förfaller igen: "_s + date + u"."_s);
 }
@@ -355,7 +374,7 @@ bool dueFirst(const Reminder& a, const Reminder& b) {
 QString taskLine(const Reminder& reminder, bool tagged, const QDateTime& now) {
     QString line = u"\n• **"_s + (reminder.title ? MarkdownText::escaped(*reminder.title) : u"–"_s) + u"**"_s;
     if (reminder.due) {
-        line += u" – "_s + formatted(*reminder.due, reminder.dueHasTime ? u"MMMEEEdjmm"_s : u"MMMEEEd"_s);
+        line += u" – "_s + dayShown(*reminder.due, reminder.dueHasTime ? u"MMMEEEdjmm"_s : u"MMMEEEd"_s);
         if (isOverdue(reminder, now))
             line += u" ⚠︎"_s;
     }
@@ -451,18 +470,23 @@ bool namesTask(const QString& foldedTarget, const QString& foldedTitle, double s
     return !target.isEmpty() && wordSet(foldedTitle).contains(target);
 }
 
+// Above equality with the target: a title that is the name as typed, "!" or "?" included,
+// is the task meant, before one that lacks them ("Anna anrufen!" beside "Anna anrufen").
+constexpr double typedEquality = 4.0;
+
 struct Candidate {
     Reminder reminder;
     double score = 0;
     bool named = false;
 };
 
-QList<Candidate> candidatesFor(const QString& target, const QList<Reminder>& reminders) {
-    const QString folded = matchFolded(target);
+QList<Candidate> candidatesFor(const CalendarParsing::CheckOff& named, const QList<Reminder>& reminders) {
+    const QString folded = matchFolded(named.target);
+    const QString typed = matchFolded(named.typed);
     QList<Candidate> found;
     for (const Reminder& reminder : reminders) {
         const QString title = matchFolded(reminder.title.value_or(QString()));
-        const double value = score(folded, title);
+        const double value = typed != folded && title == typed ? typedEquality : score(folded, title);
         if (value >= 0.5)
             found.append({reminder, value, namesTask(folded, title, value)});
     }
@@ -533,7 +557,8 @@ QString alreadyDone(const QString& title) {
 
 // A done task the target names, unless an open one fits it as well: "Hake Teetassen spülen
 // ab" when that is done and only "Tee" is open.
-std::optional<Reminder> doneInstead(const QString& target, const QList<Reminder>& done, const QList<Candidate>& open) {
+std::optional<Reminder> doneInstead(const CalendarParsing::CheckOff& target, const QList<Reminder>& done,
+                                    const QList<Candidate>& open) {
     const QList<Candidate> named = namedOnly(candidatesFor(target, done));
     if (named.isEmpty() || (!open.isEmpty() && open.first().score >= named.first().score))
         return std::nullopt;
@@ -636,6 +661,8 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     static const QStringList weekWords{u"woche"_s, u"week"_s, u"vecka"_s, u"veckan"_s};
     const bool week = std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return t.contains(w); });
     const QDateTime current = now();
+    if (const std::optional<QString> written = CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current)))
+        co_return unreadableDateAnswer(*written);
     const QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
     const QDateTime end = CalendarMath::startOfDayAfter(start, week ? 7 : 1).value_or(start.addDays(week ? 7 : 1));
     log->add(u"Kalender: "_s + formatted(start, u"dMMM"_s) + (week ? u" +7"_s : QString()));
@@ -705,9 +732,10 @@ QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
 }
 
 QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log) {
-    const std::optional<QString> target = CalendarParsing::completeTarget(text);
-    if (!target)
+    const std::optional<CalendarParsing::CheckOff> checkOff = CalendarParsing::checkOff(text);
+    if (!checkOff)
         co_return QString();
+    const QString target = checkOff->target;
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return unsaved(reminderRefusal(calendar));
@@ -715,16 +743,16 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     const std::optional<CalendarCollection> list = co_await finding;
     auto reading = remindersOf(calendar, list);
     const QList<Reminder> reminders = co_await reading;
-    const QList<Candidate> candidates = candidatesFor(*target, reminders);
+    const QList<Candidate> candidates = candidatesFor(*checkOff, reminders);
     const QList<Candidate> named = namedOnly(candidates);
     auto readingDone = remindersOf(calendar, list, &CalendarStore::completedReminders);
     const QList<Reminder> completed = co_await readingDone;
-    if (const std::optional<Reminder> doneTask = doneInstead(*target, completed, named))
-        co_return alreadyDone(doneTask->title.value_or(*target));
+    if (const std::optional<Reminder> doneTask = doneInstead(*checkOff, completed, named))
+        co_return alreadyDone(doneTask->title.value_or(target));
     if (candidates.isEmpty())
-        co_return noSuchTask(*target);
+        co_return noSuchTask(target);
     if (named.isEmpty())
-        co_return onlySimilarTasks(*target, candidates);
+        co_return onlySimilarTasks(target, candidates);
     if (named.size() > 1 && named[0].score == named[1].score)
         co_return whichOne(candidates);
     const Reminder chosen = named.first().reminder;
@@ -734,7 +762,7 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     if (!done)
         co_return unsaved(Lang::t(u"Die Aufgabe konnte nicht abgehakt werden."_s, u"The task couldn't be checked off."_s,
                                   u"Uppgiften kunde inte bockas av."_s));
-    const QString title = chosen.title.value_or(*target);
+    const QString title = chosen.title.value_or(target);
     log->add(u"Erledigt: "_s + title);
     const QString shown = MarkdownText::escaped(title);
     const QString answer = Lang::t(u"Abgehakt: **"_s + shown + u"** ✓"_s, u"Checked off: **"_s + shown + u"** ✓"_s,

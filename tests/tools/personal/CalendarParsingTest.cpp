@@ -121,7 +121,49 @@ TEST(CalendarParsing, ExplicitDatesAndWhetherTheyHavePassed) {
         {"Treffen um 10.30.", std::nullopt},
         {"24.12", std::nullopt},
         {"32.1.", std::nullopt},
-        {"am 5 mai 1999", DatePast{QDate(2027, 5, 5), false}},
+        {"am 5 mai 1999", DatePast{QDate(1999, 5, 5), true}},
+    });
+}
+
+// Any four-digit year, before 2000 too, and the English month/day/year.
+TEST(CalendarParsing, DatesOfAnyYearAndTheEnglishSlashForm) {
+    expectMapped<DatePast>(explicitIn, {
+        {"What's on September 19, 1996?", DatePast{QDate(1996, 9, 19), true}},
+        {"Vad händer 19 september 1996?", DatePast{QDate(1996, 9, 19), true}},
+        {"Was steht am 19. September 1996 an?", DatePast{QDate(1996, 9, 19), true}},
+        {"What's on sept 19, 1996?", DatePast{QDate(1996, 9, 19), true}},
+        {"What's on 1996-09-19?", DatePast{QDate(1996, 9, 19), true}},
+        {"Was steht am 19.9.1996 an?", DatePast{QDate(1996, 9, 19), true}},
+        {"What's on 3/3/2027?", DatePast{QDate(2027, 3, 3), false}},
+        {"What's on 12/24/2026?", DatePast{QDate(2026, 12, 24), true}},
+        {"What's on 3/3/1850?", DatePast{QDate(1850, 3, 3), true}},
+        {"What's on 2150-01-02?", DatePast{QDate(2150, 1, 2), false}},
+        // Day 30 of February carries into March, as with the other forms.
+        {"What's on 2/30/2027?", DatePast{QDate(2027, 3, 2), false}},
+        {"What's on 3/3/27?", std::nullopt},
+        {"What's on 13/45/2027?", std::nullopt},
+        {"What's on September 19, 0000?", std::nullopt},
+    });
+}
+
+// A date the message writes but that names no day is said back; a time is no date.
+TEST(CalendarParsing, DatesThatCannotBeRead) {
+    const auto unreadable = [](const QString& text) {
+        return CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(now));
+    };
+    expectMapped<QString>(unreadable, {
+        {"What's on 13/45/2027?", u"13/45/2027"_s},
+        {"What's on 3/3/27?", u"3/3/27"_s},
+        {"What's on 1996-13-40?", u"1996-13-40"_s},
+        {"Was steht am 45. September 1996 an?", u"45. September 1996"_s},
+        {"What's on September 45?", u"September 45"_s},
+        {"Vad händer 19 september 0000?", u"19 september 0000"_s},
+        {"Was steht am 32.13.2027 an?", u"32.13.2027"_s},
+        {"Was steht am 19. September 1996 an?", std::nullopt},
+        {"What's on 3/3/2027?", std::nullopt},
+        {"Was steht morgen an?", std::nullopt},
+        {"Treffen morgen um 10.30.", std::nullopt},
+        {"Was steht am 32.1. an?", std::nullopt},
     });
 }
 
@@ -164,6 +206,11 @@ TEST(CalendarParsing, EventTitlesLoseDatesTimesPlacesAndFillers) {
         {"Meeting mit dem Team am Freitag", u"Mit dem Team"_s},
         {"Neuer Termin: Zahnarzt morgen um 10", u"Zahnarzt"_s},
         {"Neuer Termin am 24.12.2020 Weihnachtsfeier", u"Weihnachtsfeier"_s},
+        {"Neuer Termin am 19. September 1996 Geburtstag", u"Geburtstag"_s},
+        {"Neuer Termin am 1996-09-19 Feier", u"Feier"_s},
+        {"New event on September 19, 1996 party", u"Party"_s},
+        {"New event on Sept 19, 1996 party", u"Party"_s},
+        {"New event on 3/3/2027 dentist", u"Dentist"_s},
         {"Add dentist to my calendar tomorrow at 3 pm", u"Dentist"_s},
         {"Lägg in tandläkare i morgon kl 15", u"Tandläkare"_s},
         {"Yoga (C++) morgen in Ulm", u"Yoga (C++)"_s},

@@ -199,12 +199,136 @@ TEST_F(CalendarToolTest, TheAgendaShowsInstancesAsTheirOverridesAndRulesMeanThem
     EXPECT_EQ(ask("UTC", january, u"Was steht am 8.1.2027 an?"_s),
               u"Am Freitag, 8. Januar:\n• **Team meeting** – 08:00–08:30\n• **Daily** – 14:00–14:15"_s);
     EXPECT_EQ(ask("UTC", january, u"Was steht am 30.12.2030 an?"_s),
-              u"Am Montag, 30. Dezember:\n• **Woche eins** – 12:00–13:00"_s);
+              u"Am Montag, 30. Dezember 2030:\n• **Woche eins** – 12:00–13:00"_s);
     EXPECT_EQ(ask("UTC", january, u"Was steht am 31.12.2030 an?"_s),
-              u"Am Dienstag, 31. Dezember steht nichts im Kalender."_s);
+              u"Am Dienstag, 31. Dezember 2030 steht nichts im Kalender."_s);
     for (const char* zone : {"America/New_York", "Europe/Berlin"}) {
         SCOPED_TRACE(zone);
         EXPECT_EQ(ask(zone, wallClock(2027, 3, 1), u"Was steht am 16.3.2027 an?"_s),
                   u"Am Dienstag, 16. März:\n• **Nachtschicht** – 22:00–04:00\n• **Nachtschicht** – 22:00–04:00"_s);
+    }
+}
+
+namespace {
+
+QByteArray todoFile(const QByteArray& uid, const QByteArray& title, const QByteArray& lines = {}) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:" + uid + "\r\nSUMMARY:" + title + "\r\n" + lines +
+           "STATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+}
+
+// A question names its date in any year and, in English, as month/day/year; a date that
+// names no day is said back, never answered for another day.
+TEST_F(CalendarToolTest, TheAgendaReadsDatesOfAnyYearAndSaysWhichItCannotRead) {
+    calendar.write(u"privat"_s, u"treffen.ics"_s, eventFile("Klassentreffen", "DTSTART;VALUE=DATE:19960919\r\n"));
+    calendar.write(u"privat"_s, u"dentist.ics"_s,
+                   eventFile("Dentist", "DTSTART:20270303T150000\r\nDTEND:20270303T153000\r\n"));
+    struct Case {
+        Lang ui;
+        const char* question;
+        QString answer;
+    };
+    const Case cases[] = {
+        {Lang::de, "Was steht am 19. September 1996 an?", u"Am Donnerstag, 19. September 1996:\n• **Klassentreffen** – ganztägig"_s},
+        {Lang::de, "Was steht am 19.9.1996 an?", u"Am Donnerstag, 19. September 1996:\n• **Klassentreffen** – ganztägig"_s},
+        {Lang::sv, "Vad händer 19 september 1996?", u"Torsdag 19 september 1996:\n• **Klassentreffen** – heldag"_s},
+        {Lang::en, "What's on September 19, 1996?", u"On Thursday, 19 September 1996:\n• **Klassentreffen** – all day"_s},
+        {Lang::en, "What's on 1996-09-19?", u"On Thursday, 19 September 1996:\n• **Klassentreffen** – all day"_s},
+        {Lang::en, "What's on 3/3/2027?", u"On Wednesday, 3 March 2027:\n• **Dentist** – 15:00–15:30"_s},
+        {Lang::en, "What's on 13/45/2027?",
+         u"I can't read the date “13/45/2027”. Write it like this, for example: “September 19, 1996” or "
+         u"“9/19/1996”."_s},
+        {Lang::de, "Was steht am 45. September 1996 an?",
+         u"Das Datum „45. September 1996“ kann ich nicht lesen. Schreib es zum Beispiel so: „19. September 1996“ "
+         u"oder „19.9.1996“."_s},
+        {Lang::sv, "Vad händer 3/3/27?",
+         u"Jag kan inte läsa datumet ”3/3/27”. Skriv det till exempel så här: ”19 september 1996” eller "
+         u"”19.9.1996”."_s},
+    };
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Asia/Tokyo"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(zone) + " " + c.question);
+            const UiLanguage language{c.ui};
+            EXPECT_EQ(ask(zone, wallClock(2026, 12, 16), QString::fromUtf8(c.question)), c.answer);
+        }
+    }
+}
+
+// A day shown without its year is in this year: a question, a new to-do, the task list and a
+// repeating to-do that land in another year say which.
+TEST_F(CalendarToolTest, AnswersForADayOfAnotherYearNameTheYear) {
+    calendar.write(u"aufgaben"_s, u"steuer.ics"_s, todoFile("steuer", "Steuer", "DUE;VALUE=DATE:20270105\r\n"));
+    calendar.write(u"aufgaben"_s, u"baum.ics"_s, todoFile("baum", "Baum kaufen", "DUE;VALUE=DATE:20261220\r\n"));
+    calendar.write(u"privat"_s, u"empfang.ics"_s, eventFile("Empfang", "DTSTART;VALUE=DATE:20270105\r\n"));
+    const QDateTime december = wallClock(2026, 12, 16);
+
+    EXPECT_EQ(ask("Europe/Berlin", december, u"Was habe ich am 9. Dezember vor?"_s),
+              u"Am Donnerstag, 9. Dezember 2027 steht nichts im Kalender."_s);
+    EXPECT_EQ(ask("Europe/Berlin", december, u"Was habe ich am 20. Dezember vor?"_s),
+              u"Am Sonntag, 20. Dezember steht nichts im Kalender."_s);
+    EXPECT_EQ(ask("Europe/Berlin", december, u"Was habe ich ab dem 4.1. diese Woche vor?"_s),
+              u"Deine Termine ab Montag, 4. Januar 2027:\n• **Empfang** – Di, ganztägig"_s);
+    EXPECT_EQ(ask("Europe/Berlin", december, u"Welche Aufgaben habe ich?"_s, CalendarTool::listTasks),
+              u"Offen in deinen Listen:\n• **Baum kaufen** – So., 20. Dez.\n• **Steuer** – Di., 5. Jan. 2027"_s);
+    {
+        const UiLanguage english{Lang::en};
+        EXPECT_EQ(ask("America/New_York", december, u"What's on December 9?"_s),
+                  u"Nothing in your calendar on Thursday, 9 December 2027."_s);
+        EXPECT_EQ(ask("Asia/Tokyo", december, u"Remind me on January 5 at 8 to pay the rent"_s, CalendarTool::addReminder),
+                  u"Task added: **Pay the rent** – Tuesday, 5 January 2027 at 08:00, list “aufgaben”."_s);
+    }
+    {
+        const UiLanguage swedish{Lang::sv};
+        EXPECT_EQ(ask("Europe/Berlin", december, u"Vad händer 9 december?"_s),
+                  u"Inget i kalendern torsdag 9 december 2027."_s);
+    }
+
+    // Due again four years on: 29 February comes back in 2032.
+    const UiLanguage germanAgain{Lang::de};
+    calendar.write(u"aufgaben"_s, u"schalttag.ics"_s,
+                   todoFile("schalttag", "Schalttag feiern", "DUE;VALUE=DATE:20280229\r\nRRULE:FREQ=YEARLY\r\n"));
+    EXPECT_EQ(ask("Europe/Berlin", december, u"Hake Schalttag feiern ab"_s, CalendarTool::completeTask),
+              u"Abgehakt: **Schalttag feiern** ✓\nWieder fällig: Sonntag, 29. Februar 2032."_s);
+}
+
+// A name ending in "!", "?" or "." names the task that has it, and the name without it the
+// one without, beside each other, with every form of checking off in three languages.
+TEST_F(CalendarToolTest, ANameEndingInPunctuationNamesTheTaskThatHasIt) {
+    struct Form {
+        Lang ui;
+        const char* pattern;
+        bool endsMessage;
+    };
+    const Form forms[] = {
+        {Lang::de, "Hake %1 ab", false},          {Lang::de, "Markiere %1 als erledigt", false},
+        {Lang::de, "%1 ist erledigt", false},     {Lang::de, "Erledigt: %1", true},
+        {Lang::en, "Check off %1", true},         {Lang::en, "Mark %1 as done", false},
+        {Lang::en, "%1 is done", false},          {Lang::sv, "Bocka av %1", true},
+        {Lang::sv, "Markera %1 som klar", false}, {Lang::sv, "%1 är klar", false},
+    };
+    const QString names[] = {u"Anna anrufen"_s, u"Kommt Anna"_s, u"Milch holen"_s};
+    const QString marks[] = {u"!"_s, u"?"_s, u"."_s};
+    for (int pair = 0; pair < 3; ++pair) {
+        const QString plain = names[pair];
+        const QString marked = plain + marks[pair];
+        for (const Form& form : forms) {
+            // A message ending in "?" is a question, never a check-off.
+            if (form.endsMessage && marks[pair] == u"?"_s)
+                continue;
+            for (const QString& meant : {plain, marked}) {
+                const QString message = QString::fromUtf8(form.pattern).replace(u"%1"_s, meant);
+                SCOPED_TRACE(message.toStdString());
+                calendar.write(u"aufgaben"_s, u"plain.ics"_s, todoFile("plain", plain.toUtf8()));
+                calendar.write(u"aufgaben"_s, u"marked.ics"_s, todoFile("marked", marked.toUtf8()));
+                const UiLanguage language{form.ui};
+                EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), message, CalendarTool::completeTask),
+                          Lang::t(u"Abgehakt: **"_s + meant + u"** ✓"_s, u"Checked off: **"_s + meant + u"** ✓"_s,
+                                  u"Avbockad: **"_s + meant + u"** ✓"_s));
+                const bool plainMeant = meant == plain;
+                EXPECT_EQ(calendar.read(u"aufgaben"_s, u"plain.ics"_s).contains("STATUS:COMPLETED"), plainMeant);
+                EXPECT_EQ(calendar.read(u"aufgaben"_s, u"marked.ics"_s).contains("STATUS:COMPLETED"), !plainMeant);
+            }
+        }
     }
 }

@@ -291,7 +291,9 @@ bool Reading::isMaterial(qsizetype position) const {
     return false;
 }
 
-Reading read(const QString& message) {
+namespace {
+
+Reading readAfresh(const QString& message) {
     Marks marks(size_t(message.size()), false);
     Reading reading;
     reading.handedOver = markHandedOver(message, marks);
@@ -303,6 +305,20 @@ Reading read(const QString& message) {
     reading.request = blanked(message, marks);
     reading.material = spansOf(marks);
     return reading;
+}
+
+}
+
+// Every step asks about the same message, a long pasted one a dozen times: the last reading
+// is kept.
+Reading read(const QString& message) {
+    thread_local QString lastMessage;
+    thread_local Reading lastReading = readAfresh(QString());
+    if (message.size() != lastMessage.size() || message != lastMessage) {
+        lastReading = readAfresh(message);
+        lastMessage = message;
+    }
+    return lastReading;
 }
 
 QString request(const QString& message) {

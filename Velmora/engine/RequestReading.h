@@ -17,9 +17,11 @@
 //   - the content of an explicit message or note ("Schreib Anna: …", "Schreib Anna, sie
 //     soll …", "Tell Bob that …", "Merk dir: …");
 //   - reported speech ("Anna sagt …", "my boss told me to …", "hon sa att …");
-//   - the user's own narration ("Ich habe Bob gestern eine Mail geschrieben", "I promised
-//     to text Anna") and the topic of a question about a concept ("Can you explain what a
-//     calendar year is?").
+//   - the user's own narration, first-person clauses that are no wish or search ("Ich habe
+//     Bob gestern eine Mail geschrieben", "I promised to text Anna", "…, before I call"; but
+//     "Ich möchte …", "I need …", "Jag vill …", "Ich suche …" ask), and the topic of a
+//     question about a concept or a custom ("Can you explain what a calendar year is?",
+//     "Is it rude to text someone at night?").
 // A request of several sentences stays a request: in "Ich habe morgen um 9 einen Termin.
 // Erinnere mich daran." the second sentence asks.
 //
@@ -29,7 +31,8 @@
 //     if (RequestReading::hasAnyWord(asked, words)) …
 // The request is the message with every material character except white space replaced by
 // '_': offsets, lines and word shapes stay those of the message, so a pattern that wants a
-// title ("Hake „Milch“ ab") still finds one, but no word of the material is seen.
+// title ("Hake „Milch“ ab") still finds one, but no word of the material is seen. Names,
+// places and titles are taken from the whole message once the request asked for the step.
 namespace RequestReading {
 
 // A run of the message: `length` UTF-16 code units from `start`.

@@ -1,0 +1,359 @@
+#include "engine/RequestReading.h"
+
+#include "platform/text/Graphemes.h"
+#include "platform/text/Regex.h"
+
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace RequestReading {
+
+namespace {
+
+// Longer than this, a message is a text, not a request (the tool steps' own limit).
+constexpr qsizetype longestRequest = 300;
+// A framing is short: the head before the text it hands over, or a last line after it.
+constexpr qsizetype longestFraming = 160;
+
+using Marks = std::vector<bool>;
+
+void mark(Marks& marks, qsizetype from, qsizetype to) {
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < to && i < qsizetype(marks.size()); ++i)
+        marks[size_t(i)] = true;
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c.isMark() || c == u'_';
+}
+
+// The request as the later readings see it: material already blanked.
+QString blanked(const QString& message, const Marks& marks) {
+    QString request = message;
+    for (qsizetype i = 0; i < request.size(); ++i)
+        if (marks[size_t(i)] && !request.at(i).isSpace())
+            request[i] = u'_';
+    return request;
+}
+
+// Words that ask for a job on a text: summarising, translating, explaining, correcting.
+const Regex& handOverWords() {
+    static const Regex pattern(
+        u"(?i)\\b(fass\\w*|zusammenfass\\w*|übersetz\\w*|stichpunkt\\w*|stichw\\w*|formulier\\w*|korrigier\\w*|"
+        "kürz\\w*|erklär\\w*|summar\\w*|translat\\w*|rewrite|keywords|proofread\\w*|shorten|explain\\w*|"
+        "sammanfatta\\w*|översätt\\w*|nyckelord|formulera|korrigera|förkorta|förklara)\\b|"
+        "\\b(was bedeutet|was heißt|what does|what is this|vad betyder|vad innebär)\\b"_s);
+    return pattern;
+}
+
+// The end of a framing head: its first ':', '?' or line break, when it comes early.
+std::optional<qsizetype> headEnd(const QString& message) {
+    const qsizetype limit = std::min(message.size(), longestFraming);
+    for (qsizetype i = 0; i < limit; ++i) {
+        const QChar c = message.at(i);
+        if (c == u':' || c == u'?' || c == u'\n')
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool hasText(const QString& message, qsizetype from) {
+    return Graphemes::longerThan(message.mid(from).trimmed(), 3);
+}
+
+// "Summarize this: …", "Was bedeutet das? …": the head asks, the rest is handed over.
+std::optional<qsizetype> handedOverAfterHead(const QString& message, bool longText) {
+    const std::optional<qsizetype> end = headEnd(message);
+    if (!end || !hasText(message, *end + 1))
+        return std::nullopt;
+    const QChar delimiter = message.at(*end);
+    const bool framing = handOverWords().matches(message.left(*end + 1));
+    // A long text's own short first line ("GNU GENERAL PUBLIC LICENSE") asks nothing.
+    if (framing || (longText && delimiter != u'\n'))
+        return *end + 1;
+    return std::nullopt;
+}
+
+// A short question or text task on the last line of a long text, after a blank line.
+std::optional<qsizetype> lastLineRequest(const QString& message) {
+    qsizetype bodyEnd = message.size();
+    while (bodyEnd > 0 && message.at(bodyEnd - 1).isSpace())
+        --bodyEnd;
+    const qsizetype paragraph = bodyEnd > 0 ? message.lastIndexOf(u"\n\n"_s, bodyEnd - 1) : -1;
+    if (paragraph < 0)
+        return std::nullopt;
+    const QString last = message.mid(paragraph + 2, bodyEnd - paragraph - 2).trimmed();
+    if (last.isEmpty() || last.size() > longestFraming || last.contains(u'\n'))
+        return std::nullopt;
+    if (last.endsWith(u'?') || handOverWords().matches(last))
+        return paragraph + 2;
+    return std::nullopt;
+}
+
+// What a framing or a bare long text hands over; marks it and returns it.
+QString markHandedOver(const QString& message, Marks& marks) {
+    const bool longText = Graphemes::longerThan(message, longestRequest);
+    qsizetype from = -1;
+    if (const std::optional<qsizetype> head = handedOverAfterHead(message, longText))
+        from = *head;
+    else if (longText)
+        from = 0;
+    if (from < 0)
+        return QString();
+    qsizetype to = message.size();
+    if (const std::optional<qsizetype> last = longText ? lastLineRequest(message) : std::nullopt; last && *last > from)
+        to = *last;
+    mark(marks, from, to);
+    return message.mid(from, to - from).trimmed();
+}
+
+// The closing marks an opening quotation mark takes.
+QString closersOf(QChar opener) {
+    switch (opener.unicode()) {
+    case 0x201E: return u"\u201C\u201D\""_s;  // „…“ „…” „…"
+    case 0x201C: return u"\u201D\u201C"_s;    // “…” “…“
+    case 0x201D: return u"\u201D"_s;          // ”…”
+    case 0x00BB: return u"\u00AB\u00BB"_s;    // »…« »…»
+    case 0x00AB: return u"\u00BB"_s;          // «…»
+    case 0x201A: return u"\u2018\u2019"_s;    // ‚…‘
+    case 0x2018: return u"\u2019"_s;          // ‘…’
+    case u'"': return u"\""_s;
+    case u'\'': return u"'"_s;
+    }
+    return QString();
+}
+
+// Straight quotes and apostrophes look alike: a quote opens where no word ends right before
+// it ("'Hi'", not "what's") and closes where no word goes on right after it.
+bool opensAt(const QString& text, qsizetype i) {
+    const QChar c = text.at(i);
+    if (c != u'"' && c != u'\'' && c != QChar(0x2018))
+        return true;
+    const bool afterWord = i > 0 && isWordChar(text.at(i - 1));
+    const bool beforeText = i + 1 < text.size() && !text.at(i + 1).isSpace();
+    return !afterWord && beforeText;
+}
+
+bool closesAt(const QString& text, qsizetype i) {
+    const QChar c = text.at(i);
+    if (c != u'"' && c != u'\'' && c != QChar(0x2019))
+        return true;
+    return i + 1 >= text.size() || !isWordChar(text.at(i + 1));
+}
+
+// A straight quote closes on its own line: an apostrophe far away is no closing mark.
+std::optional<qsizetype> closingOf(const QString& text, qsizetype opener) {
+    const QChar open = text.at(opener);
+    const QString closers = closersOf(open);
+    const bool straight = open == u'"' || open == u'\'';
+    for (qsizetype i = opener + 1; i < text.size(); ++i) {
+        if (straight && text.at(i) == u'\n')
+            return std::nullopt;
+        if (closers.contains(text.at(i)) && i > opener + 1 && closesAt(text, i))
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The words inside quotation marks; the marks themselves stay in the request.
+void markQuotes(const QString& request, Marks& marks) {
+    for (qsizetype i = 0; i < request.size(); ++i) {
+        if (marks[size_t(i)] || closersOf(request.at(i)).isEmpty() || !opensAt(request, i))
+            continue;
+        if (const std::optional<qsizetype> close = closingOf(request, i)) {
+            mark(marks, i + 1, *close);
+            i = *close;
+        }
+    }
+}
+
+qsizetype lineEnd(const QString& text, qsizetype from) {
+    const qsizetype end = text.indexOf(u'\n', from);
+    return end < 0 ? text.size() : end;
+}
+
+// "Schreib Anna: …", "Skriv till Anna: …", "Merk dir: …": what follows is the message's or
+// the note's content, whatever it asks.
+void markMessageContent(const QString& request, Marks& marks) {
+    static const QString start = u"(?:^|(?<=[.!?\\n])\\s*)\\s*(?:bitte\\s+|please\\s+|snälla\\s+)?"_s;
+    static const QString writeVerb =
+        u"(?:schreib\\w*|schick\\w*|sende|send|sag|sage|simse|text|message|write|tell|e-?mail|skriv|skicka|"
+        "sms:a|säg|mejla)"_s;
+    static const QString messageWord = u"(?:nachricht|sms|mail|e-mail|message|text|meddelande|mejl)"_s;
+    static const QString name = u"(?-i:[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+){0,2})"_s;
+    static const std::vector<Regex> forms{
+        // A writing or note verb, a short head, a colon.
+        Regex(u"(?i)"_s + start + u"(?:"_s + writeVerb + u"|merke?\\s+dir|remember|kom\\s+ihåg)\\b[^:\\n.!?]{0,60}:"_s),
+        // A writing verb, a name, then the content after a comma and a pronoun, or after "dass".
+        Regex(u"(?i)"_s + start + writeVerb + u"\\s+(?:(?:(?:eine?n?|a|an|ett)\\s+)?"_s + messageWord +
+              u"\\s+)?(?:till\\s+|to\\s+|an\\s+)?"_s + name + u"(?:\\s+(?:eine?n?\\s+|a\\s+|an\\s+|ett\\s+)?"_s +
+              messageWord +
+              u")?(?:\\s*,\\s*(?:dass|ob|ich|sie|er|wir|du|es|bitte|that|if|i|she|he|we|you|it|please|att|om|"
+              "jag|hon|han|vi|det)\\b|\\s+(?:dass|that|att)\\b)"_s),
+    };
+    for (const Regex& form : forms)
+        for (const RegexMatch& match : form.allMatches(request)) {
+            const qsizetype from = match.start + match.length;
+            mark(marks, from, lineEnd(request, from));
+        }
+}
+
+// Where a clause that starts at `from` ends: at the end of its sentence, or at a comma after
+// which a new clause asks something ("…, can you help me"). A German infinitive clause
+// ("…, jeden Morgen meine Aufgaben zu planen") goes on with the clause before it.
+qsizetype clauseEnd(const QString& request, qsizetype from) {
+    static const Regex end(
+        u"(?i)[.!?;\\n]|\\s[–—-]\\s|,\\s*+(?!(?:und|aber|oder|dass|weil|denn|ob|wenn|als|der|die|das|den|dem|wo|ich|sie|er|es|"
+        "wir|du|ihr|man|mir|mich|and|but|or|so|that|because|if|when|which|who|where|i|she|he|it|we|you|they|me|"
+        "him|her|them|och|men|eller|att|eftersom|om|när|som|där|jag|hon|han|det|vi|ni|de|mig|honom|henne|dem)\\b)"
+        "(?![^,.!?;\\n]*\\bzu\\s+\\p{L}+\\s*(?:[,.!?;\\n]|$))"_s);
+    const std::optional<RegexMatch> found = end.firstMatch(request, from);
+    return found ? found->start : request.size();
+}
+
+qsizetype afterSeparators(const QString& request, qsizetype from) {
+    while (from < request.size() && (request.at(from).isSpace() || request.at(from) == u',' || request.at(from) == u':'))
+        ++from;
+    return from;
+}
+
+// "Anna sagt …", "my boss told me to …", "hon sa att …": what someone said or asked is what
+// the user talks about. "Was sagt der Wetterbericht?" asks.
+void markReportedSpeech(const QString& request, Marks& marks) {
+    static const Regex speech(
+        u"(?i)(?<!\\bwas\\s|\\bwhat\\s|\\bvad\\s|\\bwie\\s|\\bhow\\s|\\bhur\\s|\\bwho\\s|\\bwer\\s|\\bvem\\s)"
+        "\\b(sagt|sagte|sagten|meint|meinte|meinten|erzählt|erzählte|schreibt|schrieb|hat\\s+gesagt|"
+        "hat\\s+gemeint|hat\\s+geschrieben|bat\\s+mich|says|said|told\\s+me(?:\\s+to)?|asked\\s+me\\s+to|"
+        "wants\\s+me\\s+to|wrote|säger|sa(?:de)?(?:\\s+(?:till|åt)\\s+(?:mig|oss))?(?:\\s+att|(?=\\s*:))|skrev\\s+att|"
+        "bad\\s+mig)\\b"_s);
+    for (const RegexMatch& match : speech.allMatches(request)) {
+        // "Anna sagt, ruf Bob an": what was said starts after the comma or colon.
+        const qsizetype from = afterSeparators(request, match.start + match.length);
+        mark(marks, from, clauseEnd(request, from));
+    }
+}
+
+// "Ich habe Bob gestern eine Mail geschrieben", "I promised to text Anna", "Jag pratar med
+// mamma varje dag", "…, before I call": the user tells what they do, did or will do. A wish
+// or a search ("Ich möchte …", "I need …", "Jag vill …", "Ich suche …") asks.
+void markNarration(const QString& request, Marks& marks) {
+    static const Regex narration(
+        u"(?i)(?:^|(?<=[.!?;\\n])|(?<=,)|\\b(?:und|aber|and|but|och|men|before|after|when|because|while|since|until|"
+        "bevor|nachdem|wenn|als|weil|während|seit|bis|innan|efter|när|eftersom|medan|sedan|tills)\\s+)\\s*"
+        "(?:ich\\s+(?!(?:möchte\\w*|will|wollte\\s+gern\\w*|würde\\w*|hätte\\s+gern\\w*|brauche|bräuchte|suche|frage\\s+mich|"
+        "wüsste)\\b)|wir\\s+(?!(?:möchten|wollen|würden|hätten|brauchen|suchen)\\b)|"
+        "(?-i:I)(?:\\s+|(?=['’]))(?!(?:want\\w*|wanna|need\\w*|would\\s+(?:like|love)|['’]d\\s+(?:like|love)|wish|"
+        "wonder\\w*|['’]m\\s+(?:looking|searching|wondering|interested)|am\\s+(?:looking|searching|wondering)|"
+        "morgon|dag|går|kväll|natt|helgen|veckan|kalendern|min|mitt|mina|stan|närheten)\\b)|"
+        "we\\s+(?!(?:want|need|would\\s+like|['’]d\\s+like)\\b)|"
+        "jag\\s+(?!(?:vill|skulle\\s+vilja|behöver|undrar|letar|söker|önskar)\\b)|"
+        "vi\\s+(?!(?:vill|skulle\\s+vilja|behöver)\\b))"
+        "(?=['’]?\\p{L})"_s);
+    for (const RegexMatch& match : narration.allMatches(request)) {
+        mark(marks, match.start, clauseEnd(request, match.start + match.length));
+    }
+}
+
+// "Can you explain what a calendar year is?", "Was ist ein Termin?", "Is it rude to text
+// someone at night?": the topic of a question about a concept or about what is done is
+// what the user talks about.
+void markConceptTopic(const QString& request, Marks& marks) {
+    static const Regex conceptQuestion(
+        u"(?i)\\b(explain|erklär\\w*|förklara)\\b|"
+        "\\b(what\\s+is|what's|what\\s+are|was\\s+ist|was\\s+sind|was\\s+bedeutet|vad\\s+är|vad\\s+betyder)\\s+"
+        "(?=(a|an|the\\s+difference|ein|eine|einen|der\\s+unterschied|en|ett|skillnaden)\\b)|"
+        "\\b(?:is\\s+it|ist\\s+es|är\\s+det)\\s+(?!going\\b|gonna\\b)\\p{L}+(?:\\s+to\\b|\\s+att\\b|\\s*,)"_s);
+    for (const RegexMatch& match : conceptQuestion.allMatches(request)) {
+        const qsizetype from = afterSeparators(request, match.start + match.length);
+        mark(marks, from, clauseEnd(request, from));
+    }
+}
+
+QList<Span> spansOf(const Marks& marks) {
+    QList<Span> spans;
+    for (qsizetype i = 0; i < qsizetype(marks.size()); ++i) {
+        if (!marks[size_t(i)])
+            continue;
+        if (!spans.isEmpty() && spans.last().start + spans.last().length == i)
+            ++spans.last().length;
+        else
+            spans.append(Span{i, 1});
+    }
+    return spans;
+}
+
+}
+
+bool Reading::isMaterial(qsizetype position) const {
+    for (const Span& span : material)
+        if (position >= span.start && position < span.start + span.length)
+            return true;
+    return false;
+}
+
+namespace {
+
+Reading readAfresh(const QString& message) {
+    Marks marks(size_t(message.size()), false);
+    Reading reading;
+    reading.handedOver = markHandedOver(message, marks);
+    // Quotes first: what stands inside them ends no clause and starts no speech.
+    markQuotes(message, marks);
+    markMessageContent(blanked(message, marks), marks);
+    for (auto markClauses : {markReportedSpeech, markNarration, markConceptTopic})
+        markClauses(blanked(message, marks), marks);
+    reading.request = blanked(message, marks);
+    reading.material = spansOf(marks);
+    return reading;
+}
+
+}
+
+// Every step asks about the same message, a long pasted one a dozen times: the last reading
+// is kept.
+Reading read(const QString& message) {
+    thread_local QString lastMessage;
+    thread_local Reading lastReading = readAfresh(QString());
+    if (message.size() != lastMessage.size() || message != lastMessage) {
+        lastReading = readAfresh(message);
+        lastMessage = message;
+    }
+    return lastReading;
+}
+
+QString request(const QString& message) {
+    return read(message).request;
+}
+
+bool handsOverText(const QString& message) {
+    return read(message).handsOverText();
+}
+
+std::optional<qsizetype> firstWord(const QString& text, const QStringList& words) {
+    std::optional<qsizetype> first;
+    for (const QString& word : words) {
+        if (word.isEmpty())
+            continue;
+        for (qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0 && (!first || at < *first);
+             at = text.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+            const qsizetype after = at + word.size();
+            const bool startsWord = at == 0 || !isWordChar(text.at(at - 1)) || !isWordChar(word.front());
+            const bool endsWord = after >= text.size() || !isWordChar(text.at(after)) || !isWordChar(word.back());
+            if (startsWord && endsWord) {
+                first = at;
+                break;
+            }
+        }
+    }
+    return first;
+}
+
+bool hasWord(const QString& text, const QString& word) {
+    return firstWord(text, {word}).has_value();
+}
+
+bool hasAnyWord(const QString& text, const QStringList& words) {
+    return firstWord(text, words).has_value();
+}
+
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What a message asks of the assistant, read before any step looks at its words.
+//
+// A message is its request and its material. Material is text the user hands over or talks
+// about, never a command to the assistant:
+//   - what a framing hands over ("Summarize this:", "Fasse das zusammen:", "Sammanfatta:",
+//     "Translate this into German:", "Was bedeutet das?"), and a bare text far longer than a
+//     request (only a short first line ending in ":" or "?" and a short last question or
+//     text task after a blank line ask anything there);
+//   - quoted spans („…“ "…" “…” ”…” »…« '…');
+//   - the content of an explicit message or note ("Schreib Anna: …", "Schreib Anna, sie
+//     soll …", "Tell Bob that …", "Merk dir: …");
+//   - reported speech ("Anna sagt …", "my boss told me to …", "hon sa att …");
+//   - the user's own narration, first-person clauses that are no wish or search ("Ich habe
+//     Bob gestern eine Mail geschrieben", "I promised to text Anna", "…, before I call"; but
+//     "Ich möchte …", "I need …", "Jag vill …", "Ich suche …" ask), and the topic of a
+//     question about a concept or a custom ("Can you explain what a calendar year is?",
+//     "Is it rude to text someone at night?").
+// A request of several sentences stays a request: in "Ich habe morgen um 9 einen Termin.
+// Erinnere mich daran." the second sentence asks.
+//
+// How a step asks it: test the step's words on the request, never on the raw text, and hand
+// the whole message to the worker as before:
+//     const QString asked = RequestReading::request(text);
+//     if (RequestReading::hasAnyWord(asked, words)) …
+// The request is the message with every material character except white space replaced by
+// '_': offsets, lines and word shapes stay those of the message, so a pattern that wants a
+// title ("Hake „Milch“ ab") still finds one, but no word of the material is seen. Names,
+// places and titles are taken from the whole message once the request asked for the step.
+namespace RequestReading {
+
+// A run of the message: `length` UTF-16 code units from `start`.
+struct Span {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool operator==(const Span&) const = default;
+};
+
+struct Reading {
+    QString request;
+    // The text a framing hands over, or the whole of a bare long text; empty otherwise.
+    QString handedOver;
+    // Where the material stands in the message: in order, apart from each other.
+    QList<Span> material;
+
+    bool handsOverText() const { return !handedOver.isEmpty(); }
+    bool isMaterial(qsizetype position) const;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading read(const QString& message);
+// read(message).request
+QString request(const QString& message);
+// read(message).handsOverText()
+bool handsOverText(const QString& message);
+
+// Whole words, ignoring case: `word` (a word or a phrase) stands in `text` with no letter,
+// digit or '_' right before or after it. "wind" is not in "Windpocken".
+bool hasWord(const QString& text, const QString& word);
+bool hasAnyWord(const QString& text, const QStringList& words);
+// Where the first whole-word occurrence of any of `words` begins.
+std::optional<qsizetype> firstWord(const QString& text, const QStringList& words);
+}

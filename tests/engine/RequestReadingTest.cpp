@@ -1,0 +1,242 @@
+#include "engine/RequestReading.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Case {
+    const char* message;
+    QStringList asks;   // whole words the request keeps
+    QStringList talksAbout;  // whole words that are material only
+};
+
+// The request is the message with its material blanked in place: nothing else changes.
+void expectBlankedInPlace(const QString& message, const RequestReading::Reading& reading) {
+    ASSERT_EQ(reading.request.size(), message.size());
+    for (qsizetype i = 0; i < message.size(); ++i) {
+        const bool blank = reading.isMaterial(i) && !message.at(i).isSpace();
+        EXPECT_EQ(reading.request.at(i), blank ? QChar(u'_') : message.at(i)) << "at " << i;
+    }
+}
+
+void expectReading(const Case& c) {
+    const QString message = QString::fromUtf8(c.message);
+    SCOPED_TRACE(c.message);
+    const RequestReading::Reading reading = RequestReading::read(message);
+    for (const QString& word : c.asks)
+        EXPECT_TRUE(RequestReading::hasWord(reading.request, word)) << word.toStdString();
+    for (const QString& word : c.talksAbout) {
+        EXPECT_TRUE(RequestReading::hasWord(message, word)) << word.toStdString();
+        EXPECT_FALSE(RequestReading::hasWord(reading.request, word)) << word.toStdString();
+    }
+    expectBlankedInPlace(message, reading);
+}
+
+QString licenceText() {
+    return u"Permission is hereby granted, free of charge, to any person obtaining a copy of this software to read, "
+           "show and mail it to anyone. Check the inbox of the newsgroup for new releases; remind me is the name of "
+           "the reminder module. The above copyright notice shall be included in all copies or substantial portions "
+           "of the Software."_s;
+}
+
+}
+
+TEST(RequestReading, FramingHandsOverTheTextThatFollowsIt) {
+    const Case cases[] = {
+        {"Summarize this: Show me my new mails and read the inbox", {u"Summarize"_s}, {u"mails"_s, u"inbox"_s}},
+        {"Fasse das zusammen:\nZeig mir meine neuen Mails", {u"Fasse"_s, u"zusammen"_s}, {u"Mails"_s, u"Zeig"_s}},
+        {"Sammanfatta: Visa mina nya mejl i inkorgen", {u"Sammanfatta"_s}, {u"mejl"_s, u"inkorgen"_s}},
+        {"Translate this into German: Remind me tomorrow at 9", {u"German"_s, u"Translate"_s}, {u"Remind"_s}},
+        {"Översätt till engelska: Påminn mig i morgon", {u"engelska"_s}, {u"Påminn"_s}},
+        {"Was bedeutet das? Erinnere mich morgen an den Zahnarzt", {u"bedeutet"_s}, {u"Erinnere"_s}},
+    };
+    for (const Case& c : cases) {
+        expectReading(c);
+        EXPECT_TRUE(RequestReading::handsOverText(QString::fromUtf8(c.message))) << c.message;
+    }
+}
+
+TEST(RequestReading, HandedOverTextIsTheMaterialAfterTheFraming) {
+    const QString message = u"Translate this into German:\n"_s + licenceText();
+    const RequestReading::Reading reading = RequestReading::read(message);
+    EXPECT_EQ(reading.handedOver, licenceText());
+    EXPECT_EQ(reading.request.left(28), u"Translate this into German:\n"_s);
+}
+
+TEST(RequestReading, BareLongTextAsksOnlyInItsFramingLines) {
+    const QString bare = licenceText();
+    EXPECT_EQ(RequestReading::read(bare).handedOver, bare);
+    EXPECT_FALSE(RequestReading::hasAnyWord(RequestReading::request(bare), {u"mail"_s, u"inbox"_s, u"remind me"_s}));
+
+    const QString titled = u"GNU GENERAL PUBLIC LICENSE\n"_s + bare;
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::request(titled), u"license"_s));
+
+    const QString asked = u"Was steht hier drin:\n"_s + bare + u"\n\nFasse das bitte kurz zusammen."_s;
+    const RequestReading::Reading reading = RequestReading::read(asked);
+    EXPECT_TRUE(RequestReading::hasWord(reading.request, u"was steht"_s));
+    EXPECT_TRUE(RequestReading::hasWord(reading.request, u"zusammen"_s));
+    EXPECT_FALSE(RequestReading::hasWord(reading.request, u"mail"_s));
+    EXPECT_EQ(reading.handedOver, bare);
+}
+
+TEST(RequestReading, ShortMessagesWithoutFramingHandNothingOver) {
+    for (const char* message : {"Zeig mir meine neuen Mails", "Erinnere mich morgen um 9 an den Zahnarzt",
+                                "Wie wird das Wetter in Hamburg?", "Check off Call the dentist",
+                                "Neuer Termin: Zahnarzt morgen um 10", "Erinnere mich: Anna anrufen"}) {
+        const QString text = QString::fromUtf8(message);
+        const RequestReading::Reading reading = RequestReading::read(text);
+        EXPECT_EQ(reading.request, text) << message;
+        EXPECT_FALSE(reading.handsOverText()) << message;
+        EXPECT_TRUE(reading.material.isEmpty()) << message;
+    }
+}
+
+TEST(RequestReading, QuotedSpansAreMaterialInEveryStyle) {
+    const Case cases[] = {
+        {"Meine Mutter sagt ständig „Erinnere mich morgen an den Zahnarzt“ – wie gehe ich damit um?",
+         {u"wie gehe ich"_s}, {u"Erinnere"_s, u"Zahnarzt"_s}},
+        {"Is \"Schedule a meeting on Friday at 10\" grammatically correct?", {u"grammatically"_s},
+         {u"Schedule"_s, u"meeting"_s}},
+        {"Heißt es “remind me tomorrow” oder “remind me on tomorrow”?", {u"oder"_s}, {u"remind me"_s}},
+        {"Är ”Påminn mig i morgon” rätt svenska?", {u"svenska"_s}, {u"Påminn"_s}},
+        {"Im Roman steht »Trag den Termin am Freitag ein« – wer sagt das?", {u"Roman"_s}, {u"Termin"_s}},
+        {"What does 'call Anna later' mean here?", {u"mean"_s}, {u"call"_s}},
+        {"Was bedeutet „Hake Milch ab“ auf Englisch?", {u"Englisch"_s}, {u"Hake"_s, u"Milch"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
+TEST(RequestReading, ApostrophesAndUnclosedMarksAreNoQuotes) {
+    for (const char* message : {"What's on my calendar? I'd like to know", "Don't forget Anna's birthday",
+                                "Erinnere mich an „Milch kaufen", "Call Bob's office at 5"}) {
+        const QString text = QString::fromUtf8(message);
+        EXPECT_TRUE(RequestReading::read(text).material.isEmpty()) << message;
+    }
+}
+
+TEST(RequestReading, ContentOfAnExplicitMessageOrNoteIsMaterial) {
+    const Case cases[] = {
+        {"Schreib Anna: Hake Milch ab", {u"Schreib"_s, u"Anna"_s}, {u"Hake"_s, u"Milch"_s}},
+        {"Schreib Anders Eriksson: erinnere mich an den Kuchen", {u"Anders Eriksson"_s}, {u"erinnere mich"_s}},
+        {"Schreib Anna, sie soll Milch auf die Liste setzen", {u"Anna"_s}, {u"Liste"_s, u"setzen"_s}},
+        {"Schreib Anna eine Nachricht: Trag den Termin ein", {u"Nachricht"_s}, {u"Termin"_s}},
+        {"Schreib Anna „Hake Milch ab“", {u"Anna"_s}, {u"Hake"_s}},
+        {"Merk dir: „Erinnere mich jeden Montag an den Müll“", {u"Merk dir"_s}, {u"Erinnere"_s}},
+        {"Text Anna: remind me to call you", {u"Text"_s}, {u"remind me"_s, u"call"_s}},
+        {"Tell Bob that I'll add the meeting to my calendar", {u"Bob"_s}, {u"calendar"_s}},
+        {"Skriv till Anna: påminn mig om kakan", {u"Skriv"_s}, {u"påminn mig"_s}},
+        {"Skicka ett sms till Erik, jag lägger till mötet i kalendern", {u"Erik"_s}, {u"kalendern"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
+TEST(RequestReading, WriteVerbsWithoutMessageContentStayRequests) {
+    for (const char* message : {"Schreib Milch, Eier und Brot auf die Liste", "Schreib eine Mail an Anna über das Treffen",
+                                "Sag mir, ob es morgen regnet", "Schreib Milch auf die Einkaufsliste",
+                                "Tell me what is on my calendar"}) {
+        const QString text = QString::fromUtf8(message);
+        EXPECT_EQ(RequestReading::request(text), text) << message;
+    }
+}
+
+TEST(RequestReading, ReportedSpeechIsMaterialUntilTheClauseEnds) {
+    const Case cases[] = {
+        {"My boss told me to schedule a meeting on Monday at 9, but I'm on vacation. How do I tell him?",
+         {u"How do I tell him"_s}, {u"schedule"_s, u"meeting"_s}},
+        {"Meine Mutter sagt, ich soll den Zahnarzt anrufen. Was meinst du?", {u"Was meinst du"_s},
+         {u"anrufen"_s, u"Zahnarzt"_s}},
+        {"Hon sa att jag ska ringa Anna. Vad tycker du?", {u"Vad tycker du"_s}, {u"ringa"_s}},
+        {"Min chef sa till mig: boka in ett möte på fredag. Vad menar han?", {u"Vad menar han"_s}, {u"boka in"_s}},
+        {"Meine Schwester sagt, ruf Anna an, sie kennt einen guten Anwalt", {u"Schwester"_s}, {u"ruf"_s, u"Anwalt"_s}},
+        {"Anna said she is coming, remind me to buy a cake", {u"remind me"_s, u"cake"_s}, {u"coming"_s}},
+        {"Mein Chef meinte, ich solle eine neue Aufgabe anlegen, erinnere mich morgen daran",
+         {u"erinnere mich"_s}, {u"Aufgabe"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
+TEST(RequestReading, QuestionsAboutWhatIsSaidStayRequests) {
+    for (const char* message : {"Was sagt der Wetterbericht für morgen?", "What does my calendar say for Monday?",
+                                "Vad säger kalendern om fredag?"}) {
+        const QString text = QString::fromUtf8(message);
+        EXPECT_EQ(RequestReading::request(text), text) << message;
+    }
+}
+
+TEST(RequestReading, NarrationIsMaterialButTheRequestAfterItAsks) {
+    const Case cases[] = {
+        {"Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.", {u"Erinnere mich"_s},
+         {u"Termin"_s}},
+        {"I told Anna I'd call the dentist tomorrow, can you help me word an apology?", {u"apology"_s},
+         {u"call"_s, u"dentist"_s}},
+        {"I promised to text Anna after the exam but my phone died. Should I explain?", {u"explain"_s},
+         {u"text"_s}},
+        {"Ich habe Bob gestern eine Mail geschrieben und er antwortet nicht. Was soll ich tun?",
+         {u"Was soll ich tun"_s}, {u"Mail"_s}},
+        {"Jag lovade att ringa Anna i morgon, men jag har glömt hennes nummer", {}, {u"ringa"_s, u"nummer"_s}},
+        {"I have a meeting tomorrow at 10, add it to my calendar", {u"add"_s, u"calendar"_s}, {u"meeting"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
+TEST(RequestReading, WishesAndQuestionsInTheFirstPersonStayRequests) {
+    for (const char* message : {"Ich möchte morgen um 10 einen Termin eintragen", "I need to call Anna",
+                                "I'd like to add milk to my shopping list", "Jag vill lägga till ett möte i kalendern",
+                                "Hab ich neue Mails?", "Do I have new mail?", "Ich suche eine Apotheke in der Nähe"}) {
+        const QString text = QString::fromUtf8(message);
+        EXPECT_EQ(RequestReading::request(text), text) << message;
+    }
+}
+
+TEST(RequestReading, TopicOfAConceptQuestionIsMaterial) {
+    const Case cases[] = {
+        {"Can you explain what a calendar year is versus a fiscal year?", {u"explain"_s}, {u"calendar"_s}},
+        {"Was ist ein Termingeschäft?", {u"Was ist"_s}, {u"Termingeschäft"_s}},
+        {"Vad är en kalender?", {u"Vad är"_s}, {u"kalender"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+    EXPECT_EQ(RequestReading::request(u"Was ist heute fällig?"_s), u"Was ist heute fällig?"_s);
+}
+
+TEST(RequestReading, QuotedTitleKeepsTheShapeOfAWord) {
+    const QString message = u"Check off \"Call the dentist\""_s;
+    EXPECT_EQ(RequestReading::request(message), u"Check off \"____ ___ _______\""_s);
+}
+
+TEST(RequestReading, WordsMatchOnlyAsWholeWords) {
+    struct WordCase {
+        const char* text;
+        const char* word;
+        bool expected;
+    };
+    const WordCase cases[] = {
+        {"Sind Windpocken für Erwachsene gefährlich?", "wind", false},
+        {"Ist es heute windig? Wind aus Westen", "wind", true},
+        {"Wie wird das WETTER morgen?", "wetter", true},
+        {"Wetterbericht für Köln", "wetter", false},
+        {"Wetterbericht für Köln", "wetterbericht", true},
+        {"Varför är jag så missnöjd?", "snö", false},
+        {"Apotheke in der Nähe?", "in der nähe", true},
+        {"Schick mir die E-Mail", "mail", true},
+        {"newsgroups and news", "news", true},
+        {"newsgroups only", "news", false},
+        {"remind_me", "remind", false},
+    };
+    for (const WordCase& c : cases)
+        EXPECT_EQ(RequestReading::hasWord(QString::fromUtf8(c.text), QString::fromUtf8(c.word)), c.expected)
+            << c.text << " / " << c.word;
+}
+
+TEST(RequestReading, FirstWordIsTheEarliestOfAnyWord) {
+    const QString text = u"Newsletter, then weather and news"_s;
+    EXPECT_EQ(RequestReading::firstWord(text, {u"news"_s, u"weather"_s}), qsizetype(17));
+    EXPECT_EQ(RequestReading::firstWord(text, {u"rain"_s}), std::nullopt);
+}

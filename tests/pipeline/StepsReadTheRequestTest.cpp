@@ -93,8 +93,9 @@ protected:
         const auto isWeather = [](const FixtureRequest& request) { return request.path.startsWith(u"/v1/"_s); };
         if (std::any_of(requests.cbegin(), requests.cend(), [&](const auto& request) { return !isWeather(request); }))
             acted.append(u"web search"_s);
-        if (std::any_of(requests.cbegin(), requests.cend(),
-                        [](const FixtureRequest& request) { return request.query.size() > longestRequest; }))
+        if (std::any_of(requests.cbegin(), requests.cend(), [&](const FixtureRequest& request) {
+                return !isWeather(request) && request.query.size() > longestRequest;
+            }))
             acted.append(u"long search query"_s);
         if (std::any_of(requests.cbegin(), requests.cend(),
                         [](const FixtureRequest& request) { return request.path == u"/v1/forecast"_s; }))

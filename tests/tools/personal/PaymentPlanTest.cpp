@@ -253,7 +253,7 @@ TEST(PaymentPlanQuestion, OnlyTheUserAsksNeverAPastedText) {
     ASSERT_GT(longList.size(), 300);
     EXPECT_NE(PaymentPlan::answer(longList, Lang::de), std::nullopt) << "a long list with its question asks";
 
-    const QString artistic = QString::fromUtf8(FixtureServer::fixtureFile(u"documentation/en-artistic-terms.txt"_s));
+    const QString artistic = QString::fromUtf8(FixtureServer::fixtureFile(u"documentation/en-artistic.txt"_s));
     const struct {
         const char* why;
         QString message;

@@ -184,12 +184,12 @@ void markMessageContent(const QString& request, Marks& marks) {
     static const std::vector<Regex> forms{
         // A writing or note verb, a short head, a colon.
         Regex(u"(?i)"_s + start + u"(?:"_s + writeVerb + u"|merke?\\s+dir|remember|kom\\s+ihåg)\\b[^:\\n.!?]{0,60}:"_s),
-        // A writing verb, a name, then the content after a comma or "dass".
+        // A writing verb, a name, then the content after a comma and a pronoun, or after "dass".
         Regex(u"(?i)"_s + start + writeVerb + u"\\s+(?:(?:(?:eine?n?|a|an|ett)\\s+)?"_s + messageWord +
               u"\\s+)?(?:till\\s+|to\\s+|an\\s+)?"_s + name + u"(?:\\s+(?:eine?n?\\s+|a\\s+|an\\s+|ett\\s+)?"_s +
               messageWord +
-              u")?(?:\\s*,\\s*(?=(?:dass|ob|ich|sie|er|wir|du|es|bitte|that|if|i|she|he|we|you|it|please|att|om|"
-              "jag|hon|han|vi|det)\\b)|\\s+(?=(?:dass|that|att)\\b))"_s),
+              u")?(?:\\s*,\\s*(?:dass|ob|ich|sie|er|wir|du|es|bitte|that|if|i|she|he|we|you|it|please|att|om|"
+              "jag|hon|han|vi|det)\\b|\\s+(?:dass|that|att)\\b)"_s),
     };
     for (const Regex& form : forms)
         for (const RegexMatch& match : form.allMatches(request)) {
@@ -199,14 +199,22 @@ void markMessageContent(const QString& request, Marks& marks) {
 }
 
 // Where a clause that starts at `from` ends: at the end of its sentence, or at a comma after
-// which a new clause asks something ("…, can you help me").
+// which a new clause asks something ("…, can you help me"). A German infinitive clause
+// ("…, jeden Morgen meine Aufgaben zu planen") goes on with the clause before it.
 qsizetype clauseEnd(const QString& request, qsizetype from) {
     static const Regex end(
         u"(?i)[.!?;\\n]|\\s[–—-]\\s|,\\s*+(?!(?:und|aber|oder|dass|weil|denn|ob|wenn|als|der|die|das|den|dem|wo|ich|sie|er|es|"
         "wir|du|ihr|man|mir|mich|and|but|or|so|that|because|if|when|which|who|where|i|she|he|it|we|you|they|me|"
-        "him|her|them|och|men|eller|att|eftersom|om|när|som|där|jag|hon|han|det|vi|ni|de|mig|honom|henne|dem)\\b)"_s);
+        "him|her|them|och|men|eller|att|eftersom|om|när|som|där|jag|hon|han|det|vi|ni|de|mig|honom|henne|dem)\\b)"
+        "(?![^,.!?;\\n]*\\bzu\\s+\\p{L}+\\s*(?:[,.!?;\\n]|$))"_s);
     const std::optional<RegexMatch> found = end.firstMatch(request, from);
     return found ? found->start : request.size();
+}
+
+qsizetype afterSeparators(const QString& request, qsizetype from) {
+    while (from < request.size() && (request.at(from).isSpace() || request.at(from) == u',' || request.at(from) == u':'))
+        ++from;
+    return from;
 }
 
 // "Anna sagt …", "my boss told me to …", "hon sa att …": what someone said or asked is what
@@ -216,42 +224,47 @@ void markReportedSpeech(const QString& request, Marks& marks) {
         u"(?i)(?<!\\bwas\\s|\\bwhat\\s|\\bvad\\s|\\bwie\\s|\\bhow\\s|\\bhur\\s|\\bwho\\s|\\bwer\\s|\\bvem\\s)"
         "\\b(sagt|sagte|sagten|meint|meinte|meinten|erzählt|erzählte|schreibt|schrieb|hat\\s+gesagt|"
         "hat\\s+gemeint|hat\\s+geschrieben|bat\\s+mich|says|said|told\\s+me(?:\\s+to)?|asked\\s+me\\s+to|"
-        "wants\\s+me\\s+to|wrote|säger|sa(?:de)?\\s+(?:att|åt\\s+mig\\s+att|till\\s+mig\\s+att)|skrev\\s+att|"
+        "wants\\s+me\\s+to|wrote|säger|sa(?:de)?(?:\\s+(?:till|åt)\\s+(?:mig|oss))?(?:\\s+att|(?=\\s*:))|skrev\\s+att|"
         "bad\\s+mig)\\b"_s);
     for (const RegexMatch& match : speech.allMatches(request)) {
-        const qsizetype from = match.start + match.length;
+        // "Anna sagt, ruf Bob an": what was said starts after the comma or colon.
+        const qsizetype from = afterSeparators(request, match.start + match.length);
         mark(marks, from, clauseEnd(request, from));
     }
 }
 
-// "Ich habe Bob gestern eine Mail geschrieben", "I promised to text Anna", "Jag lovade att
-// ringa": the user tells what they did, have or will do. A wish ("Ich möchte …", "I need
-// …") is no narration.
+// "Ich habe Bob gestern eine Mail geschrieben", "I promised to text Anna", "Jag pratar med
+// mamma varje dag", "…, before I call": the user tells what they do, did or will do. A wish
+// or a search ("Ich möchte …", "I need …", "Jag vill …", "Ich suche …") asks.
 void markNarration(const QString& request, Marks& marks) {
     static const Regex narration(
-        u"(?i)(?:^|(?<=[.!?;\\n])|(?<=,)|\\b(?:und|aber|and|but|och|men)\\s+)\\s*"
-        "(?:ich|wir|i|we|jag|vi)(?:\\s+|(?=['’]))"
-        "(?:habe|hab|haben|hatte|hatten|bin|sind|war|waren|werde|werden|wollte|wollten|sollte|muss|müssen|musste|"
-        "soll|sagte|schrieb|rief|versprach|erzählte|have|['’]ve|had|['’]d(?!\\s+(?:like|love))|am|['’]m|was|were|will|['’]ll|"
-        "told|promised|said|wrote|called|texted|emailed|sent|forgot|tried|should|must|har|hade|är|var|ska|skulle|"
-        "måste|lovade|sa|skrev|ringde|sms:ade|mejlade|glömde)\\b"_s);
+        u"(?i)(?:^|(?<=[.!?;\\n])|(?<=,)|\\b(?:und|aber|and|but|och|men|before|after|when|because|while|since|until|"
+        "bevor|nachdem|wenn|als|weil|während|seit|bis|innan|efter|när|eftersom|medan|sedan|tills)\\s+)\\s*"
+        "(?:ich\\s+(?!(?:möchte\\w*|will|wollte\\s+gern\\w*|würde\\w*|hätte\\s+gern\\w*|brauche|bräuchte|suche|frage\\s+mich|"
+        "wüsste)\\b)|wir\\s+(?!(?:möchten|wollen|würden|hätten|brauchen|suchen)\\b)|"
+        "(?-i:I)(?:\\s+|(?=['’]))(?!(?:want\\w*|wanna|need\\w*|would\\s+(?:like|love)|['’]d\\s+(?:like|love)|wish|"
+        "wonder\\w*|['’]m\\s+(?:looking|searching|wondering|interested)|am\\s+(?:looking|searching|wondering)|"
+        "morgon|dag|går|kväll|natt|helgen|veckan|kalendern|min|mitt|mina|stan|närheten)\\b)|"
+        "we\\s+(?!(?:want|need|would\\s+like|['’]d\\s+like)\\b)|"
+        "jag\\s+(?!(?:vill|skulle\\s+vilja|behöver|undrar|letar|söker|önskar)\\b)|"
+        "vi\\s+(?!(?:vill|skulle\\s+vilja|behöver)\\b))"
+        "(?=['’]?\\p{L})"_s);
     for (const RegexMatch& match : narration.allMatches(request)) {
-        const qsizetype end = clauseEnd(request, match.start + match.length);
-        if (end < request.size() && request.at(end) == u'?')
-            continue;
-        mark(marks, match.start, end);
+        mark(marks, match.start, clauseEnd(request, match.start + match.length));
     }
 }
 
-// "Can you explain what a calendar year is?", "Was ist ein Termin?": the topic of a question
-// about a concept is what the user talks about.
+// "Can you explain what a calendar year is?", "Was ist ein Termin?", "Is it rude to text
+// someone at night?": the topic of a question about a concept or about what is done is
+// what the user talks about.
 void markConceptTopic(const QString& request, Marks& marks) {
     static const Regex conceptQuestion(
         u"(?i)\\b(explain|erklär\\w*|förklara)\\b|"
         "\\b(what\\s+is|what's|what\\s+are|was\\s+ist|was\\s+sind|was\\s+bedeutet|vad\\s+är|vad\\s+betyder)\\s+"
-        "(?=(a|an|the\\s+difference|ein|eine|einen|der\\s+unterschied|en|ett|skillnaden)\\b)"_s);
+        "(?=(a|an|the\\s+difference|ein|eine|einen|der\\s+unterschied|en|ett|skillnaden)\\b)|"
+        "\\b(?:is\\s+it|ist\\s+es|är\\s+det)\\s+(?!going\\b|gonna\\b)\\p{L}+(?:\\s+to\\b|\\s+att\\b|\\s*,)"_s);
     for (const RegexMatch& match : conceptQuestion.allMatches(request)) {
-        const qsizetype from = match.start + match.length;
+        const qsizetype from = afterSeparators(request, match.start + match.length);
         mark(marks, from, clauseEnd(request, from));
     }
 }

@@ -31,6 +31,12 @@ QCoro::Task<StepOutcome> answerYear(QString text) {
     co_return StepAnswer{.text = answer->text, .failed = answer->unsaved};
 }
 
+// The reminder form must come before any word asking to call, text or mail someone, as the
+// call and message steps' gate reads it.
+bool asksForReminder(const QString& text) {
+    return CalendarRequests::isReminderRequest(text) && CalendarRequests::isCalendarCommand(text);
+}
+
 }
 
 TurnWorkers::Detector yearQuestion() {
@@ -60,7 +66,7 @@ TurnWorkers::Detector event() {
 }
 
 TurnWorkers::Detector reminder() {
-    return stepFor(CalendarRequests::isReminderRequest, CalendarTool::addReminder);
+    return stepFor(asksForReminder, CalendarTool::addReminder);
 }
 
 TurnWorkers::Detector agenda() {

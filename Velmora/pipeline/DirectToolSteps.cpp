@@ -1,5 +1,6 @@
 #include "pipeline/DirectToolSteps.h"
 
+#include "engine/RequestReading.h"
 #include "tools/personal/ActionsTool.h"
 #include "tools/personal/ContactsTool.h"
 #include "tools/personal/MusicTool.h"
@@ -21,6 +22,26 @@ template <typename Found, typename Answer>
 TurnWorkers::Detector stepFor(std::optional<Found> (*find)(const QString&), Answer answer) {
     return [find, answer](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
         const std::optional<Found> found = find(input.text);
+        if (!found)
+            return std::nullopt;
+        return [found = *found, input, answer](TurnWorkers::ShowStatus) { return answer(found, input); };
+    };
+}
+
+// A call, text or contact question must stand in what the message asks, not in what it
+// quotes, hands over or tells about ("I promised to text Anna …"); the tool still reads
+// its name and content from the whole message.
+template <typename Found>
+std::optional<Found> asked(std::optional<Found> (*find)(const QString&), const QString& text) {
+    if (!find(RequestReading::request(text)))
+        return std::nullopt;
+    return find(text);
+}
+
+template <typename Found, typename Answer>
+TurnWorkers::Detector askedStepFor(std::optional<Found> (*find)(const QString&), Answer answer) {
+    return [find, answer](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        const std::optional<Found> found = asked(find, input.text);
         if (!found)
             return std::nullopt;
         return [found = *found, input, answer](TurnWorkers::ShowStatus) { return answer(found, input); };
@@ -49,14 +70,14 @@ TurnWorkers::Detector music() {
 }
 
 TurnWorkers::Detector call() {
-    return stepFor(ContactsTool::callTarget, [](const QString& name, const ChainInput& input) {
+    return askedStepFor(ContactsTool::callTarget, [](const QString& name, const ChainInput& input) {
         return answerWith(ContactsTool::call(name, *input.log), input.log, ChatModel::ContactTopic{name});
     });
 }
 
 // A text message leaves no topic: a short follow-up is not about its addressee.
 TurnWorkers::Detector message() {
-    return stepFor(ContactsTool::messageTarget, [](const ContactsTool::MessageTarget& target, const ChainInput& input) {
+    return askedStepFor(ContactsTool::messageTarget, [](const ContactsTool::MessageTarget& target, const ChainInput& input) {
         return answerWith(ContactsTool::message(target.name, target.content, input.lang, *input.log), input.log,
                           std::nullopt);
     });
@@ -71,7 +92,7 @@ TurnWorkers::Detector photos() {
 }
 
 TurnWorkers::Detector contacts() {
-    return stepFor(ContactsTool::question, [](const ContactsTool::Question& question, const ChainInput& input) {
+    return askedStepFor(ContactsTool::question, [](const ContactsTool::Question& question, const ChainInput& input) {
         return answerWith(ContactsTool::answer(question.ask, question.name, *input.log), input.log,
                           ChatModel::ContactTopic{question.name});
     });
@@ -82,7 +103,7 @@ bool namesShortcut(const QString& text) {
 }
 
 bool namesMessageTarget(const QString& text) {
-    return ContactsTool::messageTarget(text).has_value();
+    return asked(ContactsTool::messageTarget, text).has_value();
 }
 
 QCoro::Task<std::optional<ChatAttachment>> latestPhoto() {

@@ -151,6 +151,8 @@ TEST(RequestReading, ReportedSpeechIsMaterialUntilTheClauseEnds) {
         {"Meine Mutter sagt, ich soll den Zahnarzt anrufen. Was meinst du?", {u"Was meinst du"_s},
          {u"anrufen"_s, u"Zahnarzt"_s}},
         {"Hon sa att jag ska ringa Anna. Vad tycker du?", {u"Vad tycker du"_s}, {u"ringa"_s}},
+        {"Min chef sa till mig: boka in ett möte på fredag. Vad menar han?", {u"Vad menar han"_s}, {u"boka in"_s}},
+        {"Meine Schwester sagt, ruf Anna an, sie kennt einen guten Anwalt", {u"Schwester"_s}, {u"ruf"_s, u"Anwalt"_s}},
         {"Anna said she is coming, remind me to buy a cake", {u"remind me"_s, u"cake"_s}, {u"coming"_s}},
         {"Mein Chef meinte, ich solle eine neue Aufgabe anlegen, erinnere mich morgen daran",
          {u"erinnere mich"_s}, {u"Aufgabe"_s}},

@@ -1,5 +1,6 @@
 #include "tools/personal/CalendarRequests.h"
 
+#include "engine/RequestReading.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 #include "tools/personal/CalendarParsing.h"
@@ -12,6 +13,14 @@ using namespace Qt::Literals::StringLiterals;
 namespace CalendarRequests {
 
 namespace {
+
+bool completeRequest(const QString& text);
+bool taskRequest(const QString& text);
+bool reminderRequest(const QString& text);
+bool eventRequest(const QString& text);
+bool taskListQuestion(const QString& text);
+bool agendaQuestion(const QString& text);
+bool calendarCommand(const QString& text);
 
 bool finds(const Regex& pattern, const QString& text) {
     return pattern.isValid() && pattern.matches(text);
@@ -151,6 +160,15 @@ const Regex& addressWords() {
     return pattern;
 }
 
+// The phrase starts a word: "schedule" is no "reschedule", while "kalender" still begins
+// "Kalenderwoche".
+bool beginsWordAt(const QString& lowered, const QString& phrase) {
+    for (qsizetype at = lowered.indexOf(phrase); at >= 0; at = lowered.indexOf(phrase, at + 1))
+        if (at == 0 || !lowered.at(at - 1).isLetterOrNumber())
+            return true;
+    return false;
+}
+
 bool asksToBeReminded(const QString& text) {
     return finds(remindMe(), text);
 }
@@ -177,10 +195,10 @@ std::optional<qsizetype> commandStart(const QString& text) {
     const std::optional<CalendarParsing::CheckOff> checkOff = CalendarParsing::checkOff(text);
     return earliest({
         checkOff ? std::optional(checkOff->start) : std::nullopt,
-        isTaskListQuestion(text) ? taskListStart(t) : std::nullopt,
-        isEventRequest(text) ? newEventStart(t) : std::nullopt,
+        taskListQuestion(text) ? taskListStart(t) : std::nullopt,
+        eventRequest(text) ? newEventStart(t) : std::nullopt,
         startOf(remindMe(), text),
-        isTaskRequest(text) ? taskStart(t) : std::nullopt,
+        taskRequest(text) ? taskStart(t) : std::nullopt,
         removeTaskStart(t),
     });
 }
@@ -205,38 +223,37 @@ bool asksOnlyWhatIsPlanned(const QString& lowered) {
     });
 }
 
-}
 
-bool isCompleteRequest(const QString& text) {
+bool completeRequest(const QString& text) {
     return CalendarParsing::completeTarget(text).has_value();
 }
 
-bool isTaskRequest(const QString& text) {
+bool taskRequest(const QString& text) {
     const QString t = TextFold::lower(text);
     if (!putOnListStart(t) && !(finds(taskWord(), t) && finds(createVerb(), t)))
         return false;
     return !CalendarParsing::completeTarget(text);
 }
 
-bool isReminderRequest(const QString& text) {
-    return asksToBeReminded(text) || isTaskRequest(text);
+bool reminderRequest(const QString& text) {
+    return asksToBeReminded(text) || taskRequest(text);
 }
 
-bool isEventRequest(const QString& text) {
+bool eventRequest(const QString& text) {
     const QString t = TextFold::lower(text);
     if (!newEventStart(t) || asksToBeReminded(text) || asksOnlyWhatIsPlanned(t))
         return false;
-    return !isTaskRequest(text);
+    return !taskRequest(text);
 }
 
-bool isTaskListQuestion(const QString& text) {
-    if (isCompleteRequest(text) || isTaskRequest(text))
+bool taskListQuestion(const QString& text) {
+    if (completeRequest(text) || taskRequest(text))
         return false;
     const QString t = TextFold::lower(text);
     return hasShortTaskListForm(t) || taskListQuestionStart(t).has_value();
 }
 
-bool isCalendarCommand(const QString& text) {
+bool calendarCommand(const QString& text) {
     const std::optional<qsizetype> start = commandStart(text);
     if (!start)
         return false;
@@ -244,7 +261,7 @@ bool isCalendarCommand(const QString& text) {
     return !addressed || *start <= *addressed;
 }
 
-bool isAgendaQuestion(const QString& text) {
+bool agendaQuestion(const QString& text) {
     static const QStringList phrases{
         u"termine"_s,       u"termin "_s,      u"kalender"_s,        u"steht an"_s,       u"stehen an"_s,
         u"habe ich vor"_s,  u"hab ich vor"_s,  u"was ist los"_s,     u"appointments"_s,   u"calendar"_s,
@@ -253,12 +270,42 @@ bool isAgendaQuestion(const QString& text) {
         u"was liegt heute an"_s, u"was liegt morgen an"_s};
     static const Regex agendaForm(u"\\b(was steht|was stehen|was liegt|was habe ich|was hab ich)\\b[^?]*\\b(an|vor)\\b"_s);
     const QString t = TextFold::lower(text);
-    const bool phrase = std::any_of(phrases.begin(), phrases.end(), [&](const QString& p) { return t.contains(p); });
+    const bool phrase = std::any_of(phrases.begin(), phrases.end(), [&](const QString& p) { return beginsWordAt(t, p); });
     if (!phrase && !finds(agendaForm, t))
         return false;
-    if (asksToBeReminded(text) || isTaskRequest(text) || isEventRequest(text))
+    if (asksToBeReminded(text) || taskRequest(text) || eventRequest(text))
         return false;
-    return !isTaskListQuestion(text);
+    return !taskListQuestion(text);
+}
+
+}
+
+bool isCompleteRequest(const QString& text) {
+    return completeRequest(RequestReading::request(text));
+}
+
+bool isTaskRequest(const QString& text) {
+    return taskRequest(RequestReading::request(text));
+}
+
+bool isReminderRequest(const QString& text) {
+    return reminderRequest(RequestReading::request(text));
+}
+
+bool isEventRequest(const QString& text) {
+    return eventRequest(RequestReading::request(text));
+}
+
+bool isTaskListQuestion(const QString& text) {
+    return taskListQuestion(RequestReading::request(text));
+}
+
+bool isAgendaQuestion(const QString& text) {
+    return agendaQuestion(RequestReading::request(text));
+}
+
+bool isCalendarCommand(const QString& text) {
+    return calendarCommand(RequestReading::request(text));
 }
 
 }

@@ -47,6 +47,25 @@ std::optional<YearQuestion>& waitingYear() {
 
 using Escape = std::function<QString(const QString&)>;
 
+// "Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.": a reminder that
+// only points back is about what the sentence before it tells.
+std::optional<QString> titleFromSentenceBefore(const QString& text) {
+    static const Regex pointingBack(
+        u"(?i)[.!?\\n]\\s*(?:bitte\\s+|please\\s+)?(?:erinnere?\\s+mich|remind\\s+me|påminn\\s+mig)\\s+"
+        "(?:bitte\\s+)?(?:daran|dran|about\\s+(?:it|that)|of\\s+it|om\\s+(?:det|detta))(?:\\s+bitte)?\\s*[.!]*\\s*$"_s);
+    static const Regex sentenceStart(u"(?:^|[.!?\\n])\\s*([^.!?\\n]+)$"_s);
+    static const Regex teller(
+        u"(?i)^(?:ich\\s+(?:habe|hab|muss)|i\\s+(?:have(?:\\s+got)?(?:\\s+to)?|need\\s+to|must)|i've\\s+got|"
+        "jag\\s+(?:har|måste|ska))\\s+(?:(?:einen|eine|ein|a|an|en|ett)\\s+)?"_s);
+    const std::optional<RegexMatch> pointer = pointingBack.firstMatch(text);
+    if (!pointer)
+        return std::nullopt;
+    const std::optional<RegexMatch> before = sentenceStart.firstMatch(text.left(pointer->start));
+    if (!before)
+        return std::nullopt;
+    return CalendarParsing::reminderTitle(u"Erinnere mich an "_s + teller.replaceFirst(before->group(1).trimmed(), QString()));
+}
+
 QString asTyped(const QString& text) {
     return text;
 }
@@ -651,7 +670,9 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
         co_return unsaved(reminderRefusal(calendar));
     auto finding = listNamedIn(calendar, text);
     const std::optional<CalendarCollection> list = co_await finding;
-    std::optional<QString> title = CalendarParsing::reminderTitle(text);
+    std::optional<QString> title = titleFromSentenceBefore(text);
+    if (!title)
+        title = CalendarParsing::reminderTitle(text);
     if (!title && CalendarRequests::isTaskRequest(text))
         title = CalendarParsing::taskTitle(text, list ? std::optional(list->title) : std::nullopt);
     if (!title)

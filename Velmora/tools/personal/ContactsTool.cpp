@@ -171,12 +171,16 @@ bool asksForANumber(const QString& text) {
 }
 
 std::optional<MessageTarget> matchMessage(const QString& text) {
-    static const std::array<Regex, 4> patterns{
+    static const std::array<Regex, 5> patterns{
         Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
             + u"\\s+(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)\\b[,:]?\\s*(.*)"_s),
         Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
         Regex(u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
         Regex(u"\\b(?i:sms:a|skicka\\s+(?:ett\\s+)?(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
+        // "Schreib Anna: …", "Schreib Anna, sie soll …": writing to a person is a message.
+        Regex(u"\\b(?i:schreib\\w*)\\s+(?!(?i:mir|mich|dir|uns|euch|ihm|ihr|ihnen|ein|eine|einen|einem|der|die|das|den|dem|mal|bitte|noch|"
+              "doch|etwas|was|auf|in|an)\\b)"_s + namePattern +
+              u"\\s*(?::|,(?=\\s*(?i:dass|ob|ich|sie|er|wir|du|es|bitte)\\b))\\s*(.*)"_s),
     };
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = pattern.firstMatch(text);

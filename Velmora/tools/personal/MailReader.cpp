@@ -1,6 +1,7 @@
 #include "tools/personal/MailReader.h"
 
 #include "engine/MarkdownText.h"
+#include "engine/RequestReading.h"
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/mail/Maildir.h"
@@ -261,7 +262,9 @@ QCoro::Task<QString> replyDraft(MailReader::Kind kind, QList<MailMessage> mails,
 
 namespace MailReader {
 
-std::optional<Request> request(const QString& message) {
+namespace {
+
+std::optional<Request> requestIn(const QString& message) {
     const QString lower = message.toLower();
     const bool summarize = found(u"zusammenfass|fasse|worum geht|was steht|summar|sammanfatta|vad står"_s, lower);
     if (const std::optional<Kind> reply = replyRequest(message, lower))
@@ -278,6 +281,18 @@ std::optional<Request> request(const QString& message) {
     if (const std::optional<Kind> kind = dayOrUnread(lower, summarize))
         return Request{*kind, summarize};
     return std::nullopt;
+}
+
+}
+
+// Only what the message asks opens the mail: a pasted licence, a quote or a mail the user
+// tells about does not. The name, term or reply text comes from the whole message.
+std::optional<Request> request(const QString& message) {
+    const std::optional<Request> asked = requestIn(RequestReading::request(message));
+    if (!asked)
+        return std::nullopt;
+    const std::optional<Request> whole = requestIn(message);
+    return whole && whole->kind.which == asked->kind.which ? whole : asked;
 }
 
 Query query(const Kind& kind, bool summarize, const QDateTime& now) {

@@ -1,0 +1,193 @@
+#include "TurnFixture.h"
+
+#include "platform/calendar/CalendarStore.h"
+#include "platform/contacts/VdirContactStore.h"
+#include "platform/store/UserDefaults.h"
+#include "tools/personal/ContactsTool.h"
+
+#include "support/ScratchFolder.h"
+#include "support/TestCalendar.h"
+#include "support/TestMaildir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QMap>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray todo(const QByteArray& uid, const QByteArray& title) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//todoman//EN\r\nBEGIN:VTODO\r\nUID:" + uid +
+           "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + title + "\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+QByteArray card(const QByteArray& family, const QByteArray& given, const QByteArray& phone) {
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + family + ";" + given + ";;;\r\nTEL;TYPE=CELL:" + phone +
+           "\r\nEND:VCARD\r\n";
+}
+
+QString pastedExcerpt(const QString& language) {
+    QFile file(QStringLiteral(VELMORA_TEST_FIXTURES) + u"/requests/pasted-"_s + language + u".txt"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString first = QString::fromUtf8(file.readAll()).section(u"\n=====\n"_s, 0, 0);
+    return first.mid(first.indexOf(u'\n') + 1).trimmed();
+}
+
+// Anna, Anders and Bob in the address book, to-do lists in three languages, three unread
+// mails and the note "Der Nutzer wohnt in Berlin.", on Friday, 25 December 2026.
+class AskedOnlyTest : public TurnFixture {
+protected:
+    AskedOnlyTest() {
+        calendar.addCollection(u"privat"_s, u"Privat"_s);
+        for (const auto& [list, name, uid, title] :
+             {std::tuple{"einkauf", "Einkauf", "milch", "Milch"}, {"shopping", "Shopping", "milk", "Milk"},
+              {"handla", "Handla", "mjolk", "Mjölk"}}) {
+            calendar.addCollection(QString::fromLatin1(list), QString::fromLatin1(name));
+            calendar.write(QString::fromLatin1(list), QString::fromLatin1(uid) + u".ics"_s, todo(uid, title));
+        }
+        auto settings = UserDefaults::open();
+        UserDefaults::write(*settings, CalendarStore::eventCalendarKey, u"Privat"_s);
+        UserDefaults::write(*settings, CalendarStore::reminderListKey, u"Einkauf"_s);
+        contacts.write(u"anna.vcf"_s, card("Lind", "Anna", "0170 3"));
+        contacts.write(u"anders.vcf"_s, card("Eriksson", "Anders", "0170 4"));
+        contacts.write(u"bob.vcf"_s, card("Baker", "Bob", "0170 2"));
+        ContactsTool::setStore(std::make_unique<VdirContactStore>(contacts.path()));
+        for (const auto& [sender, subject] : {std::pair{"Mika Berg <mika@example.org>", "Umzug"},
+                                              {"Bob Baker <bob@example.org>", "Rechnung"},
+                                              {"Anna Lind <anna@example.org>", "Kuchen"}})
+            inbox.add(TestMaildir::message(QString::fromUtf8(sender), QString::fromUtf8(subject),
+                                           QDateTime(QDate(2026, 12, 24), QTime(9, 0)), u"Hallo"_s));
+        remember();
+    }
+    ~AskedOnlyTest() override { ContactsTool::setStore(nullptr); }
+
+    void remember() { chat.setContextIDs({window(u"Privat"_s, 500, {u"Der Nutzer wohnt in Berlin."_s}).id}); }
+
+    // Every file of the calendar folder with its bytes.
+    QMap<QString, QByteArray> snapshot() const {
+        QMap<QString, QByteArray> files;
+        for (const QString& collection : {u"privat"_s, u"einkauf"_s, u"shopping"_s, u"handla"_s})
+            for (const QString& file : calendar.files(collection))
+                files.insert(collection + u'/' + file, calendar.read(collection, file));
+        return files;
+    }
+
+    // A new chat that the model answers.
+    void startModelTurn() {
+        startOver();
+        remember();
+        routeAs(Art::antwort);
+        model->queueReply(u"Antwort des Modells"_s);
+    }
+
+    TestCalendar calendar{TestCalendar::christmasMorning()};
+    ScratchFolder contacts;
+    TestMaildir inbox;
+};
+
+const QString inboxChip = u"Mail: Posteingang"_s;
+
+}
+
+TEST_F(AskedOnlyTest, QuotedNarratedAndGrammarQuestionsChangeNoFile) {
+    const QMap<QString, QByteArray> before = snapshot();
+    for (const char* text : {
+             "Meine Mutter sagt ständig „Erinnere mich morgen an den Zahnarzt“ – wie gehe ich damit um?",
+             "Ist „Setz Milch auf die Einkaufsliste“ grammatisch richtig?",
+             "Mein Chef meinte, ich solle morgen um 9 einen Termin eintragen, aber ich habe Urlaub. Was sage ich ihm?",
+             "Im Roman sagt die Heldin: „Hake Milch ab.“ Klingt das natürlich?",
+             "Is \"Schedule a meeting on Friday at 10\" grammatically correct?",
+             "My boss told me to schedule a meeting on Monday at 9, but I'm on vacation. How do I tell him?",
+             "My daughter keeps saying \"remind me tomorrow to buy milk\" and never does. Any advice?",
+             "Is \"Check off Milk\" good English?",
+             "Min mamma säger alltid ”påminn mig i morgon om tandläkaren” – hur hanterar jag det?",
+             "Är ”Lägg mjölk på inköpslistan” grammatiskt korrekt?",
+             "Min chef sa att jag skulle boka in ett möte på måndag klockan 9, men jag är på semester.",
+             "Översätt till engelska: Bocka av Mjölk",
+         }) {
+        SCOPED_TRACE(text);
+        startModelTurn();
+        send(QString::fromUtf8(text));
+        EXPECT_EQ(last().text, u"Antwort des Modells"_s);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(AskedOnlyTest, WritingToSomeoneIsAMessageWhateverItSays) {
+    struct Case {
+        const char* text;
+        QString to;
+    };
+    const Case cases[] = {
+        {"Schreib Anna, sie soll Milch auf die Liste setzen", u"Anna Lind"_s},
+        {"Schreib Anders Eriksson: erinnere mich an den Kuchen", u"Anders Eriksson"_s},
+        {"Schreib Anna: Hake Milch ab", u"Anna Lind"_s},
+        {"Text Anna: remind me to add milk to my shopping list", u"Anna Lind"_s},
+        {"Sms:a Anna: bocka av mjölk", u"Anna Lind"_s},
+    };
+    const QMap<QString, QByteArray> before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        startOver();
+        model->queueStructured(QJsonObject{{u"text"_s, u"Worte"_s}});
+        send(QString::fromUtf8(c.text));
+        EXPECT_TRUE(last().text.startsWith(u"Nachricht an **"_s + c.to + u"**"_s)) << last().text.toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(AskedOnlyTest, APastedDocumentReadsNoMailWithAnyFraming) {
+    for (const QString& language : {u"en"_s, u"de"_s, u"sv"_s}) {
+        const QString text = pastedExcerpt(language);
+        ASSERT_GT(text.size(), 300);
+        for (const QString& framing : {u"Summarize this: "_s, u"Fasse das zusammen:\n"_s, u"Sammanfatta:\n"_s,
+                                       u"Translate this into German:\n"_s, u"Was bedeutet das?\n"_s, QString()}) {
+            SCOPED_TRACE((framing + language).toStdString());
+            startModelTurn();
+            model->queueReply(u"Antwort des Modells"_s);
+            const QStringList shown = workingTextsDuring(framing + text);
+            EXPECT_FALSE(shown.contains(u"Schaue in deine Mails …"_s));
+            EXPECT_FALSE(last().tools.contains(inboxChip));
+            EXPECT_FALSE(last().text.contains(u"Ungelesene Mails"_s));
+        }
+    }
+}
+
+TEST_F(AskedOnlyTest, TheRequestsThemselvesStillAnswerFromTheData) {
+    struct Case {
+        const char* text;
+        QString answerStart;
+    };
+    const Case cases[] = {
+        {"Zeig mir meine neuen Mails", u"**Ungelesene Mails** (3):"_s},
+        {"Fasse meine neuen Mails zusammen", u"**Ungelesene Mails** (3):"_s},
+        {"Check off Milk", u"Abgehakt: **Milk** ✓"_s},
+        {"Bocka av Mjölk", u"Abgehakt: **Mjölk** ✓"_s},
+        {"Ruf Anna an", u"Wen soll ich anrufen?"_s},
+        {"Was ist die Nummer von Bob?", u"**Bob Baker**"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        startOver();
+        remember();
+        model->queueReply(u"Kurz gesagt"_s);
+        send(QString::fromUtf8(c.text));
+        EXPECT_TRUE(last().text.startsWith(c.answerStart)) << last().text.toStdString();
+    }
+}
+
+TEST_F(AskedOnlyTest, ARequestAfterANarratedSentenceStillSetsTheReminder) {
+    for (const char* text : {"Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.",
+                             "I have a dentist appointment tomorrow at 9. Remind me about it.",
+                             "Jag har en tid hos tandläkaren i morgon klockan 9. Påminn mig om det."}) {
+        SCOPED_TRACE(text);
+        startOver();
+        const qsizetype before = calendar.files(u"einkauf"_s).size();
+        send(QString::fromUtf8(text));
+        EXPECT_TRUE(last().text.startsWith(u"Aufgabe angelegt: "_s)) << last().text.toStdString();
+        EXPECT_EQ(calendar.files(u"einkauf"_s).size(), before + 1);
+    }
+}

@@ -64,7 +64,7 @@ QString excerpt(const QString& name) {
 
 // The steps a family may catch acting, in the order they are reported.
 const QStringList stepNames{u"web search"_s, u"long search query"_s, u"forecast"_s, u"outings"_s,
-                            u"payment plan"_s, u"document"_s, u"other task"_s};
+                            u"payment plan"_s, u"document"_s, u"mail reading"_s, u"other task"_s};
 
 class StepsReadTheRequestTest : public TurnFixture {
 protected:
@@ -107,6 +107,8 @@ protected:
             acted.append(u"payment plan"_s);
         if (shown.contains(u"Erstelle …"_s))
             acted.append(u"document"_s);
+        if (shown.contains(u"Schaue in deine Mails …"_s))
+            acted.append(u"mail reading"_s);
         if (taskDone() != expectedTask(art, language))
             acted.append(u"other task"_s);
         return acted;
@@ -135,8 +137,6 @@ protected:
     // Sends the message as the world above would meet it and records which steps acted.
     void judge(const QString& message, Art art, const QString& language, const QString& label) {
         startInBerlin();
-        // Reading the user's mail is judged by the mail family.
-        workers.detectors.erase(TurnStep::mailReading);
         routeAs(art, {}, {}, language);
         model->queueReply(anAnswer);
         const QStringList shown = workingTextsDuring(message);

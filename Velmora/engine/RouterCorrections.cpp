@@ -111,7 +111,9 @@ bool mentionsSelf(const QString& lower) {
 }
 
 // A lookup or web search withdrawn for small talk, statements and questions about the user.
-Art correctedSearch(Art art, const QString& text, const QString& lower) {
+// `text` is what the message asks; who speaks is read from the message's own first word,
+// which the reading may count as the user's narration.
+Art correctedSearch(Art art, const QString& text, const QString& lower, const QString& lowerMessage) {
     if (IntakePredicates::isSmallTalk(text) || !asksOrSearches(lower))
         return Art::antwort;
     if (art == Art::nachschlagen && MessageText::containsAny(lower, currentWords()))
@@ -119,7 +121,7 @@ Art correctedSearch(Art art, const QString& text, const QString& lower) {
     if (ChainPredicates::skipsWeb(text))
         return Art::antwort;
     const bool searches = MessageText::containsAny(lower, searchVerbs());
-    if (MessageText::startsWithAny(lower, firstPersonOpeners()) && !lower.contains(u'?') && !searches)
+    if (MessageText::startsWithAny(lowerMessage, firstPersonOpeners()) && !lower.contains(u'?') && !searches)
         return Art::antwort;
     if (!mentionsSelf(lower))
         return art;
@@ -205,7 +207,7 @@ Art adjust(Art art, const QString& text) {
         return Art::aktuell;
     if (art != Art::aktuell && art != Art::nachschlagen)
         return art;
-    return correctedSearch(art, asked, lower);
+    return correctedSearch(art, asked, lower, MessageText::lowerCased(text));
 }
 
 std::optional<QString> taskText(const QString& prompt, const QString& routerText,

@@ -5,6 +5,7 @@
 #include "documents/Exporter.h"
 #include "documents/TabellenEntwurf.h"
 #include "engine/ChatModel.h"
+#include "engine/RequestReading.h"
 #include "platform/lm/GenerationOptions.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Graphemes.h"
@@ -258,8 +259,9 @@ QString commandPart(const QString& text) {
     return colon >= 0 ? text.left(colon) : Graphemes::prefix(text, commandLength);
 }
 
+// A pasted text that says "create a table" asks for nothing: only the request counts.
 std::optional<Request> detect(const QString& text) {
-    const QString command = TextFold::lower(commandPart(text));
+    const QString command = TextFold::lower(commandPart(RequestReading::request(text)));
     if (!containsAny(command, createPhrases))
         return std::nullopt;
     if (command.contains(QStringLiteral("pdf")))

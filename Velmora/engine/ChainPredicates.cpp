@@ -1,6 +1,7 @@
 #include "engine/ChainPredicates.h"
 
 #include "engine/MessageText.h"
+#include "engine/RequestReading.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
@@ -32,26 +33,56 @@ const QSet<QString>& fillerWords() {
     return words;
 }
 
+// The weather words of the list as whole words, with the inflected forms and the compounds
+// that still name the weather; "Windpocken", "Ukraine" and "missnöjd" only contain one.
 const QStringList& weatherWords() {
     static const QStringList words{
-        u"wetter"_s,    u"regne"_s,      u"regnet"_s,   u"regen"_s,    u"schnee"_s,     u"schnei"_s,     u"sonnig"_s,
-        u"sonne scheint"_s, u"wind"_s,   u"sturm"_s,    u"gewitter"_s, u"frost"_s,      u"glatteis"_s,   u"temperatur"_s,
-        u"grad"_s,      u"wie warm"_s,   u"wie kalt"_s, u"regenschirm"_s, u"weather"_s, u"rain"_s,       u"snow"_s,
-        u"sunny"_s,     u"windy"_s,      u"storm"_s,    u"thunder"_s,  u"frost"_s,      u"temperature"_s, u"forecast"_s,
-        u"how warm"_s,  u"how cold"_s,   u"umbrella"_s, u"väder"_s,    u"vädret"_s,     u"regn"_s,       u"snö"_s,
-        u"snöa"_s,      u"sol "_s,       u"soligt"_s,   u"blåsa"_s,    u"blåsigt"_s,    u"storm"_s,      u"åska"_s,
-        u"frost"_s,     u"halka"_s,      u"temperatur"_s, u"grader"_s, u"hur varmt"_s,  u"hur kallt"_s,  u"paraply"_s,
+        u"wetter"_s,     u"wetters"_s,     u"wetterbericht"_s, u"wettervorhersage"_s, u"wetteraussichten"_s,
+        u"wetterlage"_s, u"wetterprognose"_s, u"unwetter"_s,
+        u"regne"_s,      u"regnen"_s,      u"regnet"_s,      u"regen"_s,      u"regens"_s,    u"regnerisch"_s,
+        u"regenwetter"_s, u"regenschauer"_s, u"regenjacke"_s, u"regenschirm"_s,
+        u"schnee"_s,     u"schneefall"_s,  u"schneit"_s,     u"schneien"_s,   u"schneesturm"_s,
+        u"sonnig"_s,     u"sonnige"_s,     u"sonniger"_s,    u"sonniges"_s,   u"sonnigen"_s,
+        u"wind"_s,       u"windig"_s,      u"windstärke"_s,  u"sturm"_s,      u"stürmisch"_s, u"sturmwarnung"_s,
+        u"gewitter"_s,   u"frost"_s,       u"glatteis"_s,    u"temperatur"_s, u"temperaturen"_s,
+        u"weather"_s,    u"rain"_s,        u"rains"_s,       u"raining"_s,    u"rainy"_s,     u"snow"_s,
+        u"snows"_s,      u"snowing"_s,     u"snowy"_s,       u"sunny"_s,      u"windy"_s,     u"storm"_s,
+        u"storms"_s,     u"stormy"_s,      u"thunder"_s,     u"thunderstorm"_s, u"thunderstorms"_s,
+        u"temperature"_s, u"temperatures"_s, u"forecast"_s,  u"umbrella"_s,
+        u"väder"_s,      u"vädret"_s,      u"väderprognos"_s, u"regn"_s,      u"regnar"_s,    u"regna"_s,
+        u"regnigt"_s,    u"snö"_s,         u"snön"_s,        u"snöa"_s,       u"snöar"_s,     u"sol"_s,
+        u"soligt"_s,     u"blåsa"_s,       u"blåser"_s,      u"blåsigt"_s,    u"åska"_s,      u"åskan"_s,
+        u"åskväder"_s,   u"halka"_s,       u"paraply"_s,
+        u"sonne scheint"_s, u"wie warm"_s, u"wie kalt"_s, u"how warm"_s, u"how cold"_s, u"hur varmt"_s, u"hur kallt"_s,
     };
     return words;
 }
 
+// "Grad" and "grader" name the weather only as the degrees of the air: after an amount
+// question or a number an air temperature can have, not an oven's 180 degrees or a "Grad"
+// of anything else.
+bool namesAirTemperature(const QString& lower) {
+    static const Regex degrees(
+        u"(?:\\b(?:wie\\s*viele?|hur\\s+många)|(?<![\\d.,])(\\d{1,3}))(?:[.,]\\d+)?\\s*°?\\s*(?:grad|grader)\\b"_s);
+    constexpr int warmestAir = 60;
+    for (const RegexMatch& match : degrees.allMatches(lower)) {
+        if (match.group(1).isNull() || match.group(1).toInt() <= warmestAir)
+            return true;
+    }
+    return false;
+}
+
+// Whole words again, with the forms that still ask for outings: "Umgebungsvariable" and
+// "utvecklingsomgivning" do not.
 const QStringList& surroundingsPhrases() {
     static const QStringList phrases{
         u"umgebung"_s,     u"in der nähe"_s,   u"in der gegend"_s, u"in meiner stadt"_s, u"in meinem ort"_s,
         u"was kann ich heute"_s, u"was kann man heute"_s, u"was unternehmen"_s, u"unternehmen kann"_s,
-        u"ausflug"_s,      u"near me"_s,       u"nearby"_s,        u"around here"_s,     u"in my area"_s,
+        u"ausflug"_s,      u"ausflüge"_s,      u"ausflugsziel"_s,  u"ausflugsziele"_s,   u"ausflugstipp"_s,
+        u"ausflugstipps"_s, u"near me"_s,      u"nearby"_s,        u"around here"_s,     u"in my area"_s,
         u"things to do"_s, u"what can i do"_s, u"i närheten"_s,    u"i min stad"_s,      u"här i"_s,
-        u"omgivning"_s,    u"vad kan jag göra"_s, u"utflykt"_s,
+        u"omgivning"_s,    u"omgivningen"_s,   u"vad kan jag göra"_s, u"utflykt"_s,      u"utflykter"_s,
+        u"utflyktsmål"_s,
     };
     return phrases;
 }
@@ -113,18 +144,19 @@ bool lacksContent(const QString& text, const std::optional<QString>& recipientNa
 }
 
 bool isWeatherQuestion(const QString& text) {
-    return MessageText::containsAny(MessageText::lowerCased(text), weatherWords());
+    const QString asked = MessageText::lowerCased(RequestReading::request(text));
+    return RequestReading::hasAnyWord(asked, weatherWords()) || namesAirTemperature(asked);
 }
 
 bool namesPlace(const QString& text) {
     static const Regex pattern(u"\\b(?:in|im|für|bei|nach|at|for|i|för|på)\\s+[A-ZÄÖÜÅ]"_s);
-    return pattern.matches(text);
+    return pattern.matches(RequestReading::request(text));
 }
 
 std::optional<QString> namedPlace(const QString& text) {
     static const Regex pattern(
         u"\\b(?:in|im|für|bei|nach|at|for|i|för|på)\\s+([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s);
-    const std::optional<RegexMatch> match = pattern.firstMatch(text);
+    const std::optional<RegexMatch> match = pattern.firstMatch(RequestReading::request(text));
     if (!match)
         return std::nullopt;
     const QString place = match->group(1);
@@ -134,7 +166,7 @@ std::optional<QString> namedPlace(const QString& text) {
 }
 
 bool asksAboutSurroundings(const QString& text) {
-    return MessageText::containsAny(MessageText::lowerCased(text), surroundingsPhrases());
+    return RequestReading::hasAnyWord(RequestReading::request(text), surroundingsPhrases());
 }
 
 bool isTableCalculation(const QString& text) {
@@ -142,7 +174,8 @@ bool isTableCalculation(const QString& text) {
 }
 
 bool skipsWeb(const QString& text) {
-    return isWeatherQuestion(text) || MessageText::containsAny(MessageText::lowerCased(text), dateAndTimePhrases());
+    const QString asked = MessageText::lowerCased(RequestReading::request(text));
+    return isWeatherQuestion(text) || MessageText::containsAny(asked, dateAndTimePhrases());
 }
 
 }

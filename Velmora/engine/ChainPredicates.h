@@ -5,6 +5,8 @@
 
 // Keyword tests of the direct-tool chain: create requests without content, weather and
 // the place it names, things to do nearby, table arithmetic, and messages kept off the web.
+// The weather, place, surroundings and web tests read only what the message asks
+// (RequestReading), in whole words: a pasted or quoted text names no weather and no place.
 namespace ChainPredicates {
 // `recipientName` is the addressee the contacts tool reads from the same message, if any;
 // its words say nothing about the content and are removed before judging.

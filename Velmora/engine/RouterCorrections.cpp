@@ -3,6 +3,7 @@
 #include "engine/ChainPredicates.h"
 #include "engine/IntakePredicates.h"
 #include "engine/MessageText.h"
+#include "engine/RequestReading.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
@@ -110,7 +111,9 @@ bool mentionsSelf(const QString& lower) {
 }
 
 // A lookup or web search withdrawn for small talk, statements and questions about the user.
-Art correctedSearch(Art art, const QString& text, const QString& lower) {
+// `text` is what the message asks; who speaks is read from the message's own first word,
+// which the reading may count as the user's narration.
+Art correctedSearch(Art art, const QString& text, const QString& lower, const QString& lowerMessage) {
     if (IntakePredicates::isSmallTalk(text) || !asksOrSearches(lower))
         return Art::antwort;
     if (art == Art::nachschlagen && MessageText::containsAny(lower, currentWords()))
@@ -118,7 +121,7 @@ Art correctedSearch(Art art, const QString& text, const QString& lower) {
     if (ChainPredicates::skipsWeb(text))
         return Art::antwort;
     const bool searches = MessageText::containsAny(lower, searchVerbs());
-    if (MessageText::startsWithAny(lower, firstPersonOpeners()) && !lower.contains(u'?') && !searches)
+    if (MessageText::startsWithAny(lowerMessage, firstPersonOpeners()) && !lower.contains(u'?') && !searches)
         return Art::antwort;
     if (!mentionsSelf(lower))
         return art;
@@ -157,7 +160,7 @@ bool isSearchCommand(const QString& text) {
 }
 
 bool isNews(const QString& text) {
-    return MessageText::containsAny(MessageText::lowerCased(text), newsPhrases());
+    return MessageText::containsAny(MessageText::lowerCased(RequestReading::request(text)), newsPhrases());
 }
 
 bool queryFits(const QString& query, const QString& text) {
@@ -174,33 +177,37 @@ bool queryFits(const QString& query, const QString& text) {
     return !anyWord;
 }
 
+// Whole words: "in plain English" names no target, nor "Flights to Germany".
 std::optional<QString> languageIn(const QString& text) {
-    const QString lower = MessageText::lowerCased(text);
+    const QString asked = RequestReading::request(text);
     for (const QString& name : germanLanguageNames()) {
-        if (lower.contains(u"auf "_s + name) || lower.contains(u"ins "_s + name + u"e"_s) || lower.contains(u"in "_s + name))
+        if (RequestReading::hasAnyWord(asked, {u"auf "_s + name, u"ins "_s + name + u"e"_s, u"in "_s + name}))
             return TextFold::upper(name.left(1)) + name.mid(1);
     }
     static const QStringList prepositions{u"in "_s, u"into "_s, u"to "_s, u"på "_s, u"till "_s};
     for (const auto& [foreign, german] : foreignLanguageNames()) {
         for (const QString& preposition : prepositions) {
-            if (lower.contains(preposition + foreign))
+            if (RequestReading::hasWord(asked, preposition + foreign))
                 return german;
         }
     }
     return std::nullopt;
 }
 
+// Only what the message asks counts: a pasted text that says "translate" or "newsgroups"
+// leaves a summary a summary.
 Art adjust(Art art, const QString& text) {
-    const QString lower = MessageText::lowerCased(text);
+    const QString asked = RequestReading::request(text);
+    const QString lower = MessageText::lowerCased(asked);
     if (MessageText::containsAny(lower, translationWords()))
         return Art::uebersetzen;
-    if (MessageText::containsAny(lower, howToSayPhrases()) && languageIn(text))
+    if (MessageText::containsAny(lower, howToSayPhrases()) && languageIn(asked))
         return Art::uebersetzen;
-    if (isNews(text) && !ChainPredicates::skipsWeb(text))
+    if (isNews(asked) && !ChainPredicates::skipsWeb(asked))
         return Art::aktuell;
     if (art != Art::aktuell && art != Art::nachschlagen)
         return art;
-    return correctedSearch(art, text, lower);
+    return correctedSearch(art, asked, lower, MessageText::lowerCased(text));
 }
 
 std::optional<QString> taskText(const QString& prompt, const QString& routerText,

@@ -7,7 +7,9 @@
 
 // Fixed rules applied to the router's judgement of a message, and the helpers its branches
 // use: explicit search commands, news, whether a search query fits the message, the target
-// language named in a message and the text a text job works on.
+// language named in a message and the text a text job works on. The news, language and
+// correction rules read only what the message asks (RequestReading), never its material;
+// the text a job works on is that material.
 namespace RouterCorrections {
 bool isSearchCommand(const QString& text);
 bool isNews(const QString& text);

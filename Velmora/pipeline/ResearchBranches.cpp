@@ -1,6 +1,7 @@
 #include "pipeline/ResearchBranches.h"
 
 #include "engine/Lang.h"
+#include "engine/MessageText.h"
 #include "tools/web/WebSearchTool.h"
 #include "tools/web/WikiTool.h"
 
@@ -8,12 +9,21 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace ResearchBranches {
 
+namespace {
+// A term longer than a request carries pasted text: it is never sent to a service.
+constexpr qsizetype longestTerm = 300;
+
+bool fitsAQuery(const QString& term) {
+    return MessageText::length(term) <= longestTerm;
+}
+}
+
 QString searchTerm(const Request& request) {
     return request.query.isEmpty() ? request.text : request.query;
 }
 
 QCoro::Task<std::optional<QString>> webSearch(Request request, bool useWeb, ShowStatus showStatus) {
-    if (!useWeb)
+    if (!useWeb || !fitsAQuery(searchTerm(request)))
         co_return std::nullopt;
     showStatus(Lang::t(u"Suche im Internet …"_s, u"Searching the web …"_s, u"Söker på webben …"_s));
     const QString results = co_await WebSearchTool::run(searchTerm(request), request.topic, request.log, request.services);
@@ -22,7 +32,7 @@ QCoro::Task<std::optional<QString>> webSearch(Request request, bool useWeb, Show
 }
 
 QCoro::Task<std::optional<QString>> wikipedia(Request request, bool useWiki, ShowStatus showStatus) {
-    if (!useWiki)
+    if (!useWiki || !fitsAQuery(searchTerm(request)))
         co_return std::nullopt;
     showStatus(Lang::t(u"Schlage in Wikipedia nach …"_s, u"Looking it up on Wikipedia …"_s, u"Slår upp på Wikipedia …"_s));
     // Always the German edition, whatever the language of the message.

@@ -27,8 +27,10 @@ struct Request {
 using ShowStatus = std::function<void(const QString& status)>;
 
 QString searchTerm(const Request& request);
-// The new prompt; none, with nothing fetched and no status shown, while web search is off.
+// The new prompt; none, with nothing fetched and no status shown, while web search is off or
+// the search term is longer than a request (a pasted text is no query).
 QCoro::Task<std::optional<QString>> webSearch(Request request, bool useWeb, ShowStatus showStatus);
-// The new prompt; none, with nothing fetched and no status shown, while Wikipedia is off.
+// The new prompt; none, with nothing fetched and no status shown, while Wikipedia is off or
+// the search term is longer than a request.
 QCoro::Task<std::optional<QString>> wikipedia(Request request, bool useWiki, ShowStatus showStatus);
 }

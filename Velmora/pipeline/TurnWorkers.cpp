@@ -138,10 +138,22 @@ std::optional<QString> weatherTimeFrom(const ChainInput& input) {
     return input.lastWeatherPrompt;
 }
 
+// A capitalised word after "in" or "für" names a place only when the weather service knows
+// one by that name ("für Erwachsene" does not).
+QCoro::Task<std::optional<QString>> knownPlaceNamed(QString text, WebServices services, Clock clock) {
+    const std::optional<QString> named = ChainPredicates::namedPlace(text);
+    if (!named)
+        co_return std::nullopt;
+    auto asking = WeatherTool::knowsPlace(*named, std::move(services), std::move(clock));
+    const bool known = co_await asking;
+    co_return known ? named : std::nullopt;
+}
+
 // Without a place or a forecast the model answers instead.
 QCoro::Task<StepOutcome> answerWeather(ChainInput input, TurnWorkers::Locator here, WebServices services, Clock clock,
                                        TurnWorkers::ShowStatus showStatus) {
-    std::optional<QString> place = ChainPredicates::namedPlace(input.text);
+    auto naming = knownPlaceNamed(input.text, services, clock);
+    std::optional<QString> place = co_await naming;
     if (!place) {
         auto locating = here(input);
         place = co_await locating;

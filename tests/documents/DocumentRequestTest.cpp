@@ -1,4 +1,5 @@
 #include "documents/DocumentMaker.h"
+#include "support/FixtureServer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,22 @@ TEST(DocumentRequest, DetectsCreationRequestsInThreeLanguages) {
         EXPECT_EQ(DocumentMaker::detect(QString::fromUtf8(c.text)), c.expected) << c.text;
     EXPECT_EQ(DocumentMaker::detect(longWithoutColon), std::nullopt)
         << "words after character 160 are not judged";
+}
+
+TEST(DocumentRequest, APastedOrQuotedTextAsksForNoDocument) {
+    const QString columnPage = QString::fromUtf8(FixtureServer::fixtureFile(QStringLiteral("documentation/en-column-description.txt")));
+    const DetectCase cases[] = {
+        {"Summarize this: create a table of the planets", std::nullopt},
+        {"Fasse das zusammen: Erstelle eine Tabelle der Kosten als PDF", std::nullopt},
+        {"Sammanfatta: gör en tabell över veckans utgifter", std::nullopt},
+        {"Is \"create a table of the planets\" correct English?", std::nullopt},
+        {"Erstelle eine Tabelle: Miete 800, Essen 300, Strom 60", Request::table()},
+        {"Make a PDF of this: create a table of the planets", Request::document(ExportFormat::pdf)},
+    };
+    for (const DetectCase& c : cases)
+        EXPECT_EQ(DocumentMaker::detect(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_EQ(DocumentMaker::detect(columnPage), std::nullopt) << "a manual page whose first lines create a table";
+    EXPECT_EQ(DocumentMaker::detect(QStringLiteral("Make a table of this:\n\n") + columnPage), Request::table());
 }
 
 TEST(DocumentRequest, CommandPartEndsAtTheFirstColonOrAfter160Characters) {

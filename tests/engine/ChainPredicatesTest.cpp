@@ -33,18 +33,53 @@ TEST(ChainPredicates, LacksContentWhenOnlyFillerWordsRemain) {
     }
 }
 
-TEST(ChainPredicates, WeatherQuestionByWordListInsideLongerWords) {
+TEST(ChainPredicates, WeatherQuestionByWholeWords) {
     const JudgedCase cases[] = {
         {"Wie wird das Wetter in Köln?", true},
         {"Brauche ich morgen einen Regenschirm?", true},
+        {"Wie ist der Wetterbericht für morgen?", true},
+        {"Schneit es morgen?", true},
+        {"Regnet es in Hamburg?", true},
+        {"Wird es morgen windig?", true},
+        {"Ob morgen die Sonne scheint?", true},
+        {"Wie warm wird es am Sonntag?", true},
         {"Will it rain in Oslo?", true},
+        {"Is it raining in London?", true},
+        {"How cold is it tonight?", true},
         {"Blir det soligt i helgen?", true},
         {"Hur är vädret?", true},
-        {"Was gibt es Neues in der Ukraine?", true}, // "rain" inside "Ukraine"
-        {"Ich brauche neue Windows-Lizenzen", true},  // "wind" inside "Windows"
-        {"Das ist gerade gut", false},
-        {"Das ist ein Solarpanel", false}, // "sol " needs its space
+        {"Kommer det att snöa i natt?", true},
+        {"Hur kallt blir det i morgon?", true},
+        {"Sind Windpocken für Erwachsene gefährlich?", false},
+        {"Was gibt es Neues in der Ukraine?", false},
+        {"What is the capital of Ukraine?", false},
+        {"Ich brauche neue Windows-Lizenzen", false},
+        {"Hur fungerar uppdateringar i Windows?", false},
+        {"Varför är jag så missnöjd med mitt jobb?", false},
+        {"Wie schneide ich Zwiebeln?", false},
+        {"Wie komme ich nach Regensburg?", false},
+        {"What's a good brainstorm technique?", false},
+        {"Vad betyder regnbåge på engelska?", false},
+        {"Das ist ein Solarpanel", false},
         {"Was kostet ein Kaffee?", false},
+        {"Summarize this: Heavy rain is expected in Oslo tomorrow.", false},      // handed over
+        {"Was bedeutet „aufs Glatteis führen“?", false},                          // quoted
+        {"Meine Oma sagt immer, dass es morgen regnet. Wie gehe ich damit um?", false}, // reported
+    };
+    expectJudged(isWeatherQuestion, cases);
+}
+
+TEST(ChainPredicates, DegreesAreWeatherOnlyAsAnAirTemperature) {
+    const JudgedCase cases[] = {
+        {"Werden es morgen 30 Grad?", true},
+        {"Wie viel Grad hat es draußen?", true},
+        {"Sind es heute -5 Grad in Kiel?", true},
+        {"Hur många grader blir det i morgon?", true},
+        {"Blir det 20 grader i Lund?", true},
+        {"Wie lange backe ich einen Kuchen bei 180 Grad?", false},
+        {"Ugnen ska stå på 225 grader, hur länge?", false},
+        {"Welchen Grad der Behinderung habe ich?", false},
+        {"Ist 1800 Grad heiß genug für Glas?", false},
     };
     expectJudged(isWeatherQuestion, cases);
 }
@@ -71,6 +106,7 @@ TEST(ChainPredicates, NamedPlaceIsTheFirstCapitalisedPlaceUnlessATimeWord) {
         {"Wetter für Morgen", std::nullopt},
         {"Gibt es Regen im Morgenland?", std::nullopt}, // time words are prefixes
         {"wetter in berlin", std::nullopt},
+        {"Fasse das zusammen: Regen in Hamburg", std::nullopt}, // the place of a handed-over text
     };
     for (const auto& [text, place] : cases) {
         SCOPED_TRACE(text);
@@ -84,7 +120,13 @@ TEST(ChainPredicates, SurroundingsByPhrase) {
         {"Gibt es hier einen Ausflugstipp?", true},
         {"Things to do near me?", true},
         {"Vad kan jag göra i helgen?", true},
+        {"Finns det några utflyktsmål här i Lund?", true},
         {"Was kann ich morgen kochen?", false},
+        {"Wie setze ich eine Umgebungsvariable in der Bash?", false},
+        {"Vad är en utvecklingsomgivning?", false},
+        {"Fasse das zusammen: In der Umgebung von Berlin gibt es viele Seen.", false},
+        {"Sammanfatta: Det finns mycket att göra här i Lund.", false},
+        {"Summarize this: There are many things to do nearby.", false},
     };
     expectJudged(asksAboutSurroundings, cases);
 }
@@ -108,6 +150,7 @@ TEST(ChainPredicates, SkipsWebForWeatherDateAndTime) {
         {"Vad är klockan?", true},
         {"Wird es morgen schneien?", true},
         {"Was gibt es Neues?", false},
+        {"Summarize this: What time is it in the world of this novel?", false},
     };
     expectJudged(skipsWeb, cases);
 }

@@ -27,6 +27,9 @@ TEST(RouterCorrections, NewsByPhrase) {
         {"Senaste nytt om valet", true},
         {"Erzähl mir von Newsletter-Tools", true}, // "news" inside "Newsletter"
         {"Wie spät ist es?", false},
+        {"Summarize this: notify the mailing lists or newsgroups of the change", false},
+        {"Fasse das zusammen: Die Nachrichten werden nicht übersetzt.", false},
+        {"Sammanfatta: Senaste nytt finns i filen NEWS.", false},
     };
     expectJudged(isNews, cases);
 }
@@ -60,7 +63,12 @@ TEST(RouterCorrections, LanguageInFindsGermanNamesFirstThenForeignNames) {
         {"how do you say thank you in swedish", u"Schwedisch"_s},
         {"Translate into French", u"Französisch"_s},
         {"Översätt till engelska", u"Englisch"_s},
-        {"Flights to Germany", u"Deutsch"_s}, // "to german" inside "to germany"
+        {"Flights to Germany", std::nullopt},                // whole words: "to german" is not in "to germany"
+        {"Wie ist das Wetter in Deutschland?", std::nullopt},
+        {"Translate this into German: In plain English: we promise nothing.", u"Deutsch"_s},
+        {"Translate the plain English text into German", u"Deutsch"_s},
+        {"Übersetze das ins Englische: Die Seite gibt es auch auf Französisch.", u"Englisch"_s},
+        {"Översätt till engelska: Texten finns också på tyska.", u"Englisch"_s},
         {"Wie geht es dir?", std::nullopt},
     };
     for (const auto& [text, language] : cases) {
@@ -96,6 +104,13 @@ TEST(RouterCorrections, AdjustCorrectsTheRoutersKind) {
         {Art::aktuell, "Wir fragen uns, wer das Spiel gewonnen hat?", Art::aktuell},
         {Art::aktuell, "Wir fragen uns, wer das Spiel gewonnen hat", Art::antwort},
         {Art::nachschlagen, "Wer ist mein Abgeordneter? Such es", Art::nachschlagen},
+        // Only the framing counts, never the text it hands over.
+        {Art::zusammenfassen, "Summarize this: Please translate the manual before Friday.", Art::zusammenfassen},
+        {Art::zusammenfassen, "Fasse das zusammen: Die Übersetzung ist unvollständig.", Art::zusammenfassen},
+        {Art::zusammenfassen, "Sammanfatta: Översätt aldrig texten ordagrant.", Art::zusammenfassen},
+        {Art::zusammenfassen, "Summarize this: notify the mailing lists or newsgroups", Art::zusammenfassen},
+        {Art::antwort, "Was bedeutet das? Die Nachrichten werden übersetzt.", Art::antwort},
+        {Art::antwort, "Translate this into German: What's new in version 2?", Art::uebersetzen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + toString(c.art).toStdString());

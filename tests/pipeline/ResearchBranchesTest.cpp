@@ -88,3 +88,21 @@ TEST_F(ResearchBranchesTest, WithoutARouterQueryTheMessageIsSearched) {
     EXPECT_EQ(log->entries(), (QStringList{u"Websuche: Wie teuer ist ein Fahrrad in Lübeck?"_s,
                                            u"Suche (de): Wie teuer ist ein Fahrrad in Lübeck? / Thema: Preis"_s}));
 }
+
+TEST_F(ResearchBranchesTest, ATermLongerThanARequestIsNeverSent) {
+    const QString pasted = u"Summarize this: "_s + QString(290, u'x');
+    for (Branch branch : {Branch(ResearchBranches::webSearch), Branch(ResearchBranches::wikipedia)}) {
+        for (const auto& [text, query] : {std::pair{pasted, QString()}, std::pair{u"Kurz?"_s, pasted}}) {
+            const ResearchBranches::Request longOne{.text = text, .query = query, .log = log,
+                                                   .services = loopbackWebServices(server)};
+            EXPECT_EQ(QCoro::waitFor(branch(longOne, true, [this](const QString& s) { statuses.append(s); })),
+                      std::nullopt);
+        }
+    }
+    EXPECT_TRUE(statuses.isEmpty());
+    EXPECT_TRUE(log->entries().isEmpty());
+    EXPECT_TRUE(server.received().isEmpty());
+
+    const QString longest = QString(300, u'x');
+    EXPECT_NE(take(ResearchBranches::webSearch, longest, true), std::nullopt);
+}

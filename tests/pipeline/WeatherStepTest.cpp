@@ -40,6 +40,25 @@ protected:
                          .body = FixtureServer::fixtureFile(u"weather/forecast-berlin.json"_s)});
     }
 
+    // A place search that finds Berlin for every name, as a generous one may.
+    void serveWeatherForAnyName() {
+        server.addRoute({.path = u"/v1/search"_s, .body = FixtureServer::fixtureFile(u"weather/geocoding-berlin.json"_s)});
+        server.addRoute({.path = u"/v1/forecast"_s,
+                         .body = FixtureServer::fixtureFile(u"weather/forecast-berlin.json"_s)});
+    }
+
+    // A place search that knows these names only; every other name finds nothing.
+    void serveWeatherOnlyFor(const QStringList& places) {
+        for (const QString& place : places)
+            serveWeatherFor(place);
+        server.addRoute({.path = u"/v1/search"_s, .body = FixtureServer::fixtureFile(u"weather/geocoding-nothing.json"_s)});
+    }
+
+    qsizetype forecastsFetched() const {
+        const QList<FixtureRequest> requests = server.received();
+        return std::count_if(requests.cbegin(), requests.cend(),
+                             [](const FixtureRequest& request) { return request.path == u"/v1/forecast"_s; });
+    }
 
     void rememberHome(const QString& note) {
         const ContextWindow home = window(u"Privat"_s, 500, {note});
@@ -143,5 +162,57 @@ TEST_F(WeatherStepTest, WithoutAPlaceOrAForecastTheModelAnswers) {
         EXPECT_EQ(prompts().last(), u"Wie wird das Wetter morgen?"_s);
         EXPECT_EQ(chat.lastTopic(), std::nullopt);
         EXPECT_EQ(model->pendingCount(), 0);
+    }
+}
+
+TEST_F(WeatherStepTest, WordsThatOnlyContainAWeatherWordFetchNoForecast) {
+    const char* const questions[] = {
+        "Sind Windpocken für Erwachsene gefährlich?",
+        "Wie lange backe ich einen Kuchen bei 180 Grad?",
+        "Wie schneide ich Zwiebeln in feine Würfel?",
+        "What is the capital of Ukraine?",
+        "How do I plan a brainstorm for Windows users?",
+        "Hur fungerar uppdateringar i Windows?",
+        "Varför är jag så missnöjd med mitt jobb?",
+        "Vad betyder regnbåge?",
+    };
+    for (const char* question : questions) {
+        SCOPED_TRACE(question);
+        startOver();
+        answerWeatherOnSaturday();
+        serveWeatherForAnyName();
+        rememberHome(u"Der Nutzer wohnt in Berlin."_s);
+        routeAs(Art::antwort);
+        model->queueReply(u"Eine Antwort."_s);
+
+        send(QString::fromUtf8(question));
+
+        EXPECT_EQ(forecastsFetched(), 0);
+        EXPECT_EQ(last().text, u"Eine Antwort."_s);
+        EXPECT_EQ(chat.lastTopic(), std::nullopt);
+    }
+}
+
+TEST_F(WeatherStepTest, ACapitalisedWordAfterAPrepositionIsThePlaceOnlyWhenTheWeatherServiceKnowsIt) {
+    const std::pair<const char*, QString> cases[] = {
+        {"Wird es im Urlaub regnen?", u"Berlin"_s},
+        {"Will it rain for Easter?", u"Berlin"_s},
+        {"Blir det soligt på Midsommarafton?", u"Berlin"_s},
+        {"Wie wird das Wetter in Hamburg?", u"Hamburg"_s},
+        {"Will it snow in Hamburg?", u"Hamburg"_s},
+        {"Blir det regn i Hamburg?", u"Hamburg"_s},
+    };
+    for (const auto& [question, place] : cases) {
+        SCOPED_TRACE(question);
+        startOver();
+        answerWeatherOnSaturday();
+        serveWeatherOnlyFor({u"Berlin"_s, u"Hamburg"_s});
+        rememberHome(u"Der Nutzer wohnt in Berlin."_s);
+
+        send(QString::fromUtf8(question));
+
+        EXPECT_TRUE(last().text.startsWith(berlinHeading)) << last().text.toStdString();
+        EXPECT_EQ(last().tools, (QStringList{u"Wetter: "_s + place, u"Abgerufen: Open-Meteo für Berlin, Deutschland"_s}));
+        EXPECT_FALSE(modelAnswered());
     }
 }

@@ -1,5 +1,6 @@
 #include "tools/personal/PaymentPlan.h"
 
+#include "engine/RequestReading.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/NumberFormatter.h"
 #include "platform/text/Regex.h"
@@ -282,11 +283,18 @@ QString currency(const QString& message) {
     return {};
 }
 
+// The payment lines are the plan's own material; the question is what the rest asks, in
+// whole words: a licence pasted for a summary asks nothing, nor "interest" or "however".
 bool isQuestion(const QString& message) {
-    static const Regex asks(u"wie lange|wann bin|wann ist|wie viel|wieviel|rest|übrig|offen|noch zahlen|"
-                            u"noch bezahlen|how long|when will|how much|left|remaining|owe|hur länge|när är|"
-                            u"hur mycket|kvar"_s);
-    return asks.matches(TextFold::lower(message));
+    static const Regex asks(u"\\b(?:wie lange|wann bin|wann ist|wie viel|wieviel|rest|restbetrag|restschuld|übrig|"
+                            u"offen|noch zahlen|noch bezahlen|how long|when will|how much|left|remaining|owe|"
+                            u"hur länge|när är|hur mycket|kvar)\\b"_s);
+    QStringList rest;
+    for (const QString& line : lines(message)) {
+        if (!hasPaymentShape(line))
+            rest.append(line);
+    }
+    return asks.matches(TextFold::lower(RequestReading::request(rest.join(u'\n'))));
 }
 
 }

@@ -30,6 +30,17 @@ QHash<QString, Stored>& recent() {
     return forecasts;
 }
 
+struct Found {
+    QDateTime at;
+    OpenMeteo::Hit hit;
+};
+
+// The place search's hit per lower-cased name, kept as long as a forecast.
+QHash<QString, Found>& placesFound() {
+    static QHash<QString, Found> hits;
+    return hits;
+}
+
 // A failed request or a body that is not JSON: the description for the log.
 struct Unreadable {
     QString description;
@@ -47,13 +58,25 @@ QCoro::Task<QJsonDocument> fetchJson(QUrl url) {
     co_return document;
 }
 
+QCoro::Task<std::optional<OpenMeteo::Hit>> searchPlace(QString place, WebServices services, Clock clock) {
+    const QString key = TextFold::lower(place);
+    if (const auto found = placesFound().constFind(key);
+        found != placesFound().cend() && found->at.secsTo(clock()) < freshSeconds)
+        co_return found->hit;
+    auto searching = fetchJson(OpenMeteo::searchUrl(services.weatherGeocoding(), place));
+    const QJsonDocument search = co_await searching;
+    const std::optional<OpenMeteo::Hit> hit = OpenMeteo::firstHit(search);
+    if (hit)
+        placesFound().insert(key, {clock(), *hit});
+    co_return hit;
+}
+
 QCoro::Task<std::optional<WeatherTool::Forecast>> load(QString place, std::shared_ptr<ResearchLog> log,
                                                         WebServices services, Clock clock) {
     log->add(u"Wetter: "_s + place);
     try {
-        auto searching = fetchJson(OpenMeteo::searchUrl(services.weatherGeocoding(), place));
-        const QJsonDocument search = co_await searching;
-        const std::optional<OpenMeteo::Hit> hit = OpenMeteo::firstHit(search);
+        auto searching = searchPlace(place, services, clock);
+        const std::optional<OpenMeteo::Hit> hit = co_await searching;
         if (!hit) {
             log->add(u"Fehler: Ort nicht gefunden ("_s + place + u")"_s);
             co_return std::nullopt;
@@ -132,6 +155,16 @@ QCoro::Task<std::optional<WeatherTool::Forecast>> WeatherTool::forecast(QString 
     co_return loaded;
 }
 
+QCoro::Task<bool> WeatherTool::knowsPlace(QString place, WebServices services, Clock clock) {
+    try {
+        auto searching = searchPlace(place, std::move(services), std::move(clock));
+        const std::optional<OpenMeteo::Hit> hit = co_await searching;
+        co_return hit.has_value();
+    } catch (const Unreadable&) {
+        co_return false;
+    }
+}
+
 QCoro::Task<QString> WeatherTool::fetch(QString place, std::shared_ptr<ResearchLog> log, WebServices services,
                                         Clock clock) {
     auto loading = forecast(place, log, std::move(services), std::move(clock));
@@ -205,4 +238,5 @@ QString WeatherTool::icon(qint64 code) {
 
 void WeatherTool::forgetForecastsForTesting() {
     recent().clear();
+    placesFound().clear();
 }

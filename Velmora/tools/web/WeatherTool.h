@@ -72,6 +72,10 @@ public:
     static QCoro::Task<std::optional<Forecast>> forecast(QString place, std::shared_ptr<ResearchLog> log,
                                                          WebServices services = WebServices::fromSettings(),
                                                          Clock clock = systemClock());
+    // Whether the place search knows a place of this name; a failed search knows none. The
+    // hit is kept for the forecast that follows.
+    static QCoro::Task<bool> knowsPlace(QString place, WebServices services = WebServices::fromSettings(),
+                                        Clock clock = systemClock());
     // The German forecast text of the coming week for the model.
     static QCoro::Task<QString> fetch(QString place, std::shared_ptr<ResearchLog> log,
                                       WebServices services = WebServices::fromSettings(),

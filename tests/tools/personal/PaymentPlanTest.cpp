@@ -1,5 +1,6 @@
 #include "tools/personal/PaymentPlan.h"
 
+#include "support/FixtureServer.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
 
@@ -229,14 +230,41 @@ TEST(PaymentPlanCurrency, FirstMatchingSignOrCode) {
     }
 }
 
-TEST(PaymentPlanQuestion, WordsAskingWhatIsLeftAnywhereInTheText) {
+TEST(PaymentPlanQuestion, WholeWordsAskingWhatIsLeft) {
     for (const char* asks : {"Wie lange muss ich noch zahlen?", "Restbetrag?", "WAS IST ÜBRIG", "How much is left?",
-                             "leftover", "the lower part", "Hur länge till?", "Vad är kvar?", "Wieviel fehlt"}) {
+                             "Hur länge till?", "Vad är kvar?", "Wieviel fehlt"}) {
         SCOPED_TRACE(asks);
         EXPECT_TRUE(PaymentPlan::isQuestion(QString::fromUtf8(asks)));
     }
-    for (const char* says : {"Danke", "Hier die Liste", "Thanks", ""}) {
+    // "left" and "owe" inside other words ask nothing.
+    for (const char* says : {"Danke", "Hier die Liste", "Thanks", "", "leftover", "the lower part",
+                             "no interest, however"}) {
         SCOPED_TRACE(says);
         EXPECT_FALSE(PaymentPlan::isQuestion(QString::fromUtf8(says)));
+    }
+}
+
+TEST(PaymentPlanQuestion, OnlyTheUserAsksNeverAPastedText) {
+    UiLanguage german(Lang::de);
+    QString longList = u"Ratenplan Küche, Gesamtpreis 4.000 €\n"_s;
+    for (int month = 1; month <= 12; ++month)
+        longList += u"250 € am 15."_s + QString::number(month) + u".2025 per Überweisung\n"_s;
+    longList += u"Wie viel ist noch offen?"_s;
+    ASSERT_GT(longList.size(), 300);
+    EXPECT_NE(PaymentPlan::answer(longList, Lang::de), std::nullopt) << "a long list with its question asks";
+
+    const QString artistic = QString::fromUtf8(FixtureServer::fixtureFile(u"documentation/en-artistic.txt"_s));
+    const struct {
+        const char* why;
+        QString message;
+    } pasted[] = {
+        {"the Artistic licence", artistic},
+        {"the Artistic licence to summarise", u"Summarize this:\n\n"_s + artistic},
+        {"a plan handed over for a summary", u"Fasse das zusammen:\n"_s + television(u"1.200 €"_s)},
+        {"a plan handed over for a translation", u"Översätt till engelska: "_s + television(u"1.200 €"_s)},
+    };
+    for (const auto& c : pasted) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(PaymentPlan::answer(c.message, Lang::de), std::nullopt);
     }
 }

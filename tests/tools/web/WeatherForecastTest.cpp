@@ -217,3 +217,21 @@ TEST(OpenMeteoHit, TheLabelHoldsWhatTheHitHas) {
     EXPECT_EQ(hitOf(R"({"results":[]})"), std::nullopt);
     EXPECT_EQ(hitOf(R"([{"name":"Lund","latitude":55.7,"longitude":13.2}])"), std::nullopt);
 }
+
+TEST_F(WeatherForecast, APlaceIsKnownWhenThePlaceSearchFindsItAndTheForecastAsksNoMore) {
+    const auto knows = [this](const QString& place, const WebServices& services) {
+        return TestTasks::wait(WeatherTool::knowsPlace(place, services, [this] { return now; }));
+    };
+    FixtureServer empty;
+    empty.addRoute({.path = u"/v1/search"_s, .body = FixtureServer::fixtureFile(u"weather/geocoding-nothing.json"_s)});
+    EXPECT_FALSE(knows(u"Erwachsene"_s, loopbackWebServices(empty)));
+    WebServices refused = loopbackWebServices(empty);
+    refused.weatherGeocodingHost = closedOrigin();
+    EXPECT_FALSE(knows(u"Berlin"_s, refused)) << "a failed search knows no place";
+    EXPECT_TRUE(log->entries().isEmpty());
+
+    serveBerlin();
+    EXPECT_TRUE(knows(u"Berlin"_s, loopbackWebServices(server)));
+    EXPECT_TRUE(forecast(u"Berlin"_s));
+    EXPECT_EQ(server.received().size(), 2) << "one place search, one forecast";
+}

@@ -165,6 +165,13 @@ QString refusal(AttachmentLoadError::Case what, const Subject& s) {
                               u"and picture files"_s,
                        s.sv + u": den här sortens fil kan jag inte läsa; jag läser text-, PDF-, Word-, OpenDocument-text-, "
                               u"RTF-, CSV- och bildfiler"_s);
+    case Case::recognitionUnavailable:
+        return Lang::t(s.de + u" ließ sich nicht lesen: Die Texterkennung ist nicht verfügbar (das Hilfsprogramm "
+                              u"velmora-render-page fehlt oder funktioniert nicht). Velmora neu zu installieren hilft."_s,
+                       s.en + u" could not be read: text recognition is not available (the helper program "
+                              u"velmora-render-page is missing or does not work); reinstalling Velmora helps"_s,
+                       s.sv + u" kunde inte läsas: textigenkänning är inte tillgänglig (hjälpprogrammet "
+                              u"velmora-render-page saknas eller fungerar inte); att installera om Velmora hjälper"_s);
     }
     return s.en;
 }

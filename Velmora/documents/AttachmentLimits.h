@@ -12,7 +12,7 @@ inline constexpr qint64 maxFileBytes = qint64(256) * 1024 * 1024;
 inline constexpr qint64 maxTableBytes = qint64(16) * 1024 * 1024;
 // Reading the text of a PDF's pages stops after this long: a file of countless empty pages
 // would keep the chat loading for minutes. Drawing a page of a scanned PDF for text
-// recognition has as long, and a page that takes longer gives up the file.
+// recognition, and decoding a picture, has as long; one that takes longer gives up the file.
 inline constexpr std::chrono::seconds pdfTextBudget{30};
 // Pages of a scanned PDF that are recognised.
 inline constexpr int maxRecognizedPages = 20;

@@ -44,6 +44,10 @@ QString AttachmentLoadError::errorDescription() const {
     case Case::notText:
         return quoted + QStringLiteral(": Diese Art von Datei kann ich nicht lesen. Lesen kann ich Text-, PDF-, Word-, "
                                        "OpenDocument-Text-, RTF-, CSV- und Bilddateien.");
+    case Case::recognitionUnavailable:
+        return quoted + QStringLiteral(" ließ sich nicht lesen: Die Texterkennung ist nicht verfügbar (das Hilfsprogramm "
+                                       "velmora-render-page fehlt oder funktioniert nicht). Velmora neu zu installieren "
+                                       "hilft.");
     }
     return quoted;
 }

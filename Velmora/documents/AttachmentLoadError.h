@@ -22,6 +22,7 @@ public:
         notAFile,
         folder,
         notText,
+        recognitionUnavailable,
     };
 
     AttachmentLoadError(Case what, QString name);

@@ -2,8 +2,8 @@
 
 #include "documents/AttachmentLimits.h"
 #include "documents/DocumentReader.h"
+#include "platform/pdf/PageRenderProcess.h"
 #include "platform/pdf/PdfDocument.h"
-#include "platform/photos/PictureReading.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/TextFold.h"
@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
@@ -137,7 +136,7 @@ Route routeFor(const QString& name, const QString& ext) {
 struct Picture {
     QImage flat;         // for recognition, dropped once it is read
     QByteArray encoded;  // kept while the attachment waits: a 2000 × 1500 photo is 12 MB decoded
-    bool tooLarge = false;
+    PageRenderProcess::Outcome outcome = PageRenderProcess::Outcome::failed;
 };
 
 QByteArray saved(const QImage& image, const char* format, int quality = -1) {
@@ -164,21 +163,23 @@ bool showsAsItIs(const QByteArray& format, const QSize& stored, const QImage& im
            std::max(stored.width(), stored.height()) <= AttachmentLimits::recognitionSide && !image.hasAlphaChannel();
 }
 
-Picture pictureOf(const QByteArray& data) {
-    QBuffer buffer;
-    buffer.setData(data);
-    QImageReader reader(&buffer);
-    // Qt's own bound (256 MB of pixels) refuses photos and scans the file cap allows.
-    reader.setAllocationLimit(AttachmentLimits::maxImageMegabytes);
-    if (!PictureReading::decodesWithinBounds(reader))
-        return {.tooLarge = true};
-    const QByteArray format = reader.format();
-    const QSize stored = reader.size();
-    const QImage image = PictureReading::readScaled(reader, AttachmentLimits::recognitionSide, Qt::KeepAspectRatio);
-    if (image.isNull())
-        return {};
-    const QImage flat = ChatAttachment::flattened(image);
-    return {flat, showsAsItIs(format, stored, image) ? data : encoded(flat, format)};
+std::atomic<std::chrono::milliseconds::rep> pdfBudgetMs{
+    std::chrono::milliseconds(AttachmentLimits::pdfTextBudget).count()};
+
+std::chrono::milliseconds pdfBudget() {
+    return std::chrono::milliseconds(pdfBudgetMs.load());
+}
+
+// Decoded where it can be ended, as a page is drawn: an SVG of nested uses draws for minutes.
+Picture pictureOf(const QByteArray& data, const std::shared_ptr<const LoadProgress>& progress) {
+    const PageRenderProcess::Picture read =
+        PageRenderProcess::readPicture(data, AttachmentLimits::recognitionSide, AttachmentLimits::maxImageMegabytes,
+                                       QDeadlineTimer(pdfBudget()), [&progress] { return progress->cancelled(); });
+    if (read.outcome != PageRenderProcess::Outcome::drawn)
+        return {.outcome = read.outcome};
+    const QImage flat = ChatAttachment::flattened(read.image);
+    return {flat, showsAsItIs(read.format, read.stored, read.image) ? data : encoded(flat, read.format),
+            PageRenderProcess::Outcome::drawn};
 }
 
 QString decoded(const QByteArray& data) {
@@ -196,11 +197,31 @@ struct Seen {
     QString text;
 };
 
-QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name) {
-    QFuture<Picture> decoding = QtConcurrent::run(pictureOf, data);
+// Why a picture or page that was not drawn ends the load; none when it merely cannot be drawn.
+std::optional<LoadError::Case> refusalOf(PageRenderProcess::Outcome outcome) {
+    switch (outcome) {
+    case PageRenderProcess::Outcome::tooLarge:
+        return LoadError::Case::imageTooLarge;
+    case PageRenderProcess::Outcome::outOfTime:
+        return LoadError::Case::tooLong;
+    case PageRenderProcess::Outcome::unavailable:
+        return LoadError::Case::recognitionUnavailable;
+    case PageRenderProcess::Outcome::drawn:
+    case PageRenderProcess::Outcome::failed:
+    case PageRenderProcess::Outcome::stopped:
+        break;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name,
+                                                 std::shared_ptr<const LoadProgress> progress) {
+    QFuture<Picture> decoding = QtConcurrent::run(pictureOf, data, progress);
     Picture picture = co_await decoding;
-    if (picture.tooLarge)
-        throw LoadError(LoadError::Case::imageTooLarge, name);
+    if (picture.outcome == PageRenderProcess::Outcome::stopped)
+        throw LoadCancelled();
+    if (const std::optional<LoadError::Case> refusal = refusalOf(picture.outcome))
+        throw LoadError(*refusal, name);
     if (picture.flat.isNull())
         co_return std::nullopt;
     QCoro::Task<QString> recognition = ChatAttachment::recognizeText(std::exchange(picture.flat, QImage()));
@@ -208,8 +229,9 @@ QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name) 
     co_return Seen{picture.encoded, text};
 }
 
-QCoro::Task<ChatAttachment> imageAttachment(QByteArray data, QString name) {
-    const std::optional<Seen> seen = co_await recognizedImage(std::move(data), name);
+QCoro::Task<ChatAttachment> imageAttachment(QByteArray data, QString name, std::shared_ptr<LoadProgress> progress) {
+    QCoro::Task<std::optional<Seen>> recognition = recognizedImage(std::move(data), name, progress);
+    const std::optional<Seen> seen = co_await recognition;
     if (!seen)
         throw LoadError(LoadError::Case::unreadable, name);
     ChatAttachment attachment{.name = name, .kind = Kind::image, .image = seen->picture};
@@ -225,13 +247,6 @@ struct TextLayer {
     QString text;
     int pages = 0;
 };
-
-std::atomic<std::chrono::milliseconds::rep> pdfBudgetMs{
-    std::chrono::milliseconds(AttachmentLimits::pdfTextBudget).count()};
-
-std::chrono::milliseconds pdfBudget() {
-    return std::chrono::milliseconds(pdfBudgetMs.load());
-}
 
 TextLayer textLayer(const QByteArray& data, const std::shared_ptr<LoadProgress>& progress) {
     const std::optional<PdfDocument> document = PdfDocument::open(data);
@@ -268,13 +283,13 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::sh
     // short text is counted whole; a book's would cost a good part of reading it.
     if (!Graphemes::longerThan(layer.text, 40 * std::max(layer.pages, 1) - 1)) {
         const qsizetype layerLength = Graphemes::count(layer.text);
-        QCoro::Task<std::optional<QString>> recognition =
+        QCoro::Task<ChatAttachment::RecognizedPages> recognition =
             ChatAttachment::ocrPDF(data, AttachmentLimits::maxRecognizedPages, progress, pdfBudget());
-        const std::optional<QString> pages = co_await recognition;
+        const ChatAttachment::RecognizedPages pages = co_await recognition;
         stopWhenCancelled(*progress);
-        if (!pages)
-            throw LoadError(LoadError::Case::tooLong, name);
-        const QString& recognized = *pages;
+        if (pages.refusal)
+            throw LoadError(*pages.refusal, name);
+        const QString& recognized = pages.text;
         if (Graphemes::longerThan(recognized, layerLength)) {
             content = recognized;
             header = QStringLiteral("Eingescanntes PDF mit ") + pageCount(layer.pages) +
@@ -295,7 +310,8 @@ QString pdfText(const QByteArray& data) {
     return document ? document->text(AttachmentLimits::pdfTextBudget).value_or(QString()) : QString();
 }
 
-QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, QString name) {
+QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, QString name,
+                                              std::shared_ptr<LoadProgress> progress) {
     ChatAttachment attachment{.name = name, .kind = Kind::document, .truncated = true};
     QString content;
     if (preview.pdf) {
@@ -304,8 +320,10 @@ QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, Q
     }
     if (content.isEmpty()) {
         std::optional<Seen> seen;
-        if (preview.imageData)
-            seen = co_await recognizedImage(*preview.imageData, name);
+        if (preview.imageData) {
+            QCoro::Task<std::optional<Seen>> recognition = recognizedImage(*preview.imageData, name, progress);
+            seen = co_await recognition;
+        }
         if (!seen)
             throw LoadError(LoadError::Case::pagesUnreadable, name);
         content = seen->text;
@@ -315,7 +333,8 @@ QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, Q
     co_return attachment;
 }
 
-QCoro::Task<ChatAttachment> documentAttachment(QByteArray data, QUrl url, QString name) {
+QCoro::Task<ChatAttachment> documentAttachment(QByteArray data, QUrl url, QString name,
+                                               std::shared_ptr<LoadProgress> progress) {
     QFuture<std::optional<DocumentReader::Result>> reading = QtConcurrent::run(DocumentReader::read, data, url);
     const std::optional<DocumentReader::Result> result = co_await reading;
     if (!result) {
@@ -323,7 +342,7 @@ QCoro::Task<ChatAttachment> documentAttachment(QByteArray data, QUrl url, QStrin
         throw LoadError(pages ? LoadError::Case::pagesUnreadable : LoadError::Case::unreadable, name);
     }
     if (const auto* preview = std::get_if<DocumentReader::Preview>(&*result))
-        co_return co_await previewAttachment(*preview, name);
+        co_return co_await previewAttachment(*preview, name, progress);
     const QString text = TextFold::trimmedWhitespace(std::get<QString>(*result));
     if (text.isEmpty())
         throw LoadError(LoadError::Case::noText, name);
@@ -405,11 +424,11 @@ QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progres
         data = co_await fileData(path, name, ext);
     switch (routeFor(name, ext)) {
     case Route::image:
-        co_return co_await imageAttachment(data, name);
+        co_return co_await imageAttachment(data, name, progress);
     case Route::pdf:
         co_return co_await pdfAttachment(data, name, progress);
     case Route::document:
-        co_return co_await documentAttachment(data, url, name);
+        co_return co_await documentAttachment(data, url, name, progress);
     case Route::refused:
         throw LoadError(LoadError::Case::unsupported, name);
     case Route::text:

@@ -95,13 +95,13 @@ QCoro::Task<QString> ChatAttachment::recognizeText(QImage image) {
     co_return co_await recognizer->recognize(std::move(image));
 }
 
-QCoro::Task<std::optional<QString>> ChatAttachment::ocrPDF(QByteArray data, int maxPages,
-                                                           std::shared_ptr<const LoadProgress> progress,
-                                                           std::chrono::milliseconds budget) {
+QCoro::Task<ChatAttachment::RecognizedPages> ChatAttachment::ocrPDF(QByteArray data, int maxPages,
+                                                                    std::shared_ptr<const LoadProgress> progress,
+                                                                    std::chrono::milliseconds budget) {
     QFuture<std::shared_ptr<const PdfDocument>> opening = QtConcurrent::run(sharedDocument, data);
     const std::shared_ptr<const PdfDocument> document = co_await opening;
     if (!document)
-        co_return QString();
+        co_return RecognizedPages{};
     // Made now, the recogniser sets itself up while the first page renders.
     const std::shared_ptr<TextRecognizer> recognizer = TextRecognizer::shared()->series();
     const int last = std::max(1, std::min(maxPages, document->pageCount()));
@@ -114,7 +114,10 @@ QCoro::Task<std::optional<QString>> ChatAttachment::ocrPDF(QByteArray data, int 
         if (progress && progress->cancelled())
             break;
         if (rendered.outcome == PageRenderProcess::Outcome::outOfTime)
-            co_return std::nullopt;
+            co_return RecognizedPages{.refusal = LoadError::Case::tooLong};
+        // Without the drawing program no page can be read: that is no page without text.
+        if (rendered.outcome == PageRenderProcess::Outcome::unavailable)
+            co_return RecognizedPages{.refusal = LoadError::Case::recognitionUnavailable};
         if (page < last)
             rendering = QtConcurrent::run(renderedPage, data, page, budget, progress);
         if (rendered.image.isNull())
@@ -124,5 +127,5 @@ QCoro::Task<std::optional<QString>> ChatAttachment::ocrPDF(QByteArray data, int 
         if (!text.isEmpty())
             blocks.append(QStringLiteral("[Seite %1]\n").arg(page) + text);
     }
-    co_return blocks.join(QStringLiteral("\n\n"));
+    co_return RecognizedPages{blocks.join(QStringLiteral("\n\n"))};
 }

@@ -53,13 +53,21 @@ struct ChatAttachment {
     static QImage flattened(const QImage& image);
     // Empty when nothing is recognised.
     static QCoro::Task<QString> recognizeText(QImage image);
+    // The recognised pages of a PDF, or why the file is given up.
+    struct RecognizedPages {
+        QString text;
+        // tooLong when drawing a page took longer than its budget, recognitionUnavailable
+        // when pages cannot be drawn on this computer at all
+        std::optional<LoadError::Case> refusal;
+        bool operator==(const RecognizedPages&) const = default;
+    };
     // The recognised text of the first pages, one block per page with text, each headed
-    // "[Seite n]"; empty when the bytes are no PDF or no page gives text, and nothing when
-    // drawing a page takes longer than `budget`: the file is given up. Once `progress` is
-    // cancelled, no further page is drawn or recognised.
-    static QCoro::Task<std::optional<QString>> ocrPDF(QByteArray data, int maxPages,
-                                                      std::shared_ptr<const LoadProgress> progress = nullptr,
-                                                      std::chrono::milliseconds budget = AttachmentLimits::pdfTextBudget);
+    // "[Seite n]"; empty when the bytes are no PDF or no page gives text. A page that takes
+    // longer than `budget` to draw gives up the file. Once `progress` is cancelled, no
+    // further page is drawn or recognised.
+    static QCoro::Task<RecognizedPages> ocrPDF(QByteArray data, int maxPages,
+                                               std::shared_ptr<const LoadProgress> progress = nullptr,
+                                               std::chrono::milliseconds budget = AttachmentLimits::pdfTextBudget);
 
     bool operator==(const ChatAttachment&) const = default;
 };

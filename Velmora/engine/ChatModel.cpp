@@ -443,6 +443,9 @@ QCoro::Task<> ChatModel::addAttachments(QList<QUrl> urls) {
             const ChatAttachment attachment = co_await loading;
             if (!self)
                 co_return;
+            // A load may finish its last step after Cancel: the user asked for nothing more.
+            if (progress->cancelled())
+                break;
             // Another drop of the same file may have finished first.
             if (isPendingFrom(source))
                 continue;

@@ -10,7 +10,7 @@ using Case = AttachmentLoadError::Case;
 const Case allCases[] = {Case::unreadable,   Case::noText,        Case::unsupported,   Case::pagesUnreadable,
                          Case::tooLarge,     Case::tableTooLarge, Case::imageTooLarge, Case::tooLong,
                          Case::missing,      Case::notPermitted,  Case::notAFile,      Case::folder,
-                         Case::notText};
+                         Case::notText,      Case::recognitionUnavailable};
 
 class CommandLineTextTest : public ::testing::Test {
 protected:

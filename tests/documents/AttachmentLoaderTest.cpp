@@ -3,7 +3,9 @@
 #include "ZipBuilder.h"
 #include "documents/ChatAttachment.h"
 #include "documents/AttachmentLoader.h"
+#include "platform/pdf/PageRenderProcess.h"
 #include "support/HostilePdfs.h"
+#include "support/HostilePictures.h"
 #include "support/PdfBuilder.h"
 #include "support/ScratchFolder.h"
 #include "support/TestEnvironment.h"
@@ -311,7 +313,7 @@ TEST_F(AttachmentLoaderTest, APdfLockedByAPasswordIsUnreadableOnEveryPath) {
 
     EXPECT_EQ(refusal(QStringLiteral("geheim.pdf"), locked)->errorDescription(),
               QStringLiteral("\u00BBgeheim.pdf\u00AB ließ sich nicht lesen."));
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(locked, 20)), QString());
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(locked, 20)).text, QString());
     const std::optional<AttachmentLoadError> preview =
         refusal(QStringLiteral("Geheim.pages"), ZipBuilder().add(QStringLiteral("QuickLook/Preview.pdf"), locked).build());
     EXPECT_EQ(preview->kind(), Case::pagesUnreadable);
@@ -362,7 +364,7 @@ TEST_F(AttachmentLoaderTest, APageOfFormsInFormsIsGivenUpAtTheBudgetOrOnCancel) 
     const auto recognising = std::make_shared<LoadProgress>();
     QTimer::singleShot(300, [recognising] { recognising->cancel(); });
     clock.restart();
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(folder.read(QStringLiteral("fächer.pdf")), 20, recognising)), QString());
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(folder.read(QStringLiteral("fächer.pdf")), 20, recognising)).text, QString());
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(recognizer->sizes().isEmpty());
 }
@@ -435,6 +437,95 @@ TEST_F(AttachmentLoaderTest, APictureThatCannotBeDecodedWithinBoundsIsRefusedWit
     EXPECT_TRUE(recognizer->sizes().isEmpty());
 
     EXPECT_EQ(load(QStringLiteral("klein.jpg"), progressive).kind, Kind::image);
+}
+
+// Only the progressive JPEG said it was too large; a PNG, GIF, BMP or TIFF stating the same
+// size was merely "unreadable".
+TEST_F(AttachmentLoaderTest, EveryFormatStatingAHugeSizeIsRefusedForItsSize) {
+    const QSize huge(60000, 60000);
+    const struct {
+        const char* name;
+        QByteArray file;
+        Case refusal;
+    } cases[] = {
+        {"plan.png", HostilePictures::pngStating(huge), Case::imageTooLarge},
+        {"plan.gif", HostilePictures::gifStating(huge), Case::imageTooLarge},
+        {"plan.bmp", HostilePictures::bmpStating(huge), Case::imageTooLarge},
+        {"plan.tiff", HostilePictures::tiffStating(huge), Case::imageTooLarge},
+        {"plan.jpg", TestPhotos::statingSize(TestPhotos::whiteJpeg({64, 48}, QImage::Format_RGB32, true), huge),
+         Case::imageTooLarge},
+        // As broken, but small: their size is not why.
+        {"klein.png", HostilePictures::pngStating({100, 100}), Case::unreadable},
+        {"klein.gif", HostilePictures::gifStating({100, 100}).left(20), Case::unreadable},
+        {"klein.bmp", HostilePictures::bmpStating({100, 100}).left(30), Case::unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<AttachmentLoadError> refused = refusal(QString::fromLatin1(c.name), c.file);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->kind(), c.refusal);
+    }
+    EXPECT_EQ(refusal(QStringLiteral("plan.gif"), HostilePictures::gifStating(huge))->errorDescription(),
+              QStringLiteral("\u00BBplan.gif\u00AB ist als Bild zu groß zum Lesen (braucht entpackt mehr als 256 MB). "
+                             "Eine verkleinerte Kopie lässt sich anhängen."));
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+}
+
+// An SVG of 3 KB whose groups use the group before four times read for two minutes, deaf
+// to Cancel: it gets the budget and Cancel of a page.
+TEST_F(AttachmentLoaderTest, APictureThatDrawsWithoutEndIsGivenUpAtTheBudgetOrOnCancel) {
+    folder.write(QStringLiteral("verschachtelt.svg"), HostilePictures::nestedUses());
+    const QUrl url = QUrl::fromLocalFile(folder.path(QStringLiteral("verschachtelt.svg")));
+
+    AttachmentLoader::setPdfBudgetForTesting(std::chrono::milliseconds(1000));
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        TestTasks::wait(ChatAttachment::load(url));
+        ADD_FAILURE() << "loaded";
+    } catch (const AttachmentLoadError& error) {
+        EXPECT_EQ(error.kind(), Case::tooLong);
+    }
+    EXPECT_LT(clock.elapsed(), 1000 + 1000);
+    AttachmentLoader::setPdfBudgetForTesting(std::nullopt);
+
+    const auto progress = std::make_shared<LoadProgress>();
+    QElapsedTimer sinceCancel;
+    QTimer::singleShot(500, [&] {
+        progress->cancel();
+        sinceCancel.start();
+    });
+    EXPECT_THROW(TestTasks::wait(ChatAttachment::load(url, progress)), LoadCancelled);
+    ASSERT_TRUE(sinceCancel.isValid());
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+
+    // An SVG that draws at once is read as any picture.
+    EXPECT_EQ(load(QStringLiteral("flach.svg"), HostilePictures::nestedUses(2, 2)).kind, Kind::image);
+}
+
+// Without its drawing program (a helper elsewhere on PATH was run instead) every scanned page
+// "contained no readable text": the user reads that text recognition is not available.
+TEST_F(AttachmentLoaderTest, WithoutTheDrawingProgramScansAndPicturesSayTextRecognitionIsNotAvailable) {
+    const ScratchFolder empty;
+    PageRenderProcess::setProgramFolderForTesting(empty.path());
+    const std::optional<AttachmentLoadError> scanned = refusal(QStringLiteral("scan.pdf"), scannedPdf(2));
+    const std::optional<AttachmentLoadError> photo = refusal(QStringLiteral("foto.png"), TestPhotos::png(scan()));
+    PageRenderProcess::setProgramFolderForTesting(std::nullopt);
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(scanned->errorDescription(),
+              QStringLiteral("\u00BBscan.pdf\u00AB ließ sich nicht lesen: Die Texterkennung ist nicht verfügbar (das "
+                             "Hilfsprogramm velmora-render-page fehlt oder funktioniert nicht). Velmora neu zu "
+                             "installieren hilft."));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->kind(), Case::recognitionUnavailable);
+    EXPECT_TRUE(recognizer->sizes().isEmpty());
+
+    // A PDF with its text needs no drawing.
+    PageRenderProcess::setProgramFolderForTesting(empty.path());
+    const ChatAttachment text = load(QStringLiteral("text.pdf"), PdfBuilder().addTextPage({QString(60, u'x')}).build());
+    PageRenderProcess::setProgramFolderForTesting(std::nullopt);
+    EXPECT_EQ(text.kind, Kind::pdf);
 }
 
 // A decoded 2000 × 1500 photo takes 12 MB: hundreds of pending pictures took gigabytes.

@@ -71,11 +71,11 @@ TEST(ChatAttachmentOcrPdf, RendersPagesAtTwoThousandPixelsAndSkipsThoseWithoutTe
                                .addScanPage(marked({141, 100}), {842, 595})
                                .build();
 
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 20)), QStringLiteral("[Seite 1]\nText\n\n[Seite 3]\nText"));
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 20)).text, QStringLiteral("[Seite 1]\nText\n\n[Seite 3]\nText"));
     EXPECT_EQ(recognizer->sizes(), (QList<QSize>{{1413, 2000}, {1413, 2000}, {2000, 1413}}));
 
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 1)), QStringLiteral("[Seite 1]\nText"));
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF("kein PDF", 20)), QString());
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 1)).text, QStringLiteral("[Seite 1]\nText"));
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF("kein PDF", 20)).text, QString());
 }
 
 TEST(ChatAttachmentOcrPdf, ACancelledLoadRecognisesNoFurtherPage) {
@@ -88,7 +88,7 @@ TEST(ChatAttachmentOcrPdf, ACancelledLoadRecognisesNoFurtherPage) {
     const auto recognizer = std::make_shared<CancelledWhileReading>(progress);
     TextRecognizer::install(recognizer);
 
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 20, progress)), QStringLiteral("[Seite 1]\nText"));
+    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 20, progress)).text, QStringLiteral("[Seite 1]\nText"));
     EXPECT_EQ(recognizer->pagesRead, 1);
 
     const ScratchFolder folder;
@@ -120,14 +120,14 @@ TEST(ChatAttachmentOcrPdf, APageThatDrawsWithoutEndIsGivenUpAtTheBudgetOrOnCance
         SCOPED_TRACE(c.name);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(c.pdf, 20, nullptr, std::chrono::milliseconds(400))),
-                  std::nullopt);
+        EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(c.pdf, 20, nullptr, std::chrono::milliseconds(400))).refusal,
+                  AttachmentLoadError::Case::tooLong);
         EXPECT_LT(clock.elapsed(), 400 + 2000);
 
         const auto progress = std::make_shared<LoadProgress>();
         QTimer::singleShot(300, [progress] { progress->cancel(); });
         clock.restart();
-        EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(c.pdf, 20, progress)), QString());
+        EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(c.pdf, 20, progress)).text, QString());
         EXPECT_LT(clock.elapsed(), 300 + 2000);
     }
     EXPECT_TRUE(recognizer->sizes().isEmpty());

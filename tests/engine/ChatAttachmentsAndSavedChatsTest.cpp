@@ -2,16 +2,34 @@
 
 #include "documents/AttachmentLoader.h"
 #include "memory/SavedChat.h"
+#include "platform/vision/TextRecognizer.h"
 #include "support/HostilePdfs.h"
+#include "support/HostilePictures.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
 
 namespace {
+// Reads a picture's text while the user presses Cancel: the load itself finishes.
+class CancelledWhileRecognising final : public TextRecognizer {
+public:
+    explicit CancelledWhileRecognising(ChatModel& chat) : m_chat(chat) {}
+
+    QCoro::Task<QString> recognize(QImage) override {
+        m_chat.cancelLoadingAttachments();
+        co_return QStringLiteral("Text");
+    }
+
+private:
+    ChatModel& m_chat;
+};
+
 class ChatOperationsTest : public ChatFixture {
 protected:
     static SavedMessage saved(bool isUser, const QString& text) {
@@ -78,6 +96,37 @@ TEST_F(ChatOperationsTest, APatternPdfIsGivenUpAtTheBudgetAndCancelEndsItWithinA
     EXPECT_LT(sinceCancel.elapsed(), 1000);
     EXPECT_FALSE(chat.loadingAttachments());
     EXPECT_TRUE(chat.pending().isEmpty());
+}
+
+// An SVG of nested uses kept "Lese Datei …" after Cancel, and the cancelled file was attached
+// when its decoding ended minutes later.
+TEST_F(ChatOperationsTest, ACancelledFileIsNeverAttached) {
+    files.write(QStringLiteral("verschachtelt.svg"), HostilePictures::nestedUses());
+    files.write(QStringLiteral("danach.txt"), "Noch eine Datei");
+    auto loading = chat.addAttachments({QUrl::fromLocalFile(files.path(QStringLiteral("verschachtelt.svg"))),
+                                        QUrl::fromLocalFile(files.path(QStringLiteral("danach.txt")))});
+    QElapsedTimer sinceCancel;
+    QTimer::singleShot(500, &chat, [&] {
+        chat.cancelLoadingAttachments();
+        sinceCancel.start();
+    });
+    TestTasks::wait(std::move(loading));
+    ASSERT_TRUE(sinceCancel.isValid());
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_FALSE(chat.loadingAttachments());
+    EXPECT_TRUE(chat.pending().isEmpty());
+    EXPECT_EQ(chat.error(), std::nullopt);
+
+    // Cancel pressed during the last step, which finishes all the same.
+    QImage photo(200, 100, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    QPainter(&photo).fillRect(QRect(10, 10, 100, 10), Qt::black);
+    photo.save(files.path(QStringLiteral("foto.png")));
+    const auto recognizer = std::make_shared<CancelledWhileRecognising>(chat);
+    TextRecognizer::install(recognizer);
+    TestTasks::wait(chat.addAttachments({QUrl::fromLocalFile(files.path(QStringLiteral("foto.png")))}));
+    EXPECT_TRUE(chat.pending().isEmpty());
+    EXPECT_FALSE(chat.loadingAttachments());
 }
 
 // Only the last refusal was shown (a broken .docx vanished without a word), and a file already

@@ -5,6 +5,9 @@
 #include <QIODevice>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QtEndian>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -13,6 +16,19 @@ QMutex largeDecoding;
 
 // Where a JPEG's frame header is: after its metadata, which takes some hundred kilobytes at most.
 constexpr qint64 jpegHeadBytes = qint64(4) * 1024 * 1024;
+
+// Width and height from a BMP's file and DIB headers: 16-bit in the oldest header (12
+// bytes), 32-bit, the height signed, in all later ones.
+QSize bmpSize(const QByteArray& head) {
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return {};
+    const uchar* bytes = reinterpret_cast<const uchar*>(head.constData());
+    if (qFromLittleEndian<quint32>(bytes + 14) == 12)
+        return QSize(qFromLittleEndian<quint16>(bytes + 18), qFromLittleEndian<quint16>(bytes + 20));
+    const qint32 width = qFromLittleEndian<qint32>(bytes + 18);
+    const qint32 height = qFromLittleEndian<qint32>(bytes + 22);
+    return height == std::numeric_limits<qint32>::min() ? QSize() : QSize(width, std::abs(height));
+}
 
 bool isLarge(const QSize& stored) {
     return !stored.isValid() || qint64(stored.width()) * stored.height() * 4 > PictureReading::largeBytes;
@@ -41,6 +57,19 @@ QImage readScaled(QImageReader& reader, int side, Qt::AspectRatioMode mode) {
     if (isLarge(stored))
         oneAtATime.emplace(&largeDecoding);
     return reader.read();
+}
+
+QSize statedSize(QImageReader& reader) {
+    const QSize size = reader.size();
+    QIODevice* device = reader.device();
+    if (size.isValid() || !device || device->isSequential())
+        return size;
+    // Where a refused header left the device, the file's start is read again.
+    const qint64 position = device->pos();
+    device->seek(0);
+    const QSize bmp = bmpSize(device->peek(26));
+    device->seek(position);
+    return bmp.isValid() && !bmp.isEmpty() ? bmp : QSize();
 }
 
 QStringList readableSuffixes(const QStringList& suffixes) {

@@ -17,6 +17,9 @@ QImage readScaled(QImageReader& reader, int side, Qt::AspectRatioMode mode);
 // pixels it gives: not so a large progressive JPEG, which it holds whole until its last scan,
 // even when it decodes it to an eighth.
 bool decodesWithinBounds(QImageReader& reader);
+// The size the picture states, also where Qt will not tell it: a BMP of more than
+// 16384 × 16384 pixels. Invalid when the file states none.
+QSize statedSize(QImageReader& reader);
 // Of the file suffixes given, those whose format Qt reads on this computer.
 QStringList readableSuffixes(const QStringList& suffixes);
 

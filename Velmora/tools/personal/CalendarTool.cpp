@@ -409,12 +409,6 @@ QSet<QString> wordSet(const QString& folded) {
     return words;
 }
 
-// Folded, with "ae", "oe" and "ue" read as the umlauts they stand for: "Baecker" is "Bäcker".
-QString matchFolded(const QString& text) {
-    QString folded = TextFold::fold(text);
-    return folded.replace(u"ae"_s, u"a"_s).replace(u"oe"_s, u"o"_s).replace(u"ue"_s, u"u"_s);
-}
-
 bool isWordCharacter(const QString& text, qsizetype at) {
     return at >= 0 && at < text.size() && text.at(at).isLetterOrNumber();
 }
@@ -458,10 +452,10 @@ struct Candidate {
 };
 
 QList<Candidate> candidatesFor(const QString& target, const QList<Reminder>& reminders) {
-    const QString folded = matchFolded(target);
+    const QString folded = TextFold::foldUmlautSpellings(target);
     QList<Candidate> found;
     for (const Reminder& reminder : reminders) {
-        const QString title = matchFolded(reminder.title.value_or(QString()));
+        const QString title = TextFold::foldUmlautSpellings(reminder.title.value_or(QString()));
         const double value = score(folded, title);
         if (value >= 0.5)
             found.append({reminder, value, namesTask(folded, title, value)});

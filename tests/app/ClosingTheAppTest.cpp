@@ -167,12 +167,32 @@ TEST(ClosingTheApp, ASecondSignalEndsTheProcessAtOnce) {
     EXPECT_EQ(WTERMSIG(status), SIGINT);
 }
 
-// The window closed while a page drew (a PDF whose page draws for minutes): the process ran on
-// for half a minute, holding the lock, and later starts were swallowed by it. The load stops
-// with the app, and later starts are turned away until this one has gone.
-TEST(ClosingTheApp, WhileAFileIsReadStopsReadingAndTakesNoMoreRequests) {
+namespace {
+// The page-drawing helpers this process runs.
+int drawingChildren() {
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid …
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (line.contains("(velmora-render") && rest.size() > 1 && rest.at(1).toLongLong() == ::getpid())
+            ++count;
+    }
+    return count;
+}
+}
+
+// The window closed while pages drew (PDFs whose page draws for minutes): the process ran on
+// for half a minute, holding the lock, and later starts were swallowed by it. Every load stops
+// with the app, also one a later request took the place of, and later starts are turned away
+// until this one has gone.
+TEST(ClosingTheApp, WhileFilesAreReadStopsReadingAndTakesNoMoreRequests) {
     ScratchFolder folder;
     folder.write(QStringLiteral("muster.pdf"), HostilePdfs::patternOfGlyphs());
+    folder.write(QStringLiteral("linien.pdf"), HostilePdfs::patternOfLines());
     SingleInstance instance(folder.path());
     RootView root;
     AppQuit::prepare(root, instance);
@@ -181,12 +201,13 @@ TEST(ClosingTheApp, WhileAFileIsReadStopsReadingAndTakesNoMoreRequests) {
     root.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
     ChatModel& chat = root.chatView()->model();
-    const AppInbox::Item request{.action = AppInbox::Action::send,
-                                 .files = {QUrl::fromLocalFile(folder.path(QStringLiteral("muster.pdf")))}};
-    root.receive(QString::fromUtf8(ServiceCommand::encode(request)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.loadingAttachments(); }, 5000));
+    for (const QString name : {QStringLiteral("muster.pdf"), QStringLiteral("linien.pdf")}) {
+        const AppInbox::Item request{.action = AppInbox::Action::send, .files = {QUrl::fromLocalFile(folder.path(name))}};
+        root.receive(QString::fromUtf8(ServiceCommand::encode(request)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chat.loadingAttachments(); }, 5000));
+    }
     QTest::qWait(3000);
-    ASSERT_TRUE(chat.loadingAttachments());
+    ASSERT_EQ(drawingChildren(), 2);
 
     QElapsedTimer sinceClose;
     QTimer::singleShot(0, &root, [&] {
@@ -196,7 +217,8 @@ TEST(ClosingTheApp, WhileAFileIsReadStopsReadingAndTakesNoMoreRequests) {
     });
     QCoreApplication::exec();
     EXPECT_FALSE(QFile::exists(instance.socketPath()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !chat.loadingAttachments(); }, 1000)) << "still reading";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawingChildren() == 0 && !chat.loadingAttachments(); }, 1000))
+        << drawingChildren() << " still drawing";
     EXPECT_LT(sinceClose.elapsed(), 1500);
     EXPECT_TRUE(chat.pending().isEmpty());
 }

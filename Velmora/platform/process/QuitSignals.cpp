@@ -58,6 +58,10 @@ QuitSignals::~QuitSignals() {
     pipeEnds[0] = pipeEnds[1] = -1;
 }
 
+bool QuitSignals::requested() {
+    return signalsSeen != 0;
+}
+
 void QuitSignals::readPipe() {
     char number = 0;
     while (::read(pipeEnds[0], &number, 1) == 1)

@@ -52,6 +52,7 @@ QuitSignals::~QuitSignals() {
     if (!m_notifier)
         return;
     restoreDefault();
+    signalsSeen = 0;
     delete m_notifier;
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);

@@ -15,8 +15,8 @@ public:
     // From here on the signals end the process at once again.
     ~QuitSignals() override;
 
-    // Whether a signal asked the process to end. Work queued for the event loop ahead of the
-    // quit (an answer's snapshots) can give way to it.
+    // Whether a signal handled here asked the process to end. Work queued for the event loop
+    // ahead of the quit (an answer's snapshots) can give way to it.
     static bool requested();
 
 signals:

@@ -250,6 +250,7 @@ QString notHandedOver(SingleInstance::HandOver outcome, const QString& socket) {
                        u"ett program som tillhör en annan användare lyssnar på "_s + socket
                            + u"; begäran lämnades inte över"_s);
     case SingleInstance::HandOver::notTaken:
+    case SingleInstance::HandOver::appEnded:
     case SingleInstance::HandOver::taken:
         break;
     }

@@ -65,11 +65,7 @@ QCoro::Task<std::variant<QString, Refusal>> fileText(QString path, RefusalText r
 
 // The file name extension that makes the loader read these bytes as what they are.
 QString standardInputSuffix(const QByteArray& bytes) {
-    // Word 97–2003 documents are compound files, which are known by their first bytes alone.
-    static const QByteArray compoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (bytes.startsWith(compoundFile))
-        return u"doc"_s;
-    return DocumentReader::packagedExtension(bytes).value_or(QMimeDatabase().mimeTypeForData(bytes).preferredSuffix());
+    return DocumentReader::contentExtension(bytes).value_or(QMimeDatabase().mimeTypeForData(bytes).preferredSuffix());
 }
 
 // Standard input goes through the loader as well, in a private file named after its kind.

@@ -2,8 +2,10 @@
 
 #include "app/CommandLineText.h"
 #include "app/StandardInput.h"
+#include "documents/AttachmentLimits.h"
 #include "documents/AttachmentLoader.h"
 #include "documents/ChatAttachment.h"
+#include "documents/DocumentReader.h"
 #include "engine/Lang.h"
 #include "platform/text/TextFold.h"
 
@@ -37,14 +39,44 @@ ServiceCommand::Parsed failure(const QString& error) {
     return {std::nullopt, error};
 }
 
+ServiceCommand::Parsed refusedInput(AttachmentLoadError::Case why) {
+    return failure(CommandLineText::refusedStandardInput(AttachmentLoadError(why, {})));
+}
+
+ServiceCommand::Parsed textTooLong() {
+    return failure(Lang::t(QStringLiteral("Der Text auf der Standardeingabe ist länger als 1 MiB."),
+                           QStringLiteral("the text on standard input is longer than 1 MiB"),
+                           QStringLiteral("texten på standard in är längre än 1 MiB")));
+}
+
+// A Word or OpenDocument file piped in is read as from its file, as `velmora summarize -`
+// reads it: its text is the request's. None for bytes that are no such document.
+std::optional<ServiceCommand::Parsed> documentRequest(AppInbox::Action action, const QByteArray& bytes) {
+    const std::optional<QString> extension = DocumentReader::contentExtension(bytes);
+    if (!extension || !DocumentReader::extensions().contains(*extension))
+        return std::nullopt;
+    const std::optional<DocumentReader::Result> read =
+        DocumentReader::read(bytes, QUrl::fromLocalFile(QStringLiteral("stdin.") + *extension));
+    const QString* text = read ? std::get_if<QString>(&*read) : nullptr;
+    if (!text)
+        return refusedInput(AttachmentLoadError::Case::unreadable);
+    const QString trimmed = TextFold::trimmedWhitespace(*text);
+    if (trimmed.isEmpty())
+        return refusedInput(AttachmentLoadError::Case::noText);
+    if (trimmed.toUtf8().size() > ServiceCommand::maxTextBytes)
+        return textTooLong();
+    return ServiceCommand::Parsed{AppInbox::Item{.action = action, .text = trimmed}, {}};
+}
+
 ServiceCommand::Parsed textRequest(AppInbox::Action action, QIODevice& input) {
-    const StandardInput::Read read = StandardInput::readAll(input, ServiceCommand::maxTextBytes);
+    // Up to the size of a file the chat attaches: a document may be larger than its text.
+    const StandardInput::Read read = StandardInput::readAll(input, AttachmentLimits::maxFileBytes);
     if (read.failed)
-        return failure(CommandLineText::refusedStandardInput(AttachmentLoadError(AttachmentLoadError::Case::unreadable, {})));
-    if (read.tooLarge)
-        return failure(Lang::t(QStringLiteral("Der Text auf der Standardeingabe ist länger als 1 MiB."),
-                               QStringLiteral("the text on standard input is longer than 1 MiB"),
-                               QStringLiteral("texten på standard in är längre än 1 MiB")));
+        return refusedInput(AttachmentLoadError::Case::unreadable);
+    if (std::optional<ServiceCommand::Parsed> document = documentRequest(action, read.bytes))
+        return std::move(*document);
+    if (read.tooLarge || read.bytes.size() > ServiceCommand::maxTextBytes)
+        return textTooLong();
     return {AppInbox::Item{.action = action, .text = QString::fromUtf8(read.bytes)}, {}};
 }
 }
@@ -100,10 +132,14 @@ std::optional<QString> refusal(const AppInbox::Item& request) {
 QCoro::Task<std::optional<QString>> textlessDocument(AppInbox::Item request) {
     if (request.action != AppInbox::Action::summarize && request.action != AppInbox::Action::translate)
         co_return std::nullopt;
+    const QString command = QStringLiteral("--") + AppInbox::toString(request.action);
     for (const QUrl& file : request.files) {
         try {
             auto loading = ChatAttachment::load(file);
-            co_await loading;
+            const ChatAttachment attachment = co_await loading;
+            // The loader attaches an empty text file; there is nothing in it to summarise.
+            if (attachment.kind == ChatAttachment::Kind::text && TextFold::trimmedWhitespace(attachment.text).isEmpty())
+                co_return CommandLineText::emptyText(command + u' ' + file.fileName());
         } catch (const AttachmentLoadError& error) {
             co_return CommandLineText::refusedFile(error);
         }

@@ -23,8 +23,9 @@ struct Parsed {
     QString error;  // set when the arguments are wrong; the request is then empty
 };
 // The request the arguments ask for: files as absolute file URLs (relative to
-// `workingFolder`), or with "-" the text read from `input` to its end. Files and "-" never
-// mix; a request without either, or with more than maxFiles files, is wrong.
+// `workingFolder`), or with "-" the text read from `input` to its end (of a Word or
+// OpenDocument file piped in, its text). Files and "-" never mix; a request without either,
+// or with more than maxFiles files, is wrong.
 Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevice& input);
 // Why the request is not handed over, in the interface language: its text is empty, blank
 // or binary, or one of its files cannot be attached (missing, a folder, no regular file, no
@@ -33,7 +34,8 @@ std::optional<QString> refusal(const AppInbox::Item& request);
 
 // For a summary or a translation, why one of the request's files gives the model no text:
 // the loader reads each whole, as `velmora summarize` does, and refuses a document without
-// text. None when every file can be read, or for a request of another kind.
+// text; an empty or blank text file, which the loader attaches, is refused here. None when
+// every file can be read, or for a request of another kind.
 QCoro::Task<std::optional<QString>> textlessDocument(AppInbox::Item request);
 
 // One line for the single-instance socket, and back. decode gives nothing for a line that

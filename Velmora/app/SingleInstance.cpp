@@ -59,22 +59,38 @@ bool SingleInstance::listen() {
     return m_server->listen(m_socketPath);
 }
 
+void SingleInstance::stopListening() {
+    // The connections are the server's children: those still waiting for an answer close.
+    delete m_server;
+    m_server = nullptr;
+}
+
 bool SingleInstance::folderIsPrivate() const {
     struct stat facts {};
     return ::stat(QFile::encodeName(m_folder).constData(), &facts) == 0 && S_ISDIR(facts.st_mode)
         && facts.st_uid == ::geteuid() && (facts.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-SingleInstance::HandOver SingleInstance::handOver(const QString& url, int timeoutMs) const {
+// The running app's lock goes when its process ends.
+bool SingleInstance::takeLockWithin(const QDeadlineTimer& deadline) {
+    while (!(m_primary = m_lock->tryLock(0)) && !deadline.hasExpired())
+        QThread::msleep(retryMilliseconds);
+    return m_primary;
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const QString& url, int timeoutMs) {
     if (!folderIsPrivate())
         return HandOver::foreignFolder;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    // The running app may still be starting: its lock exists before its socket does.
+    // The running app may still be starting (its lock exists before its socket does), or
+    // ending (its socket has gone before its lock).
     while (true) {
         socket.connectToServer(m_socketPath);
         if (socket.waitForConnected(int(deadline.remainingTime())))
             break;
+        if (takeLockWithin(QDeadlineTimer(0)))
+            return HandOver::appEnded;
         if (deadline.hasExpired())
             return HandOver::notTaken;
         QThread::msleep(retryMilliseconds);
@@ -84,12 +100,15 @@ SingleInstance::HandOver SingleInstance::handOver(const QString& url, int timeou
         return HandOver::foreignListener;
     }
     socket.write(url.toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return HandOver::notTaken;
-    socket.disconnectFromServer();
-    const bool done =
-        socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(int(deadline.remainingTime()));
-    return done ? HandOver::taken : HandOver::notTaken;
+    // Written is not taken: an app on its way out reads nothing more.
+    while (socket.state() == QLocalSocket::ConnectedState && !socket.canReadLine()
+           && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+    }
+    const bool taken = socket.canReadLine() && socket.readLine(sizeof takenReply) == takenReply;
+    socket.abort();
+    if (taken)
+        return HandOver::taken;
+    return takeLockWithin(deadline) ? HandOver::appEnded : HandOver::notTaken;
 }
 
 void SingleInstance::accept() {
@@ -108,6 +127,10 @@ void SingleInstance::readFrom(QLocalSocket* socket) {
         }
         line.chop(1);
         emit received(QString::fromUtf8(line));
+        // The window may have stopped listening meanwhile, taking the socket with it.
+        if (!m_server)
+            return;
+        socket->write(takenReply);
     }
     if (socket->bytesAvailable() > maxMessageBytes)
         socket->abort();

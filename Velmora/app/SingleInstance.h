@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class QDeadlineTimer;
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
@@ -23,17 +24,24 @@ public:
     // The first start: accepts hand-overs from later starts; false when the socket cannot
     // be opened.
     bool listen();
-    // How a hand-over ended. Nothing is handed to a socket another user could have put in
-    // place: in a folder of another owner or one others may write to, or with a listener
-    // running as another user.
-    enum class HandOver { taken, notTaken, foreignFolder, foreignListener };
+    // The app is ending: later starts are turned away at once (and take over once this
+    // process has gone) instead of handing a request to a window that will not show it.
+    void stopListening();
+    // How a hand-over ended. Only a request the running app answered for is taken. Nothing
+    // is handed to a socket another user could have put in place: in a folder of another
+    // owner or one others may write to, or with a listener running as another user.
+    // `appEnded`: the running app ended without taking it, and this start now holds the
+    // lock as the first.
+    enum class HandOver { taken, notTaken, appEnded, foreignFolder, foreignListener };
     // A later start: gives the URL (empty to only bring the window forward) to the running
-    // app.
-    HandOver handOver(const QString& url, int timeoutMs = 5000) const;
+    // app and waits for its answer.
+    HandOver handOver(const QString& url, int timeoutMs = 5000);
 
     // A longer message is no request of ours (a URL, or a service request with up to 1 MiB
     // of text); its sender is cut off.
     static constexpr qsizetype maxMessageBytes = 8 * 1024 * 1024;
+    // The running app's answer to each line it took.
+    static constexpr char takenReply[] = "taken\n";
 
 signals:
     // A later start sent this line: a URL, a service request, or empty when it only wants
@@ -45,6 +53,7 @@ private:
     void readFrom(QLocalSocket* socket);
 
     bool folderIsPrivate() const;
+    bool takeLockWithin(const QDeadlineTimer& deadline);
 
     QString m_folder;
     QString m_socketPath;

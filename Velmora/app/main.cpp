@@ -1,3 +1,4 @@
+#include "app/AppQuit.h"
 #include "app/CommandLineText.h"
 #include "app/IntentCommand.h"
 #include "app/LibraryLog.h"
@@ -9,6 +10,7 @@
 #include "engine/Lang.h"
 #include "platform/lm/LanguageModelBackend.h"
 #include "platform/process/HeapSettings.h"
+#include "platform/process/QuitSignals.h"
 #include "platform/store/DataFolder.h"
 #include "ui/FocusRing.h"
 #include "ui/chat/ChatView.h"
@@ -17,9 +19,11 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -65,6 +69,7 @@ QString urlArgument(const QStringList& arguments) {
 }
 
 constexpr int firstPaintDeadlineMs = 10000;
+constexpr int workersGraceMs = 1000;
 constexpr int initialWidth = 760;
 constexpr int initialHeight = 760;
 
@@ -122,6 +127,24 @@ std::optional<QString> refusedDocument(const std::optional<AppInbox::Item>& requ
     return request ? QCoro::waitFor(ServiceCommand::textlessDocument(*request)) : std::nullopt;
 }
 
+// A later start gives its request to the running app and ends with the exit code. Nothing
+// when that app ended before taking it: this start then holds the lock and opens the window.
+std::optional<int> handedOver(int& argc, char* argv[], SingleInstance& instance, const ServiceLine& service,
+                              const QString& url) {
+    QCoreApplication app(argc, argv);
+    // A document without text is refused here, as `velmora summarize` refuses it.
+    if (const std::optional<QString> refusal = refusedDocument(service.request))
+        return IntentCommand::refuse(*refusal);
+    const SingleInstance::HandOver outcome = instance.handOver(url);
+    if (outcome == SingleInstance::HandOver::taken)
+        return 0;
+    if (outcome == SingleInstance::HandOver::appEnded)
+        return std::nullopt;
+    const QString why = CommandLineText::notHandedOver(outcome, instance.socketPath());
+    std::fputs((QStringLiteral("velmora: ") + why + u'\n').toLocal8Bit().constData(), LibraryLog::terminalStream());
+    return 1;
+}
+
 }
 
 int main(int argc, char* argv[]) {
@@ -147,30 +170,23 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> printed = printedVersionOrHelp(argumentsOf(argc, argv)))
         return *printed;
 
+    // Reading the files of a request (a locked PDF) makes libraries talk, as the window does.
+    LibraryLog::routeToSystemLog();
     const ServiceLine service = serviceLine(argumentsOf(argc, argv));
     if (service.failure)
         return service.failure;
     const QString url = service.line.isEmpty() ? urlArgument(argumentsOf(argc, argv)) : service.line;
     SingleInstance instance(DataFolder::temporaryPath());
     if (!instance.isPrimary()) {
-        QCoreApplication app(argc, argv);
-        // A document without text is refused here, as `velmora summarize` refuses it.
-        if (const std::optional<QString> refusal = refusedDocument(service.request))
-            return IntentCommand::refuse(*refusal);
-        const SingleInstance::HandOver outcome = instance.handOver(url);
-        if (outcome == SingleInstance::HandOver::taken)
-            return 0;
-        const QString why = CommandLineText::notHandedOver(outcome, instance.socketPath());
-        std::fputs((QStringLiteral("velmora: ") + why + u'\n').toLocal8Bit().constData(), stderr);
-        return 1;
+        if (const std::optional<int> code = handedOver(argc, argv, instance, service, url))
+            return *code;
     }
 
-    LibraryLog::routeToSystemLog();
     QApplication app(argc, argv);
     nameApplication();
-    // However the window ends, a model still loading or answering stops before main returns:
-    // its thread inside the model's library would crash the exit handlers.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &LanguageModelBackend::stopAll);
+    // Logging out, `kill` and Ctrl+C end the app as closing its window does.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);
     const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(Lang::ui());
 
     FocusRing::install();
@@ -179,6 +195,7 @@ int main(int argc, char* argv[]) {
     // Room for the toolbar beside the three tabs; the window may still be made smaller.
     root.resize(initialWidth, initialHeight);
     root.showSplash();
+    AppQuit::prepare(root, instance);
     receiveLaterStarts(instance, root);
     root.receive(url);
     QuitAtFirstPaint quitAtFirstPaint;
@@ -188,5 +205,13 @@ int main(int argc, char* argv[]) {
         // A chat that is never painted is a failed start, not a hang.
         QTimer::singleShot(firstPaintDeadlineMs, &app, [] { QCoreApplication::exit(1); });
     }
-    return app.exec();
+    const int code = app.exec();
+    // The application object waits for its workers as it goes. One that cannot be stopped (a
+    // text recogniser setting itself up) would keep the process, with its lock, for seconds:
+    // the chat is saved and the model stopped by now, so the process ends without it.
+    if (!QThreadPool::globalInstance()->waitForDone(workersGraceMs)) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

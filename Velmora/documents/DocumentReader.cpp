@@ -112,6 +112,14 @@ std::optional<QString> packagedExtension(const QByteArray& data) {
     return openDocumentExtension(zip, entries);
 }
 
+std::optional<QString> contentExtension(const QByteArray& data) {
+    // Word 97–2003 documents are compound files, which are known by their first bytes alone.
+    static const QByteArray compoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (data.startsWith(compoundFile))
+        return QStringLiteral("doc");
+    return packagedExtension(data);
+}
+
 std::optional<Result> read(const QByteArray& data, const QUrl& url) {
     const QString ext = QFileInfo(url.path()).suffix().toLower();
     if (ext == QLatin1String("docx"))

@@ -27,6 +27,9 @@ const QSet<QString>& extensions();
 // "xlsx" or "pptx" by their main part, an OpenDocument kind by its mimetype entry. None for
 // another archive or bytes that are no zip: content sniffing alone calls them all "zip".
 std::optional<QString> packagedExtension(const QByteArray& data);
+// The extension of the office document these bytes are, judged by their content alone (bytes
+// piped in have no name): "doc" for a Word 97–2003 compound file, else packagedExtension's.
+std::optional<QString> contentExtension(const QByteArray& data);
 
 // `data` is empty for a package folder. Nothing when the file cannot be read. Blocking
 // (inflating, a converter process): call it on a worker thread.

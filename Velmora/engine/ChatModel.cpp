@@ -422,8 +422,10 @@ LoadProgress::Pages ChatModel::attachmentPages() const {
 }
 
 void ChatModel::cancelLoadingAttachments() {
-    if (m_loadProgress)
-        m_loadProgress->cancel();
+    for (const std::weak_ptr<LoadProgress>& load : std::as_const(m_loads)) {
+        if (const std::shared_ptr<LoadProgress> running = load.lock())
+            running->cancel();
+    }
 }
 
 QCoro::Task<> ChatModel::addAttachments(QList<QUrl> urls) {
@@ -431,6 +433,8 @@ QCoro::Task<> ChatModel::addAttachments(QList<QUrl> urls) {
     QPointer<ChatModel> self(this);
     const auto progress = std::make_shared<LoadProgress>();
     m_loadProgress = progress;
+    m_loads.removeIf([](const std::weak_ptr<LoadProgress>& load) { return load.expired(); });
+    m_loads.append(progress);
     QStringList refusals;
     QSet<QString> tried;
     for (const QUrl& url : urls) {

@@ -118,7 +118,8 @@ public:
     // Pages read of the PDF being loaded (nothing read of nothing otherwise); changes
     // without a signal, so a view showing it asks again while files load.
     LoadProgress::Pages attachmentPages() const;
-    // Stops loading the files being attached: the one being read is dropped without an error.
+    // Stops loading the files being attached, in every load still running: the one being read
+    // is dropped without an error.
     void cancelLoadingAttachments();
 
     // The settings, shared by every chat.
@@ -272,6 +273,8 @@ private:
     QHash<QUuid, QString> m_pendingSources;
     bool m_loadingAttachments = false;
     std::shared_ptr<LoadProgress> m_loadProgress;
+    // Every load still running, also those a later one replaced as m_loadProgress.
+    QList<std::weak_ptr<LoadProgress>> m_loads;
     std::shared_ptr<LanguageModelSession> m_fileSession;
     bool m_fileMode = false;
     QList<ChatAttachment> m_fileAtts;

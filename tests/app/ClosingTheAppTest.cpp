@@ -1,17 +1,32 @@
+#include "app/AppQuit.h"
 #include "app/RootView.h"
+#include "app/ServiceCommand.h"
+#include "app/SingleInstance.h"
 #include "engine/ChatModel.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "platform/lm/LlamaBackend.h"
+#include "platform/process/QuitSignals.h"
 #include "platform/store/DataFolder.h"
 #include "ui/chat/ChatView.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 
+#include "support/HostilePdfs.h"
+#include "support/PrivateHome.h"
+#include "support/ScratchFolder.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 bool streaming(const ChatModel& chat) {
@@ -37,6 +52,15 @@ QStringList texts(const QList<ChatMessage>& messages) {
     for (const ChatMessage& message : messages)
         result.append(message.text);
     return result;
+}
+
+// A question typed and sent in the window, until its answer streams.
+void askAndWaitForStreaming(RootView& root, const QString& question) {
+    MessageField* field = root.chatView()->inputBar()->field();
+    field->setFocus();
+    QTest::keyClicks(field, question);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streaming(root.chatView()->model()); }, 120000)) << "no answer began to stream";
 }
 
 QList<SavedMessage> savedOnDisk(const QUuid& chatID) {
@@ -88,4 +112,175 @@ TEST(ClosingTheApp, DuringAStreamingAnswerKeepsTheQuestionAndTheAnswerSoFar) {
     EXPECT_EQ(chat.error(), std::nullopt);
     EXPECT_EQ(savedOnDisk(chat.chatID()).last().text, atClose.last().text);
     EXPECT_FALSE(backend->availability().isAvailable());
+}
+
+// SIGTERM (a desktop's log-out, `kill`) and SIGINT (Ctrl+C) ended the app without saving: the
+// question was lost. They end it as closing the window does, within a moment.
+TEST(ClosingTheApp, ASignalDuringAStreamingAnswerKeepsTheQuestionAndTheAnswerSoFar) {
+    for (const int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
+        const auto backend = std::make_shared<LlamaBackend>(QStringLiteral(VELMORA_TINY_MODEL),
+                                                            LlamaEngine::Settings{2, 4096, 2});
+        LanguageModelBackend::install(backend);
+        ScratchFolder folder;
+        SingleInstance instance(folder.path());
+        RootView root;
+        AppQuit::prepare(root, instance);
+        QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::received, qApp, &QCoreApplication::quit);
+        ChatModel& chat = root.chatView()->model();
+        chat.setUseTools(false);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        askAndWaitForStreaming(root, QStringLiteral("Tell me a long story about the sea."));
+
+        QElapsedTimer sinceSignal;
+        QTimer::singleShot(0, [&] {
+            sinceSignal.start();
+            ::kill(::getpid(), number);
+        });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_LT(sinceSignal.elapsed(), 2000);
+
+        const QList<SavedMessage> saved = savedOnDisk(chat.chatID());
+        ASSERT_EQ(saved.size(), 2);
+        EXPECT_EQ(saved.first().text, QStringLiteral("Tell me a long story about the sea."));
+        EXPECT_FALSE(saved.last().text.isEmpty());
+        EXPECT_EQ(saved.last().text, chat.messages().last().text);
+    }
+}
+
+// A second signal, while the first is still being handled, ends the process at once.
+TEST(ClosingTheApp, ASecondSignalEndsTheProcessAtOnce) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(5);  // a child stuck here fails the test by SIGALRM, never hangs it
+        QuitSignals quitSignals;
+        ::raise(SIGTERM);
+        ::raise(SIGINT);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+}
+
+namespace {
+// The page-drawing helpers this process runs.
+int drawingChildren() {
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid …
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (line.contains("(velmora-render") && rest.size() > 1 && rest.at(1).toLongLong() == ::getpid())
+            ++count;
+    }
+    return count;
+}
+}
+
+// The window closed while pages drew (PDFs whose page draws for minutes): the process ran on
+// for half a minute, holding the lock, and later starts were swallowed by it. Every load stops
+// with the app, also one a later request took the place of, and later starts are turned away
+// until this one has gone.
+TEST(ClosingTheApp, WhileFilesAreReadStopsReadingAndTakesNoMoreRequests) {
+    ScratchFolder folder;
+    folder.write(QStringLiteral("muster.pdf"), HostilePdfs::patternOfGlyphs());
+    folder.write(QStringLiteral("linien.pdf"), HostilePdfs::patternOfLines());
+    SingleInstance instance(folder.path());
+    RootView root;
+    AppQuit::prepare(root, instance);
+    QObject::connect(&instance, &SingleInstance::received, &root, &RootView::receive);
+    ASSERT_TRUE(instance.listen());
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    ChatModel& chat = root.chatView()->model();
+    for (const QString name : {QStringLiteral("muster.pdf"), QStringLiteral("linien.pdf")}) {
+        const AppInbox::Item request{.action = AppInbox::Action::send, .files = {QUrl::fromLocalFile(folder.path(name))}};
+        root.receive(QString::fromUtf8(ServiceCommand::encode(request)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chat.loadingAttachments(); }, 5000));
+    }
+    QTest::qWait(3000);
+    ASSERT_EQ(drawingChildren(), 2);
+
+    QElapsedTimer sinceClose;
+    QTimer::singleShot(0, &root, [&] {
+        sinceClose.start();
+        root.close();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_FALSE(QFile::exists(instance.socketPath()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawingChildren() == 0 && !chat.loadingAttachments(); }, 1000))
+        << drawingChildren() << " still drawing";
+    EXPECT_LT(sinceClose.elapsed(), 1500);
+    EXPECT_TRUE(chat.pending().isEmpty());
+}
+
+namespace {
+// The real program in a private home, on no display.
+class AppProcess : public QProcess {
+public:
+    AppProcess(const ScratchFolder& folder, const QStringList& arguments) {
+        QProcessEnvironment environment = PrivateHome::environment(folder);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        setProcessEnvironment(environment);
+        start(QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora"), arguments);
+        closeWriteChannel();
+    }
+    ~AppProcess() override {
+        if (state() != NotRunning) {
+            kill();
+            waitForFinished(5000);
+        }
+    }
+    bool endsWithin(int ms) { return QTest::qWaitFor([&] { return state() == NotRunning; }, ms); }
+};
+}
+
+// Ended while it reads a file, the app is gone within two seconds, and a later `--send`, started
+// while it ends or after, shows its file in a window of its own instead of ending with 0 and the
+// file lost.
+TEST(ClosingTheApp, AfterAnEndDuringAFileReadTheNextStartOpensTheWindow) {
+    ScratchFolder folder;
+    QDir().mkpath(folder.path(QStringLiteral("runtime")));
+    QFile::setPermissions(folder.path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder.write(QStringLiteral("muster.pdf"), HostilePdfs::patternOfGlyphs());
+    folder.write(QStringLiteral("note.txt"), "Eine Notiz.");
+    const QString socket = folder.path(QStringLiteral("runtime/velmora/instance"));
+    for (const bool whileEnding : {false, true}) {
+        SCOPED_TRACE(whileEnding ? "started while the app ends" : "started after it ended");
+        AppProcess reading(folder, {QStringLiteral("--send"), folder.path(QStringLiteral("muster.pdf"))});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 20000)) << "the app did not start";
+        QTest::qWait(3000);
+        ASSERT_EQ(reading.state(), QProcess::Running);
+
+        QElapsedTimer sinceEnd;
+        sinceEnd.start();
+        ::kill(pid_t(reading.processId()), SIGTERM);
+        if (!whileEnding)
+            ASSERT_TRUE(reading.endsWithin(2000)) << "still running";
+        AppProcess note(folder, {QStringLiteral("--send"), folder.path(QStringLiteral("note.txt"))});
+        ASSERT_TRUE(reading.endsWithin(2000)) << "still running";
+        EXPECT_LT(sinceEnd.elapsed(), 2000);
+        EXPECT_EQ(reading.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(reading.exitCode(), 0);
+
+        // The note's start is now the app: it stays, and takes the next start's request.
+        EXPECT_FALSE(note.endsWithin(3000)) << "ended with " << note.exitCode() << ": "
+                                            << note.readAllStandardError().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 5000));
+        AppProcess again(folder, {QStringLiteral("--send"), folder.path(QStringLiteral("note.txt"))});
+        ASSERT_TRUE(again.endsWithin(20000));
+        EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
+        ::kill(pid_t(note.processId()), SIGTERM);
+        ASSERT_TRUE(note.endsWithin(5000));
+        EXPECT_EQ(note.exitCode(), 0);
+    }
 }

@@ -3,6 +3,10 @@
 
 #include "support/QtPrinters.h"
 #include "support/ScratchFolder.h"
+#include "support/TestEnvironment.h"
+#include "support/TestTasks.h"
+#include "support/UiLanguage.h"
+#include "support/Word97File.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -51,6 +55,31 @@ TEST(ServiceCommand, ADashTakesStandardInputAsItIs) {
     EXPECT_EQ(parsed.request->action, AppInbox::Action::translate);
     EXPECT_EQ(parsed.request->text, QStringLiteral("  Hej världen \n"));
     EXPECT_TRUE(parsed.request->files.isEmpty());
+}
+
+// A Word file piped in was refused as "a kind of file I can't read" while the same file given by
+// name, or piped to `velmora summarize -`, was read.
+TEST(ServiceCommand, AWordDocumentPipedInGivesItsText) {
+    QFile docx(TestEnvironment::fixturePath(QStringLiteral("documents/lovely.docx")));
+    ASSERT_TRUE(docx.open(QIODevice::ReadOnly));
+    struct Case {
+        const char* what;
+        QByteArray input;
+        QString textStart;
+    };
+    const Case cases[] = {
+        {"docx", docx.readAll(), QStringLiteral("I love word documents. They are lovely.")},
+        {"Word 97", Word97File::withText(QStringLiteral("Die Wale singen im Nordmeer.")), QStringLiteral("Die Wale singen im Nordmeer.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* option : {"--send", "--summarize"}) {
+            const ServiceCommand::Parsed parsed = parse({QString::fromLatin1(option), QStringLiteral("-")}, c.input);
+            ASSERT_TRUE(parsed.request.has_value()) << parsed.error.toStdString();
+            EXPECT_TRUE(parsed.request->text.startsWith(c.textStart)) << parsed.request->text.left(80).toStdString();
+            EXPECT_EQ(ServiceCommand::refusal(*parsed.request), std::nullopt);
+        }
+    }
 }
 
 TEST(ServiceCommand, WrongArgumentsGiveNoRequest) {
@@ -160,6 +189,29 @@ TEST(ServiceCommand, RequestsTheChatWouldRefuseAreRefusedBeforeHandingOver) {
         SCOPED_TRACE(c.request.text.toStdString());
         EXPECT_EQ(ServiceCommand::refusal(c.request), c.refusal);
     }
+}
+
+// The loader attaches an empty text file, so an empty or blank one was handed over and left an
+// empty chip; `velmora translate` of the same file says the text is empty.
+TEST(ServiceCommand, AnEmptyOrBlankTextFileGivesNoTextToSummariseOrTranslate) {
+    const UiLanguage english(Lang::en);
+    ScratchFolder folder;
+    folder.write(QStringLiteral("empty.txt"), "");
+    folder.write(QStringLiteral("blank.txt"), " \n\n\t  \r\n");
+    folder.write(QStringLiteral("notiz.txt"), "Eine Notiz.");
+    const auto request = [&](AppInbox::Action action, const QStringList& names) {
+        AppInbox::Item item{.action = action};
+        for (const QString& name : names)
+            item.files.append(QUrl::fromLocalFile(folder.path(name)));
+        return TestTasks::wait(ServiceCommand::textlessDocument(item));
+    };
+    using Action = AppInbox::Action;
+    EXPECT_EQ(request(Action::translate, {QStringLiteral("empty.txt")}), QStringLiteral("--translate empty.txt: the text is empty"));
+    EXPECT_EQ(request(Action::summarize, {QStringLiteral("notiz.txt"), QStringLiteral("blank.txt")}),
+              QStringLiteral("--summarize blank.txt: the text is empty"));
+    EXPECT_EQ(request(Action::summarize, {QStringLiteral("notiz.txt")}), std::nullopt);
+    // Only attached, an empty file is no request for a text.
+    EXPECT_EQ(request(Action::send, {QStringLiteral("empty.txt")}), std::nullopt);
 }
 
 TEST(ServiceCommand, ARequestCrossesTheSocketAsOneLineAndBack) {

@@ -22,6 +22,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QTimer>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,6 +35,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 TEST(SingleInstance, OnlyTheFirstStartHoldsTheAppAndOnlyWhileItRuns) {
@@ -66,6 +71,26 @@ TEST(SingleInstance, AnEmptyLockFileIsTakenUnlessALivingHolderLocksIt) {
     EXPECT_FALSE(SingleInstance(folder.path()).isPrimary());
 }
 
+namespace {
+using HandOver = SingleInstance::HandOver;
+
+// A later start in the folder hands `url` over on a thread of its own, as another process
+// would, while this thread runs the running app's event loop. Gives the outcome, and whether
+// the later start holds the lock afterwards.
+std::pair<HandOver, bool> handOverFromAnotherStart(const QString& folder, const QString& url, int timeoutMs = 5000) {
+    std::pair<HandOver, bool> outcome{HandOver::notTaken, false};
+    std::atomic<bool> done = false;
+    std::thread later([&] {
+        SingleInstance instance(folder);
+        outcome = {instance.handOver(url, timeoutMs), instance.isPrimary()};
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done.load(); }, timeoutMs + 5000);
+    later.join();
+    return outcome;
+}
+}
+
 TEST(SingleInstance, ALaterStartHandsItsUrlOverThroughASocketOnlyTheUserCanOpen) {
     ScratchFolder folder;
     // A socket left behind by an app that ended without cleaning up.
@@ -76,13 +101,73 @@ TEST(SingleInstance, ALaterStartHandsItsUrlOverThroughASocketOnlyTheUserCanOpen)
               QFile::Permissions());
     QSignalSpy received(&first, &SingleInstance::received);
 
-    const SingleInstance later(folder.path());
-    ASSERT_FALSE(later.isPrimary());
-    EXPECT_EQ(later.handOver(QStringLiteral("velmora://ask?frage=Wie%20warm")), SingleInstance::HandOver::taken);
-    EXPECT_EQ(later.handOver(QString()), SingleInstance::HandOver::taken);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }));
+    ASSERT_FALSE(SingleInstance(folder.path()).isPrimary());
+    EXPECT_EQ(handOverFromAnotherStart(folder.path(), QStringLiteral("velmora://ask?frage=Wie%20warm")),
+              std::make_pair(HandOver::taken, false));
+    EXPECT_EQ(handOverFromAnotherStart(folder.path(), QString()), std::make_pair(HandOver::taken, false));
+    ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.at(0).first().toString(), QStringLiteral("velmora://ask?frage=Wie%20warm"));
     EXPECT_EQ(received.at(1).first().toString(), QString());
+}
+
+// A hand-over counted as taken once its bytes were written: an app on its way out (its window
+// closed, still reading a file) swallowed later starts, which ended with 0 and nothing shown.
+// Only the running app's answer counts; when that app ends instead, the later start takes over.
+TEST(SingleInstance, AHandOverIsTakenOnlyWhenTheRunningAppAnswers) {
+    struct Case {
+        const char* peer;
+        bool peerCloses;
+        bool appEnds;
+        std::pair<HandOver, bool> outcome;
+        int atMostMs;
+    };
+    const Case cases[] = {
+        {"an old app that reads and never answers", false, false, {HandOver::notTaken, false}, 3000},
+        {"an app that closes the connection and runs on", true, false, {HandOver::notTaken, false}, 3000},
+        {"an app that closes the connection and ends", true, true, {HandOver::appEnded, true}, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.peer);
+        ScratchFolder folder;
+        auto running = std::make_unique<SingleInstance>(folder.path());
+        ASSERT_TRUE(running->isPrimary());
+        QLocalServer peer;
+        ASSERT_TRUE(peer.listen(running->socketPath()));
+        QByteArray read;
+        QObject::connect(&peer, &QLocalServer::newConnection, [&] {
+            QLocalSocket* connection = peer.nextPendingConnection();
+            QObject::connect(connection, &QLocalSocket::readyRead, [&, connection] {
+                read += connection->readAll();
+                if (!c.peerCloses || !read.endsWith('\n'))
+                    return;
+                connection->abort();
+                if (c.appEnds)
+                    QTimer::singleShot(300, [&] { running.reset(); });
+            });
+        });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(handOverFromAnotherStart(folder.path(), QStringLiteral("velmora://ask"), 2000), c.outcome);
+        EXPECT_LT(clock.elapsed(), c.atMostMs);
+        EXPECT_EQ(read, "velmora://ask\n");
+    }
+}
+
+// Once the app is on its way out, later starts are turned away at once rather than handed to
+// a window that will not show them, and the first one after it has gone takes its place.
+TEST(SingleInstance, AnAppThatStoppedListeningTurnsLaterStartsAwayUntilOneTakesItsPlace) {
+    ScratchFolder folder;
+    auto running = std::make_unique<SingleInstance>(folder.path());
+    ASSERT_TRUE(running->listen());
+    QSignalSpy received(running.get(), &SingleInstance::received);
+    running->stopListening();
+    EXPECT_EQ(handOverFromAnotherStart(folder.path(), QStringLiteral("velmora://ask"), 500),
+              std::make_pair(HandOver::notTaken, false));
+
+    QTimer::singleShot(300, [&] { running.reset(); });
+    EXPECT_EQ(handOverFromAnotherStart(folder.path(), QStringLiteral("velmora://ask"), 3000),
+              std::make_pair(HandOver::appEnded, true));
+    EXPECT_TRUE(received.isEmpty());
 }
 
 TEST(SingleInstance, AnOverlongMessageIsCutOff) {
@@ -102,7 +187,7 @@ TEST(SingleInstance, AnOverlongMessageIsCutOff) {
 
 TEST(SingleInstance, WithoutARunningAppAHandOverFails) {
     ScratchFolder folder;
-    const SingleInstance nobodyListens(folder.path());
+    SingleInstance nobodyListens(folder.path());
     EXPECT_EQ(nobodyListens.handOver(QStringLiteral("velmora://ask"), 200), SingleInstance::HandOver::notTaken);
 }
 
@@ -210,18 +295,21 @@ protected:
     ~SecondStart() override { AppInbox::shared().setItem(std::nullopt); }
 
     int startAgain(const QString& url) { return startAgain(QStringList{url}); }
+    // Keeps what the start wrote to standard error in `errors`.
     int startAgain(const QStringList& arguments, const QByteArray& input = {}) {
         QProcess second;
         second.start(QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora"), arguments);
         second.write(input);
         second.closeWriteChannel();
         EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+        errors = QString::fromLocal8Bit(second.readAllStandardError());
         return second.exitCode();
     }
     MessageField* input() const { return root.chatView()->inputBar()->field(); }
 
     RootView root;
     SingleInstance first{DataFolder::temporaryPath()};
+    QString errors;
 };
 
 TEST_F(SecondStart, AnAskUrlReachesTheFirstAppsInput) {
@@ -385,4 +473,49 @@ TEST_F(SecondStart, WrongServiceArgumentsSayHowAndReachNothing) {
     EXPECT_TRUE(second.readAllStandardError().contains("Usage: velmora"));
     QTest::qWait(200);
     EXPECT_TRUE(root.chatView()->model().input().isEmpty());
+}
+
+// With the app running, an empty or blank text file given to summarise or translate was handed
+// over and left an empty chip; refused alike without the app.
+TEST_F(SecondStart, AnEmptyOrBlankTextIsRefusedAndLeavesNoChip) {
+    const UiLanguage english(Lang::en);
+    ScratchFolder folder;
+    folder.write(QStringLiteral("empty.txt"), "");
+    folder.write(QStringLiteral("blank.txt"), "   \n \n\n");
+    ChatModel& model = root.chatView()->model();
+    for (const char* option : {"--translate", "--summarize"}) {
+        for (const char* name : {"empty.txt", "blank.txt"}) {
+            SCOPED_TRACE(std::string(option) + " " + name);
+            EXPECT_EQ(startAgain({QString::fromLatin1(option), folder.path(QString::fromLatin1(name))}), 2);
+            EXPECT_EQ(errors, QStringLiteral("velmora: %1 %2: the text is empty\n").arg(QString::fromLatin1(option), QString::fromLatin1(name)));
+        }
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(model.pending().isEmpty());
+    EXPECT_TRUE(model.input().isEmpty());
+}
+
+// Reading a locked PDF on the way to the running app let Poppler's own complaint ("Error:
+// Incorrect password") reach the terminal before our reason.
+TEST_F(SecondStart, ALockedPdfPrintsOnlyOurReason) {
+    ScratchFolder folder;
+    folder.write(QStringLiteral("geheim.pdf"), PdfBuilder().addTextPage({QStringLiteral("Geheimer Text")}).lockWithPassword().build());
+    EXPECT_EQ(startAgain({QStringLiteral("--translate"), folder.path(QStringLiteral("geheim.pdf"))}), 2);
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("velmora: \u201Cgeheim.pdf\u201D"))) << errors.toStdString();
+    EXPECT_EQ(errors.count(u'\n'), 1) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("Error"))) << errors.toStdString();
+    QTest::qWait(200);
+    EXPECT_TRUE(root.chatView()->model().pending().isEmpty());
+}
+
+// A Word file piped to --send was refused as a kind of file that cannot be read, which the
+// refusal's own list named.
+TEST_F(SecondStart, AWordFilePipedInReachesTheInputAsItsText) {
+    QFile docx(QStringLiteral(VELMORA_TEST_FIXTURES "/documents/lovely.docx"));
+    ASSERT_TRUE(docx.open(QIODevice::ReadOnly));
+    EXPECT_EQ(startAgain({QStringLiteral("--send"), QStringLiteral("-")}, docx.readAll()), 0) << errors.toStdString();
+    ChatModel& model = root.chatView()->model();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.input().isEmpty(); }, 5000));
+    EXPECT_TRUE(model.input().startsWith(QStringLiteral("I love word documents. They are lovely."))) << model.input().left(80).toStdString();
+    EXPECT_TRUE(model.messages().isEmpty());
 }

@@ -22,7 +22,7 @@ namespace {
 
 QStringList words(const QString& text) {
     static const QRegularExpression separators(u"[\\s]+"_s);
-    return TextFold::fold(text).split(separators, Qt::SkipEmptyParts);
+    return TextFold::foldUmlautSpellings(text).split(separators, Qt::SkipEmptyParts);
 }
 
 // The words of the names, and of hyphenated names their parts as well.

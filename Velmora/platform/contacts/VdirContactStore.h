@@ -25,7 +25,7 @@ public:
     // Every card of the folder, by file path.
     static QList<Contact> readFolder(const QString& folder);
     // Each word of the name begins a word of the given, middle, family or nick name or the
-    // organisation, ignoring case and accents.
+    // organisation, ignoring case and accents, with "ae", "oe" and "ue" for "ä", "ö" and "ü".
     static bool matchesName(const Contact& contact, const QString& name);
 
 private:

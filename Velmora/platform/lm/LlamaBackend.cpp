@@ -1,6 +1,7 @@
 #include "platform/lm/LlamaBackend.h"
 
 #include "platform/lm/GenerationError.h"
+#include "platform/process/QuitSignals.h"
 
 #include <QDebug>
 #include <QtConcurrent>
@@ -133,7 +134,15 @@ QCoro::Task<ModelReply> LlamaBackend::generate(int session, ModelRequest request
     std::function<void(const QString&)> forward;
     if (onSnapshot) {
         forward = [target = relay.get(), onSnapshot](const QString& text) {
-            QMetaObject::invokeMethod(target, [onSnapshot, text] { onSnapshot(text); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                target,
+                [onSnapshot, text] {
+                    // Snapshots come faster than a long answer is laid out; a signal's quit
+                    // waits behind those queued and must not wait for them to be shown.
+                    if (!QuitSignals::requested())
+                        onSnapshot(text);
+                },
+                Qt::QueuedConnection);
         };
     }
     auto running = QtConcurrent::run(

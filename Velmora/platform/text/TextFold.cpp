@@ -76,6 +76,13 @@ QString fold(const QString& text) {
     return U_SUCCESS(status) ? IcuBridge::toQString(composed) : IcuBridge::toQString(folded);
 }
 
+QString foldUmlautSpellings(const QString& text) {
+    QString folded = fold(text);
+    return folded.replace(QStringLiteral("ae"), QStringLiteral("a"))
+        .replace(QStringLiteral("oe"), QStringLiteral("o"))
+        .replace(QStringLiteral("ue"), QStringLiteral("u"));
+}
+
 bool equalFolded(const QString& a, const QString& b) {
     return fold(a) == fold(b);
 }

@@ -11,6 +11,9 @@ QString upper(const QString& text);
 QString lower(const QString& text, const QLocale& locale);
 // Case folded and stripped of combining marks ("Müller" and "muller" fold alike; "ß" folds to "ss").
 QString fold(const QString& text);
+// Folded, with "ae", "oe" and "ue" read as the umlauts they stand for: "Baecker" is "Bäcker".
+// For names a person may type without umlauts; compare only texts folded this way.
+QString foldUmlautSpellings(const QString& text);
 bool equalFolded(const QString& a, const QString& b);
 bool containsFolded(const QString& haystack, const QString& needle);
 // Whether `text` holds one of `words` as it stands (callers pass both lowered or folded alike).

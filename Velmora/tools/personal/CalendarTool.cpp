@@ -447,12 +447,6 @@ QSet<QString> wordSet(const QString& folded) {
     return words;
 }
 
-// Folded, with "ae", "oe" and "ue" read as the umlauts they stand for: "Baecker" is "Bäcker".
-QString matchFolded(const QString& text) {
-    QString folded = TextFold::fold(text);
-    return folded.replace(u"ae"_s, u"a"_s).replace(u"oe"_s, u"o"_s).replace(u"ue"_s, u"u"_s);
-}
-
 bool isWordCharacter(const QString& text, qsizetype at) {
     return at >= 0 && at < text.size() && text.at(at).isLetterOrNumber();
 }
@@ -500,11 +494,11 @@ struct Candidate {
 };
 
 QList<Candidate> candidatesFor(const CalendarParsing::CheckOff& named, const QList<Reminder>& reminders) {
-    const QString folded = matchFolded(named.target);
-    const QString typed = matchFolded(named.typed);
+    const QString folded = TextFold::foldUmlautSpellings(named.target);
+    const QString typed = TextFold::foldUmlautSpellings(named.typed);
     QList<Candidate> found;
     for (const Reminder& reminder : reminders) {
-        const QString title = matchFolded(reminder.title.value_or(QString()));
+        const QString title = TextFold::foldUmlautSpellings(reminder.title.value_or(QString()));
         const double value = typed != folded && title == typed ? typedEquality : score(folded, title);
         if (value >= 0.5)
             found.append({reminder, value, namesTask(folded, title, value)});

@@ -64,6 +64,7 @@ TEST(VdirContactStore, EveryWordOfTheNameBeginsANameWord) {
         {"Greta", true},        {"greta aberg", true}, {"Maria", true},  {"Gre Åb", true},
         {"Gigi", true},         {"müller", true},      {"Berg", false},  {"Greta Lind", false},
         {"", false},            {"Greta-Maria", true}, {"reta", false},
+        {"Blumen Mueller", true}, {"Mueler", false},   {"Aaberg", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -154,6 +154,31 @@ TEST_F(ContactAnswers, CallListsTwoNumbersOfEveryContactWithAPhone) {
     EXPECT_EQ(log.entries().last(), u"Kontakte: Lind (0)"_s);
 }
 
+// A keyboard without umlauts writes "oe" for "ö", as task names may be written; another vowel
+// still finds no one.
+TEST_F(ContactAnswers, UmlautsWrittenAsTwoLettersFindTheContact) {
+    UiLanguage german(Lang::de);
+    useCards(card("Fröhlingsdorf", "Hauns", "TEL;TYPE=CELL:0170 4\r\n") + card("Müller-Lüdenscheidt", "Bärbel"));
+    const std::optional<ContactsTool::Question> asked =
+        ContactsTool::question(u"Welche Nummer hat Hauns Froehlingsdorf?"_s);
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(answer(asked->ask, asked->name),
+              u"**Hauns Fröhlingsdorf**\n📞 0170 4 (Mobil) [Anrufen Hauns](tel:01704)"_s);
+    struct Case {
+        QString name;
+        QString found;
+    };
+    const Case cases[] = {
+        {u"Baerbel Luedenscheidt"_s, u"**Bärbel Müller-Lüdenscheidt**"_s},
+        {u"Mueller"_s, u"**Bärbel Müller-Lüdenscheidt**"_s},
+        {u"Fraehlingsdorf"_s, u"Ich finde „Fraehlingsdorf“ nicht in deinen Kontakten."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_TRUE(answer(Ask::phone, c.name).startsWith(c.found));
+    }
+}
+
 // A name written as the end of a Markdown link must not turn the call button into a web link.
 TEST_F(ContactAnswers, NamesAndValuesAreEscapedMarkdown) {
     UiLanguage english(Lang::en);

@@ -1,0 +1,23 @@
+#include "app/AppQuit.h"
+
+#include "app/RootView.h"
+#include "app/SingleInstance.h"
+#include "engine/ChatModel.h"
+#include "platform/lm/LanguageModelBackend.h"
+#include "ui/chat/ChatView.h"
+
+#include <QCoreApplication>
+
+namespace AppQuit {
+
+void prepare(RootView& root, SingleInstance& instance) {
+    QCoreApplication* app = QCoreApplication::instance();
+    QObject::connect(app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopListening);
+    // A page being drawn or read keeps a worker busy for up to its budget, and the
+    // application object waits for its workers before the process can end.
+    QObject::connect(app, &QCoreApplication::aboutToQuit, &root.chatView()->model(), &ChatModel::cancelLoadingAttachments);
+    // A thread still inside the model's library would crash the exit handlers.
+    QObject::connect(app, &QCoreApplication::aboutToQuit, &LanguageModelBackend::stopAll);
+}
+
+}

@@ -8,9 +8,9 @@
 //               refused before it is decoded (goal: under 500 MB)
 //   baseline22500     (named only) the same picture as a baseline JPEG, decoded to an eighth by the
 //               decoder (goal: under 500 MB)
-// Pictures are decoded by the drawing helper as in the app; "helper peak" is the largest of
-// its processes. Pictures are recognised by Tesseract as in the app; `--no-ocr` leaves
-// recognition out.
+// Pictures are decoded by the drawing helper as in the app; the figures are the app's own (a
+// helper's peak as the kernel counts it includes the app's pages it was forked with). Pictures
+// are recognised by Tesseract as in the app; `--no-ocr` leaves recognition out.
 // Usage: bench_PictureMemory [--no-ocr] [CASE...]
 #include "documents/ChatAttachment.h"
 #include "platform/process/HeapSettings.h"
@@ -28,7 +28,6 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -128,12 +127,10 @@ int runCase(const QString& name, const QStringList& files) {
     qint64 keptBytes = 0;
     for (const ChatAttachment& attachment : pending)
         keptBytes += attachment.image ? attachment.image->size() : 0;
-    rusage helpers{};
-    ::getrusage(RUSAGE_CHILDREN, &helpers);
     std::printf("%-11s %4lld pictures  %7.1f s  start %6.1f MB  peak %7.1f MB  pending %7.1f MB  "
-                "kept pictures %6.1f MB  helper peak %7.1f MB\n",
+                "kept pictures %6.1f MB\n",
                 qPrintable(name), qlonglong(pending.size()), seconds, startMB, statusMegabytes("VmHWM"),
-                statusMegabytes("VmRSS"), keptBytes / (1024.0 * 1024.0), helpers.ru_maxrss / 1024.0);
+                statusMegabytes("VmRSS"), keptBytes / (1024.0 * 1024.0));
     return 0;
 }
 }

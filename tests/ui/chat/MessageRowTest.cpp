@@ -253,11 +253,12 @@ TEST(MessageRow, AnUnbuiltRowHoldsAboutTheHeightItTakesWhenBuilt) {
         window.resize(width, 1000);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);  // the text wraps once it knows its width
         const MessageRow unbuilt(message, nullptr, MessageRow::Build::later);
 
         const int estimate = unbuilt.heightForWidth(width);
         EXPECT_FALSE(unbuilt.isBuilt());
+        // The text wraps once it knows its width, a few turns of the event loop later on a busy machine.
+        QTest::qWaitFor([&] { return std::abs(estimate - built->height()) <= built->height() / 5; }, 2000);
         EXPECT_NEAR(estimate, built->height(), built->height() / 5) << "estimated " << estimate;
     }
 }

@@ -80,6 +80,23 @@ QStringList pendingNames(ChatModel& model) {
     return names;
 }
 
+// The archive holds "Erste", "Zweite" and "Dritte", and nothing else.
+void archiveThreeExchanges() {
+    ContextStore& store = ContextStore::shared();
+    store.clearChats();
+    for (const char* exchange : {"Erste", "Zweite", "Dritte"})
+        store.archive(QString::fromUtf8(exchange));
+}
+
+QStringList archived() {
+    QStringList texts;
+    for (const MemoryEntry& entry : ContextStore::shared().entries()) {
+        if (entry.kind == MemoryEntry::Kind::chat)
+            texts.append(entry.text);
+    }
+    return texts;
+}
+
 // The whole window, shown and active, over an empty memory, with the keyboard's focus ring.
 class KeyboardPaths : public FrameTest {
 protected:
@@ -441,19 +458,8 @@ TEST_F(KeyboardPaths, TheNoteEditorKeepsTheKeyboardAndEscapeLeavesIt) {
 // in the list, on the exchange now in its place; the back button answers Return, and the
 // archive opens on the newest exchange, not on "Delete all".
 TEST_F(KeyboardPaths, AnArchivedExchangeIsDeletedAfterAskingAndTheFocusStaysInTheList) {
-    ContextStore& store = ContextStore::shared();
-    store.clearChats();
-    const auto forgetArchive = qScopeGuard([&store] { store.clearChats(); });
-    for (const char* exchange : {"Erste", "Zweite", "Dritte"})
-        store.archive(QString::fromUtf8(exchange));
-    const auto archived = [&store] {
-        QStringList texts;
-        for (const MemoryEntry& entry : store.entries()) {
-            if (entry.kind == MemoryEntry::Kind::chat)
-                texts.append(entry.text);
-        }
-        return texts;
-    };
+    archiveThreeExchanges();
+    const auto forgetArchive = qScopeGuard([] { ContextStore::shared().clearChats(); });
     root.setCurrentIndex(RootView::coreKnowledgeTab);
     auto* memory = qobject_cast<ContextView*>(root.widget(RootView::coreKnowledgeTab));
     QApplication::processEvents();
@@ -594,19 +600,8 @@ TEST_F(KeyboardPaths, TheSettingsFormOpensOnARingedControl) {
 // Delete on an archived exchange's text or on its button asks, as the button does, and
 // removes it once confirmed.
 TEST_F(KeyboardPaths, DeleteOnAnArchivedExchangeAsksAndRemovesIt) {
-    ContextStore& store = ContextStore::shared();
-    store.clearChats();
-    const auto forgetArchive = qScopeGuard([&store] { store.clearChats(); });
-    for (const char* exchange : {"Erste", "Zweite", "Dritte"})
-        store.archive(QString::fromUtf8(exchange));
-    const auto archived = [&store] {
-        QStringList texts;
-        for (const MemoryEntry& entry : store.entries()) {
-            if (entry.kind == MemoryEntry::Kind::chat)
-                texts.append(entry.text);
-        }
-        return texts;
-    };
+    archiveThreeExchanges();
+    const auto forgetArchive = qScopeGuard([] { ContextStore::shared().clearChats(); });
     root.setCurrentIndex(RootView::coreKnowledgeTab);
     auto* memory = qobject_cast<ContextView*>(root.widget(RootView::coreKnowledgeTab));
     memory->openArchive();

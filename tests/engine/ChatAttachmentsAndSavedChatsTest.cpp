@@ -43,6 +43,18 @@ protected:
         return chat.messages().last().id();
     }
 
+    // Cancel pressed half a second into `loading`: the milliseconds from Cancel to its end,
+    // none when it ended before.
+    std::optional<qint64> cancelledHalfASecondIn(QCoro::Task<> loading) {
+        QElapsedTimer sinceCancel;
+        QTimer::singleShot(500, &chat, [&] {
+            chat.cancelLoadingAttachments();
+            sinceCancel.start();
+        });
+        TestTasks::wait(std::move(loading));
+        return sinceCancel.isValid() ? std::optional<qint64>(sinceCancel.elapsed()) : std::nullopt;
+    }
+
     ScratchFolder files;
 };
 }
@@ -85,15 +97,9 @@ TEST_F(ChatOperationsTest, APatternPdfIsGivenUpAtTheBudgetAndCancelEndsItWithinA
     EXPECT_EQ(chat.error(), QStringLiteral("\u00BBmuster.pdf\u00AB ist zu lang zum Lesen (mehr als 30 Sekunden)."));
     EXPECT_TRUE(chat.pending().isEmpty());
 
-    auto loading = chat.addAttachments({url});
-    QElapsedTimer sinceCancel;
-    QTimer::singleShot(500, &chat, [&] {
-        chat.cancelLoadingAttachments();
-        sinceCancel.start();
-    });
-    TestTasks::wait(std::move(loading));
-    ASSERT_TRUE(sinceCancel.isValid());
-    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    const std::optional<qint64> endedAfterCancel = cancelledHalfASecondIn(chat.addAttachments({url}));
+    ASSERT_TRUE(endedAfterCancel);
+    EXPECT_LT(*endedAfterCancel, 1000);
     EXPECT_FALSE(chat.loadingAttachments());
     EXPECT_TRUE(chat.pending().isEmpty());
 }
@@ -103,16 +109,11 @@ TEST_F(ChatOperationsTest, APatternPdfIsGivenUpAtTheBudgetAndCancelEndsItWithinA
 TEST_F(ChatOperationsTest, ACancelledFileIsNeverAttached) {
     files.write(QStringLiteral("verschachtelt.svg"), HostilePictures::nestedUses());
     files.write(QStringLiteral("danach.txt"), "Noch eine Datei");
-    auto loading = chat.addAttachments({QUrl::fromLocalFile(files.path(QStringLiteral("verschachtelt.svg"))),
-                                        QUrl::fromLocalFile(files.path(QStringLiteral("danach.txt")))});
-    QElapsedTimer sinceCancel;
-    QTimer::singleShot(500, &chat, [&] {
-        chat.cancelLoadingAttachments();
-        sinceCancel.start();
-    });
-    TestTasks::wait(std::move(loading));
-    ASSERT_TRUE(sinceCancel.isValid());
-    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    const std::optional<qint64> endedAfterCancel =
+        cancelledHalfASecondIn(chat.addAttachments({QUrl::fromLocalFile(files.path(QStringLiteral("verschachtelt.svg"))),
+                                                    QUrl::fromLocalFile(files.path(QStringLiteral("danach.txt")))}));
+    ASSERT_TRUE(endedAfterCancel);
+    EXPECT_LT(*endedAfterCancel, 1000);
     EXPECT_FALSE(chat.loadingAttachments());
     EXPECT_TRUE(chat.pending().isEmpty());
     EXPECT_EQ(chat.error(), std::nullopt);

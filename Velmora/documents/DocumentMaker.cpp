@@ -259,9 +259,14 @@ QString commandPart(const QString& text) {
     return colon >= 0 ? text.left(colon) : Graphemes::prefix(text, commandLength);
 }
 
-// A pasted text that says "create a table" asks for nothing: only the request counts.
+// A pasted text that says "create a table" asks for nothing: only the request counts, and
+// after a long text its last line ("… \n\nMach daraus eine Tabelle").
 std::optional<Request> detect(const QString& text) {
-    const QString command = TextFold::lower(commandPart(RequestReading::request(text)));
+    const RequestReading::Reading reading = RequestReading::read(text);
+    QString asked = commandPart(reading.request);
+    if (reading.handsOverText())
+        asked += u'\n' + Graphemes::suffix(reading.request, commandLength);
+    const QString command = TextFold::lower(asked);
     if (!containsAny(command, createPhrases))
         return std::nullopt;
     if (command.contains(QStringLiteral("pdf")))

@@ -58,6 +58,25 @@ const QStringList& weatherWords() {
     return words;
 }
 
+// "Regenwahrscheinlichkeit", "Schneefallgrenze", "Unwetterwarnung", "väderprognosen",
+// "snöstorm": a compound of a weather word and a part that names the weather. "Regenwald",
+// "Schneewittchen" and "Regensburg" do not.
+bool namesWeatherCompound(const QString& lower) {
+    static const Regex compound(
+        u"\\b(?:un)?(?:wetter|regen|schnee|väder|snö)(?:fall)?(?:wahrscheinlichkeit|risiko|gefahr|grenze|"
+        "warnung(?:en)?|vorhersage[n]?|prognose[n]?|bericht(?:e)?|lage|aussichten|schauer|menge[n]?|höhe|sturm|"
+        "stürme|front|radar|prognos(?:en)?|rapport(?:en)?|varning(?:en|ar)?|storm(?:en|ar)?|fall(?:et)?|läge(?:t)?|"
+        "risk(?:en)?|chans(?:en)?|mängd(?:en)?)\\b"_s);
+    return compound.matches(lower);
+}
+
+// An angle's degrees are no weather: "Wie viel Grad hat ein rechter Winkel?".
+bool namesAnAngle(const QString& lower) {
+    static const Regex angle(u"\\b(?:winkel\\w*|vinkel\\w*|angles?|dreieck\\w*|triangles?|triangel\\w*|kreis\\w*|"
+                             "circles?|cirkel\\w*)\\b"_s);
+    return angle.matches(lower);
+}
+
 // "Grad" and "grader" name the weather only as the degrees of the air: after an amount
 // question or a number an air temperature can have, not an oven's 180 degrees or a "Grad"
 // of anything else.
@@ -145,7 +164,8 @@ bool lacksContent(const QString& text, const std::optional<QString>& recipientNa
 
 bool isWeatherQuestion(const QString& text) {
     const QString asked = MessageText::lowerCased(RequestReading::request(text));
-    return RequestReading::hasAnyWord(asked, weatherWords()) || namesAirTemperature(asked);
+    return RequestReading::hasAnyWord(asked, weatherWords()) || namesWeatherCompound(asked) ||
+           (namesAirTemperature(asked) && !namesAnAngle(asked));
 }
 
 bool namesPlace(const QString& text) {

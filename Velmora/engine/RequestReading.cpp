@@ -3,6 +3,7 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,19 +75,35 @@ std::optional<qsizetype> handedOverAfterHead(const QString& message, bool longTe
     return std::nullopt;
 }
 
-// A short question or text task on the last line of a long text, after a blank line.
-std::optional<qsizetype> lastLineRequest(const QString& message) {
+// A last line that turns to the text: "Mach daraus eine Tabelle", "Turn this into a table".
+const Regex& textTask() {
+    static const Regex pattern(
+        u"(?i)^(?:bitte\\s++)?(?:mach\\w*|erstell\\w*|schreib\\w*|schick\\w*|make|turn|create|put|write|send|gör|skapa|"
+        "skriv|skicka)\\b.{0,100}\\b(?:daraus|davon|das|dies|es|this|it|that|det|detta|den)\\b"_s);
+    return pattern;
+}
+
+// A short question or text task on the last line of a long text. After a single line break
+// it must start a sentence: the end of a wrapped paragraph asks nothing.
+std::optional<qsizetype> lastLineRequest(const QString& message, bool afterBlankLineOnly) {
     qsizetype bodyEnd = message.size();
     while (bodyEnd > 0 && message.at(bodyEnd - 1).isSpace())
         --bodyEnd;
-    const qsizetype paragraph = bodyEnd > 0 ? message.lastIndexOf(u"\n\n"_s, bodyEnd - 1) : -1;
-    if (paragraph < 0)
+    const qsizetype lineBreak = bodyEnd > 0 ? message.lastIndexOf(u'\n', bodyEnd - 1) : -1;
+    if (lineBreak < 0)
         return std::nullopt;
-    const QString last = message.mid(paragraph + 2, bodyEnd - paragraph - 2).trimmed();
-    if (last.isEmpty() || last.size() > longestFraming || last.contains(u'\n'))
+    const QString last = message.mid(lineBreak + 1, bodyEnd - lineBreak - 1).trimmed();
+    if (last.isEmpty() || last.size() > longestFraming)
         return std::nullopt;
-    if (last.endsWith(u'?') || handOverWords().matches(last))
-        return paragraph + 2;
+    qsizetype before = lineBreak;
+    while (before > 0 && message.at(before - 1).isSpace() && message.at(before - 1) != u'\n')
+        --before;
+    const bool afterBlankLine = before > 0 && message.at(before - 1) == u'\n';
+    const bool startsSentence = last.front().isUpper() || (before > 0 && u".!?:;"_s.contains(message.at(before - 1)));
+    if (!afterBlankLine && (afterBlankLineOnly || !startsSentence))
+        return std::nullopt;
+    if (last.endsWith(u'?') || handOverWords().matches(last) || textTask().matches(last))
+        return lineBreak + 1;
     return std::nullopt;
 }
 
@@ -101,7 +118,10 @@ QString markHandedOver(const QString& message, Marks& marks) {
     if (from < 0)
         return QString();
     qsizetype to = message.size();
-    if (const std::optional<qsizetype> last = longText ? lastLineRequest(message) : std::nullopt; last && *last > from)
+    // The text a framing hands over may end in a question of its own; a bare text's last line asks.
+    const bool framed = from > 0 && handOverWords().matches(message.left(from));
+    if (const std::optional<qsizetype> last = longText ? lastLineRequest(message, framed) : std::nullopt;
+        last && *last > from)
         to = *last;
     mark(marks, from, to);
     return message.mid(from, to - from).trimmed();
@@ -172,30 +192,68 @@ qsizetype lineEnd(const QString& text, qsizetype from) {
     return end < 0 ? text.size() : end;
 }
 
+// Whether a clause can begin at `at`: at the start of the message or of a line, after one of
+// `marks`, or after one of `joiners` ("und", "because"), with only white space between. The
+// look back is done here, not by a leading repeat in a pattern, which a regex engine tries
+// again at every position of a long run of blank lines.
+bool opensClause(const QString& text, qsizetype at, const QString& marks, const QStringList& joiners = {}) {
+    qsizetype i = at;
+    while (i > 0 && text.at(i - 1).isSpace()) {
+        if (text.at(i - 1) == u'\n')
+            return true;
+        --i;
+    }
+    if (i == 0 || marks.contains(text.at(i - 1)))
+        return true;
+    qsizetype word = i;
+    while (word > 0 && isWordChar(text.at(word - 1)))
+        --word;
+    return i < at && joiners.contains(text.mid(word, i - word).toLower());
+}
+
+// Every match of `pattern` at which a clause begins, in order and apart from each other.
+template <typename Use>
+void forEachClauseStart(const Regex& pattern, const QString& text, const QString& marks, const QStringList& joiners,
+                        Use use) {
+    qsizetype from = 0;
+    while (const std::optional<RegexMatch> match = pattern.firstMatch(text, from)) {
+        if (opensClause(text, match->start, marks, joiners)) {
+            use(*match);
+            from = std::max(match->start + match->length, match->start + 1);
+        } else {
+            from = match->start + 1;
+        }
+    }
+}
+
 // "Schreib Anna: …", "Skriv till Anna: …", "Merk dir: …": what follows is the message's or
-// the note's content, whatever it asks.
+// the note's content, whatever it asks. "Tell me: …" and "Sag mir: …" name no one to write
+// to: what follows is asked.
 void markMessageContent(const QString& request, Marks& marks) {
-    static const QString start = u"(?:^|(?<=[.!?\\n])\\s*)\\s*(?:bitte\\s+|please\\s+|snälla\\s+)?"_s;
+    static const QString start = u"(?i)\\b(?:(?:bitte|please|snälla)\\s++)?"_s;
     static const QString writeVerb =
         u"(?:schreib\\w*|schick\\w*|sende|send|sag|sage|simse|text|message|write|tell|e-?mail|skriv|skicka|"
         "sms:a|säg|mejla)"_s;
+    static const QString toTheUser =
+        u"(?!\\s*+(?:me|mir|mig|us|uns|oss)(?:\\s++(?:bitte|please|snälla|mal|doch|kurz|jetzt))*+\\s*+:)"_s;
     static const QString messageWord = u"(?:nachricht|sms|mail|e-mail|message|text|meddelande|mejl)"_s;
-    static const QString name = u"(?-i:[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+){0,2})"_s;
+    static const QString name = u"(?-i:[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s++[A-ZÄÖÜÅ][\\p{L}\\-]+){0,2})"_s;
     static const std::vector<Regex> forms{
         // A writing or note verb, a short head, a colon.
-        Regex(u"(?i)"_s + start + u"(?:"_s + writeVerb + u"|merke?\\s+dir|remember|kom\\s+ihåg)\\b[^:\\n.!?]{0,60}:"_s),
+        Regex(start + u"(?:"_s + writeVerb + u"|merke?\\s++dir|remember|kom\\s++ihåg)\\b"_s + toTheUser +
+              u"[^:\\n.!?]{0,60}:"_s),
         // A writing verb, a name, then the content after a comma and a pronoun, or after "dass".
-        Regex(u"(?i)"_s + start + writeVerb + u"\\s+(?:(?:(?:eine?n?|a|an|ett)\\s+)?"_s + messageWord +
-              u"\\s+)?(?:till\\s+|to\\s+|an\\s+)?"_s + name + u"(?:\\s+(?:eine?n?\\s+|a\\s+|an\\s+|ett\\s+)?"_s +
+        Regex(start + writeVerb + u"\\s++(?:(?:(?:eine?n?|a|an|ett)\\s++)?"_s + messageWord +
+              u"\\s++)?(?:till\\s++|to\\s++|an\\s++)?"_s + name + u"(?:\\s++(?:(?:eine?n?|a|an|ett)\\s++)?"_s +
               messageWord +
-              u")?(?:\\s*,\\s*(?:dass|ob|ich|sie|er|wir|du|es|bitte|that|if|i|she|he|we|you|it|please|att|om|"
-              "jag|hon|han|vi|det)\\b|\\s+(?:dass|that|att)\\b)"_s),
+              u")?(?:\\s*+,\\s*+(?:dass|ob|ich|sie|er|wir|du|es|bitte|that|if|i|she|he|we|you|it|please|att|om|"
+              "jag|hon|han|vi|det)\\b|\\s++(?:dass|that|att)\\b)"_s),
     };
     for (const Regex& form : forms)
-        for (const RegexMatch& match : form.allMatches(request)) {
+        forEachClauseStart(form, request, u".!?"_s, {}, [&](const RegexMatch& match) {
             const qsizetype from = match.start + match.length;
             mark(marks, from, lineEnd(request, from));
-        }
+        });
 }
 
 // Where a clause that starts at `from` ends: at the end of its sentence, or at a comma after
@@ -206,7 +264,7 @@ qsizetype clauseEnd(const QString& request, qsizetype from) {
         u"(?i)[.!?;\\n]|\\s[–—-]\\s|,\\s*+(?!(?:und|aber|oder|dass|weil|denn|ob|wenn|als|der|die|das|den|dem|wo|ich|sie|er|es|"
         "wir|du|ihr|man|mir|mich|and|but|or|so|that|because|if|when|which|who|where|i|she|he|it|we|you|they|me|"
         "him|her|them|och|men|eller|att|eftersom|om|när|som|där|jag|hon|han|det|vi|ni|de|mig|honom|henne|dem)\\b)"
-        "(?![^,.!?;\\n]*\\bzu\\s+\\p{L}+\\s*(?:[,.!?;\\n]|$))"_s);
+        "(?![^,.!?;\\n]*\\bzu\\s++\\p{L}++\\s*(?:[,.!?;\\n]|$))"_s);
     const std::optional<RegexMatch> found = end.firstMatch(request, from);
     return found ? found->start : request.size();
 }
@@ -222,10 +280,10 @@ qsizetype afterSeparators(const QString& request, qsizetype from) {
 void markReportedSpeech(const QString& request, Marks& marks) {
     static const Regex speech(
         u"(?i)(?<!\\bwas\\s|\\bwhat\\s|\\bvad\\s|\\bwie\\s|\\bhow\\s|\\bhur\\s|\\bwho\\s|\\bwer\\s|\\bvem\\s)"
-        "\\b(sagt|sagte|sagten|meint|meinte|meinten|erzählt|erzählte|schreibt|schrieb|hat\\s+gesagt|"
-        "hat\\s+gemeint|hat\\s+geschrieben|bat\\s+mich|says|said|told\\s+me(?:\\s+to)?|asked\\s+me\\s+to|"
-        "wants\\s+me\\s+to|wrote|säger|sa(?:de)?(?:\\s+(?:till|åt)\\s+(?:mig|oss))?(?:\\s+att|(?=\\s*:))|skrev\\s+att|"
-        "bad\\s+mig)\\b"_s);
+        "\\b(sagt|sagte|sagten|meint|meinte|meinten|erzählt|erzählte|schreibt|schrieb|hat\\s++gesagt|"
+        "hat\\s++gemeint|hat\\s++geschrieben|bat\\s++mich|says|said|told\\s++me(?:\\s++to)?|asked\\s++me\\s++to|"
+        "wants\\s++me\\s++to|wrote|säger|sa(?:de)?(?:\\s++(?:till|åt)\\s++(?:mig|oss))?(?:\\s++att|(?=\\s*+:))|"
+        "skrev\\s++att|bad\\s++mig)\\b"_s);
     for (const RegexMatch& match : speech.allMatches(request)) {
         // "Anna sagt, ruf Bob an": what was said starts after the comma or colon.
         const qsizetype from = afterSeparators(request, match.start + match.length);
@@ -233,39 +291,68 @@ void markReportedSpeech(const QString& request, Marks& marks) {
     }
 }
 
+// "I was wondering if you could remind me …", "Ich wollte dich bitten, …", "… att du kan …":
+// a clause that asks the assistant to do something is a request, whoever's "I" frames it.
+bool asksTheAssistant(const QString& clause) {
+    static const Regex asking(
+        u"(?i)\\byou\\s++(?:could|can|would|will|might)\\b(?!['’]t)|\\b(?:dich|euch)\\s++(?:bitten|fragen)\\b|"
+        "\\b(?:ob|dass)\\s++du\\b|\\bdu\\s++(?:könntest|kannst|würdest)\\b|"
+        "\\b(?:att|om)\\s++du\\s++(?:kan|kunde|skulle|vill)\\b"_s);
+    return asking.matches(clause);
+}
+
 // "Ich habe Bob gestern eine Mail geschrieben", "I promised to text Anna", "Jag pratar med
 // mamma varje dag", "…, before I call": the user tells what they do, did or will do. A wish
 // or a search ("Ich möchte …", "I need …", "Jag vill …", "Ich suche …") asks.
 void markNarration(const QString& request, Marks& marks) {
+    static const QStringList joiners{
+        u"und"_s,    u"aber"_s,   u"and"_s,   u"but"_s,     u"och"_s,    u"men"_s,   u"before"_s,   u"after"_s,
+        u"when"_s,   u"because"_s, u"while"_s, u"since"_s,  u"until"_s,  u"bevor"_s, u"nachdem"_s,  u"wenn"_s,
+        u"als"_s,    u"weil"_s,   u"während"_s, u"seit"_s,  u"bis"_s,    u"innan"_s, u"efter"_s,    u"när"_s,
+        u"eftersom"_s, u"medan"_s, u"sedan"_s, u"tills"_s,
+    };
     static const Regex narration(
-        u"(?i)(?:^|(?<=[.!?;\\n])|(?<=,)|\\b(?:und|aber|and|but|och|men|before|after|when|because|while|since|until|"
-        "bevor|nachdem|wenn|als|weil|während|seit|bis|innan|efter|när|eftersom|medan|sedan|tills)\\s+)\\s*"
-        "(?:ich\\s+(?!(?:möchte\\w*|will|wollte\\s+gern\\w*|würde\\w*|hätte\\s+gern\\w*|brauche|bräuchte|suche|frage\\s+mich|"
-        "wüsste)\\b)|wir\\s+(?!(?:möchten|wollen|würden|hätten|brauchen|suchen)\\b)|"
-        "(?-i:I)(?:\\s+|(?=['’]))(?!(?:want\\w*|wanna|need\\w*|would\\s+(?:like|love)|['’]d\\s+(?:like|love)|wish|"
-        "wonder\\w*|['’]m\\s+(?:looking|searching|wondering|interested)|am\\s+(?:looking|searching|wondering)|"
+        u"(?i)\\b(?:ich\\s++(?!(?:möchte\\w*|will|wollte\\s++gern\\w*|würde\\w*|hätte\\s++gern\\w*|brauche|bräuchte|"
+        "suche|frage\\s++mich|wüsste)\\b)|wir\\s++(?!(?:möchten|wollen|würden|hätten|brauchen|suchen)\\b)|"
+        "(?-i:I)(?:\\s++|(?=['’]))(?!(?:want\\w*|wanna|need\\w*|would\\s++(?:like|love)|['’]d\\s++(?:like|love)|wish|"
+        "wonder\\w*|['’]m\\s++(?:looking|searching|wondering|interested)|am\\s++(?:looking|searching|wondering)|"
+        "was\\s++(?:wondering|hoping)|"
         "morgon|dag|går|kväll|natt|helgen|veckan|kalendern|min|mitt|mina|stan|närheten)\\b)|"
-        "we\\s+(?!(?:want|need|would\\s+like|['’]d\\s+like)\\b)|"
-        "jag\\s+(?!(?:vill|skulle\\s+vilja|behöver|undrar|letar|söker|önskar)\\b)|"
-        "vi\\s+(?!(?:vill|skulle\\s+vilja|behöver)\\b))"
+        "we\\s++(?!(?:want|need|would\\s++like|['’]d\\s++like)\\b)|"
+        "jag\\s++(?!(?:vill|skulle\\s++vilja|behöver|undrar|letar|söker|önskar)\\b)|"
+        "vi\\s++(?!(?:vill|skulle\\s++vilja|behöver)\\b))"
         "(?=['’]?\\p{L})"_s);
-    for (const RegexMatch& match : narration.allMatches(request)) {
-        mark(marks, match.start, clauseEnd(request, match.start + match.length));
-    }
+    forEachClauseStart(narration, request, u".!?;,"_s, joiners, [&](const RegexMatch& match) {
+        const qsizetype end = clauseEnd(request, match.start + match.length);
+        if (!asksTheAssistant(request.mid(match.start, end - match.start)))
+            mark(marks, match.start, end);
+    });
+}
+
+// What is explained is asked, not talked about, when it is a fact of a day or a yes or no:
+// "Explain the weather forecast for tomorrow", "Kannst du mir erklären, ob es morgen regnet?".
+bool asksAFact(const QString& topic) {
+    static const Regex fact(
+        u"(?i)^(?:ob|whether|if|om)\\b|\\b(?:heute|morgen|übermorgen|today|tomorrow|tonight|idag|imorgon|ikväll|"
+        "i\\s++(?:dag|morgon|kväll))\\b"_s);
+    return fact.matches(topic);
 }
 
 // "Can you explain what a calendar year is?", "Was ist ein Termin?", "Is it rude to text
 // someone at night?": the topic of a question about a concept or about what is done is
-// what the user talks about.
+// what the user talks about. "Is it supposed to rain?" asks about the weather.
 void markConceptTopic(const QString& request, Marks& marks) {
     static const Regex conceptQuestion(
         u"(?i)\\b(explain|erklär\\w*|förklara)\\b|"
-        "\\b(what\\s+is|what's|what\\s+are|was\\s+ist|was\\s+sind|was\\s+bedeutet|vad\\s+är|vad\\s+betyder)\\s+"
-        "(?=(a|an|the\\s+difference|ein|eine|einen|der\\s+unterschied|en|ett|skillnaden)\\b)|"
-        "\\b(?:is\\s+it|ist\\s+es|är\\s+det)\\s+(?!going\\b|gonna\\b)\\p{L}+(?:\\s+to\\b|\\s+att\\b|\\s*,)"_s);
+        "\\b(what\\s++is|what's|what\\s++are|was\\s++ist|was\\s++sind|was\\s++bedeutet|vad\\s++är|vad\\s++betyder)\\s++"
+        "(?=(a|an|the\\s++difference|ein|eine|einen|der\\s++unterschied|en|ett|skillnaden)\\b)|"
+        "\\b(?:is\\s++it|ist\\s++es|är\\s++det)\\s++(?!(?:going|gonna|supposed|likely|expected|forecast\\w*|predicted|"
+        "wahrscheinlich|troligt|sannolikt)\\b)\\p{L}++(?:\\s++to\\b|\\s++att\\b|\\s*+,)"_s);
     for (const RegexMatch& match : conceptQuestion.allMatches(request)) {
         const qsizetype from = afterSeparators(request, match.start + match.length);
-        mark(marks, from, clauseEnd(request, from));
+        const qsizetype to = clauseEnd(request, from);
+        if (match.group(1).isNull() || !asksAFact(request.mid(from, to - from)))
+            mark(marks, from, to);
     }
 }
 

@@ -12,16 +12,19 @@
 //   - what a framing hands over ("Summarize this:", "Fasse das zusammen:", "Sammanfatta:",
 //     "Translate this into German:", "Was bedeutet das?"), and a bare text far longer than a
 //     request (only a short first line ending in ":" or "?" and a short last question or
-//     text task after a blank line ask anything there);
+//     text task on a line of its own ask anything there; after a framing, only one after a
+//     blank line);
 //   - quoted spans („…“ "…" “…” ”…” »…« '…');
 //   - the content of an explicit message or note ("Schreib Anna: …", "Schreib Anna, sie
-//     soll …", "Tell Bob that …", "Merk dir: …");
+//     soll …", "Tell Bob that …", "Merk dir: …"; "Tell me: …" names no recipient);
 //   - reported speech ("Anna sagt …", "my boss told me to …", "hon sa att …");
 //   - the user's own narration, first-person clauses that are no wish or search ("Ich habe
 //     Bob gestern eine Mail geschrieben", "I promised to text Anna", "…, before I call"; but
-//     "Ich möchte …", "I need …", "Jag vill …", "Ich suche …" ask), and the topic of a
-//     question about a concept or a custom ("Can you explain what a calendar year is?",
-//     "Is it rude to text someone at night?").
+//     "Ich möchte …", "I need …", "Jag vill …", "Ich suche …" ask, and so does a clause that
+//     asks the assistant: "I was wondering if you could …", "Ich wollte dich bitten, …"), and
+//     the topic of a question about a concept or a custom ("Can you explain what a calendar
+//     year is?", "Is it rude to text someone at night?"; but not "Explain the forecast for
+//     tomorrow" or "Is it supposed to rain?").
 // A request of several sentences stays a request: in "Ich habe morgen um 9 einen Termin.
 // Erinnere mich daran." the second sentence asks.
 //

@@ -3,6 +3,7 @@
 #include "engine/ChainPredicates.h"
 #include "engine/Grounding.h"
 #include "engine/MessageText.h"
+#include "engine/PoliteRequests.h"
 #include "memory/ContextStore.h"
 #include "pipeline/Turn.h"
 #include "pipeline/TurnSelection.h"
@@ -73,7 +74,7 @@ void KeywordChain::ground() {
 bool KeywordChain::opens(Gate gate) const {
     const TurnState& state = m_turn.state();
     const TurnWorkers& workers = m_turn.workers();
-    const QString& text = state.text;
+    const QString text = PoliteRequests::asCommand(state.text);
     const bool withoutAttachment = !state.hasAttachment();
     switch (gate) {
     case Gate::toolsWithoutAttachment:
@@ -150,7 +151,7 @@ void KeywordChain::joinPendingCreate() {
 bool KeywordChain::asksForContent() {
     TurnState& state = m_turn.state();
     const TurnWorkers& workers = m_turn.workers();
-    const QString& text = state.text;
+    const QString text = PoliteRequests::asCommand(state.text);
     const bool createRequest = workers.isMailRequest(text) || workers.isDocumentRequest(text);
     if (state.hasAttachment() || workers.isReminderRequest(text) || workers.isCalendarCommand(text) ||
         workers.refersToPrevious(text) || !createRequest ||
@@ -166,7 +167,7 @@ bool KeywordChain::asksForContent() {
 }
 
 QString KeywordChain::contentQuestion() const {
-    const QString& text = m_turn.state().text;
+    const QString text = PoliteRequests::asCommand(m_turn.state().text);
     const TurnWorkers& workers = m_turn.workers();
     if (!workers.isMailRequest(text)) {
         return Lang::t(u"Was soll in das Dokument? Gib mir den Inhalt oder ein paar Stichpunkte, ich mache daraus das "

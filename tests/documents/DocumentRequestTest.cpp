@@ -54,6 +54,17 @@ TEST(DocumentRequest, APastedOrQuotedTextAsksForNoDocument) {
     EXPECT_EQ(DocumentMaker::detect(QStringLiteral("Make a table of this:\n\n") + columnPage), Request::table());
 }
 
+TEST(DocumentRequest, ALongTextsLastLineAsksForTheDocument) {
+    const QString columnPage = QString::fromUtf8(FixtureServer::fixtureFile(QStringLiteral("documentation/en-column-description.txt"))).trimmed();
+    for (const QString& gap : {QStringLiteral("\n"), QStringLiteral("\n\n")}) {
+        EXPECT_EQ(DocumentMaker::detect(columnPage + gap + QStringLiteral("Mach daraus eine Tabelle")), Request::table());
+        EXPECT_EQ(DocumentMaker::detect(columnPage + gap + QStringLiteral("Make a PDF of this")),
+                  Request::document(ExportFormat::pdf));
+        EXPECT_EQ(DocumentMaker::detect(columnPage + gap + QStringLiteral("Gör en tabell av det")), Request::table());
+        EXPECT_EQ(DocumentMaker::detect(columnPage + gap + QStringLiteral("Danke!")), std::nullopt);
+    }
+}
+
 TEST(DocumentRequest, CommandPartEndsAtTheFirstColonOrAfter160Characters) {
     EXPECT_EQ(DocumentMaker::commandPart(QStringLiteral("Erstelle ein PDF: a: b")),
               QStringLiteral("Erstelle ein PDF"));

@@ -80,6 +80,30 @@ TEST(ChainPredicates, DegreesAreWeatherOnlyAsAnAirTemperature) {
         {"Ugnen ska stå på 225 grader, hur länge?", false},
         {"Welchen Grad der Behinderung habe ich?", false},
         {"Ist 1800 Grad heiß genug für Glas?", false},
+        {"Wie viel Grad hat ein rechter Winkel?", false},
+        {"Hur många grader är en rät vinkel?", false},
+        {"How many degrees are in a triangle?", false},
+        {"Wie viel Grad hat es morgen im Schatten?", true},
+    };
+    expectJudged(isWeatherQuestion, cases);
+}
+
+TEST(ChainPredicates, CompoundsThatNameTheWeatherAreWeatherWords) {
+    const JudgedCase cases[] = {
+        {"Wie ist die Regenwahrscheinlichkeit morgen?", true},
+        {"Wie hoch ist die Schneefallgrenze morgen?", true},
+        {"Gibt es eine Unwetterwarnung für morgen?", true},
+        {"Hur blir väderprognosen för helgen?", true},
+        {"Blir det snöstorm i helgen?", true},
+        {"Wie viel Regenmenge fällt morgen?", true},
+        {"Finns det risk för snöfall i morgon?", true},
+        {"Sind Windpocken ansteckend?", false},
+        {"Wie installiere ich Windows neu?", false},
+        {"Wie groß ist der Regenwald am Amazonas?", false},
+        {"Wer hat Schneewittchen geschrieben?", false},
+        {"Wie komme ich nach Regensburg?", false},
+        {"Hur bygger man en snögubbe?", false},
+        {"Was frisst ein Regenwurm?", false},
     };
     expectJudged(isWeatherQuestion, cases);
 }

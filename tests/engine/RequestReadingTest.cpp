@@ -240,3 +240,115 @@ TEST(RequestReading, FirstWordIsTheEarliestOfAnyWord) {
     EXPECT_EQ(RequestReading::firstWord(text, {u"news"_s, u"weather"_s}), qsizetype(17));
     EXPECT_EQ(RequestReading::firstWord(text, {u"rain"_s}), std::nullopt);
 }
+
+TEST(RequestReading, AClauseThatAsksTheAssistantIsARequestWhoeverFramesIt) {
+    const Case cases[] = {
+        {"I was wondering if you could remind me tomorrow at 9 to call Anna", {u"remind me"_s, u"call"_s}, {}},
+        {"I'd appreciate it if you could remind me tomorrow to call Anna", {u"remind me"_s}, {}},
+        {"I was hoping you could call Anna for me", {u"call"_s, u"Anna"_s}, {}},
+        {"I'd appreciate it if you could check off Laundry", {u"check off"_s, u"Laundry"_s}, {}},
+        {"I was wondering whether it will rain tomorrow", {u"rain"_s}, {}},
+        {"Ich wollte dich bitten, mich morgen an den Zahnarzt zu erinnern", {u"Zahnarzt"_s, u"erinnern"_s}, {}},
+        {"Jag undrade om du kan påminna mig i morgon om tandläkaren", {u"påminna"_s}, {}},
+        // Near misses: the user tells what they did, and "you" is no one asked.
+        {"I was at Anna's and called her yesterday", {}, {u"called"_s}},
+        {"Ich wollte Anna gestern anrufen, aber sie war nicht da", {}, {u"anrufen"_s}},
+        {"I told Anna you can't call her tomorrow", {}, {u"call"_s}},
+        {"Jag sa till Anna att jag ringer i morgon", {}, {u"ringer"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
+TEST(RequestReading, QuestionsAboutTheWeatherAreNoConceptQuestions) {
+    const Case cases[] = {
+        {"Is it supposed to rain tomorrow?", {u"rain"_s}, {}},
+        {"Is it likely to snow this weekend?", {u"snow"_s}, {}},
+        {"Is it expected to snow in Chicago this week?", {u"snow"_s, u"Chicago"_s}, {}},
+        {"Kannst du mir erklären, ob es morgen regnet?", {u"regnet"_s}, {}},
+        {"Explain the weather forecast for tomorrow", {u"forecast"_s}, {}},
+        {"Förklara väderprognosen för i morgon", {u"väderprognosen"_s}, {}},
+        {"Är det troligt att det snöar i helgen?", {u"snöar"_s}, {}},
+        // Near misses: a concept stays a topic.
+        {"Can you explain what a weather front is?", {u"explain"_s}, {u"front"_s}},
+        {"Is it rude to text someone at night?", {}, {u"text"_s}},
+        {"Kannst du erklären, was ein Regenradar ist?", {}, {u"Regenradar"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
+TEST(RequestReading, TellMeOrSagMirNamesNoRecipient) {
+    const Case cases[] = {
+        {"Tell me: what's the weather in Paris tomorrow?", {u"weather"_s, u"Paris"_s}, {}},
+        {"Sag mir bitte: Wie wird das Wetter morgen?", {u"Wetter"_s}, {}},
+        {"Säg mig: blir det regn i morgon?", {u"regn"_s}, {}},
+        // Near misses: a named recipient's message stays content.
+        {"Tell Bob: what's the weather in Paris tomorrow?", {u"Bob"_s}, {u"weather"_s}},
+        {"Sag Anna bitte: Wie wird das Wetter morgen?", {u"Anna"_s}, {u"Wetter"_s}},
+        {"Säg till Erik: blir det regn i morgon?", {u"Erik"_s}, {u"regn"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
+TEST(RequestReading, ALastLineThatAsksIsARequestWithOrWithoutABlankLine) {
+    const QString list = u"Ratenplan Sofa\n"_s + QString(u"15.01.2026 120,00 €\n15.02.2026 120,00 €\n"_s).repeated(10);
+    const QString prose = licenceText();
+    struct Closing {
+        QString text;
+        QString ending;
+        QString asked;
+    };
+    const Closing closings[] = {
+        {list, u"Wie viel muss ich noch zahlen?"_s, u"zahlen"_s},
+        {prose, u"Habe ich neue Mails?"_s, u"Mails"_s},
+        {prose, u"Mach daraus eine Tabelle"_s, u"Tabelle"_s},
+        {prose, u"Do I have new mail?"_s, u"mail"_s},
+        {prose, u"Gör en tabell av det"_s, u"tabell"_s},
+    };
+    for (const Closing& c : closings)
+        for (const QString& gap : {u"\n"_s, u"\n\n"_s}) {
+            const QString message = c.text.trimmed() + gap + c.ending;
+            SCOPED_TRACE(message.right(60).toStdString());
+            const RequestReading::Reading reading = RequestReading::read(message);
+            EXPECT_TRUE(RequestReading::hasWord(reading.request, c.asked));
+            EXPECT_EQ(reading.handedOver, c.text.trimmed());
+        }
+}
+
+TEST(RequestReading, TheEndOfAWrappedParagraphOrAFramedTextAsksNothing) {
+    const QString wrapped = licenceText().chopped(1) + u"\nand by anyone who checks the mail?"_s;
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::request(wrapped), u"mail"_s));
+    const QString framed = u"Summarize this:\n"_s + licenceText() + u"\nDo I have new mail?"_s;
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::request(framed), u"mail"_s));
+    const QString statement = licenceText() + u"\nCheck the inbox for new releases."_s;
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::request(statement), u"inbox"_s));
+}
+
+// Each shape once made the reading cubic in the run's length: a hang shows as the test's
+// time-out, a wrong reading as a failure.
+TEST(RequestReading, RunsOfBlankLinesSpacesAndTabsAreReadAtOnce) {
+    const QString paragraph = u"The quick brown fox jumps over the lazy dog near the river bank."_s;
+    struct Shape {
+        QString text;
+        bool asksMail;
+    };
+    const Shape shapes[] = {
+        {u"a"_s + QString(200, u'\n') + u"b"_s, false},
+        {u"a"_s + QString(400, u'\n') + u"b"_s, false},
+        {u"a"_s + QString(2000, u'\n') + u"b"_s, false},
+        {u"Hallo\n"_s + QString(2000, u' ') + u"x"_s, false},
+        {paragraph + u"\n"_s + QString(3000, u'\t') + paragraph, false},
+        {u"Schreib Anna:"_s + QString(2000, u'\n') + u"Habe ich neue Mails?"_s, true},
+        {u"Ich habe und"_s + QString(2000, u' ') + u"ich\n"_s + QString(2000, u'\n') + u"Habe ich neue Mails?"_s, true},
+        {u"Tell me"_s + QString(2000, u' ') + u", that\n\nDo I have new mail?"_s, true},
+    };
+    for (const Shape& shape : shapes) {
+        const RequestReading::Reading reading = RequestReading::read(shape.text);
+        EXPECT_EQ(reading.request.size(), shape.text.size());
+        EXPECT_EQ(RequestReading::hasAnyWord(reading.request, {u"mail"_s, u"mails"_s}), shape.asksMail)
+            << shape.text.left(20).toStdString();
+        expectBlankedInPlace(shape.text, reading);
+    }
+}

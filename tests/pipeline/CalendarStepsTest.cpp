@@ -679,3 +679,44 @@ TEST_F(CallsBesideTasksTest, WritingToSomeoneWhatIsOnTheListCreatesNoTask) {
     EXPECT_FALSE(last().text.startsWith(u"Aufgabe angelegt"_s)) << last().text.toStdString();
     EXPECT_EQ(snapshot(), before);
 }
+
+// The steps' own commands asked politely, or framed by an "I" that asks the assistant, act as
+// the commands do; questions and statements around the same words go to the model.
+TEST_F(CallsBesideTasksTest, ACommandAskedPolitelyActsAsTheCommand) {
+    for (const auto& [uid, title] : {std::pair{"laundry", "Laundry"}, {"milch", "Milch"}, {"mjolk", "Mjölk"}})
+        calendar.write(u"einkauf"_s, QString::fromLatin1(uid) + u".ics"_s, todo(uid, title));
+    const QString created = u"Aufgabe angelegt: **"_s;
+    // The reminder step took it and asks for a title, as it does for the imperative form.
+    const QString titleAsked = u"Wie soll die Aufgabe heißen?"_s;
+    const QString called = u"Wen soll ich anrufen?"_s;
+    const QString modelAnswer = u"Antwort des Modells"_s;
+    const std::pair<const char*, QString> cases[] = {
+        {"Kannst du mich morgen um 7 ans Joggen erinnern?", titleAsked},
+        {"Könntest du mich morgen an den Zahnarzt erinnern?", created},
+        {"Kan du påminna mig i morgon om att ringa mamma?", created},
+        {"Could you remind me tomorrow to buy bread?", created},
+        {"I was wondering if you could remind me tomorrow at 9 to call Anna", created},
+        {"Ich wollte dich bitten, mich morgen an den Zahnarzt zu erinnern", titleAsked},
+        {"Jag behöver komma ihåg att ringa Anna i morgon, påminn mig kl 9", titleAsked},
+        {"Could you check off Laundry?", u"Abgehakt: **Laundry** ✓"_s},
+        {"Kannst du Milch abhaken?", u"Abgehakt: **Milch** ✓"_s},
+        {"Kan du bocka av Mjölk?", u"Abgehakt: **Mjölk** ✓"_s},
+        {"Kannst du Oma anrufen?", called},
+        {"Kunde du ringa Anna?", called},
+        {"I was hoping you could call Anna for me", called},
+        // Near misses: questions about the same words and the user's own doings.
+        {"Kannst du schwimmen?", modelAnswer},
+        {"Hast du Oma angerufen?", modelAnswer},
+        {"Could you explain what a reminder is?", modelAnswer},
+        {"I was going to call Anna tomorrow, but she is away", modelAnswer},
+        {"Jag brukar påminna mig själv med lappar", modelAnswer},
+    };
+    for (const auto& [text, answerStart] : cases) {
+        SCOPED_TRACE(text);
+        startOver();
+        routeAs(Art::antwort);
+        model->queueReply(modelAnswer);
+        send(QString::fromUtf8(text));
+        EXPECT_TRUE(last().text.startsWith(answerStart)) << last().text.toStdString();
+    }
+}

@@ -39,8 +39,13 @@ std::optional<qsizetype> earliest(std::initializer_list<std::optional<qsizetype>
     return first;
 }
 
+// "Erinnere mich …", and the same asked of the assistant in a clause: "Ich wollte dich bitten,
+// mich morgen … zu erinnern", "… om du kan påminna mig …".
 const Regex& remindMe() {
-    static const Regex pattern(u"(?i)\\b(erinnere mich|erinner mich|remind me|påminn mig)\\b"_s);
+    static const Regex pattern(
+        u"(?i)\\b(erinnere mich|erinner mich|remind me|påminn mig)\\b|"
+        "\\b(?:dich|du)\\b[^.!?\\n]{0,40}\\bmich\\b[^.!?\\n]{0,80}\\b(?:zu\\s++)?erinnern\\b|"
+        "\\bdu\\s++(?:kan|kunde|skulle)\\s++påminna\\s++mig\\b"_s);
     return pattern;
 }
 
@@ -152,10 +157,11 @@ std::optional<qsizetype> removeTaskStart(const QString& lowered) {
     return startInOrder(forms, lowered);
 }
 
-// The words that ask to call, text or mail someone.
+// The words that ask to call, text or mail someone; not an infinitive that is what to be
+// reminded of ("komma ihåg att ringa Anna, påminn mig kl 9").
 const Regex& addressWords() {
     static const Regex pattern(
-        u"\\b(ruf\\w*|call|ring\\w*|phone|telefonier\\w*|schreib\\w*|schick\\w*|send\\w*|write|skriv\\w*|text|"
+        u"(?<!\\b(?:att|to|zu)\\s)\\b(ruf\\w*|call|ring\\w*|phone|telefonier\\w*|schreib\\w*|schick\\w*|send\\w*|write|skriv\\w*|text|"
         "message|sms(:a)?|imessage|whatsapp|nachricht|skicka|e-?mail|mail|mejla?)\\b"_s);
     return pattern;
 }
@@ -224,15 +230,36 @@ bool asksOnlyWhatIsPlanned(const QString& lowered) {
 }
 
 
+// "Wie lehne ich ab?", "How do I survive the first days?", "Was soll ich anziehen?": a
+// message whose own question asks for advice is no command to create or list anything.
+bool asksForAdvice(const QString& text) {
+    static const Regex advice(
+        u"(?i)\\b(?:(?:wie|how|hur)\\s++(?:\\p{L}++\\s++){0,2}|(?:was|what|vad)\\s++(?:soll\\w*|should|ska|bör)\\s++)"
+        "(?:ich|(?-i:I)|jag|man)\\b[^.!?\\n]*+\\?"_s);
+    return finds(advice, text);
+}
+
+// "Erstelle eine Tabelle meiner offenen Aufgaben": a create verb whose object is a document
+// word, before any task word, asks for a document, not a to-do.
+bool createsADocument(const QString& lowered) {
+    static const Regex document(
+        u"\\b(?:erstell\\w*|mach\\w*|generier\\w*|schreib\\w*|create|make|write|skapa|gör|skriv)\\s++"
+        "(?:(?:mir|me|mig|uns|us|bitte|please|snälla|eine?n?|a|an|en|ett|ny|nytt|new|neue?[nrs]?|kurze?[nrs]?)\\s++)*+"
+        "(?:tabelle|table|tabell|pdf|brief|letter|brev|dokument|document)\\b"_s);
+    const std::optional<qsizetype> object = startOf(document, lowered);
+    const std::optional<qsizetype> task = startOf(taskWord(), lowered);
+    return object && (!task || *object < *task);
+}
+
 bool completeRequest(const QString& text) {
     return CalendarParsing::completeTarget(text).has_value();
 }
 
 bool taskRequest(const QString& text) {
     const QString t = TextFold::lower(text);
-    if (!putOnListStart(t) && !(finds(taskWord(), t) && finds(createVerb(), t)))
+    if (!putOnListStart(t) && !(finds(taskWord(), t) && finds(createVerb(), t) && !createsADocument(t)))
         return false;
-    return !CalendarParsing::completeTarget(text);
+    return !asksForAdvice(text) && !CalendarParsing::completeTarget(text);
 }
 
 bool reminderRequest(const QString& text) {
@@ -241,13 +268,13 @@ bool reminderRequest(const QString& text) {
 
 bool eventRequest(const QString& text) {
     const QString t = TextFold::lower(text);
-    if (!newEventStart(t) || asksToBeReminded(text) || asksOnlyWhatIsPlanned(t))
+    if (!newEventStart(t) || asksToBeReminded(text) || asksOnlyWhatIsPlanned(t) || asksForAdvice(text))
         return false;
     return !taskRequest(text);
 }
 
 bool taskListQuestion(const QString& text) {
-    if (completeRequest(text) || taskRequest(text))
+    if (completeRequest(text) || taskRequest(text) || asksForAdvice(text))
         return false;
     const QString t = TextFold::lower(text);
     return hasShortTaskListForm(t) || taskListQuestionStart(t).has_value();

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <array>
 #include <functional>
+#include <span>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -170,19 +171,23 @@ bool asksForANumber(const QString& text) {
     return numberQuestion.matches(text);
 }
 
-std::optional<MessageTarget> matchMessage(const QString& text) {
+// `asTyped`: the text is the user's own, not its capitalised copy; "Schreib NAME:" takes only
+// a name the user wrote with a capital.
+std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
     static const std::array<Regex, 5> patterns{
         Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
             + u"\\s+(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)\\b[,:]?\\s*(.*)"_s),
         Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
         Regex(u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
         Regex(u"\\b(?i:sms:a|skicka\\s+(?:ett\\s+)?(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
-        // "Schreib Anna: …", "Schreib Anna, sie soll …": writing to a person is a message.
-        Regex(u"\\b(?i:schreib\\w*)\\s+(?!(?i:mir|mich|dir|uns|euch|ihm|ihr|ihnen|ein|eine|einen|einem|der|die|das|den|dem|mal|bitte|noch|"
+        // "Schreib Anna: …", "Schreib Anna, sie soll …": writing to a person is a message; the
+        // noun in "aus Schreiben von …" is no verb.
+        Regex(u"\\b(?i:schreib|schreibe)\\s+(?!(?i:mir|mich|dir|uns|euch|ihm|ihr|ihnen|ein|eine|einen|einem|der|die|das|den|dem|mal|bitte|noch|"
               "doch|etwas|was|auf|in|an)\\b)"_s + namePattern +
               u"\\s*(?::|,(?=\\s*(?i:dass|ob|ich|sie|er|wir|du|es|bitte)\\b))\\s*(.*)"_s),
     };
-    for (const Regex& pattern : patterns) {
+    const size_t usable = asTyped ? patterns.size() : patterns.size() - 1;
+    for (const Regex& pattern : std::span(patterns.data(), usable)) {
         const std::optional<RegexMatch> match = pattern.firstMatch(text);
         if (match && !match->group(1).isNull())
             return MessageTarget{match->group(1), TextFold::trimmedWhitespace(match->group(2))};
@@ -455,9 +460,9 @@ std::optional<QString> callTarget(const QString& text) {
 std::optional<MessageTarget> messageTarget(const QString& text) {
     if (!TextFold::containsAny(TextFold::fold(text), messageWords))
         return std::nullopt;
-    if (const std::optional<MessageTarget> typed = matchMessage(text))
+    if (const std::optional<MessageTarget> typed = matchMessage(text, true))
         return MessageTarget{clean(typed->name), typed->content};
-    const std::optional<MessageTarget> capitalised = matchMessage(titled(text));
+    const std::optional<MessageTarget> capitalised = matchMessage(titled(text), false);
     if (!capitalised || capitalised->content.isEmpty())
         return std::nullopt;
     // The capitalised copy found it; the content goes back to the user's own casing.

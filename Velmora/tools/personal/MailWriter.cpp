@@ -3,6 +3,7 @@
 #include "documents/DocumentMaker.h"
 #include "documents/DraftSchema.h"
 #include "engine/MessageText.h"
+#include "engine/RequestReading.h"
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/text/Graphemes.h"
@@ -175,8 +176,14 @@ bool isMailRequest(const QString& text) {
         u"(?i)\\b(schreib\\w*|verfass\\w*|formulier\\w*|mach\\w*|erstell\\w*|entwirf|entwerf\\w*|antworte?\\w*|write|"
         "draft|compose|reply|skriv\\w*|formulera|svara)\\b.{0,50}\\b(e-?mails?|mails?|mejl\\w*|antwortmail)\\b|"
         "\\b(als|as an?|som)\\s+(e-?mail|mail|mejl)\\b"_s);
-    return pattern.matches(Graphemes::prefix(text, detectionWindow)) ||
-           pattern.matches(Graphemes::suffix(text, detectionWindow));
+    // A quoted or narrated "Write an email to Alice" asks for no mail. A bare long text may end
+    // with the request ("… schreib eine Mail"): its last characters are read as a request of
+    // their own; what a framing hands over asks nothing.
+    const RequestReading::Reading reading = RequestReading::read(text);
+    const bool bareText = reading.handsOverText() && !reading.material.isEmpty() && reading.material.first().start == 0;
+    const QString ending = bareText ? RequestReading::request(Graphemes::suffix(text, detectionWindow))
+                                    : Graphemes::suffix(reading.request, detectionWindow);
+    return pattern.matches(Graphemes::prefix(reading.request, detectionWindow)) || pattern.matches(ending);
 }
 
 QString content(const QString& text) {

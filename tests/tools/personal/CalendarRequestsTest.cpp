@@ -126,6 +126,66 @@ TEST(CalendarRequests, ACalendarCommandLeadsOrNamesTheCallAsItsTask) {
     expectJudged(CalendarRequests::isCalendarCommand, cases);
 }
 
+TEST(CalendarRequests, WhatToBeRemindedOfIsNoCallOfItsOwn) {
+    const JudgedCase cases[] = {
+        {"Jag behöver komma ihåg att ringa Anna i morgon, påminn mig kl 9", true},
+        {"I need to remember to call Anna tomorrow, remind me at 9", true},
+        {"Ich muss dran denken, Anna zu schreiben, erinnere mich um 9", true},
+        // Near misses: the call is asked first.
+        {"Ring Anna i morgon och påminn mig kl 9", false},
+        {"Call Anna and remind me at 9 to water the plants", false},
+        {"Ruf Anna an und erinnere mich um 9 an den Müll", false},
+    };
+    expectJudged(CalendarRequests::isCalendarCommand, cases);
+}
+
+TEST(CalendarRequests, AReminderAskedOfTheAssistantInAClauseIsAReminder) {
+    const JudgedCase cases[] = {
+        {"Ich wollte dich bitten, mich morgen an den Zahnarzt zu erinnern", true},
+        {"Ich wollte fragen, ob du mich morgen an den Zahnarzt erinnern kannst", true},
+        {"Jag undrade om du kan påminna mig i morgon om tandläkaren", true},
+        // Near misses: "sich erinnern" is to remember, and no one is asked.
+        {"Es fällt mir schwer, mich an Namen zu erinnern", false},
+        {"Ich kann mich nicht an den Film erinnern", false},
+        {"Kan du påminna dig om vad vi sa?", false},
+    };
+    expectJudged(CalendarRequests::isReminderRequest, cases);
+}
+
+TEST(CalendarRequests, AMessageWhoseQuestionAsksForAdviceCreatesNothing) {
+    expectMapped<QString>(takenBy, {
+        {"Setz dich mal in meine Lage: Bob will, dass ich seine Aufgaben übernehme. Wie lehne ich ab?", std::nullopt},
+        {"Neue Aufgabe im Job, neues Team, neuer Chef – wie überstehe ich die ersten 100 Tage?", std::nullopt},
+        {"New task at work, new team, new boss – how do I survive the first 100 days?", std::nullopt},
+        {"Ny uppgift på jobbet, nytt team, ny chef – hur överlever jag de första 100 dagarna?", std::nullopt},
+        {"Termin: morgen 10 Uhr beim Zahnarzt, und ich habe Angst. Wie beruhige ich mich?", std::nullopt},
+        {"New appointment tomorrow at 10 with my boss. What should I wear?", std::nullopt},
+        // Near misses: commands, a check-off and questions that ask no advice.
+        {"Die Wäsche ist erledigt", u"complete"_s},
+        {"Neue Aufgabe: Müll rausbringen", u"reminder"_s},
+        {"New task: call the bank. When does it open?", u"reminder"_s},
+        {"Termin: morgen 10 Uhr beim Zahnarzt", u"event"_s},
+        {"Lägg till en ny uppgift: köp mjölk", u"reminder"_s},
+        {"Erinnere mich morgen an den Zahnarzt. Wie spät ist es jetzt?", u"reminder"_s},
+    });
+}
+
+TEST(CalendarRequests, ACreateVerbWhoseObjectIsADocumentCreatesNoTask) {
+    const JudgedCase cases[] = {
+        {"Erstelle eine Tabelle meiner offenen Aufgaben", false},
+        {"Create a table of my open tasks", false},
+        {"Skapa en tabell över mina uppgifter", false},
+        {"Mach mir ein PDF mit meinen Aufgaben", false},
+        {"Schreib einen Brief über meine neue Aufgabe", false},
+        // Near misses: the task comes first, or the verb's object is the task.
+        {"Neue Aufgabe: Tabelle für die Steuer erstellen", true},
+        {"Add a task: write a letter to Anna", true},
+        {"Erstelle eine Aufgabe: Brief an Oma", true},
+        {"Skapa en uppgift: skriv ett brev till mormor", true},
+    };
+    expectJudged(CalendarRequests::isReminderRequest, cases);
+}
+
 // A pasted line of 30,000 characters made of request words was tried in every combination of
 // them and took minutes. Such a line is a text, not a request: it asks nothing, and quickly.
 TEST(CalendarRequests, LongPastedLinesOfRequestWordsAreTextsReadQuickly) {

@@ -100,6 +100,18 @@ TEST(ContactQuestions, TextMessageTargets) {
     });
 }
 
+TEST(ContactQuestions, SchreibTakesOnlyANameWrittenWithACapital) {
+    using ContactsTool::MessageTarget;
+    expectMapped<MessageTarget>(ContactsTool::messageTarget, {
+        {"Stilblüten aus Schreiben von Versicherungsnehmern: Ich fuhr rückwärts", std::nullopt},
+        {"schreib anna: ich komme später", std::nullopt},
+        {"Schreiben Anna: ich komme später", std::nullopt},
+        {"Schreib Anna: ich komme später", MessageTarget{u"Anna"_s, u"ich komme später"_s}},
+        {"Schreibe Anders Eriksson, dass ich später komme", MessageTarget{u"Anders Eriksson"_s, u"dass ich später komme"_s}},
+        {"text anna: running late", MessageTarget{u"Anna"_s, u"running late"_s}},
+    });
+}
+
 TEST(ContactQuestions, CallLinksKeepDigitsAndPlus) {
     EXPECT_EQ(ContactsTool::telURL(u"+49 (170) 123-45"_s), u"tel:+4917012345"_s);
     EXPECT_EQ(ContactsTool::telURL(u"0170 123 45 67"_s), u"tel:01701234567"_s);

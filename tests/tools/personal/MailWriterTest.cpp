@@ -35,6 +35,26 @@ TEST(MailWriterRequests, RecognisesRequestsToWriteAMail) {
         EXPECT_EQ(MailWriter::isMailRequest(c.text), c.expected) << c.text.toStdString();
 }
 
+TEST(MailWriterRequests, AQuotedOrNarratedMailRequestAsksForNoMail) {
+    const struct {
+        QString text;
+        bool expected;
+    } cases[] = {
+        {u"My mom keeps saying \"Write an email to Alice\" – how do I deal with that?"_s, false},
+        {u"Meine Chefin sagt, schreib eine Mail an Bob. Was meint sie?"_s, false},
+        {u"Ich schreibe Bob jeden Tag eine Mail, aber er antwortet nie"_s, false},
+        {u"Hon sa att jag ska skriva ett mejl till Anna. Vad menar hon?"_s, false},
+        {u"Ist „Schreib mir eine Mail“ höflich genug?"_s, false},
+        // Near misses: the same requests, asked.
+        {u"Write an email to Alice"_s, true},
+        {u"Schreib eine Mail an Bob, dass ich später komme"_s, true},
+        {u"Skriv ett mejl till Anna om mötet"_s, true},
+        {u"Schreib eine Mail an Anna: „Ich komme später“"_s, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MailWriter::isMailRequest(c.text), c.expected) << c.text.toStdString();
+}
+
 TEST(MailWriterRequests, ContentAndRecipient) {
     expectMapped<QString>(MailWriter::content, {
         {"Schreib eine Mail an Tom: ich komme später", u"ich komme später"_s},

@@ -122,6 +122,21 @@ TEST(PaymentPlanAnswer, NoneWhenTheMessageIsNoInstalmentQuestion) {
     }
 }
 
+// A pasted contract over 300 characters with its list: the question on the last line asks,
+// with or without a blank line before it; the same list with a statement there asks nothing.
+TEST(PaymentPlanAnswer, ALongPastedListReachesThePlanThroughItsLastLine) {
+    UiLanguage german(Lang::de);
+    const QString contract =
+        u"Ratenvertrag Fernseher, Elektro Berger, Kundennummer 48213. Der Gesamtpreis beträgt 1.200 € und wird in "
+        "monatlichen Raten per Dauerauftrag vom Girokonto bezahlt. Sondertilgungen sind jederzeit ohne Gebühr möglich, "
+        "bei Zahlungsverzug wird eine Mahngebühr erhoben, und die Ware bleibt bis zur letzten Rate Eigentum des "
+        "Händlers.\n200 € am 15.01.2025\n200 € am 15.02.2025\n200 € am 15.03.2025\n"_s;
+    for (const QString& ending : {u"Wie lange muss ich noch zahlen?"_s, u"\nWie viel muss ich noch zahlen?"_s,
+                                  u"How much is left to pay?"_s, u"Hur mycket är kvar att betala?"_s})
+        EXPECT_TRUE(PaymentPlan::answer(contract + ending, Lang::de).has_value()) << ending.toStdString();
+    EXPECT_EQ(PaymentPlan::answer(contract + u"Die Raten werden am 15. fällig."_s, Lang::de), std::nullopt);
+}
+
 TEST(PaymentPlanAnswer, AnAbsurdTotalGivesNoAnswerInsteadOfOverflowing) {
     const QString message = u"Gesamt "_s + QString(300, u'9') +
                             u"\n0,01 am 1.1.2025\n0,01 am 1.2.2025\n0,01 am 1.3.2025\nWie lange noch?"_s;

@@ -3,7 +3,9 @@
 //   pending200  200 photos of 2000 × 1500 (JPEG) loaded one after another and kept pending,
 //               as a request of 200 files leaves them (goal: under 500 MB)
 //   png16000    one PNG of 16,000 × 16,000 pixels, under 1 MB as a file (goal: under 300 MB)
-//   six16000    six such PNGs loaded at the same time, as six files sent together
+//   side6, side20, side50  6, 20 or 50 such PNGs loaded at the same time, as files sent one by
+//               one to a running window (goal: bounded by the pictures decoded at once, not by
+//               the number sent)
 //   progressive22500  (named only) one progressive JPEG of 22,500 × 33,300 pixels (grey, mostly white),
 //               refused before it is decoded (goal: under 500 MB)
 //   baseline22500     (named only) the same picture as a baseline JPEG, decoded to an eighth by the
@@ -26,6 +28,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -72,6 +75,11 @@ void writeHugeJpeg(const QString& path, bool progressive) {
     }
 }
 
+// How many pictures a case loads at the same time; 0 for one after another.
+int sideBySide(const QString& name) {
+    return name.startsWith(QLatin1String("side")) ? name.mid(4).toInt() : 0;
+}
+
 // The case's files, written by the parent so that making them costs the case nothing.
 QStringList writeFiles(const QString& name, const QString& folder) {
     QStringList files;
@@ -85,7 +93,7 @@ QStringList writeFiles(const QString& name, const QString& folder) {
         writeHugeJpeg(files.last(), name.startsWith(QLatin1String("progressive")));
     } else {
         const QByteArray png = TestPhotos::largePng({16000, 16000}, true);
-        for (int index = 0; index < (name == QLatin1String("six16000") ? 6 : 1); ++index) {
+        for (int index = 0; index < std::max(sideBySide(name), 1); ++index) {
             files.append(folder + QStringLiteral("/poster-%1.png").arg(index));
             write(files.last(), png);
         }
@@ -119,7 +127,7 @@ int runCase(const QString& name, const QStringList& files) {
     timer.start();
     QList<ChatAttachment> pending;
     try {
-        pending = TestTasks::wait(name == QLatin1String("six16000") ? allAtOnce(files) : oneAfterAnother(files));
+        pending = TestTasks::wait(sideBySide(name) > 0 ? allAtOnce(files) : oneAfterAnother(files));
     } catch (const AttachmentLoadError& refusal) {
         std::printf("%-11s refused: %s\n", qPrintable(name), refusal.what());
     }
@@ -150,7 +158,8 @@ int main(int argc, char** argv) {
 
     const QStringList cases = arguments.isEmpty()
                                   ? QStringList{QStringLiteral("pending200"), QStringLiteral("png16000"),
-                                                QStringLiteral("six16000")}
+                                                QStringLiteral("side6"), QStringLiteral("side20"),
+                                                QStringLiteral("side50")}
                                   : arguments;
     for (const QString& name : cases) {
         const QTemporaryDir folder;

@@ -3,7 +3,6 @@
 #include "documents/AttachmentLimits.h"
 #include "documents/AttachmentLoadError.h"
 #include "engine/Lang.h"
-#include "platform/photos/PictureReading.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -130,7 +129,7 @@ QString refusal(AttachmentLoadError::Case what, const Subject& s) {
                        s.sv + u" är för stor att läsa som tabell (mer än "_s + limit + u" MB)"_s);
     }
     case Case::imageTooLarge: {
-        const QString limit = megabytes(PictureReading::mostDecoderBytes);
+        const QString limit = QString::number(AttachmentLimits::maxImageMegabytes);
         return Lang::t(s.de + u" ist als Bild zu groß zum Lesen (braucht entpackt mehr als "_s + limit +
                            u" MB). Eine verkleinerte Kopie lässt sich anhängen."_s,
                        s.en + u" is too large to read as a picture (takes more than "_s + limit +

@@ -16,7 +16,8 @@ inline constexpr qint64 maxTableBytes = qint64(16) * 1024 * 1024;
 inline constexpr std::chrono::seconds pdfTextBudget{30};
 // Pages of a scanned PDF that are recognised.
 inline constexpr int maxRecognizedPages = 20;
-// Memory one decoded image may take, in MB: a picture of 16000 × 16000 pixels.
+// Memory decoding one picture may take, in MB, for its pixels and for what the decoder holds
+// besides: a picture of 16000 × 16000 pixels. A larger one is refused with this figure.
 inline constexpr int maxImageMegabytes = 1024;
 // Longer side of an image or page handed to recognition, in pixels.
 inline constexpr int recognitionSide = 2000;

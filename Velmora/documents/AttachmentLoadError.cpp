@@ -1,7 +1,6 @@
 #include "documents/AttachmentLoadError.h"
 
 #include "documents/AttachmentLimits.h"
-#include "platform/photos/PictureReading.h"
 
 AttachmentLoadError::AttachmentLoadError(Case what, QString name)
     : m_case(what), m_name(std::move(name)), m_what(errorDescription().toUtf8()) {}
@@ -29,7 +28,7 @@ QString AttachmentLoadError::errorDescription() const {
     case Case::imageTooLarge:
         return quoted + QStringLiteral(" ist als Bild zu groß zum Lesen (braucht entpackt mehr als %1 MB). Eine "
                                        "verkleinerte Kopie lässt sich anhängen.")
-                            .arg(PictureReading::mostDecoderBytes / (1024 * 1024));
+                            .arg(AttachmentLimits::maxImageMegabytes);
     case Case::tooLong:
         return quoted + QStringLiteral(" ist zu lang zum Lesen (mehr als %1 Sekunden).")
                             .arg(AttachmentLimits::pdfTextBudget.count());

@@ -432,7 +432,7 @@ TEST_F(AttachmentLoaderTest, APictureThatCannotBeDecodedWithinBoundsIsRefusedWit
         refusal(QStringLiteral("plan.jpg"), TestPhotos::statingSize(progressive, {22500, 33300}));
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->errorDescription(),
-              QStringLiteral("\u00BBplan.jpg\u00AB ist als Bild zu groß zum Lesen (braucht entpackt mehr als 256 MB). "
+              QStringLiteral("\u00BBplan.jpg\u00AB ist als Bild zu groß zum Lesen (braucht entpackt mehr als 1024 MB). "
                              "Eine verkleinerte Kopie lässt sich anhängen."));
     EXPECT_TRUE(recognizer->sizes().isEmpty());
 
@@ -440,7 +440,8 @@ TEST_F(AttachmentLoaderTest, APictureThatCannotBeDecodedWithinBoundsIsRefusedWit
 }
 
 // Only the progressive JPEG said it was too large; a PNG, GIF, BMP or TIFF stating the same
-// size was merely "unreadable".
+// size was merely "unreadable", and so was a 1-bit PNG, counted at 1 bit a pixel though it is
+// decoded at 32. The figure said is the limit the decoding is held to.
 TEST_F(AttachmentLoaderTest, EveryFormatStatingAHugeSizeIsRefusedForItsSize) {
     const QSize huge(60000, 60000);
     const struct {
@@ -449,6 +450,7 @@ TEST_F(AttachmentLoaderTest, EveryFormatStatingAHugeSizeIsRefusedForItsSize) {
         Case refusal;
     } cases[] = {
         {"plan.png", HostilePictures::pngStating(huge), Case::imageTooLarge},
+        {"schwarzweiss.png", HostilePictures::oneBitPngStating(huge), Case::imageTooLarge},
         {"plan.gif", HostilePictures::gifStating(huge), Case::imageTooLarge},
         {"plan.bmp", HostilePictures::bmpStating(huge), Case::imageTooLarge},
         {"plan.tiff", HostilePictures::tiffStating(huge), Case::imageTooLarge},
@@ -456,6 +458,7 @@ TEST_F(AttachmentLoaderTest, EveryFormatStatingAHugeSizeIsRefusedForItsSize) {
          Case::imageTooLarge},
         // As broken, but small: their size is not why.
         {"klein.png", HostilePictures::pngStating({100, 100}), Case::unreadable},
+        {"kleinschwarzweiss.png", HostilePictures::oneBitPngStating({100, 100}), Case::unreadable},
         {"klein.gif", HostilePictures::gifStating({100, 100}).left(20), Case::unreadable},
         {"klein.bmp", HostilePictures::bmpStating({100, 100}).left(30), Case::unreadable},
     };
@@ -466,7 +469,7 @@ TEST_F(AttachmentLoaderTest, EveryFormatStatingAHugeSizeIsRefusedForItsSize) {
         EXPECT_EQ(refused->kind(), c.refusal);
     }
     EXPECT_EQ(refusal(QStringLiteral("plan.gif"), HostilePictures::gifStating(huge))->errorDescription(),
-              QStringLiteral("\u00BBplan.gif\u00AB ist als Bild zu groß zum Lesen (braucht entpackt mehr als 256 MB). "
+              QStringLiteral("\u00BBplan.gif\u00AB ist als Bild zu groß zum Lesen (braucht entpackt mehr als 1024 MB). "
                              "Eine verkleinerte Kopie lässt sich anhängen."));
     EXPECT_TRUE(recognizer->sizes().isEmpty());
 }

@@ -29,6 +29,14 @@ QByteArray tiffEntry(quint16 tag, quint16 type, quint32 value) {
     const QByteArray field = type == 3 ? littleEndian(quint16(value)) + QByteArray(2, '\0') : littleEndian(value);
     return littleEndian(tag) + littleEndian(type) + littleEndian(quint32(1)) + field;
 }
+
+// `pixels`: the bit depth and the colour type.
+QByteArray pngOfPixelsStating(QSize size, const QByteArray& pixels) {
+    const QByteArray header = bigEndian(quint32(size.width())) + bigEndian(quint32(size.height())) + pixels +
+                              QByteArray("\x00\x00\x00", 3);  // deflate, no filter, no interlace
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray(16, '\0')) +
+           pngChunk("IEND", {});
+}
 }
 
 namespace HostilePictures {
@@ -46,10 +54,11 @@ QByteArray nestedUses(int levels, int uses) {
 }
 
 QByteArray pngStating(QSize size) {
-    const QByteArray header = bigEndian(quint32(size.width())) + bigEndian(quint32(size.height())) +
-                              QByteArray("\x08\x06\x00\x00\x00", 5);  // 8 bits of RGBA, deflate, no interlace
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray(16, '\0')) +
-           pngChunk("IEND", {});
+    return pngOfPixelsStating(size, QByteArray("\x08\x06", 2));  // 8 bits of RGBA
+}
+
+QByteArray oneBitPngStating(QSize size) {
+    return pngOfPixelsStating(size, QByteArray("\x01\x00", 2));  // 1 bit of grey
 }
 
 QByteArray gifStating(QSize size) {

@@ -11,6 +11,8 @@ QByteArray nestedUses(int levels = 15, int uses = 4);
 // Headers of pictures stating `size`, followed by a few bytes of pixels: only the header is
 // that picture's.
 QByteArray pngStating(QSize size);
+// The same, stating 1 bit a pixel: black and white.
+QByteArray oneBitPngStating(QSize size);
 QByteArray gifStating(QSize size);
 QByteArray bmpStating(QSize size);
 QByteArray tiffStating(QSize size);

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <sys/prctl.h>
@@ -83,14 +84,16 @@ int drawPage(int page, int side) {
     return writer.write(image) && output.flush() ? drawn : unreadable;
 }
 
-// Whether the picture at full size takes more than `megabytes`, as its header says: when it
-// then fails to decode, its size is why.
+// Whether the picture decoded at full size takes more than `megabytes`, as its header says:
+// when it then fails to decode, its size is why. A scaled read decodes into 32 bits a pixel
+// whatever the file stores: a 1-bit PNG of 60,000 × 60,000 pixels asks for 14 GB.
 bool largerThan(QImageReader& reader, int megabytes) {
     const QSize stored = PictureReading::statedSize(reader);
     if (!stored.isValid())
         return false;
     const QImage::Format format = reader.imageFormat();
-    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const int storedBits = format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel();
+    const int bits = std::max(storedBits, 32);
     return qint64(stored.width()) * stored.height() * bits / 8 > qint64(megabytes) * 1024 * 1024;
 }
 

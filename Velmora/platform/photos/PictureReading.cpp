@@ -41,7 +41,9 @@ bool decodesWithinBounds(QImageReader& reader) {
     if (reader.format() != "jpeg" || !reader.device())
         return true;
     const std::optional<JpegHeader::Frame> frame = JpegHeader::frame(reader.device()->peek(jpegHeadBytes));
-    return !frame || frame->wholeImageBytes <= mostDecoderBytes;
+    // A limit of 0 is none, for pixels as here.
+    const qint64 mostBytes = qint64(reader.allocationLimit()) * 1024 * 1024;
+    return !frame || mostBytes == 0 || frame->wholeImageBytes <= mostBytes;
 }
 
 QImage readScaled(QImageReader& reader, int side, Qt::AspectRatioMode mode) {

@@ -13,9 +13,9 @@ namespace PictureReading {
 // pictures that would take more than largeBytes at full size are decoded one at a time.
 // Null too for a picture that does not decode within bounds.
 QImage readScaled(QImageReader& reader, int side, Qt::AspectRatioMode mode);
-// Whether the decoder can read the picture holding at most mostDecoderBytes besides the
-// pixels it gives: not so a large progressive JPEG, which it holds whole until its last scan,
-// even when it decodes it to an eighth.
+// Whether the decoder can read the picture holding besides the pixels it gives no more than
+// the reader may allocate for pixels (its allocation limit): not so a large progressive JPEG,
+// which it holds whole until its last scan, even when it decodes it to an eighth.
 bool decodesWithinBounds(QImageReader& reader);
 // The size the picture states, also where Qt will not tell it: a BMP of more than
 // 16384 × 16384 pixels. Invalid when the file states none.
@@ -24,5 +24,4 @@ QSize statedSize(QImageReader& reader);
 QStringList readableSuffixes(const QStringList& suffixes);
 
 inline constexpr qint64 largeBytes = qint64(256) * 1024 * 1024;
-inline constexpr qint64 mostDecoderBytes = qint64(256) * 1024 * 1024;
 }

@@ -310,6 +310,37 @@ TEST(PageRenderProcess, ReadsAPictureFittedIntoTheSideWithItsFormatAndStoredSize
     EXPECT_EQ(PageRenderProcess::readPicture("kein Bild", 600, 64, QDeadlineTimer(60000)).outcome, Outcome::failed);
 }
 
+// A 1-bit or grey PNG is decoded whole at 32 bits a pixel to be scaled, whatever its file
+// stores: one too large for that was refused as unreadable, counted at the bits it stores. A
+// colour PNG is scaled while it is read and needs no more than the drawing.
+TEST(PageRenderProcess, APictureTooLargeDecodedIsRefusedForItsSizeWhateverItsFileStores) {
+    constexpr int megabytes = 64;
+    const struct {
+        const char* name;
+        QImage::Format format;
+        QSize size;
+        Outcome outcome;
+    } cases[] = {
+        {"1 bit, 95 MB decoded", QImage::Format_Mono, {5000, 5000}, Outcome::tooLarge},
+        {"grey, 95 MB decoded", QImage::Format_Grayscale8, {5000, 5000}, Outcome::tooLarge},
+        {"colour, scaled while read", QImage::Format_RGB32, {5000, 5000}, Outcome::drawn},
+        {"1 bit, 34 MB decoded", QImage::Format_Mono, {3000, 3000}, Outcome::drawn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(c.size, c.format);
+        picture.fill(Qt::white);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "png").write(picture));
+        const PageRenderProcess::Picture read =
+            PageRenderProcess::readPicture(png, 2000, megabytes, QDeadlineTimer(60000));
+        EXPECT_EQ(read.outcome, c.outcome);
+        EXPECT_EQ(read.image.isNull(), c.outcome != Outcome::drawn);
+    }
+}
+
 // An SVG of 3 KB, groups using groups, decoded for two minutes and heard no Cancel.
 TEST(PageRenderProcess, APictureThatDrawsWithoutEndIsEndedAtTheDeadlineOrWhenStopped) {
     const QByteArray svg = HostilePictures::nestedUses();

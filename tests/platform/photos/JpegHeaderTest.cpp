@@ -67,3 +67,21 @@ TEST(PictureReading, AHugeProgressiveJpegIsRefusedBeforeItIsDecoded) {
     EXPECT_TRUE(PictureReading::decodesWithinBounds(smallReader));
     EXPECT_EQ(PictureReading::readScaled(smallReader, 2000, Qt::KeepAspectRatio).size(), QSize(64, 48));
 }
+
+// The decoder's own memory is held to what the reader may allocate for pixels: the drawing
+// helper, allowed 1024 MB, reads a progressive JPEG of 10,000 × 10,000 pixels (300 MB of
+// coefficients) that the app's own 256 MB refuse.
+TEST(PictureReading, TheDecodersMemoryIsBoundByTheReadersAllocationLimit) {
+    QByteArray file = statingSize(jpeg(QImage::Format_RGB32, true), {10000, 10000});
+    const struct {
+        int megabytes;
+        bool within;
+    } cases[] = {{256, false}, {1024, true}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.megabytes);
+        QBuffer buffer(&file);
+        QImageReader reader(&buffer);
+        reader.setAllocationLimit(c.megabytes);
+        EXPECT_EQ(PictureReading::decodesWithinBounds(reader), c.within);
+    }
+}

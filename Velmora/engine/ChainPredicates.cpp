@@ -82,7 +82,7 @@ bool namesAnAngle(const QString& lower) {
 // of anything else.
 bool namesAirTemperature(const QString& lower) {
     static const Regex degrees(
-        u"(?:\\b(?:wie\\s*viele?|hur\\s+många)|(?<![\\d.,])(\\d{1,3}))(?:[.,]\\d+)?\\s*°?\\s*(?:grad|grader)\\b"_s);
+        u"(?:\\b(?:wie\\s*viele?|hur\\s+många)|(?<![\\d.,])(\\d{1,3}))(?:[.,]\\d+)?\\s*(?:°\\s*)?(?:grad|grader)\\b"_s);
     constexpr int warmestAir = 60;
     for (const RegexMatch& match : degrees.allMatches(lower)) {
         if (match.group(1).isNull() || match.group(1).toInt() <= warmestAir)

@@ -129,8 +129,8 @@ Art correctedSearch(Art art, const QString& text, const QString& lower, const QS
 }
 
 std::optional<QString> phraseToTranslate(const QString& prompt) {
-    static const Regex request(u"(?i)(wie sagt man|how do (you|i) say|hur säger man)\\s+(.+?)\\s+(auf|ins|in|into|på|till)\\s+\\w+"_s);
-    static const Regex frame(u"(?i)^(wie sagt man|how do (you|i) say|hur säger man)\\s+|\\s+(auf|ins|in|into|på|till)\\s+\\w+$"_s);
+    static const Regex request(u"(?i)(wie sagt man|how do (you|i) say|hur säger man)\\s++(.+?)(?<=\\S)\\s+(auf|ins|in|into|på|till)\\s+\\w+"_s);
+    static const Regex frame(u"(?i)^(wie sagt man|how do (you|i) say|hur säger man)\\s+|(?<!\\s)\\s+(auf|ins|in|into|på|till)\\s+\\w+$"_s);
     const std::optional<RegexMatch> match = request.firstMatch(prompt);
     if (!match)
         return std::nullopt;

@@ -46,8 +46,8 @@ const QStringList importanceOpenings{u"das ist wichtig"_s,   u"wichtig:"_s,     
 
 const QStringList userWords{u"nutzer"_s, u"user"_s, u"användare"_s};
 
-const QString rememberPattern = uR"(^\s*(bitte\s+)?(merk(e)?\s+(dir|es\s+dir)|notier(e)?|speicher(e)?|schreib(e)?\s+(dir\s+)?auf|vergiss\s+nicht|(das\s+ist\s+)?wichtig|remember|note|save|don'?t\s+forget|(this\s+is\s+)?important|kom\s+ihåg|notera|spara|glöm\s+inte|(det\s+är\s+)?viktigt)\b(\s+(bitte|please))?(\s+(dauerhaft|für\s+immer|fürs\s+grundwissen|ins\s+grundwissen|permanently|forever|for\s+good|för\s+alltid|permanent))?(\s+(im|in\s+den|in\s+meinem)\s+kontext)?\s*[,:\-–]?\s*((dass|that|att)\s+)?(?<rest>.+?)\s*$)"_s;
-const QString trailingPermanence = uR"((?i)\s+((ins|fürs|in das)\s+grundwissen|dauerhaft|für\s+immer)$)"_s;
+const QString rememberPattern = uR"(^\s*(bitte\s+)?(merk(e)?\s+(dir|es\s+dir)|notier(e)?|speicher(e)?|schreib(e)?\s+(dir\s+)?auf|vergiss\s+nicht|(das\s+ist\s+)?wichtig|remember|note|save|don'?t\s+forget|(this\s+is\s+)?important|kom\s+ihåg|notera|spara|glöm\s+inte|(det\s+är\s+)?viktigt)\b(\s+(bitte|please))?(\s+(dauerhaft|für\s+immer|fürs\s+grundwissen|ins\s+grundwissen|permanently|forever|for\s+good|för\s+alltid|permanent))?(\s+(im|in\s+den|in\s+meinem)\s+kontext)?\s*+(?:[,:\-–]\s*+)?((dass|that|att)\s++)?(?<rest>.+?)(?<=\S)\s*$)"_s;
+const QString trailingPermanence = uR"((?i)(?<!\s)\s+((ins|fürs|in das)\s+grundwissen|dauerhaft|für\s+immer)$)"_s;
 
 const QString condenseInstructions =
     u"Du kürzt Notizen, ohne Fakten zu verlieren oder zu erfinden. Alle Namen und Zahlen bleiben erhalten."_s;

@@ -3,9 +3,19 @@
 #include "platform/text/IcuBridge.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+#include <atomic>
 #include <unicode/regex.h>
 
+Q_LOGGING_CATEGORY(regexLog, "velmora.regex", QtCriticalMsg)
+
 namespace {
+
+// ICU counts a search's work (all of it, for allMatches and the replacements) in units of
+// 10,000 steps of its engine, about 80 µs on an idle core. A linear pattern over a megabyte of
+// text needs at most about a thousand; one that backtracks without end reaches this within a
+// third of a second and then finds nothing instead of holding the turn.
+constexpr int32_t matchStepLimit = 4'000;
 
 uint32_t icuFlags(unsigned options) {
     uint32_t flags = 0;
@@ -64,11 +74,19 @@ struct Regex::Impl {
     std::unique_ptr<icu::RegexPattern> compiled;
     QString error;
     QStringList groupNames;
+    mutable std::atomic<bool> timeOutNoted = false;
 
     Impl() = default;
     Impl(const Impl& other)
         : source(other.source), compiled(other.compiled ? other.compiled->clone() : nullptr),
           error(other.error), groupNames(other.groupNames) {}
+
+    // True when `status` holds a failure; a search that ran out of time is noted once a pattern.
+    bool failed(UErrorCode status) const {
+        if (status == U_REGEX_TIME_OUT && !timeOutNoted.exchange(true))
+            qCWarning(regexLog) << "A search ran out of time and counts as no match:" << source;
+        return U_FAILURE(status);
+    }
 
     std::unique_ptr<icu::RegexMatcher> newMatcher() const {
         if (!compiled) return nullptr;
@@ -81,7 +99,10 @@ struct Regex::Impl {
     // reads `input` in place, so it must outlive the matcher.
     std::unique_ptr<icu::RegexMatcher> matcherOn(const icu::UnicodeString& input) const {
         auto matcher = newMatcher();
-        if (matcher) matcher->reset(input);
+        if (!matcher) return nullptr;
+        UErrorCode status = U_ZERO_ERROR;
+        matcher->setTimeLimit(matchStepLimit, status);
+        matcher->reset(input);
         return matcher;
     }
 
@@ -104,6 +125,10 @@ struct Regex::Impl {
         const icu::UnicodeString replacementText = IcuBridge::alias(replacement);
         const icu::UnicodeString result =
             all ? matcher->replaceAll(replacementText, status) : matcher->replaceFirst(replacementText, status);
+        if (status == U_REGEX_TIME_OUT) {
+            failed(status);
+            return text;
+        }
         if (U_FAILURE(status)) {
             qWarning() << "Regex replacement" << replacement << "failed:" << u_errorName(status);
             return text;
@@ -161,7 +186,7 @@ bool Regex::matchesWhole(const QString& text) const {
     const icu::UnicodeString input = IcuBridge::alias(text);
     const auto matcher = d->matcherOn(input);
     UErrorCode status = U_ZERO_ERROR;
-    return matcher && matcher->matches(status) && U_SUCCESS(status);
+    return matcher && matcher->matches(status) && !d->failed(status);
 }
 
 std::optional<RegexMatch> Regex::firstMatch(const QString& text, qsizetype from) const {
@@ -169,7 +194,9 @@ std::optional<RegexMatch> Regex::firstMatch(const QString& text, qsizetype from)
     const icu::UnicodeString input = IcuBridge::alias(text);
     const auto matcher = d->matcherOn(input);
     UErrorCode status = U_ZERO_ERROR;
-    if (!matcher || !matcher->find(int64_t(from), status) || U_FAILURE(status)) return std::nullopt;
+    if (!matcher) return std::nullopt;
+    const bool found = matcher->find(int64_t(from), status);
+    if (d->failed(status) || !found) return std::nullopt;
     return d->current(*matcher, text);
 }
 
@@ -180,8 +207,12 @@ std::vector<RegexMatch> Regex::allMatches(const QString& text) const {
     const auto matcher = d->matcherOn(input);
     if (!matcher) return found;
     UErrorCode status = U_ZERO_ERROR;
-    while (matcher->find(status) && U_SUCCESS(status)) found.push_back(d->current(*matcher, text));
-    return found;
+    // Matches found before a search ran out of time stay; the one that ran out counts as none.
+    for (;;) {
+        const bool more = matcher->find(status);
+        if (d->failed(status) || !more) return found;
+        found.push_back(d->current(*matcher, text));
+    }
 }
 
 QString Regex::replaceAll(const QString& text, const QString& replacement) const {

@@ -38,9 +38,9 @@ QString answer(ShortcutRunner::Outcome outcome, const QString& name, const QStri
 
 std::optional<QString> shortcutName(const QString& text) {
     static const std::array<Regex, 3> patterns{
-        Regex(u"(?i)\\bkurzbefehl\\w*\\s+[„\"“']?(.+?)[“\"”']?\\s*(?:aus|starten|ausführen)?\\s*[.!]?$"_s),
-        Regex(u"(?i)\\b(?:run|start|launch)\\s+(?:the\\s+|my\\s+)?shortcut\\s+[„\"“']?(.+?)[“\"”']?\\s*[.!]?$"_s),
-        Regex(u"(?i)\\bgenväg\\w*\\s+[„\"“']?(.+?)[“\"”']?\\s*[.!]?$"_s),
+        Regex(u"(?i)\\bkurzbefehl\\w*\\s++[„\"“']?(.+?)(?<=\\S)[“\"”']?\\s*(?:(?:aus|starten|ausführen)\\s*)?[.!]?$"_s),
+        Regex(u"(?i)\\b(?:run|start|launch)\\s+(?:the\\s+|my\\s+)?shortcut\\s++[„\"“']?(.+?)(?<=\\S)[“\"”']?\\s*[.!]?$"_s),
+        Regex(u"(?i)\\bgenväg\\w*\\s++[„\"“']?(.+?)(?<=\\S)[“\"”']?\\s*[.!]?$"_s),
     };
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = pattern.firstMatch(text);

@@ -274,7 +274,7 @@ std::optional<ClockTime> time(const QString& text) {
 
 std::optional<QString> location(const QString& text) {
     static const Regex place(
-        u"\\b(?:in|im|bei|at|in the|i|på)\\s+([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)\\s*[.!]?\\s*$"_s);
+        u"\\b(?:in|im|bei|at|in the|i|på)\\s+([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)\\s*(?:[.!]\\s*)?$"_s);
     const std::optional<RegexMatch> match = find(place, text);
     if (!match)
         return std::nullopt;
@@ -328,10 +328,10 @@ std::optional<QString> reminderTitle(const QString& text) {
         Regex(u"(?i)påminn mig\\b.*?\\b(?:att|om)\\s+(.+)"_s),
     };
     static const Regex days(
-        u"(?i)\\s*\\b(heute|morgen|übermorgen|today|tomorrow|idag|i morgon|(am |on |på )?(montag|dienstag|mittwoch|"
+        u"(?i)(?<!\\s)\\s*\\b(heute|morgen|übermorgen|today|tomorrow|idag|i morgon|(am |on |på )?(montag|dienstag|mittwoch|"
         "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|"
         "onsdag|torsdag|fredag|lördag|söndag))\\b"_s);
-    static const Regex clock(u"(?i)\\s*\\b(um|at|kl\\.?|klockan)\\s*\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?"_s);
+    static const Regex clock(u"(?i)(?<!\\s)\\s*\\b(um|at|kl\\.?|klockan)\\s*\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?"_s);
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, text);
         if (!match)
@@ -395,20 +395,20 @@ std::optional<CheckOff> checkOff(const QString& text) {
     if (TextFold::trimmedWhitespace(text).endsWith(u'?'))
         return std::nullopt;
     static const std::array<Regex, 14> patterns{
-        Regex(u"(?i)\\bhak\\w*\\s+(.+?)\\s+ab\\b"_s),
-        Regex(u"(?i)\\bmarkier\\w*\\s+(.+?)\\s+als\\s+erledigt"_s),
-        Regex(u"(?i)^(.+?)\\s+(ist|sind)\\s+erledigt"_s),
+        Regex(u"(?i)\\bhak\\w*\\s++(.+?)(?<=\\S)\\s+ab\\b"_s),
+        Regex(u"(?i)\\bmarkier\\w*\\s++(.+?)(?<=\\S)\\s+als\\s+erledigt"_s),
+        Regex(u"(?i)^(.+?)(?<=\\S)\\s+(ist|sind)\\s+erledigt"_s),
         Regex(u"(?i)\\berledigt:\\s*(.+)"_s),
         Regex(u"(?i)\\bcheck\\s+off\\s+(.+)"_s),
-        Regex(u"(?i)\\bmark\\s+(.+?)\\s+(as\\s+)?(done|complete|completed)\\b"_s),
-        Regex(u"(?i)^(.+?)\\s+is\\s+done\\b"_s),
+        Regex(u"(?i)\\bmark\\s++(.+?)(?<=\\S)\\s+(as\\s+)?(done|complete|completed)\\b"_s),
+        Regex(u"(?i)^(.+?)(?<=\\S)\\s+is\\s+done\\b"_s),
         Regex(u"(?i)\\bbocka\\s+av\\s+(.+)"_s),
-        Regex(u"(?i)\\bmarkera\\s+(.+?)\\s+som\\s+(klar|gjord)"_s),
-        Regex(u"(?i)^(.+?)\\s+är\\s+(klar|gjord)\\b"_s),
-        Regex(u"(?i)^(.+?)\\s+(abhaken|erledigen|erledigt)\\s*[.!]?$"_s),
-        Regex(u"(?i)^\\s*(?:abhaken|erledigt|erledige)\\s*:?\\s+(.+)"_s),
-        Regex(u"(?i)^(.+?)\\s+(done|completed|check off)\\s*[.!]?$"_s),
-        Regex(u"(?i)^(.+?)\\s+(bocka av|klar|klart|avklarad)\\s*[.!]?$"_s),
+        Regex(u"(?i)\\bmarkera\\s++(.+?)(?<=\\S)\\s+som\\s+(klar|gjord)"_s),
+        Regex(u"(?i)^(.+?)(?<=\\S)\\s+är\\s+(klar|gjord)\\b"_s),
+        Regex(u"(?i)^(.+?)(?<=\\S)\\s+(abhaken|erledigen|erledigt)\\s*[.!]?$"_s),
+        Regex(u"(?i)^\\s*(?:abhaken|erledigt|erledige)(?:\\s*:)?\\s+(.+)"_s),
+        Regex(u"(?i)^(.+?)(?<=\\S)\\s+(done|completed|check off)\\s*[.!]?$"_s),
+        Regex(u"(?i)^(.+?)(?<=\\S)\\s+(bocka av|klar|klart|avklarad)\\s*[.!]?$"_s),
     };
     static const Regex noise(u"(?i)\\b(bitte|mal|die aufgabe|aufgabe|the task|task|uppgiften|(von|auf|in) der \\w*liste|"
                              "from my \\w* ?list|on my \\w* ?list|på \\w*listan|från \\w*listan)\\b"_s);

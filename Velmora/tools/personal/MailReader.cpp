@@ -113,7 +113,7 @@ std::optional<QString> senderInRequest(const QString& message) {
 std::optional<QString> subjectInRequest(const QString& message) {
     const std::optional<RegexMatch> match = matched(
         u"(?i)\\b(?:e-?mails?|mails?|mejl\\w*)\\s+(?:über|zu|zum|zur|wegen|mit dem betreff|mit betreff|about|regarding|"
-        "om|angående)\\s+(.+?)[?.!]*$"_s,
+        "om|angående)\\s++(.+?)(?<![?.!])[?.!]*$"_s,
         message);
     if (!match)
         return std::nullopt;

@@ -230,7 +230,7 @@ QString bullets(const QString& points) {
     if (points.contains(u'\n') || Graphemes::count(points) > longestBulletText)
         return points;
     static const Regex separators(u"[,.;!?]"_s);
-    static const Regex feeling(u"(?i)^das{1,2}\\s+es\\s+mir\\s+(.+?)\\s+geht$"_s);
+    static const Regex feeling(u"(?i)^das{1,2}\\s+es\\s+mir\\s++(.+?)(?<=\\S)\\s+geht$"_s);
     QStringList pieces;
     for (const QString& part : separators.split(points)) {
         for (const QString& piece : part.split(u" und "_s)) {

@@ -22,7 +22,7 @@ namespace {
 
 // The class after the first group holds point, comma and space.
 const Regex& amountPrefix() {
-    static const Regex regex(u"^\\s*[-–•*]?\\s*(\\d{1,3}(?:[.,  ]\\d{3})+(?:,\\d{1,2})?|\\d+(?:[.,]\\d{1,2})?)"_s);
+    static const Regex regex(u"^\\s*(?:[-–•*]\\s*)?(\\d{1,3}(?:[.,  ]\\d{3})+(?:,\\d{1,2})?|\\d+(?:[.,]\\d{1,2})?)"_s);
     return regex;
 }
 

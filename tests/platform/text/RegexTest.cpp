@@ -153,3 +153,27 @@ TEST(Regex, OneRegexSearchedFromManyThreads) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(found.load(), 800);
 }
+
+// A pattern that backtracks without end gives up within its step budget and finds nothing,
+// whichever way it is asked; linear searches over a megabyte stay whole.
+TEST(Regex, RunawayBacktrackingCountsAsNoMatch) {
+    const Regex nested(QStringLiteral("(a+)+b"));
+    const QString as = QStringLiteral("a").repeated(40) + u'!';
+    EXPECT_FALSE(nested.matches(as));
+    EXPECT_FALSE(nested.matchesWhole(as));
+    EXPECT_EQ(nested.replaceAll(as, QStringLiteral("-")), as);
+    EXPECT_EQ(nested.split(as), QStringList{as});
+    // Matches found before the budget ran out stay found.
+    EXPECT_EQ(nested.allMatches(QStringLiteral("ab ") + as).size(), 1u);
+
+    const Regex adjacent(QStringLiteral("(?:^|(?<=[.!?\\n])\\s*)\\s*x"));
+    EXPECT_FALSE(adjacent.firstMatch(u'a' + QString(3000, u'\n') + u'b').has_value());
+}
+
+TEST(Regex, LinearSearchesOverAMegabyteAreNotCut) {
+    const QString prose = QStringLiteral("Ruf Anna an, sie wohnt in Lübeck. ").repeated(30'000);
+    EXPECT_EQ(Regex(QStringLiteral("\\b\\w+\\b")).allMatches(prose).size(), 7u * 30'000u);
+    EXPECT_EQ(Regex(QStringLiteral("\\s+")).replaceAll(prose, QStringLiteral(" ")).size(), prose.size());
+    EXPECT_TRUE(Regex(QStringLiteral("(?i)\\bxyz(ruf\\w*|anrufen)\\b|\\bin\\s+Lübeck\\.\\s*$")).matches(prose));
+    EXPECT_TRUE(Regex(QStringLiteral("(?i)(a|e|t|hallo)\\s+\\w+\\s+Lübeck\\.\\s*$")).matches(prose));
+}

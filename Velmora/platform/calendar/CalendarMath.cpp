@@ -71,8 +71,7 @@ std::optional<QDateTime> addYears(const QDateTime& moment, int years) {
 }
 
 std::optional<QDateTime> dayOf(int year, int month, int day, const QTimeZone& zone) {
-    const QDate first(year, 1, 1);
-    return atWall(first.addMonths(month - 1).addDays(day - 1), 0, zone);
+    return atWall(QDate(year, month, day), 0, zone);
 }
 
 std::optional<QDateTime> atTime(const QDateTime& day, int hour, int minute) {

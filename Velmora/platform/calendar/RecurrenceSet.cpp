@@ -304,7 +304,7 @@ std::optional<Next> nextAfter(icalcomponent* component, const SeriesStart& serie
     std::optional<int> countLeft;
     if (fromRule.count)
         countLeft = *fromRule.count - fromRule.before + (onRule ? 0 : 1);
-    return Next{*chosen, countLeft};
+    return Next{*chosen, countLeft, onRule};
 }
 
 qint64 wallOnSeriesClock(const icaltimetype& written, const QString& tzid, const QDateTime& moment,

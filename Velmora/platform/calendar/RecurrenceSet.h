@@ -91,6 +91,7 @@ Starts starts(icalcomponent* component, const SeriesStart& series, const TimeRea
 struct Next {
     Instance instance;
     std::optional<int> countLeft;
+    bool onRule = true;  // else an extra date
 };
 std::optional<Next> nextAfter(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
                               const QDateTime& after);

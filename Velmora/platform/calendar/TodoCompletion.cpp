@@ -4,6 +4,7 @@
 #include "platform/calendar/IcalTree.h"
 #include "platform/calendar/ItemEditor.h"
 #include "platform/calendar/RecurrenceSet.h"
+#include "platform/calendar/RuleParts.h"
 #include "platform/calendar/TimeReader.h"
 #include "platform/calendar/WallClock.h"
 
@@ -13,6 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 using namespace ContentLines;
 using namespace IcalTree;
 using namespace ItemEditor;
+using namespace RuleParts;
 using namespace WallClock;
 
 namespace {
@@ -35,6 +37,80 @@ std::optional<SeriesStart> presentOf(icalcomponent* todo, const TimeReader& read
 QByteArray withCount(const QByteArray& ruleLine, int count) {
     static const QRegularExpression number(u"(?<=[:;]COUNT=)\\d+"_s, QRegularExpression::CaseInsensitiveOption);
     return QString::fromUtf8(ruleLine).replace(number, QString::number(count)).toUtf8();
+}
+
+QDate dateOf(const icaltimetype& time) {
+    return QDate(time.year, time.month, time.day);
+}
+
+// The first day of the week the day is in, weeks beginning on `weekStart` (Sunday = 1).
+QDate weekOf(QDate day, int weekStart) {
+    const int weekday = day.dayOfWeek() % 7 + 1;
+    return day.addDays(-((weekday - weekStart + 7) % 7));
+}
+
+const char* const weekdayNames[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+
+// Whether a rule started at `to` has its intervals where the one started at `from` has them.
+bool samePhase(const icalrecurrencetype& rule, const icaltimetype& from, const icaltimetype& to, int weekStart) {
+    const int interval = std::max<short>(rule.interval, 1);
+    const QDate first = dateOf(from);
+    const QDate second = dateOf(to);
+    switch (rule.freq) {
+    case ICAL_YEARLY_RECURRENCE:
+        return (second.year() - first.year()) % interval == 0;
+    case ICAL_MONTHLY_RECURRENCE:
+        return ((second.year() - first.year()) * 12 + second.month() - first.month()) % interval == 0;
+    case ICAL_WEEKLY_RECURRENCE:
+        return weekOf(first, weekStart).daysTo(weekOf(second, weekStart)) / 7 % interval == 0;
+    case ICAL_DAILY_RECURRENCE:
+        return first.daysTo(second) % interval == 0;
+    default: {
+        const qint64 unit = rule.freq == ICAL_SECONDLY_RECURRENCE ? 1 : rule.freq == ICAL_MINUTELY_RECURRENCE ? 60 : 3600;
+        return (wallSeconds(to) - wallSeconds(from)) % (unit * interval) == 0;
+    }
+    }
+}
+
+// The parts a rule takes from its start where it does not write them (the time of day, the
+// weekday of a weekly rule, the day of a monthly one, month and day of a yearly one), written
+// out where the new start differs from the old: moved onto an extra date, the start keeps the
+// rule's own instances where they were. Nothing when the rule's intervals cannot be kept.
+std::optional<QByteArray> partsFromStart(const icalrecurrencetype& rule, const icaltimetype& from,
+                                         const icaltimetype& to) {
+    const auto unwritten = [](const short* values) { return values[0] == unused; };
+    QByteArray parts;
+    int weekStart = rule.week_start == ICAL_NO_WEEKDAY ? ICAL_MONDAY_WEEKDAY : rule.week_start;
+    const bool dayGiven = !unwritten(rule.by_day) || !unwritten(rule.by_month_day) || !unwritten(rule.by_year_day) ||
+                          !unwritten(rule.by_week_no);
+    const int fromWeekday = icaltime_day_of_week(from);
+    if (rule.freq == ICAL_WEEKLY_RECURRENCE && unwritten(rule.by_day) && fromWeekday != icaltime_day_of_week(to)) {
+        parts += QByteArray(";BYDAY=") + weekdayNames[fromWeekday - 1];
+        // Weeks that begin on the old start keep a weekly rule's intervals for a week after it.
+        if (rule.interval > 1 && weekStart != fromWeekday) {
+            weekStart = fromWeekday;
+            parts += QByteArray(";WKST=") + weekdayNames[fromWeekday - 1];
+        }
+    }
+    if (rule.freq == ICAL_MONTHLY_RECURRENCE && !dayGiven && from.day != to.day)
+        parts += ";BYMONTHDAY=" + QByteArray::number(from.day);
+    if (rule.freq == ICAL_YEARLY_RECURRENCE && !dayGiven) {
+        if (unwritten(rule.by_month) && from.month != to.month)
+            parts += ";BYMONTH=" + QByteArray::number(from.month);
+        if (from.day != to.day)
+            parts += ";BYMONTHDAY=" + QByteArray::number(from.day);
+    }
+    if (rule.freq >= ICAL_DAILY_RECURRENCE && !from.is_date) {
+        if (unwritten(rule.by_hour) && from.hour != to.hour)
+            parts += ";BYHOUR=" + QByteArray::number(from.hour);
+        if (unwritten(rule.by_minute) && from.minute != to.minute)
+            parts += ";BYMINUTE=" + QByteArray::number(from.minute);
+        if (unwritten(rule.by_second) && from.second != to.second)
+            parts += ";BYSECOND=" + QByteArray::number(from.second);
+    }
+    if (!samePhase(rule, from, to, weekStart))
+        return std::nullopt;
+    return parts;
 }
 
 // A repeating to-do checked off moves on to the next instance of its recurrence set and stays
@@ -65,8 +141,24 @@ std::optional<QByteArray> movedOn(const QByteArray& bytes, const QString& uid, c
             const icaltimetype time = icalvalue_get_datetime(icalproperty_get_value(property));
             changes.append({name, withValue(own.value(name), timeText(wallTime(wallSeconds(time) + shift, time)))});
         }
-        if (next->countLeft && own.contains("RRULE"))
-            changes.append({"RRULE", withCount(own.value("RRULE"), *next->countLeft)});
+        QByteArray rule = own.value("RRULE");
+        std::optional<int> countLeft = next->countLeft;
+        icalproperty* ruleProperty = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY);
+        if (!next->onRule && ruleProperty && !rule.isEmpty()) {
+            const std::optional<QByteArray> parts = partsFromStart(icalproperty_get_rrule(ruleProperty), present->wall,
+                                                                   wallTime(next->instance.wall, present->wall));
+            // A start the rule does not give is none of its COUNT: with no instance of the
+            // rule left, COUNT=1 keeps the start alone.
+            if (parts && !parts->isEmpty() && (!countLeft || *countLeft > 1)) {
+                rule += *parts;
+                if (countLeft)
+                    --*countLeft;
+            }
+        }
+        if (countLeft)
+            rule = withCount(rule, *countLeft);
+        if (!rule.isEmpty() && rule != own.value("RRULE"))
+            changes.append({"RRULE", rule});
         return changed(bytes, "VTODO", uid, changes, now, true);
     }
     return std::nullopt;

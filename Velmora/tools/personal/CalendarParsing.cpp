@@ -1,5 +1,6 @@
 #include "tools/personal/CalendarParsing.h"
 
+#include "engine/Lang.h"
 #include "platform/calendar/CalendarMath.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
@@ -96,7 +97,18 @@ struct DateParts {
     int day = 0;
     RegexMatch written;
     bool mayBeClock = false;  // "10.30." is as often a time
+    // Read only where no day word names the day: "1/2 Liter" and "Christmas" in "Remind me
+    // tomorrow, 1/2 litre for the Christmas cake" are no day.
+    bool loose = false;
+    bool anyMonth = false;  // "am 1.": the next such day of a month
 };
+
+// An ASCII number, 0 for anything else.
+int number(const QString& digits) {
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    return ok ? value : 0;
+}
 
 std::optional<DateParts> isoDate(const QString& t) {
     static const Regex iso(u"\\b(\\d{4})-(\\d{1,2})-(\\d{1,2})\\b"_s);
@@ -122,20 +134,30 @@ std::optional<DateParts> numericDate(const QString& t) {
     DateParts parts{std::nullopt, numbers[1], numbers[0], *match};
     if (numbers.size() > 2)
         parts.year = numbers[2] < 100 ? numbers[2] + 2000 : numbers[2];
-    parts.mayBeClock = !parts.year;
+    parts.mayBeClock = !parts.year && parts.day < 24 && parts.month < 60;
     return parts;
 }
 
-// The English form month/day/year ("3/3/2027"); a two-digit year is found, but not read.
+// Slashes as each language writes them: month/day in English ("1/5", "3/3/2027"), day/month
+// in Swedish and German ("19/9", "3/3 2027"); a number above 12 is the day on either side.
+// A two-digit year is found, but not read.
 std::optional<DateParts> slashDate(const QString& t) {
-    static const Regex slashed(u"\\b(\\d{1,2})/(\\d{1,2})/(\\d{2,4})\\b"_s);
+    static const Regex slashed(u"\\b(\\d{1,2})/(\\d{1,2})(?:/(\\d{2,4})\\b|\\s+(\\d{4})\\b|(?![/\\d]))"_s);
     const std::optional<RegexMatch> match = find(slashed, t);
     if (!match)
         return std::nullopt;
-    const QList<int> numbers = integers(match->text(), nonDigits());
-    if (numbers.size() < 3 || match->group(3).size() != 4)
+    const QString year = match->group(3) + match->group(4);
+    if (!year.isEmpty() && year.size() != 4)
         return DateParts{.written = *match};
-    return DateParts{numbers[2], numbers[0], numbers[1], *match};
+    const bool monthFirst = Lang::detect(t, Lang::ui()) == Lang::en;
+    DateParts parts{std::nullopt, number(match->group(monthFirst ? 1 : 2)), number(match->group(monthFirst ? 2 : 1)),
+                    *match};
+    if (parts.month > 12 && parts.day <= 12)
+        std::swap(parts.month, parts.day);
+    if (!year.isEmpty())
+        parts.year = number(year);
+    parts.loose = !parts.year;
+    return parts;
 }
 
 // The month a lower-case name stands for, 0 for none.
@@ -172,13 +194,100 @@ std::optional<DateParts> namedMonthDate(const QString& t) {
     return DateParts{year, monthNumber(name), numbers[0], *match};
 }
 
-// The first form of a date the lower-cased message writes, read or not.
-std::optional<DateParts> writtenDate(const QString& t) {
-    for (const auto form : {isoDate, numericDate, slashDate, namedMonthDate})
-        if (std::optional<DateParts> parts = form(t))
+// A day of the month alone: "am 1.", "on the 1st", "den 1:a".
+std::optional<DateParts> dayOfMonthDate(const QString& t) {
+    static const Regex alone(u"\\b(?:am|den)\\s+(\\d{1,2})\\.(?![\\d.])|\\b(?:the|on)\\s+(\\d{1,2})(?:st|nd|rd|th)\\b|"
+                             "\\b(\\d{1,2}):[ae]\\b"_s);
+    const std::optional<RegexMatch> match = find(alone, t);
+    if (!match)
+        return std::nullopt;
+    DateParts parts{.day = number(match->group(1) + match->group(2) + match->group(3)), .written = *match};
+    parts.loose = parts.anyMonth = true;
+    return parts;
+}
+
+// The holidays on a fixed day, with the year written after them if any. An English name
+// counts after a preposition only: "Christmas presents" names no day.
+std::optional<DateParts> holidayDate(const QString& t) {
+    static const QString year = u"(?:,?\\s+(?<year>\\d{4})\\b)?"_s;
+    static const std::array<Regex, 2> names{
+        Regex(u"(?<![\\p{L}-])(?:(?<eve>heiligabend|julafton)|(?<christmas>weihnachten|juldagen)|"
+              "(?<newYearsEve>silvester|nyårsafton)|(?<newYear>neujahr|neujahrstag|nyårsdagen))(?![\\p{L}-])"_s + year),
+        Regex(u"\\b(?:on|at|for|over|until|till|before|after|by)\\s+(?:the\\s+)?(?:(?<eve>christmas eve)|"
+              "(?<newYearsEve>new year['’]?s eve)|(?<newYear>new year['’]?s day)|(?<christmas>christmas)(?:\\s+day)?)"
+              "(?![\\p{L}-])"_s + year),
+    };
+    struct Holiday {
+        QString group;
+        int month;
+        int day;
+    };
+    static const std::array<Holiday, 4> holidays{{
+        {u"eve"_s, 12, 24}, {u"christmas"_s, 12, 25}, {u"newYearsEve"_s, 12, 31}, {u"newYear"_s, 1, 1}}};
+    for (const Regex& pattern : names) {
+        const std::optional<RegexMatch> match = find(pattern, t);
+        if (!match)
+            continue;
+        for (const Holiday& holiday : holidays) {
+            if (match->group(holiday.group).isEmpty())
+                continue;
+            const QString written = match->group(u"year"_s);
+            DateParts parts{written.isEmpty() ? std::nullopt : std::optional(number(written)), holiday.month,
+                            holiday.day, *match};
+            parts.loose = true;
             return parts;
+        }
+    }
     return std::nullopt;
 }
+
+// The first form of a date the lower-cased message writes, read or not: a full date before
+// the loose forms.
+std::optional<DateParts> writtenDate(const QString& t) {
+    std::optional<DateParts> loose;
+    for (const auto form : {isoDate, numericDate, slashDate, namedMonthDate, dayOfMonthDate, holidayDate}) {
+        std::optional<DateParts> parts = form(t);
+        if (parts && !parts->loose)
+            return parts;
+        if (parts && !loose)
+            loose = parts;
+    }
+    return loose;
+}
+
+// The day the parts name, and whether it has passed. Without a year, the next such day from
+// today on (29 February waits for a leap year); without a month, the next month that has that
+// day from today on. Nothing for a day that does not exist (31 April, 29 February 2027).
+std::optional<ExplicitDate> dateOf(const DateParts& parts, const QDateTime& today) {
+    const QTimeZone zone = today.timeZone();
+    if (parts.day < 1 || parts.day > 31)
+        return std::nullopt;
+    if (parts.anyMonth) {
+        const QDate thisMonth(today.date().year(), today.date().month(), 1);
+        for (int ahead = 0; ahead < 12; ++ahead) {
+            const QDate month = thisMonth.addMonths(ahead);
+            const std::optional<QDateTime> date = CalendarMath::dayOf(month.year(), month.month(), parts.day, zone);
+            if (date && *date >= today)
+                return ExplicitDate{*date, false};
+        }
+        return std::nullopt;
+    }
+    if (parts.month < 1 || parts.month > 12)
+        return std::nullopt;
+    if (parts.year) {
+        const std::optional<QDateTime> date = CalendarMath::dayOf(*parts.year, parts.month, parts.day, zone);
+        return date ? std::optional(ExplicitDate{*date, *date < today}) : std::nullopt;
+    }
+    // 29 February comes back within eight years, also across 2100.
+    const int thisYear = CalendarMath::year(today);
+    for (int year = thisYear; year <= thisYear + 8; ++year) {
+        const std::optional<QDateTime> date = CalendarMath::dayOf(year, parts.month, parts.day, zone);
+        if (date && *date >= today)
+            return ExplicitDate{*date, false};
+    }
+    return std::nullopt;
+}
+
 
 const QString dayWords =
     u"(?i)\\b(heute|morgen|übermorgen|today|tomorrow|idag|imorgon|morgon|montag|dienstag|mittwoch|donnerstag|"
@@ -198,23 +307,36 @@ QString capitalised(const QString& text) {
 
 std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime& today) {
     const std::optional<DateParts> parts = writtenDate(lowered);
-    if (!parts || parts->month < 1 || parts->month > 12 || parts->day < 1 || parts->day > 31)
+    if (!parts || parts->loose)
         return std::nullopt;
-    const int year = parts->year.value_or(CalendarMath::year(today));
-    const std::optional<QDateTime> date = CalendarMath::dayOf(year, parts->month, parts->day, today.timeZone());
-    if (!date)
+    return dateOf(*parts, today);
+}
+
+std::optional<ExplicitDate> looseDate(const QString& lowered, const QDateTime& today) {
+    const std::optional<DateParts> parts = writtenDate(lowered);
+    if (!parts || !parts->loose)
         return std::nullopt;
-    if (parts->year)
-        return ExplicitDate{*date, *date < today};
-    if (*date < today)
-        return ExplicitDate{CalendarMath::addYears(*date, 1).value_or(*date), false};
-    return ExplicitDate{*date, false};
+    return dateOf(*parts, today);
+}
+
+std::optional<int> weeksAhead(const QString& lowered) {
+    static const Regex inWeeks(u"\\b(?:in|om) (\\d+|eine?r?|one|a|en|ett|zwei|two|två|drei|three|tre|vier|four|fyra) "
+                               "(?:wochen?|weeks?|veckor|vecka)\\b"_s);
+    const std::optional<RegexMatch> match = find(inWeeks, lowered);
+    if (!match)
+        return std::nullopt;
+    static const QHash<QString, int> words{
+        {u"ein"_s, 1},  {u"eine"_s, 1},  {u"einer"_s, 1}, {u"one"_s, 1},  {u"a"_s, 1},   {u"en"_s, 1},
+        {u"ett"_s, 1},  {u"zwei"_s, 2},  {u"two"_s, 2},   {u"två"_s, 2},  {u"drei"_s, 3}, {u"three"_s, 3},
+        {u"tre"_s, 3},  {u"vier"_s, 4},  {u"four"_s, 4},  {u"fyra"_s, 4}};
+    const QString count = match->group(1);
+    return words.value(count, number(count));
 }
 
 std::optional<QString> unreadableDate(const QString& text, const QDateTime& today) {
     const QString t = TextFold::lower(text);
     const std::optional<DateParts> parts = writtenDate(t);
-    if (!parts || parts->mayBeClock || explicitDate(t, today))
+    if (!parts || parts->mayBeClock || dateOf(*parts, today))
         return std::nullopt;
     const RegexMatch& written = parts->written;
     return TextFold::trimmed(t.size() == text.size() ? text.mid(written.start, written.length) : written.text(), u" ,."_s);
@@ -239,6 +361,8 @@ std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
         const int days = match->group(2).toInt(&ok);
         return CalendarMath::startOfDayAfter(today, ok ? days : 0);
     }
+    if (const std::optional<int> weeks = weeksAhead(t))
+        return CalendarMath::startOfDayAfter(today, *weeks * 7);
     for (const Row& row : weekdays) {
         for (const QString& name : row.names) {
             if (!t.contains(name))
@@ -247,6 +371,8 @@ std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
             return ahead == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, ahead);
         }
     }
+    if (const std::optional<ExplicitDate> date = looseDate(t, today))
+        return date->date;
     return std::nullopt;
 }
 
@@ -294,8 +420,8 @@ std::optional<QString> eventTitle(const QString& text) {
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
     static const std::array<Regex, 9> fillers{
-        Regex(u"\\b\\d{1,2}\\.\\d{1,2}\\.(\\d{2,4})?|\\b\\d{4}-\\d{1,2}-\\d{1,2}\\b|\\b\\d{1,2}/\\d{1,2}/\\d{2,4}\\b|"
-              "\\b20\\d\\d\\b"_s),
+        Regex(u"\\b\\d{1,2}\\.\\d{1,2}\\.(\\d{2,4})?|\\b\\d{4}-\\d{1,2}-\\d{1,2}\\b|\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|"
+              "\\b\\d{1,2}(st|nd|rd|th|:a|:e)\\b|\\b20\\d\\d\\b"_s),
         Regex(u"(?i)\\b(\\d{1,2}\\.?\\s+)?(januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|"
               "dezember|january|february|march|may|june|july|october|december|januari|februari|mars|maj|augusti)\\b"
               "(\\s+\\d{4}\\b|\\s+\\d{1,2}(,?\\s+\\d{4}\\b)?)?"_s),

@@ -25,11 +25,18 @@ struct ClockTime {
 };
 
 std::optional<QDateTime> day(const QString& text, const QDateTime& now);
-// `lowered` is the lower-cased message; `today` the start of the current day.
+// `lowered` is the lower-cased message; `today` the start of the current day. A day the
+// month does not have (31 April, 29 February 2027) is none.
 std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime& today);
-// A date the message writes but that names no day ("13/45/2027", "30. Februar 0000"), as
-// written; none when there is none or it can be read. A numeric date without a year
-// ("10.30.") may be a clock time and is not one.
+// A day named without month or year ("am 1.", "the 1st", "den 1:a", "19/9", "1/5") or by a
+// fixed holiday ("Heiligabend", "on New Year's Day", "julafton 2027"): read after the day
+// words and weekdays, which name the day where both are written.
+std::optional<ExplicitDate> looseDate(const QString& lowered, const QDateTime& today);
+// "in zwei Wochen", "in two weeks", "om två veckor": how many weeks ahead the message names.
+std::optional<int> weeksAhead(const QString& lowered);
+// A date the message writes but that names no day ("13/45/2027", "31.4.2027", "the 32nd"),
+// as written; none when there is none or it can be read. A numeric date without a year that
+// could be a clock time ("10.30.") is not one.
 std::optional<QString> unreadableDate(const QString& text, const QDateTime& today);
 std::optional<ClockTime> time(const QString& text);
 std::optional<QString> location(const QString& text);

@@ -616,6 +616,9 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
     const QString title =
         CalendarParsing::eventTitle(text).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
     const QDateTime current = now();
+    const QDateTime today = CalendarMath::startOfDay(current);
+    if (const std::optional<QString> written = CalendarParsing::unreadableDate(text, today))
+        co_return unsaved(unreadableDateAnswer(*written));
     const std::optional<QDateTime> day = CalendarParsing::day(text, current);
     if (!day)
         co_return withOutsideTexts([&](const Escape& escape) { return whenQuestion(title, escape); });
@@ -637,9 +640,11 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
         co_return unsaved(unsavedItem(unsavedEvent(), calendar.root(), target, diskFull));
     }
     log->add(u"Termin: "_s + title);
-    const std::optional<CalendarParsing::ExplicitDate> date =
-        CalendarParsing::explicitDate(TextFold::lower(text), CalendarMath::startOfDay(current));
-    const bool past = date && date->past;
+    const QString lowered = TextFold::lower(text);
+    std::optional<CalendarParsing::ExplicitDate> date = CalendarParsing::explicitDate(lowered, today);
+    if (!date)
+        date = CalendarParsing::looseDate(lowered, today);
+    const bool past = date && date->past && date->date == *day;
     if (past)
         waitingYear() = YearQuestion{saved->id, answerID};
     const QString answer = describe(*saved, Lang::t(u"Eingetragen"_s, u"Added"_s, u"Inlagt"_s));
@@ -672,7 +677,9 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
         co_return calendarRefusal(calendar);
     const QString t = TextFold::lower(text);
     static const QStringList weekWords{u"woche"_s, u"week"_s, u"vecka"_s, u"veckan"_s};
-    const bool week = std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return t.contains(w); });
+    // "in zwei Wochen" names a day, not a week.
+    const bool week = !CalendarParsing::weeksAhead(t) &&
+                      std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return t.contains(w); });
     const QDateTime current = now();
     if (const std::optional<QString> written = CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current)))
         co_return unreadableDateAnswer(*written);
@@ -686,6 +693,8 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
 }
 
 QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) {
+    if (const std::optional<QString> written = CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(now())))
+        co_return unsaved(unreadableDateAnswer(*written));
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return unsaved(reminderRefusal(calendar));

@@ -59,7 +59,10 @@ TEST(CalendarMath, WallClockTimesAcrossChangesOfTheClocks) {
     EXPECT_EQ(CalendarMath::atTime(at(10, 25, 12), 2, 30), utc(2026, 10, 25, 0, 30));
     EXPECT_EQ(CalendarMath::addDays(at(10, 24, 10), 1), utc(2026, 10, 25, 9));
     EXPECT_EQ(CalendarMath::addYears(QDateTime(QDate(2028, 2, 29), QTime(9, 0), berlin), 1), utc(2029, 2, 28, 8));
-    EXPECT_EQ(CalendarMath::dayOf(2026, 11, 31, berlin), utc(2026, 11, 30, 23));
+    EXPECT_EQ(CalendarMath::dayOf(2026, 11, 30, berlin), utc(2026, 11, 29, 23));
+    EXPECT_EQ(CalendarMath::dayOf(2026, 11, 31, berlin), std::nullopt);
+    EXPECT_EQ(CalendarMath::dayOf(2100, 2, 29, berlin), std::nullopt);
+    EXPECT_EQ(CalendarMath::dayOf(2028, 2, 29, berlin), utc(2028, 2, 28, 23));
 }
 
 // Some zones skip midnight when summer time starts: such a day begins at 01:00 and ends where

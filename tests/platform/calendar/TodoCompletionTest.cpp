@@ -53,21 +53,25 @@ TEST(TodoCompletion, ARepeatingToDoMovesOnToTheNextInstanceOfItsSet) {
          "20270103T100000"},
         {"an exclusion in UTC, in Tokyo", "Asia/Tokyo", "EXDATE:20261227T010000Z\r\n", "20270103T100000"},
         {"an exclusion of the day, in Tokyo", "Asia/Tokyo", "EXDATE;VALUE=DATE:20261227\r\n", "20270103T100000"},
+        // Moved onto an extra date, the rule keeps its Sundays.
         {"an extra date before the next", "Europe/Berlin", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
-         "20261223T100000"},
-        {"an extra date in UTC", "Europe/Berlin", "RDATE:20261223T090000Z\r\n", "20261223T100000"},
-        {"an extra day, at the series' time", "Europe/Berlin", "RDATE;VALUE=DATE:20261223\r\n", "20261223T100000"},
+         "20261223T100000", "RRULE:FREQ=WEEKLY", "RRULE:FREQ=WEEKLY;BYDAY=SU"},
+        {"an extra date in UTC", "Europe/Berlin", "RDATE:20261223T090000Z\r\n", "20261223T100000", "RRULE:FREQ=WEEKLY",
+         "RRULE:FREQ=WEEKLY;BYDAY=SU"},
+        {"an extra day, at the series' time", "Europe/Berlin", "RDATE;VALUE=DATE:20261223\r\n", "20261223T100000",
+         "RRULE:FREQ=WEEKLY", "RRULE:FREQ=WEEKLY;BYDAY=SU"},
         {"an extra date after the next", "Europe/Berlin", "RDATE;TZID=Europe/Berlin:20261229T100000\r\n",
          "20261227T100000"},
         {"an excluded extra date", "Europe/Berlin",
          "RDATE;TZID=Europe/Berlin:20261223T100000\r\nEXDATE:20261223T090000Z\r\n", "20261227T100000"},
-        {"an extra date in Tokyo", "Asia/Tokyo", "RDATE:20261223T010000Z\r\n", "20261223T100000"},
+        {"an extra date in Tokyo", "Asia/Tokyo", "RDATE:20261223T010000Z\r\n", "20261223T100000", "RRULE:FREQ=WEEKLY",
+         "RRULE:FREQ=WEEKLY;BYDAY=SU"},
         {"an extra date in New York", "America/New_York", "RDATE;TZID=America/New_York:20261222T180000\r\n",
-         "20261222T180000"},
-        // COUNT=3 is 20, 27 December and 3 January: both left, and the extra date, make three
-        // from the new start on.
+         "20261222T180000", "RRULE:FREQ=WEEKLY", "RRULE:FREQ=WEEKLY;BYDAY=SU;BYHOUR=10"},
+        // COUNT=3 is 20, 27 December and 3 January: two of the rule's are left after the new
+        // start, which the rule no longer gives.
         {"an extra date within a count", "Europe/Berlin", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
-         "20261223T100000", "RRULE:FREQ=WEEKLY;COUNT=3", "RRULE:FREQ=WEEKLY;COUNT=3"},
+         "20261223T100000", "RRULE:FREQ=WEEKLY;COUNT=3", "RRULE:FREQ=WEEKLY;COUNT=2;BYDAY=SU"},
         {"an excluded instance within a count", "Europe/Berlin", "EXDATE:20261227T090000Z\r\n", "20270103T100000",
          "RRULE:FREQ=WEEKLY;COUNT=3", "RRULE:FREQ=WEEKLY;COUNT=1"},
     };
@@ -120,4 +124,72 @@ TEST(TodoCompletion, AChangeAddsTheRecordsAnItemLacks) {
                      "DTSTAMP:20261220T030000Z\r\nLAST-MODIFIED:20261220T030000Z\r\n");
     const QDateTime start(QDate(2027, 12, 20), QTime(10, 0), QTimeZone::utc());
     EXPECT_EQ(IcsFile::moved(event, u"e"_s, start, start.addSecs(3600), false, now), std::optional(expected));
+}
+
+namespace {
+
+// The starts of the to-do's recurrence set over the next four months, read as an event's.
+QStringList instancesOf(QByteArray todo, const QTimeZone& zone) {
+    todo.replace("BEGIN:VTODO", "BEGIN:VEVENT").replace("END:VTODO", "END:VEVENT").replace("\r\nDUE;", "\r\nDTSTART;");
+    const std::optional<IcsFile::Document> document = IcsFile::parsed(todo);
+    if (!document)
+        return {u"unreadable"_s};
+    const QDateTime from(QDate(2026, 12, 1), QTime(0, 0), zone);
+    QStringList starts;
+    for (const CalendarEvent& event : IcsFile::occurrences(*document, from, from.addMonths(4), zone).events)
+        starts.append(event.start.toString(u"yyyyMMdd'T'HHmm"_s));
+    starts.sort();
+    return starts;
+}
+
+}
+
+// Moved onto an extra date, a to-do keeps the instances its rule gave from the old start: the
+// file reads as the series before, less the instance checked off.
+TEST(TodoCompletion, MovedOntoAnExtraDateTheSeriesLosesOnlyTheInstanceCheckedOff) {
+    struct Case {
+        const char* what;
+        QByteArray rule;
+        QByteArray setLines;
+        QByteArray newRule;
+    };
+    const Case cases[] = {
+        {"weekly", "RRULE:FREQ=WEEKLY", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n", "RRULE:FREQ=WEEKLY;BYDAY=SU"},
+        {"weekly, counted", "RRULE:FREQ=WEEKLY;COUNT=3", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
+         "RRULE:FREQ=WEEKLY;COUNT=2;BYDAY=SU"},
+        {"weekly, counted to its start", "RRULE:FREQ=WEEKLY;COUNT=1", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
+         "RRULE:FREQ=WEEKLY;COUNT=1"},
+        {"weekly, an instance moved", "RRULE:FREQ=WEEKLY",
+         "EXDATE;TZID=Europe/Berlin:20261227T100000\r\nRDATE;TZID=Europe/Berlin:20261228T100000\r\n",
+         "RRULE:FREQ=WEEKLY;BYDAY=SU"},
+        {"every other week", "RRULE:FREQ=WEEKLY;INTERVAL=2", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
+         "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=SU;WKST=SU"},
+        {"weekly, at another hour", "RRULE:FREQ=WEEKLY", "RDATE;TZID=Europe/Berlin:20261222T183000\r\n",
+         "RRULE:FREQ=WEEKLY;BYDAY=SU;BYHOUR=10;BYMINUTE=0"},
+        {"monthly", "RRULE:FREQ=MONTHLY", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
+         "RRULE:FREQ=MONTHLY;BYMONTHDAY=20"},
+        {"monthly, counted", "RRULE:FREQ=MONTHLY;COUNT=3", "RDATE;TZID=Europe/Berlin:20270105T100000\r\n",
+         "RRULE:FREQ=MONTHLY;COUNT=2;BYMONTHDAY=20"},
+        {"daily", "RRULE:FREQ=DAILY", "RDATE;TZID=Europe/Berlin:20261220T150000\r\n",
+         "RRULE:FREQ=DAILY;BYHOUR=10"},
+    };
+    const QTimeZone zone("Europe/Berlin");
+    const QDateTime now(QDate(2026, 12, 20), QTime(12, 0), zone);
+    const QByteArray due = "DUE;TZID=Europe/Berlin:20261220T100000";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = weeklyTodo(due, c.setLines, c.rule);
+
+        const std::optional<QByteArray> after = IcsFile::completed(before, u"pflanzen"_s, now);
+
+        ASSERT_TRUE(after);
+        EXPECT_TRUE(after->contains("\r\n" + c.newRule + "\r\n")) << after->toStdString();
+        QStringList left = instancesOf(before, zone);
+        ASSERT_EQ(left.value(0), u"20261220T1000"_s);
+        left.removeFirst();
+        EXPECT_EQ(instancesOf(*after, zone), left);
+        const QList<Reminder> open = IcsFile::openTodos(*IcsFile::parsed(*after), zone);
+        ASSERT_EQ(open.size(), 1);
+        EXPECT_EQ(open.first().due->toString(u"yyyyMMdd'T'HHmm"_s), left.value(0));
+    }
 }

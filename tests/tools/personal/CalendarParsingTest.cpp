@@ -116,8 +116,6 @@ TEST(CalendarParsing, ExplicitDatesAndWhetherTheyHavePassed) {
         {"am 14. sept.", DatePast{QDate(2027, 9, 14), false}},
         {"mar 3", DatePast{QDate(2027, 3, 3), false}},
         {"vom 3. März bis 5. Januar", DatePast{QDate(2027, 3, 3), false}},
-        // Day 31 of a 30-day month carries into the next month.
-        {"31.4.2027", DatePast{QDate(2027, 5, 1), false}},
         {"Treffen um 10.30.", std::nullopt},
         {"24.12", std::nullopt},
         {"32.1.", std::nullopt},
@@ -138,8 +136,6 @@ TEST(CalendarParsing, DatesOfAnyYearAndTheEnglishSlashForm) {
         {"What's on 12/24/2026?", DatePast{QDate(2026, 12, 24), true}},
         {"What's on 3/3/1850?", DatePast{QDate(1850, 3, 3), true}},
         {"What's on 2150-01-02?", DatePast{QDate(2150, 1, 2), false}},
-        // Day 30 of February carries into March, as with the other forms.
-        {"What's on 2/30/2027?", DatePast{QDate(2027, 3, 2), false}},
         {"What's on 3/3/27?", std::nullopt},
         {"What's on 13/45/2027?", std::nullopt},
         {"What's on September 19, 0000?", std::nullopt},
@@ -163,8 +159,86 @@ TEST(CalendarParsing, DatesThatCannotBeRead) {
         {"What's on 3/3/2027?", std::nullopt},
         {"Was steht morgen an?", std::nullopt},
         {"Treffen morgen um 10.30.", std::nullopt},
-        {"Was steht am 32.1. an?", std::nullopt},
+        {"Was steht am 32.1. an?", u"32.1"_s},
+        {"What's on the 32nd?", u"the 32nd"_s},
+        {"Vad händer 31/13?", u"31/13"_s},
     });
+}
+
+// A day no month has, or this one lacks, is no day: it is said back as written, in every form
+// and with or without a year (29 February only in a leap year, which 1900 and 2100 are not).
+TEST(CalendarParsing, ImpossibleDatesAreSaidBack) {
+    const char* const written[] = {
+        "31.4.2027",        "29.2.2027",  "29. Februar 2027", "2/29/2027",  "February 29, 2100", "29.2.1900",
+        "2027-02-30",       "April 31, 2027", "31 april 2027", "2027-04-31", "31.4.",             "30. Februar",
+        "31/4",             "april 31st",
+    };
+    for (const char* date : written) {
+        for (const char* form : {"Was steht am %1 an?", "What's on %1?", "Vad händer %1?"}) {
+            const QString text = QString::fromUtf8(form).arg(QString::fromUtf8(date));
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(explicitIn(text), std::nullopt);
+            EXPECT_EQ(dayIn(text), std::nullopt);
+            QString shown = QString::fromUtf8(date);
+            if (shown.endsWith(u'.'))
+                shown.chop(1);
+            EXPECT_EQ(CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(now)), std::optional(shown));
+        }
+    }
+    // Without a year, 29 February is the next one.
+    EXPECT_EQ(dayIn(u"Was steht am 29.2. an?"_s), QDate(2028, 2, 29));
+}
+
+// Days written without month or year, slashes as each language writes them, weeks ahead and
+// the holidays on a fixed day; a day word or weekday decides over them.
+TEST(CalendarParsing, DaysWrittenWithoutMonthOrYearAndHolidays) {
+    expectMapped<QDate>(dayIn, {
+        {"Vad händer 19/9?", QDate(2027, 9, 19)},
+        {"Vad händer 3/3 2027?", QDate(2027, 3, 3)},
+        {"Vad händer 9/10 2027?", QDate(2027, 10, 9)},
+        {"Lägg in tandläkare 19/9 kl 10", QDate(2027, 9, 19)},
+        {"What's on 1/5?", QDate(2027, 1, 5)},
+        {"What's on 12/31?", QDate(2026, 12, 31)},
+        // A day of the month alone: this month while it has not passed, else the next.
+        {"Was steht am 1. an?", QDate(2027, 1, 1)},
+        {"Was steht am 28. an?", QDate(2026, 12, 28)},
+        {"What's on the 1st?", QDate(2027, 1, 1)},
+        {"What's on the 25th?", QDate(2026, 12, 25)},
+        {"Vad händer den 1:a?", QDate(2027, 1, 1)},
+        {"Vad händer den 31:a?", QDate(2026, 12, 31)},
+        {"Was steht in zwei Wochen an?", QDate(2027, 1, 8)},
+        {"What's on in two weeks?", QDate(2027, 1, 8)},
+        {"Vad händer om två veckor?", QDate(2027, 1, 8)},
+        {"in einer Woche", QDate(2027, 1, 1)},
+        {"in 3 weeks", QDate(2027, 1, 15)},
+        {"Was steht Weihnachten an?", QDate(2026, 12, 25)},
+        {"Was steht an Heiligabend an?", QDate(2027, 12, 24)},
+        {"Was steht Silvester an?", QDate(2026, 12, 31)},
+        {"Was steht an Neujahr an?", QDate(2027, 1, 1)},
+        {"What's on Christmas?", QDate(2026, 12, 25)},
+        {"What's on Christmas Eve?", QDate(2027, 12, 24)},
+        {"What's on New Year's Day?", QDate(2027, 1, 1)},
+        {"What's on New Year’s Eve?", QDate(2026, 12, 31)},
+        {"Vad händer på julafton?", QDate(2027, 12, 24)},
+        {"Vad händer juldagen?", QDate(2026, 12, 25)},
+        {"Vad händer på nyårsafton?", QDate(2026, 12, 31)},
+        {"Vad händer nyårsdagen?", QDate(2027, 1, 1)},
+        {"Was steht Weihnachten 2028 an?", QDate(2028, 12, 25)},
+        {"Erinnere mich morgen an die Silvester-Raketen", QDate(2026, 12, 26)},
+        {"Remind me to buy Christmas presents", std::nullopt},
+        {"Weihnachtsfeier planen", std::nullopt},
+        {"Morgen 1/2 Liter Milch kaufen", QDate(2026, 12, 26)},
+        {"Am Montag, den 4. Januar", QDate(2027, 1, 4)},
+    });
+    // A day the month lacks is the next month's that has it.
+    const QDateTime april(QDate(2027, 4, 5), QTime(9, 0), now.timeZone());
+    EXPECT_EQ(CalendarParsing::day(u"What's on the 31st?"_s, april),
+              CalendarMath::dayOf(2027, 5, 31, now.timeZone()));
+    // A holiday with a past year has passed, as any date with one.
+    const std::optional<CalendarParsing::ExplicitDate> past =
+        CalendarParsing::looseDate(u"silvester 2025"_s, CalendarMath::startOfDay(now));
+    ASSERT_TRUE(past);
+    EXPECT_TRUE(past->past);
 }
 
 TEST(CalendarParsing, ClockTimes) {

@@ -63,6 +63,11 @@ TEST(CalendarRequests, EachMessageGoesToOneStepInTheChainsOrder) {
         {"Hake Milch ab", u"complete"_s},
         {"Ist Milch kaufen erledigt?", std::nullopt},
         {"Wie wird das Wetter?", std::nullopt},
+        // Slashes: dates in calendar messages, fractions elsewhere.
+        {"Vad händer 19/9?", u"agenda"_s},
+        {"Lägg in tandläkare 19/9 kl 10", u"event"_s},
+        {"Nimm 3/4 Liter Milch und 200 g Mehl", std::nullopt},
+        {"2/3 der Leute kommen morgen nicht", std::nullopt},
     });
 }
 

@@ -9,6 +9,7 @@
 #include "support/UserZone.h"
 
 #include <QDir>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -331,4 +332,100 @@ TEST_F(CalendarToolTest, ANameEndingInPunctuationNamesTheTaskThatHasIt) {
             }
         }
     }
+}
+
+// A day that does not exist is said back, in each language, by the agenda, the event worker
+// and the reminder worker alike; nothing is written.
+TEST_F(CalendarToolTest, ImpossibleDatesAreSaidBackAndNothingIsWritten) {
+    const QByteArray dentist = eventFile("Dentist", "DTSTART:20270303T150000\r\nDTEND:20270303T153000\r\n");
+    const QByteArray milk = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    calendar.write(u"privat"_s, u"dentist.ics"_s, dentist);
+    calendar.write(u"aufgaben"_s, u"t.ics"_s, milk);
+    const Worker addEvent = [](QString text, std::shared_ptr<ResearchLog> log) {
+        return CalendarTool::addEvent(text, log, QUuid());
+    };
+    struct Language {
+        Lang ui;
+        std::array<const char*, 3> messages;  // to the agenda, the event and the reminder worker
+        const char* answer;
+    };
+    const Language languages[] = {
+        {Lang::de,
+         {"Was steht am %1 an?", "Trag am %1 um 10 Uhr Prüfung ein", "Erinnere mich am %1 um 9 Uhr an die Miete"},
+         "Das Datum „%1“ kann ich nicht lesen. Schreib es zum Beispiel so: „19. September 1996“ oder „19.9.1996“."},
+        {Lang::en,
+         {"What's on %1?", "Add dentist on %1 at 9 am to my calendar", "Remind me on %1 at 9 am to pay the rent"},
+         "I can't read the date “%1”. Write it like this, for example: “September 19, 1996” or “9/19/1996”."},
+        {Lang::sv, {"Vad händer %1?", "Lägg in tandläkare %1 kl 9", "Påminn mig %1 kl 9 om hyran"},
+         "Jag kan inte läsa datumet ”%1”. Skriv det till exempel så här: ”19 september 1996” eller ”19.9.1996”."},
+    };
+    const char* const dates[] = {"31.4.2027",         "29.2.2027", "29. Februar 2027", "2/29/2027",
+                                 "February 29, 2100", "29.2.1900", "2027-02-30",       "April 31, 2027",
+                                 "31 april 2027",     "2027-04-31"};
+    const Worker workers[] = {CalendarTool::agenda, addEvent, CalendarTool::addReminder};
+    for (const Language& language : languages) {
+        const UiLanguage ui{language.ui};
+        for (const char* date : dates) {
+            for (size_t worker = 0; worker < std::size(workers); ++worker) {
+                const QString text = QString::fromUtf8(language.messages[worker]).arg(QString::fromUtf8(date));
+                SCOPED_TRACE(text.toStdString());
+                EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), text, workers[worker]),
+                          QString::fromUtf8(language.answer).arg(QString::fromUtf8(date)));
+            }
+        }
+    }
+    EXPECT_EQ(calendar.files(u"privat"_s), QStringList{u"dentist.ics"_s});
+    EXPECT_EQ(calendar.read(u"privat"_s, u"dentist.ics"_s), dentist);
+    EXPECT_EQ(calendar.files(u"aufgaben"_s), QStringList{u"t.ics"_s});
+    EXPECT_EQ(calendar.read(u"aufgaben"_s, u"t.ics"_s), milk);
+}
+
+// Slash dates as each language writes them, a day of the month alone, weeks ahead and the
+// holidays: each question is answered for the day it names, on Wednesday 16 December.
+TEST_F(CalendarToolTest, DaysWrittenInOtherFormsAreAnsweredForTheDayTheyName) {
+    struct Case {
+        Lang ui;
+        const char* question;
+        QString answer;
+    };
+    const Case cases[] = {
+        {Lang::sv, "Vad händer 19/9?", u"Inget i kalendern söndag 19 september 2027."_s},
+        {Lang::sv, "Vad händer 3/3 2027?", u"Inget i kalendern onsdag 3 mars 2027."_s},
+        {Lang::sv, "Vad händer 9/10 2027?", u"Inget i kalendern lördag 9 oktober 2027."_s},
+        {Lang::en, "What's on 1/5?", u"Nothing in your calendar on Tuesday, 5 January 2027."_s},
+        {Lang::de, "Was steht am 1. an?", u"Am Freitag, 1. Januar 2027 steht nichts im Kalender."_s},
+        {Lang::en, "What's on the 1st?", u"Nothing in your calendar on Friday, 1 January 2027."_s},
+        {Lang::sv, "Vad händer den 1:a?", u"Inget i kalendern fredag 1 januari 2027."_s},
+        {Lang::de, "Was steht in zwei Wochen an?", u"Am Mittwoch, 30. Dezember steht nichts im Kalender."_s},
+        {Lang::en, "What's on in two weeks?", u"Nothing in your calendar on Wednesday, 30 December."_s},
+        {Lang::sv, "Vad händer om två veckor?", u"Inget i kalendern onsdag 30 december."_s},
+        {Lang::de, "Was steht Weihnachten an?", u"Am Freitag, 25. Dezember steht nichts im Kalender."_s},
+        {Lang::de, "Was steht an Heiligabend an?", u"Am Donnerstag, 24. Dezember steht nichts im Kalender."_s},
+        {Lang::de, "Was steht Silvester an?", u"Am Donnerstag, 31. Dezember steht nichts im Kalender."_s},
+        {Lang::de, "Was steht an Neujahr an?", u"Am Freitag, 1. Januar 2027 steht nichts im Kalender."_s},
+        {Lang::en, "What's on Christmas?", u"Nothing in your calendar on Friday, 25 December."_s},
+        {Lang::en, "What's on Christmas Eve?", u"Nothing in your calendar on Thursday, 24 December."_s},
+        {Lang::en, "What's on New Year's Day?", u"Nothing in your calendar on Friday, 1 January 2027."_s},
+        {Lang::en, "What's on New Year's Eve?", u"Nothing in your calendar on Thursday, 31 December."_s},
+        {Lang::sv, "Vad händer på julafton?", u"Inget i kalendern torsdag 24 december."_s},
+        {Lang::sv, "Vad händer juldagen?", u"Inget i kalendern fredag 25 december."_s},
+        {Lang::sv, "Vad händer på nyårsafton?", u"Inget i kalendern torsdag 31 december."_s},
+        {Lang::sv, "Vad händer nyårsdagen?", u"Inget i kalendern fredag 1 januari 2027."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const UiLanguage language{c.ui};
+        EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(c.question)), c.answer);
+    }
+
+    calendar.addCollection(u"privat"_s);
+    const UiLanguage swedish{Lang::sv};
+    const Worker addEvent = [](QString text, std::shared_ptr<ResearchLog> log) {
+        return CalendarTool::addEvent(text, log, QUuid());
+    };
+    EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), u"Lägg in tandläkare 19/9 kl 10"_s, addEvent),
+              u"Inlagt: **Tandläkare** – söndag 19 september 2027 kl. 10:00 (kalender ”privat”)."_s);
+    const QByteArray saved = calendar.onlyFile(u"privat"_s);
+    EXPECT_TRUE(saved.contains("SUMMARY:Tandläkare\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("DTSTART:20270919T080000Z\r\n")) << saved.toStdString();
 }

@@ -71,7 +71,7 @@ def find(root, predicate):
 def app_named(name):
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
-        if app is not None and app.name == name:
+        if app is not None and app.name.lower() == name:
             return app
     return None
 
@@ -118,7 +118,7 @@ class Driver:
 
     def listen(self, event):
         try:
-            if event.host_application is None or event.host_application.name != "velmora":
+            if event.host_application is None or event.host_application.name.lower() != "velmora":
                 return
             source = event.source
             self.events.append({"t": self.now(), "type": event.type, "role": role(source),
@@ -180,8 +180,11 @@ class Driver:
         yield 0.3
         self.report["alt_up_at"] = self.now()
         press(KEY_ALT, KEY_UP)
-        yield 0.5
-        self.report["focus_after_alt_up"] = describe(focused(self.app))
+        for _ in range(10):
+            yield 0.5
+            self.report["focus_after_alt_up"] = describe(focused(self.app))
+            if (self.report["focus_after_alt_up"] or {}).get("role") in ("text", "label"):
+                break
         # The turn ends after the memory's update: its note comes and goes.
         deadline = time.monotonic() + 120
         while self.first_event_named(self.texts["updating"]) is None and time.monotonic() < deadline:

@@ -242,8 +242,9 @@ class Driver:
         yield 2.0
         told = self.notifications()
         self.report["notifications"] = told
+        # The event keeps the start of the name only.
         shown = find(self.app, lambda o: role(o) in ("text", "label") and text_of(o) and told
-                     and told[0]["name"] == text_of(o))
+                     and text_of(o).strip().startswith(told[0]["name"].strip()[:100]))
         self.check("translation told once", len(told) == 1, [e["name"][:80] for e in told])
         self.check("told with the translation shown", shown is not None, describe(shown))
 

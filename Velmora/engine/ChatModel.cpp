@@ -314,6 +314,11 @@ void ChatModel::setAutoUpdate(bool on) {
     settings().setAutoUpdate(on);
 }
 
+void ChatModel::completeAnswer(const QUuid& id) {
+    if (indexOfMessage(id) >= 0)
+        emit answerCompleted(id);
+}
+
 void ChatModel::stopTurn() {
     if (!m_isBusy)
         return;

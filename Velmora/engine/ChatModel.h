@@ -147,6 +147,9 @@ public:
     // writes once the number has moved on.
     quint64 conversationNumber() const { return m_conversationNumber; }
 
+    // Says that the answer's text is complete: what the turn still does (the memory's
+    // learning) changes only what stands beside it.
+    void completeAnswer(const QUuid& id);
     // Ends a running turn where it stands: the question and the answer streamed so far stay,
     // an answer row without text of its own (thinking, a status) goes, and nothing the turn
     // does later reaches this chat. The turn ends as finished turns do (not busy, saved).
@@ -211,6 +214,7 @@ signals:
     // One message changed in place (a streamed snapshot); the messagesChanged of the same
     // change follows right after.
     void messageUpdated(const QUuid& id);
+    void answerCompleted(const QUuid& id);
     void inputChanged();
     void isBusyChanged();
     void errorChanged();

@@ -47,6 +47,7 @@ QCoro::Task<> TurnFinish::run(bool citeSources) {
     // An empty answer is neither kept nor learned from.
     if (answer.isEmpty())
         co_return;
+    m_turn.chat().completeAnswer(m_turn.state().workingID);
     m_turn.archive(answer);
     if (m_turn.chat().autoUpdate() && !m_turn.state().skipUpdate)
         co_await updateMemory(lines);

@@ -165,6 +165,7 @@ void TranslatorModel::fillIn(const QUuid& turn, const QString& translation) {
         if (candidate.id == turn) {
             candidate.translation = translation;
             emit turnsChanged();
+            emit translationShown(translation);
             return;
         }
     }

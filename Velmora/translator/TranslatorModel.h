@@ -58,6 +58,8 @@ signals:
     void firstChanged();
     void secondChanged();
     void turnsChanged();
+    // A turn's translation (or the failure in its place) came and shows.
+    void translationShown(const QString& translation);
     void listeningChanged();
     void liveChanged();
     void busyChanged();

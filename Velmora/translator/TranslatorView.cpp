@@ -7,6 +7,7 @@
 #include "translator/TranslatorBubble.h"
 #include "translator/TranslatorModel.h"
 #include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Surface.h"
@@ -85,7 +86,8 @@ std::optional<QString> missingModelNote() {
 }
 }
 
-TranslatorView::TranslatorView(QWidget* parent) : QWidget(parent), m_model(new TranslatorModel(this)) {
+TranslatorView::TranslatorView(QWidget* parent)
+    : QWidget(parent), m_model(new TranslatorModel(this)), m_announcer(new Announcer(this)) {
     auto* layout = Layouts::column(this, 0);
     layout->addWidget(makeLanguageBar());
     layout->addWidget(makeConversation(), 1);
@@ -104,6 +106,7 @@ TranslatorView::TranslatorView(QWidget* parent) : QWidget(parent), m_model(new T
     connect(m_model, &TranslatorModel::firstChanged, this, &TranslatorView::syncLanguages);
     connect(m_model, &TranslatorModel::secondChanged, this, &TranslatorView::syncLanguages);
     connect(m_model, &TranslatorModel::turnsChanged, this, &TranslatorView::syncTurns);
+    connect(m_model, &TranslatorModel::translationShown, m_announcer, &Announcer::say);
     connect(m_model, &TranslatorModel::liveChanged, this, &TranslatorView::syncLive);
     connect(m_model, &TranslatorModel::listeningChanged, this, [this] {
         syncLive();

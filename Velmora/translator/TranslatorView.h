@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Announcer;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,8 @@ public:
     QLabel* errorLine() const { return m_error; }
     QLabel* fallbackTip() const { return m_fallbackTip; }
     QList<TranslatorBubble*> bubbles() const { return m_bubbles; }
+    // Tells screen readers each translation as it shows.
+    Announcer* announcer() const { return m_announcer; }
 
     // Sends the typed text as the first or the second speaker's.
     void send(bool first);
@@ -72,6 +75,7 @@ private:
     QLabel* m_emptySymbol;
     QLabel* m_live;
     QList<TranslatorBubble*> m_bubbles;
+    Announcer* m_announcer;
     QLabel* m_error;
     QLabel* m_fallbackTip;
     QLabel* m_modelNote;

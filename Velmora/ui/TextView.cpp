@@ -1,7 +1,12 @@
 #include "ui/TextView.h"
 
+#include "ui/TextAccessible.h"
+
 #include <QEvent>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -9,6 +14,7 @@ constexpr int narrowest = 40;
 }
 
 TextView::TextView(QWidget* parent) : QTextBrowser(parent) {
+    TextAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -47,11 +53,24 @@ void TextView::showGrownDocument(QTextDocument* document) {
     updateGeometry();
 }
 
+// A new document puts the caret at its start, and Qt tells screen readers of every such move:
+// a streaming answer's snapshots flooded them, and the reader lost their place. The caret
+// and selection stay where they were, and nobody is told.
 void TextView::take(QTextDocument* document) {
     document->setParent(this);
     document->setDocumentMargin(0);
     document->setDefaultFont(font());
-    setDocument(document);
+    const QTextCursor place = textCursor();
+    {
+        const QSignalBlocker quiet(editor());
+        setDocument(document);
+        const int end = document->characterCount() - 1;
+        QTextCursor kept(document);
+        kept.setPosition(std::min(place.anchor(), end));
+        kept.setPosition(std::min(place.position(), end), QTextCursor::KeepAnchor);
+        setTextCursor(kept);
+    }
+    viewport()->update();
     // The view's first document belongs to the editor, which drops it itself.
     delete m_shown;
     m_shown = document;
@@ -114,6 +133,15 @@ int TextView::heightFor(int textWidth) const {
         m_lastHeight = int(std::ceil(m_measured->size().height()));
     }
     return m_lastHeight;
+}
+
+// The part of the view that edits the document and reports the caret; Qt keeps it private.
+QObject* TextView::editor() const {
+    for (QObject* child : children()) {
+        if (child->inherits("QWidgetTextControl"))
+            return child;
+    }
+    return nullptr;
 }
 
 int TextView::frameWidth() const {

@@ -31,6 +31,7 @@ protected:
 
 private:
     void take(QTextDocument* document);
+    QObject* editor() const;
     void measure();
     int heightFor(int textWidth) const;
     int frameWidth() const;

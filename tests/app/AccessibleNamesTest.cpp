@@ -37,9 +37,15 @@ using namespace ChatFrame;
 
 namespace {
 
+// Read-only text (an answer, a message) is read by its content, not by a name.
 QString accessibleName(QWidget* widget) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-    return face ? face->text(QAccessible::Name) : QString();
+    if (!face)
+        return {};
+    QAccessibleTextInterface* text = face->textInterface();
+    if (face->text(QAccessible::Name).isEmpty() && face->state().readOnly && text)
+        return text->text(0, text->characterCount());
+    return face->text(QAccessible::Name);
 }
 
 // Where a control sits, for the failure message: its class and the names up the tree.

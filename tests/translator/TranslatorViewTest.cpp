@@ -7,6 +7,7 @@
 #include "translator/TranslatorBubble.h"
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
+#include "ui/Announcer.h"
 #include "ui/ThemePicker.h"
 #include "ui/theme/Palette.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -78,6 +80,24 @@ TEST_F(TranslatorViewTest, ReturnSendsAsTheFirstSpeakerAndTheBubbleFillsIn) {
     view->clearButton()->click();
     EXPECT_TRUE(view->bubbles().isEmpty());
     EXPECT_TRUE(view->emptyState()->isVisible());
+}
+
+// A translation that shows is told to screen readers once, wherever the keyboard is; the
+// waiting "…" is not, and neither is an earlier translation when the next one comes.
+TEST_F(TranslatorViewTest, EachTranslationIsAnnouncedOnceWhenItShows) {
+    QSignalSpy said(view->announcer(), &Announcer::said);
+    for (const auto& [typed, translated] : {std::pair(QStringLiteral("Wo ist der Bahnhof?"), QStringLiteral("Var är stationen?")),
+                                            std::pair(QStringLiteral("Danke."), QStringLiteral("Tack."))}) {
+        scripted->queueReply(translated);
+        QTest::keyClicks(view->typedField(), typed);
+        QTest::keyClick(view->typedField(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntilIdle());
+    }
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said.at(0).at(0).toString(), QStringLiteral("Var är stationen?"));
+    EXPECT_EQ(said.at(1).at(0).toString(), QStringLiteral("Tack."));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view->announcer())->role(), QAccessible::Notification);
+    EXPECT_EQ(view->announcer()->accessibleName(), QStringLiteral("Tack."));
 }
 
 TEST_F(TranslatorViewTest, TheSecondSendButtonSpeaksForThePartnerOnTheRight) {

@@ -9,7 +9,6 @@
 #include "ui/chat/ClickableLinks.h"
 #include "ui/chat/MessageRow.h"
 
-#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTextDocument>
@@ -62,13 +61,15 @@ void Bubble::showText(const ChatMessage& message) {
     layout->setContentsMargins(16, 12, 16, 12);
     m_text = new TextView(this);
     m_text->setObjectName(QStringLiteral("bubbleText"));
-    m_text->setAccessibleName(MessageRow::authorName(message.isUser()));
+    // A screen reader reads the text itself; who wrote it is said after.
+    m_text->setAccessibleDescription(MessageRow::authorName(message.isUser()));
     m_text->setTextInteractionFlags(message.isUser() ? Qt::TextSelectableByMouse : Qt::TextBrowserInteraction);
     QPalette colours = m_text->palette();
     colours.setColor(QPalette::Link, Palette::accentText());
     colours.setColor(QPalette::Text, message.isUser() ? QColor(Qt::white) : Look::text());
     m_text->setPalette(colours);
     m_text->showDocument(rendered(message).release());
+    m_source = message.text;
     connect(m_text, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         if (const std::optional<QString> failure = ClickableLinks::open(link))
             emit linkFailed(*failure);
@@ -80,21 +81,20 @@ bool Bubble::showNewText(const ChatMessage& message) {
     if (!m_text || message.working)
         return false;
     m_text->showGrownDocument(rendered(message).release());
+    m_source = message.text;
+    return true;
+}
+
+bool Bubble::showChangedText(const ChatMessage& message) {
+    if (!m_text || message.working)
+        return false;
+    if (message.text != m_source)
+        m_text->showDocument(rendered(message).release());
+    m_source = message.text;
     return true;
 }
 
 std::unique_ptr<QTextDocument> Bubble::rendered(const ChatMessage& message) {
     const QString shown = message.isUser() ? message.text : MessageRow::withoutMarkdownLinks(message.text);
     return MessageRow::rendered(shown, !message.isUser());
-}
-
-// The text came in snapshots, each a new document, which no screen reader hears: the whole
-// text is handed over as inserted once it is complete.
-QString Bubble::announce() {
-    if (!m_text || m_text->document()->isEmpty())
-        return {};
-    const QString text = m_text->document()->toPlainText();
-    QAccessibleTextInsertEvent arrived(m_text, 0, text);
-    QAccessible::updateAccessibility(&arrived);
-    return text;
 }

@@ -24,8 +24,10 @@ public:
     // Shows the grown text of the same message in place, as a streaming answer's snapshots
     // come; false when the bubble shows no text (the message is being prepared).
     bool showNewText(const ChatMessage& message);
-    // Tells a screen reader that the text arrived, with the text; returns what it told.
-    QString announce();
+    // Shows the message's text in place, whatever changed in it: the view, and the keyboard
+    // and caret in it, stay. False when the bubble cannot show the message (either is being
+    // prepared).
+    bool showChangedText(const ChatMessage& message);
 
 signals:
     // No program on the computer took a clicked link; the text says so.
@@ -38,4 +40,5 @@ private:
 
     QLabel* m_status = nullptr;  // while working
     TextView* m_text = nullptr;
+    QString m_source;  // the message text shown
 };

@@ -6,6 +6,7 @@
 #include "documents/Exporter.h"
 #include "documents/Mailer.h"
 #include "engine/ChatModel.h"
+#include "ui/Announcer.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Look.h"
 #include "ui/Surface.h"
@@ -66,6 +67,7 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     m_layout->addStretch(1);
     setWidget(content);
     content->setAutoFillBackground(false);  // setWidget turned it on
+    m_announcer = new Announcer(content);
 
     m_scroll->setDuration(scrollMilliseconds);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
@@ -103,7 +105,10 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
         if (!std::exchange(m_rowSynced, false))
             syncRows();
     });
-    connect(&m_model, &ChatModel::isBusyChanged, this, &MessageList::announceAnswer);
+    // An answer is told once its text is complete, before the memory learns from it; a turn
+    // that ends without that step tells its answer when it ends.
+    connect(&m_model, &ChatModel::answerCompleted, this, &MessageList::announceAnswer);
+    connect(&m_model, &ChatModel::isBusyChanged, this, &MessageList::announceLastAnswer);
     connect(&m_model, &ChatModel::contextStatusChanged, this, &MessageList::syncStatusLine);
     connect(&m_model, &ChatModel::errorChanged, this, &MessageList::syncErrorLine);
     // Rows take the theme's colours when they are built: a new theme builds them anew.
@@ -301,13 +306,23 @@ void MessageList::userScrolled(int action) {
     }
 }
 
-// When a turn ends, its answer is the last row.
-void MessageList::announceAnswer() {
-    if (m_model.isBusy() || m_ordered.isEmpty())
+void MessageList::announceAnswer(const QUuid& messageID) {
+    MessageRow* row = m_rows.value(messageID);
+    if (!row || messageID == m_announcedID)
         return;
-    const QString said = m_ordered.last()->announce();
-    if (!said.isEmpty())
-        emit answerAnnounced(m_ordered.last()->messageID(), said);
+    row->build();
+    const QString text = row->spokenAnswer();
+    if (text.isEmpty())
+        return;
+    m_announcedID = messageID;
+    m_announcer->say(text);
+    emit answerAnnounced(messageID, text);
+}
+
+// When a turn ends, its answer is the last row.
+void MessageList::announceLastAnswer() {
+    if (!m_model.isBusy() && !m_ordered.isEmpty())
+        announceAnswer(m_ordered.last()->messageID());
 }
 
 bool MessageList::focusNewestAnswer() {

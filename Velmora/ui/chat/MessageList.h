@@ -8,6 +8,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class Announcer;
 class ChatModel;
 class MessageRow;
 class ElidedLabel;
@@ -41,7 +42,7 @@ public:
 
 signals:
     void saveFileRequested(const GeneratedFile& file);
-    // The answer of a turn that ended was handed to screen readers, with its text.
+    // An answer whose text is complete was handed to screen readers, with its text.
     void answerAnnounced(const QUuid& messageID, const QString& text);
 
 protected:
@@ -69,7 +70,8 @@ private:
     void followConversation();
     void startFollowing();
     void userScrolled(int action);
-    void announceAnswer();
+    void announceAnswer(const QUuid& messageID);
+    void announceLastAnswer();
     QWidget* lastShown() const;
     int endTarget() const;
     void scrollToEnd();
@@ -102,4 +104,6 @@ private:
     bool m_atEnd = false;  // the view shows the newest thing, which it keeps in view
     bool m_readingAbove = false;  // the user scrolled up from the end: a growing answer leaves the view alone
     QVariantAnimation* m_scroll;
+    Announcer* m_announcer;
+    QUuid m_announcedID;  // the answer screen readers were told last
 };

@@ -12,6 +12,7 @@
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/Symbols.h"
+#include "ui/TabChain.h"
 #include "ui/TextView.h"
 #include "ui/chat/Avatar.h"
 #include "ui/chat/Bubble.h"
@@ -282,12 +283,14 @@ bool sameContent(const ChatMessage& a, const ChatMessage& b) {
         && a.coreSuggestions == b.coreSuggestions;
 }
 
-void clear(QLayout* layout) {
+// Deletes the layout's widgets, all but `kept`, which only leaves the layout.
+void clear(QLayout* layout, const QWidget* kept) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        QWidget* widget = item->widget();
+        if (widget && widget != kept)
             delete widget;
         else if (QLayout* inner = item->layout())
-            clear(inner);
+            clear(inner, kept);
         delete item;
     }
 }
@@ -375,8 +378,9 @@ QWidget* MessageRow::answerText() const {
     return m_isUser || !m_bubble ? nullptr : m_bubble->textView();
 }
 
-QString MessageRow::announce() {
-    return !m_isUser && m_bubble ? m_bubble->announce() : QString();
+QString MessageRow::spokenAnswer() const {
+    const TextView* text = m_isUser || !m_bubble ? nullptr : m_bubble->textView();
+    return text ? text->toPlainText() : QString();
 }
 
 // Whether the row differs from the one shown only in its bubble's text: the header keeps
@@ -388,13 +392,18 @@ bool MessageRow::textAloneChanged(const ChatMessage& before, const ChatMessage& 
         && (after.isUser() || after.working || links(before.text) == links(after.text));
 }
 
+// A bubble that shows text keeps showing it in the new row: the keyboard, the caret and a
+// screen reader's place stay in it when a turn ends or chips and notes come.
 void MessageRow::rebuild(const ChatMessage& message) {
-    clear(m_column);
+    const bool keepBubble = m_bubble && m_bubble->showChangedText(message);
+    clear(m_column, keepBubble ? m_bubble.data() : nullptr);
     addHeaderLine(message);
     if (!message.attachments.isEmpty())
         addAttachmentLabels(message);
-    m_bubble = new Bubble(message, this);
-    connect(m_bubble, &Bubble::linkFailed, this, &MessageRow::linkFailed);
+    if (!keepBubble) {
+        m_bubble = new Bubble(message, this);
+        connect(m_bubble, &Bubble::linkFailed, this, &MessageRow::linkFailed);
+    }
     addAligned(m_bubble);
     if (message.table)
         addAligned(new TableTile(*message.table, this));
@@ -412,6 +421,18 @@ void MessageRow::rebuild(const ChatMessage& message) {
     if (message.note)
         addNoteLine(*message.note);
     showAddedWidgets();
+    if (keepBubble)
+        orderAsLaidOut();
+}
+
+// A kept bubble was made before the parts around it: the row's parts take the order they are
+// laid out in, and Tab follows it.
+void MessageRow::orderAsLaidOut() {
+    for (int i = 0; i < m_column->count(); ++i) {
+        if (QWidget* part = m_column->itemAt(i)->widget())
+            part->raise();
+    }
+    TabChain::followTree(this);
 }
 
 // In a shown row, added widgets would show only on a later turn of the event loop; while an

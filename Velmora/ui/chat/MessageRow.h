@@ -53,9 +53,9 @@ public:
     void setMessage(const ChatMessage& message);
     // The text of an answer's bubble, when it shows one.
     QWidget* answerText() const;
-    // Tells a screen reader that the answer arrived, with its text, and returns that text; a
-    // question says nothing.
-    QString announce();
+    // The text of an answer's bubble as a screen reader is told it; empty for a question and
+    // for an answer being prepared.
+    QString spokenAnswer() const;
 
     // The text of a bubble: with `markdown`, inline Markdown (emphasis, code, strike-through,
     // links) on a text that holds "*", "`" or "](", and everything else literal; links other
@@ -93,6 +93,7 @@ private:
     void showAddedWidgets();
     void settleLayouts();
     void rebuild(const ChatMessage& message);
+    void orderAsLaidOut();
     void addHeaderLine(const ChatMessage& message);
     QWidget* makeExportMenu(QWidget* parent);
     QWidget* makeReadAloudButton(QWidget* parent);

@@ -8,9 +8,11 @@
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace ChatFrame;
 using namespace Qt::Literals::StringLiterals;
@@ -52,7 +54,8 @@ protected:
 }
 
 // The accessibility event itself needs the desktop's accessibility bridge, which the
-// offscreen platform lacks; what the list hands over, and when, is checked here.
+// offscreen platform lacks (scripts/orca-check hears it under Xvfb); what
+// the list hands over, and when, is checked here.
 TEST_F(AccessibleAnswer, AnAnswerThatArrivesIsAnnouncedWithItsText) {
     QSignalSpy announced(view.messageList(), &MessageList::answerAnnounced);
     const QString reply = u"Schnee fällt leise auf das Dach, der Winter hält die Welt noch wach."_s;
@@ -99,4 +102,45 @@ TEST_F(AccessibleAnswer, OneKeyFromTheInputReachesTheNewestAnswer) {
     ASSERT_NE(newest, nullptr);
     EXPECT_TRUE(newest->hasFocus()) << "focus on " << QApplication::focusWidget();
     EXPECT_TRUE(newest->visibleRegion().boundingRect().height() > 0);
+}
+
+// The memory's learning after an answer takes seconds with a small model and minutes with a
+// larger one: the answer is told when its text is complete, before the note of the update.
+TEST_F(AccessibleAnswer, AnAnswerIsAnnouncedOnceWhenItsTextIsCompleteBeforeTheMemoryLearns) {
+    AppSettings::shared().setAutoUpdate(true);
+    QSignalSpy announced(view.messageList(), &MessageList::answerAnnounced);
+    std::optional<bool> busyWhenTold;
+    std::optional<QString> noteWhenTold;
+    QObject::connect(view.messageList(), &MessageList::answerAnnounced, &view, [&] {
+        busyWhenTold = view.model().isBusy();
+        noteWhenTold = view.model().messages().last().note.value_or(QString());
+    });
+    const QString reply = u"Tyst faller snön över taken."_s;
+    ask(u"Skriv en dikt om vintern."_s, reply);
+
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.at(0).at(1).toString(), reply);
+    EXPECT_EQ(busyWhenTold, true);
+    EXPECT_EQ(noteWhenTold, QString());
+    EXPECT_TRUE(view.model().messages().last().note.has_value()) << "the memory's update ran after";
+}
+
+// Alt+Up while the answer streams; the end of the turn rebuilds the row (tools, the memory's
+// note): the same view keeps the keyboard.
+TEST_F(AccessibleAnswer, TheAnswerFocusedWhileItStreamsKeepsTheKeyboardWhenTheTurnEnds) {
+    AppSettings::shared().setAutoUpdate(true);
+    QPointer<QWidget> focused;
+    QObject::connect(&view.model(), &ChatModel::messageUpdated, &view, [&](const QUuid& id) {
+        const ChatMessage& message = view.model().messages().last();
+        if (focused || message.id() != id || message.working || message.text.isEmpty())
+            return;
+        QTest::keyClick(field(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
+        focused = QApplication::focusWidget();
+    });
+    ask(u"Schreib ein Gedicht."_s, u"Schnee fällt leise auf das Dach, der Winter hält die Welt noch wach."_s);
+
+    ASSERT_NE(focused, nullptr) << "the answer was focused while it streamed";
+    EXPECT_EQ(focused, answerTextAt(-1));
+    EXPECT_TRUE(focused->hasFocus()) << "focus on " << QApplication::focusWidget();
+    EXPECT_TRUE(view.model().messages().last().note.has_value()) << "the row was rebuilt with the note";
 }

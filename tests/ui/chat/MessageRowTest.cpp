@@ -1,6 +1,7 @@
 #include "support/OpenedUrls.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
+#include "ui/TextView.h"
 #include "ui/chat/Bubble.h"
 #include "ui/chat/CoreSuggestion.h"
 #include "ui/chat/FileChip.h"
@@ -9,6 +10,7 @@
 #include "ui/chat/TableTile.h"
 #include "ui/chat/ToolChip.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -280,4 +283,82 @@ TEST(MessageRow, EachSnapshotOfAStreamingAnswerIsVisibleAtOnce) {
         EXPECT_TRUE(bubble->isVisible()) << snapshot.toStdString();
         EXPECT_EQ(bubble->shownText(), snapshot);
     }
+}
+
+namespace {
+
+// An answer's row in an active window, with the keyboard on the answer and the caret in it.
+class FocusedAnswer : public ::testing::Test {
+protected:
+    FocusedAnswer() : message(answer(QStringLiteral("Schnee fällt leise auf das Dach, der Winter hält die Welt noch wach."))),
+                      row(message) {
+        row.resize(500, 400);
+        row.show();
+        row.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&row));
+        text = qobject_cast<TextView*>(row.answerText());
+        text->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }));
+        QTextCursor caret = text->textCursor();
+        caret.setPosition(7);
+        text->setTextCursor(caret);
+    }
+
+    const UiLanguage german{Lang::de};
+    ChatMessage message;
+    MessageRow row;
+    TextView* text = nullptr;
+};
+
+}
+
+// The end of a turn adds tools, a note, chips or cited sources to the row, which is built
+// anew: the answer's view stays, and with it the keyboard, its ring and the reader's place.
+TEST_F(FocusedAnswer, KeepsTheKeyboardAndCaretWhateverTheEndOfTheTurnAddsToTheRow) {
+    const std::vector<std::pair<const char*, std::function<void(ChatMessage&)>>> changes{
+        {"tools", [](ChatMessage& m) { m.tools = {QStringLiteral("Websuche: Winter")}; }},
+        {"note", [](ChatMessage& m) { m.note = QStringLiteral("Kontext wird aktualisiert …"); }},
+        {"core suggestion", [](ChatMessage& m) { m.coreSuggestions = {QStringLiteral("Mag Schnee")}; }},
+        {"shorter text", [](ChatMessage& m) { m.text = QStringLiteral("Schnee fällt."); }},
+        {"link chip", [](ChatMessage& m) { m.text += QStringLiteral(" Mehr: https://example.com/winter"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change(message);
+        row.setMessage(message);
+        EXPECT_EQ(row.answerText(), text) << what;
+        EXPECT_TRUE(text->hasFocus()) << what << ": focus on " << QApplication::focusWidget();
+        EXPECT_EQ(text->textCursor().position(), 7) << what;
+        EXPECT_EQ(bubbleText(row), MessageRow::withoutMarkdownLinks(message.text)) << what;
+    }
+    EXPECT_EQ(linkChipTitles(row).size(), 1);
+    EXPECT_NE(row.findChild<QLabel*>(QStringLiteral("note")), nullptr);
+    EXPECT_EQ(row.findChildren<Bubble*>().size(), 1);
+}
+
+TEST_F(FocusedAnswer, TabGoesOnFromTheAnswerToTheChipUnderIt) {
+    message.text += QStringLiteral(" Mehr: https://example.com/winter");
+    message.note = QStringLiteral("Notiert: Schnee");
+    row.setMessage(message);
+    ASSERT_TRUE(text->hasFocus());
+    QTest::keyClick(text, Qt::Key_Tab);
+    const QList<LinkChip*> chips = row.findChildren<LinkChip*>();
+    ASSERT_EQ(chips.size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), chips.at(0)) << "focus on " << QApplication::focusWidget();
+}
+
+// An answer being prepared has no text to keep: its spinner gives way to a new view.
+TEST(MessageRow, AnAnswerThatWasBeingPreparedShowsItsTextInANewView) {
+    ChatMessage message = answer(QStringLiteral("Denkt nach …"), true);
+    MessageRow row(message);
+    EXPECT_EQ(row.answerText(), nullptr);
+    message.working = false;
+    message.text = QStringLiteral("Hier ist es.");
+    row.setMessage(message);
+    ASSERT_NE(row.answerText(), nullptr);
+    EXPECT_EQ(bubbleText(row), QStringLiteral("Hier ist es."));
+    message.working = true;
+    message.text = QStringLiteral("Neuer Versuch …");
+    row.setMessage(message);
+    EXPECT_EQ(row.answerText(), nullptr);
+    EXPECT_EQ(bubbleText(row), QStringLiteral("Neuer Versuch …"));
 }

@@ -1,0 +1,289 @@
+#!/usr/bin/python3
+"""Drives a running Velmora through its accessibility tree, as a screen-reader user would,
+and checks what it tells screen readers: a chat answer told once as a notification when its
+text is complete (before the memory's update), no caret events while it streams, focus that
+stays on the answer (Alt+Up) when the turn ends, the answer shown as text; or, with
+--translator, a translation told as a notification.
+
+Usage: accessibility-driver.py [--translator] LANG REPORT.json
+Keys go to the X display as key codes of Xvfb's standard keyboard. Exit 0 when every check
+holds, 1 otherwise; the report holds the times and what was found."""
+
+import datetime
+import json
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+KEY_ALT, KEY_UP, KEY_RETURN, KEY_TAB = 64, 111, 36, 23
+
+TEXTS = {
+    "de": {"field": "Nachricht schreiben …", "question": "Schreib ein Gedicht über den Winter.",
+           "updating": "Kontext wird aktualisiert …", "typed": "Oder hier tippen …",
+           "translator": "Übersetzer", "author": "Velmora"},
+    "en": {"field": "Write a message …", "question": "Write a poem about winter.",
+           "updating": "Updating context …", "typed": "Or type here …",
+           "translator": "Translator", "author": "Velmora"},
+    "sv": {"field": "Skriv ett meddelande …", "question": "Skriv en dikt om vintern.",
+           "updating": "Uppdaterar kontext …", "typed": "Eller skriv här …",
+           "translator": "Översättare", "author": "Velmora"},
+}
+
+
+def role(obj):
+    try:
+        return obj.getRoleName()
+    except Exception:
+        return "?"
+
+
+def states(obj):
+    try:
+        return obj.getState()
+    except Exception:
+        return None
+
+
+def descendants(root):
+    try:
+        children = list(root)
+    except Exception:
+        return
+    for child in children:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find(root, predicate):
+    for obj in descendants(root):
+        try:
+            if predicate(obj):
+                return obj
+        except Exception:
+            continue
+    return None
+
+
+def app_named(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name.lower() == name:
+            return app
+    return None
+
+
+def focused(root):
+    """The focused object; a page tab that claims focus beside the real one comes last."""
+    found = [o for o in descendants(root) if states(o) and states(o).contains(pyatspi.STATE_FOCUSED)]
+    found.sort(key=lambda o: role(o) == "page tab")
+    return found[0] if found else None
+
+
+def text_of(obj):
+    try:
+        text = obj.queryText()
+        return text.getText(0, text.characterCount)
+    except Exception:
+        return ""
+
+
+def describe(obj):
+    if obj is None:
+        return None
+    return {"role": role(obj), "name": obj.name[:80], "description": obj.description[:80], "text": text_of(obj)[:80]}
+
+
+def press(*codes):
+    for code in codes:
+        pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_PRESS)
+    for code in reversed(codes):
+        pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_RELEASE)
+
+
+class Driver:
+    def __init__(self, lang, translator):
+        self.texts = TEXTS[lang]
+        self.translator = translator
+        self.start = time.monotonic()
+        self.events = []
+        self.report = {"lang": lang, "scenario": "translator" if translator else "chat", "checks": {}}
+        self.app = None
+
+    def now(self):
+        return round(time.monotonic() - self.start, 3)
+
+    def listen(self, event):
+        try:
+            if event.host_application is None or event.host_application.name.lower() != "velmora":
+                return
+            source = event.source
+            self.events.append({"t": self.now(), "type": event.type, "role": role(source),
+                                "name": (source.name or "")[:200], "description": (source.description or "")[:80],
+                                "detail1": event.detail1})
+        except Exception:
+            pass
+
+    def check(self, name, holds, detail=None):
+        self.report["checks"][name] = {"holds": bool(holds), "detail": detail}
+
+    # Steps yield seconds to wait, or a condition with a time limit.
+    def scenario(self):
+        deadline = time.monotonic() + 30
+        while not self.started():
+            if time.monotonic() > deadline:
+                self.check("app started", False)
+                return
+            yield 0.5
+        yield 1.0
+        if self.translator:
+            yield from self.translate()
+        else:
+            yield from self.chat()
+
+    def started(self):
+        self.app = app_named("velmora")
+        return self.app is not None and find(self.app, self.is_chat_field) is not None
+
+    def is_chat_field(self, obj):
+        return obj.name == self.texts["field"] and states(obj).contains(pyatspi.STATE_EDITABLE)
+
+    def first_event_named(self, name):
+        return next((e["t"] for e in self.events if e["name"] == name and e["t"] > self.report["sent_at"]), None)
+
+    def is_updating_note(self, obj):
+        return role(obj) == "label" and obj.name == self.texts["updating"]
+
+    def type_into(self, field, text):
+        field.queryComponent().grabFocus()
+        yield 0.5
+        field.queryEditableText().setTextContents(text)
+        yield 0.3
+        self.report["sent_at"] = self.now()
+        self.report["sent_clock"] = datetime.datetime.now().strftime("%H:%M:%S.%f")
+        press(KEY_RETURN)
+
+    def chat(self):
+        field = find(self.app, self.is_chat_field)
+        yield from self.type_into(field, self.texts["question"])
+        # The answer streams; once a text of it shows, Alt+Up puts the keyboard on it.
+        deadline = time.monotonic() + 60
+        while (answer := self.streaming_answer()) is None:
+            if time.monotonic() > deadline:
+                self.check("answer streamed", False)
+                return
+            yield 0.2
+        self.report["streaming_seen_at"] = self.now()
+        yield 0.3
+        self.report["alt_up_at"] = self.now()
+        press(KEY_ALT, KEY_UP)
+        for _ in range(10):
+            yield 0.5
+            self.report["focus_after_alt_up"] = describe(focused(self.app))
+            if (self.report["focus_after_alt_up"] or {}).get("role") in ("text", "label"):
+                break
+        # The turn ends after the memory's update: its note comes and goes.
+        deadline = time.monotonic() + 120
+        while self.first_event_named(self.texts["updating"]) is None and time.monotonic() < deadline:
+            yield 0.2
+        self.report["updating_seen_at"] = self.first_event_named(self.texts["updating"])
+        while find(self.app, self.is_updating_note) is not None and time.monotonic() < deadline:
+            yield 0.3
+        self.report["turn_ended_at"] = self.now()
+        yield 1.0
+        after = focused(self.app)
+        self.report["focus_after_turn"] = describe(after)
+        press(KEY_TAB)
+        yield 1.0
+        self.report["focus_after_tab"] = describe(focused(self.app))
+        self.judge_chat()
+
+    def streaming_answer(self):
+        return find(self.app, lambda o: role(o) in ("text", "label") and self.texts["author"] in (o.name, o.description)
+                    and text_of(o) not in ("", self.texts["question"], self.texts["author"]))
+
+    def judge_chat(self):
+        sent = self.report["sent_at"]
+        told = [e for e in self.events if e["role"] == "notification" and e["type"].startswith("object:state-changed:showing")]
+        self.report["notifications"] = told
+        caret = [e for e in self.events if e["type"] == "object:text-caret-moved" and e["t"] > sent]
+        self.report["caret_events_after_send"] = len(caret)
+        focus_after_alt = self.report.get("focus_after_alt_up") or {}
+        focus_after_turn = self.report.get("focus_after_turn") or {}
+        answer_text = focus_after_turn.get("text", "")
+        self.check("answer told once", len(told) == 1, [e["name"][:80] for e in told])
+        self.check("told with the answer's text", told and answer_text and told[0]["name"].startswith(answer_text[:40]))
+        updating = self.report["updating_seen_at"]
+        self.check("told before the memory's update", told and updating is not None and told[0]["t"] <= updating,
+                   {"told": told[0]["t"] if told else None, "updating": self.report["updating_seen_at"]})
+        self.check("no caret flood while streaming", len(caret) <= 2, len(caret))
+        self.check("Alt+Up focuses the answer", focus_after_alt.get("role") == "text"
+                   and focus_after_alt.get("description") == self.texts["author"], focus_after_alt)
+        self.check("focus stays on the answer after the turn", focus_after_turn.get("role") == "text"
+                   and focus_after_turn.get("description") == self.texts["author"], focus_after_turn)
+        self.check("answer reads as text, not as its author", focus_after_turn.get("name", "") == ""
+                   and bool(answer_text), focus_after_turn)
+
+    def translate(self):
+        tab = find(self.app, lambda o: role(o) == "page tab" and o.name == self.texts["translator"])
+        tab.queryAction().doAction(0)
+        yield 1.0
+        field = find(self.app, lambda o: o.name == self.texts["typed"] and states(o).contains(pyatspi.STATE_EDITABLE))
+        if field is None:
+            self.check("translator field found", False)
+            return
+        yield from self.type_into(field, "Wo ist der Bahnhof?")
+        deadline = time.monotonic() + 90
+        while not self.notifications() and time.monotonic() < deadline:
+            yield 0.3
+        yield 2.0
+        told = self.notifications()
+        self.report["notifications"] = told
+        # The event keeps the start of the name only.
+        shown = find(self.app, lambda o: role(o) in ("text", "label") and text_of(o) and told
+                     and text_of(o).strip().startswith(told[0]["name"].strip()[:100]))
+        self.check("translation told once", len(told) == 1, [e["name"][:80] for e in told])
+        self.check("told with the translation shown", shown is not None, describe(shown))
+
+    def notifications(self):
+        return [e for e in self.events if e["role"] == "notification" and e["type"].startswith("object:state-changed:showing")
+                and e["detail1"] == 1]
+
+
+def main():
+    args = sys.argv[1:]
+    translator = "--translator" in args
+    args = [a for a in args if a != "--translator"]
+    lang, report_path = args
+    driver = Driver(lang, translator)
+    for kind in ("object:state-changed:showing", "object:state-changed:focused", "object:text-caret-moved",
+                 "object:text-changed:insert", "object:property-change:accessible-name"):
+        pyatspi.Registry.registerEventListener(driver.listen, kind)
+    steps = driver.scenario()
+
+    def advance():
+        try:
+            wait = next(steps)
+        except StopIteration:
+            pyatspi.Registry.stop()
+            return False
+        GLib.timeout_add(int(wait * 1000), advance)
+        return False
+
+    GLib.timeout_add(100, advance)
+    GLib.timeout_add_seconds(300, lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    driver.report["events"] = driver.events
+    with open(report_path, "w") as out:
+        json.dump(driver.report, out, ensure_ascii=False, indent=1)
+    failed = [name for name, check in driver.report["checks"].items() if not check["holds"]]
+    for name, check in driver.report["checks"].items():
+        print(("ok    " if check["holds"] else "FAIL  ") + name + ("" if check["holds"] else f": {check['detail']}"))
+    sys.exit(1 if failed or not driver.report["checks"] else 0)
+
+
+if __name__ == "__main__":
+    main()

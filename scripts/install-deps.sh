@@ -12,6 +12,7 @@ packages=(
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-swe
   libpoppler-qt6-dev libpoppler-private-dev liblcms2-dev zlib1g-dev libzip-dev antiword
   libgmime-3.0-dev libexiv2-dev libical-dev tzdata
+  libxcb1-dev xdotool
   tesseract-ocr poppler-utils
   desktop-file-utils appstream fonts-noto-color-emoji fonts-symbola
   xvfb xauth imagemagick hyperfine

@@ -17,6 +17,7 @@ sha256sum:scripts/build
 tar:scripts/build-llama.sh
 Xvfb:scripts/screenshots
 import:scripts/screenshots
+xdotool:tests/app/window-destroyed-check.sh
 desktop-file-validate:tests/app/desktop-install-check.sh
 appstreamcli:tests/app/desktop-install-check.sh
 antiword:Velmora/platform/richtext

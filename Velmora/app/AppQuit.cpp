@@ -2,6 +2,7 @@
 
 #include "app/RootView.h"
 #include "app/SingleInstance.h"
+#include "app/WindowLossWatch.h"
 #include "engine/ChatModel.h"
 #include "platform/lm/LanguageModelBackend.h"
 #include "ui/chat/ChatView.h"
@@ -18,6 +19,8 @@ void prepare(RootView& root, SingleInstance& instance) {
     QObject::connect(app, &QCoreApplication::aboutToQuit, &root.chatView()->model(), &ChatModel::cancelLoadingAttachments);
     // A thread still inside the model's library would crash the exit handlers.
     QObject::connect(app, &QCoreApplication::aboutToQuit, &LanguageModelBackend::stopAll);
+    // A window destroyed from outside is a window closed.
+    QObject::connect(new WindowLossWatch(root), &WindowLossWatch::lost, app, &QCoreApplication::quit);
 }
 
 }

@@ -206,6 +206,8 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(firstPaintDeadlineMs, &app, [] { QCoreApplication::exit(1); });
     }
     const int code = app.exec();
+    // The chat was saved as the loop ended; a signal may now end the process at once.
+    quitSignals.savedOnQuit();
     // The application object waits for its workers as it goes. One that cannot be stopped (a
     // text recogniser setting itself up) would keep the process, with its lock, for seconds:
     // the chat is saved and the model stopped by now, so the process ends without it.

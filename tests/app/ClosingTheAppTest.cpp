@@ -7,6 +7,7 @@
 #include "memory/ContextStore.h"
 #include "platform/lm/LlamaBackend.h"
 #include "platform/process/QuitSignals.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
 #include "ui/chat/ChatView.h"
 #include "ui/chat/InputBar.h"
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -150,21 +152,114 @@ TEST(ClosingTheApp, ASignalDuringAStreamingAnswerKeepsTheQuestionAndTheAnswerSoF
     }
 }
 
-// A second signal, while the first is still being handled, ends the process at once.
-TEST(ClosingTheApp, ASecondSignalEndsTheProcessAtOnce) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::alarm(5);  // a child stuck here fails the test by SIGALRM, never hangs it
-        QuitSignals quitSignals;
-        ::raise(SIGTERM);
-        ::raise(SIGINT);
-        ::_exit(0);
+namespace {
+// The data files of the chat's folder being written, left behind by a write that was cut.
+QStringList temporaries() {
+    return QDir(DataFolder::path()).entryList({QStringLiteral("*") + AtomicFile::temporaryMark + u'*'}, QDir::Files);
+}
+
+// 34 rounds of SIGTERM, SIGINT and SIGHUP to this process, `apart` between two signals.
+void signalStorm(std::chrono::milliseconds apart) {
+    for (int round = 0; round < 34; ++round) {
+        for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+            ::kill(::getpid(), number);
+            std::this_thread::sleep_for(apart);
+        }
     }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGINT);
+}
+}
+
+// A storm of quit signals while an answer streams (a log-out that signals again and again, a
+// user hammering Ctrl+C): the second signal ended the process before the first one's quit had
+// saved. The question was lost, and once a temporary was left beside the chats.
+TEST(ClosingTheApp, AStormOfSignalsDuringAStreamingAnswerKeepsTheQuestion) {
+    struct Timing {
+        const char* name;
+        int intoTheAnswerMs;
+        std::chrono::milliseconds apart;
+    };
+    const Timing timings[] = {
+        {"1.5 s into the answer, 30 ms apart", 1500, std::chrono::milliseconds(30)},
+        {"as the answer starts, 30 ms apart", 0, std::chrono::milliseconds(30)},
+        {"1.5 s into the answer, back to back", 1500, std::chrono::milliseconds(0)},
+    };
+    for (const Timing& timing : timings) {
+        SCOPED_TRACE(timing.name);
+        const auto backend = std::make_shared<LlamaBackend>(QStringLiteral(VELMORA_TINY_MODEL),
+                                                            LlamaEngine::Settings{2, 4096, 2});
+        LanguageModelBackend::install(backend);
+        ScratchFolder folder;
+        SingleInstance instance(folder.path());
+        RootView root;
+        AppQuit::prepare(root, instance);
+        QuitSignals quitSignals;
+        int quits = 0;
+        QObject::connect(&quitSignals, &QuitSignals::received, qApp, [&quits] {
+            ++quits;
+            QCoreApplication::quit();
+        });
+        ChatModel& chat = root.chatView()->model();
+        chat.setUseTools(false);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        askAndWaitForStreaming(root, QStringLiteral("Tell me a long story about the forest."));
+        QTest::qWait(timing.intoTheAnswerMs);
+
+        std::thread storm([&timing] { signalStorm(timing.apart); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        storm.join();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(quits, 1);
+        const QList<SavedMessage> saved = savedOnDisk(chat.chatID());
+        ASSERT_EQ(saved.size(), 2);
+        EXPECT_EQ(saved.first().text, QStringLiteral("Tell me a long story about the forest."));
+        EXPECT_EQ(saved.last().text, chat.messages().last().text);
+        EXPECT_EQ(temporaries(), QStringList());
+    }
+}
+
+// What a further signal does, by when it comes: it never cuts the save the first signal's quit
+// is making, ends the process at once when that save is done, and ends a quit that hangs once
+// the grace period is over.
+TEST(ClosingTheApp, FurtherSignalsEndTheProcessOnlyAfterTheSaveOrTheGracePeriod) {
+    struct Case {
+        const char* name;
+        bool saved;
+        int afterTheFirstMs;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"at once, while the quit saves", false, 0, false},
+        {"a second later, the quit still saving", false, 1000, false},
+        {"once the quit has saved", true, 0, true},
+        {"after the grace period, the quit hanging", false, QuitSignals::graceMs + 200, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(15);  // a child stuck here fails the test by SIGALRM, never hangs it
+            QuitSignals quitSignals;
+            ::raise(SIGTERM);
+            if (testCase.saved)
+                quitSignals.savedOnQuit();
+            std::this_thread::sleep_for(std::chrono::milliseconds(testCase.afterTheFirstMs));
+            ::raise(SIGINT);
+            ::raise(SIGHUP);
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (testCase.ends) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+            EXPECT_EQ(WTERMSIG(status), SIGINT);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+    }
 }
 
 namespace {

@@ -8,9 +8,12 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
+#include <algorithm>
 #include <optional>
 
 namespace {
+
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 std::chrono::milliseconds remaining(const QDeadlineTimer& deadline) {
     return std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
@@ -112,6 +115,9 @@ QCoro::Task<HttpResponse> HttpClient::get(HttpRequest request) {
 QCoro::Task<HttpResponse> HttpClient::fetchOnce(HttpRequest request, QUrl url,
                                                 QDeadlineTimer deadline) {
     QNetworkReply* reply = m_network.get(networkRequest(request, url));
+    // Unbounded, the network thread reads a fast endless body without pause and never gets
+    // to the abort below: the connection is read on for good and later requests wait behind it.
+    reply->setReadBufferSize(std::min(request.maxBytes + 1, kReadBufferBytes));
     const auto release = qScopeGuard([reply = QPointer(reply)] {
         if (reply)
             reply->deleteLater();
@@ -119,7 +125,8 @@ QCoro::Task<HttpResponse> HttpClient::fetchOnce(HttpRequest request, QUrl url,
 
     QByteArray body;
     bool overCap = false;
-    // Reads at most one byte past the cap, so an endless body never fills memory.
+    // Reads at most one byte past the cap and then ends the connection, so an endless body
+    // never fills memory.
     const auto readAvailable = [&] {
         body += reply->read(request.maxBytes + 1 - body.size());
         if (body.size() > request.maxBytes) {

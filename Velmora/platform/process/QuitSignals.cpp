@@ -2,8 +2,11 @@
 
 #include <QSocketNotifier>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,19 +16,40 @@ constexpr std::array<int, 3> quitSignals{SIGTERM, SIGINT, SIGHUP};
 // Written by the handler, read by the event loop.
 int pipeEnds[2] = {-1, -1};
 volatile std::sig_atomic_t signalsSeen = 0;
+volatile std::sig_atomic_t saved = 0;
+std::atomic<std::int64_t> firstSignalAtMs{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "read and written by the signal handler");
+
+// clock_gettime is safe in a signal handler.
+std::int64_t monotonicMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 void restoreDefault() {
     for (const int number : quitSignals)
         std::signal(number, SIG_DFL);
 }
 
+void endAtOnce(int number) {
+    restoreDefault();
+    std::raise(number);
+}
+
 // Only what is safe in a signal handler: a write, or ending the process.
 void onSignal(int number) {
-    if (signalsSeen != 0) {
-        restoreDefault();
-        std::raise(number);
+    if (saved != 0) {
+        endAtOnce(number);
         return;
     }
+    if (signalsSeen != 0) {
+        // A storm of signals must not cut the save the first one's quit is making.
+        if (monotonicMs() - firstSignalAtMs.load() >= QuitSignals::graceMs)
+            endAtOnce(number);
+        return;
+    }
+    firstSignalAtMs.store(monotonicMs());
     signalsSeen = 1;
     const int savedErrno = errno;
     const char byte = char(number);
@@ -38,11 +62,15 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     signalsSeen = 0;
+    saved = 0;
     m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readPipe);
     struct sigaction action {};
     action.sa_handler = onSignal;
+    // One handler at a time: a signal arriving inside it waits until it is done.
     sigemptyset(&action.sa_mask);
+    for (const int number : quitSignals)
+        sigaddset(&action.sa_mask, number);
     action.sa_flags = SA_RESTART;
     for (const int number : quitSignals)
         ::sigaction(number, &action, nullptr);
@@ -53,6 +81,7 @@ QuitSignals::~QuitSignals() {
         return;
     restoreDefault();
     signalsSeen = 0;
+    saved = 0;
     delete m_notifier;
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
@@ -61,6 +90,10 @@ QuitSignals::~QuitSignals() {
 
 bool QuitSignals::requested() {
     return signalsSeen != 0;
+}
+
+void QuitSignals::savedOnQuit() {
+    saved = 1;
 }
 
 void QuitSignals::readPipe() {

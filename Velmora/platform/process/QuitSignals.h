@@ -6,11 +6,16 @@ class QSocketNotifier;
 
 // SIGTERM, SIGINT and SIGHUP (a desktop's log-out, `kill`, Ctrl+C in the terminal) asked of
 // the event loop, so they end the app as its window's quit does. The handler only writes the
-// signal's number to a pipe the loop watches; a second signal, while the first is still
-// being handled, ends the process at once. One at a time, made after the application object.
+// signal's number to a pipe the loop watches. Further signals never cut the quit's saving:
+// they end the process at once only once the quit has saved (savedOnQuit), or when the first
+// signal came more than the grace period before (a quit that hangs). One at a time, made after
+// the application object.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
+    // Long enough for a quit to save the chat on a busy machine, short enough to end one that hangs.
+    static constexpr int graceMs = 5000;
+
     explicit QuitSignals(QObject* parent = nullptr);
     // From here on the signals end the process at once again.
     ~QuitSignals() override;
@@ -18,6 +23,8 @@ public:
     // Whether a signal handled here asked the process to end. Work queued for the event loop
     // ahead of the quit (an answer's snapshots) can give way to it.
     static bool requested();
+    // The quit has saved what it keeps: from here on a signal ends the process at once.
+    void savedOnQuit();
 
 signals:
     void received(int signal);

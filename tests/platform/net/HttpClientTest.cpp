@@ -1,9 +1,12 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlQuery.h"
 #include "support/FixtureServer.h"
+#include "support/ThreadedServer.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QNetworkProxy>
+#include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -131,6 +134,43 @@ TEST_F(HttpClientTest, AbortsABodyThatGrowsPastTheCapWhileReceiving) {
     EXPECT_EQ(response.status, 200);
     EXPECT_TRUE(response.body.isEmpty());
     EXPECT_GT(server.bodyBytesSent(), cap) << "the server streamed past the cap";
+}
+
+// A threaded server writes an endless page as fast as the network thread reads it. The page
+// cut off at the cap went on being read until the process ended (gigabytes), and the requests
+// after it, to that server or another, never left until their time-out. The stall came and
+// went, hence the rounds.
+TEST_F(HttpClientTest, ACutOffPageEndsItsConnectionAndTheNextRequestsGoOutAtOnce) {
+    ThreadedServer endlessHost;
+    ThreadedServer otherHost;
+    const QByteArray page = "<p>" + QByteArray(300, 'a') + "</p>";
+    endlessHost.addEndlessPage("/endless");
+    endlessHost.addPage("/page", page);
+    otherHost.addPage("/page", page);
+    constexpr qint64 cap = 3'000'000;
+    // What the kernel's socket buffers and the client's read buffer hold beyond the cap.
+    constexpr qint64 inFlight = 16 * 1024 * 1024;
+    constexpr int rounds = 5;
+
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        const qint64 sentBefore = endlessHost.endlessBytesSent();
+        const HttpResponse cut = get(endlessHost.url("/endless"), {.timeout = 10s, .maxBytes = cap});
+        EXPECT_EQ(cut.error, HttpErrorKind::tooLarge) << cut.errorText.toStdString();
+        for (ThreadedServer* host : {&endlessHost, &otherHost}) {
+            QElapsedTimer took;
+            took.start();
+            const HttpResponse next = get(host->url("/page"), {.timeout = 5s});
+            EXPECT_TRUE(next.ok()) << next.errorText.toStdString();
+            EXPECT_EQ(next.body, page);
+            EXPECT_LT(took.elapsed(), 1000);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return endlessHost.openConnections() == 0; }, 2000))
+            << "the cut-off page is still being read";
+        EXPECT_LT(endlessHost.endlessBytesSent() - sentBefore, cap + inFlight) << "read on past the cap";
+    }
+    EXPECT_EQ(endlessHost.requestedPaths().count("/page"), rounds);
+    EXPECT_EQ(otherHost.requestedPaths().count("/page"), rounds);
 }
 
 TEST_F(HttpClientTest, CapAllowsABodyOfExactlyTheCap) {

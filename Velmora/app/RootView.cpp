@@ -8,6 +8,7 @@
 #include "app/SplashView.h"
 #include "engine/Lang.h"
 #include "translator/TranslatorView.h"
+#include "ui/Accessibility.h"
 #include "ui/Animations.h"
 #include "ui/FileDialogColumns.h"
 #include "ui/Look.h"
@@ -111,6 +112,7 @@ RootView::RootView(QWidget* parent)
     // policy passes on to the bar, which gets its own back.
     m_tabs->setFocusPolicy(Qt::NoFocus);
     m_tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
+    Accessibility::focusTabsWithBar(m_tabs->tabBar());
     // The tab is chosen before the request is taken out of the inbox for the chat.
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::showTabForRequest);
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::handRequestToChat);

@@ -125,6 +125,10 @@ std::optional<QString> refusal(const AppInbox::Item& request) {
     for (const QUrl& file : request.files) {
         if (const std::optional<AttachmentLoadError> refused = AttachmentLoader::refusal(file.toLocalFile()))
             return CommandLineText::refusedFile(*refused);
+        // The chat would show it as an attachment with nothing in it.
+        if (AttachmentLoader::isBlankText(file.toLocalFile()))
+            return CommandLineText::emptyText(QStringLiteral("--") + AppInbox::toString(request.action) + u' '
+                                              + file.fileName());
     }
     return std::nullopt;
 }

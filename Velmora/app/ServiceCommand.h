@@ -29,13 +29,13 @@ struct Parsed {
 Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevice& input);
 // Why the request is not handed over, in the interface language: its text is empty, blank
 // or binary, or one of its files cannot be attached (missing, a folder, no regular file, no
-// text; the first such is named); none when it may be tried.
+// text) or is a text file of blanks only (the first such is named); none when it may be tried.
 std::optional<QString> refusal(const AppInbox::Item& request);
 
 // For a summary or a translation, why one of the request's files gives the model no text:
 // the loader reads each whole, as `velmora summarize` does, and refuses a document without
-// text; an empty or blank text file, which the loader attaches, is refused here. None when
-// every file can be read, or for a request of another kind.
+// text; a blank text file too long for `refusal` to judge is refused here. None when every
+// file can be read, or for a request of another kind.
 QCoro::Task<std::optional<QString>> textlessDocument(AppInbox::Item request);
 
 // One line for the single-instance socket, and back. decode gives nothing for a line that

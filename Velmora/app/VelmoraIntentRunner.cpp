@@ -5,6 +5,7 @@
 #include "engine/Lang.h"
 #include "engine/MarkdownText.h"
 #include "engine/ModelErrors.h"
+#include "tools/personal/ContactsTool.h"
 #include "tools/personal/PhotosTool.h"
 #include "ui/chat/MessageRow.h"
 
@@ -21,6 +22,21 @@ IntentResult fallback(const std::optional<QString>& error) {
 
 QString didNotWork() {
     return Lang::t(u"Das hat nicht geklappt."_s, u"That didn't work."_s, u"Det fungerade inte."_s);
+}
+
+// The window offers a button per number that starts the call; here the user dials.
+QString withNumbersToDial(const QString& answer) {
+    const QString prompt = ContactsTool::callPrompt();
+    if (!answer.startsWith(prompt))
+        return answer;
+    const bool several = answer.count(u"](tel:"_s) > 1;
+    const QString numbers = several ? Lang::t(u"Anrufen kann ich von hier aus nicht. Die Nummern zum Wählen:"_s,
+                                              u"I can't place a call from here. The numbers to dial:"_s,
+                                              u"Jag kan inte ringa härifrån. Numren att slå:"_s)
+                                    : Lang::t(u"Anrufen kann ich von hier aus nicht. Die Nummer zum Wählen:"_s,
+                                              u"I can't place a call from here. The number to dial:"_s,
+                                              u"Jag kan inte ringa härifrån. Numret att slå:"_s);
+    return numbers + answer.mid(prompt.size());
 }
 
 QCoro::Task<IntentResult> runJob(Art art, QString text, QString language, Lang reply) {
@@ -50,7 +66,7 @@ QCoro::Task<IntentResult> ask(QString question) {
             continue;
         if (message->text.isEmpty())
             break;
-        QString answer = cleanAnswer(message->text);
+        QString answer = cleanAnswer(withNumbersToDial(message->text));
         // The window shows photos as a grid under the answer; here they are named.
         if (!message->photoIDs.isEmpty()) {
             auto listing = PhotosTool::listing(message->photoIDs);

@@ -410,6 +410,15 @@ std::optional<AttachmentLoadError> refusal(const QString& path) {
     return std::nullopt;
 }
 
+bool isBlankText(const QString& path) {
+    const QString name = fileNameOf(path);
+    if (QFileInfo(path).isDir() || routeFor(name, extensionOf(name)) != Route::text)
+        return false;
+    const FileBytes head = readRegularFile(path, headBytes - 1);
+    return !head.refusal && head.bytes.size() < headBytes && !looksBinary(head.bytes)
+        && TextFold::trimmedWhitespace(decoded(head.bytes)).isEmpty();
+}
+
 QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progress) {
     if (!progress)
         progress = std::make_shared<LoadProgress>();

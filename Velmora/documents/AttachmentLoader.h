@@ -21,6 +21,9 @@ QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progres
 // Why the file at `path` would be refused, judged without reading it whole (its first bytes
 // for a text); none when loading may be tried.
 std::optional<AttachmentLoadError> refusal(const QString& path);
+// Whether the file at `path` is read as a text that holds nothing but blanks, judged by its
+// first bytes as refusal() judges it: the loader attaches such a file as an empty text.
+bool isBlankText(const QString& path);
 // NUL bytes, or control bytes other than line breaks and tabs: nothing a person wrote.
 bool looksBinary(const QByteArray& bytes);
 // A shorter time than AttachmentLimits::pdfTextBudget for reading a PDF's text and for

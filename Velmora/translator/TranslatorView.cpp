@@ -9,6 +9,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Announcer.h"
 #include "ui/Layouts.h"
+#include "ui/LineField.h"
 #include "ui/Look.h"
 #include "ui/Surface.h"
 #include "ui/Symbols.h"
@@ -186,6 +187,8 @@ QComboBox* TranslatorView::makePicker(QWidget* parent) {
 QWidget* TranslatorView::makeConversation() {
     m_scroller = new QScrollArea(this);
     m_scroller->setAccessibleName(Lang::t(QStringLiteral("Gespräch"), QStringLiteral("Conversation"), QStringLiteral("Samtal")));
+    // No stop of its own, which a screen reader could only call a filler.
+    m_scroller->setFocusPolicy(Qt::NoFocus);
     m_scroller->setFrameShape(QFrame::NoFrame);
     m_scroller->setWidgetResizable(true);
     m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -234,7 +237,7 @@ QWidget* TranslatorView::makeMicBar() {
     column->setContentsMargins(16, 12, 16, 16);
 
     auto* typedRow = Layouts::row(nullptr, 8);
-    m_typed = new QLineEdit(bar);
+    m_typed = new LineField(bar);
     m_typed->setObjectName(QStringLiteral("typed"));
     m_typed->setPlaceholderText(Lang::t(QStringLiteral("Oder hier tippen …"), QStringLiteral("Or type here …"),
                                         QStringLiteral("Eller skriv här …")));

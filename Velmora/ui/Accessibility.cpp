@@ -4,12 +4,17 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 const char* const roleProperty = "velmoraAccessibleRole";
 const char* const purposeProperty = "velmoraNamedByPurpose";
 const char* const checkedProperty = "velmoraAccessibleChecked";
+const char* const tabsProperty = "velmoraTabsFocusedWithBar";
 
 // A widget with the role set for it. One shown as a button, a check box or a radio button
 // is pressed as Space presses it.
@@ -103,6 +108,141 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// A plain widget that hands its focus on: a scroll area's viewport, a tab widget's frame. Qt
+// reports it focused beside the widget that takes the keys, and a screen reader finds two
+// focused objects; only the widget that takes the keys is.
+class HandsOnFocusAccessible : public QAccessibleWidget {
+public:
+    explicit HandsOnFocusAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = QApplication::focusWidget() == widget();
+        return state;
+    }
+};
+
+bool handsOnFocus(QWidget* widget) {
+    return widget->focusProxy()
+        && (widget->metaObject() == &QWidget::staticMetaObject || widget->metaObject() == &QTabWidget::staticMetaObject);
+}
+
+// One tab of a bar set up below: the open one is selected, and focused while the bar has
+// the keyboard.
+class PageTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PageTabAccessible(QTabBar* bar, int index) : m_bar(bar), m_index(index) {}
+
+    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_bar); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override {
+        if (!isValid())
+            return {};
+        if (kind == QAccessible::Name) {
+            const QString name = m_bar->accessibleTabName(m_index);
+            return name.isEmpty() ? m_bar->tabText(m_index) : name;
+        }
+        return kind == QAccessible::Description ? m_bar->tabToolTip(m_index) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect tab = m_bar->tabRect(m_index);
+        return QRect(m_bar->mapToGlobal(tab.topLeft()), tab.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        const bool open = m_index == m_bar->currentIndex();
+        state.focusable = m_bar->focusPolicy() != Qt::NoFocus;
+        state.focused = open && m_bar->hasFocus();
+        state.selectable = true;
+        state.selected = open;
+        state.disabled = !m_bar->isEnabled() || !m_bar->isTabEnabled(m_index);
+        state.invisible = !m_bar->isVisible() || !m_bar->isTabVisible(m_index);
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction() && isValid())
+            m_bar->setCurrentIndex(m_index);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QTabBar> m_bar;
+    int m_index;
+};
+
+// A tab bar whose children are its tabs, named after the open one as Qt names it.
+class TabBarAccessible : public QAccessibleWidget {
+public:
+    explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TabBarAccessible() override {
+        for (const QAccessible::Id id : std::as_const(m_tabs))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return bar()->count(); }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= bar()->count())
+            return nullptr;
+        if (!m_tabs.contains(index))
+            m_tabs.insert(index, QAccessible::registerAccessibleInterface(new PageTabAccessible(bar(), index)));
+        return QAccessible::accessibleInterface(m_tabs.value(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* tab) const override {
+        for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == tab)
+                return it.key();
+        }
+        return -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QPoint point = bar()->mapFromGlobal(QPoint(x, y));
+        const int index = bar()->tabAt(point);
+        return index < 0 ? nullptr : child(index);
+    }
+
+    QAccessibleInterface* focusChild() const override {
+        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && bar()->accessibleName().isEmpty()) {
+            const QAccessibleInterface* open = child(bar()->currentIndex());
+            return open ? open->text(QAccessible::Name) : QString();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> m_tabs;
+};
+
 QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
@@ -112,6 +252,11 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
     auto* box = qobject_cast<QComboBox*>(widget);
     if (box && box->property(purposeProperty).toBool())
         return new PurposeComboAccessible(box);
+    auto* bar = qobject_cast<QTabBar*>(widget);
+    if (bar && bar->property(tabsProperty).toBool())
+        return new TabBarAccessible(bar);
+    if (handsOnFocus(widget))
+        return new HandsOnFocusAccessible(widget);
     return nullptr;
 }
 
@@ -156,6 +301,12 @@ void nameByPurpose(QComboBox* box) {
     installFactory();
     box->setProperty(purposeProperty, true);
     replaceEarlierInterface<PurposeComboAccessible>(box);
+}
+
+void focusTabsWithBar(QTabBar* bar) {
+    installFactory();
+    bar->setProperty(tabsProperty, true);
+    replaceEarlierInterface<TabBarAccessible>(bar);
 }
 
 }

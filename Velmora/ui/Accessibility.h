@@ -3,9 +3,12 @@
 #include <QAccessible>
 
 class QComboBox;
+class QTabBar;
 class QWidget;
 
-// What a screen reader hears of a widget where its class alone says the wrong thing.
+// What a screen reader hears of a widget where its class alone says the wrong thing. Once
+// any of these is called, a plain widget that hands its focus on (a scroll area's viewport)
+// no longer reports it focused beside the widget that takes the keys.
 namespace Accessibility {
 // The role to report for `widget`, in place of its class's: a card that opens something is a
 // button, not a frame; a row of a list is a list item, not a filler. Call it before anything
@@ -17,4 +20,7 @@ void setChecked(QWidget* widget, bool checked);
 // On Linux Qt names a combo box by its current entry alone, whatever its accessible name; a
 // box set up here is named by `setAccessibleName` and keeps its entry as its value.
 void nameByPurpose(QComboBox* box);
+// Qt reports the open tab of a tab bar focused at all times, beside the widget that has the
+// keyboard: the tabs of a bar set up here are focused only while the bar has the keyboard.
+void focusTabsWithBar(QTabBar* bar);
 }

@@ -5,6 +5,7 @@
 #include "support/UiLanguage.h"
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
+#include "ui/ClearScroller.h"
 #include "ui/ThemePicker.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/ChatFrame.h"
@@ -27,8 +28,10 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -120,9 +123,9 @@ void expectNamedControls(QWidget* window, const char* screen) {
         QWidget* widget = chain.at(i);
         const QString name = accessibleName(widget);
         EXPECT_FALSE(name.trimmed().isEmpty()) << screen << ": unnamed " << where(widget);
-        // A scrolled view that takes the keys to scroll keeps Qt's role for it, with its name.
-        const bool scrolledView = qobject_cast<QAbstractScrollArea*>(widget) && roleOf(widget) == QAccessible::Client;
-        EXPECT_TRUE(fitsAControl(roleOf(widget)) || scrolledView)
+        // A table's strip takes the keys that scroll a wide table, which nothing inside it takes.
+        const bool tableStrip = qobject_cast<ClearScroller*>(widget) != nullptr;
+        EXPECT_TRUE(fitsAControl(roleOf(widget)) || tableStrip)
             << screen << ": role " << roleOf(widget) << " of " << where(widget);
         if (i > 0)
             EXPECT_NE(name, accessibleName(chain.at(i - 1)))
@@ -356,4 +359,83 @@ TEST_F(AccessibleLabels, NameTheVoiceButtonsAndTheLogoInEachLanguage) {
         EXPECT_TRUE(logo->toolTip().contains(QString::fromUtf8(c.logoHelp))) << lang;
         EXPECT_EQ(accessibleDescription(logo), logo->toolTip()) << lang;
     }
+}
+
+namespace {
+// What a screen reader finds under `face`: each object with its name, at most `depth` deep.
+void collect(QAccessibleInterface* face, QList<QAccessibleInterface*>& found, int depth = 40) {
+    if (!face || depth == 0)
+        return;
+    found.append(face);
+    for (int i = 0; i < face->childCount(); ++i)
+        collect(face->child(i), found, depth - 1);
+}
+
+QList<QAccessibleInterface*> accessibleTree(QWidget* widget) {
+    QList<QAccessibleInterface*> found;
+    collect(QAccessible::queryAccessibleInterface(widget), found);
+    return found;
+}
+
+QStringList focusedNames(QWidget* window) {
+    QStringList names;
+    for (QAccessibleInterface* face : accessibleTree(window)) {
+        if (face->state().focused)
+            names.append(face->text(QAccessible::Name));
+    }
+    return names;
+}
+}
+
+// The open tab said it was focused wherever the keyboard was, so a screen reader found two
+// focused objects. The tab is focused only while the tab bar has the keyboard.
+TEST_F(AccessibleNames, OnlyWhatHasTheKeyboardIsFocused) {
+    auto* tabs = root.findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QWidget* input = chat().inputBar()->field();
+    input->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(focusedNames(&root), QStringList{accessibleName(input)});
+
+    tabs->setFocus(Qt::TabFocusReason);
+    settle();
+    // The bar and its open tab, which a screen reader reads as the bar's focused child.
+    EXPECT_EQ(focusedNames(&root), (QStringList{QStringLiteral("Chat"), QStringLiteral("Chat")}));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+    ASSERT_EQ(bar->childCount(), 3);
+    EXPECT_EQ(bar->focusChild(), bar->child(0));
+    EXPECT_EQ(bar->child(2)->text(QAccessible::Name), QStringLiteral("Översättare"));
+    EXPECT_EQ(bar->child(2)->role(), QAccessible::PageTab);
+    EXPECT_FALSE(bar->child(2)->state().selected);
+
+    // Right arrow opens the next tab, which is then the focused one.
+    QTest::keyClick(tabs, Qt::Key_Right);
+    settle();
+    EXPECT_EQ(root.currentIndex(), RootView::coreKnowledgeTab);
+    EXPECT_EQ(focusedNames(&root), (QStringList{QStringLiteral("Grundkunskap"), QStringLiteral("Grundkunskap")}));
+    EXPECT_TRUE(bar->child(1)->state().selected);
+    bar->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(root.currentIndex(), RootView::translatorTab);
+}
+
+// An archived exchange named its row and its text by the whole exchange, thousands of
+// characters of Markdown for a screen reader to speak as a name: they are named by the
+// opening words, as its Delete button is.
+TEST_F(AccessibleNames, ArchivedExchangesAreNamedByTheirOpeningWords) {
+    const QString exchange = QStringLiteral("Nutzer: Erzähl mir alles über **Wale**.\nKI: ") +
+                             QStringLiteral("Wale sind Säugetiere. ").repeated(450);
+    ContextStore::shared().archive(exchange);
+    const auto forgetArchive = qScopeGuard([] { ContextStore::shared().clearChats(); });
+    memory().openArchive();
+    settle();
+    auto* archive = memory().findChild<ArchiveView*>();
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(archive->texts().size(), 1);
+
+    const QString opening = QStringLiteral("Nutzer: Erzähl mir alles über **Wale**. KI: Wale sind Säuget …");
+    EXPECT_EQ(accessibleName(memory().findChild<QWidget*>(QStringLiteral("exchangeRow"))), opening);
+    EXPECT_EQ(accessibleName(archive->texts().first()), opening);
+    EXPECT_EQ(accessibleName(archive->deleteButtons().first()), QStringLiteral("Radera: ") + opening);
+    for (QAccessibleInterface* face : accessibleTree(archive))
+        EXPECT_LE(face->text(QAccessible::Name).size(), 80) << face->role();
 }

@@ -156,6 +156,9 @@ TEST(ServiceCommand, RequestsTheChatWouldRefuseAreRefusedBeforeHandingOver) {
     ScratchFolder folder;
     folder.write(QStringLiteral("notiz.txt"), "Eine Notiz.");
     folder.write(QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    folder.write(QStringLiteral("empty.txt"), "");
+    folder.write(QStringLiteral("blank.md"), " \n\u00A0\n\t");
+    folder.write(QStringLiteral("kurz.txt"), " a ");
     QDir().mkpath(folder.path(QStringLiteral("Ordner")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path(QStringLiteral("rohr"))).constData(), 0600), 0);
     const auto request = [&](const QStringList& names, const QString& text = {}) {
@@ -175,6 +178,12 @@ TEST(ServiceCommand, RequestsTheChatWouldRefuseAreRefusedBeforeHandingOver) {
          QStringLiteral("“rohr” is not a file but something like a pipe or a device")},
         {request({QStringLiteral("Ordner")}), QStringLiteral("“Ordner” is a folder; please attach the files in it one by one")},
         {request({QStringLiteral("fehlt.pdf")}), QStringLiteral("“fehlt.pdf” does not exist")},
+        // The loader attaches a text file of blanks, which left an empty chip in the chat.
+        {request({QStringLiteral("notiz.txt"), QStringLiteral("empty.txt")}), QStringLiteral("--send empty.txt: the text is empty")},
+        {request({QStringLiteral("blank.md")}), QStringLiteral("--send blank.md: the text is empty")},
+        {AppInbox::Item{.action = AppInbox::Action::summarize, .files = {QUrl::fromLocalFile(folder.path(QStringLiteral("empty.txt")))}},
+         QStringLiteral("--summarize empty.txt: the text is empty")},
+        {request({QStringLiteral("kurz.txt")}), std::nullopt},
         {request({}), QStringLiteral("--send: the text is empty")},
         {request({}, QStringLiteral(" \n\u00A0\t")), QStringLiteral("--send: the text is empty")},
         {AppInbox::Item{.action = AppInbox::Action::translate, .text = QStringLiteral("\n")},
@@ -210,7 +219,7 @@ TEST(ServiceCommand, AnEmptyOrBlankTextFileGivesNoTextToSummariseOrTranslate) {
     EXPECT_EQ(request(Action::summarize, {QStringLiteral("notiz.txt"), QStringLiteral("blank.txt")}),
               QStringLiteral("--summarize blank.txt: the text is empty"));
     EXPECT_EQ(request(Action::summarize, {QStringLiteral("notiz.txt")}), std::nullopt);
-    // Only attached, an empty file is no request for a text.
+    // A file only to be attached is not read here; `refusal` judges it.
     EXPECT_EQ(request(Action::send, {QStringLiteral("empty.txt")}), std::nullopt);
 }
 

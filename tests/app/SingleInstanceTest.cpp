@@ -475,15 +475,15 @@ TEST_F(SecondStart, WrongServiceArgumentsSayHowAndReachNothing) {
     EXPECT_TRUE(root.chatView()->model().input().isEmpty());
 }
 
-// With the app running, an empty or blank text file given to summarise or translate was handed
-// over and left an empty chip; refused alike without the app.
+// With the app running, an empty or blank text file given to summarise, translate or send was
+// handed over and left an empty chip; refused alike without the app.
 TEST_F(SecondStart, AnEmptyOrBlankTextIsRefusedAndLeavesNoChip) {
     const UiLanguage english(Lang::en);
     ScratchFolder folder;
     folder.write(QStringLiteral("empty.txt"), "");
     folder.write(QStringLiteral("blank.txt"), "   \n \n\n");
     ChatModel& model = root.chatView()->model();
-    for (const char* option : {"--translate", "--summarize"}) {
+    for (const char* option : {"--translate", "--summarize", "--send"}) {
         for (const char* name : {"empty.txt", "blank.txt"}) {
             SCOPED_TRACE(std::string(option) + " " + name);
             EXPECT_EQ(startAgain({QString::fromLatin1(option), folder.path(QString::fromLatin1(name))}), 2);

@@ -1,14 +1,18 @@
 #include "app/VelmoraIntentRunner.h"
 
 #include "memory/ContextStore.h"
+#include "platform/contacts/VdirContactStore.h"
 #include "platform/store/DataFolder.h"
 #include "platform/lm/ScriptedModel.h"
 #include "support/QtPrinters.h"
+#include "support/ScratchFolder.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
+#include "tools/personal/ContactsTool.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -84,6 +88,34 @@ TEST_F(VelmoraIntentRunnerTest, ANoteThatWasNotSavedFailsTheCommand) {
     QDir(file).removeRecursively();
 
     EXPECT_EQ(result, (IntentResult{u"Saving failed: “context.json” could not be written."_s, true}));
+}
+
+// A call told a terminal user to tap a button that a terminal does not have; it says what
+// can be done there, in the interface language: dial the number, or one of the numbers.
+TEST_F(VelmoraIntentRunnerTest, ACallGivesTheNumbersToDial) {
+    ScratchFolder contacts;
+    contacts.write(u"moe.vcf"_s, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Szyslak;Moe;;;\r\nTEL:0170 1\r\nEND:VCARD\r\n");
+    contacts.write(u"greta.vcf"_s,
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Greta;;;\r\nTEL:0170 2\r\nTEL:040 3\r\nEND:VCARD\r\n");
+    ContactsTool::setStore(std::make_unique<VdirContactStore>(contacts.path()));
+    const auto forgetContacts = qScopeGuard([] { ContactsTool::setStore(nullptr); });
+    struct Case {
+        Lang lang;
+        QString question;
+        QString answer;
+    };
+    const Case cases[] = {
+        {Lang::de, u"Ruf Moe Szyslak an"_s, u"Anrufen kann ich von hier aus nicht. Die Nummer zum Wählen:\n• Moe Szyslak – 0170 1"_s},
+        {Lang::en, u"Call Greta"_s,
+         u"I can't place a call from here. The numbers to dial:\n• Greta Berg – 0170 2 \n• Greta Berg – 040 3"_s},
+        {Lang::sv, u"Ring Moe Szyslak"_s, u"Jag kan inte ringa härifrån. Numret att slå:\n• Moe Szyslak – 0170 1"_s},
+    };
+    for (const Case& c : cases) {
+        const UiLanguage language(c.lang);
+        EXPECT_EQ(TestTasks::wait(VelmoraIntentRunner::ask(c.question)), (IntentResult{c.answer, false}))
+            << c.question.toStdString();
+    }
+    EXPECT_EQ(model->calls().size(), 0);
 }
 
 TEST_F(VelmoraIntentRunnerTest, SummariesAnswerInTheTextsLanguageAndFailuresInTheInterfaces) {

@@ -12,6 +12,7 @@
 #include "ui/theme/Palette.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,4 +290,35 @@ TEST_F(TranslatorViewTest, LanguageBoxesAndButtonsAreNamedByWhatTheyDo) {
     view->micButton(true)->click();
     EXPECT_EQ(spokenName(view->micButton(true)), QStringLiteral("Speak in English"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model().busy() && !model().listening(); }, 10000));
+}
+
+namespace {
+// The widget Tab leaves for `target` when pressed forwards (or backwards with Shift).
+QWidget* tabStopBefore(QWidget* target, bool forwards) {
+    QWidget* at = target;
+    do
+        at = forwards ? at->previousInFocusChain() : at->nextInFocusChain();
+    while (!(at->focusPolicy() & Qt::TabFocus) || !at->isEnabled() || !at->isVisible());
+    return at;
+}
+}
+
+// The field's caret and selection were told before its focus, and Orca followed the caret
+// there without a word. The focus is told while Tab moves it: the text is selected only
+// after that, as Tab always selects it.
+TEST_F(TranslatorViewTest, TabIntoTheTypedFieldSelectsItsTextAfterTheFocusIsTold) {
+    QLineEdit* field = view->typedField();
+    QTest::keyClicks(field, QStringLiteral("Guten Tag"));
+    QApplication::setActiveWindow(view.get());
+    for (const bool forwards : {true, false}) {
+        SCOPED_TRACE(forwards ? "Tab" : "Shift+Tab");
+        QWidget* from = tabStopBefore(field, forwards);
+        from->setFocus(Qt::OtherFocusReason);
+        field->deselect();
+        QTest::keyClick(from, forwards ? Qt::Key_Tab : Qt::Key_Backtab, forwards ? Qt::NoModifier : Qt::ShiftModifier);
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_FALSE(field->hasSelectedText());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasSelectedText(); }, 2000));
+        EXPECT_EQ(field->selectedText(), QStringLiteral("Guten Tag"));
+    }
 }

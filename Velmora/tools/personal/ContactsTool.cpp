@@ -478,9 +478,7 @@ QCoro::Task<QString> call(QString name, ResearchLog& log) {
     if (!found.refusal.isEmpty())
         co_return found.refusal;
     const QList<Contact>& candidates = found.candidates;
-    QString text = Lang::t(u"Wen soll ich anrufen? Tippe auf den Knopf, dann startet der Anruf."_s,
-                           u"Who should I call? Tap the button to start the call."_s,
-                           u"Vem ska jag ringa? Tryck på knappen så startar samtalet."_s);
+    QString text = callPrompt();
     for (const Contact& contact : candidates.mid(0, 3))
         for (const LabeledValue<QString>& number : contact.phoneNumbers.mid(0, 2)) {
             const QString shownName = MarkdownText::escaped(fullName(contact));
@@ -488,6 +486,12 @@ QCoro::Task<QString> call(QString name, ResearchLog& log) {
                     + u" ["_s + callWord() + u" "_s + shownName + u"]("_s + telURL(number.value) + u")"_s;
         }
     co_return text;
+}
+
+QString callPrompt() {
+    return Lang::t(u"Wen soll ich anrufen? Tippe auf den Knopf, dann startet der Anruf."_s,
+                   u"Who should I call? Tap the button to start the call."_s,
+                   u"Vem ska jag ringa? Tryck på knappen så startar samtalet."_s);
 }
 
 QCoro::Task<QString> message(QString name, QString content, Lang lang, ResearchLog& log) {

@@ -49,6 +49,8 @@ QCoro::Task<std::optional<QString>> email(QString name);
 std::optional<QString> callTarget(const QString& text);
 std::optional<MessageTarget> messageTarget(const QString& text);
 QCoro::Task<QString> call(QString name, ResearchLog& log);
+// The sentence a call answer starts with, before a line with a call button per number.
+QString callPrompt();
 QCoro::Task<QString> message(QString name, QString content, Lang lang, ResearchLog& log);
 // The record the model fills for a text message: {"text": …}.
 QJsonObject kurznachrichtSchema();

@@ -50,9 +50,10 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Reached with Tab, not taken by a click: a click on the list or on an example prompt
-    // leaves the keyboard in the input field.
-    setFocusPolicy(Qt::TabFocus);
+    // No stop of its own, which a screen reader could only call a filler: Tab reaches the
+    // messages' buttons and texts, and the list scrolls to them. A click on the list or on
+    // an example prompt leaves the keyboard in the input field.
+    setFocusPolicy(Qt::NoFocus);
     // The chat's backdrop shows through.
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(this);

@@ -34,6 +34,8 @@ ArchiveView::ArchiveView(ContextStore& store, QWidget* parent) : QWidget(parent)
 
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(navigationTitle());
+    // The list inside is what a screen reader reads; the scroller is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);
@@ -55,13 +57,15 @@ QString ArchiveView::navigationTitle() {
                    QStringLiteral("Samtalsarkiv"));
 }
 
-QString ArchiveView::deleteName(const QString& exchange) {
+QString ArchiveView::openingWords(const QString& exchange) {
     constexpr qsizetype shownLength = 60;
     const QString words = exchange.simplified();
-    const QString opening = Graphemes::longerThan(words, shownLength)
-        ? Graphemes::prefix(words, shownLength).trimmed() + QStringLiteral(" …")
-        : words;
-    return Lang::t(QStringLiteral("Löschen: "), QStringLiteral("Delete: "), QStringLiteral("Radera: ")) + opening;
+    return Graphemes::longerThan(words, shownLength) ? Graphemes::prefix(words, shownLength).trimmed() + QStringLiteral(" …")
+                                                     : words;
+}
+
+QString ArchiveView::deleteName(const QString& exchange) {
+    return Lang::t(QStringLiteral("Löschen: "), QStringLiteral("Delete: "), QStringLiteral("Radera: ")) + openingWords(exchange);
 }
 
 // Delete or Backspace on an exchange's text or button asks to delete it, as the button does.
@@ -120,6 +124,9 @@ QWidget* ArchiveView::row(const MemoryEntry& exchange) {
     auto* tile = new Tile(nullptr, 12, 4);
     tile->setObjectName(QStringLiteral("exchangeRow"));
     Accessibility::setRole(tile, QAccessible::ListItem);
+    // An exchange runs to thousands of characters, too many for a screen reader to speak as
+    // a name.
+    tile->setAccessibleName(openingWords(exchange.text));
     // The system's own date style: the interface language plays no part here.
     QLabel* date = MemoryLook::label(
         DateFormatter::withSkeleton(exchange.date, QStringLiteral("yMMMdjmm"), QLocale::system()), tile);
@@ -127,6 +134,7 @@ QWidget* ArchiveView::row(const MemoryEntry& exchange) {
     MemoryLook::secondary(date);
     tile->column()->addWidget(date);
     QLabel* text = MemoryLook::selectableLabel(exchange.text, tile);
+    text->setAccessibleName(openingWords(exchange.text));
     tile->column()->addWidget(text);
     m_texts.append(text);
     m_exchangeOf.insert(text, exchange);

@@ -53,6 +53,8 @@ WindowDetailView::WindowDetailView(QUuid id, ContextStore& store, QWidget* paren
     outer->addWidget(m_missing);
 
     m_scroll = new QScrollArea(this);
+    // No stop of its own, which a screen reader could only call a filler.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_content = new QWidget(m_scroll);

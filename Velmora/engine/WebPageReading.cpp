@@ -46,6 +46,8 @@ bool isAsked(const QString& text, const RequestReading::Reading& reading, const 
     for (const RequestReading::Span& span : reading.material) {
         if (link.start < span.start || link.start >= span.start + span.length)
             continue;
+        if (link.start + link.length > span.start + span.length)
+            return false;
         const QString around = text.mid(span.start, span.length).remove(link.start - span.start, link.length);
         return TextFold::trimmed(around, u" \t\r\n\"'„“”»«‚‘’<>()[].,:;!?"_s).isEmpty();
     }

@@ -46,6 +46,7 @@ TEST(WebPageReading, OnlyALinkTheRequestNamesIsFetched) {
         {u"Was bedeutet das?\n"_s + mail, std::nullopt},
         {u"Mein Chef sagt „schau mal auf firma.de“ – was soll ich antworten?"_s, std::nullopt},
         {u"My boss said that example.com is down, how do I tell him it is not?"_s, std::nullopt},
+        {u"Min chef sa att example.se är nere, hur säger jag emot?"_s, std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());

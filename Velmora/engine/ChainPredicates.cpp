@@ -1,5 +1,6 @@
 #include "engine/ChainPredicates.h"
 
+#include "engine/AskedText.h"
 #include "engine/MessageText.h"
 #include "engine/RequestReading.h"
 #include "platform/text/Regex.h"
@@ -137,6 +138,37 @@ const QStringList& timeWordsThatAreNoPlace() {
     return words;
 }
 
+const QString placeName = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
+
+std::optional<QString> placeIn(const RegexMatch& match) {
+    const QString place = match.group(1);
+    if (MessageText::startsWithAny(place, timeWordsThatAreNoPlace()))
+        return std::nullopt;
+    return place;
+}
+
+// A question that points to a place named before it: "Wie wird dort das Wetter?"
+bool pointsToPlace(const QString& asked) {
+    static const QStringList pointers{u"dort"_s, u"hier"_s, u"there"_s, u"here"_s, u"där"_s, u"här"_s, u"dit"_s};
+    return RequestReading::hasAnyWord(asked, pointers);
+}
+
+// "Ich fahre morgen nach München. Wie wird dort das Wetter?": a question without a place of its
+// own asks about the one the user names around it, never one inside a pasted or quoted text.
+// Where the question points, "to" and "till" name it too ("I'm flying to London. Will it rain
+// there?"); otherwise they name people as often ("I talked to Anna").
+std::optional<QString> placeTold(const QString& text) {
+    static const Regex staying(u"\\b(?:in|im|nach|i|på)\\s+"_s + placeName);
+    static const Regex going(u"\\b(?:in|im|nach|at|to|i|till|på)\\s+"_s + placeName);
+    const QString told = AskedText::told(text);
+    const Regex& pattern = pointsToPlace(RequestReading::request(text)) ? going : staying;
+    std::optional<QString> last;
+    for (const RegexMatch& match : pattern.allMatches(told))
+        if (const std::optional<QString> place = placeIn(match))
+            last = place;
+    return last;
+}
+
 // A colon followed by more than a few characters carries the content itself.
 bool hasContentAfterColon(const QString& text) {
     const qsizetype colon = text.indexOf(u':');
@@ -173,16 +205,14 @@ bool namesPlace(const QString& text) {
     return pattern.matches(RequestReading::request(text));
 }
 
+// The place the request names; for a request without one ("Wie wird dort das Wetter?") the
+// place the user names around it ("Ich fahre morgen nach München."), never one in pasted or
+// quoted text.
 std::optional<QString> namedPlace(const QString& text) {
-    static const Regex pattern(
-        u"\\b(?:in|im|für|bei|nach|at|for|i|för|på)\\s+([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s);
-    const std::optional<RegexMatch> match = pattern.firstMatch(RequestReading::request(text));
-    if (!match)
-        return std::nullopt;
-    const QString place = match->group(1);
-    if (MessageText::startsWithAny(place, timeWordsThatAreNoPlace()))
-        return std::nullopt;
-    return place;
+    static const Regex asked(u"\\b(?:in|im|für|bei|nach|at|for|i|för|på)\\s+"_s + placeName);
+    if (const std::optional<RegexMatch> match = asked.firstMatch(RequestReading::request(text)))
+        return placeIn(*match);
+    return placeTold(text);
 }
 
 bool asksAboutSurroundings(const QString& text) {

@@ -1,7 +1,9 @@
 #include "engine/WebPageReading.h"
 
+#include "engine/RequestReading.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/LinkDetector.h"
+#include "platform/text/TextFold.h"
 
 #include <QDeadlineTimer>
 
@@ -38,6 +40,20 @@ std::optional<QString> unlessEmpty(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// A link in pasted or quoted text is no page the user asks for, unless it is all that text
+// holds: "Summarize this: https://example.com" hands over the page.
+bool isAsked(const QString& text, const RequestReading::Reading& reading, const DetectedLink& link) {
+    for (const RequestReading::Span& span : reading.material) {
+        if (link.start < span.start || link.start >= span.start + span.length)
+            continue;
+        if (link.start + link.length > span.start + span.length)
+            return false;
+        const QString around = text.mid(span.start, span.length).remove(link.start - span.start, link.length);
+        return TextFold::trimmed(around, u" \t\r\n\"'„“”»«‚‘’<>()[].,:;!?"_s).isEmpty();
+    }
+    return true;
+}
+
 // A failed request counts as an empty page.
 QCoro::Task<QString> pageWithin(QUrl url, AddressPolicy policy, QDeadlineTimer deadline) {
     const std::chrono::milliseconds left(std::max<qint64>(0, deadline.remainingTime()));
@@ -46,9 +62,12 @@ QCoro::Task<QString> pageWithin(QUrl url, AddressPolicy policy, QDeadlineTimer d
 
 }
 
+// Only a link of the request: one inside pasted or quoted text is skipped, unless that text is
+// nothing but the link.
 std::optional<QUrl> webAddress(const QString& text) {
+    const RequestReading::Reading reading = RequestReading::read(text);
     for (const DetectedLink& link : LinkDetector::links(text)) {
-        if (!isWebLink(link.url))
+        if (!isWebLink(link.url) || !isAsked(text, reading, link))
             continue;
         QUrl secure = link.url;
         secure.setScheme(u"https"_s);

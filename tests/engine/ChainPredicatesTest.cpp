@@ -138,6 +138,34 @@ TEST(ChainPredicates, NamedPlaceIsTheFirstCapitalisedPlaceUnlessATimeWord) {
     }
 }
 
+TEST(ChainPredicates, AQuestionWithoutAPlaceAsksAboutThePlaceTheUserNamesAroundIt) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"Ich fahre morgen nach München. Wie wird dort das Wetter?", u"München"_s},
+        {"Wir fahren am Wochenende nach Garmisch-Partenkirchen. Wie wird das Wetter?", u"Garmisch-Partenkirchen"_s},
+        {"Ich bin gerade in Wien. Wie ist das Wetter hier?", u"Wien"_s},
+        {"Wie wird dort das Wetter? Ich fahre morgen nach München.", u"München"_s},
+        {"Ich war in Wien, jetzt fahre ich nach Graz. Wie wird dort das Wetter?", u"Graz"_s}, // the last one named
+        {"Ich bin in Wien. Wie wird das Wetter in Paris?", u"Paris"_s}, // the question's own place first
+        {"I'm in London this week. Will it rain tomorrow?", u"London"_s},
+        {"I'm in London and it's cold. Will it snow tomorrow?", u"London"_s}, // apostrophes hold no quote
+        {"I'm flying to Boston tomorrow. What's the weather like there?", u"Boston"_s},
+        {"Jag ska till Göteborg i helgen. Hur blir vädret där?", u"Göteborg"_s},
+        {"Jag är i Malmö i dag. Blir det regn?", u"Malmö"_s},
+        // Near misses: a person after "to"/"till" without a pointing word, quoted or pasted
+        // text, no preposition at all.
+        {"I talked to Anna yesterday. Will it rain tomorrow?", std::nullopt},
+        {"Jag pratade med Anna. Blir det regn i morgon?", std::nullopt},
+        {"Im Lied heißt es „Ich fahr nach München“. Wie wird das Wetter?", std::nullopt},
+        {"My friend wrote \"I'm in London\". Will it rain?", std::nullopt},
+        {"Fasse das zusammen: Wir fahren nach München. Wie wird dort das Wetter?", std::nullopt},
+        {"Ich habe Windpocken. Wie wird das Wetter?", std::nullopt},
+    };
+    for (const auto& [text, place] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(namedPlace(QString::fromUtf8(text)), place);
+    }
+}
+
 TEST(ChainPredicates, SurroundingsByPhrase) {
     const JudgedCase cases[] = {
         {"Was kann ich heute unternehmen?", true},

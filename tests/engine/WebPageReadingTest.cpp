@@ -27,6 +27,34 @@ TEST(WebPageReading, WebAddressIsTheFirstWebLinkWithADottedHostAsHttps) {
     }
 }
 
+TEST(WebPageReading, OnlyALinkTheRequestNamesIsFetched) {
+    const QString readme = u"Tk for Debian\n-------------\n\nThis package is built from the upstream sources at "
+                           u"http://www.tcl.tk/ with the Debian changes applied. Report bugs through reportbug, "
+                           u"not upstream."_s;
+    const QString mail = u"From: Anna Lind <anna@example.org>\nSubject: Umzug\nX-Mailer: Postbote 2.1 "
+                         u"(https://postbote.example.org)\n\nHallo, kommst du am Samstag?"_s;
+    const std::pair<QString, std::optional<QString>> cases[] = {
+        // The request names the page, also as all the text a framing hands over.
+        {u"Fasse https://firma.de/news zusammen"_s, u"https://firma.de/news"_s},
+        {u"Summarize this: https://firma.de/news"_s, u"https://firma.de/news"_s},
+        {u"Sammanfatta: „https://firma.se/nyheter“"_s, u"https://firma.se/nyheter"_s},
+        {u"Was steht auf heise.de? Mein Kollege meinte, dort gebe es News."_s, u"https://heise.de"_s},
+        // Material names a host: a pasted text, a pasted mail's header, quoted or reported text.
+        {u"Summarize this: "_s + readme, std::nullopt},
+        {u"Fasse das zusammen:\n\n"_s + readme, std::nullopt},
+        {u"Sammanfatta:\n\n"_s + mail, std::nullopt},
+        {u"Was bedeutet das?\n"_s + mail, std::nullopt},
+        {u"Mein Chef sagt „schau mal auf firma.de“ – was soll ich antworten?"_s, std::nullopt},
+        {u"My boss said that example.com is down, how do I tell him it is not?"_s, std::nullopt},
+        {u"Min chef sa att example.se är nere, hur säger jag emot?"_s, std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const std::optional<QUrl> address = WebPageReading::webAddress(text);
+        EXPECT_EQ(address ? std::optional(address->toString()) : std::nullopt, expected);
+    }
+}
+
 namespace {
 
 QByteArray page(const QStringList& paragraphs) {

@@ -3,6 +3,7 @@
 #include "platform/calendar/CalendarStore.h"
 #include "platform/contacts/VdirContactStore.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/text/Graphemes.h"
 #include "tools/personal/ContactsTool.h"
 
 #include "support/ScratchFolder.h"
@@ -189,5 +190,87 @@ TEST_F(AskedOnlyTest, ARequestAfterANarratedSentenceStillSetsTheReminder) {
         send(QString::fromUtf8(text));
         EXPECT_TRUE(last().text.startsWith(u"Aufgabe angelegt: "_s)) << last().text.toStdString();
         EXPECT_EQ(calendar.files(u"einkauf"_s).size(), before + 1);
+    }
+}
+
+TEST_F(AskedOnlyTest, TitleDayAndTimeComeFromTheClauseThatAsks) {
+    struct Case {
+        const char* text;
+        QString answerStart;
+    };
+    const QString saturday = u"Samstag, 26. Dezember"_s;
+    const Case cases[] = {
+        // Events: wishes, narration and the sentence before give no title words; a clause that
+        // points back takes title and time from what it points to; a quote is the title.
+        {"I'd like to schedule a meeting on Friday at 10", u"Eingetragen: **Termin** – Freitag, 25. Dezember 2026 um 10:00"_s},
+        {"I want to schedule a dentist appointment tomorrow at 3 pm",
+         u"Eingetragen: **Dentist** – "_s + saturday + u" 2026 um 15:00"_s},
+        {"I have a dentist appointment tomorrow at 9. Schedule it.",
+         u"Eingetragen: **Dentist** – "_s + saturday + u" 2026 um 09:00"_s},
+        {"Ich habe morgen um 9 einen Termin beim Zahnarzt. Trag das bitte in meinen Kalender ein.",
+         u"Eingetragen: **Beim Zahnarzt** – "_s + saturday + u" 2026 um 09:00"_s},
+        {"Ich möchte morgen um 11 einen Termin beim Friseur eintragen",
+         u"Eingetragen: **Beim Friseur** – "_s + saturday + u" 2026 um 11:00"_s},
+        {"Trag „Team-Meeting“ morgen um 10 ein", u"Eingetragen: **Team-Meeting** – "_s + saturday + u" 2026 um 10:00"_s},
+        {"Jag har tandläkartid i morgon klockan 9. Lägg in det i kalendern.",
+         u"Eingetragen: **Tandläkartid** – "_s + saturday + u" 2026 um 09:00"_s},
+        {"Jag vill boka in ett möte med Anders i morgon kl 10", u"Eingetragen: **Med Anders** – "_s + saturday + u" 2026 um 10:00"_s},
+        // To-dos: the sentence before the command is context, a quoted title is the quote.
+        {"Der Kühlschrank ist leer. Setz Milch auf die Einkaufsliste.", u"Aufgabe angelegt: **Milch** in „Einkauf“"_s},
+        {"The fridge is empty. Add milk to my shopping list.", u"Aufgabe angelegt: **Milk** in „Shopping“"_s},
+        {"Add \"Buy milk\" to my shopping list", u"Aufgabe angelegt: **Buy milk** in „Shopping“"_s},
+        {"Kylskåpet är tomt. Lägg mjölk på listan Handla.", u"Aufgabe angelegt: **Mjölk** in „Handla“"_s},
+        {"Lägg ”Köpa bröd” på listan Handla", u"Aufgabe angelegt: **Köpa bröd** in „Handla“"_s},
+        // Reminders: a time in a pasted text or a narrated past is not the reminder's.
+        {"Die Sitzung beginnt um 14 Uhr im großen Saal, Unterlagen liegen aus.\n\nErinnere mich morgen, das zu lesen",
+         u"Aufgabe angelegt: **Das zu lesen** – "_s + saturday + u" um 09:00"_s},
+        {"The webinar starts at 4 pm in room B.\n\nRemind me tomorrow to read this",
+         u"Aufgabe angelegt: **Read this** – "_s + saturday + u" um 09:00"_s},
+        {"Mötet börjar kl 14 i stora salen.\n\nPåminn mig i morgon att läsa det här",
+         u"Aufgabe angelegt: **Läsa det här** – "_s + saturday + u" um 09:00"_s},
+        {"Ich habe gestern um 14 Uhr mit Anna telefoniert. Erinnere mich morgen, sie zurückzurufen.",
+         u"Aufgabe angelegt: **Sie zurückzurufen** – "_s + saturday + u" um 09:00"_s},
+        // The Parts' own forms act as before.
+        {"Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.",
+         u"Aufgabe angelegt: **Einen Termin beim Zahnarzt** – "_s + saturday + u" um 09:00"_s},
+        {"Trag morgen um 15 Uhr Zahnarzt ein", u"Eingetragen: **Zahnarzt** – "_s + saturday + u" 2026 um 15:00"_s},
+        {"Setz Milch auf die Einkaufsliste, morgen um 18 Uhr", u"Aufgabe angelegt: **Milch** – "_s + saturday + u" um 18:00"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        startOver();
+        send(QString::fromUtf8(c.text));
+        EXPECT_TRUE(last().text.startsWith(c.answerStart)) << last().text.toStdString();
+    }
+}
+
+TEST_F(AskedOnlyTest, InvisibleCharactersLeaveTheTitleAndEveryTitleIsBounded) {
+    const QString joiners(100000, QChar(0x200D));
+    const QString marks = u"\u200B\u200E\u2067\u2069\uFEFF"_s;
+    // Longer than a title may be, short enough to stay a request.
+    const QString longTitle = u"Brief an die Hausverwaltung "_s.repeated(9);
+    struct Case {
+        QString text;
+        QByteArray summary;
+    };
+    const Case cases[] = {
+        {u"Erinnere mich morgen an Milch"_s + joiners, "SUMMARY:Milch\r\n"},
+        {u"Erinnere mich morgen an "_s + marks + u"Mi"_s + marks + u"lch"_s + marks, "SUMMARY:Milch\r\n"},
+        {u"Erinnere mich morgen an "_s + longTitle, "SUMMARY:" + Graphemes::prefix(longTitle, 200).trimmed().toUtf8()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(60).toStdString());
+        startOver();
+        const QMap<QString, QByteArray> before = snapshot();
+        send(c.text);
+        const QMap<QString, QByteArray> after = snapshot();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        for (auto file = after.cbegin(); file != after.cend(); ++file) {
+            if (before.contains(file.key()))
+                continue;
+            const QByteArray unfolded = QByteArray(file.value()).replace("\r\n ", "");
+            EXPECT_TRUE(unfolded.contains(c.summary)) << unfolded.left(600).toStdString();
+            EXPECT_LT(file.value().size(), 2500);
+        }
     }
 }

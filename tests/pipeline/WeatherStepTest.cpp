@@ -216,3 +216,32 @@ TEST_F(WeatherStepTest, ACapitalisedWordAfterAPrepositionIsThePlaceOnlyWhenTheWe
         EXPECT_FALSE(modelAnswered());
     }
 }
+
+TEST_F(WeatherStepTest, AQuestionWithoutAPlaceOfItsOwnIsAboutThePlaceTheUserNamesBeforeIt) {
+    const std::pair<const char*, QString> cases[] = {
+        {"Ich fahre morgen nach München. Wie wird dort das Wetter?", u"München"_s},
+        {"Wir fahren am Wochenende nach Garmisch-Partenkirchen. Wie wird das Wetter?", u"Garmisch-Partenkirchen"_s},
+        {"Ich bin gerade in Wien. Wie ist das Wetter hier?", u"Wien"_s},
+        {"I'm in London this week. Will it rain tomorrow?", u"London"_s},
+        {"I'm flying to London tomorrow. Will it rain there?", u"London"_s},
+        {"Jag ska till Göteborg i helgen. Hur blir vädret där?", u"Göteborg"_s},
+        // The question's own place first; a place the service does not know and a quoted place
+        // leave the home town.
+        {"Ich bin in Wien. Wie wird das Wetter in München?", u"München"_s},
+        {"Ich war in Atlantis. Wie wird das Wetter morgen?", u"Berlin"_s},
+        {"Im Lied heißt es „Ich fahr nach München“. Wie wird das Wetter?", u"Berlin"_s},
+        {"My friend wrote \"I'm in London\". Will it rain tomorrow?", u"Berlin"_s},
+    };
+    for (const auto& [question, place] : cases) {
+        SCOPED_TRACE(question);
+        startOver();
+        answerWeatherOnSaturday();
+        serveWeatherOnlyFor({u"Berlin"_s, u"München"_s, u"Garmisch-Partenkirchen"_s, u"Wien"_s, u"London"_s,
+                             u"Göteborg"_s});
+        rememberHome(u"Der Nutzer wohnt in Berlin."_s);
+
+        send(QString::fromUtf8(question));
+
+        EXPECT_EQ(last().tools, (QStringList{u"Wetter: "_s + place, u"Abgerufen: Open-Meteo für Berlin, Deutschland"_s}));
+    }
+}

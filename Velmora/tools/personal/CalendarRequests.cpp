@@ -116,7 +116,8 @@ std::optional<qsizetype> newEventStart(const QString& lowered) {
     static const Regex phrase(
         u"\\bneue[nr]? (termin|eintrag|kalendereintrag)\\b|^\\s*termin\\s*:|\\bnew (event|appointment|meeting)\\b|"
         "\\b(ny|nytt) (händelse|möte|bokning)\\b|\\beintragen\\b|\\bin den kalender\\b|\\bin meinen kalender\\b|"
-        "\\bschedule (a|an)\\b|\\bcreate (an? )?(event|appointment)\\b|\\blägg (in|till)\\b|"
+        "\\bschedule (a|an)\\b|\\bschedule (it|that|this)\\s*(?:[.!,]|$|(?:for|on|at|in|tomorrow|today|please)\\b)|"
+        "\\bcreate (an? )?(event|appointment)\\b|\\blägg (in|till)\\b|"
         "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b"_s);
     static const std::vector<WordsInOrder> forms{
         inOrder({u"\\btrag(e|t)?\\b"_s, u"\\bein\\b"_s}),
@@ -196,7 +197,7 @@ std::optional<qsizetype> taskListStart(const QString& lowered) {
 }
 
 // Where the calendar request begins: its check-off, list, reminder, to-do, event or removal form.
-std::optional<qsizetype> commandStart(const QString& text) {
+std::optional<qsizetype> startOfCommand(const QString& text) {
     const QString t = TextFold::lower(text);
     const std::optional<CalendarParsing::CheckOff> checkOff = CalendarParsing::checkOff(text);
     return earliest({
@@ -281,7 +282,7 @@ bool taskListQuestion(const QString& text) {
 }
 
 bool calendarCommand(const QString& text) {
-    const std::optional<qsizetype> start = commandStart(text);
+    const std::optional<qsizetype> start = startOfCommand(text);
     if (!start)
         return false;
     const std::optional<qsizetype> addressed = startOf(addressWords(), TextFold::lower(text));
@@ -333,6 +334,10 @@ bool isAgendaQuestion(const QString& text) {
 
 bool isCalendarCommand(const QString& text) {
     return calendarCommand(RequestReading::request(text));
+}
+
+std::optional<qsizetype> commandStart(const QString& text) {
+    return startOfCommand(RequestReading::request(text));
 }
 
 }

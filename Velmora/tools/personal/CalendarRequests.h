@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Which calendar request a chat message is: each test carries the vetoes that hand a
 // message whose words overlap (a "termin", an "aufgabe", "steht an") to its neighbours.
@@ -16,4 +17,6 @@ bool isAgendaQuestion(const QString& text);
 // names holds those words ("Hake Call the dentist ab"). "Call Bob about the new task" and
 // "Ruf Oma an, die Wäsche ist erledigt" only mention the calendar.
 bool isCalendarCommand(const QString& text);
+// Where that calendar form begins in the message, if it has one.
+std::optional<qsizetype> commandStart(const QString& text);
 }

@@ -8,6 +8,7 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
+#include "tools/personal/AskedEntry.h"
 #include "tools/personal/CalendarParsing.h"
 #include "tools/personal/CalendarRequests.h"
 
@@ -46,25 +47,6 @@ std::optional<YearQuestion>& waitingYear() {
 }
 
 using Escape = std::function<QString(const QString&)>;
-
-// "Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.": a reminder that
-// only points back is about what the sentence before it tells.
-std::optional<QString> titleFromSentenceBefore(const QString& text) {
-    static const Regex pointingBack(
-        u"(?i)[.!?\\n]\\s*(?:bitte\\s+|please\\s+)?(?:erinnere?\\s+mich|remind\\s+me|påminn\\s+mig)\\s+"
-        "(?:bitte\\s+)?(?:daran|dran|about\\s+(?:it|that)|of\\s+it|om\\s+(?:det|detta))(?:\\s+bitte)?\\s*[.!]*\\s*$"_s);
-    static const Regex sentenceStart(u"(?:^|[.!?\\n])\\s*([^.!?\\n]+)$"_s);
-    static const Regex teller(
-        u"(?i)^(?:ich\\s+(?:habe|hab|muss)|i\\s+(?:have(?:\\s+got)?(?:\\s+to)?|need\\s+to|must)|i've\\s+got|"
-        "jag\\s+(?:har|måste|ska))\\s+(?:(?:einen|eine|ein|a|an|en|ett)\\s+)?"_s);
-    const std::optional<RegexMatch> pointer = pointingBack.firstMatch(text);
-    if (!pointer)
-        return std::nullopt;
-    const std::optional<RegexMatch> before = sentenceStart.firstMatch(text.left(pointer->start));
-    if (!before)
-        return std::nullopt;
-    return CalendarParsing::reminderTitle(u"Erinnere mich an "_s + teller.replaceFirst(before->group(1).trimmed(), QString()));
-}
 
 QString asTyped(const QString& text) {
     return text;
@@ -177,6 +159,12 @@ QString whenQuestion(const QString& title, const Escape& escape) {
     return Lang::t(u"Für wann soll ich „"_s + shown + u"“ eintragen? Zum Beispiel: „morgen um 13 Uhr“."_s,
                    u"When should I add “"_s + shown + u"”? For example: “tomorrow at 1 pm”."_s,
                    u"När ska jag lägga in ”"_s + shown + u"”? Till exempel: ”i morgon kl 13”."_s);
+}
+
+// A place as saved: format characters dropped and bounded like a title.
+QString placeOf(const QString& when) {
+    const std::optional<QString> place = CalendarParsing::location(when);
+    return place ? AskedEntry::savedTitle(*place).value_or(QString()) : QString();
 }
 
 // Start and end of the new event: an hour from the time the message names, else the whole day.
@@ -350,6 +338,17 @@ std::optional<QDateTime> dueFor(const QString& text, const QDateTime& now) {
     if (due && *due < now && !day)
         due = CalendarMath::addDays(*due, 1);
     return due;
+}
+
+std::optional<QString> clauseReminderTitle(const QString& clause, bool task, const std::optional<QString>& listTitle) {
+    const std::optional<QString> title = CalendarParsing::reminderTitle(clause);
+    return title || !task ? title : CalendarParsing::taskTitle(clause, listTitle);
+}
+
+// "Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.": the reminder is
+// about what the sentence pointed to tells.
+std::optional<QString> pointedReminderTitle(const QString& pointedTo) {
+    return CalendarParsing::reminderTitle(u"Erinnere mich an "_s + pointedTo);
 }
 
 QString reminderAnswer(const Reminder& saved) {
@@ -613,20 +612,20 @@ QString describe(const CalendarEvent& event, const QString& verb) {
 }
 
 QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUuid answerID) {
-    const QString title =
-        CalendarParsing::eventTitle(text).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
+    const AskedEntry::Entry asked = AskedEntry::entry(text, CalendarParsing::eventTitle, CalendarParsing::eventTitle);
+    const QString title = asked.title.value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
     const QDateTime current = now();
     const QDateTime today = CalendarMath::startOfDay(current);
-    if (const std::optional<QString> written = CalendarParsing::unreadableDate(text, today))
+    if (const std::optional<QString> written = CalendarParsing::unreadableDate(asked.when, today))
         co_return unsaved(unreadableDateAnswer(*written));
-    const std::optional<QDateTime> day = CalendarParsing::day(text, current);
+    const std::optional<QDateTime> day = CalendarParsing::day(asked.when, current);
     if (!day)
         co_return withOutsideTexts([&](const Escape& escape) { return whenQuestion(title, escape); });
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return unsaved(calendarRefusal(calendar));
-    const QString place = CalendarParsing::location(text).value_or(QString());
-    const EventTimes times = eventTimes(*day, CalendarParsing::time(text));
+    const QString place = placeOf(asked.when);
+    const EventTimes times = eventTimes(*day, CalendarParsing::time(asked.when));
     auto saving = onWorker([calendar, title, place, times, current, first = FirstCollections()] {
         first.createIn(calendar);
         return calendar.addEvent(title, place, times.start, times.end, times.allDay, current);
@@ -640,7 +639,7 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
         co_return unsaved(unsavedItem(unsavedEvent(), calendar.root(), target, diskFull));
     }
     log->add(u"Termin: "_s + title);
-    const QString lowered = TextFold::lower(text);
+    const QString lowered = TextFold::lower(asked.when);
     std::optional<CalendarParsing::ExplicitDate> date = CalendarParsing::explicitDate(lowered, today);
     if (!date)
         date = CalendarParsing::looseDate(lowered, today);
@@ -693,18 +692,18 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
 }
 
 QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) {
-    if (const std::optional<QString> written = CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(now())))
-        co_return unsaved(unreadableDateAnswer(*written));
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return unsaved(reminderRefusal(calendar));
     auto finding = listNamedIn(calendar, text);
     const std::optional<CalendarCollection> list = co_await finding;
-    std::optional<QString> title = titleFromSentenceBefore(text);
-    if (!title)
-        title = CalendarParsing::reminderTitle(text);
-    if (!title && CalendarRequests::isTaskRequest(text))
-        title = CalendarParsing::taskTitle(text, list ? std::optional(list->title) : std::nullopt);
+    const std::optional<QString> listTitle = list ? std::optional(list->title) : std::nullopt;
+    const bool task = CalendarRequests::isTaskRequest(text);
+    const AskedEntry::Entry asked = AskedEntry::entry(
+        text, [&](const QString& clause) { return clauseReminderTitle(clause, task, listTitle); }, pointedReminderTitle);
+    if (const std::optional<QString> written = CalendarParsing::unreadableDate(asked.when, CalendarMath::startOfDay(now())))
+        co_return unsaved(unreadableDateAnswer(*written));
+    const std::optional<QString> title = asked.title;
     if (!title)
         co_return Lang::t(u"Wie soll die Aufgabe heißen? Zum Beispiel: „Neue Aufgabe: Müll rausbringen, morgen um 18 "
                           u"Uhr.“"_s,
@@ -712,7 +711,7 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
                           u"pm.”"_s,
                           u"Vad ska uppgiften heta? Till exempel: ”Ny uppgift: gå ut med soporna, i morgon kl 18.”"_s);
     const QDateTime current = now();
-    const std::optional<QDateTime> due = dueFor(text, current);
+    const std::optional<QDateTime> due = dueFor(asked.when, current);
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
     auto saving = onWorker([calendar, title = *title, listID, due, current, first = FirstCollections()] {
         first.createIn(calendar);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/RequestReading.h"
+
+#include <QString>
+#include <optional>
+
+// What a step acts with, read from the parts of a message that RequestReading tells apart.
+// Both texts keep the message's offsets and line breaks: what they leave out becomes spaces.
+namespace AskedText {
+// The request alone: material of every kind left out.
+QString asked(const QString& message);
+// What the user asks or tells in their own words: the handed-over text and quoted spans left
+// out, the user's narration ("Ich fahre morgen nach München.") kept.
+QString told(const QString& message);
+// The first quoted span that begins within [from, to), as the message writes it.
+std::optional<RequestReading::Span> quotedSpan(const QString& message, qsizetype from, qsizetype to);
+}

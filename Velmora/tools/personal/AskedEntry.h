@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// What a new event or to-do is made of: the clause of the message that asks for it, and the
+// sentence that clause points back to. Narration, the sentences before the command and pasted
+// or quoted text give no title, day or time: "Der Kühlschrank ist leer. Setz Milch auf die
+// Einkaufsliste." saves "Milch"; "Ich habe morgen um 9 einen Termin. Trag das ein." saves the
+// sentence "das" points to.
+namespace AskedEntry {
+
+struct Parts {
+    // From the start of the sentence that asks to the end of the message, with what the
+    // request leaves out and any wish or polite frame ("I'd like to", "Kannst du") as spaces.
+    QString asking;
+    // The text before the asking clause that it may point back to, without its narrating
+    // subject ("Ich habe", "I have"); empty when there is none.
+    QString pointedTo;
+    // The words inside the first quotation marks of the asking clause: a title as typed.
+    std::optional<QString> quoted;
+};
+
+Parts of(const QString& message);
+
+// A title and the text to read its day and time from.
+struct Entry {
+    std::optional<QString> title;
+    QString when;
+};
+using TitleReader = std::function<std::optional<QString>(const QString& text)>;
+
+// The quoted title, else what `fromClause` reads in the asking clause. A clause that names
+// nothing but points back ("Trag das ein", "Remind me about it") takes its title, day and
+// time from the text it points to, read by `fromPointedTo`.
+Entry entry(const QString& message, const TitleReader& fromClause, const TitleReader& fromPointedTo);
+
+// A title as saved: format characters (zero-width, bidi marks) dropped, white space collapsed,
+// at most `longestTitle` characters; none when nothing readable is left.
+inline constexpr qsizetype longestTitle = 200;
+std::optional<QString> savedTitle(const QString& title);
+}

@@ -14,12 +14,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <list>
+#include <qcoro/qcorotimer.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -170,6 +173,11 @@ std::chrono::milliseconds pdfBudget() {
     return std::chrono::milliseconds(pdfBudgetMs.load());
 }
 
+void stopWhenCancelled(const LoadProgress& progress) {
+    if (progress.cancelled())
+        throw LoadCancelled();
+}
+
 // Decoded where it can be ended, as a page is drawn: an SVG of nested uses draws for minutes.
 Picture pictureOf(const QByteArray& data, const std::shared_ptr<const LoadProgress>& progress) {
     const PageRenderProcess::Picture read =
@@ -214,8 +222,38 @@ std::optional<LoadError::Case> refusalOf(PageRenderProcess::Outcome outcome) {
     return std::nullopt;
 }
 
+// Pictures between the start of their decoding and the end of their recognition, on the main
+// thread. Recognition reads one picture at a time, and each decoded picture waiting for it
+// holds up to 16 MB: however many are sent at once, two are underway.
+constexpr int picturesAtOnce = 2;
+int picturesUnderway = 0;
+// Loads waiting for a turn, first come first served.
+std::list<const LoadProgress*> waitingForPicture;
+
+// A picture's place among those underway, held until it is read.
+struct PictureTurn {
+    PictureTurn() { ++picturesUnderway; }
+    ~PictureTurn() { --picturesUnderway; }
+    PictureTurn(const PictureTurn&) = delete;
+    PictureTurn& operator=(const PictureTurn&) = delete;
+};
+
+// Throws LoadCancelled when the load is cancelled while it waits.
+QCoro::Task<std::unique_ptr<PictureTurn>> pictureTurn(std::shared_ptr<const LoadProgress> progress) {
+    constexpr std::chrono::milliseconds cancelCheck{50};
+    const auto waiting = waitingForPicture.insert(waitingForPicture.end(), progress.get());
+    const auto leave = qScopeGuard([waiting] { waitingForPicture.erase(waiting); });
+    while (picturesUnderway >= picturesAtOnce || waitingForPicture.begin() != waiting) {
+        stopWhenCancelled(*progress);
+        co_await QCoro::sleepFor(cancelCheck);
+    }
+    co_return std::make_unique<PictureTurn>();
+}
+
 QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name,
                                                  std::shared_ptr<const LoadProgress> progress) {
+    QCoro::Task<std::unique_ptr<PictureTurn>> waiting = pictureTurn(progress);
+    const std::unique_ptr<PictureTurn> turn = co_await waiting;
     QFuture<Picture> decoding = QtConcurrent::run(pictureOf, data, progress);
     Picture picture = co_await decoding;
     if (picture.outcome == PageRenderProcess::Outcome::stopped)
@@ -258,11 +296,6 @@ TextLayer textLayer(const QByteArray& data, const std::shared_ptr<LoadProgress>&
     if (!text)
         return {true, true};
     return {true, false, TextFold::trimmedWhitespace(*text), document->pageCount()};
-}
-
-void stopWhenCancelled(const LoadProgress& progress) {
-    if (progress.cancelled())
-        throw LoadCancelled();
 }
 
 QString pageCount(int pages) {

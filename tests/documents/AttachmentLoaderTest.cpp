@@ -19,8 +19,11 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <qcoro/qcorotimer.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 using Kind = ChatAttachment::Kind;
@@ -505,6 +508,69 @@ TEST_F(AttachmentLoaderTest, APictureThatDrawsWithoutEndIsGivenUpAtTheBudgetOrOn
 
     // An SVG that draws at once is read as any picture.
     EXPECT_EQ(load(QStringLiteral("flach.svg"), HostilePictures::nestedUses(2, 2)).kind, Kind::image);
+}
+
+namespace {
+// Reads a picture in 0.4 s, as many at once as it is given, and notes how many that were.
+class SlowRecognizer final : public TextRecognizer {
+public:
+    QCoro::Task<QString> recognize(QImage) override {
+        mostAtOnce = std::max(mostAtOnce, ++reading);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(400));
+        --reading;
+        ++read;
+        co_return QStringLiteral("Plakattext");
+    }
+
+    int reading = 0;
+    int mostAtOnce = 0;
+    int read = 0;
+};
+
+// How many pictures were read when the load was cancelled; -1 when it was not.
+QCoro::Task<int> readWhenCancelled(QCoro::Task<ChatAttachment> loading, std::shared_ptr<SlowRecognizer> recognizer) {
+    try {
+        co_await loading;
+    } catch (const LoadCancelled&) {
+        co_return recognizer->read;
+    }
+    co_return -1;
+}
+
+QCoro::Task<QList<ChatAttachment>> everyOne(std::vector<QCoro::Task<ChatAttachment>> loads) {
+    QList<ChatAttachment> loaded;
+    for (QCoro::Task<ChatAttachment>& loading : loads)
+        loaded.append(co_await loading);
+    co_return loaded;
+}
+}
+
+// Each picture sent side by side was decoded at once and its pixels waited for recognition,
+// which reads one at a time: the app grew with the number sent. Two are underway at a time,
+// and one cancelled while it waits for its turn ends at once.
+TEST_F(AttachmentLoaderTest, PicturesSentSideBySideAreDecodedAndReadTwoAtATime) {
+    const auto slow = std::make_shared<SlowRecognizer>();
+    TextRecognizer::install(slow);
+    std::vector<QCoro::Task<ChatAttachment>> loads;
+    for (int index = 0; index < 6; ++index) {
+        const QString name = QStringLiteral("plakat-%1.png").arg(index);
+        folder.write(name, TestPhotos::png(scan()));
+        loads.push_back(ChatAttachment::load(QUrl::fromLocalFile(folder.path(name))));
+    }
+    folder.write(QStringLiteral("letztes.png"), TestPhotos::png(scan()));
+    const auto progress = std::make_shared<LoadProgress>();
+    QCoro::Task<int> last =
+        readWhenCancelled(ChatAttachment::load(QUrl::fromLocalFile(folder.path(QStringLiteral("letztes.png"))), progress),
+                          slow);
+    progress->cancel();
+
+    EXPECT_EQ(TestTasks::wait(std::move(last)), 0);
+    const QList<ChatAttachment> loaded = TestTasks::wait(everyOne(std::move(loads)));
+    ASSERT_EQ(loaded.size(), 6);
+    for (const ChatAttachment& poster : loaded)
+        EXPECT_EQ(poster.text, QStringLiteral("Im Bild erkannter Text:\nPlakattext"));
+    EXPECT_EQ(slow->read, 6);
+    EXPECT_LE(slow->mostAtOnce, 2);
 }
 
 // Without its drawing program (a helper elsewhere on PATH was run instead) every scanned page

@@ -100,6 +100,12 @@ QString read(tesseract::TessBaseAPI& engine, const QImage& image) {
     return text;
 }
 
+// With an engine of its own, released when it is read.
+QString readOnce(const QStringList& languages, const QImage& image) {
+    tesseract::TessBaseAPI engine;
+    return started(engine, languages) ? read(engine, image) : QString();
+}
+
 // An engine of a series, touched only on the recognition thread.
 struct Engine {
     tesseract::TessBaseAPI api;
@@ -136,11 +142,17 @@ private:
 
 TesseractRecognizer::TesseractRecognizer(QStringList languages) : m_languages(std::move(languages)) {}
 
+// One job makes, uses and releases the engine: released in a job of its own, an engine would
+// wait behind every picture queued meanwhile, and the engines of pictures sent side by side
+// (each about 100 MB with its three languages) would pile up.
 QCoro::Task<QString> TesseractRecognizer::recognize(QImage image) {
     if (image.isNull())
         co_return QString();
-    const std::shared_ptr<TextRecognizer> once = series();
-    QCoro::Task<QString> recognition = once->recognize(std::move(image));
+    // A named future: GCC 12 destroys temporaries of a co_await expression twice.
+    QFuture<QString> recognition =
+        QtConcurrent::run(recognitionThread(), [languages = m_languages, image = std::move(image)] {
+            return readOnce(languages, image);
+        });
     co_return co_await recognition;
 }
 
@@ -149,8 +161,5 @@ std::shared_ptr<TextRecognizer> TesseractRecognizer::series() {
 }
 
 QString TesseractRecognizer::recognizeNow(const QImage& image) const {
-    if (image.isNull())
-        return {};
-    tesseract::TessBaseAPI engine;
-    return started(engine, m_languages) ? read(engine, image) : QString();
+    return image.isNull() ? QString() : readOnce(m_languages, image);
 }

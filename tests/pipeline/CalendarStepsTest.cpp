@@ -691,7 +691,7 @@ TEST_F(CallsBesideTasksTest, ACommandAskedPolitelyActsAsTheCommand) {
     const QString called = u"Wen soll ich anrufen?"_s;
     const QString modelAnswer = u"Antwort des Modells"_s;
     const std::pair<const char*, QString> cases[] = {
-        {"Kannst du mich morgen um 7 ans Joggen erinnern?", titleAsked},
+        {"Kannst du mich morgen um 7 ans Joggen erinnern?", created},
         {"Könntest du mich morgen an den Zahnarzt erinnern?", created},
         {"Kan du påminna mig i morgon om att ringa mamma?", created},
         {"Could you remind me tomorrow to buy bread?", created},

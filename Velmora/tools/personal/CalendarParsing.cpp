@@ -446,7 +446,8 @@ std::optional<QString> eventTitle(const QString& text) {
 
 std::optional<QString> reminderTitle(const QString& text) {
     static const std::array<Regex, 5> patterns{
-        Regex(u"(?i)erinnere? mich\\b.*?\\ban\\s+(.+)"_s),
+        // "ans" is "an das": "Erinnere mich ans Joggen".
+        Regex(u"(?i)erinnere? mich\\b.*?\\bans?\\s+(.+)"_s),
         Regex(u"(?i)erinnere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),
         // "Erinnere mich morgen, Mama anzurufen": what to do follows the comma.
         Regex(u"(?i)erinnere? mich\\b[^,]*,\\s*(.+)"_s),

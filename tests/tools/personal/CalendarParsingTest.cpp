@@ -297,6 +297,8 @@ TEST(CalendarParsing, ReminderTitles) {
     expectMapped<QString>(CalendarParsing::reminderTitle, {
         {"erinnere mich morgen um 8 daran, den Müll rauszubringen", u"Den Müll rauszubringen"_s},
         {"Erinnere mich Freitag an die Steuer", u"Die Steuer"_s},
+        {"Erinnere mich morgen um 7 ans Joggen", u"Joggen"_s},
+        {"Erinnere mich morgen an Ansgars Geburtstag", u"Ansgars Geburtstag"_s},
         {"Erinnere mich morgen, Mama anzurufen", u"Mama anzurufen"_s},
         {"erinnere mich an zu lesen", u"Lesen"_s},
         {"remind me to call mom tomorrow at 5 pm", u"Call mom"_s},

@@ -13,6 +13,7 @@ packages=(
   libpoppler-qt6-dev libpoppler-private-dev liblcms2-dev zlib1g-dev libzip-dev antiword
   libgmime-3.0-dev libexiv2-dev libical-dev tzdata
   libxcb1-dev xdotool
+  orca python3-pyatspi at-spi2-core dbus-daemon openbox
   tesseract-ocr poppler-utils
   desktop-file-utils appstream fonts-noto-color-emoji fonts-symbola
   xvfb xauth imagemagick hyperfine

@@ -1,46 +1,21 @@
 #include "engine/AskedText.h"
 
+#include "engine/QuoteMarks.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace AskedText {
 
 namespace {
 
-// The closing marks an opening quotation mark takes.
-QString closersOf(QChar opener) {
-    switch (opener.unicode()) {
-    case 0x201E: return u"\u201C\u201D\""_s;
-    case 0x201C: return u"\u201D\u201C"_s;
-    case 0x201D: return u"\u201D"_s;
-    case 0x00BB: return u"\u00AB\u00BB"_s;
-    case 0x00AB: return u"\u00BB"_s;
-    case 0x201A: return u"\u2018\u2019"_s;
-    case 0x2018: return u"\u2019"_s;
-    case u'"': return u"\""_s;
-    case u'\'': return u"'"_s;
-    }
-    return QString();
-}
+using QuoteMarks::closersOf;
+using QuoteMarks::closesAt;
+using QuoteMarks::opensAt;
 
 void blank(QString& text, qsizetype from, qsizetype length) {
     for (qsizetype i = from; i < from + length && i < text.size(); ++i)
         if (!text.at(i).isSpace())
             text[i] = u' ';
-}
-
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c.isMark() || c == u'_';
-}
-
-// Straight quotes and apostrophes look alike: "I'm", "it's" hold no quote.
-bool opensAt(const QString& text, qsizetype i) {
-    const QChar c = text.at(i);
-    return (c != u'"' && c != u'\'' && c != QChar(0x2018)) || i == 0 || !isWordChar(text.at(i - 1));
-}
-
-bool closesAt(const QString& text, qsizetype i) {
-    const QChar c = text.at(i);
-    return (c != u'"' && c != u'\'' && c != QChar(0x2019)) || i + 1 >= text.size() || !isWordChar(text.at(i + 1));
 }
 
 bool isMaterialAt(const QString& message, const QString& request, qsizetype i) {

@@ -1,5 +1,7 @@
 #include "engine/RequestReading.h"
 
+#include "engine/QuoteMarks.h"
+
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 
@@ -12,6 +14,11 @@ namespace RequestReading {
 
 namespace {
 
+using QuoteMarks::closersOf;
+using QuoteMarks::closesAt;
+using QuoteMarks::isWordChar;
+using QuoteMarks::opensAt;
+
 // Longer than this, a message is a text, not a request (the tool steps' own limit).
 constexpr qsizetype longestRequest = 300;
 // A framing is short: the head before the text it hands over, or a last line after it.
@@ -22,10 +29,6 @@ using Marks = std::vector<bool>;
 void mark(Marks& marks, qsizetype from, qsizetype to) {
     for (qsizetype i = std::max<qsizetype>(from, 0); i < to && i < qsizetype(marks.size()); ++i)
         marks[size_t(i)] = true;
-}
-
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c.isMark() || c == u'_';
 }
 
 // The request as the later readings see it: material already blanked.
@@ -125,40 +128,6 @@ QString markHandedOver(const QString& message, Marks& marks) {
         to = *last;
     mark(marks, from, to);
     return message.mid(from, to - from).trimmed();
-}
-
-// The closing marks an opening quotation mark takes.
-QString closersOf(QChar opener) {
-    switch (opener.unicode()) {
-    case 0x201E: return u"\u201C\u201D\""_s;  // „…“ „…” „…"
-    case 0x201C: return u"\u201D\u201C"_s;    // “…” “…“
-    case 0x201D: return u"\u201D"_s;          // ”…”
-    case 0x00BB: return u"\u00AB\u00BB"_s;    // »…« »…»
-    case 0x00AB: return u"\u00BB"_s;          // «…»
-    case 0x201A: return u"\u2018\u2019"_s;    // ‚…‘
-    case 0x2018: return u"\u2019"_s;          // ‘…’
-    case u'"': return u"\""_s;
-    case u'\'': return u"'"_s;
-    }
-    return QString();
-}
-
-// Straight quotes and apostrophes look alike: a quote opens where no word ends right before
-// it ("'Hi'", not "what's") and closes where no word goes on right after it.
-bool opensAt(const QString& text, qsizetype i) {
-    const QChar c = text.at(i);
-    if (c != u'"' && c != u'\'' && c != QChar(0x2018))
-        return true;
-    const bool afterWord = i > 0 && isWordChar(text.at(i - 1));
-    const bool beforeText = i + 1 < text.size() && !text.at(i + 1).isSpace();
-    return !afterWord && beforeText;
-}
-
-bool closesAt(const QString& text, qsizetype i) {
-    const QChar c = text.at(i);
-    if (c != u'"' && c != u'\'' && c != QChar(0x2019))
-        return true;
-    return i + 1 >= text.size() || !isWordChar(text.at(i + 1));
 }
 
 // A straight quote closes on its own line: an apostrophe far away is no closing mark.

@@ -91,8 +91,7 @@ const QStringList& pointerWords() {
 
 // A title of pointing words only ("It", "Das") names nothing itself.
 bool isPointer(const QString& title) {
-    static const Regex pointers(
-        u"(?i)\\s*(?:(?:das|dies|diesen|es|ihn|daran|dran|it|that|this|them|det|detta)\\s*)+"_s);
+    static const Regex pointers(u"(?i)\\s*(?:(?:"_s + pointerWords().join(u'|') + u")\\s*)+"_s);
     return pointers.matchesWhole(title);
 }
 

@@ -79,7 +79,7 @@ QString told(const QString& message) {
 }
 
 std::optional<RequestReading::Span> quotedSpan(const QString& message, qsizetype from, qsizetype to) {
-    for (const RequestReading::Span& quote : quotes(message, RequestReading::request(message)))
+    for (const RequestReading::Span& quote : quotes(message, RequestReading::read(message).request))
         if (quote.start >= from && quote.start < to)
             return quote;
     return std::nullopt;

@@ -161,7 +161,7 @@ std::optional<QString> placeTold(const QString& text) {
     static const Regex staying(u"\\b(?:in|im|nach|i|på)\\s+"_s + placeName);
     static const Regex going(u"\\b(?:in|im|nach|at|to|i|till|på)\\s+"_s + placeName);
     const QString told = AskedText::told(text);
-    const Regex& pattern = pointsToPlace(RequestReading::request(text)) ? going : staying;
+    const Regex& pattern = pointsToPlace(RequestReading::shortRequest(text)) ? going : staying;
     std::optional<QString> last;
     for (const RegexMatch& match : pattern.allMatches(told))
         if (const std::optional<QString> place = placeIn(match))
@@ -195,14 +195,14 @@ bool lacksContent(const QString& text, const std::optional<QString>& recipientNa
 }
 
 bool isWeatherQuestion(const QString& text) {
-    const QString asked = MessageText::lowerCased(RequestReading::request(text));
+    const QString asked = MessageText::lowerCased(RequestReading::shortRequest(text));
     return RequestReading::hasAnyWord(asked, weatherWords()) || namesWeatherCompound(asked) ||
            (namesAirTemperature(asked) && !namesAnAngle(asked));
 }
 
 bool namesPlace(const QString& text) {
     static const Regex pattern(u"\\b(?:in|im|für|bei|nach|at|for|i|för|på)\\s+[A-ZÄÖÜÅ]"_s);
-    return pattern.matches(RequestReading::request(text));
+    return pattern.matches(RequestReading::shortRequest(text));
 }
 
 // The place the request names; for a request without one ("Wie wird dort das Wetter?") the
@@ -210,13 +210,13 @@ bool namesPlace(const QString& text) {
 // quoted text.
 std::optional<QString> namedPlace(const QString& text) {
     static const Regex asked(u"\\b(?:in|im|für|bei|nach|at|for|i|för|på)\\s+"_s + placeName);
-    if (const std::optional<RegexMatch> match = asked.firstMatch(RequestReading::request(text)))
+    if (const std::optional<RegexMatch> match = asked.firstMatch(RequestReading::shortRequest(text)))
         return placeIn(*match);
     return placeTold(text);
 }
 
 bool asksAboutSurroundings(const QString& text) {
-    return RequestReading::hasAnyWord(RequestReading::request(text), surroundingsPhrases());
+    return RequestReading::hasAnyWord(RequestReading::shortRequest(text), surroundingsPhrases());
 }
 
 bool isTableCalculation(const QString& text) {
@@ -224,7 +224,7 @@ bool isTableCalculation(const QString& text) {
 }
 
 bool skipsWeb(const QString& text) {
-    const QString asked = MessageText::lowerCased(RequestReading::request(text));
+    const QString asked = MessageText::lowerCased(RequestReading::shortRequest(text));
     return isWeatherQuestion(text) || MessageText::containsAny(asked, dateAndTimePhrases());
 }
 

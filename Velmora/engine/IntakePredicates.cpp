@@ -141,6 +141,8 @@ bool isTextTask(const QString& text) {
 }
 
 bool isSmallTalk(const QString& text) {
+    if (!MessageText::fitsARequest(text))
+        return false;
     QString normalised = TextFold::trimmed(MessageText::lowerCased(text), u" .!?,;:)(\n"_s);
     normalised.replace(QChar(0x2019), u'\'');
     const qsizetype letterWords = MessageText::letterWords(normalised).size();
@@ -154,6 +156,8 @@ bool isSmallTalk(const QString& text) {
 }
 
 bool isConfirmation(const QString& text) {
+    if (!MessageText::fitsARequest(text))
+        return false;
     const QString trimmed = TextFold::trimmed(MessageText::lowerCased(text), u" .!?"_s);
     if (MessageText::spaceWordCount(trimmed) > 5)
         return false;

@@ -14,6 +14,11 @@ qsizetype length(const QString& text) {
     return Graphemes::count(text);
 }
 
+bool fitsARequest(const QString& text) {
+    constexpr qsizetype longestRequest = 300;
+    return !Graphemes::longerThan(text, longestRequest);
+}
+
 QStringList spaceWords(const QString& text) {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }

@@ -8,6 +8,9 @@
 namespace MessageText {
 QString lowerCased(const QString& text);
 qsizetype length(const QString& text); // in user-perceived characters
+// At most the 300 characters of a request: longer, a message carries a pasted text. Stops
+// counting there, so a pasted megabyte costs nothing.
+bool fitsARequest(const QString& text);
 QStringList spaceWords(const QString& text);
 qsizetype spaceWordCount(const QString& text);
 // Maximal runs of letters (letters and their marks); everything else separates.

@@ -325,6 +325,34 @@ void markConceptTopic(const QString& request, Marks& marks) {
     }
 }
 
+// A run of material longer than this keeps only its ends in the short request: room enough
+// for any pattern's reach around the words that ask.
+constexpr qsizetype longestWholeRun = 256;
+constexpr qsizetype keptEnd = 100;
+
+// What stands for the left-out middle of a run: its line breaks, up to a blank line.
+QString standInFor(QStringView middle) {
+    const qsizetype breaks = std::min<qsizetype>(middle.count(u'\n'), 2);
+    return breaks > 0 ? QString(breaks, u'\n') : u" "_s;
+}
+
+void shorten(Reading& reading) {
+    const QString& request = reading.request;
+    qsizetype copied = 0;
+    for (const Span& span : reading.material) {
+        if (span.length <= longestWholeRun)
+            continue;
+        const qsizetype middle = span.start + keptEnd;
+        const qsizetype middleEnd = span.start + span.length - keptEnd;
+        reading.shortRequest += QStringView(request).sliced(copied, middle - copied);
+        const QString standIn = standInFor(QStringView(request).sliced(middle, middleEnd - middle));
+        reading.cuts.append(Cut{reading.shortRequest.size(), standIn.size(), middle, middleEnd - middle});
+        reading.shortRequest += standIn;
+        copied = middleEnd;
+    }
+    reading.shortRequest += QStringView(request).sliced(copied);
+}
+
 QList<Span> spansOf(const Marks& marks) {
     QList<Span> spans;
     for (qsizetype i = 0; i < qsizetype(marks.size()); ++i) {
@@ -347,6 +375,18 @@ bool Reading::isMaterial(qsizetype position) const {
     return false;
 }
 
+qsizetype Reading::messagePosition(qsizetype shortPosition) const {
+    qsizetype shift = 0;
+    for (const Cut& cut : cuts) {
+        if (shortPosition < cut.at)
+            break;
+        if (shortPosition < cut.at + cut.standIn)
+            return cut.messageAt;
+        shift = cut.messageAt + cut.left - (cut.at + cut.standIn);
+    }
+    return shortPosition + shift;
+}
+
 namespace {
 
 Reading readAfresh(const QString& message) {
@@ -360,25 +400,32 @@ Reading readAfresh(const QString& message) {
         markClauses(blanked(message, marks), marks);
     reading.request = blanked(message, marks);
     reading.material = spansOf(marks);
+    shorten(reading);
     return reading;
 }
 
 }
 
-// Every step asks about the same message, a long pasted one a dozen times: the last reading
-// is kept.
+// Every step asks about the same message, a long pasted one a dozen times, and some about a
+// piece of it in between: the last few readings are kept.
 Reading read(const QString& message) {
-    thread_local QString lastMessage;
-    thread_local Reading lastReading = readAfresh(QString());
-    if (message.size() != lastMessage.size() || message != lastMessage) {
-        lastReading = readAfresh(message);
-        lastMessage = message;
+    constexpr size_t kept = 4;
+    thread_local std::vector<std::pair<QString, Reading>> recent;
+    const auto found = std::find_if(recent.begin(), recent.end(), [&](const auto& entry) {
+        return entry.first.size() == message.size() && entry.first == message;
+    });
+    if (found != recent.end()) {
+        std::rotate(recent.begin(), found, found + 1);
+        return recent.front().second;
     }
-    return lastReading;
+    recent.insert(recent.begin(), {message, readAfresh(message)});
+    if (recent.size() > kept)
+        recent.pop_back();
+    return recent.front().second;
 }
 
-QString request(const QString& message) {
-    return read(message).request;
+QString shortRequest(const QString& message) {
+    return read(message).shortRequest;
 }
 
 bool handsOverText(const QString& message) {

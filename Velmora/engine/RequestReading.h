@@ -28,13 +28,15 @@
 // A request of several sentences stays a request: in "Ich habe morgen um 9 einen Termin.
 // Erinnere mich daran." the second sentence asks.
 //
-// How a step asks it: test the step's words on the request, never on the raw text, and hand
-// the whole message to the worker as before:
-//     const QString asked = RequestReading::request(text);
+// How a step asks it: test the step's words on the short request, never on the raw text, and
+// hand the whole message to the worker as before:
+//     const QString asked = RequestReading::shortRequest(text);
 //     if (RequestReading::hasAnyWord(asked, words)) …
 // The request is the message with every material character except white space replaced by
 // '_': offsets, lines and word shapes stay those of the message, so a pattern that wants a
-// title ("Hake „Milch“ ab") still finds one, but no word of the material is seen. Names,
+// title ("Hake „Milch“ ab") still finds one, but no word of the material is seen. The short
+// request is the same with every long run of material cut to its ends, so a step's patterns
+// never walk a pasted megabyte; `messagePosition` finds its offsets in the message. Names,
 // places and titles are taken from the whole message once the request asked for the step.
 namespace RequestReading {
 
@@ -45,8 +47,20 @@ struct Span {
     bool operator==(const Span&) const = default;
 };
 
+// Where the short request leaves out the middle of a run of material: `standIn` characters
+// at `at` of the short request stand for `left` characters at `messageAt` of the message.
+struct Cut {
+    qsizetype at = 0;
+    qsizetype standIn = 0;
+    qsizetype messageAt = 0;
+    qsizetype left = 0;
+    bool operator==(const Cut&) const = default;
+};
+
 struct Reading {
     QString request;
+    QString shortRequest;
+    QList<Cut> cuts;
     // The text a framing hands over, or the whole of a bare long text; empty otherwise.
     QString handedOver;
     // Where the material stands in the message: in order, apart from each other.
@@ -54,12 +68,14 @@ struct Reading {
 
     bool handsOverText() const { return !handedOver.isEmpty(); }
     bool isMaterial(qsizetype position) const;
+    // Where a position of the short request stands in the message.
+    qsizetype messagePosition(qsizetype shortPosition) const;
     bool operator==(const Reading&) const = default;
 };
 
 Reading read(const QString& message);
-// read(message).request
-QString request(const QString& message);
+// read(message).shortRequest
+QString shortRequest(const QString& message);
 // read(message).handsOverText()
 bool handsOverText(const QString& message);
 

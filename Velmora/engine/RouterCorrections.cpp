@@ -155,12 +155,14 @@ std::optional<QString> textAfterColonOrLine(const QString& prompt) {
 }
 
 bool isSearchCommand(const QString& text) {
+    if (!MessageText::fitsARequest(text))
+        return false;
     const QString lower = MessageText::lowerCased(text);
     return MessageText::containsAny(lower, searchPhrases()) && MessageText::spaceWordCount(lower) < 9;
 }
 
 bool isNews(const QString& text) {
-    return MessageText::containsAny(MessageText::lowerCased(RequestReading::request(text)), newsPhrases());
+    return MessageText::containsAny(MessageText::lowerCased(RequestReading::shortRequest(text)), newsPhrases());
 }
 
 bool queryFits(const QString& query, const QString& text) {
@@ -179,7 +181,7 @@ bool queryFits(const QString& query, const QString& text) {
 
 // Whole words: "in plain English" names no target, nor "Flights to Germany".
 std::optional<QString> languageIn(const QString& text) {
-    const QString asked = RequestReading::request(text);
+    const QString asked = RequestReading::shortRequest(text);
     for (const QString& name : germanLanguageNames()) {
         if (RequestReading::hasAnyWord(asked, {u"auf "_s + name, u"ins "_s + name + u"e"_s, u"in "_s + name}))
             return TextFold::upper(name.left(1)) + name.mid(1);
@@ -197,7 +199,7 @@ std::optional<QString> languageIn(const QString& text) {
 // Only what the message asks counts: a pasted text that says "translate" or "newsgroups"
 // leaves a summary a summary.
 Art adjust(Art art, const QString& text) {
-    const QString asked = RequestReading::request(text);
+    const QString asked = RequestReading::shortRequest(text);
     const QString lower = MessageText::lowerCased(asked);
     if (MessageText::containsAny(lower, translationWords()))
         return Art::uebersetzen;

@@ -142,6 +142,8 @@ namespace ContextResolver {
 
 bool needsContext(const QString& message) {
     static const Regex connector(connectorPattern);
+    if (!MessageText::fitsARequest(message))
+        return false;
     const QString text = TextFold::trimmedWhitespace(TextFold::lower(message));
     const QStringList found = MessageText::letterWords(text);
     if (found.isEmpty() || found.size() > maxWords || text.contains(u'\n'))

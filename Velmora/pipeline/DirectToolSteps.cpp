@@ -33,7 +33,7 @@ TurnWorkers::Detector stepFor(std::optional<Found> (*find)(const QString&), Answ
 // its name and content from the whole message.
 template <typename Found>
 std::optional<Found> asked(std::optional<Found> (*find)(const QString&), const QString& text) {
-    if (!find(RequestReading::request(text)))
+    if (!find(RequestReading::shortRequest(text)))
         return std::nullopt;
     return find(text);
 }

@@ -1,6 +1,7 @@
 #include "pipeline/ImageStep.h"
 
 #include "documents/ImageMaker.h"
+#include "engine/RequestReading.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,6 +31,10 @@ QCoro::Task<StepOutcome> run(ChainInput input, QString subject, ImageCreator::Fa
 
 TurnWorkers::Detector detector(ImageCreator::Factory creator) {
     return [creator](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        // A picture asked for in pasted or quoted text is not drawn; the subject is read from
+        // the whole message.
+        if (!ImageMaker::request(RequestReading::shortRequest(input.text)))
+            return std::nullopt;
         const std::optional<QString> subject = ImageMaker::request(input.text);
         if (!subject)
             return std::nullopt;

@@ -10,10 +10,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-constexpr qsizetype longestPageMessage = 300;
-}
-
 KeywordChain::KeywordChain(Turn& turn) : m_turn(turn) {}
 
 const std::vector<KeywordChain::Slot>& KeywordChain::chainSlots() {
@@ -92,7 +88,7 @@ bool KeywordChain::opens(Gate gate) const {
         return !state.attachmentText.isEmpty();
     case Gate::webPage:
         return !state.directAnswer && m_turn.chat().useWeb() && withoutAttachment &&
-               MessageText::length(text) <= longestPageMessage;
+               MessageText::fitsARequest(text);
     case Gate::direct:
         return m_turn.toolsOn() && state.toolsAllowed && !state.directAnswer && !state.pageRead && withoutAttachment;
     case Gate::directButNoCalendarCommand:
@@ -153,8 +149,8 @@ bool KeywordChain::asksForContent() {
     const TurnWorkers& workers = m_turn.workers();
     const QString text = PoliteRequests::asCommand(state.text);
     const bool createRequest = workers.isMailRequest(text) || workers.isDocumentRequest(text);
-    if (state.hasAttachment() || workers.isReminderRequest(text) || workers.isCalendarCommand(text) ||
-        workers.refersToPrevious(text) || !createRequest ||
+    if (!createRequest || state.hasAttachment() || workers.isReminderRequest(text) || workers.isCalendarCommand(text) ||
+        workers.refersToPrevious(text) ||
         !ChainPredicates::lacksContent(text, workers.recipientName(text)))
         return false;
     m_turn.chat().setPendingCreate(text);

@@ -11,10 +11,8 @@ namespace ResearchBranches {
 
 namespace {
 // A term longer than a request carries pasted text: it is never sent to a service.
-constexpr qsizetype longestTerm = 300;
-
 bool fitsAQuery(const QString& term) {
-    return MessageText::length(term) <= longestTerm;
+    return MessageText::fitsARequest(term);
 }
 }
 

@@ -10,7 +10,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-constexpr qsizetype longestToolMessage = 300;
 
 QString defaultQuestion(const QList<ChatAttachment>& attachments) {
     for (const ChatAttachment& attachment : attachments) {
@@ -70,7 +69,7 @@ QCoro::Task<bool> SendIntake::run() {
     state.previousTopic = chat.lastTopic();
     chat.setLastTopic(std::nullopt);
     state.toolsAllowed =
-        MessageText::length(state.text) <= longestToolMessage && !IntakePredicates::isTextTask(state.text);
+        MessageText::fitsARequest(state.text) && !IntakePredicates::isTextTask(state.text);
     appendMessages();
     state.logStart = m_turn.log()->count();
     co_return true;

@@ -1,6 +1,7 @@
 #include "pipeline/TurnNotes.h"
 
 #include "engine/IntakePredicates.h"
+#include "engine/MessageText.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/TextFold.h"
 
@@ -13,6 +14,8 @@ constexpr qsizetype mostWordsOfAReply = 5;
 constexpr qsizetype quotedQuestionChars = 200;
 
 bool answersLastQuestion(const QString& text, const QString& previousAnswer) {
+    if (!MessageText::fitsARequest(text))
+        return false;
     const qsizetype words = text.split(u' ', Qt::SkipEmptyParts).size();
     return TextFold::trimmedWhitespace(previousAnswer).endsWith(u'?') && words <= mostWordsOfAReply &&
            !text.contains(u'?');

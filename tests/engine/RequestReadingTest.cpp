@@ -69,10 +69,10 @@ TEST(RequestReading, HandedOverTextIsTheMaterialAfterTheFraming) {
 TEST(RequestReading, BareLongTextAsksOnlyInItsFramingLines) {
     const QString bare = licenceText();
     EXPECT_EQ(RequestReading::read(bare).handedOver, bare);
-    EXPECT_FALSE(RequestReading::hasAnyWord(RequestReading::request(bare), {u"mail"_s, u"inbox"_s, u"remind me"_s}));
+    EXPECT_FALSE(RequestReading::hasAnyWord(RequestReading::shortRequest(bare), {u"mail"_s, u"inbox"_s, u"remind me"_s}));
 
     const QString titled = u"GNU GENERAL PUBLIC LICENSE\n"_s + bare;
-    EXPECT_FALSE(RequestReading::hasWord(RequestReading::request(titled), u"license"_s));
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(titled), u"license"_s));
 
     const QString asked = u"Was steht hier drin:\n"_s + bare + u"\n\nFasse das bitte kurz zusammen."_s;
     const RequestReading::Reading reading = RequestReading::read(asked);
@@ -140,7 +140,7 @@ TEST(RequestReading, WriteVerbsWithoutMessageContentStayRequests) {
                                 "Sag mir, ob es morgen regnet", "Schreib Milch auf die Einkaufsliste",
                                 "Tell me what is on my calendar"}) {
         const QString text = QString::fromUtf8(message);
-        EXPECT_EQ(RequestReading::request(text), text) << message;
+        EXPECT_EQ(RequestReading::shortRequest(text), text) << message;
     }
 }
 
@@ -165,7 +165,7 @@ TEST(RequestReading, QuestionsAboutWhatIsSaidStayRequests) {
     for (const char* message : {"Was sagt der Wetterbericht für morgen?", "What does my calendar say for Monday?",
                                 "Vad säger kalendern om fredag?"}) {
         const QString text = QString::fromUtf8(message);
-        EXPECT_EQ(RequestReading::request(text), text) << message;
+        EXPECT_EQ(RequestReading::shortRequest(text), text) << message;
     }
 }
 
@@ -191,7 +191,7 @@ TEST(RequestReading, WishesAndQuestionsInTheFirstPersonStayRequests) {
                                 "I'd like to add milk to my shopping list", "Jag vill lägga till ett möte i kalendern",
                                 "Hab ich neue Mails?", "Do I have new mail?", "Ich suche eine Apotheke in der Nähe"}) {
         const QString text = QString::fromUtf8(message);
-        EXPECT_EQ(RequestReading::request(text), text) << message;
+        EXPECT_EQ(RequestReading::shortRequest(text), text) << message;
     }
 }
 
@@ -203,12 +203,12 @@ TEST(RequestReading, TopicOfAConceptQuestionIsMaterial) {
     };
     for (const Case& c : cases)
         expectReading(c);
-    EXPECT_EQ(RequestReading::request(u"Was ist heute fällig?"_s), u"Was ist heute fällig?"_s);
+    EXPECT_EQ(RequestReading::shortRequest(u"Was ist heute fällig?"_s), u"Was ist heute fällig?"_s);
 }
 
 TEST(RequestReading, QuotedTitleKeepsTheShapeOfAWord) {
     const QString message = u"Check off \"Call the dentist\""_s;
-    EXPECT_EQ(RequestReading::request(message), u"Check off \"____ ___ _______\""_s);
+    EXPECT_EQ(RequestReading::shortRequest(message), u"Check off \"____ ___ _______\""_s);
 }
 
 TEST(RequestReading, WordsMatchOnlyAsWholeWords) {
@@ -319,11 +319,11 @@ TEST(RequestReading, ALastLineThatAsksIsARequestWithOrWithoutABlankLine) {
 
 TEST(RequestReading, TheEndOfAWrappedParagraphOrAFramedTextAsksNothing) {
     const QString wrapped = licenceText().chopped(1) + u"\nand by anyone who checks the mail?"_s;
-    EXPECT_FALSE(RequestReading::hasWord(RequestReading::request(wrapped), u"mail"_s));
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(wrapped), u"mail"_s));
     const QString framed = u"Summarize this:\n"_s + licenceText() + u"\nDo I have new mail?"_s;
-    EXPECT_FALSE(RequestReading::hasWord(RequestReading::request(framed), u"mail"_s));
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(framed), u"mail"_s));
     const QString statement = licenceText() + u"\nCheck the inbox for new releases."_s;
-    EXPECT_FALSE(RequestReading::hasWord(RequestReading::request(statement), u"inbox"_s));
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(statement), u"inbox"_s));
 }
 
 // Each shape once made the reading cubic in the run's length: a hang shows as the test's
@@ -350,5 +350,56 @@ TEST(RequestReading, RunsOfBlankLinesSpacesAndTabsAreReadAtOnce) {
         EXPECT_EQ(RequestReading::hasAnyWord(reading.request, {u"mail"_s, u"mails"_s}), shape.asksMail)
             << shape.text.left(20).toStdString();
         expectBlankedInPlace(shape.text, reading);
+    }
+}
+
+// The short request keeps every word that asks and where it stands, whatever the shape of the
+// paste between them; a megabyte of material shrinks to its ends.
+TEST(RequestReading, ALongPasteIsCutToItsEndsInTheShortRequest) {
+    const QString framing = u"Fasse das zusammen:\n"_s;
+    const QString ending = u"Kannst du daraus eine Tabelle machen?"_s;
+    const auto filled = [](const QString& piece) {
+        constexpr qsizetype size = 200'000;
+        return piece.repeated(size / piece.size() + 1).left(size);
+    };
+    struct Shape {
+        const char* name;
+        QString paste;
+        QString standIn;
+    };
+    const Shape shapes[] = {
+        {"prose", filled(u"Anna fuhr nach Lübeck und schrieb eine Mail über das Wetter. "_s), u" "_s},
+        {"lines", filled(u"Eine Zeile mit Text\n"_s), u"\n\n"_s},
+        {"one long line", u"wort "_s.repeated(40'000), u" "_s},
+        {"unbalanced quotes", filled(u"„Er schrieb \"Ruf mich an und sag »Hallo, dann ‚trag den Termin ein "_s), u" "_s},
+        {"zero-width joiners", filled(u"W\u200Do\u200Dr\u200Dt\u200D \u200DMail \u200D"_s), u" "_s},
+        {"paragraphs", filled(u"Ein Absatz über die Brücken der Stadt.\n\n"_s), u"\n\n"_s},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const QString message = framing + shape.paste.trimmed() + u"\n\n"_s + ending;
+        const RequestReading::Reading reading = RequestReading::read(message);
+        expectBlankedInPlace(message, reading);
+        EXPECT_LT(reading.shortRequest.size(), 600);
+        EXPECT_TRUE(reading.shortRequest.startsWith(framing));
+        EXPECT_TRUE(reading.shortRequest.endsWith(ending));
+        EXPECT_FALSE(RequestReading::hasAnyWord(reading.shortRequest, {u"Mail"_s, u"Termin"_s, u"Text"_s}));
+        ASSERT_EQ(reading.cuts.size(), 1);
+        EXPECT_EQ(reading.shortRequest.mid(reading.cuts.first().at, reading.cuts.first().standIn), shape.standIn);
+
+        const qsizetype askedAt = reading.shortRequest.indexOf(u"Tabelle"_s);
+        EXPECT_EQ(reading.messagePosition(askedAt), message.lastIndexOf(u"Tabelle"_s));
+        EXPECT_EQ(reading.messagePosition(0), 0);
+        EXPECT_EQ(reading.messagePosition(reading.cuts.first().at), reading.cuts.first().messageAt);
+    }
+}
+
+TEST(RequestReading, AShortMessageIsItsOwnShortRequest) {
+    for (const QString& message : {u"Erinnere mich morgen um 9 an „Milch kaufen“"_s,
+                                   u"Ich habe Bob gestern eine Mail geschrieben. Erinnere mich morgen daran."_s}) {
+        const RequestReading::Reading reading = RequestReading::read(message);
+        EXPECT_EQ(reading.shortRequest, reading.request);
+        EXPECT_TRUE(reading.cuts.isEmpty());
+        EXPECT_EQ(reading.messagePosition(17), 17);
     }
 }

@@ -136,3 +136,29 @@ TEST_F(ImageStepTest, AGeneratorThatDrawsNothingOrFailsIsNotCalledMissing) {
         EXPECT_TRUE(archived().isEmpty());
     }
 }
+
+// A picture someone asks for in a pasted, quoted or reported text is what the user talks
+// about: the model answers, nothing is drawn.
+TEST_F(ImageStepTest, APictureAskedForInMaterialIsNotDrawn) {
+    const QString story = u"Am Montag fuhr Anna mit dem Zug nach Lübeck und schrieb abends über das Wetter. "_s.repeated(5);
+    const QString messages[] = {
+        u"Fasse das zusammen:\n"_s + story + u"Ihr Bruder sagte: Mach ein Bild von einer Katze im Schnee. "_s + story,
+        story + u"Then she asked him to create an image of a lighthouse at night. "_s + story,
+        u"Mein Sohn hat gesagt „Erstelle ein Bild von einem Drachen“. Was meint er damit?"_s,
+    };
+    for (const QString& message : messages) {
+        startOver();
+        drawHere();
+        routeAs(Art::antwort);
+        model->queueReply(u"Eine Geschichte über Anna."_s);
+        send(message);
+        SCOPED_TRACE(message.left(60).toStdString());
+        EXPECT_TRUE(modelAnswered());
+        EXPECT_TRUE(last().imageData.isEmpty());
+        EXPECT_FALSE(last().tools.contains(noGeneratorLine));
+    }
+    startOver();
+    drawHere();
+    send(u"Bitte mach mir ein Bild von einer Katze im Schnee"_s);
+    EXPECT_EQ(last().imageData.size(), 1);
+}

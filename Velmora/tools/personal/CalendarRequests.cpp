@@ -309,35 +309,37 @@ bool agendaQuestion(const QString& text) {
 }
 
 bool isCompleteRequest(const QString& text) {
-    return completeRequest(RequestReading::request(text));
+    return completeRequest(RequestReading::shortRequest(text));
 }
 
 bool isTaskRequest(const QString& text) {
-    return taskRequest(RequestReading::request(text));
+    return taskRequest(RequestReading::shortRequest(text));
 }
 
 bool isReminderRequest(const QString& text) {
-    return reminderRequest(RequestReading::request(text));
+    return reminderRequest(RequestReading::shortRequest(text));
 }
 
 bool isEventRequest(const QString& text) {
-    return eventRequest(RequestReading::request(text));
+    return eventRequest(RequestReading::shortRequest(text));
 }
 
 bool isTaskListQuestion(const QString& text) {
-    return taskListQuestion(RequestReading::request(text));
+    return taskListQuestion(RequestReading::shortRequest(text));
 }
 
 bool isAgendaQuestion(const QString& text) {
-    return agendaQuestion(RequestReading::request(text));
+    return agendaQuestion(RequestReading::shortRequest(text));
 }
 
 bool isCalendarCommand(const QString& text) {
-    return calendarCommand(RequestReading::request(text));
+    return calendarCommand(RequestReading::shortRequest(text));
 }
 
 std::optional<qsizetype> commandStart(const QString& text) {
-    return startOfCommand(RequestReading::request(text));
+    const RequestReading::Reading reading = RequestReading::read(text);
+    const std::optional<qsizetype> start = startOfCommand(reading.shortRequest);
+    return start ? std::optional(reading.messagePosition(*start)) : std::nullopt;
 }
 
 }

@@ -288,7 +288,7 @@ std::optional<Request> requestIn(const QString& message) {
 // Only what the message asks opens the mail: a pasted licence, a quote or a mail the user
 // tells about does not. The name, term or reply text comes from the whole message.
 std::optional<Request> request(const QString& message) {
-    const std::optional<Request> asked = requestIn(RequestReading::request(message));
+    const std::optional<Request> asked = requestIn(RequestReading::shortRequest(message));
     if (!asked)
         return std::nullopt;
     const std::optional<Request> whole = requestIn(message);

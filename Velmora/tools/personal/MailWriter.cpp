@@ -181,7 +181,7 @@ bool isMailRequest(const QString& text) {
     // their own; what a framing hands over asks nothing.
     const RequestReading::Reading reading = RequestReading::read(text);
     const bool bareText = reading.handsOverText() && !reading.material.isEmpty() && reading.material.first().start == 0;
-    const QString ending = bareText ? RequestReading::request(Graphemes::suffix(text, detectionWindow))
+    const QString ending = bareText ? RequestReading::shortRequest(Graphemes::suffix(text, detectionWindow))
                                     : Graphemes::suffix(reading.request, detectionWindow);
     return pattern.matches(Graphemes::prefix(reading.request, detectionWindow)) || pattern.matches(ending);
 }

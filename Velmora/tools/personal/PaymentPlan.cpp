@@ -294,7 +294,7 @@ bool isQuestion(const QString& message) {
         if (!hasPaymentShape(line))
             rest.append(line);
     }
-    return asks.matches(TextFold::lower(RequestReading::request(rest.join(u'\n'))));
+    return asks.matches(TextFold::lower(RequestReading::shortRequest(rest.join(u'\n'))));
 }
 
 }

@@ -1,6 +1,7 @@
 #include "tools/personal/PhotosTool.h"
 
 #include "engine/Lang.h"
+#include "engine/RequestReading.h"
 #include "engine/ResearchLog.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/store/AtomicFile.h"
@@ -199,7 +200,7 @@ bool asksAboutLastPhoto(const QString& text) {
     static const Regex lastPhoto(
         u"(?i)\\b(letzte[snm]?|neueste[snm]?|zuletzt|last|latest|most recent|senaste)\\b.{0,20}"
         u"\\b(foto|bild|photo|picture|image|screenshot|bilden|fotot)\\b"_s);
-    return lastPhoto.matches(text);
+    return lastPhoto.matches(RequestReading::shortRequest(text));
 }
 
 bool asksForPhotos(const QString& text) {

@@ -211,3 +211,18 @@ TEST(CalendarRequests, LongPastedLinesOfRequestWordsAreTextsReadQuickly) {
         EXPECT_FALSE(CalendarRequests::isCalendarCommand(text));
     }
 }
+
+// A question after a long pasted text may ask for the calendar: where its command begins is
+// found in the message, past the text, so the entry's title and time come from the question.
+TEST(CalendarRequests, ACommandAfterAPasteStartsWhereTheMessageHasIt) {
+    const QString paste = u"Am Montag fuhr Anna mit dem Zug nach Lübeck und rief ihre Mutter an. "_s.repeated(400);
+    for (const QString& question : {u"Kannst du mich morgen um 9 daran erinnern?"_s,
+                                    u"Can you remind me tomorrow at 9 to read this?"_s}) {
+        const QString message = u"Fasse das zusammen:\n"_s + paste + u"\n\n"_s + question;
+        SCOPED_TRACE(question.toStdString());
+        const std::optional<qsizetype> start = CalendarRequests::commandStart(message);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_GE(*start, message.size() - question.size());
+        EXPECT_EQ(CalendarRequests::commandStart(question).value_or(-1), *start - (message.size() - question.size()));
+    }
+}

@@ -86,6 +86,8 @@ TEST_F(PhotosToolTest, ALastPhotoQuestionIsNeverAListRequest) {
              {"Ich mag Fotos", false, false},
              {"Zeig mir den Weg zum Bahnhof", false, false},
              {"Show me the photosynthesis steps", false, false},
+             {"Sie fragte: „Was ist auf meinem letzten Foto?“ Was meinte sie?", false, false},
+             {"Anna sagt, sie will das letzte Foto sehen", false, false},
          }) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);

@@ -250,11 +250,9 @@ QCoro::Task<std::unique_ptr<PictureTurn>> pictureTurn(std::shared_ptr<const Load
     co_return std::make_unique<PictureTurn>();
 }
 
-QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name,
-                                                 std::shared_ptr<const LoadProgress> progress) {
-    QCoro::Task<std::unique_ptr<PictureTurn>> waiting = pictureTurn(progress);
-    const std::unique_ptr<PictureTurn> turn = co_await waiting;
-    QFuture<Picture> decoding = QtConcurrent::run(pictureOf, data, progress);
+// The caller holds a turn.
+QCoro::Task<std::optional<Seen>> seenInTurn(QByteArray data, QString name, std::shared_ptr<const LoadProgress> progress) {
+    QFuture<Picture> decoding = QtConcurrent::run(pictureOf, std::exchange(data, QByteArray()), progress);
     Picture picture = co_await decoding;
     if (picture.outcome == PageRenderProcess::Outcome::stopped)
         throw LoadCancelled();
@@ -267,8 +265,26 @@ QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name,
     co_return Seen{picture.encoded, text};
 }
 
-QCoro::Task<ChatAttachment> imageAttachment(QByteArray data, QString name, std::shared_ptr<LoadProgress> progress) {
-    QCoro::Task<std::optional<Seen>> recognition = recognizedImage(std::move(data), name, progress);
+QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name,
+                                                 std::shared_ptr<const LoadProgress> progress) {
+    QCoro::Task<std::unique_ptr<PictureTurn>> waiting = pictureTurn(progress);
+    const std::unique_ptr<PictureTurn> turn = co_await waiting;
+    QCoro::Task<std::optional<Seen>> seeing = seenInTurn(std::move(data), std::move(name), std::move(progress));
+    co_return co_await seeing;
+}
+
+// The file is read only when its turn comes: however many are sent, those waiting hold
+// nothing but their path. A folder named as a picture is no picture.
+QCoro::Task<ChatAttachment> imageAttachment(QString path, QString name, QString ext,
+                                            std::shared_ptr<LoadProgress> progress) {
+    QCoro::Task<std::unique_ptr<PictureTurn>> waiting = pictureTurn(progress);
+    const std::unique_ptr<PictureTurn> turn = co_await waiting;
+    QByteArray data;
+    if (!QFileInfo(path).isDir()) {
+        QCoro::Task<QByteArray> reading = fileData(path, name, ext);
+        data = co_await reading;
+    }
+    QCoro::Task<std::optional<Seen>> recognition = seenInTurn(std::move(data), name, progress);
     const std::optional<Seen> seen = co_await recognition;
     if (!seen)
         throw LoadError(LoadError::Case::unreadable, name);
@@ -460,19 +476,23 @@ QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progres
     const QString ext = extensionOf(name);
     if (isRefusedFolder(path, name))
         throw LoadError(LoadError::Case::folder, name);
+    const Route route = routeFor(name, ext);
+    if (route == Route::image) {
+        QCoro::Task<ChatAttachment> picture = imageAttachment(path, name, ext, progress);
+        co_return co_await picture;
+    }
     const bool folder = QFileInfo(path).isDir();
     QByteArray data;
     if (!folder)
         data = co_await fileData(path, name, ext);
-    switch (routeFor(name, ext)) {
-    case Route::image:
-        co_return co_await imageAttachment(data, name, progress);
+    switch (route) {
     case Route::pdf:
         co_return co_await pdfAttachment(data, name, progress);
     case Route::document:
         co_return co_await documentAttachment(data, url, name, progress);
     case Route::refused:
         throw LoadError(LoadError::Case::unsupported, name);
+    case Route::image:  // read in its turn, above
     case Route::text:
         break;
     }

@@ -137,7 +137,7 @@ Route routeFor(const QString& name, const QString& ext) {
 
 // What the model is shown of a picture, and what is read in it.
 struct Picture {
-    QImage flat;         // for recognition, dropped once it is read
+    QImage grey;         // for recognition, dropped once it is read
     QByteArray encoded;  // kept while the attachment waits: a 2000 × 1500 photo is 12 MB decoded
     PageRenderProcess::Outcome outcome = PageRenderProcess::Outcome::failed;
 };
@@ -186,8 +186,9 @@ Picture pictureOf(const QByteArray& data, const std::shared_ptr<const LoadProgre
     if (read.outcome != PageRenderProcess::Outcome::drawn)
         return {.outcome = read.outcome};
     const QImage flat = ChatAttachment::flattened(read.image);
-    return {flat, showsAsItIs(read.format, read.stored, read.image) ? data : encoded(flat, read.format),
-            PageRenderProcess::Outcome::drawn};
+    QByteArray shown = showsAsItIs(read.format, read.stored, read.image) ? data : encoded(flat, read.format);
+    // Recognition reads shades of grey: a quarter of the pixels' bytes while it waits its turn.
+    return {flat.convertToFormat(QImage::Format_Grayscale8), std::move(shown), PageRenderProcess::Outcome::drawn};
 }
 
 QString decoded(const QByteArray& data) {
@@ -258,9 +259,9 @@ QCoro::Task<std::optional<Seen>> seenInTurn(QByteArray data, QString name, std::
         throw LoadCancelled();
     if (const std::optional<LoadError::Case> refusal = refusalOf(picture.outcome))
         throw LoadError(*refusal, name);
-    if (picture.flat.isNull())
+    if (picture.grey.isNull())
         co_return std::nullopt;
-    QCoro::Task<QString> recognition = ChatAttachment::recognizeText(std::exchange(picture.flat, QImage()));
+    QCoro::Task<QString> recognition = ChatAttachment::recognizeText(std::exchange(picture.grey, QImage()));
     const QString text = co_await recognition;
     co_return Seen{picture.encoded, text};
 }

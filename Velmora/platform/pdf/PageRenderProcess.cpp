@@ -76,7 +76,10 @@ Finished run(const QStringList& arguments, const QByteArray& input, qsizetype mo
         return {{}, Outcome::unavailable};
     process.write(input);
     process.closeWriteChannel();
+    // Room for the most it may write, taken at once: grown step by step, the output left
+    // freed blocks of every size behind in the heap of each thread that read a picture.
     QByteArray output;
+    output.reserve(mostOutput + 1);
     while (process.state() != QProcess::NotRunning) {
         QElapsedTimer waited;
         waited.start();

@@ -224,9 +224,10 @@ std::optional<LoadError::Case> refusalOf(PageRenderProcess::Outcome outcome) {
 }
 
 // Pictures between the start of their decoding and the end of their recognition, on the main
-// thread. Recognition reads one picture at a time, and each decoded picture waiting for it
-// holds up to 16 MB: however many are sent at once, two are underway.
-constexpr int picturesAtOnce = 2;
+// thread. Recognition reads one picture at a time while the others decode: however many are
+// sent at once, three are underway. With two, none was decoded while one was read and the
+// other waited for it, and fifty posters took a third longer.
+constexpr int picturesAtOnce = 3;
 int picturesUnderway = 0;
 // Loads waiting for a turn, first come first served.
 std::list<const LoadProgress*> waitingForPicture;

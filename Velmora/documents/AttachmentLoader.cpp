@@ -253,7 +253,8 @@ QCoro::Task<std::unique_ptr<PictureTurn>> pictureTurn(std::shared_ptr<const Load
 }
 
 // The caller holds a turn.
-QCoro::Task<std::optional<Seen>> seenInTurn(QByteArray data, QString name, std::shared_ptr<const LoadProgress> progress) {
+QCoro::Task<std::optional<Seen>> seenInTurn(QByteArray data, QString name,
+                                            std::shared_ptr<const LoadProgress> progress) {
     QFuture<Picture> decoding = QtConcurrent::run(pictureOf, std::exchange(data, QByteArray()), progress);
     Picture picture = co_await decoding;
     if (picture.outcome == PageRenderProcess::Outcome::stopped)

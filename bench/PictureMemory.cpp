@@ -2,10 +2,10 @@
 // case's alone):
 //   pending200  200 photos of 2000 × 1500 (JPEG) loaded one after another and kept pending,
 //               as a request of 200 files leaves them (goal: under 500 MB)
-//   png16000    one PNG of 16,000 × 16,000 pixels, under 1 MB as a file (goal: under 300 MB)
-//   side6, side20, side50  6, 20 or 50 such PNGs loaded at the same time, as files sent one by
-//               one to a running window (goal: bounded by the pictures decoded at once, not by
-//               the number sent)
+//   png16000    one colour PNG of 16,000 × 16,000 pixels, 3.4 MB as a file (goal: under 300 MB)
+//   side6, side20, side50  6, 20 or 50 such PNGs (any sideN: N) loaded at the same time, as files
+//               sent one by one to a running window (goal: bounded by the pictures decoded at
+//               once, not by the number sent)
 //   progressive22500  (named only) one progressive JPEG of 22,500 × 33,300 pixels (grey, mostly white),
 //               refused before it is decoded (goal: under 500 MB)
 //   baseline22500     (named only) the same picture as a baseline JPEG, decoded to an eighth by the
@@ -17,6 +17,7 @@
 #include "documents/ChatAttachment.h"
 #include "platform/process/HeapSettings.h"
 #include "platform/vision/TextRecognizer.h"
+#include "support/PairedRuns.h"
 #include "support/TestPhotos.h"
 #include "support/TestTasks.h"
 
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
                                                 QStringLiteral("side6"), QStringLiteral("side20"),
                                                 QStringLiteral("side50")}
                                   : arguments;
+    PairedRuns::printLoad("before");
     for (const QString& name : cases) {
         const QTemporaryDir folder;
         const QStringList files = writeFiles(name, folder.path());
@@ -176,5 +178,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    PairedRuns::printLoad("after");
     return 0;
 }

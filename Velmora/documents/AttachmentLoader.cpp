@@ -137,7 +137,7 @@ Route routeFor(const QString& name, const QString& ext) {
 
 // What the model is shown of a picture, and what is read in it.
 struct Picture {
-    QImage flat;         // for recognition, dropped once it is read
+    QImage grey;         // for recognition, dropped once it is read
     QByteArray encoded;  // kept while the attachment waits: a 2000 × 1500 photo is 12 MB decoded
     PageRenderProcess::Outcome outcome = PageRenderProcess::Outcome::failed;
 };
@@ -186,8 +186,9 @@ Picture pictureOf(const QByteArray& data, const std::shared_ptr<const LoadProgre
     if (read.outcome != PageRenderProcess::Outcome::drawn)
         return {.outcome = read.outcome};
     const QImage flat = ChatAttachment::flattened(read.image);
-    return {flat, showsAsItIs(read.format, read.stored, read.image) ? data : encoded(flat, read.format),
-            PageRenderProcess::Outcome::drawn};
+    QByteArray shown = showsAsItIs(read.format, read.stored, read.image) ? data : encoded(flat, read.format);
+    // Recognition reads shades of grey: a quarter of the pixels' bytes while it waits its turn.
+    return {flat.convertToFormat(QImage::Format_Grayscale8), std::move(shown), PageRenderProcess::Outcome::drawn};
 }
 
 QString decoded(const QByteArray& data) {
@@ -223,9 +224,10 @@ std::optional<LoadError::Case> refusalOf(PageRenderProcess::Outcome outcome) {
 }
 
 // Pictures between the start of their decoding and the end of their recognition, on the main
-// thread. Recognition reads one picture at a time, and each decoded picture waiting for it
-// holds up to 16 MB: however many are sent at once, two are underway.
-constexpr int picturesAtOnce = 2;
+// thread. Recognition reads one picture at a time while the others decode: however many are
+// sent at once, three are underway. With two, none was decoded while one was read and the
+// other waited for it, and fifty posters took a third longer.
+constexpr int picturesAtOnce = 3;
 int picturesUnderway = 0;
 // Loads waiting for a turn, first come first served.
 std::list<const LoadProgress*> waitingForPicture;
@@ -250,25 +252,42 @@ QCoro::Task<std::unique_ptr<PictureTurn>> pictureTurn(std::shared_ptr<const Load
     co_return std::make_unique<PictureTurn>();
 }
 
-QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name,
-                                                 std::shared_ptr<const LoadProgress> progress) {
-    QCoro::Task<std::unique_ptr<PictureTurn>> waiting = pictureTurn(progress);
-    const std::unique_ptr<PictureTurn> turn = co_await waiting;
-    QFuture<Picture> decoding = QtConcurrent::run(pictureOf, data, progress);
+// The caller holds a turn.
+QCoro::Task<std::optional<Seen>> seenInTurn(QByteArray data, QString name,
+                                            std::shared_ptr<const LoadProgress> progress) {
+    QFuture<Picture> decoding = QtConcurrent::run(pictureOf, std::exchange(data, QByteArray()), progress);
     Picture picture = co_await decoding;
     if (picture.outcome == PageRenderProcess::Outcome::stopped)
         throw LoadCancelled();
     if (const std::optional<LoadError::Case> refusal = refusalOf(picture.outcome))
         throw LoadError(*refusal, name);
-    if (picture.flat.isNull())
+    if (picture.grey.isNull())
         co_return std::nullopt;
-    QCoro::Task<QString> recognition = ChatAttachment::recognizeText(std::exchange(picture.flat, QImage()));
+    QCoro::Task<QString> recognition = ChatAttachment::recognizeText(std::exchange(picture.grey, QImage()));
     const QString text = co_await recognition;
     co_return Seen{picture.encoded, text};
 }
 
-QCoro::Task<ChatAttachment> imageAttachment(QByteArray data, QString name, std::shared_ptr<LoadProgress> progress) {
-    QCoro::Task<std::optional<Seen>> recognition = recognizedImage(std::move(data), name, progress);
+QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name,
+                                                 std::shared_ptr<const LoadProgress> progress) {
+    QCoro::Task<std::unique_ptr<PictureTurn>> waiting = pictureTurn(progress);
+    const std::unique_ptr<PictureTurn> turn = co_await waiting;
+    QCoro::Task<std::optional<Seen>> seeing = seenInTurn(std::move(data), std::move(name), std::move(progress));
+    co_return co_await seeing;
+}
+
+// The file is read only when its turn comes: however many are sent, those waiting hold
+// nothing but their path. A folder named as a picture is no picture.
+QCoro::Task<ChatAttachment> imageAttachment(QString path, QString name, QString ext,
+                                            std::shared_ptr<LoadProgress> progress) {
+    QCoro::Task<std::unique_ptr<PictureTurn>> waiting = pictureTurn(progress);
+    const std::unique_ptr<PictureTurn> turn = co_await waiting;
+    QByteArray data;
+    if (!QFileInfo(path).isDir()) {
+        QCoro::Task<QByteArray> reading = fileData(path, name, ext);
+        data = co_await reading;
+    }
+    QCoro::Task<std::optional<Seen>> recognition = seenInTurn(std::move(data), name, progress);
     const std::optional<Seen> seen = co_await recognition;
     if (!seen)
         throw LoadError(LoadError::Case::unreadable, name);
@@ -460,19 +479,23 @@ QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progres
     const QString ext = extensionOf(name);
     if (isRefusedFolder(path, name))
         throw LoadError(LoadError::Case::folder, name);
+    const Route route = routeFor(name, ext);
+    if (route == Route::image) {
+        QCoro::Task<ChatAttachment> picture = imageAttachment(path, name, ext, progress);
+        co_return co_await picture;
+    }
     const bool folder = QFileInfo(path).isDir();
     QByteArray data;
     if (!folder)
         data = co_await fileData(path, name, ext);
-    switch (routeFor(name, ext)) {
-    case Route::image:
-        co_return co_await imageAttachment(data, name, progress);
+    switch (route) {
     case Route::pdf:
         co_return co_await pdfAttachment(data, name, progress);
     case Route::document:
         co_return co_await documentAttachment(data, url, name, progress);
     case Route::refused:
         throw LoadError(LoadError::Case::unsupported, name);
+    case Route::image:  // read in its turn, above
     case Route::text:
         break;
     }

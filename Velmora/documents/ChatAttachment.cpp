@@ -77,7 +77,8 @@ QImage ChatAttachment::flattened(const QImage& image) {
     const int longer = std::max(image.width(), image.height());
     const double scale = longer > 0 ? std::min(double(AttachmentLimits::recognitionSide) / longer, 1.0) : 1.0;
     const QSize target(int(image.width() * scale), int(image.height() * scale));
-    if (target.isEmpty())
+    // An opaque picture that fits is drawn as it stands: a copy would be 16 MB more a picture.
+    if (target.isEmpty() || (target == image.size() && !image.hasAlphaChannel()))
         return image;
     QImage canvas(target, QImage::Format_RGB32);
     if (canvas.isNull())

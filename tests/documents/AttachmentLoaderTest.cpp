@@ -20,9 +20,11 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -515,6 +517,8 @@ namespace {
 class SlowRecognizer final : public TextRecognizer {
 public:
     QCoro::Task<QString> recognize(QImage) override {
+        if (whenReading)
+            std::exchange(whenReading, nullptr)();
         mostAtOnce = std::max(mostAtOnce, ++reading);
         co_await QCoro::sleepFor(std::chrono::milliseconds(400));
         --reading;
@@ -525,6 +529,8 @@ public:
     int reading = 0;
     int mostAtOnce = 0;
     int read = 0;
+    // Called once, when the first picture is being read.
+    std::function<void()> whenReading;
 };
 
 // How many pictures were read when the load was cancelled; -1 when it was not.
@@ -546,9 +552,9 @@ QCoro::Task<QList<ChatAttachment>> everyOne(std::vector<QCoro::Task<ChatAttachme
 }
 
 // Each picture sent side by side was decoded at once and its pixels waited for recognition,
-// which reads one at a time: the app grew with the number sent. Two are underway at a time,
+// which reads one at a time: the app grew with the number sent. Three are underway at a time,
 // and one cancelled while it waits for its turn ends at once.
-TEST_F(AttachmentLoaderTest, PicturesSentSideBySideAreDecodedAndReadTwoAtATime) {
+TEST_F(AttachmentLoaderTest, PicturesSentSideBySideAreDecodedAndReadThreeAtATime) {
     const auto slow = std::make_shared<SlowRecognizer>();
     TextRecognizer::install(slow);
     std::vector<QCoro::Task<ChatAttachment>> loads;
@@ -570,7 +576,34 @@ TEST_F(AttachmentLoaderTest, PicturesSentSideBySideAreDecodedAndReadTwoAtATime) 
     for (const ChatAttachment& poster : loaded)
         EXPECT_EQ(poster.text, QStringLiteral("Im Bild erkannter Text:\nPlakattext"));
     EXPECT_EQ(slow->read, 6);
-    EXPECT_LE(slow->mostAtOnce, 2);
+    EXPECT_LE(slow->mostAtOnce, 3);
+}
+
+// Every picture sent side by side was read into memory at once and waited for its turn
+// holding its file. A waiting picture holds nothing but its path: its file is read when its
+// turn comes, so one removed while it waits is missing.
+TEST_F(AttachmentLoaderTest, APictureWaitingForItsTurnHasNotReadItsFile) {
+    const auto slow = std::make_shared<SlowRecognizer>();
+    TextRecognizer::install(slow);
+    std::vector<QCoro::Task<ChatAttachment>> loads;
+    for (int index = 0; index < 3; ++index) {
+        const QString name = QStringLiteral("plakat-%1.png").arg(index);
+        folder.write(name, TestPhotos::png(scan()));
+        loads.push_back(ChatAttachment::load(QUrl::fromLocalFile(folder.path(name))));
+    }
+    folder.write(QStringLiteral("wartet.png"), TestPhotos::png(scan()));
+    const QString waiting = folder.path(QStringLiteral("wartet.png"));
+    QCoro::Task<ChatAttachment> last = ChatAttachment::load(QUrl::fromLocalFile(waiting));
+    slow->whenReading = [waiting] { QFile::remove(waiting); };
+
+    EXPECT_EQ(TestTasks::wait(everyOne(std::move(loads))).size(), 3);
+    try {
+        TestTasks::wait(std::move(last));
+        ADD_FAILURE() << "loaded";
+    } catch (const AttachmentLoadError& error) {
+        EXPECT_EQ(error.kind(), Case::missing);
+    }
+    EXPECT_EQ(slow->read, 3);
 }
 
 // Without its drawing program (a helper elsewhere on PATH was run instead) every scanned page

@@ -76,7 +76,10 @@ Finished run(const QStringList& arguments, const QByteArray& input, qsizetype mo
         return {{}, Outcome::unavailable};
     process.write(input);
     process.closeWriteChannel();
+    // Room for the most it may write, taken at once: grown step by step, the output left
+    // freed blocks of every size behind in the heap of each thread that read a picture.
     QByteArray output;
+    output.reserve(mostOutput + 1);
     while (process.state() != QProcess::NotRunning) {
         QElapsedTimer waited;
         waited.start();
@@ -109,8 +112,22 @@ QImage pageImage(QByteArray output, int longerSide) {
     return reader.read();
 }
 
+void releaseBytes(void* bytes) {
+    delete static_cast<QByteArray*>(bytes);
+}
+
+// The pixels stay in the output, moved to its start: a copy would be another 16 MB a picture.
+QImage imageOver(QByteArray pixels, const QSize& size, QImage::Format format) {
+    auto* held = new QByteArray(std::move(pixels));
+    QImage image(reinterpret_cast<uchar*>(held->data()), size.width(), size.height(), qsizetype(size.width()) * 4,
+                 format, releaseBytes, held);
+    if (image.isNull())
+        delete held;
+    return image;
+}
+
 // The line "FORMAT WIDTH HEIGHT W H ALPHA", then W × H pixels of 32-bit ARGB.
-PageRenderProcess::Picture pictureOf(const QByteArray& output, int longerSide) {
+PageRenderProcess::Picture pictureOf(QByteArray output, int longerSide) {
     const qsizetype lineEnd = output.left(mostHeadBytes).indexOf('\n');
     const QList<QByteArray> fields = output.left(std::max<qsizetype>(lineEnd, 0)).split(' ');
     if (lineEnd < 0 || fields.size() != 6)
@@ -120,14 +137,15 @@ PageRenderProcess::Picture pictureOf(const QByteArray& output, int longerSide) {
     if (drawn.isEmpty() || drawn.width() > longerSide || drawn.height() > longerSide ||
         output.size() - lineEnd - 1 != qsizetype(drawn.width()) * drawn.height() * 4)
         return {};
-    QImage image(drawn, fields[5] == "1" ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QByteArray format = fields[0] == "-" ? QByteArray() : fields[0];
+    const bool alpha = fields[5] == "1";
+    char* start = output.data();
+    std::memmove(start, start + lineEnd + 1, std::size_t(output.size() - lineEnd - 1));
+    output.truncate(output.size() - lineEnd - 1);
+    const QImage image = imageOver(std::move(output), drawn, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    const char* pixels = output.constData() + lineEnd + 1;
-    const qsizetype row = qsizetype(drawn.width()) * 4;
-    for (int y = 0; y < drawn.height(); ++y)
-        std::memcpy(image.scanLine(y), pixels + y * row, row);
-    return {image, fields[0] == "-" ? QByteArray() : fields[0], stored, Outcome::drawn};
+    return {image, format, stored, Outcome::drawn};
 }
 }
 
@@ -173,12 +191,12 @@ Rendered render(const QByteArray& pdf, int index, int longerSide, const QDeadlin
 Picture readPicture(const QByteArray& data, int longerSide, int megabytes, const QDeadlineTimer& deadline,
                     const StopCheck& stop) {
     const qsizetype mostOutput = mostHeadBytes + qsizetype(longerSide) * longerSide * 4;
-    const Finished finished =
+    Finished finished =
         run({QStringLiteral("picture"), QString::number(longerSide), QString::number(megabytes)}, data, mostOutput,
             deadline, stop);
     if (finished.outcome != Outcome::drawn)
         return {.outcome = finished.outcome};
-    return pictureOf(finished.output, longerSide);
+    return pictureOf(std::move(finished.output), longerSide);
 }
 
 }

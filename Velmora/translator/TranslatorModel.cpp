@@ -10,7 +10,8 @@
 #include "translator/SpeechHelpers.h"
 
 #include <QPointer>
-#include <qcoro/qcorotimer.h>
+#include <QTimer>
+#include <coroutine>
 
 namespace {
 const QString firstKey = QStringLiteral("tr.first");
@@ -21,6 +22,37 @@ QString storedID(const QSettings& settings, const QString& key, const QString& f
     const QVariant value = settings.value(key);
     return value.isValid() ? value.toString() : fallback;
 }
+
+// A pause that belongs to `owner`: when the owner goes first, the pause ends at once and
+// reports false, so no coroutine stays suspended (and leaked) behind an object that is gone.
+class OwnedPause {
+public:
+    OwnedPause(QObject* owner, std::chrono::milliseconds length) : m_owner(owner), m_length(length) {}
+
+    bool await_ready() const noexcept { return false; }
+
+    void await_suspend(std::coroutine_handle<> paused) {
+        // The owner's child: destroyed with the owner, it resumes the pause as cut short.
+        auto* timer = new QTimer(m_owner);
+        timer->setSingleShot(true);
+        const QMetaObject::Connection cutShort = QObject::connect(timer, &QObject::destroyed, [paused] { paused.resume(); });
+        QObject::connect(timer, &QTimer::timeout, [this, timer, cutShort, paused] {
+            QObject::disconnect(cutShort);
+            m_over = true;
+            timer->deleteLater();
+            paused.resume();
+        });
+        timer->start(m_length);
+    }
+
+    // True when the whole length passed, false when the owner went first.
+    bool await_resume() const noexcept { return m_over; }
+
+private:
+    QObject* m_owner;
+    std::chrono::milliseconds m_length;
+    bool m_over = false;
+};
 }
 
 TranslatorModel::TranslatorModel(QObject* parent)
@@ -108,9 +140,10 @@ void TranslatorModel::stop() {
 }
 
 QCoro::Task<> TranslatorModel::finish(bool firstSpeaker) {
-    QPointer<TranslatorModel> self(this);
-    co_await QCoro::sleepFor(lastWordsDelay);
-    if (!self)
+    // A model released meanwhile (the window closing) drops the turn.
+    OwnedPause lastWords(this, lastWordsDelay);
+    const bool heard = co_await lastWords;
+    if (!heard)
         co_return;
     const QString text = m_live.trimmed();
     ++m_listeningCount;

@@ -189,6 +189,23 @@ TEST_F(TranslatorModelTest, WhatTheFirstSpeakerSaysBecomesTheirTurnWhicheverButt
     EXPECT_TRUE(scripted->calls().first().instructions.contains(QStringLiteral("Schwedisch")));
 }
 
+// The window can close in the pause for a turn's last words: the pause ends with the model,
+// nothing stays suspended behind it, and the turn is neither asked for nor written.
+TEST_F(TranslatorModelTest, AModelReleasedWhileWaitingForTheLastWordsLeavesNothingWaiting) {
+    auto model = std::make_unique<TranslatorModel>();
+    model->setFirst(english);
+    TestTasks::wait(model->toggle(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->live() == QStringLiteral("go forward ten meters"); }, 60000))
+        << model->live().toStdString();
+    QCoro::Task<> ending = model->toggle(true);
+    ASSERT_FALSE(ending.isReady());
+
+    model.reset();
+    EXPECT_TRUE(ending.isReady());
+    QTest::qWait(600);
+    EXPECT_TRUE(scripted->calls().isEmpty());
+}
+
 TEST_F(TranslatorModelTest, AListeningThatCannotStartSaysWhy) {
     struct Case {
         const char* what;

@@ -18,7 +18,7 @@ void prepare(RootView& root, SingleInstance& instance) {
     // application object waits for its workers before the process can end.
     QObject::connect(app, &QCoreApplication::aboutToQuit, &root.chatView()->model(), &ChatModel::cancelLoadingAttachments);
     // A thread still inside the model's library would crash the exit handlers.
-    QObject::connect(app, &QCoreApplication::aboutToQuit, &LanguageModelBackend::stopAll);
+    QObject::connect(app, &QCoreApplication::aboutToQuit, [] { LanguageModelBackend::stopAll(); });
     // A window destroyed from outside is a window closed.
     QObject::connect(new WindowLossWatch(root), &WindowLossWatch::lost, app, &QCoreApplication::quit);
 }

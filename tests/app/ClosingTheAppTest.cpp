@@ -40,7 +40,7 @@ bool streaming(const ChatModel& chat) {
 
 // The window closed as the desktop closes it (Alt+F4), with the app's way out after it.
 void closeAndQuit(RootView& root) {
-    const auto stopModel = QObject::connect(qApp, &QCoreApplication::aboutToQuit, &LanguageModelBackend::stopAll);
+    const auto stopModel = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { LanguageModelBackend::stopAll(); });
     QTimer::singleShot(0, &root, [&root] {
         root.close();
         QCoreApplication::quit();

@@ -16,6 +16,7 @@
 #include "ui/chat/ChatView.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -69,7 +70,7 @@ QString urlArgument(const QStringList& arguments) {
 }
 
 constexpr int firstPaintDeadlineMs = 10000;
-constexpr int workersGraceMs = 1000;
+constexpr int exitGraceMs = 1000;
 constexpr int initialWidth = 760;
 constexpr int initialHeight = 760;
 
@@ -82,6 +83,12 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Whether the model's thread and the workers have ended by the deadline.
+bool workEndedBy(QDeadlineTimer deadline) {
+    const bool modelStopped = LanguageModelBackend::stopAll(deadline);
+    return QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime())) && modelStopped;
+}
 
 // Later starts hand their URL or service request to this window.
 void receiveLaterStarts(SingleInstance& instance, RootView& root) {
@@ -208,10 +215,11 @@ int main(int argc, char* argv[]) {
     const int code = app.exec();
     // The chat was saved as the loop ended; a signal may now end the process at once.
     quitSignals.savedOnQuit();
-    // The application object waits for its workers as it goes. One that cannot be stopped (a
-    // text recogniser setting itself up) would keep the process, with its lock, for seconds:
-    // the chat is saved and the model stopped by now, so the process ends without it.
-    if (!QThreadPool::globalInstance()->waitForDone(workersGraceMs)) {
+    // The application object waits for its workers as it goes, and a thread still inside the
+    // model's library crashes the exit handlers. One that does not end at once (a text
+    // recogniser setting itself up, a model step) would keep the process, with its lock, for
+    // seconds: the chat is saved by now, so the process ends without it.
+    if (!workEndedBy(QDeadlineTimer(exitGraceMs))) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

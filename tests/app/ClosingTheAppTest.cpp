@@ -18,6 +18,7 @@
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,7 +41,7 @@ bool streaming(const ChatModel& chat) {
 
 // The window closed as the desktop closes it (Alt+F4), with the app's way out after it.
 void closeAndQuit(RootView& root) {
-    const auto stopModel = QObject::connect(qApp, &QCoreApplication::aboutToQuit, &LanguageModelBackend::stopAll);
+    const auto stopModel = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { LanguageModelBackend::stopAll(); });
     QTimer::singleShot(0, &root, [&root] {
         root.close();
         QCoreApplication::quit();
@@ -150,6 +151,61 @@ TEST(ClosingTheApp, ASignalDuringAStreamingAnswerKeepsTheQuestionAndTheAnswerSoF
         EXPECT_FALSE(saved.last().text.isEmpty());
         EXPECT_EQ(saved.last().text, chat.messages().last().text);
     }
+}
+
+namespace {
+// The answer is complete and the memory learns from it: the model is asked again.
+bool learning(const ChatModel& chat) {
+    if (!chat.isBusy() || chat.messages().size() < 2)
+        return false;
+    const ChatMessage& answer = chat.messages().last();
+    return !answer.isUser() && !answer.working && !answer.text.isEmpty() && answer.note.has_value();
+}
+}
+
+// SIGTERM while the memory learned from the answer just given took seconds to end the app.
+// The answer is saved, what the memory would learn is dropped, and the model's thread is gone
+// well within the second main waits for it before it ends the process without it.
+TEST(ClosingTheApp, ASignalWhileTheMemoryLearnsKeepsTheAnswerAndStopsTheModel) {
+    const auto backend = std::make_shared<LlamaBackend>(QStringLiteral(VELMORA_TINY_MODEL),
+                                                        LlamaEngine::Settings{2, 4096, 2});
+    LanguageModelBackend::install(backend);
+    ScratchFolder folder;
+    SingleInstance instance(folder.path());
+    RootView root;
+    AppQuit::prepare(root, instance);
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, qApp, &QCoreApplication::quit);
+    ChatModel& chat = root.chatView()->model();
+    chat.setUseTools(false);
+    chat.setAutoUpdate(true);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    const QString statement = QStringLiteral("I live in Lund and walk my dog Bruno every morning.");
+    MessageField* field = root.chatView()->inputBar()->field();
+    field->setFocus();
+    QTest::keyClicks(field, statement);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return learning(chat); }, 120000)) << "the memory did not begin to learn";
+    const QString answer = chat.messages().last().text;
+    const qsizetype windows = ContextStore::shared().windows().size();
+
+    QElapsedTimer sinceSignal;
+    QTimer::singleShot(0, [&] {
+        sinceSignal.start();
+        ::kill(::getpid(), SIGTERM);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(LanguageModelBackend::stopAll(QDeadlineTimer(1000)));
+    EXPECT_LT(sinceSignal.elapsed(), 2000);
+
+    const QList<SavedMessage> saved = savedOnDisk(chat.chatID());
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved.first().text, statement);
+    EXPECT_EQ(saved.last().text, answer);
+    QTest::qWait(500);
+    EXPECT_EQ(ContextStore::shared().windows().size(), windows);
+    EXPECT_EQ(savedOnDisk(chat.chatID()).last().text, answer);
 }
 
 namespace {

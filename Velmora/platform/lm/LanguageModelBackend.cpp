@@ -86,7 +86,7 @@ void LanguageModelBackend::reload() {
     }
 }
 
-void LanguageModelBackend::stopAll() {
+bool LanguageModelBackend::stopAll(QDeadlineTimer deadline) {
     std::vector<std::shared_ptr<LanguageModelBackend>> alive;
     {
         const QMutexLocker locker(&chosenLock);
@@ -102,9 +102,15 @@ void LanguageModelBackend::stopAll() {
     if (auto installed = installedBackend().lock()) {
         alive.push_back(std::move(installed));
     }
+    // All are told at once, so they stop side by side.
     for (const auto& backend : alive) {
-        backend->stop();
+        backend->stop(QDeadlineTimer(0));
     }
+    bool stopped = true;
+    for (const auto& backend : alive) {
+        stopped = backend->stop(deadline) && stopped;
+    }
+    return stopped;
 }
 
 void LanguageModelBackend::install(const std::weak_ptr<LanguageModelBackend>& backend) {

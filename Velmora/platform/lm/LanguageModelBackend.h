@@ -6,6 +6,7 @@
 #include "platform/lm/Tool.h"
 #include "platform/lm/Transcript.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -53,9 +54,11 @@ public:
     virtual void closeSession(int session) = 0;
     virtual QCoro::Task<ModelReply> generate(int session, ModelRequest request,
                                              SnapshotHandler onSnapshot) = 0;
-    // Ends the backend's work for good and waits for it: a load in progress fails, an answer
-    // in progress fails within its current step, later requests fail.
-    virtual void stop() {}
+    // Ends the backend's work for good and waits for it until the deadline: a load in progress
+    // fails, an answer in progress fails within its current step, requests queued behind it and
+    // later ones fail without being worked on. False when its work was still running at the
+    // deadline.
+    virtual bool stop(QDeadlineTimer = QDeadlineTimer::Forever) { return true; }
 
     // The backend of this process: an installed one (tests) while it lives, else the one
     // the environment and settings choose on first use.
@@ -64,10 +67,11 @@ public:
     // Chooses the backend afresh from the environment and settings (a new model file);
     // sessions opened before keep the backend they were opened on.
     static void reload();
-    // Stops every backend this process made or installed that is still alive. A thread still
-    // inside the model's library when the process ends crashes in the exit handlers, so every
-    // way out calls this first.
-    static void stopAll();
+    // Stops every backend this process made or installed that is still alive, waiting for them
+    // until the deadline; false when one was still working then. A thread still inside the
+    // model's library when the process ends crashes in the exit handlers, so every way out
+    // calls this first, and ends the process without them when it returns false.
+    static bool stopAll(QDeadlineTimer deadline = QDeadlineTimer::Forever);
     // The model runtime over the file (with its image projector, when one is found), or an
     // unavailable backend saying why not.
     static std::shared_ptr<LanguageModelBackend> forModelFile(const std::optional<QString>& path);

@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -15,6 +17,11 @@ QList<LlamaToolSpec> toolSpecs(const ToolList& tools) {
         specs.append({tool->name(), tool->description(), tool->parameters()});
     }
     return specs;
+}
+
+// QThreadPool waits in milliseconds, -1 for ever.
+int waitMs(const QDeadlineTimer& deadline) {
+    return int(std::min<qint64>(deadline.remainingTime(), std::numeric_limits<int>::max()));
 }
 
 GenerationError unavailable(const ModelAvailability& availability) {
@@ -50,14 +57,14 @@ LlamaBackend::~LlamaBackend() {
     stop();
 }
 
-void LlamaBackend::stop() {
+bool LlamaBackend::stop(QDeadlineTimer deadline) {
     m_stop->store(true);
-    m_modelThread.waitForDone();
+    if (!m_modelThread.waitForDone(waitMs(deadline))) {
+        return false;
+    }
     // Freed now, while the process is whole, unless an answer still being awaited holds it.
     m_engine.reset();
-    if (m_loadError.isEmpty()) {
-        m_loadError = QStringLiteral("the model was stopped");
-    }
+    return true;
 }
 
 std::shared_ptr<LlamaEngine> LlamaBackend::engine() const {
@@ -65,6 +72,10 @@ std::shared_ptr<LlamaEngine> LlamaBackend::engine() const {
 }
 
 ModelAvailability LlamaBackend::availability() {
+    if (m_stop->load()) {
+        return ModelAvailability::unavailable(ModelAvailability::Reason::failedToLoad,
+                                              QStringLiteral("the model was stopped"));
+    }
     if (!m_loadingStarted || !m_loading.isFinished()) {
         return ModelAvailability::unavailable(ModelAvailability::Reason::modelNotReady);
     }

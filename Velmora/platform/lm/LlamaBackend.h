@@ -25,7 +25,7 @@ public:
     void closeSession(int session) override;
     QCoro::Task<ModelReply> generate(int session, ModelRequest request,
                                      SnapshotHandler onSnapshot) override;
-    void stop() override;
+    bool stop(QDeadlineTimer deadline = QDeadlineTimer::Forever) override;
 
     // Of the last finished step; for measuring the cache.
     LlamaStepStats lastStats() const { return m_lastStats; }

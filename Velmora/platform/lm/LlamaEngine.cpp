@@ -564,6 +564,8 @@ void LlamaEngine::Impl::decode(int slot, const Tokens& tokens, size_t from, bool
     const size_t batchSize = size_t(llama_n_batch(context));
     Slot& target = slotTable[size_t(slot)];
     for (size_t start = from; start < tokens.size(); start += batchSize) {
+        // A long prompt is many batches: a stop ends it at the next one.
+        throwIfStopped();
         common_batch_clear(batch);
         const size_t end = std::min(tokens.size(), start + batchSize);
         for (size_t i = start; i < end; ++i) {
@@ -658,6 +660,7 @@ void LlamaEngine::Impl::decodeImagePrompt(int slot, const mtmd_input_chunks* chu
     const size_t count = mtmd_input_chunks_size(chunks);
     const bool startsWithText = mtmd_input_chunk_get_type(mtmd_input_chunks_get(chunks, 0)) == MTMD_INPUT_CHUNK_TYPE_TEXT;
     for (size_t i = startsWithText ? 1 : 0; i < count; ++i) {
+        throwIfStopped();
         // The helper adds text chunks' tokens to this.
         llama_pos next = llama_pos(target.tokens.size());
         const int failed = mtmd_helper_eval_chunk_single(vision.get(), context, mtmd_input_chunks_get(chunks, i), next,
@@ -770,8 +773,10 @@ ModelReply LlamaEngine::Impl::reply(const std::string& raw, const common_chat_pa
 ModelReply LlamaEngine::generate(int session, CachePriority priority, const Transcript& transcript,
                                  const QList<LlamaToolSpec>& tools, const GenerationOptions& options,
                                  const std::function<void(const QString&)>& onSnapshot) {
-    const auto started = Clock::now();
     d->stats = {};
+    // Requests queued behind a stopped one end before the chat is even rendered.
+    d->throwIfStopped();
+    const auto started = Clock::now();
     const TranscriptEntry* prompt = lastPrompt(transcript);
     const bool structured = prompt && prompt->responseSchema;
     const bool strictTools = options.toolChoiceRequired && !tools.isEmpty();

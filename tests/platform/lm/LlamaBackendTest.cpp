@@ -361,3 +361,34 @@ TEST(LlamaBackendStopping, StoppingEveryBackendEndsAnAnswerBeforeItsEnd) {
     LanguageModelSession later(SystemLanguageModel::defaultModel(), {}, "");
     EXPECT_EQ(failureKind(later.respond("Hallo", shortGreedy(2))), GenerationError::Kind::assetsUnavailable);
 }
+
+// A quit must not wait for work queued behind the answer it stops (the memory's learning pass
+// asks the model several times after an answer): those requests end without reading their
+// prompt, and the backend refuses at once, before its thread has even left the stopped step.
+TEST(LlamaBackendStopping, RequestsQueuedBehindAStoppedAnswerEndWithoutReadingTheirPrompt) {
+    const auto backend = std::make_shared<LlamaBackend>(QStringLiteral(VELMORA_TINY_MODEL),
+                                                        LlamaEngine::Settings{2, 4096, 2});
+    LanguageModelBackend::install(backend);
+    ASSERT_TRUE(TestTasks::wait(backend->prepare()).isAvailable());
+    LanguageModelSession answer(SystemLanguageModel::defaultModel(), {}, "Antworte kurz.");
+    LanguageModelSession facts(SystemLanguageModel::defaultModel(), {}, "Finde Fakten.");
+    LanguageModelSession title(SystemLanguageModel::defaultModel(), {}, "Gib einen Titel.");
+    int snapshots = 0;
+    auto answering = answer.streamResponse("Wie ist das Wetter?", shortGreedy(100000), [&](const QString&) {
+        if (++snapshots == 1)
+            backend->stop(QDeadlineTimer(0));
+    });
+    auto learning = facts.respond(QStringLiteral("Ich wohne in Malmö. ").repeated(200), shortGreedy(100000));
+    auto naming = title.respond(QStringLiteral("Ich heiße Bruno. ").repeated(200), shortGreedy(100000));
+
+    EXPECT_EQ(failureKind(std::move(answering)), GenerationError::Kind::decodingFailure);
+    EXPECT_EQ(failureKind(std::move(learning)), GenerationError::Kind::decodingFailure);
+    EXPECT_EQ(failureKind(std::move(naming)), GenerationError::Kind::decodingFailure);
+    // Of the last request queued: nothing rendered, read or decoded.
+    EXPECT_EQ(backend->lastStats().promptTokens, 0);
+    EXPECT_EQ(backend->lastStats().renderSeconds, 0.0);
+    EXPECT_FALSE(backend->availability().isAvailable());
+    LanguageModelSession later(SystemLanguageModel::defaultModel(), {}, "");
+    EXPECT_EQ(failureKind(later.respond("Hallo", shortGreedy(2))), GenerationError::Kind::assetsUnavailable);
+    EXPECT_TRUE(backend->stop());
+}

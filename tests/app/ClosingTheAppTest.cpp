@@ -375,6 +375,15 @@ TEST(ClosingTheApp, WhileFilesAreReadStopsReadingAndTakesNoMoreRequests) {
 }
 
 namespace {
+// How long the app may take to end. A sanitized build scans its whole heap for leaks as it
+// ends, which alone takes seconds.
+constexpr int quitBoundMs =
+#ifdef __SANITIZE_ADDRESS__
+    10000;
+#else
+    2000;
+#endif
+
 // The real program in a private home, on no display.
 class AppProcess : public QProcess {
 public:
@@ -416,10 +425,10 @@ TEST(ClosingTheApp, AfterAnEndDuringAFileReadTheNextStartOpensTheWindow) {
         sinceEnd.start();
         ::kill(pid_t(reading.processId()), SIGTERM);
         if (!whileEnding)
-            ASSERT_TRUE(reading.endsWithin(2000)) << "still running";
+            ASSERT_TRUE(reading.endsWithin(quitBoundMs)) << "still running";
         AppProcess note(folder, {QStringLiteral("--send"), folder.path(QStringLiteral("note.txt"))});
-        ASSERT_TRUE(reading.endsWithin(2000)) << "still running";
-        EXPECT_LT(sinceEnd.elapsed(), 2000);
+        ASSERT_TRUE(reading.endsWithin(quitBoundMs)) << "still running";
+        EXPECT_LT(sinceEnd.elapsed(), quitBoundMs);
         EXPECT_EQ(reading.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(reading.exitCode(), 0);
 

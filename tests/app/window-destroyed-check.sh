@@ -47,10 +47,12 @@ xdotool key Return
 sleep 2
 
 xdotool windowclose "$window"
+# A sanitized build scans its heap for leaks as it ends, which alone takes seconds.
+bound="${VELMORA_QUIT_BOUND_SECONDS:-5}"
 tries=0
 while kill -0 "$app" 2>/dev/null; do
   tries=$((tries + 1))
-  [ "$tries" -le 50 ] || fail "still running 5 s after its window was destroyed"
+  [ "$tries" -le $((bound * 10)) ] || fail "still running $bound s after its window was destroyed"
   sleep 0.1
 done
 wait "$app"

@@ -66,6 +66,28 @@ void askAndWaitForStreaming(RootView& root, const QString& question) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return streaming(root.chatView()->model()); }, 120000)) << "no answer began to stream";
 }
 
+// The window as main builds it, answering with the tiny model, with the quit signals caught.
+struct SignalledWindow {
+    std::shared_ptr<LlamaBackend> backend = installedTinyModel();
+    ScratchFolder folder;
+    SingleInstance instance{folder.path()};
+    RootView root;
+    QuitSignals quitSignals;
+
+    SignalledWindow() {
+        AppQuit::prepare(root, instance);
+        chat().setUseTools(false);
+        root.show();
+    }
+    ChatModel& chat() { return root.chatView()->model(); }
+
+    static std::shared_ptr<LlamaBackend> installedTinyModel() {
+        auto backend = std::make_shared<LlamaBackend>(QStringLiteral(VELMORA_TINY_MODEL), LlamaEngine::Settings{2, 4096, 2});
+        LanguageModelBackend::install(backend);
+        return backend;
+    }
+};
+
 QList<SavedMessage> savedOnDisk(const QUuid& chatID) {
     const ChatHistory reread(DataFolder::path(), ContextStore::shared());
     for (const SavedChat& chat : reread.chats()) {
@@ -122,20 +144,11 @@ TEST(ClosingTheApp, DuringAStreamingAnswerKeepsTheQuestionAndTheAnswerSoFar) {
 TEST(ClosingTheApp, ASignalDuringAStreamingAnswerKeepsTheQuestionAndTheAnswerSoFar) {
     for (const int number : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(number);
-        const auto backend = std::make_shared<LlamaBackend>(QStringLiteral(VELMORA_TINY_MODEL),
-                                                            LlamaEngine::Settings{2, 4096, 2});
-        LanguageModelBackend::install(backend);
-        ScratchFolder folder;
-        SingleInstance instance(folder.path());
-        RootView root;
-        AppQuit::prepare(root, instance);
-        QuitSignals quitSignals;
-        QObject::connect(&quitSignals, &QuitSignals::received, qApp, &QCoreApplication::quit);
-        ChatModel& chat = root.chatView()->model();
-        chat.setUseTools(false);
-        root.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-        askAndWaitForStreaming(root, QStringLiteral("Tell me a long story about the sea."));
+        SignalledWindow window;
+        QObject::connect(&window.quitSignals, &QuitSignals::received, qApp, &QCoreApplication::quit);
+        ChatModel& chat = window.chat();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.root));
+        askAndWaitForStreaming(window.root, QStringLiteral("Tell me a long story about the sea."));
 
         QElapsedTimer sinceSignal;
         QTimer::singleShot(0, [&] {
@@ -167,22 +180,13 @@ bool learning(const ChatModel& chat) {
 // The answer is saved, what the memory would learn is dropped, and the model's thread is gone
 // well within the second main waits for it before it ends the process without it.
 TEST(ClosingTheApp, ASignalWhileTheMemoryLearnsKeepsTheAnswerAndStopsTheModel) {
-    const auto backend = std::make_shared<LlamaBackend>(QStringLiteral(VELMORA_TINY_MODEL),
-                                                        LlamaEngine::Settings{2, 4096, 2});
-    LanguageModelBackend::install(backend);
-    ScratchFolder folder;
-    SingleInstance instance(folder.path());
-    RootView root;
-    AppQuit::prepare(root, instance);
-    QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::received, qApp, &QCoreApplication::quit);
-    ChatModel& chat = root.chatView()->model();
-    chat.setUseTools(false);
+    SignalledWindow window;
+    QObject::connect(&window.quitSignals, &QuitSignals::received, qApp, &QCoreApplication::quit);
+    ChatModel& chat = window.chat();
     chat.setAutoUpdate(true);
-    root.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.root));
     const QString statement = QStringLiteral("I live in Lund and walk my dog Bruno every morning.");
-    MessageField* field = root.chatView()->inputBar()->field();
+    MessageField* field = window.root.chatView()->inputBar()->field();
     field->setFocus();
     QTest::keyClicks(field, statement);
     QTest::keyClick(field, Qt::Key_Return);
@@ -241,24 +245,15 @@ TEST(ClosingTheApp, AStormOfSignalsDuringAStreamingAnswerKeepsTheQuestion) {
     };
     for (const Timing& timing : timings) {
         SCOPED_TRACE(timing.name);
-        const auto backend = std::make_shared<LlamaBackend>(QStringLiteral(VELMORA_TINY_MODEL),
-                                                            LlamaEngine::Settings{2, 4096, 2});
-        LanguageModelBackend::install(backend);
-        ScratchFolder folder;
-        SingleInstance instance(folder.path());
-        RootView root;
-        AppQuit::prepare(root, instance);
-        QuitSignals quitSignals;
+        SignalledWindow window;
         int quits = 0;
-        QObject::connect(&quitSignals, &QuitSignals::received, qApp, [&quits] {
+        QObject::connect(&window.quitSignals, &QuitSignals::received, qApp, [&quits] {
             ++quits;
             QCoreApplication::quit();
         });
-        ChatModel& chat = root.chatView()->model();
-        chat.setUseTools(false);
-        root.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-        askAndWaitForStreaming(root, QStringLiteral("Tell me a long story about the forest."));
+        ChatModel& chat = window.chat();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.root));
+        askAndWaitForStreaming(window.root, QStringLiteral("Tell me a long story about the forest."));
         QTest::qWait(timing.intoTheAnswerMs);
 
         std::thread storm([&timing] { signalStorm(timing.apart); });

@@ -2,7 +2,7 @@
 # On an X server with no window manager, the window destroyed from outside (`xdotool
 # windowclose`) ends the app as closing it does: the question asked before is saved and the
 # instance lock is free within a few seconds. The app ran on without a window, holding it.
-# Usage: window-destroyed-check.sh VELMORA_PROGRAM MODEL_FILE
+# Usage: window-destroyed-check.sh VELMORA_PROGRAM MODEL_FILE [SECONDS_TO_END]
 set -u
 state="$(mktemp -d)"
 server=""
@@ -47,8 +47,7 @@ xdotool key Return
 sleep 2
 
 xdotool windowclose "$window"
-# A sanitized build scans its heap for leaks as it ends, which alone takes seconds.
-bound="${VELMORA_QUIT_BOUND_SECONDS:-5}"
+bound="${3:-5}"
 tries=0
 while kill -0 "$app" 2>/dev/null; do
   tries=$((tries + 1))

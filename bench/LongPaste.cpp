@@ -3,6 +3,7 @@
 // itself and answers at once, so everything measured is the app's own text handling.
 #include "engine/ChatModel.h"
 #include "platform/lm/LanguageModelBackend.h"
+#include "support/InstantModel.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -16,26 +17,6 @@
 #include <vector>
 
 namespace {
-
-class InstantModel final : public LanguageModelBackend {
-public:
-    ModelAvailability availability() override { return ModelAvailability::available(); }
-    QCoro::Task<ModelAvailability> prepare() override { co_return ModelAvailability::available(); }
-    QCoro::Task<int> tokenCount(QString text) override { co_return int(text.size() / 4); }
-    int openSession() override { return ++m_sessions; }
-    void closeSession(int) override {}
-    QCoro::Task<ModelReply> generate(int, ModelRequest request, SnapshotHandler onSnapshot) override {
-        if (request.transcript.entries.last().responseSchema)
-            co_return ModelReply{QStringLiteral(R"({"art":"antwort","suchanfrage":"","thema":"","text":"","zielsprache":""})")};
-        const QString answer = QStringLiteral("Der Text handelt von einem Ausflug nach Lübeck.");
-        if (onSnapshot)
-            onSnapshot(answer);
-        co_return ModelReply{answer};
-    }
-
-private:
-    int m_sessions = 0;
-};
 
 constexpr qsizetype megabyte = 1'000'000;
 const QString framing = QStringLiteral("Fasse das zusammen:\n");
@@ -86,7 +67,7 @@ double cpuSeconds() {
 }
 
 void turnCpuTime(benchmark::State& state, const std::string& name, const QString& message) {
-    auto model = std::make_shared<InstantModel>();
+    auto model = std::make_shared<InstantModel>(QStringLiteral("Der Text handelt von einem Ausflug nach Lübeck."));
     LanguageModelBackend::install(model);
     ChatModel chat;
     chat.setSuppressAutoUpdate(true);

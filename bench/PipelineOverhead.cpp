@@ -3,6 +3,7 @@
 // stands in for itself and answers at once, so everything measured is the pipeline's own.
 #include "engine/ChatModel.h"
 #include "platform/lm/LanguageModelBackend.h"
+#include "support/InstantModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,32 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every request at once and notes when the first one of a turn arrived.
-class InstantModel final : public LanguageModelBackend {
-public:
-    QElapsedTimer clock;
-    std::optional<qint64> firstRequestNs;
-
-    ModelAvailability availability() override { return ModelAvailability::available(); }
-    QCoro::Task<ModelAvailability> prepare() override { co_return ModelAvailability::available(); }
-    QCoro::Task<int> tokenCount(QString text) override { co_return int(text.size() / 4); }
-    int openSession() override { return ++m_sessions; }
-    void closeSession(int) override {}
-    QCoro::Task<ModelReply> generate(int, ModelRequest request, SnapshotHandler onSnapshot) override {
-        if (!firstRequestNs)
-            firstRequestNs = clock.nsecsElapsed();
-        if (request.transcript.entries.last().responseSchema)
-            co_return ModelReply{QStringLiteral(R"({"art":"antwort","suchanfrage":"","thema":"","text":"","zielsprache":""})")};
-        const QString answer = QStringLiteral("Berlin ist die Hauptstadt von Deutschland.");
-        if (onSnapshot)
-            onSnapshot(answer);
-        co_return ModelReply{answer};
-    }
-
-private:
-    int m_sessions = 0;
-};
 
 QList<ChatMessage> earlierExchanges(int count) {
     QList<ChatMessage> messages;
@@ -55,7 +30,7 @@ QString longMessageOfCommandWords() {
 }
 
 void timeToFirstModelCall(benchmark::State& state, const QString& message, int earlier) {
-    auto model = std::make_shared<InstantModel>();
+    auto model = std::make_shared<InstantModel>(QStringLiteral("Berlin ist die Hauptstadt von Deutschland."));
     LanguageModelBackend::install(model);
     ChatModel chat;
     chat.setSuppressAutoUpdate(true);

@@ -1,6 +1,10 @@
 #include "engine/AskedText.h"
 
 #include "engine/QuoteMarks.h"
+#include "engine/SentenceLines.h"
+
+#include <QSet>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,6 +62,130 @@ std::optional<RequestReading::Span> handedOverSpan(const QString& message, const
     return std::nullopt;
 }
 
+// Words that begin a request of their own after a clause break: a request verb, a question
+// word, a word that adds one more thing, thanks. Per language; a new phrasing is a row.
+struct NextRequestWords {
+    QSet<QString> verbs;
+    QSet<QString> questions;
+    QSet<QString> additions;
+    QSet<QString> thanks;
+};
+
+const NextRequestWords& nextRequestWords() {
+    static const NextRequestWords words{
+        .verbs = {
+            // German imperatives
+            u"ruf"_s, u"rufe"_s, u"schreib"_s, u"schreibe"_s, u"schick"_s, u"schicke"_s, u"sende"_s, u"setz"_s,
+            u"setze"_s, u"trag"_s, u"trage"_s, u"erinnere"_s, u"erinner"_s, u"sag"_s, u"sage"_s, u"zeig"_s,
+            u"zeige"_s, u"mach"_s, u"mache"_s, u"such"_s, u"suche"_s, u"spiel"_s, u"spiele"_s, u"hak"_s,
+            u"hake"_s, u"leg"_s, u"lege"_s, u"merk"_s, u"merke"_s, u"notier"_s, u"notiere"_s, u"erstell"_s,
+            u"erstelle"_s, u"buch"_s, u"buche"_s, u"prüf"_s, u"prüfe"_s, u"öffne"_s, u"übersetz"_s,
+            u"übersetze"_s, u"fass"_s, u"gib"_s,
+            // English imperatives
+            u"call"_s, u"phone"_s, u"text"_s, u"message"_s, u"email"_s, u"e-mail"_s, u"send"_s, u"write"_s,
+            u"tell"_s, u"add"_s, u"put"_s, u"remind"_s, u"schedule"_s, u"book"_s, u"show"_s, u"find"_s,
+            u"search"_s, u"play"_s, u"check"_s, u"open"_s, u"translate"_s, u"summarize"_s, u"summarise"_s,
+            u"create"_s, u"give"_s,
+            // Swedish imperatives
+            u"ring"_s, u"skriv"_s, u"skicka"_s, u"sms:a"_s, u"mejla"_s, u"lägg"_s, u"sätt"_s, u"påminn"_s,
+            u"boka"_s, u"visa"_s, u"sök"_s, u"spela"_s, u"kolla"_s, u"öppna"_s, u"översätt"_s,
+            u"sammanfatta"_s, u"skapa"_s, u"säg"_s, u"berätta"_s, u"ge"_s,
+        },
+        .questions = {
+            u"wie"_s, u"was"_s, u"wann"_s, u"wo"_s, u"wohin"_s, u"wer"_s, u"warum"_s, u"wieso"_s, u"welche"_s,
+            u"welcher"_s, u"welches"_s, u"welchen"_s, u"wieviel"_s,
+            u"how"_s, u"what"_s, u"what's"_s, u"when"_s, u"where"_s, u"who"_s, u"why"_s, u"which"_s,
+            u"hur"_s, u"vad"_s, u"när"_s, u"var"_s, u"vem"_s, u"varför"_s, u"vilken"_s, u"vilket"_s, u"vilka"_s,
+        },
+        .additions = {
+            u"außerdem"_s, u"ausserdem"_s, u"zudem"_s, u"zusätzlich"_s, u"also"_s, u"additionally"_s,
+            u"furthermore"_s, u"dessutom"_s, u"även"_s,
+        },
+        .thanks = {
+            u"danke"_s, u"dankeschön"_s, u"vielen"_s, u"thanks"_s, u"thank"_s, u"thx"_s, u"cheers"_s, u"tack"_s,
+            u"tackar"_s,
+        },
+    };
+    return words;
+}
+
+// Words that join a clause to the one before it: a request may begin right after them.
+const QSet<QString>& joiningWords() {
+    static const QSet<QString> words{u"und"_s, u"and"_s, u"och"_s, u"aber"_s, u"but"_s, u"men"_s, u"sowie"_s,
+                                     u"plus"_s, u"dann"_s, u"then"_s, u"sedan"_s, u"så"_s};
+    return words;
+}
+
+// A correction names what is not meant: ", nicht Sahne", "but not cream", ", inte grädde".
+// A negated infinitive is the content itself: ", nicht zu spät zu kommen", "not to eat sugar".
+const QSet<QString>& negations() {
+    static const QSet<QString> words{u"nicht"_s, u"kein"_s, u"keine"_s, u"keinen"_s, u"not"_s, u"no"_s, u"inte"_s,
+                                     u"ingen"_s, u"inga"_s};
+    return words;
+}
+const QSet<QString>& infinitiveMarks() {
+    static const QSet<QString> words{u"zu"_s, u"to"_s, u"att"_s, u"vergessen"_s, u"forget"_s, u"glömma"_s,
+                                     u"mehr"_s};
+    return words;
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'-' || c == u':' || c == u'\'' || c == u'’';
+}
+
+// The lower-cased word at `at` and where it ends; a word is at most a few dozen letters.
+std::pair<QString, qsizetype> wordAt(const QString& text, qsizetype at) {
+    constexpr qsizetype longestWord = 40;
+    qsizetype end = at;
+    while (end < text.size() && end - at < longestWord && isWordChar(text.at(end)))
+        ++end;
+    QString word = text.mid(at, end - at).toLower();
+    while (word.endsWith(u':') || word.endsWith(u'\''))
+        word.chop(1);
+    return {word, end};
+}
+
+qsizetype skipBlanks(const QString& text, qsizetype at) {
+    while (at < text.size() && text.at(at).isSpace() && text.at(at) != u'\n')
+        ++at;
+    return at;
+}
+
+bool endsSentence(QChar c) {
+    return c == u'.' || c == u'!' || c == u'?' || c == u';' || c == u'\n';
+}
+
+// Where each sentence that holds a position ends, and with which mark: one pass from the end.
+std::vector<QChar> sentenceMarks(const QString& text) {
+    std::vector<QChar> marks(size_t(text.size()) + 1, QChar());
+    QChar mark;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (endsSentence(text.at(i)))
+            mark = text.at(i);
+        marks[size_t(i)] = mark;
+    }
+    return marks;
+}
+
+// Whether the clause opening at `at` begins a request of its own or a correction.
+bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QChar>& marks) {
+    const NextRequestWords& words = nextRequestWords();
+    const auto [first, firstEnd] = wordAt(text, at);
+    if (first.isEmpty())
+        return false;
+    if (words.additions.contains(first) || words.thanks.contains(first))
+        return true;
+    if (words.questions.contains(first))
+        return marks[size_t(at)] == u'?';
+    if (words.verbs.contains(first))
+        return true;
+    if (negations().contains(first)) {
+        const auto [next, nextEnd] = wordAt(text, skipBlanks(text, firstEnd));
+        return !next.isEmpty() && !infinitiveMarks().contains(next);
+    }
+    return false;
+}
+
 }
 
 QString asked(const QString& message) {
@@ -65,6 +193,10 @@ QString asked(const QString& message) {
     QString text = message;
     for (const RequestReading::Span& span : reading.material)
         blank(text, span.start, span.length);
+    // The request's line breaks: those inside a sentence are spaces there.
+    for (qsizetype i = 0; i < text.size() && i < reading.request.size(); ++i)
+        if (text.at(i) == u'\n' && reading.request.at(i) != u'\n')
+            text[i] = u' ';
     return text;
 }
 
@@ -75,7 +207,40 @@ QString told(const QString& message) {
         blank(text, handed->start, handed->length);
     for (const RequestReading::Span& quote : quotes(message, reading.request))
         blank(text, quote.start, quote.length);
-    return text;
+    return SentenceLines::joined(text);
+}
+
+qsizetype requestEnd(const QString& asked, qsizetype from) {
+    const std::vector<QChar> marks = sentenceMarks(asked);
+    std::optional<qsizetype> breakAt;
+    bool firstWord = true;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < asked.size();) {
+        const QChar c = asked.at(i);
+        const bool dash = (c == u'-' || c == u'–' || c == u'—') && i + 1 < asked.size() && asked.at(i + 1).isSpace();
+        if (c == u',' || endsSentence(c) || dash) {
+            breakAt = breakAt.value_or(i);
+            ++i;
+            continue;
+        }
+        if (!isWordChar(c)) {
+            ++i;
+            continue;
+        }
+        const auto [word, end] = wordAt(asked, i);
+        if (!firstWord && breakAt && opensAnotherRequest(asked, i, marks)) {
+            qsizetype end = *breakAt;
+            while (end > from && asked.at(end - 1).isSpace())
+                --end;
+            return end;
+        }
+        if (joiningWords().contains(word) && !firstWord)
+            breakAt = breakAt.value_or(i);
+        else
+            breakAt.reset();
+        firstWord = false;
+        i = end;
+    }
+    return asked.size();
 }
 
 std::optional<RequestReading::Span> quotedSpan(const QString& message, qsizetype from, qsizetype to) {

@@ -513,9 +513,9 @@ TEST_F(CalendarStepsTest, AToDoAboutACallIsRemindedOfAndCheckedOffNotCalled) {
 TEST_F(CalendarStepsTest, AReminderThatAlsoReadsAsAMailToWriteGoesToTheReminder) {
     send(u"Erinnere mich morgen an die Miete und schreib dem Vermieter eine Mail"_s);
 
-    EXPECT_EQ(last().text, u"Aufgabe angelegt: **Die Miete und schreib dem Vermieter eine Mail** – Samstag, 26. Dezember um 09:00, "
-                           u"Liste „Einkauf“."_s);
-    EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Die Miete und schreib dem Vermieter eine Mail"_s});
+    // The title ends where the second request begins.
+    EXPECT_EQ(last().text, u"Aufgabe angelegt: **Die Miete** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s);
+    EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Die Miete"_s});
     EXPECT_FALSE(modelAnswered());
 }
 

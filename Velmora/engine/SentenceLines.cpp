@@ -1,5 +1,7 @@
 #include "engine/SentenceLines.h"
 
+#include "engine/RequestWords.h"
+
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,8 +44,8 @@ bool startsListItem(const QString& text, qsizetype at) {
 }
 
 // Whether the break at `at` stands inside a sentence: the line before ends in no sentence mark
-// and is a single word or ends in a word no sentence ends with, or the line after goes on in
-// lower case or with a number.
+// and is a request verb alone or ends in a word no sentence ends with, or the line after goes
+// on in lower case or with a number.
 bool breaksASentence(const QString& text, qsizetype at) {
     qsizetype end = at;
     while (end > 0 && isBlank(text.at(end - 1)))
@@ -53,10 +55,10 @@ bool breaksASentence(const QString& text, qsizetype at) {
         ++next;
     if (end == 0 || text.at(end - 1) == u'\n' || next >= text.size() || text.at(next) == u'\n')
         return false;
-    const QChar last = text.at(end - 1);
-    if (u".!?:;…"_s.contains(last) || startsListItem(text, next))
+    const QChar mark = text.at(end - 1);
+    if (u".!?:;…"_s.contains(mark) || startsListItem(text, next))
         return false;
-    if (last == u',' || text.at(next).isLower() || text.at(next).isDigit())
+    if (mark == u',' || text.at(next).isLower() || text.at(next).isDigit())
         return true;
     qsizetype word = end;
     while (word > 0 && text.at(word - 1).isLetter())
@@ -66,8 +68,10 @@ bool breaksASentence(const QString& text, qsizetype at) {
     qsizetype lineStart = word;
     while (lineStart > 0 && isBlank(text.at(lineStart - 1)))
         --lineStart;
+    const QString last = text.mid(word, end - word).toLower();
+    // A request verb alone on its line is no sentence: "Setz⏎Milch⏎auf die Liste".
     const bool aloneOnItsLine = lineStart == 0 || text.at(lineStart - 1) == u'\n';
-    return aloneOnItsLine || unfinishingWords().contains(text.mid(word, end - word).toLower());
+    return (aloneOnItsLine && RequestWords::table().verbs.contains(last)) || unfinishingWords().contains(last);
 }
 
 }

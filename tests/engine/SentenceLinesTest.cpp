@@ -7,7 +7,7 @@ using namespace Qt::Literals::StringLiterals;
 TEST(SentenceLines, ABreakInsideASentenceIsASpaceAndOneAfterItStays) {
     const std::pair<const char*, const char*> cases[] = {
         // Inside a sentence: the next line goes on in lower case or with a number, the line
-        // before is a single word, ends in a word no sentence ends with, or in a comma.
+        // before is a request verb alone, ends in a word no sentence ends with, or in a comma.
         {"Erinnere mich\nmorgen um 9\nan den Zahnarzt", "Erinnere mich morgen um 9 an den Zahnarzt"},
         {"Erinnere mich morgen um 9 an den\nZahnarzt", "Erinnere mich morgen um 9 an den Zahnarzt"},
         {"Setz\nMilch\nauf die Einkaufsliste", "Setz Milch auf die Einkaufsliste"},
@@ -24,6 +24,8 @@ TEST(SentenceLines, ABreakInsideASentenceIsASpaceAndOneAfterItStays) {
         {"Einkaufen\n- Milch\n- Eier", "Einkaufen\n- Milch\n- Eier"},
         {"Zu tun\n1. Milch\n2. Eier", "Zu tun\n1. Milch\n2. Eier"},
         {"Ruf Anna an\nSchreib Bob eine Mail", "Ruf Anna an\nSchreib Bob eine Mail"},
+        {"Milch\nEier\nBrot\nSetz das auf die Liste", "Milch\nEier\nBrot\nSetz das auf die Liste"},
+        {"Elternabend\nAusflug am Freitag\nKosten 10 Euro", "Elternabend\nAusflug am Freitag\nKosten 10 Euro"},
         {"Anna hat angerufen\nDer Termin ist verschoben", "Anna hat angerufen\nDer Termin ist verschoben"},
         {"\nmorgen", "\nmorgen"},
         {"morgen\n", "morgen\n"},

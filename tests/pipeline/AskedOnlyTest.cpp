@@ -303,6 +303,9 @@ TEST_F(AskedOnlyTest, InvisibleCharactersLeaveTheTitleAndEveryTitleIsBounded) {
         {u"Erinnere mich morgen an Milch"_s + joiners, "SUMMARY:Milch\r\n"},
         {u"Erinnere mich morgen an "_s + marks + u"Mi"_s + marks + u"lch"_s + marks, "SUMMARY:Milch\r\n"},
         {u"Erinnere mich morgen an "_s + longTitle, "SUMMARY:" + Graphemes::prefix(longTitle, 200).trimmed().toUtf8()},
+        // One character of a million marks, and halves of characters that stand alone.
+        {u"Erinnere mich morgen an Milch"_s + QString(1'000'000, QChar(0x0301)), "SUMMARY:Milch\r\n"},
+        {u"Erinnere mich morgen an Mi"_s + QChar(0xD83E) + u"lch"_s + QChar(0xDD5B), "SUMMARY:Milch\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.left(60).toStdString());

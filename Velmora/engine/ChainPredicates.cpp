@@ -165,10 +165,10 @@ const QSet<QString>& noPlaceWords() {
         u"the"_s,   u"a"_s,     u"an"_s,     u"my"_s,    u"our"_s,   u"it"_s,     u"is"_s,     u"be"_s,
         u"will"_s,  u"like"_s,  u"how"_s,    u"what"_s,  u"please"_s, u"there"_s, u"here"_s,   u"for"_s,
         u"in"_s,    u"at"_s,    u"this"_s,   u"next"_s,  u"that"_s,  u"and"_s,    u"of"_s,     u"forecast"_s,
-        u"den"_s,   u"det"_s,   u"en"_s,     u"ett"_s,   u"min"_s,   u"mitt"_s,   u"vår"_s,    u"blir"_s,
+        u"det"_s,   u"en"_s,    u"ett"_s,    u"min"_s,   u"mitt"_s,   u"vår"_s,    u"blir"_s,
         u"är"_s,    u"hur"_s,   u"vad"_s,    u"snälla"_s, u"där"_s,  u"här"_s,    u"och"_s,    u"i"_s,
         u"på"_s,    u"för"_s,   u"nästa"_s,  u"kommande"_s, u"nächste"_s, u"nächsten"_s, u"kommenden"_s,
-        u"coming"_s, u"an"_s,   u"am"_s,     u"auf"_s,   u"bei"_s,   u"mit"_s,    u"von"_s,    u"vom"_s,
+        u"coming"_s, u"am"_s,   u"auf"_s,   u"bei"_s,   u"mit"_s,    u"von"_s,    u"vom"_s,
         u"zu"_s,    u"zum"_s,   u"zur"_s,    u"für"_s,   u"fürs"_s,  u"nach"_s,   u"über"_s,   u"um"_s,
         u"with"_s,  u"from"_s,  u"to"_s,     u"on"_s,    u"about"_s, u"over"_s,   u"till"_s,   u"med"_s,
         u"från"_s,  u"om"_s,    u"vid"_s,    u"av"_s,    u"hos"_s,   u"zwei"_s,   u"drei"_s,   u"two"_s,
@@ -176,6 +176,9 @@ const QSet<QString>& noPlaceWords() {
         u"hemma"_s, u"büro"_s,  u"office"_s, u"work"_s,  u"arbeit"_s, u"jobbet"_s, u"dir"_s,   u"you"_s,
         u"dig"_s,   u"mir"_s,   u"me"_s,     u"mig"_s,   u"uns"_s,   u"us"_s,     u"oss"_s,    u"heiß"_s,
         u"kalt"_s,  u"warm"_s,  u"hot"_s,    u"cold"_s,  u"varmt"_s, u"kallt"_s,  u"aktuell"_s, u"current"_s,
+        u"einer"_s, u"einigen"_s, u"etwa"_s, u"ungefähr"_s, u"around"_s, u"general"_s, u"allgemeinen"_s,
+        u"früh"_s,  u"spät"_s,  u"morgens"_s, u"abends"_s, u"nachmittags"_s, u"early"_s, u"late"_s, u"tidigt"_s,
+        u"diese"_s, u"dieses"_s, u"diesen"_s, u"übers"_s, u"denna"_s, u"detta"_s,
     };
     return words;
 }

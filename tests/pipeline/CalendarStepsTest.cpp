@@ -697,7 +697,7 @@ TEST_F(CallsBesideTasksTest, ACommandAskedPolitelyActsAsTheCommand) {
         {"Could you remind me tomorrow to buy bread?", created},
         {"I was wondering if you could remind me tomorrow at 9 to call Anna", created},
         {"Ich wollte dich bitten, mich morgen an den Zahnarzt zu erinnern", titleAsked},
-        {"Jag behöver komma ihåg att ringa Anna i morgon, påminn mig kl 9", titleAsked},
+        {"Jag behöver komma ihåg att ringa Anna i morgon, påminn mig kl 9", u"Aufgabe angelegt: **Ringa Anna** –"_s},
         {"Could you check off Laundry?", u"Abgehakt: **Laundry** ✓"_s},
         {"Kannst du Milch abhaken?", u"Abgehakt: **Milch** ✓"_s},
         {"Kan du bocka av Mjölk?", u"Abgehakt: **Mjölk** ✓"_s},

@@ -13,16 +13,16 @@ const Table& table() {
             u"zeige"_s, u"mach"_s, u"mache"_s, u"such"_s, u"suche"_s, u"spiel"_s, u"spiele"_s, u"hak"_s,
             u"hake"_s, u"leg"_s, u"lege"_s, u"merk"_s, u"merke"_s, u"notier"_s, u"notiere"_s, u"erstell"_s,
             u"erstelle"_s, u"buch"_s, u"buche"_s, u"prüf"_s, u"prüfe"_s, u"öffne"_s, u"übersetz"_s,
-            u"übersetze"_s, u"fass"_s, u"gib"_s,
+            u"übersetze"_s, u"fass"_s, u"gib"_s, u"frag"_s, u"frage"_s, u"bestell"_s, u"bestelle"_s,
             // English imperatives
             u"call"_s, u"phone"_s, u"text"_s, u"message"_s, u"email"_s, u"e-mail"_s, u"send"_s, u"write"_s,
             u"tell"_s, u"add"_s, u"put"_s, u"remind"_s, u"schedule"_s, u"book"_s, u"show"_s, u"find"_s,
             u"search"_s, u"play"_s, u"check"_s, u"open"_s, u"translate"_s, u"summarize"_s, u"summarise"_s,
-            u"create"_s, u"give"_s,
+            u"create"_s, u"give"_s, u"ask"_s, u"order"_s,
             // Swedish imperatives
             u"ring"_s, u"skriv"_s, u"skicka"_s, u"sms:a"_s, u"mejla"_s, u"lägg"_s, u"sätt"_s, u"påminn"_s,
             u"boka"_s, u"visa"_s, u"sök"_s, u"spela"_s, u"kolla"_s, u"öppna"_s, u"översätt"_s,
-            u"sammanfatta"_s, u"skapa"_s, u"säg"_s, u"berätta"_s, u"ge"_s,
+            u"sammanfatta"_s, u"skapa"_s, u"säg"_s, u"berätta"_s, u"ge"_s, u"fråga"_s, u"beställ"_s,
         },
         .questions = {
             u"wie"_s, u"was"_s, u"wann"_s, u"wo"_s, u"wohin"_s, u"wer"_s, u"warum"_s, u"wieso"_s, u"welche"_s,

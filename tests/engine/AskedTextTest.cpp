@@ -63,6 +63,7 @@ TEST(AskedText, ARequestEndsWhereTheNextRequestACorrectionOrThanksBegin) {
         {"Setz Milch auf die Liste, außerdem schreib Anna, dass ich komme", "Setz Milch auf die Liste"},
         {"Lägg mjölk på listan och ring Anna", "Lägg mjölk på listan"},
         {"Remind me at 9, also text Bob", "Remind me at 9"},
+        {"Erinnere mich morgen an Anna und frag sie, ob sie kommt", "Erinnere mich morgen an Anna"},
         {"Påminn mig om mjölk. Hur blir vädret?", "Påminn mig om mjölk"},
         // A correction, thanks.
         {"Setz bitte Milch auf die Liste, nicht Sahne", "Setz bitte Milch auf die Liste"},

@@ -163,6 +163,17 @@ void addRuleStarts(icalrecurrencetype rule, const SeriesStart& series, const Tim
 }
 
 // An extra date of a timed series is on that day of the series' own clock, at its time of day.
+std::optional<Instance> extraInstance(const ExtraDate& date, icalproperty* property, const SeriesStart& series,
+                                      const TimeReader& reader) {
+    const bool onSeriesClock = date.start.is_date && !series.allDay();
+    const icaltimetype written = onSeriesClock ? onDayOf(series.wall, date.start) : date.start;
+    const QString tzid = onSeriesClock ? series.tzid : tzidOf(property);
+    const QDateTime start = reader.moment(written, tzid);
+    if (!start.isValid())
+        return std::nullopt;
+    return Instance{start, wallOnSeriesClock(written, tzid, start, series, reader)};
+}
+
 void addExtraStarts(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
                     const Window& window, Starts& found) {
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY); p;
@@ -172,15 +183,13 @@ void addExtraStarts(icalcomponent* component, const SeriesStart& series, const T
         if (icaltime_is_null_time(date.start) || window.beforeWall(date.end.value_or(date.start)) ||
             window.afterWall(date.start))
             continue;
-        const bool onSeriesClock = date.start.is_date && !series.allDay();
-        const icaltimetype written = onSeriesClock ? onDayOf(series.wall, date.start) : date.start;
-        const QString tzid = onSeriesClock ? series.tzid : tzidOf(p);
-        const QDateTime start = reader.moment(written, tzid);
-        if (!start.isValid())
+        const std::optional<Instance> instance = extraInstance(date, p, series, reader);
+        if (!instance)
             continue;
-        found.instances.append({start, wallOnSeriesClock(written, tzid, start, series, reader)});
+        found.instances.append(*instance);
         if (date.end)
-            found.periodEnds.insert(start.toMSecsSinceEpoch(), std::max(start, reader.moment(*date.end, tzidOf(p))));
+            found.periodEnds.insert(instance->start.toMSecsSinceEpoch(),
+                                    std::max(instance->start, reader.moment(*date.end, tzidOf(p))));
     }
 }
 
@@ -231,6 +240,19 @@ RuleNext ruleNextAfter(icalcomponent* component, const SeriesStart& series, cons
     return found;
 }
 
+// The instances a COUNT leaves from the rule's instance on, were it the new DTSTART.
+std::optional<int> countLeft(const RuleNext& found) {
+    return found.count ? std::optional(*found.count - found.before) : std::nullopt;
+}
+
+QDateTime earliestMoment() {
+    return QDateTime(QDate(1800, 1, 1), QTime(0, 0), QTimeZone::utc());
+}
+
+QDateTime latestMoment() {
+    return QDateTime(QDate(9999, 12, 1), QTime(0, 0), QTimeZone::utc());
+}
+
 }
 
 namespace RecurrenceSet {
@@ -266,6 +288,14 @@ bool isMember(const SetMembers& members, const QDateTime& start, const SeriesSta
     return members.matches(start, QDate(wall.year, wall.month, wall.day));
 }
 
+SetMembers excludedMembers(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
+                           const Window& window) {
+    SetMembers excluded;
+    for (const auto& [dateOnly, moment] : excludedTimes(component, series, reader, window))
+        excluded.add(moment, dateOnly);
+    return excluded;
+}
+
 Starts starts(icalcomponent* component, const SeriesStart& series, const TimeReader& reader, const Window& window) {
     Starts found{{Instance{series.moment, wallSeconds(series.wall)}}, {}};
     RuleBudget budget(series.uid);
@@ -283,12 +313,13 @@ Starts starts(icalcomponent* component, const SeriesStart& series, const TimeRea
 
 std::optional<Next> nextAfter(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
                               const QDateTime& after) {
-    const Window window(series, 0, after, QDateTime(QDate(9999, 12, 1), QTime(0, 0), QTimeZone::utc()));
-    SetMembers excluded;
-    for (const auto& [dateOnly, moment] : excludedTimes(component, series, reader, window))
-        excluded.add(moment, dateOnly);
+    const Window window(series, 0, after, latestMoment());
+    const SetMembers excluded = excludedMembers(component, series, reader, window);
     Starts extra;
     addExtraStarts(component, series, reader, window, extra);
+    // DTSTART is an instance whether the rule gives it or not.
+    if (series.moment > after)
+        extra.instances.append({series.moment, wallSeconds(series.wall)});
     sortByStart(extra.instances);
     std::optional<Instance> firstExtra;
     for (const Instance& instance : extra.instances)
@@ -296,15 +327,59 @@ std::optional<Next> nextAfter(icalcomponent* component, const SeriesStart& serie
             firstExtra = instance;
     const RuleNext fromRule = ruleNextAfter(component, series, reader, after, excluded,
                                             firstExtra ? std::optional(firstExtra->start) : std::nullopt);
-    const bool onRule = fromRule.instance.has_value();
-    const std::optional<Instance> chosen = onRule ? fromRule.instance : firstExtra;
-    if (!chosen)
+    if (fromRule.instance)
+        return Next{*fromRule.instance, countLeft(fromRule), true};
+    if (firstExtra && firstExtra->start == series.moment)
+        return Next{*firstExtra, std::nullopt, true};
+    if (firstExtra)
+        return Next{*firstExtra, std::nullopt, false};
+    return std::nullopt;
+}
+
+std::optional<Next> nextOnRule(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
+                               const QDateTime& after) {
+    const Window window(series, 0, after, latestMoment());
+    const RuleNext fromRule =
+        ruleNextAfter(component, series, reader, after, excludedMembers(component, series, reader, window), {});
+    if (!fromRule.instance)
         return std::nullopt;
-    // The new DTSTART counts as the first instance of what is left.
-    std::optional<int> countLeft;
-    if (fromRule.count)
-        countLeft = *fromRule.count - fromRule.before + (onRule ? 0 : 1);
-    return Next{*chosen, countLeft, onRule};
+    return Next{*fromRule.instance, countLeft(fromRule), true};
+}
+
+std::optional<SeriesStart> todoSeries(icalcomponent* todo, const TimeReader& reader) {
+    icalproperty* base = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY);
+    if (!base)
+        base = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY);
+    if (!base)
+        return std::nullopt;
+    SeriesStart series;
+    series.wall = icalvalue_get_datetime(icalproperty_get_value(base));
+    series.tzid = tzidOf(base);
+    series.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
+    series.moment = icaltime_is_null_time(series.wall) ? QDateTime() : reader.moment(series.wall, series.tzid);
+    return series.moment.isValid() ? std::optional(series) : std::nullopt;
+}
+
+Instance firstInstance(icalcomponent* component, const SeriesStart& series, const TimeReader& reader) {
+    Instance first{series.moment, wallSeconds(series.wall)};
+    if (!icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY))
+        return first;
+    const Window window(series, 0, earliestMoment(), series.moment);
+    const SetMembers excluded = excludedMembers(component, series, reader, window);
+    Starts extra;
+    addExtraStarts(component, series, reader, window, extra);
+    for (const Instance& instance : extra.instances)
+        if (instance.start < first.start && !isMember(excluded, instance.start, series, reader))
+            first = instance;
+    return first;
+}
+
+std::optional<QDateTime> extraStart(icalproperty* rdate, const SeriesStart& series, const TimeReader& reader) {
+    const ExtraDate date = extraDateOf(rdate);
+    if (icaltime_is_null_time(date.start))
+        return std::nullopt;
+    const std::optional<Instance> instance = extraInstance(date, rdate, series, reader);
+    return instance ? std::optional(instance->start) : std::nullopt;
 }
 
 qint64 wallOnSeriesClock(const icaltimetype& written, const QString& tzid, const QDateTime& moment,

@@ -208,3 +208,59 @@ TEST(IcsFileRecurrence, AFloatingSeriesDropsAnExclusionWrittenInAZone) {
         }
     }
 }
+
+// Several overrides of one instance (the same UID and RECURRENCE-ID, in any order): the one
+// with the highest SEQUENCE stands, then the latest DTSTAMP; a cancelled one that stands
+// removes the instance, one that is superseded moves or removes nothing.
+TEST(IcsFileRecurrence, OfSeveralOverridesOfAnInstanceTheLatestStands) {
+    const auto override = [](const QByteArray& sequence, const QByteArray& stamp, const QByteArray& start,
+                             const QByteArray& status = {}) {
+        return "BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:e\r\nRECURRENCE-ID;TZID=Europe/Berlin:20270106T100000\r\n" + sequence +
+               "DTSTAMP:" + stamp + "\r\nDTSTART;TZID=Europe/Berlin:20270106T" + start + "\r\n" + status +
+               "END:VEVENT\r\n";
+    };
+    struct Case {
+        const char* what;
+        QByteArray overrides;
+        QList<QTime> onTheDay;  // the starts on 6 January
+    };
+    const Case cases[] = {
+        {"sequences 0, 1, 2", override("SEQUENCE:0\r\n", "20261201T000000Z", "110000") +
+                                  override("SEQUENCE:1\r\n", "20261202T000000Z", "120000") +
+                                  override("SEQUENCE:2\r\n", "20261203T000000Z", "130000"),
+         {QTime(13, 0)}},
+        {"the highest first", override("SEQUENCE:2\r\n", "20261201T000000Z", "130000") +
+                                  override("SEQUENCE:0\r\n", "20261203T000000Z", "110000") +
+                                  override("", "20261204T000000Z", "090000"),
+         {QTime(13, 0)}},
+        {"equal sequences, the later stamp", override("SEQUENCE:1\r\n", "20261205T000000Z", "150000") +
+                                                 override("SEQUENCE:1\r\n", "20261202T000000Z", "120000"),
+         {QTime(15, 0)}},
+        {"the latest cancelled", override("SEQUENCE:1\r\n", "20261202T000000Z", "120000") +
+                                     override("SEQUENCE:2\r\n", "20261203T000000Z", "100000", "STATUS:CANCELLED\r\n"),
+         {}},
+        {"an earlier one cancelled", override("SEQUENCE:1\r\n", "20261202T000000Z", "100000", "STATUS:CANCELLED\r\n") +
+                                         override("SEQUENCE:2\r\n", "20261203T000000Z", "140000"),
+         {QTime(14, 0)}},
+    };
+    for (const QByteArray userZone : {"Europe/Berlin", "America/New_York"}) {
+        const QTimeZone zone(userZone);
+        const QTimeZone berlin("Europe/Berlin");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(userZone.toStdString() + " " + c.what);
+            const QByteArray file =
+                calendarOf(eventOf("DTSTART;TZID=Europe/Berlin:20270104T100000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n") +
+                           c.overrides);
+            QList<QTime> onTheDay;
+            for (const QDateTime& start : startsOf(file, at(QDate(2027, 1, 1), 0, 0, zone), at(QDate(2027, 2, 1), 0, 0, zone), zone)) {
+                if (start.toTimeZone(berlin).date() == QDate(2027, 1, 6))
+                    onTheDay.append(start.toTimeZone(berlin).time());
+                else
+                    EXPECT_EQ(start.toTimeZone(berlin).time(), QTime(10, 0));
+            }
+            EXPECT_EQ(onTheDay, c.onTheDay);
+            EXPECT_EQ(startsOf(file, at(QDate(2027, 1, 1), 0, 0, zone), at(QDate(2027, 2, 1), 0, 0, zone), zone).size(),
+                      4 + c.onTheDay.size());
+        }
+    }
+}

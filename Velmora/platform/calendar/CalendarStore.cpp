@@ -498,27 +498,31 @@ bool CalendarStore::moveEvent(const CalendarItemID& id, const QDateTime& start, 
            });
 }
 
-QList<Reminder> CalendarStore::openReminders(const std::optional<QString>& listID) const {
+CalendarStore::Reminders CalendarStore::openReminders(const std::optional<QString>& listID) const {
     return reminders(listID, [this](const Item& item) { return IcsFile::openTodos(*item.document, m_zone); });
 }
 
-QList<Reminder> CalendarStore::completedReminders(const std::optional<QString>& listID) const {
+CalendarStore::Reminders CalendarStore::completedReminders(const std::optional<QString>& listID) const {
     return reminders(listID, [](const Item& item) { return IcsFile::completedTodos(*item.document); });
 }
 
-QList<Reminder> CalendarStore::reminders(const std::optional<QString>& listID,
-                                         const std::function<QList<Reminder>(const Item& item)>& read) const {
+CalendarStore::Reminders CalendarStore::reminders(const std::optional<QString>& listID,
+                                                  const std::function<QList<Reminder>(const Item& item)>& read) const {
     const QMutexLocker locker(&storeLock());
-    QList<Reminder> found;
+    Reminders found;
     for (const Folder& folder : scan()) {
         const CalendarCollection& list = folder.collection;
-        if ((list.holdsEvents && !list.holdsTodos) || (listID && list.id != *listID))
+        if (listID && list.id != *listID)
+            continue;
+        // A file that cannot be read may hold to-dos whatever the readable ones hold.
+        found.skippedFiles += folder.skipped;
+        if (list.holdsEvents && !list.holdsTodos)
             continue;
         for (const Item& item : folder.items) {
             for (Reminder reminder : read(item)) {
                 reminder.id.collection = list.id;
                 reminder.listTitle = list.title;
-                found.append(reminder);
+                found.items.append(reminder);
             }
         }
     }

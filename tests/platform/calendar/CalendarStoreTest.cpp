@@ -221,7 +221,7 @@ TEST_F(CalendarStoreTest, RemindersAreToDosWithDueDateAndAlarm) {
         EXPECT_TRUE(file.contains(line)) << line << "\n" << file.toStdString();
     EXPECT_FALSE(calendar.read(u"einkauf"_s, undated->id.uid + u".ics"_s).contains("DUE"));
 
-    const QList<Reminder> open = store().openReminders(std::nullopt);
+    const QList<Reminder> open = store().openReminders(std::nullopt).items;
     ASSERT_EQ(open.size(), 2);
     QList<std::optional<QDateTime>> dues{open[0].due, open[1].due};
     EXPECT_TRUE(dues.contains(std::optional(local(2026, 12, 26, 18))));
@@ -239,7 +239,7 @@ TEST_F(CalendarStoreTest, CompletingAToDoKeepsEveryOtherLineAsWritten) {
     expected.replace("STATUS:NEEDS-ACTION\r\n", "STATUS:COMPLETED\r\nCOMPLETED:20261225T090000Z\r\nPERCENT-COMPLETE:100\r\n"
                                                 "LAST-MODIFIED:20261225T090000Z\r\n");
     EXPECT_EQ(calendar.read(u"einkauf"_s, u"milch-1.ics"_s), expected);
-    EXPECT_TRUE(store().openReminders(std::nullopt).isEmpty());
+    EXPECT_TRUE(store().openReminders(std::nullopt).items.isEmpty());
     EXPECT_FALSE(store().complete({u"einkauf"_s, u"kaputt"_s}, TestCalendar::christmasMorning()));
     EXPECT_EQ(calendar.read(u"einkauf"_s, u"kaputt.ics"_s), QByteArray("UID:kaputt\r\nkein Kalender\r\n"));
 }
@@ -254,7 +254,7 @@ TEST_F(CalendarStoreTest, DueDatesKeepWhetherTheyHaveATime) {
                    "END:VTODO\r\nBEGIN:VTODO\r\nUID:e\r\nDTSTART;VALUE=DATE:20261228\r\nDURATION:P2D\r\nEND:VTODO\r\n"
                    "BEGIN:VTODO\r\nUID:f\r\nDTSTART:20261228T090000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
 
-    const QList<Reminder> open = store().openReminders(u"listen"_s);
+    const QList<Reminder> open = store().openReminders(u"listen"_s).items;
 
     ASSERT_EQ(open.size(), 5);
     EXPECT_EQ(open[0].title, std::optional(u"Steuer"_s));
@@ -281,11 +281,11 @@ TEST_F(CalendarStoreTest, CompletedToDosAreReadApartFromOpenAndCancelledOnes) {
                    "END:VCALENDAR\r\n");
 
     QStringList inList;
-    for (const Reminder& reminder : store().completedReminders(u"listen"_s))
+    for (const Reminder& reminder : store().completedReminders(u"listen"_s).items)
         inList.append(reminder.id.uid + u' ' + reminder.title.value_or(QString()) + u' ' + reminder.listTitle);
     EXPECT_EQ(inList, (QStringList{u"b Alt listen"_s, u"c Auch alt listen"_s}));
-    EXPECT_EQ(store().completedReminders(std::nullopt).size(), 3);
-    EXPECT_EQ(store().openReminders(u"listen"_s).size(), 1);
+    EXPECT_EQ(store().completedReminders(std::nullopt).items.size(), 3);
+    EXPECT_EQ(store().openReminders(u"listen"_s).items.size(), 1);
 }
 
 TEST_F(CalendarStoreTest, DefaultsFollowTheSettingsElseWhatTheCollectionsHold) {
@@ -484,7 +484,7 @@ TEST_F(CalendarStoreTest, LinksAreReadOnlyWithinTheFolderAndNeverWritten) {
         ids.append(collection.id);
     EXPECT_EQ(ids, (QStringList{u"archiv"_s, u"listen"_s, u"spiegel"_s}));
     QStringList open;
-    for (const Reminder& reminder : store().openReminders(std::nullopt))
+    for (const Reminder& reminder : store().openReminders(std::nullopt).items)
         open.append(reminder.id.uid);
     EXPECT_EQ(open, QStringList{u"milch-1"_s});
     EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))),
@@ -653,7 +653,7 @@ TEST_F(CalendarStoreTest, RemindersGoToTheDefaultCalendarWhenNoCollectionHoldsTo
     ASSERT_TRUE(added);
     EXPECT_EQ(added->id.collection, u"termine"_s);
     EXPECT_EQ(added->listTitle, u"Termine"_s);
-    EXPECT_EQ(store().openReminders(std::nullopt).size(), 1);
+    EXPECT_EQ(store().openReminders(std::nullopt).items.size(), 1);
 }
 
 TEST_F(CalendarStoreTest, AnAgendaPassesFilesOfOtherDaysByWithoutLosingThem) {
@@ -1339,7 +1339,7 @@ TEST_F(CalendarStoreTest, CheckingOffARepeatingToDoOpensItsNextInstance) {
 
         ASSERT_TRUE(store().complete({u"liste"_s, u"t"_s}, TestCalendar::christmasMorning()));
 
-        const QList<Reminder> open = store().openReminders(std::nullopt);
+        const QList<Reminder> open = store().openReminders(std::nullopt).items;
         if (c.expectedLines.isEmpty()) {
             QByteArray expected = todoFile(c.lines);
             expected.replace("STATUS:NEEDS-ACTION\r\n", "STATUS:COMPLETED\r\n");

@@ -63,6 +63,12 @@ struct Reach {
 // time zone that changes too often or lies a day or more off UTC, a parameter libical may
 // read otherwise (with a backslash or a stray quote), or a file that is not whole calendars.
 std::optional<Reach> reach(const QByteArray& bytes);
+// The file's text less the events whose DTSTART and DTEND alone (as `reach` reads them) show
+// that they lie far from the days [from, to]: parsing a calendar exported whole takes most of
+// an agenda's time. Events with a rule, extra dates, a duration or a RECURRENCE-ID stay.
+// Nothing when the text cannot be split so: not whole calendars, a line whose parameters
+// libical may read otherwise, a time zone `reach` would not trust.
+std::optional<QByteArray> eventsNear(const QByteArray& bytes, QDate from, QDate to);
 // The occurrences of the file's events that overlap [from, to): recurrences expanded
 // (RRULE, RDATE, EXDATE) and overridden instances (RECURRENCE-ID) in place of theirs; an
 // override with RANGE=THISANDFUTURE moves and changes every later instance too, from the

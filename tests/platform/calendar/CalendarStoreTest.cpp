@@ -713,6 +713,37 @@ QByteArray seriesWith(const QByteArray& uid, const QByteArray& lines, const QLis
 
 }
 
+// A calendar exported whole into one large file: an agenda reads only the events near its
+// days, the next agenda of other days reads those, and whatever needs the whole file has it.
+TEST_F(CalendarStoreTest, AnAgendaOfALargeFileReadsItsOwnDaysAndLosesNothing) {
+    QByteArray inside;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray start = utc(2026, 1, 1, 9).addDays(i / 4).addSecs(3600 * (i % 4)).toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
+        inside += eventIn("e" + QByteArray::number(i), "DTSTAMP:20260101T000000Z\r\nDTSTART:" + start +
+                                                           "\r\nDESCRIPTION:" + QByteArray(60, 'x') + "\r\n");
+    }
+    inside += "BEGIN:VTODO\r\nUID:aufgabe\r\nSUMMARY:Aufgabe\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\n";
+    const QByteArray file = calendarOf(inside);
+    ASSERT_GT(file.size(), 256 * 1024);
+    calendar.write(u"export"_s, u"export.ics"_s, file);
+
+    // Day i / 4 after 1 January 2026 holds the events 4 * day ... 4 * day + 3.
+    const auto dayOf = [](int event) { return local(2026, 1, 1).addDays(event / 4); };
+    for (const int event : {1400, 2000, 1400, 12}) {
+        SCOPED_TRACE(event);
+        const QDateTime day = dayOf(event);
+        const QString first = u"e"_s + QString::number(event / 4 * 4);
+        const QStringList found = titles(store().events(day, day.addDays(1)));
+        ASSERT_EQ(found.size(), 4);
+        EXPECT_EQ(found.first(), first);
+    }
+    EXPECT_TRUE(store().event({u"export"_s, u"e2999"_s}).has_value());
+    EXPECT_EQ(store().openReminders(std::nullopt).items.size(), 1);
+    EXPECT_TRUE(store().complete({u"export"_s, u"aufgabe"_s}, utc(2026, 12, 25, 9)));
+    EXPECT_EQ(store().openReminders(std::nullopt).items.size(), 0);
+    EXPECT_EQ(titles(store().events(dayOf(2999), dayOf(2999).addDays(1))).size(), 4);
+}
+
 // The same questions over two copies of one folder: one fully parsed first, one asked cold.
 TEST_F(CalendarStoreTest, PassingFilesByGivesTheAgendaOfParsingThemAll) {
     TestCalendar copy{TestCalendar::christmasMorning()};

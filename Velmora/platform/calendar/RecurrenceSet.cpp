@@ -76,6 +76,14 @@ std::optional<QDateTime> takeUtcUntil(icalrecurrencetype& rule, bool allDay) {
     return until;
 }
 
+// The rule with no time-of-day lists at all: libical fills in the first value of an empty list
+// from DTSTART and would take the rest of a list cut short at its first.
+void withoutTimesOfDay(icalrecurrencetype& rule) {
+    std::fill(std::begin(rule.by_hour), std::end(rule.by_hour), unused);
+    std::fill(std::begin(rule.by_minute), std::end(rule.by_minute), unused);
+    std::fill(std::begin(rule.by_second), std::end(rule.by_second), unused);
+}
+
 // A rule repeating within a day, expanded here: libical's iterator steps through every
 // second of a rule that never matches. libical gives the days its day-level parts allow;
 // the times within a day follow from DTSTART, the interval and BYHOUR, BYMINUTE, BYSECOND.
@@ -96,7 +104,7 @@ void addSubDailyStarts(icalrecurrencetype rule, const SeriesStart& series, const
     days.freq = ICAL_DAILY_RECURRENCE;
     days.interval = 1;
     days.count = 0;
-    days.by_hour[0] = days.by_minute[0] = days.by_second[0] = unused;
+    withoutTimesOfDay(days);
     const bool counted = rule.count > 0;
     const Steps next = stepsOf(days, series.wall, nearWindow(rule, counted, series, window));
     if (!next)
@@ -138,6 +146,89 @@ void addSubDailyStarts(icalrecurrencetype rule, const SeriesStart& series, const
     }
 }
 
+
+// A timed rule of days or longer with more than one time of day and no BYSETPOS, which
+// would pick among the times of a whole period.
+bool listsTimesOfDay(const icalrecurrencetype& rule, const SeriesStart& series) {
+    if (rule.freq < ICAL_DAILY_RECURRENCE || rule.freq == ICAL_NO_RECURRENCE || series.allDay() ||
+        rule.by_set_pos[0] != unused)
+        return false;
+    const auto orOne = [](int count) { return std::max(count, 1); };
+    return orOne(countOf(rule.by_hour, ICAL_BY_HOUR_SIZE)) * orOne(countOf(rule.by_minute, ICAL_BY_MINUTE_SIZE)) *
+               orOne(countOf(rule.by_second, ICAL_BY_SECOND_SIZE)) >
+           1;
+}
+
+// The times of day a rule of days or longer lists (BYHOUR, BYMINUTE, BYSECOND, else DTSTART's
+// own), as seconds into the day, in order.
+QList<qint64> timesOfDay(const icalrecurrencetype& rule, const icaltimetype& start) {
+    const auto values = [](const short* list, int size, int own, int limit) {
+        QList<int> found;
+        for (int i = 0; i < size && list[i] != unused; ++i)
+            if (list[i] >= 0 && list[i] < limit)
+                found.append(list[i]);
+        return list[0] == unused ? QList<int>{own} : found;
+    };
+    QList<qint64> times;
+    for (const int hour : values(rule.by_hour, ICAL_BY_HOUR_SIZE, start.hour, 24))
+        for (const int minute : values(rule.by_minute, ICAL_BY_MINUTE_SIZE, start.minute, 60))
+            for (const int second : values(rule.by_second, ICAL_BY_SECOND_SIZE, start.second, 60))
+                times.append(hour * 3600 + minute * 60 + second);
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+// A rule of days or longer that lists several times of day, expanded here: libical steps
+// through every second of such a rule within one call of its iterator, beyond any budget.
+// libical gives the days, the times within each day are ours, those before the window
+// counted without being looked at.
+void addTimesOfDayStarts(icalrecurrencetype rule, const SeriesStart& series, const TimeReader& reader,
+                         const Window& window, RuleBudget& budget, QList<Instance>& instances) {
+    const QList<qint64> times = timesOfDay(rule, series.wall);
+    const qint64 first = wallSeconds(series.wall);
+    const std::optional<QDateTime> utcUntil = takeUtcUntil(rule, series.allDay());
+    const qint64 until =
+        icaltime_is_null_time(rule.until) ? std::numeric_limits<qint64>::max() : wallSeconds(rule.until);
+    const bool counted = rule.count > 0;
+    icalrecurrencetype days = rule;
+    days.count = 0;
+    days.until = icaltime_null_time();
+    withoutTimesOfDay(days);
+    const Steps next = stepsOf(days, series.wall, nearWindow(rule, counted, series, window));
+    if (!next)
+        return;
+    // The window's first moment on the series' own clock, an hour early for a change of the clocks.
+    const qint64 earliest = wallSeconds(reader.wallOf(window.earliest, series.wall, series.tzid)) - 3600;
+    int occurrence = 0;
+    while (budget.step()) {
+        const icaltimetype day = next();
+        if (icaltime_is_null_time(day) || window.afterWall(day))
+            return;
+        const qint64 dayStart = wallSeconds(day) - (day.hour * 3600 + day.minute * 60 + day.second);
+        const auto from = [&](qint64 at) { return std::lower_bound(times.begin(), times.end(), at - dayStart); };
+        auto time = from(first);
+        const auto inWindow = std::max(time, from(earliest));
+        // The times before the window only count.
+        if (inWindow != time && (dayStart + *(inWindow - 1) > until ||
+                                 (counted && occurrence + (inWindow - time) >= rule.count)))
+            return;
+        occurrence += int(inWindow - time);
+        for (time = inWindow; time != times.end(); ++time) {
+            const qint64 at = dayStart + *time;
+            if (!budget.step() || at > until || (counted && ++occurrence > rule.count))
+                return;
+            const icaltimetype wall = wallTime(at, series.wall);
+            const QDateTime start = reader.moment(wall, series.tzid);
+            if (!start.isValid())
+                continue;
+            if (start >= window.to || (utcUntil && start > *utcUntil) || instances.size() >= maxOccurrences)
+                return;
+            if (start >= window.earliest && start != series.moment)
+                instances.append({start, at});
+        }
+    }
+}
 
 // Every start the rule gives in the window, in order.
 void addRuleStarts(icalrecurrencetype rule, const SeriesStart& series, const TimeReader& reader,
@@ -303,6 +394,8 @@ Starts starts(icalcomponent* component, const SeriesStart& series, const TimeRea
         const icalrecurrencetype rule = icalproperty_get_rrule(property);
         if (rule.freq < ICAL_DAILY_RECURRENCE)
             addSubDailyStarts(rule, series, reader, window, budget, found.instances);
+        else if (listsTimesOfDay(rule, series))
+            addTimesOfDayStarts(rule, series, reader, window, budget, found.instances);
         else if (rule.freq != ICAL_NO_RECURRENCE)
             addRuleStarts(rule, series, reader, window, budget, found.instances);
     }

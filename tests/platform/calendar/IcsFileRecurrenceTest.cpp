@@ -6,6 +6,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -263,4 +264,64 @@ TEST(IcsFileRecurrence, OfSeveralOverridesOfAnInstanceTheLatestStands) {
                       4 + c.onTheDay.size());
         }
     }
+}
+
+namespace {
+
+// The starts libical's own iterator gives a rule from its DTSTART over [from, to), on Berlin's clock.
+QList<QDateTime> libicalStarts(const QByteArray& rule, const QByteArray& start, const QDateTime& from,
+                               const QDateTime& to) {
+    const QTimeZone berlin("Europe/Berlin");
+    icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.constData());
+    icalrecur_iterator* iterator = icalrecur_iterator_new(recurrence, icaltime_from_string(start.constData()));
+    QList<QDateTime> starts;
+    for (icaltimetype t = icalrecur_iterator_next(iterator); !icaltime_is_null_time(t);
+         t = icalrecur_iterator_next(iterator)) {
+        const QDateTime moment(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), berlin);
+        if (moment >= to)
+            break;
+        if (moment >= from)
+            starts.append(moment);
+    }
+    icalrecur_iterator_free(iterator);
+    return starts;
+}
+
+}
+
+// Rules of days or longer that list several times of day are expanded by day, the times within
+// a day apart: they give the starts libical's iterator gives, and a rule that fires every
+// second of the year still reaches the asked day.
+TEST(IcsFileRecurrence, SeveralTimesOfADayGiveTheStartsOfTheRule) {
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime from(QDate(2027, 3, 20), QTime(0, 0), berlin);
+    const QDateTime to(QDate(2027, 4, 10), QTime(0, 0), berlin);
+    const QByteArray rules[] = {
+        "FREQ=DAILY;BYHOUR=9,17",
+        "FREQ=WEEKLY;BYDAY=MO,WE;BYHOUR=8,12;BYMINUTE=0,30",
+        "FREQ=MONTHLY;BYMONTHDAY=1,25;BYMINUTE=5,55",
+        "FREQ=DAILY;INTERVAL=3;BYHOUR=6,18;COUNT=58",
+        "FREQ=DAILY;BYHOUR=7,20;UNTIL=20270401T190000",
+        "FREQ=YEARLY;BYMONTH=3,4;BYDAY=SA;BYHOUR=10,11;BYSECOND=0,30",
+    };
+    for (const QByteArray& rule : rules) {
+        SCOPED_TRACE(rule.toStdString());
+        const QByteArray file = calendarOf(eventOf("DTSTART;TZID=Europe/Berlin:20270102T090000\r\nRRULE:" + rule + "\r\n"));
+        EXPECT_EQ(startsOf(file, from, to, berlin), libicalStarts(rule, "20270102T090000", from, to));
+    }
+
+    auto every = [](int first, int last) {
+        QByteArrayList numbers;
+        for (int n = first; n <= last; ++n)
+            numbers.append(QByteArray::number(n));
+        return numbers.join(',');
+    };
+    const QByteArray everySecond = calendarOf(eventOf(
+        "DTSTART:20200101T000000Z\r\nRRULE:FREQ=YEARLY;BYMONTH=" + every(1, 12) + ";BYMONTHDAY=" + every(1, 31) +
+        ";BYHOUR=" + every(0, 23) + ";BYMINUTE=" + every(0, 59) + ";BYSECOND=" + every(0, 59) + "\r\n"));
+    const QDateTime day(QDate(2026, 12, 17), QTime(0, 0), QTimeZone::utc());
+    const QList<QDateTime> starts = startsOf(everySecond, day, day.addDays(1), QTimeZone::utc());
+    ASSERT_GE(starts.size(), 100);
+    for (int second = 0; second < 100; ++second)
+        EXPECT_EQ(starts[second], day.addSecs(second));
 }

@@ -255,6 +255,10 @@ TEST(TodoCompletion, CheckedOffAgainAndAgainAToDoFollowsItsOriginalSeries) {
         {"every other Sunday named, timed in Berlin", "DUE;TZID=Europe/Berlin:20261220T100000",
          "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=SU", "RDATE;TZID=Europe/Berlin:20261229T183000\r\n",
          {u"20261220T1000"_s, u"20261229T1830"_s, u"20270103T1000"_s, u"20270117T1000"_s}},
+        // Weeks begun on Monday would take the Sunday into the Monday's week; libical's do not.
+        {"every other Monday, an extra Sunday after it", "DUE;VALUE=DATE:20261221", "RRULE:FREQ=WEEKLY;INTERVAL=2",
+         "RDATE;VALUE=DATE:20261227\r\n",
+         {u"20261221T0000"_s, u"20261227T0000"_s, u"20270104T0000"_s, u"20270118T0000"_s}},
         {"every other day, an extra day out of step", "DUE;VALUE=DATE:20261220", "RRULE:FREQ=DAILY;INTERVAL=2",
          "RDATE;VALUE=DATE:20261223\r\n",
          {u"20261220T0000"_s, u"20261222T0000"_s, u"20261223T0000"_s, u"20261224T0000"_s, u"20261226T0000"_s}},

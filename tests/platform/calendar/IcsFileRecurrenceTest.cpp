@@ -310,6 +310,16 @@ TEST(IcsFileRecurrence, SeveralTimesOfADayGiveTheStartsOfTheRule) {
         EXPECT_EQ(startsOf(file, from, to, berlin), libicalStarts(rule, "20270102T090000", from, to));
     }
 
+    // A rule within a day takes its days from libical with no list of hours left over: the
+    // hours of a day counted once each.
+    const QByteArray hourly = calendarOf(
+        eventOf("DTSTART:20270101T090000Z\r\nDURATION:PT10M\r\nRRULE:FREQ=HOURLY;BYHOUR=9,10,11;COUNT=6\r\n"));
+    QList<QDateTime> hours;
+    for (const int day : {1, 2})
+        for (const int hour : {9, 10, 11})
+            hours.append(QDateTime(QDate(2027, 1, day), QTime(hour, 0), QTimeZone::utc()));
+    EXPECT_EQ(startsOf(hourly, hours.first(), hours.last().addDays(3), QTimeZone::utc()), hours);
+
     auto every = [](int first, int last) {
         QByteArrayList numbers;
         for (int n = first; n <= last; ++n)

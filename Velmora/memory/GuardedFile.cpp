@@ -6,6 +6,7 @@
 #include "platform/store/RegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStorageInfo>
 #include <chrono>
 #include <utility>
@@ -37,6 +38,14 @@ QString diskFullText(const QString& fileName) {
     return Lang::t(QStringLiteral("Speichern fehlgeschlagen: Der Datenträger ist voll, „%1“ ließ sich nicht schreiben."),
                    QStringLiteral("Saving failed: the disk is full, “%1” could not be written."),
                    QStringLiteral("Det gick inte att spara: disken är full, ”%1” kunde inte skrivas.")).arg(fileName);
+}
+
+QString tooLargeText(const QString& fileName) {
+    const QString megabytes = QString::number(AtomicFile::defaultReadCap / (1024 * 1024));
+    return Lang::t(QStringLiteral("Speichern fehlgeschlagen: „%1“ würde größer als %2 MB und ließe sich nicht mehr lesen."),
+                   QStringLiteral("Saving failed: “%1” would grow beyond %2 MB and could no longer be read."),
+                   QStringLiteral("Det gick inte att spara: ”%1” skulle bli större än %2 MB och inte längre gå att läsa."))
+        .arg(fileName, megabytes);
 }
 
 // A write that fails on a disk without room for it (or next to nothing) says so; the
@@ -79,6 +88,16 @@ void GuardedFile::setAside(const QDateTime& now) {
     setError(notSetAsideText(fileName()));
 }
 
+QStringList GuardedFile::setAsideCopies() const {
+    return Quarantine::copiesIn(m_folder, m_stem);
+}
+
+void GuardedFile::removeSetAsideCopies() {
+    for (const QString& copy : setAsideCopies())
+        QFile::remove(copy);
+    m_setAsidePath.clear();
+}
+
 QString GuardedFile::lockPath() const {
     return path() + QStringLiteral(".lock");
 }
@@ -116,6 +135,11 @@ bool GuardedFile::update(const std::function<std::optional<QByteArray>(const Fil
 bool GuardedFile::writeLocked(const QByteArray& bytes) {
     if (!m_writable)
         return false;
+    // A file the next start could not read would be set aside with everything in it.
+    if (bytes.size() > AtomicFile::defaultReadCap) {
+        setError(tooLargeText(fileName()));
+        return false;
+    }
     const FileOutcome outcome = AtomicFile::write(path(), bytes);
     setError(outcome.ok ? QString() : notWrittenError(bytes.size()));
     return outcome.ok;

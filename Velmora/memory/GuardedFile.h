@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,10 @@ public:
     void setAside(const QDateTime& now);
     // Where the unreadable file was copied to in this process; empty when nothing new was set aside.
     QString setAsidePath() const { return m_setAsidePath; }
+    // Every copy set aside so far, in this process or before, that still lies beside the file.
+    QStringList setAsideCopies() const;
+    // Deletes those copies: they hold what the user deleted everything of.
+    void removeSetAsideCopies();
     // Writes atomically unless writing is off; false when the bytes did not reach the disk.
     bool write(const QByteArray& bytes);
     // Reads the file and writes what `merge` makes of it, while no other process of the

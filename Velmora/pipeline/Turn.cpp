@@ -150,7 +150,7 @@ QCoro::Task<> Turn::tellSession(QString note) {
 }
 
 void Turn::archive(const QString& answer) const {
-    ContextStore::shared().archive(QStringLiteral("Nutzer: ") + m_state.text + QStringLiteral("\nKI: ") + answer);
+    ContextStore::shared().archive(ContextStore::exchange(m_state.text, answer));
 }
 
 void Turn::joinWindow(const QUuid& window) {

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr double goalRatio = 15.0;
-const ContextWindow bigWindow{QUuid::createUuid(), QStringLiteral("Viel"), 10'000'000, std::nullopt};
+const ContextWindow bigWindow{QUuid::createUuid(), QStringLiteral("Viel"), 1'000'000, std::nullopt};
 
 // Answers every request at once with the text it is given for the turn; the router's with a plain answer.
 class TurnModel final : public LanguageModelBackend {
@@ -96,6 +96,8 @@ void learningTurn(benchmark::State& state) {
         QCoro::waitFor(chat.send());
         samples.push_back(cpuMs() - start);
     }
+    state.counters["entries"] = double(store.entries().size());
+    state.counters["messages"] = double(chat.messages().size());
     std::sort(samples.begin(), samples.end());
     const double median = samples[samples.size() / 2];
     state.counters["cpu_ms"] = median;

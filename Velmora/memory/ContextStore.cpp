@@ -191,8 +191,9 @@ bool ContextStore::saveNow() {
     m_savePending = false;
     m_heldSave.stop();
     QByteArray written;
-    const bool saved = m_file.update([&](const FileRead& current) {
-        takeInChangesOnDisk(current);
+    const bool saved = m_file.update([&](const std::optional<FileRead>& current) {
+        if (current)
+            takeInChangesOnDisk(*current);
         written = m_writer.encode({m_windows, m_entries});
         return std::optional<QByteArray>(written);
     });

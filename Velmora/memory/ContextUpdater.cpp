@@ -255,10 +255,33 @@ QString datedName() {
     return u"Gespräch "_s + today;
 }
 
+// The letters and numbers of a text, which its comparison key keeps in another case.
+qsizetype keptCharacters(const QString& text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(text[i], text[++i]);
+        count += isLetterOrNumber(c) ? 1 : 0;
+    }
+    return count;
+}
+
 QStringList freshFacts(const QStringList& facts, const ContextWindow& target) {
+    QSet<QString> factKeys;
+    QSet<qsizetype> keyLengths;
+    for (const QString& fact : facts) {
+        const QString key = ContextUpdater::norm(fact);
+        factKeys.insert(key);
+        keyLengths.insert(key.toUcs4().size());
+    }
+    // Only a note as long as a fact can have its key: the others are not case-folded at all,
+    // which in a window of many notes costs more than the rest of the turn.
     QSet<QString> known;
-    for (const QString& text : noteTexts(ContextStore::shared().notes(target), false))
-        known.insert(ContextUpdater::norm(text));
+    for (const MemoryEntry& note : ContextStore::shared().notes(target)) {
+        if (keyLengths.contains(keptCharacters(note.text)))
+            known.insert(ContextUpdater::norm(note.text));
+    }
     QStringList fresh;
     for (const QString& fact : facts) {
         if (!known.contains(ContextUpdater::norm(fact)))

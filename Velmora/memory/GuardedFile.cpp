@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QStorageInfo>
 #include <chrono>
+
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -122,14 +124,23 @@ bool GuardedFile::write(const QByteArray& bytes) {
     return held && writeLocked(bytes);
 }
 
-bool GuardedFile::update(const std::function<std::optional<QByteArray>(const FileRead& current)>& merge) {
+bool GuardedFile::update(const std::function<std::optional<QByteArray>(const std::optional<FileRead>& current)>& merge) {
     if (!m_writable)
         return false;
     const auto held = lock();
     if (!held)
         return false;
-    const std::optional<QByteArray> bytes = merge(read());
+    const bool unchanged = m_written && stamp() == m_written;
+    const std::optional<QByteArray> bytes = merge(unchanged ? std::nullopt : std::optional<FileRead>(read()));
     return !bytes || writeLocked(*bytes);
+}
+
+std::optional<GuardedFile::Stamp> GuardedFile::stamp() const {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path()).constData(), &status) != 0)
+        return std::nullopt;
+    return Stamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                 qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
 
 bool GuardedFile::writeLocked(const QByteArray& bytes) {
@@ -141,6 +152,7 @@ bool GuardedFile::writeLocked(const QByteArray& bytes) {
         return false;
     }
     const FileOutcome outcome = AtomicFile::write(path(), bytes);
+    m_written = outcome.ok ? stamp() : std::nullopt;
     setError(outcome.ok ? QString() : notWrittenError(bytes.size()));
     return outcome.ok;
 }

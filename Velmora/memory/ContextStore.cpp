@@ -264,13 +264,14 @@ QCoro::Task<> ContextStore::backfillTokens() {
     for (const MemoryEntry& entry : m_entries)
         ids.append(entry.id);
     bool stored = false;
-    for (const QUuid& id : ids) {
-        const auto before = indexOfEntry(id);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QUuid& id = ids[i];
+        const auto before = indexOfEntry(id, i);
         if (!before || !m_entries[*before].isNote() || m_entries[*before].tokens)
             continue;
         const int count = co_await countTokens(m_entries[*before].text);
         // The store may have changed while the model counted.
-        const auto after = indexOfEntry(id);
+        const auto after = indexOfEntry(id, *before);
         if (!after || m_entries[*after].tokens)
             continue;
         m_entries[*after].tokens = count;
@@ -621,7 +622,10 @@ QString ContextStore::cleanName(const QString& name) {
     return trimmed(clean);
 }
 
-std::optional<qsizetype> ContextStore::indexOfEntry(const QUuid& id) const {
+std::optional<qsizetype> ContextStore::indexOfEntry(const QUuid& id, qsizetype likely) const {
+    // Where it stood when last seen, mostly still: a walk over many entries looks up each in turn.
+    if (likely >= 0 && likely < m_entries.size() && m_entries[likely].id == id)
+        return likely;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].id == id)
             return i;

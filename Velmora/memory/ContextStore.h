@@ -154,7 +154,7 @@ private:
     void takeInChangesOnDisk(const FileRead& current);
     QString backupPath() const;
 
-    std::optional<qsizetype> indexOfEntry(const QUuid& id) const;
+    std::optional<qsizetype> indexOfEntry(const QUuid& id, qsizetype likely = -1) const;
     QDateTime now() const;
     MemoryEntry makeNote(const QString& text, const QUuid& windowID, bool automatic, int tokens) const;
     void notifyWindows(bool changed);

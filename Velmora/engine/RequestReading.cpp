@@ -327,6 +327,20 @@ void markConceptTopic(const QString& request, Marks& marks) {
     }
 }
 
+// "---------- Forwarded message ---------", "Anfang der weitergeleiteten Nachricht:": the rest
+// of the message is someone else's mail. A line a mail quotes ("> …") is theirs too.
+void markForwarded(const QString& message, Marks& marks) {
+    static const Regex header(
+        u"(?im)^[ \\t]*+(?:-{2,}[ \\t]*+(?:forwarded message|weitergeleitete nachricht|ursprüngliche nachricht|"
+        "original message|vidarebefordrat meddelande|ursprungligt meddelande)[ \\t]*+-{2,}|"
+        "begin forwarded message:|anfang der weitergeleiteten nachricht:|start på vidarebefordrat meddelande:)"_s);
+    if (const std::optional<RegexMatch> found = header.firstMatch(message))
+        mark(marks, found->start, message.size());
+    static const Regex quotedLine(u"(?m)^[ \\t]*+>[^\\n]*+"_s);
+    for (const RegexMatch& line : quotedLine.allMatches(message))
+        mark(marks, line.start, line.start + line.length);
+}
+
 // A run of material longer than this keeps only its ends in the short request: room enough
 // for any pattern's reach around the words that ask.
 constexpr qsizetype longestWholeRun = 256;
@@ -407,14 +421,27 @@ qsizetype Reading::messagePosition(qsizetype shortPosition) const {
 
 namespace {
 
+// A long text that nothing asks about is material to the steps, but nothing tells that it is
+// someone else's words: only what it quotes or forwards is.
+QList<Span> passedOnInBareText(const QString& message) {
+    Marks marks(size_t(message.size()), false);
+    markForwarded(message, marks);
+    markQuotes(message, marks);
+    return spansOf(marks);
+}
+
 Reading readAfresh(const QString& message) {
     Marks marks(size_t(message.size()), false);
     Reading reading;
     reading.handedOver = markHandedOver(message, marks);
+    const bool bareText = !message.isEmpty() && std::all_of(marks.cbegin(), marks.cend(), [](bool marked) { return marked; });
+    markForwarded(message, marks);
     // Quotes first: what stands inside them ends no clause and starts no speech.
     markQuotes(message, marks);
     markMessageContent(blanked(message, marks), marks);
-    for (auto markClauses : {markReportedSpeech, markNarration, markConceptTopic})
+    markReportedSpeech(blanked(message, marks), marks);
+    reading.passedOn = bareText ? passedOnInBareText(message) : spansOf(marks);
+    for (auto markClauses : {markNarration, markConceptTopic})
         markClauses(blanked(message, marks), marks);
     // The steps read a line break inside a sentence as the space it stands for.
     reading.request = SentenceLines::joined(blanked(message, marks));
@@ -449,6 +476,26 @@ QString shortRequest(const QString& message) {
 
 bool handsOverText(const QString& message) {
     return read(message).handsOverText();
+}
+
+QString ownWords(const QString& message, const QString& standIn) {
+    const QList<Span> passedOn = read(message).passedOn;
+    QString own;
+    qsizetype copied = 0;
+    for (const Span& span : passedOn) {
+        own += QStringView(message).sliced(copied, span.start - copied);
+        own += standIn;
+        copied = span.start + span.length;
+    }
+    own += QStringView(message).sliced(copied);
+    return own;
+}
+
+QString passedOnText(const QString& message) {
+    QStringList pieces;
+    for (const Span& span : read(message).passedOn)
+        pieces.append(message.mid(span.start, span.length));
+    return pieces.join(u'\n');
 }
 
 std::optional<qsizetype> firstWord(const QString& text, const QStringList& words) {

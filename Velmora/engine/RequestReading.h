@@ -18,6 +18,8 @@
 //   - the content of an explicit message or note ("Schreib Anna: …", "Schreib Anna, sie
 //     soll …", "Tell Bob that …", "Merk dir: …"; "Tell me: …" names no recipient);
 //   - reported speech ("Anna sagt …", "my boss told me to …", "hon sa att …");
+//   - a forwarded mail, from its header line ("---------- Forwarded message ---------",
+//     "Anfang der weitergeleiteten Nachricht:") on, and the lines a mail quotes ("> …");
 //   - the user's own narration, first-person clauses that are no wish or search ("Ich habe
 //     Bob gestern eine Mail geschrieben", "I promised to text Anna", "…, before I call"; but
 //     "Ich möchte …", "I need …", "Jag vill …", "Ich suche …" ask, and so does a clause that
@@ -67,6 +69,10 @@ struct Reading {
     QString handedOver;
     // Where the material stands in the message: in order, apart from each other.
     QList<Span> material;
+    // The part of the material that is not the user's own words: what is handed over,
+    // quoted, forwarded, written to someone or reported. Narration and topics are theirs, and
+    // so is a long text that nothing asks about, but for what it quotes or forwards.
+    QList<Span> passedOn;
 
     bool handsOverText() const { return !handedOver.isEmpty(); }
     bool isMaterial(qsizetype position) const;
@@ -80,6 +86,10 @@ Reading read(const QString& message);
 QString shortRequest(const QString& message);
 // read(message).handsOverText()
 bool handsOverText(const QString& message);
+// The message with every passed-on span replaced by `standIn`: what the user says themselves.
+QString ownWords(const QString& message, const QString& standIn);
+// The passed-on spans of the message, one per line.
+QString passedOnText(const QString& message);
 
 // Whole words, ignoring case: `word` (a word or a phrase) stands in `text` with no letter,
 // digit or '_' right before or after it. "wind" is not in "Windpocken".

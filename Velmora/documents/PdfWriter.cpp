@@ -153,6 +153,8 @@ std::unique_ptr<QTextDocument> layOut(const FormattedText& formatted, QPaintDevi
     document->setDocumentMargin(0);
     document->setTextWidth(textWidth);
     QTextCursor cursor(document.get());
+    // One change for the layout to follow, not one per paragraph.
+    cursor.beginEditBlock();
     bool first = true;
     for (const FormattedText::Paragraph& paragraph : formatted.paragraphs) {
         const QTextCharFormat lineEnd = charFormat(paragraph.face, paragraph.size);
@@ -166,6 +168,7 @@ std::unique_ptr<QTextDocument> layOut(const FormattedText& formatted, QPaintDevi
         for (const FormattedText::Run& run : paragraph.runs)
             cursor.insertText(printable(run.text), charFormat(run.face, run.size));
     }
+    cursor.endEditBlock();
     document->documentLayout()->documentSize();  // lays everything out once
     return document;
 }
@@ -173,6 +176,7 @@ std::unique_ptr<QTextDocument> layOut(const FormattedText& formatted, QPaintDevi
 struct LineBox {
     double top = 0;
     double bottom = 0;
+    int block = 0;  // the number of the paragraph the line belongs to
 };
 
 QList<LineBox> lineBoxes(const QTextDocument& document) {
@@ -182,10 +186,20 @@ QList<LineBox> lineBoxes(const QTextDocument& document) {
         for (int index = 0; index < layout->lineCount(); ++index) {
             const QTextLine line = layout->lineAt(index);
             const double top = layout->position().y() + line.y();
-            boxes.append({top, top + line.height()});
+            boxes.append({top, top + line.height(), block.blockNumber()});
         }
     }
     return boxes;
+}
+
+// Draws the paragraphs of the lines that fall within `frame` (document coordinates) and
+// no others: the document's own drawing walks every paragraph for every page.
+void drawParagraphs(QPainter& painter, const QTextDocument& document, const QList<LineBox>& lines, qsizetype first,
+                    qsizetype end, const QRectF& frame) {
+    painter.setClipRect(frame);
+    for (QTextBlock block = document.findBlockByNumber(lines.at(first).block);
+         block.isValid() && block.blockNumber() <= lines.at(end - 1).block; block = block.next())
+        block.layout()->draw(&painter, QPointF(), {}, frame);  // the layout adds its own position
 }
 
 // ---- table PDF ----
@@ -305,7 +319,8 @@ constexpr double tallestRow = 766 - lowestRowEdge - rowHeight;
 class TableGrid {
 public:
     TableGrid(const TableData& table, QPaintDevice* device)
-        : m_table(table), m_widths(columnWidths(table, device)), m_device(device) {
+        : m_table(table), m_widths(columnWidths(table, device)), m_regular(pdfFont(Face::regular, cellSize)),
+          m_bold(pdfFont(Face::bold, cellSize)), m_regularMetrics(m_regular, device), m_boldMetrics(m_bold, device) {
         for (qsizetype column = 0; column < table.header.size(); ++column)
             m_numeric.append(isNumberColumn(table, column));
         for (double width : m_widths)
@@ -348,11 +363,12 @@ private:
         double height = rowHeight;
     };
 
-    QFont fontOf(Face face) const { return pdfFont(face, cellSize); }
+    const QFont& fontOf(Face face) const { return face == Face::bold ? m_bold : m_regular; }
+    const QFontMetricsF& metricsOf(Face face) const { return face == Face::bold ? m_boldMetrics : m_regularMetrics; }
 
     // One line keeps the grid's height; every further line of its tallest cell adds a line.
     Row rowOf(const QStringList& cells, Face face) const {
-        const QFontMetricsF metrics(fontOf(face), m_device);
+        const QFontMetricsF& metrics = metricsOf(face);
         Row row{{}, face, rowHeight};
         const qsizetype mostLines = qsizetype((tallestRow - rowHeight) / metrics.lineSpacing()) + 1;
         qsizetype tallest = 1;
@@ -379,34 +395,45 @@ private:
         painter.drawLine(QPointF(left, fromTop(edge)), QPointF(left + m_width, fromTop(edge)));
     }
 
+    // Wrapped lines fit their cell; only a character wider than a narrow column is clipped
+    // at its edge, as clipping every cell makes the PDF slow to write and to show.
     void drawCells(QPainter& painter, const Row& row, double edge) const {
-        const QFont font = fontOf(row.face);
-        const QFontMetricsF metrics(font, painter.device());
+        const QFontMetricsF& metrics = metricsOf(row.face);
         const double firstBaseline = edge + row.height - (rowHeight - 6.5);
+        painter.setFont(fontOf(row.face));
+        painter.setPen(Qt::black);
         double x = left;
         for (qsizetype column = 0; column < m_widths.size(); ++column) {
             const double width = m_widths.at(column);
-            painter.save();
-            painter.setClipRect(QRectF(x, fromTop(edge + row.height), width, row.height));
-            painter.setFont(font);
-            painter.setPen(Qt::black);
+            const double room = width - 2 * cellPadding;
+            const QStringList& lines = row.lines.at(column);
+            const bool overflows = std::any_of(lines.begin(), lines.end(), [&](const QString& text) {
+                return metrics.horizontalAdvance(text) > room;
+            });
+            if (overflows) {
+                painter.save();
+                painter.setClipRect(QRectF(x, fromTop(edge + row.height), width, row.height));
+            }
             double baseline = firstBaseline;
-            for (const QString& text : row.lines.at(column)) {
+            for (const QString& text : lines) {
                 double origin = x + cellPadding;
                 if (m_numeric.at(column))
-                    origin = x + width - cellPadding
-                        - std::min(width - 2 * cellPadding, metrics.horizontalAdvance(text));
+                    origin = x + width - cellPadding - std::min(room, metrics.horizontalAdvance(text));
                 painter.drawText(QPointF(origin, fromTop(baseline)), text);
                 baseline -= metrics.lineSpacing();
             }
-            painter.restore();
+            if (overflows)
+                painter.restore();
             x += width;
         }
     }
 
     const TableData& m_table;
     QList<double> m_widths;
-    QPaintDevice* m_device;
+    QFont m_regular;
+    QFont m_bold;
+    QFontMetricsF m_regularMetrics;
+    QFontMetricsF m_boldMetrics;
     QList<bool> m_numeric;
     double m_width = 0;
 };
@@ -433,8 +460,8 @@ QByteArray text(const FormattedText& formatted, const std::optional<QImage>& log
             QPainter& painter = pages.painter();
             painter.save();
             painter.translate(left, topMargin - start);
-            document->drawContents(&painter,
-                                   QRectF(0, start, textWidth, lines.at(end - 1).bottom - start));
+            drawParagraphs(painter, *document, lines, next, end,
+                           QRectF(0, start, textWidth, lines.at(end - 1).bottom - start));
             painter.restore();
         }
         pages.drawFooter(index);

@@ -77,14 +77,14 @@ QStringList wrapped(QString line, qsizetype width) {
 // A cell's lines as written, each wrapped to `width`: nothing of the cell is cut away.
 QStringList cellLines(const QString& cell, qsizetype width) {
     QStringList lines;
-    for (const QString& line : cell.split(u'\n'))
+    for (const QString& line : TableData::linesOf(cell))
         lines += wrapped(line, width);
     return lines;
 }
 
 qsizetype widestLine(const QString& cell) {
     qsizetype widest = 0;
-    for (const QString& line : cell.split(u'\n'))
+    for (const QString& line : TableData::linesOf(cell))
         widest = std::max(widest, Graphemes::count(line));
     return widest;
 }

@@ -226,7 +226,7 @@ struct Extent {
 };
 
 void widen(Extent& extent, const QFontMetricsF& metrics, const QString& text) {
-    for (const QString& line : text.split(u'\n')) {
+    for (const QString& line : TableData::linesOf(text)) {
         extent.natural = std::max(extent.natural, metrics.horizontalAdvance(line) + 2 * cellPadding);
         for (const QString& word : line.split(u' '))
             extent.least = std::max(extent.least, metrics.horizontalAdvance(word) + 2 * cellPadding);
@@ -285,7 +285,7 @@ qsizetype fittingCharacters(const QString& word, const QFontMetricsF& metrics, d
 // spaces (inside a word only when it is wider than the column) so that no line is cut.
 QStringList cellLines(const QString& text, const QFontMetricsF& metrics, double width) {
     QStringList lines;
-    for (const QString& paragraph : text.split(u'\n')) {
+    for (const QString& paragraph : TableData::linesOf(text)) {
         QString line;
         for (QString word : paragraph.split(u' ')) {
             const QString joined = line.isEmpty() ? word : line + u' ' + word;

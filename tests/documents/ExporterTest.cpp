@@ -82,14 +82,17 @@ TEST(Exporter, PlainTableWrapsLongCellsAndKeepsTheirLineBreaks) {
     const TableData wide{QString(),
                          {QString(40, u'h'), QStringLiteral("b")},
                          {{QStringLiteral("x")},
-                          {QStringLiteral("Ein Satz, der länger ist als eine Spalte breit"), QStringLiteral("eins\nzwei")}}};
+                          {QStringLiteral("Ein Satz, der länger ist als eine Spalte breit"), QStringLiteral("eins\r\nzwei")},
+                          {QStringLiteral("a"), QStringLiteral("b\rc")}}};
     EXPECT_EQ(Exporter::plainTable(wide).split(u'\n'),
               (QStringList{QString(28, u'h') + QStringLiteral("  b   "),
                            QString(12, u'h') + QString(16, u' ') + QStringLiteral("      "),
                            QString(28, QChar(0x2500)) + QStringLiteral("  ") + QString(4, QChar(0x2500)),
                            QStringLiteral("x") + QString(27, u' ') + QStringLiteral("      "),
                            QStringLiteral("Ein Satz, der länger ist als") + QStringLiteral("  eins"),
-                           QStringLiteral("eine Spalte breit") + QString(11, u' ') + QStringLiteral("  zwei")}));
+                           QStringLiteral("eine Spalte breit") + QString(11, u' ') + QStringLiteral("  zwei"),
+                           QStringLiteral("a") + QString(27, u' ') + QStringLiteral("  b   "),
+                           QString(30, u' ') + QStringLiteral("c   ")}));
 }
 
 TEST(Exporter, CsvBytesExactly) {

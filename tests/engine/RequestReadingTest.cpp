@@ -403,3 +403,46 @@ TEST(RequestReading, AShortMessageIsItsOwnShortRequest) {
         EXPECT_EQ(reading.messagePosition(17), 17);
     }
 }
+
+namespace {
+
+// Details long enough to make any message a long one.
+const QString picnic =
+    u" am Samstag treffen wir uns um 14 Uhr am Bahnhof, dann fahren wir gemeinsam zum See. Bitte bring die Decken "
+    "und den Grill mit, Anna kümmert sich um den Salat und Bob um die Getränke. Falls es regnet, weichen wir auf die "
+    "Hütte von Alice aus, der Schlüssel liegt wie immer unter dem Blumentopf neben der Tür. Ruf mich an, wenn etwas ist."_s;
+
+}
+
+TEST(RequestReading, ALongRequestOfTheUsersOwnAsksInItsFirstSentence) {
+    for (const char* opening : {"Bitte schreib Bob eine Mail, dass", "Please email Bob that",
+                                "Skriv ett mejl till Bob om att", "Zeichne mir eine Katze, die", "Merk dir, dass",
+                                "Kannst du Bob eine Mail schreiben, dass", "Remember that"}) {
+        const QString message = QString::fromUtf8(opening) + picnic;
+        SCOPED_TRACE(opening);
+        const RequestReading::Reading reading = RequestReading::read(message);
+        EXPECT_TRUE(reading.request.startsWith(QString::fromUtf8(opening)));
+        EXPECT_FALSE(reading.handsOverText());
+        EXPECT_FALSE(RequestReading::hasAnyWord(reading.shortRequest, {u"Ruf"_s, u"Grill"_s}));
+        expectBlankedInPlace(message, reading);
+    }
+}
+
+TEST(RequestReading, ALongTextWhoseFirstSentenceAsksNothingOfUsIsHandedOver) {
+    for (const char* opening : {"Ich habe Bob gestern eine Mail geschrieben, dass", "Schreib Bob bloß keine Mail, dass",
+                                "Remember that you must restart the service when", "Kannst du auch Mails schreiben, dass",
+                                "Meine Mutter sagt, schreib Bob eine Mail, dass", "Anna schrieb mir eine Mail, dass"}) {
+        const QString message = QString::fromUtf8(opening) + picnic;
+        SCOPED_TRACE(opening);
+        EXPECT_FALSE(RequestReading::hasAnyWord(RequestReading::shortRequest(message), {u"Mail"_s, u"restart"_s}));
+    }
+}
+
+TEST(RequestReading, ALongTextsLastSentenceAsksAboutTheUsersOwnThings) {
+    const QString story = u"Ich warte seit Tagen auf die Einladung von Anna."_s + picnic;
+    EXPECT_TRUE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Habe ich neue Mails?"_s), u"Mails"_s));
+    EXPECT_TRUE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Do I have new mail?"_s), u"mail"_s));
+    // Near misses: a last question about someone else, and a last sentence that asks nothing.
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Wer liest schon Mails?"_s), u"Mails"_s));
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Ich lese meine Mails."_s), u"Mails"_s));
+}

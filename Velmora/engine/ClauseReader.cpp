@@ -192,12 +192,12 @@ bool asksAFact(const QString& clause) {
 }
 
 // "Kannst du mir zeigen, wie man einen Termin einträgt?", "How do I add a reminder?".
-bool asksHowTo(const QString& clause) {
-    static const Regex howTo(
+bool howTo(const QString& clause) {
+    static const Regex pattern(
         u"(?i)\\bwie\\s++(?:kann|könnte|soll|sollte|muss|mache|trage|erstelle|lege|schreibe|setze|funktioniert)\\s++"
         "(?:ich|man)\\b|\\bwie\\s++man\\b|\\bhow\\s++(?:do|can|could|should|would)\\s++(?:i|you|one|we)\\b|\\bhow\\s++to\\b|"
         "\\bhur\\s++(?:gör|kan|ska|lägger|skriver)\\s++(?:jag|man)\\b|\\bhur\\s++man\\b"_s);
-    return howTo.matches(clause);
+    return pattern.matches(clause);
 }
 
 // "Would you call Anna if you were me?", "Würdest du so einen Brief schreiben?": advice.
@@ -230,16 +230,19 @@ bool asksAbility(const QString& rest) {
 // A negation of the step itself, read up to the clause's first comma and before any
 // subordinate clause: "Setz Brot nicht auf die Liste", "Don't call Mom", "Påminn mig inte",
 // "Bitte keine Erinnerung", "No need to remind me". Not one of what is asked ("Remind me not
-// to eat sugar", "… att inte äta"), a correction ("…, nicht Sahne") or "Vergiss nicht".
-bool refuses(const QString& stretch) {
+// to eat sugar", "… att inte äta"), a correction ("…, nicht Sahne") or "Vergiss nicht". After
+// a frame the zu-infinitive is the step itself: "Du brauchst mich nicht zu erinnern" refuses.
+bool refuses(const QString& stretch, bool framed) {
     static const Regex subordinate(
         u"(?i)\\b(?:dass|daß|that|att|ob|whether|if|unless|weil|because|eftersom|wenn|when|när|falls|damit|sofern)\\b"_s);
     static const Regex notARefusal(
         u"(?i)\\b(?:vergiss|vergesst)\\s++(?:bitte\\s++)?nicht\\b|\\bnicht\\s++vergessen\\b|"
         "\\b(?:don['’]?t|do\\s++not|never)\\s++forget\\b|\\bglöm\\s++inte\\b|\\b(?:nicht|not|inte)\\s++(?:nur|only|bara)\\b|"
         "\\b(?:oder|or|eller|warum|wieso|why|varför|und|and|och|aber|but|men)\\s++(?:nicht|not|inte)\\b|\\bnicht\\s++wahr\\b|"
-        "\\b(?:not|never)\\s++to\\b|\\bto\\s++(?:not|never)\\b|\\b(?:nicht|kein\\w*)\\b[^,]*\\bzu\\s++\\p{L}++\\s*+$|"
-        "\\b(?:nicht|kein\\w*)\\b[^,]*\\b\\p{L}+zu\\p{L}+en\\s*+$"_s);
+        "\\b(?:not|never)\\s++to\\b|\\bto\\s++(?:not|never)\\b"_s);
+    // "Erinnere mich daran keine Süßigkeiten zu essen": the negation of what to be reminded of.
+    static const Regex ofTheInfinitive(
+        u"(?i)\\b(?:nicht|kein\\w*)\\b[^,]*\\bzu\\s++\\p{L}++\\s*+$|\\b(?:nicht|kein\\w*)\\b[^,]*\\b\\p{L}+zu\\p{L}+en\\s*+$"_s);
     static const Regex negation(
         u"(?i)\\b(?:nicht|nie|niemals|kein\\w*|don['’]?t|dont|do\\s++not|does\\s++not|doesn['’]?t|never|not|"
         "no\\s++(?:need|longer|more|reminders?|events?|appointments?|calls?|messages?|texts?|e-?mails?|mails?)|"
@@ -249,7 +252,8 @@ bool refuses(const QString& stretch) {
         head.truncate(comma);
     if (const std::optional<RegexMatch> clause = subordinate.firstMatch(head))
         head.truncate(clause->start);
-    return negation.matches(notARefusal.replaceAll(head, u" "_s));
+    const QString refused = notARefusal.replaceAll(head, u" "_s);
+    return negation.matches(framed ? refused : ofTheInfinitive.replaceAll(refused, u" "_s));
 }
 
 // Trailing question marks, emoji and "pls" belong to no command: "… erinnern 🙏", "… schreiben pls".
@@ -283,7 +287,7 @@ struct Reading {
 Mood refined(Mood mood, const QString& body, const QString& rest) {
     if (mood != Mood::command && mood != Mood::request && mood != Mood::wish)
         return mood;
-    if (asksAFact(body) || asksHowTo(body))
+    if (asksAFact(body) || howTo(body))
         return Mood::question;
     if (mood != Mood::command && (asksHypothetically(body) || asksAbility(rest)))
         return Mood::question;
@@ -303,7 +307,7 @@ Reading readClause(const QString& asked, const QString& said, bool question) {
             continue;
         const QString rest = body.mid(match->length);
         reading.clause.mood = refined(frame.mood, body, rest);
-        reading.clause.negated = refuses(rest);
+        reading.clause.negated = refuses(rest, true);
         const bool asks = reading.clause.acts() && frame.mood != Mood::question && frame.mood != Mood::statement;
         if (asks && !spoken.isEmpty()) {
             const QString restSaid = withoutTrailer(spoken.mid(match->length));
@@ -322,7 +326,7 @@ Reading readClause(const QString& asked, const QString& said, bool question) {
     else if (question && opensWithSubject(body) && !PoliteRequests::isStepImperative(first))
         reading.clause.mood = Mood::question;
     reading.clause.mood = refined(reading.clause.mood, body, body);
-    reading.clause.negated = refuses(body);
+    reading.clause.negated = refuses(body, false);
     if (verbFirst && reading.clause.acts() && !spoken.isEmpty())
         reading.command = verbFirst;
     return reading;
@@ -365,6 +369,12 @@ bool onlyRefuses(const QString& message) {
            std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts(); });
 }
 
+bool asksHowTo(const QString& message) {
+    const QList<Clause> all = clauses(message);
+    return std::any_of(all.begin(), all.end(), [](const Clause& clause) { return howTo(clause.text); }) &&
+           std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts(); });
+}
+
 QString command(const QString& message) {
     if (message.size() > longestCommand || message.trimmed().contains(u'\n'))
         return message;
@@ -389,6 +399,15 @@ bool addressesTheAssistant(const QString& clause) {
         "\\b(?:dich|euch)\\s++(?:bitten|fragen)\\b|\\b(?:bitte|bat)\\s++dich\\b|\\b(?:ob|dass|wenn)\\s++du\\b|"
         "\\bdu\\s++(?:könntest|kannst|würdest)\\b|\\b(?:att|om)\\s++du\\s++(?:kan|kunde|skulle|vill)\\b|\\bber\\s++dig\\b"_s);
     return asking.matches(clause);
+}
+
+bool opensWithCommand(const QString& line) {
+    const QString body = line.mid(fillers().firstMatch(line)->length);
+    if (PoliteRequests::isStepImperative(body.section(u' ', 0, 0, QString::SectionSkipEmpty)))
+        return true;
+    return std::any_of(frames().begin(), frames().end(), [&](const Frame& frame) {
+        return (frame.mood == Mood::request || frame.mood == Mood::wish) && frame.opening.matches(body);
+    });
 }
 
 bool opensLongRequest(const QString& firstSentence) {

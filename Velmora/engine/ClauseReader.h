@@ -47,6 +47,10 @@ bool asksToAct(const QString& message);
 // schedule anything on Saturday"). No step answers it, not even one that reads.
 bool onlyRefuses(const QString& message);
 
+// Whether the message asks how to do something and nothing more: "How do I remind myself to
+// drink water?", "Wie kann ich besser schlafen?". Advice is the model's, not a step's.
+bool asksHowTo(const QString& message);
+
 // The message with its first polite request or wish turned into the command the steps
 // read: "Kannst du mich morgen erinnern, Oma anzurufen?" → "Erinnere mich morgen, Oma
 // anzurufen"; "Ich möchte, dass du mich morgen erinnerst" → "Erinnere mich morgen". A
@@ -56,6 +60,10 @@ QString command(const QString& message);
 // "I was wondering if you could …", "Ich bitte dich, …", "Jag ber dig att …": a first-person
 // clause that asks the assistant to do something is a request, not narration.
 bool addressesTheAssistant(const QString& clause);
+
+// Whether a line opens with a command, a request or a wish to the assistant: "Erinnere mich",
+// "Kannst du …", "I'd like you to …". Notes and minutes have no such line.
+bool opensWithCommand(const QString& line);
 
 // The first sentence of a long message asks the assistant for a job that takes the rest as
 // its details: a mail, a picture, a note to remember, a document ("Bitte schreib Bob eine

@@ -142,17 +142,38 @@ std::optional<qsizetype> requestHeadEnd(const QString& message) {
     return end;
 }
 
+// "Elternabend 4b\nAnwesend: 18 Eltern\nTOP 1: Ausflug zum Wildpark\n- Kosten 12 €": notes or
+// minutes of several lines, listed or labelled, are a text to talk about however short, unless
+// a line before the last opens with a command to the assistant.
+bool readsAsNotes(const QString& message) {
+    static const Regex listed(
+        u"^\\s*+(?:[-*•–·]|\\d{1,2}[.)]|\\p{L}[\\p{L}\\d]*+(?:\\s\\p{L}[\\p{L}\\d]*+|\\s\\d{1,2}){0,2}\\s*+:)\\s"_s);
+    constexpr qsizetype fewestLines = 3;
+    constexpr qsizetype fewestListed = 2;
+    QStringList lines;
+    for (const QString& line : message.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    if (lines.size() < fewestLines)
+        return false;
+    const auto listedLines = std::count_if(lines.begin(), lines.end(), [](const QString& line) { return listed.matches(line); });
+    return listedLines >= fewestListed && std::none_of(lines.begin(), lines.end() - 1, [](const QString& line) {
+        return ClauseReader::opensWithCommand(line);
+    });
+}
+
 // What a framing or a bare long text hands over; marks it and returns it. A long request's
 // details are material too, but handed over by no one.
 QString markHandedOver(const QString& message, Marks& marks) {
     const bool longText = Graphemes::longerThan(message, longestRequest);
+    const bool bareText = longText || readsAsNotes(message);
     qsizetype from = -1;
     std::optional<qsizetype> requestHead;
-    if (const std::optional<qsizetype> head = handedOverAfterHead(message, longText))
+    if (const std::optional<qsizetype> head = handedOverAfterHead(message, bareText))
         from = *head;
     else if (longText && (requestHead = requestHeadEnd(message)))
         from = *requestHead;
-    else if (longText)
+    else if (bareText)
         from = 0;
     if (from < 0)
         return QString();
@@ -160,8 +181,8 @@ QString markHandedOver(const QString& message, Marks& marks) {
     // The text a framing hands over may end in a question of its own; a bare text's last line
     // or sentence asks.
     const bool framed = from > 0 && handOverWords().matches(message.left(from));
-    std::optional<qsizetype> last = longText ? lastLineRequest(message, framed) : std::nullopt;
-    if (!last && longText && !framed)
+    std::optional<qsizetype> last = bareText ? lastLineRequest(message, framed) : std::nullopt;
+    if (!last && bareText && !framed)
         last = lastSentenceQuestion(message);
     if (last && *last > from)
         to = *last;

@@ -84,6 +84,8 @@ TEST(ClauseReader, RefusalsQuestionsAndStatementsDoNotAct) {
         {"Ring inte mamma i kväll, hon sover.", Mood::command, true},
         {"Lägg inte till bröd på listan.", Mood::command, true},
         {"Du behöver inte påminna mig om läkaren i morgon.", Mood::command, true},
+        {"Du brauchst mich nicht an den Müll zu erinnern.", Mood::wish, true},
+        {"Ich möchte, dass du mich morgen nicht erinnerst", Mood::wish, true},
         {"Kannst du mich nicht morgen erinnern?", Mood::request, true},
         // the past
         {"Did I add milk to the shopping list?", Mood::question, false},
@@ -145,6 +147,15 @@ TEST(ClauseReader, AMessageThatOnlyRefusesTakesNoStep) {
     for (const char* message : {"Don't call Bob, text him instead", "Was steht morgen an?", "Setz Milch auf die Liste",
                                 "Remind me not to eat sugar"})
         EXPECT_FALSE(ClauseReader::onlyRefuses(QString::fromUtf8(message))) << message;
+}
+
+TEST(ClauseReader, AQuestionOfHowToDoSomethingAsksForAdviceOnly) {
+    for (const char* message : {"How do I remind myself to drink water?", "Wie kann ich besser schlafen?",
+                                "Kannst du mir zeigen, wie man einen Termin einträgt?", "Hur gör jag en lista?"})
+        EXPECT_TRUE(ClauseReader::asksHowTo(QString::fromUtf8(message))) << message;
+    for (const char* message : {"How did I sleep last night?", "Wie wird das Wetter morgen?",
+                                "Remind me tomorrow how the meeting went", "Hur mycket sov jag?"})
+        EXPECT_FALSE(ClauseReader::asksHowTo(QString::fromUtf8(message))) << message;
 }
 
 TEST(ClauseReader, PoliteRequestsAndWishesBecomeTheCommandTheStepsRead) {

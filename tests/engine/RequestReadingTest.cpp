@@ -446,3 +446,24 @@ TEST(RequestReading, ALongTextsLastSentenceAsksAboutTheUsersOwnThings) {
     EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Wer liest schon Mails?"_s), u"Mails"_s));
     EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Ich lese meine Mails."_s), u"Mails"_s));
 }
+
+TEST(RequestReading, NotesAndMinutesOfSeveralLinesAreMaterialHoweverShort) {
+    const QString minutes = u"Elternabend 4b, 12.3.\nAnwesend: 18 Eltern\nTOP 1: Ausflug zum Wildpark im Mai, "
+                            "Regenjacken mitbringen\nTOP 2: Anna ruft wegen der Busse an"_s;
+    const QString list = u"Einkauf Samstag\n- Milch\n- Brot\n- Erinnerung an Oma schicken"_s;
+    for (const QString& notes : {minutes, list}) {
+        SCOPED_TRACE(notes.toStdString());
+        EXPECT_FALSE(RequestReading::hasAnyWord(RequestReading::shortRequest(notes),
+                                                {u"Ausflug"_s, u"Regenjacken"_s, u"ruft"_s, u"Milch"_s, u"Erinnerung"_s}));
+        // A last line that asks still asks.
+        const QString asked = notes + u"\nWie wird das Wetter am Samstag?"_s;
+        EXPECT_TRUE(RequestReading::hasWord(RequestReading::shortRequest(asked), u"Wetter"_s));
+    }
+    // Near misses: a command broken over lines, a question and a list that a command leads.
+    for (const char* message : {"Erinnere mich\nmorgen um 9\nan den Zahnarzt", "Setz\nMilch\nauf die Einkaufsliste",
+                                "Kannst du das eintragen:\n- Zahnarzt: Freitag 10 Uhr\n- Friseur: Montag 9 Uhr",
+                                "Hallo\nwie wird das Wetter\nmorgen in Berlin?"}) {
+        const QString text = QString::fromUtf8(message);
+        EXPECT_EQ(RequestReading::read(text).request, text) << message;
+    }
+}

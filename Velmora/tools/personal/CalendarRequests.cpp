@@ -305,7 +305,7 @@ bool agendaQuestion(const QString& text) {
     const bool phrase = std::any_of(phrases.begin(), phrases.end(), [&](const QString& p) { return beginsWordAt(t, p); });
     if (!phrase && !finds(agendaForm, t))
         return false;
-    if (asksToBeReminded(text) || taskRequest(text) || eventRequest(text))
+    if (asksToBeReminded(text) || taskRequest(text) || eventRequest(text) || asksForAdvice(text))
         return false;
     return !taskListQuestion(text);
 }

@@ -186,7 +186,7 @@ bool namesTime(const QString& text) {
 bool asksAFact(const QString& clause) {
     static const Regex fact(
         u"(?i)\\b(?:erinner\\w*|daran)\\s*+,?\\s*+(?:was|wer|wie|wo|wann|welche\\w*|warum|ob)\\b|"
-        "\\bremind\\w*\\s++(?:me|us)\\s++(?:of\\s++)?(?:what|who|where|when|why|how|which|whether)\\b|"
+        "\\bremind\\w*\\s++(?:me|us)\\s*+,?\\s*+(?:of\\s++)?(?:what|who|where|when|why|how|which|whether)\\b|"
         "\\bpåminn\\w*\\s++(?:mig|oss)\\s++om\\s++(?:vad|vem|var|när|varför|hur|vilk\\w*)\\b"_s);
     return fact.matches(clause) && !namesTime(clause);
 }
@@ -284,10 +284,25 @@ struct Reading {
     std::optional<QString> command;  // the steps' command, where a frame asked for one
 };
 
+// "Write me a poem about calling my mom", "Kannst du mir eine Geschichte erzählen, in der
+// jemand Oma anruft?": a poem or a story is the model's to write, whatever it is about.
+bool asksForAStory(const QString& clause) {
+    static const Regex writing(
+        u"(?i)\\b(?:schreib\\w*|erzähl\\w*|dicht\\w*|reim\\w*|write|tell|compose|make\\s++up|skriv\\w*|berätta\\w*|"
+        "hitta\\s++på)\\b"_s);
+    static const Regex story(
+        u"(?i)\\b(?:gedicht\\w*|geschichte\\w*|märchen|lied\\w*|songs?|witz\\w*|reim\\w*|poems?|stor(?:y|ies)|jokes?|"
+        "limericks?|haikus?|dikt\\w*|berättelse\\w*|sagan?|sagor|skämt\\w*|sång\\w*|vers\\w*)\\b"_s);
+    // "Erinnere mich morgen, das Gedicht zu schreiben" is a reminder.
+    static const Regex reminder(
+        u"(?i)\\berinnere?\\s++mich\\b|\\bmich\\b[^,.!?]{0,40}\\berinnern\\b|\\bremind\\s++me\\b|\\bpåminn\\w*\\s++mig\\b"_s);
+    return writing.matches(clause) && story.matches(clause) && !reminder.matches(clause);
+}
+
 Mood refined(Mood mood, const QString& body, const QString& rest) {
     if (mood != Mood::command && mood != Mood::request && mood != Mood::wish)
         return mood;
-    if (asksAFact(body) || howTo(body))
+    if (asksAFact(body) || howTo(body) || asksForAStory(body))
         return Mood::question;
     if (mood != Mood::command && (asksHypothetically(body) || asksAbility(rest)))
         return Mood::question;

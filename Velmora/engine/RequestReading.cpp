@@ -362,9 +362,9 @@ bool asksAFact(const QString& topic) {
 // what the user talks about. "Is it supposed to rain?" asks about the weather.
 void markConceptTopic(const QString& request, Marks& marks) {
     static const Regex conceptQuestion(
-        u"(?i)\\b(explain|erklär\\w*|förklara)\\b|"
+        u"(?i)\\b(explain\\w*|erklär\\w*|förklara\\w*)\\b|"
         "\\b(what\\s++is|what's|what\\s++are|was\\s++ist|was\\s++sind|was\\s++bedeutet|vad\\s++är|vad\\s++betyder)\\s++"
-        "(?=(a|an|the\\s++difference|ein|eine|einen|der\\s++unterschied|en|ett|skillnaden)\\b)|"
+        "(?:(?:eigentlich|denn|genau|actually|exactly|egentligen)\\s++)?(?=(a|an|the\\s++difference|ein|eine|einen|der\\s++unterschied|en|ett|skillnaden)\\b)|"
         "\\b(?:is\\s++it|ist\\s++es|är\\s++det)\\s++(?!(?:going|gonna|supposed|likely|expected|forecast\\w*|predicted|"
         "wahrscheinlich|troligt|sannolikt)\\b)\\p{L}++(?:\\s++to\\b|\\s++att\\b|\\s*+,)"_s);
     for (const RegexMatch& match : conceptQuestion.allMatches(request)) {

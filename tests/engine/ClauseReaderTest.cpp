@@ -47,6 +47,7 @@ TEST(ClauseReader, CommandsRequestsAndWishesAddressedToTheAssistantAct) {
         {"Glöm inte att påminna mig om hyran på fredag", Mood::command, false},
         {"Setz bitte Milch auf die Liste, nicht Sahne", Mood::command, false},
         {"Erinnere mich, dass ich nicht rauche", Mood::command, false},
+        {"Erinnere mich morgen, das Gedicht für Oma zu schreiben", Mood::command, false},
         {"Kannst du mich morgen um 9 daran erinnern, Günter Deuschle anzurufen?", Mood::request, false},
         {"Can you please remind me on Friday at 8 to water the plants?", Mood::request, false},
         {"Skulle du kunna påminna mig i morgon om tandläkaren?", Mood::request, false},
@@ -97,6 +98,11 @@ TEST(ClauseReader, RefusalsQuestionsAndStatementsDoNotAct) {
         {"Can you remind me what the capital of Australia is?", Mood::question, false},
         {"Kan du påminna mig om vad huvudstaden i Norge heter?", Mood::question, false},
         {"Remind me who wrote Faust", Mood::question, false},
+        {"Remind me, what's the capital of France?", Mood::question, false},
+        // poems and stories
+        {"Write me a poem about reminding my mom to call me", Mood::question, false},
+        {"Kannst du mir ein Gedicht schreiben, das mich an den Sommer erinnert?", Mood::question, false},
+        {"Kan du skriva en dikt om att ringa mamma?", Mood::question, false},
         // abilities
         {"Can you remember things from one chat to the next?", Mood::question, false},
         {"Kannst du auch Tabellen erstellen?", Mood::question, false},

@@ -200,6 +200,9 @@ TEST(RequestReading, TopicOfAConceptQuestionIsMaterial) {
         {"Can you explain what a calendar year is versus a fiscal year?", {u"explain"_s}, {u"calendar"_s}},
         {"Was ist ein Termingeschäft?", {u"Was ist"_s}, {u"Termingeschäft"_s}},
         {"Vad är en kalender?", {u"Vad är"_s}, {u"kalender"_s}},
+        {"Was ist eigentlich ein Kalendereintrag?", {u"Was ist"_s}, {u"Kalendereintrag"_s}},
+        {"Jag vill att du förklarar hur kalendern fungerar", {u"förklarar"_s}, {u"kalendern"_s}},
+        {"He explains how the calendar works", {u"explains"_s}, {u"calendar"_s}},
     };
     for (const Case& c : cases)
         expectReading(c);

@@ -18,6 +18,8 @@ namespace {
 
 // Longer than this, or on several lines, a message is no single request to rephrase.
 constexpr qsizetype longestCommand = 300;
+// How much of a clause is read for its mood.
+constexpr qsizetype longestClause = 1000;
 // How far a clause is read for a refusal: a negation further on belongs to its details.
 constexpr qsizetype refusalReach = 200;
 
@@ -355,10 +357,11 @@ struct Read {
 QList<Read> readAll(const QString& request, const QString& message) {
     QList<Read> read;
     for (const Span& span : spansOf(request)) {
-        const QString asked = request.mid(span.start, span.end - span.start);
+        // Its opening and the words near it tell a clause's mood; a run of a million marks does not.
+        const QString asked = request.mid(span.start, std::min(span.end - span.start, longestClause));
         if (!hasWords(asked))
             continue;
-        const QString said = message.isEmpty() ? QString() : message.mid(span.start, span.end - span.start);
+        const QString said = message.isEmpty() ? QString() : message.mid(span.start, asked.size());
         read.append(Read{span, readClause(asked, said, span.asked)});
     }
     return read;
@@ -366,10 +369,15 @@ QList<Read> readAll(const QString& request, const QString& message) {
 
 }
 
+// Each step of a turn asks about the same message: the last reading is kept.
 QList<Clause> clauses(const QString& message) {
+    thread_local std::pair<QString, QList<Clause>> last;
+    if (last.first.size() == message.size() && last.first == message && !message.isEmpty())
+        return last.second;
     QList<Clause> found;
     for (const Read& read : readAll(RequestReading::shortRequest(message), QString()))
         found.append(read.reading.clause);
+    last = {message, found};
     return found;
 }
 

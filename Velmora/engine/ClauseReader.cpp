@@ -325,11 +325,11 @@ Reading readClause(const QString& asked, const QString& said, bool question) {
         const QString rest = body.mid(match->length);
         reading.clause.mood = refined(frame.mood, body, rest);
         reading.clause.negated = refuses(rest, true);
-        const bool asks = reading.clause.acts() && frame.mood != Mood::question && frame.mood != Mood::statement;
-        if (asks && !spoken.isEmpty()) {
+        if (reading.clause.acts() && !spoken.isEmpty()) {
             const QString restSaid = withoutTrailer(spoken.mid(match->length));
+            const QString gap = restSaid.startsWith(u':') || restSaid.startsWith(u',') ? QString() : u" "_s;
             reading.command = frame.fixed.isEmpty() ? PoliteRequests::command(restSaid, frame.lang)
-                                                    : std::optional(frame.fixed + u' ' + restSaid);
+                                                    : std::optional(frame.fixed + gap + restSaid);
         }
         return reading;
     }
@@ -351,6 +351,7 @@ Reading readClause(const QString& asked, const QString& said, bool question) {
 
 struct Read {
     Span span;
+    qsizetype length = 0;  // of the clause as read: no further than longestClause
     Reading reading;
 };
 
@@ -362,7 +363,7 @@ QList<Read> readAll(const QString& request, const QString& message) {
         if (!hasWords(asked))
             continue;
         const QString said = message.isEmpty() ? QString() : message.mid(span.start, asked.size());
-        read.append(Read{span, readClause(asked, said, span.asked)});
+        read.append(Read{span, asked.size(), readClause(asked, said, span.asked)});
     }
     return read;
 }
@@ -398,18 +399,30 @@ bool asksHowTo(const QString& message) {
            std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts(); });
 }
 
+// A long request of the user's own keeps its details as material after the sentence that asks.
+bool isLongRequest(const QString& message, const RequestReading::Reading& reading) {
+    return message.size() > longestCommand && !reading.handsOverText() && !reading.material.isEmpty() &&
+           reading.material.first().start > 0;
+}
+
 QString command(const QString& message) {
-    if (message.size() > longestCommand || message.trimmed().contains(u'\n'))
+    const RequestReading::Reading reading = RequestReading::read(message);
+    const bool longRequest = isLongRequest(message, reading);
+    if (!longRequest && (message.size() > longestCommand || message.trimmed().contains(u'\n')))
         return message;
-    const QString request = RequestReading::read(message).request;
-    for (const Read& read : readAll(request, message)) {
-        if (!read.reading.command)
+    // Of a long request only its head is read: the sentence before the details.
+    const qsizetype head = longRequest ? reading.material.first().start : message.size();
+    for (const Read& read : readAll(reading.request.left(head), message.left(head))) {
+        if (!read.reading.command) {
+            if (longRequest)
+                return message;
             continue;
-        const qsizetype lead = fillers().firstMatch(request.mid(read.span.start))->length;
+        }
+        const qsizetype lead = fillers().firstMatch(reading.request.mid(read.span.start, read.length))->length;
         const qsizetype from = read.span.start + lead;
-        qsizetype to = read.span.end;
+        qsizetype to = read.span.start + read.length;
         // The question mark goes with the question.
-        if (read.span.asked && to < message.size())
+        if (read.span.asked && to == read.span.end && to < message.size())
             ++to;
         return message.left(from) + *read.reading.command + message.mid(to);
     }

@@ -53,8 +53,9 @@ bool asksHowTo(const QString& message);
 
 // The message with its first polite request or wish turned into the command the steps
 // read: "Kannst du mich morgen erinnern, Oma anzurufen?" → "Erinnere mich morgen, Oma
-// anzurufen"; "Ich möchte, dass du mich morgen erinnerst" → "Erinnere mich morgen". A
-// message of several lines, a long one, or one that asks nothing stays as it is.
+// anzurufen"; "Ich möchte, dass du mich morgen erinnerst" → "Erinnere mich morgen". Of a long
+// request only the sentence that asks is turned; any other message of several lines, a long
+// one, or one that asks nothing stays as it is.
 QString command(const QString& message);
 
 // "I was wondering if you could …", "Ich bitte dich, …", "Jag ber dig att …": a first-person

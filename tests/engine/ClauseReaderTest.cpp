@@ -185,6 +185,7 @@ TEST(ClauseReader, PoliteRequestsAndWishesBecomeTheCommandTheStepsRead) {
         {"Could you put the dentist in my calendar for Friday at 10?", "Put the dentist in my calendar for Friday at 10"},
         {"I'd ask you to remind me tomorrow at 9 to call Anna", "Remind me tomorrow at 9 to call Anna"},
         {"I need a reminder tomorrow at 8 to call the bank", "Remind me tomorrow at 8 to call the bank"},
+        {"Ich brauche eine Erinnerung: morgen um 9 Zahnarzt", "Erinnere mich: morgen um 9 Zahnarzt"},
         {"Jag vill att du påminner mig i morgon om tandläkaren", "Påminn mig i morgon om tandläkaren"},
         {"Jag ber dig att påminna mig i morgon om tandläkaren", "Påminn mig i morgon om tandläkaren"},
         {"Skulle du kunna påminna mig i morgon om tandläkaren?", "Påminn mig i morgon om tandläkaren"},
@@ -208,6 +209,18 @@ TEST(ClauseReader, QuestionsRefusalsAndLongOrSeveralLinedTextsStayAsTheyAre) {
     }
     const QString longText = u"Kannst du "_s + QString(300, u'x') + u" erinnern?"_s;
     EXPECT_EQ(ClauseReader::command(longText), longText);
+}
+
+TEST(ClauseReader, OfALongRequestTheSentenceThatAsksBecomesTheCommand) {
+    const QString details = u" am Samstag treffen wir uns um 14 Uhr am Bahnhof, dann fahren wir zum See. Bitte bring "
+                            "die Decken und den Grill mit, Anna kümmert sich um den Salat und Bob um die Getränke. "
+                            "Falls es regnet, weichen wir auf die Hütte von Alice aus, der Schlüssel liegt unter dem "
+                            "Blumentopf neben der Tür."_s;
+    EXPECT_EQ(ClauseReader::command(u"Kannst du Bob eine Mail schreiben, dass"_s + details),
+              u"Schreib Bob eine Mail, dass"_s + details);
+    // A long text that asks nothing of us stays as it is.
+    const QString told = u"Anna hat Bob eine Mail geschrieben, dass"_s + details;
+    EXPECT_EQ(ClauseReader::command(told), told);
 }
 
 TEST(ClauseReader, AModalPronounOrQuestionWordAloneNamesNothing) {

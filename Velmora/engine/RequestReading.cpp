@@ -156,7 +156,8 @@ bool readsAsNotes(const QString& message) {
             lines.append(line);
     if (lines.size() < fewestLines)
         return false;
-    const auto listedLines = std::count_if(lines.begin(), lines.end(), [](const QString& line) { return listed.matches(line); });
+    const auto listedLines =
+        std::count_if(lines.begin(), lines.end(), [](const QString& line) { return listed.matches(line); });
     return listedLines >= fewestListed && std::none_of(lines.begin(), lines.end() - 1, [](const QString& line) {
         return ClauseReader::opensWithCommand(line);
     });
@@ -364,7 +365,8 @@ void markConceptTopic(const QString& request, Marks& marks) {
     static const Regex conceptQuestion(
         u"(?i)\\b(explain\\w*|erklär\\w*|förklara\\w*)\\b|"
         "\\b(what\\s++is|what's|what\\s++are|was\\s++ist|was\\s++sind|was\\s++bedeutet|vad\\s++är|vad\\s++betyder)\\s++"
-        "(?:(?:eigentlich|denn|genau|actually|exactly|egentligen)\\s++)?(?=(a|an|the\\s++difference|ein|eine|einen|der\\s++unterschied|en|ett|skillnaden)\\b)|"
+        "(?:(?:eigentlich|denn|genau|actually|exactly|egentligen)\\s++)?"
+        "(?=(a|an|the\\s++difference|ein|eine|einen|der\\s++unterschied|en|ett|skillnaden)\\b)|"
         "\\b(?:is\\s++it|ist\\s++es|är\\s++det)\\s++(?!(?:going|gonna|supposed|likely|expected|forecast\\w*|predicted|"
         "wahrscheinlich|troligt|sannolikt)\\b)\\p{L}++(?:\\s++to\\b|\\s++att\\b|\\s*+,)"_s);
     for (const RegexMatch& match : conceptQuestion.allMatches(request)) {

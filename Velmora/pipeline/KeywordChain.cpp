@@ -1,9 +1,9 @@
 #include "pipeline/KeywordChain.h"
 
 #include "engine/ChainPredicates.h"
+#include "engine/ClauseReader.h"
 #include "engine/Grounding.h"
 #include "engine/MessageText.h"
-#include "engine/ClauseReader.h"
 #include "memory/ContextStore.h"
 #include "pipeline/Turn.h"
 #include "pipeline/TurnSelection.h"

@@ -11,9 +11,12 @@
 // about, never a command to the assistant:
 //   - what a framing hands over ("Summarize this:", "Fasse das zusammen:", "Sammanfatta:",
 //     "Translate this into German:", "Was bedeutet das?"), and a bare text far longer than a
-//     request (only a short first line ending in ":" or "?" and a short last question or
-//     text task on a line of its own ask anything there; after a framing, only one after a
-//     blank line);
+//     request (only a short first line ending in ":" or "?", a short last question or text
+//     task on a line of its own, and a last question about the user's own things ask anything
+//     there; after a framing, only one after a blank line);
+//   - the details of a long request whose first sentence asks the assistant for a job on them
+//     ("Bitte schreib Bob eine Mail, dass …", "Zeichne mir eine Katze, die …"): that sentence
+//     asks, the rest is material that no one hands over;
 //   - quoted spans („…“ "…" “…” ”…” »…« '…');
 //   - the content of an explicit message or note ("Schreib Anna: …", "Schreib Anna, sie
 //     soll …", "Tell Bob that …", "Merk dir: …"; "Tell me: …" names no recipient);

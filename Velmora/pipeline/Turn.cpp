@@ -1,7 +1,7 @@
 #include "pipeline/Turn.h"
 
+#include "engine/ClauseReader.h"
 #include "engine/ModelErrors.h"
-#include "engine/PoliteRequests.h"
 #include "memory/ContextStore.h"
 #include "pipeline/AnswerStage.h"
 #include "pipeline/KeywordChain.h"
@@ -169,7 +169,7 @@ QString Turn::memoryText() const {
 }
 
 ChainInput Turn::chainInput() const {
-    return {.text = PoliteRequests::asCommand(m_state.text),
+    return {.text = ClauseReader::command(m_state.text),
             .attachmentText = m_state.attachmentText,
             .turnAttachments = m_state.turnAttachments,
             .fileAttachments = m_chat->fileMode() ? m_chat->fileAtts() : QList<ChatAttachment>(),

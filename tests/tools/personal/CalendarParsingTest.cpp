@@ -295,11 +295,12 @@ TEST(CalendarParsing, EventTitlesLoseDatesTimesPlacesAndFillers) {
 
 TEST(CalendarParsing, ReminderTitles) {
     expectMapped<QString>(CalendarParsing::reminderTitle, {
-        {"erinnere mich morgen um 8 daran, den Müll rauszubringen", u"Den Müll rauszubringen"_s},
+        {"erinnere mich morgen um 8 daran, den Müll rauszubringen", u"Den Müll rausbringen"_s},
+        {"Erinnere mich morgen um 9 daran, Günter Deuschle anzurufen", u"Günter Deuschle anrufen"_s},
         {"Erinnere mich Freitag an die Steuer", u"Die Steuer"_s},
         {"Erinnere mich morgen um 7 ans Joggen", u"Joggen"_s},
         {"Erinnere mich morgen an Ansgars Geburtstag", u"Ansgars Geburtstag"_s},
-        {"Erinnere mich morgen, Mama anzurufen", u"Mama anzurufen"_s},
+        {"Erinnere mich morgen, Mama anzurufen", u"Mama anrufen"_s},
         {"erinnere mich an zu lesen", u"Lesen"_s},
         {"remind me to call mom tomorrow at 5 pm", u"Call mom"_s},
         {"påminn mig att ringa mamma i morgon", u"Ringa mamma"_s},

@@ -8,9 +8,10 @@ Needs Debian's python3-icalendar, python3-recurring-ical-events, todoman and kha
 
 For each to-do the original file is expanded by recurring-ical-events; then the to-do is checked off once per instance.
 After each check-off the rewritten file, expanded the same way, must give the original expansion minus the instances
-checked off (nothing open once the last is done), todoman must read it as before except its due date and completion,
-and khal must read it without a complaint.  The override case asks for the agenda of a day whose instance has
-overrides of SEQUENCE 0, 1 and 2, and compares it with recurring-ical-events and khal.  Prints a table; exit status 1
+checked off (nothing open once the last is done), todoman must read it as before except its due date (an open
+instance) and completion, and khal (which shows no to-dos) must read the folder without a complaint.  The override
+cases ask for the agenda of each day of a series one of whose instances has overrides of SEQUENCE 0, 1 and 2, and
+compare it with recurring-ical-events; khal, which keeps the override last in the file, is shown, not judged.  Prints a table; exit status 1
 when a case disagrees."""
 import datetime, json, os, re, shutil, subprocess, sys, tempfile, zoneinfo
 
@@ -59,14 +60,46 @@ CASES = [
      todo('c8', 'Steuer', 'DTSTART;VALUE=DATE:20261220', '', ['RDATE;VALUE=DATE:20261231'])),
     ('COUNT=2, last instance checked off', 'Fenster putzen',
      todo('c9', 'Fenster putzen', BERLIN_TIME + '20261220T100000', 'RRULE:FREQ=WEEKLY;COUNT=2')),
+    # without a COUNT the start may move onto an extra date, the rule rewritten to keep its dates
+    ('daily INTERVAL=2, UNTIL, off-phase RDATE', 'Water the plants',
+     todo('c10', 'Water the plants', BERLIN_TIME + '20261220T090000', 'RRULE:FREQ=DAILY;INTERVAL=2;UNTIL=20261226T080000Z',
+          ['RDATE;TZID=Europe/Berlin:20261221T090000'])),
+    ('monthly INTERVAL=2, UNTIL, off-day RDATE', 'Ringa banken',
+     todo('c11', 'Ringa banken', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=MONTHLY;INTERVAL=2;UNTIL=20270430',
+          ['RDATE;VALUE=DATE:20261228'])),
+    ('weekly INTERVAL=2, two days, WKST=MO, RDATE', 'Bad putzen',
+     todo('c12', 'Bad putzen', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=SU,WE;WKST=MO;UNTIL=20270131',
+          ['RDATE;VALUE=DATE:20261222'])),
+    ('yearly, RDATE, EXDATE', 'Reifen wechseln',
+     todo('c13', 'Reifen wechseln', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=YEARLY;COUNT=3',
+          ['RDATE;VALUE=DATE:20270415', 'EXDATE;VALUE=DATE:20271220'])),
+    ('floating time, RDATE at another hour', 'Müll rausbringen',
+     todo('c14', 'Müll rausbringen', 'DTSTART:20261220T070000', 'RRULE:FREQ=WEEKLY;UNTIL=20270110T070000',
+          ['RDATE:20261223T190000'])),
+    ('RDATE after UNTIL, RDATE lines apart', 'Heizung ablesen',
+     todo('c15', 'Heizung ablesen', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=WEEKLY;UNTIL=20261227',
+          ['RDATE;VALUE=DATE:20261224', 'RDATE;VALUE=DATE:20270105'])),
 ]
 
-OVERRIDES = ics(['BEGIN:VEVENT', 'UID:ov', 'DTSTAMP:20261201T080000Z', 'DTSTART;TZID=Europe/Berlin:20261221T180000',
-                 'DTEND;TZID=Europe/Berlin:20261221T190000', 'RRULE:FREQ=DAILY;COUNT=5', 'SUMMARY:Chorprobe', 'END:VEVENT'] +
-                sum([['BEGIN:VEVENT', 'UID:ov', 'DTSTAMP:20261201T080000Z', 'SEQUENCE:%d' % s,
-                      'RECURRENCE-ID;TZID=Europe/Berlin:20261222T180000',
-                      'DTSTART;TZID=Europe/Berlin:20261222T%02d0000' % (18 + s), 'DTEND;TZID=Europe/Berlin:20261222T%02d3000' % (18 + s),
-                      'SUMMARY:Chorprobe %s' % name, 'END:VEVENT'] for s, name in ((1, 'eins'), (2, 'zwei'), (0, 'null'))], []))
+
+def overrides(instances):
+    """A daily choir rehearsal at 18:00 and overrides of its instance of 22.12: (SEQUENCE, day, hour, name) each."""
+    lines = ['BEGIN:VEVENT', 'UID:ov', 'DTSTAMP:20261201T080000Z', 'DTSTART;TZID=Europe/Berlin:20261221T180000',
+             'DTEND;TZID=Europe/Berlin:20261221T190000', 'RRULE:FREQ=DAILY;COUNT=5', 'SUMMARY:Chorprobe', 'END:VEVENT']
+    for sequence, day, hour, name in instances:
+        lines += ['BEGIN:VEVENT', 'UID:ov', 'DTSTAMP:20261201T080000Z', 'SEQUENCE:%d' % sequence,
+                  'RECURRENCE-ID;TZID=Europe/Berlin:20261222T180000', 'DTSTART;TZID=Europe/Berlin:202612%dT%02d0000' % (day, hour),
+                  'DTEND;TZID=Europe/Berlin:202612%dT%02d3000' % (day, hour), 'SUMMARY:Chorprobe ' + name, 'END:VEVENT']
+    return ics(lines)
+
+
+# the highest SEQUENCE neither first nor last in the file
+OVERRIDE_CASES = [
+    ('overrides SEQUENCE 0/1/2, same day', overrides([(1, 22, 19, 'eins'), (2, 22, 20, 'zwei'), (0, 22, 18, 'null')])),
+    ('overrides SEQUENCE 0/1/2, moved a day', overrides([(1, 22, 19, 'eins'), (2, 23, 20, 'zwei'), (0, 22, 18, 'null')])),
+    ('overrides SEQUENCE 2/0/1, lower moved', overrides([(2, 22, 20, 'zwei'), (0, 24, 18, 'null'), (1, 23, 19, 'eins')])),
+]
+AGENDA_DAYS = [datetime.date(2026, 12, d) for d in range(21, 26)]
 
 
 def instants(text, component):
@@ -84,10 +117,9 @@ def instants(text, component):
 
 
 def epoch(start):
-    """A start as todoman shows its due: seconds, a day at midnight in Berlin."""
-    if 'T' not in start:
-        return int(datetime.datetime.fromisoformat(start).replace(tzinfo=zoneinfo.ZoneInfo('Europe/Berlin')).timestamp())
-    return int(datetime.datetime.fromisoformat(start).timestamp())
+    """A start as todoman shows its due: seconds, a day at midnight and a floating time in Berlin."""
+    moment = datetime.datetime.fromisoformat(start)
+    return int((moment if moment.tzinfo else moment.replace(tzinfo=zoneinfo.ZoneInfo('Europe/Berlin'))).timestamp())
 
 
 def world(tmp, uid, text):
@@ -112,10 +144,13 @@ def world(tmp, uid, text):
     return home, path
 
 
-def environment(home):
+# how a check-off is asked, by the title's language
+ASKED = {'Water the plants': ('en_US.UTF-8', 'Check off %s'), 'Ringa banken': ('sv_SE.UTF-8', 'Bocka av %s')}
+
+
+def environment(home, lang='de_DE.UTF-8'):
     env = {k: v for k, v in os.environ.items() if not k.startswith(('XDG_', 'DBUS_', 'DISPLAY', 'WAYLAND', 'VELMORA_', 'LC_', 'LANG'))}
-    env.update(HOME=home, XDG_RUNTIME_DIR=home + '/run', TZ='Europe/Berlin', LANG='de_DE.UTF-8', LC_ALL='de_DE.UTF-8',
-               LANGUAGE='de_DE', VELMORA_LM_BACKEND='scripted', VELMORA_LM_SCRIPT=home + '/script.json',
+    env.update(HOME=home, XDG_RUNTIME_DIR=home + '/run', TZ='Europe/Berlin', LANG=lang, LC_ALL=lang, LANGUAGE=lang.split('.')[0], VELMORA_LM_BACKEND='scripted', VELMORA_LM_SCRIPT=home + '/script.json',
                VELMORA_LM_CALLS=home + '/calls.log', QT_QPA_PLATFORM='offscreen', XDG_DATA_HOME=home + '/.local/share',
                XDG_CONFIG_HOME=home + '/.config', XDG_CACHE_HOME=home + '/.cache')
     return env
@@ -151,14 +186,15 @@ def check_todo(velmora, tmp, title, text):
     """{peer: first difference ('' when it agrees)} over every check-off, and the number of instances."""
     uid = re.search(r'UID:(\S+)', text).group(1)
     home, path = world(tmp, uid, text)
-    env = environment(home)
+    lang, request = ASKED.get(title, ('de_DE.UTF-8', 'Hake %s ab'))
+    env = environment(home, lang)
     expected = instants(text, 'VTODO')
     found = {'recurring-ical-events': '', 'todoman': '', 'khal': ''}
     before, err = todoman(env)
     if before is None:
         found['todoman'] = 'rejects the original: ' + err
     for k in range(1, len(expected) + 1):
-        answer = ask(velmora, env, 'Hake %s ab' % title)
+        answer = ask(velmora, env, request % title)
         said = answer.splitlines()[0] if answer else ''
         now = open(path, newline='').read()
         try:
@@ -191,25 +227,41 @@ def todoman_difference(before, after, err, left, k):
     return ''
 
 
-def check_overrides(velmora, tmp):
-    home, path = world(tmp, 'ov', OVERRIDES)
+def agenda(text):
+    """recurring-ical-events' events by day in Berlin: [(HH:MM, title)] each."""
+    days = {d: [] for d in AGENDA_DAYS}
+    for c in recurring_ical_events.of(icalendar.Calendar.from_ical(text)).between(*WINDOW):
+        start = c['DTSTART'].dt.astimezone(zoneinfo.ZoneInfo('Europe/Berlin'))
+        if start.date() in days:
+            days[start.date()].append((start.strftime('%H:%M'), str(c['SUMMARY'])))
+    return {d: sorted(v) for d, v in days.items()}
+
+
+def check_overrides(velmora, tmp, text):
+    home, path = world(tmp, 'ov', text)
     env = environment(home)
-    expected = [s for t, s in instants(OVERRIDES, 'VEVENT') if t.startswith('2026-12-22')]
-    answer = ask(velmora, env, 'Was steht am 22.12.2026 im Kalender?')
-    ours = re.findall(r'Chorprobe(?: \w+)?', answer)
-    khal = subprocess.run(['khal', 'list', '2026-12-22', '2026-12-22'], env=peer(env), capture_output=True, timeout=60)
-    theirs = re.findall(r'Chorprobe(?: \w+)?', khal.stdout.decode('utf-8', 'replace'))
-    return {'recurring-ical-events': '' if ours == expected else 'Velmora lists %s, it %s' % (ours, expected),
-            'todoman': '-',
-            # khal keeps the override last in the file, whatever its SEQUENCE: shown, not judged
-            'khal': '-' if theirs == ours else '(lists %s)' % theirs}, 1
+    found = {'recurring-ical-events': '', 'todoman': '-', 'khal': '-'}
+    khal_days = []
+    for day, expected in agenda(text).items():
+        answer = ask(velmora, env, 'Was steht am %s im Kalender?' % day.strftime('%d.%m.%Y'))
+        ours = sorted((t, n) for n, t in re.findall(r'• (Chorprobe(?: \w+)?) – (\d\d:\d\d)', answer))
+        if ours != expected and not found['recurring-ical-events']:
+            found['recurring-ical-events'] = '%s: Velmora lists %s, it %s' % (day, ours, expected)
+        out = subprocess.run(['khal', 'list', day.isoformat(), day.isoformat()], env=peer(env), capture_output=True, timeout=60)
+        theirs = sorted((t, n) for t, n in re.findall(r'(\d\d:\d\d)-\d\d:\d\d (Chorprobe(?: \w+)?)', out.stdout.decode()))
+        if theirs != expected:
+            khal_days.append('%s %s' % (day.strftime('%d.%m.'), theirs))
+    # khal keeps the override last in the file, whatever its SEQUENCE: shown, not judged
+    if khal_days:
+        found['khal'] = '(differs: %s)' % '; '.join(khal_days)
+    return found, sum(len(v) for v in agenda(text).values())
 
 
 PEERS = ['recurring-ical-events', 'todoman', 'khal']
 
 
 def verdict(difference):
-    return 'agree' if not difference else difference if difference.startswith(('-', '(')) else 'disagree'
+    return 'agree' if not difference else '-' if difference == '-' else 'shown' if difference.startswith('(') else 'disagree'
 
 
 def main():
@@ -223,8 +275,9 @@ def main():
         for name, title, text in CASES:
             if not wanted or name in wanted:
                 rows.append((name,) + check_todo(velmora, tmp, title, text))
-        if not wanted or 'overrides' in wanted:
-            rows.append(('overrides SEQUENCE 0/1/2 (agenda)',) + check_overrides(velmora, tmp))
+        for name, text in OVERRIDE_CASES:
+            if not wanted or name in wanted:
+                rows.append((name,) + check_overrides(velmora, tmp, text))
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     width = max(len(r[0]) for r in rows)

@@ -11,7 +11,8 @@ After each check-off the rewritten file, expanded the same way, must give the or
 checked off (nothing open once the last is done), todoman must read it as before except its due date (an open
 instance) and completion, and khal (which shows no to-dos) must read the folder without a complaint.  The override
 cases ask for the agenda of each day of a series one of whose instances has overrides of SEQUENCE 0, 1 and 2, and
-compare it with recurring-ical-events; khal, which keeps the override last in the file, is shown, not judged.  Prints a table; exit status 1
+compare it with recurring-ical-events; khal, which keeps the override last in the file, is shown, not judged.
+recurring-ical-events 2.0.1 reads no RDATE PERIOD and keeps one instance a day of a series: no case asks it either.  Prints a table; exit status 1
 when a case disagrees."""
 import datetime, json, os, re, shutil, subprocess, sys, tempfile, zoneinfo
 
@@ -79,6 +80,35 @@ CASES = [
     ('RDATE after UNTIL, RDATE lines apart', 'Heizung ablesen',
      todo('c15', 'Heizung ablesen', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=WEEKLY;UNTIL=20261227',
           ['RDATE;VALUE=DATE:20261224', 'RDATE;VALUE=DATE:20270105'])),
+    ('COUNT with an EXDATE and an RDATE', 'Blumen kaufen',
+     todo('c16', 'Blumen kaufen', BERLIN_TIME + '20261220T100000', 'RRULE:FREQ=WEEKLY;COUNT=4',
+          ['EXDATE;TZID=Europe/Berlin:20261227T100000', 'RDATE;TZID=Europe/Berlin:20261229T100000'])),
+    ('RDATE on a date the rule gives', 'Katze füttern',
+     todo('c17', 'Katze füttern', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=WEEKLY;COUNT=3', ['RDATE;VALUE=DATE:20261227'])),
+    ('across the clock change, INTERVAL=2', 'Uhr stellen',
+     todo('c18', 'Uhr stellen', BERLIN_TIME + '20270326T090000', 'RRULE:FREQ=DAILY;INTERVAL=2;COUNT=3',
+          ['RDATE;TZID=Europe/Berlin:20270327T090000'])),
+    ('monthly on the 31st, RDATE', 'Abrechnung',
+     todo('c19', 'Abrechnung', 'DTSTART;VALUE=DATE:20261231', 'RRULE:FREQ=MONTHLY;BYMONTHDAY=31;COUNT=3',
+          ['RDATE;VALUE=DATE:20270115'])),
+    ('weekly INTERVAL=2, two days, WKST=SU, RDATE', 'Staub saugen',
+     todo('c22', 'Staub saugen', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=SU,TH;WKST=SU;UNTIL=20270201',
+          ['RDATE;VALUE=DATE:20261222'])),
+    ('start off its rule, INTERVAL=2, RDATE', 'Altglas',
+     todo('c23', 'Altglas', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO;UNTIL=20270201',
+          ['RDATE;VALUE=DATE:20261223'])),
+    ('yearly INTERVAL=2, RDATE in an off year', 'Pass erneuern',
+     todo('c24', 'Pass erneuern', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=YEARLY;INTERVAL=2;UNTIL=20301231',
+          ['RDATE;VALUE=DATE:20270601'])),
+    ('RDATE before DTSTART', 'Geschenke',
+     todo('c26', 'Geschenke', 'DTSTART;VALUE=DATE:20261227', 'RRULE:FREQ=WEEKLY;COUNT=2', ['RDATE;VALUE=DATE:20261221'])),
+    ('last Friday, no COUNT, off RDATE', 'Miete zahlen',
+     todo('c27', 'Miete zahlen', 'DTSTART;VALUE=DATE:20261225', 'RRULE:FREQ=MONTHLY;INTERVAL=2;BYDAY=-1FR;UNTIL=20270630',
+          ['RDATE;VALUE=DATE:20270110'])),
+    ('DUE a day after DTSTART, RDATE', 'Bericht abgeben',
+     ics(['BEGIN:VTODO', 'UID:c21', 'DTSTAMP:20261201T080000Z', 'SUMMARY:Bericht abgeben', BERLIN_TIME + '20261220T100000',
+          'DUE;TZID=Europe/Berlin:20261221T120000', 'RRULE:FREQ=WEEKLY;INTERVAL=2;COUNT=2',
+          'RDATE;TZID=Europe/Berlin:20261223T100000', 'STATUS:NEEDS-ACTION', 'END:VTODO'])),
 ]
 
 
@@ -120,6 +150,12 @@ def epoch(start):
     """A start as todoman shows its due: seconds, a day at midnight and a floating time in Berlin."""
     moment = datetime.datetime.fromisoformat(start)
     return int((moment if moment.tzinfo else moment.replace(tzinfo=zoneinfo.ZoneInfo('Europe/Berlin'))).timestamp())
+
+
+def own_start(text):
+    """The to-do's DTSTART as the expansion writes a start (an extra date may come before it)."""
+    v = icalendar.Calendar.from_ical(text).walk('VTODO')[0]['DTSTART'].dt
+    return v.astimezone(datetime.timezone.utc).isoformat() if isinstance(v, datetime.datetime) and v.tzinfo else v.isoformat()
 
 
 def world(tmp, uid, text):
@@ -189,6 +225,7 @@ def check_todo(velmora, tmp, title, text):
     lang, request = ASKED.get(title, ('de_DE.UTF-8', 'Hake %s ab'))
     env = environment(home, lang)
     expected = instants(text, 'VTODO')
+    start = own_start(text)
     found = {'recurring-ical-events': '', 'todoman': '', 'khal': ''}
     before, err = todoman(env)
     if before is None:
@@ -206,23 +243,25 @@ def check_todo(velmora, tmp, title, text):
                 k, said, got if isinstance(got, str) else [g[0] for g in got], [e[0] for e in expected[k:]])
         after, err = todoman(env) if before is not None else (None, '')
         if before is not None and not found['todoman']:
-            found['todoman'] = todoman_difference(before.get(title, {}), (after or {}).get(title), err, expected[k:], k)
+            found['todoman'] = todoman_difference(before.get(title, {}), (after or {}).get(title), err, expected, start, k)
         if not found['khal'] and (complaint := khal_complaints(env)):
             found['khal'] = 'after %d: %s' % (k, complaint[:200])
     return found, len(expected)
 
 
-def todoman_difference(before, after, err, left, k):
+def todoman_difference(before, after, err, expected, start, k):
     """What todoman reads differently after check-off k than the change explains ('' for nothing).  todoman reads no
     recurrence: it shows the to-do's own DUE, which may stand on a later instance with extra dates before it."""
     if after is None:
         return 'after %d: does not read it %s' % (k, err)
+    left = expected[k:]
+    lasting = before['due'] - epoch(start)  # from the start to the due time
     changed = {f for f in set(before) | set(after) if before.get(f) != after.get(f)} - MOVED
     if changed:
         return 'after %d: shows %s changed' % (k, sorted(changed))
     if (not left) != bool(after.get('completed')):
         return 'after %d: completed=%s' % (k, after.get('completed'))
-    if left and after.get('due') not in {epoch(t) for t, _ in left}:
+    if left and after.get('due') not in {epoch(t) + lasting for t, _ in left}:
         return 'after %d: due %s, not an open instance' % (k, after.get('due'))
     return ''
 

@@ -36,8 +36,20 @@ QDate weekOf(QDate day, int weekStart) {
 
 const char* const weekdayNames[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
 
+// How a weekly rule's weeks are counted before and after its start moves: the week each start
+// is in begins on its own week start, and the rule's weekday in that week is its first step.
+struct Weeks {
+    int fromStart = ICAL_MONDAY_WEEKDAY;
+    int toStart = ICAL_MONDAY_WEEKDAY;
+    int weekday = ICAL_MONDAY_WEEKDAY;
+};
+
+QDate weekdayInWeek(QDate day, int weekStart, int weekday) {
+    return weekOf(day, weekStart).addDays((weekday - weekStart + 7) % 7);
+}
+
 // Whether a rule started at `to` has its intervals where the one started at `from` has them.
-bool samePhase(const icalrecurrencetype& rule, const icaltimetype& from, const icaltimetype& to, int weekStart) {
+bool samePhase(const icalrecurrencetype& rule, const icaltimetype& from, const icaltimetype& to, const Weeks& weeks) {
     const int interval = std::max<short>(rule.interval, 1);
     const QDate first = dateOf(from);
     const QDate second = dateOf(to);
@@ -47,7 +59,8 @@ bool samePhase(const icalrecurrencetype& rule, const icaltimetype& from, const i
     case ICAL_MONTHLY_RECURRENCE:
         return ((second.year() - first.year()) * 12 + second.month() - first.month()) % interval == 0;
     case ICAL_WEEKLY_RECURRENCE:
-        return weekOf(first, weekStart).daysTo(weekOf(second, weekStart)) / 7 % interval == 0;
+        return weekdayInWeek(first, weeks.fromStart, weeks.weekday)
+                       .daysTo(weekdayInWeek(second, weeks.toStart, weeks.weekday)) / 7 % interval == 0;
     case ICAL_DAILY_RECURRENCE:
         return first.daysTo(second) % interval == 0;
     default: {
@@ -65,7 +78,10 @@ std::optional<QByteArray> partsFromStart(const icalrecurrencetype& rule, bool we
                                          const icaltimetype& from, const icaltimetype& to) {
     const auto unwritten = [](const short* values) { return values[0] == unused; };
     QByteArray parts;
-    int weekStart = rule.week_start == ICAL_NO_WEEKDAY ? ICAL_MONDAY_WEEKDAY : rule.week_start;
+    const int weekStart = rule.week_start == ICAL_NO_WEEKDAY ? ICAL_MONDAY_WEEKDAY : rule.week_start;
+    const int ruleDays = countOf(rule.by_day, ICAL_BY_DAY_SIZE);
+    Weeks weeks{weekStart, weekStart,
+                ruleDays == 1 ? int(icalrecurrencetype_day_day_of_week(rule.by_day[0])) : icaltime_day_of_week(from)};
     const bool dayGiven = !unwritten(rule.by_day) || !unwritten(rule.by_month_day) || !unwritten(rule.by_year_day) ||
                           !unwritten(rule.by_week_no);
     const int fromWeekday = icaltime_day_of_week(from);
@@ -75,11 +91,14 @@ std::optional<QByteArray> partsFromStart(const icalrecurrencetype& rule, bool we
         // libical's weeks begin on Sunday whatever WKST says, other readers' where WKST says:
         // they step alike from a start off the rule only in weeks begun on Sunday, which a
         // rule of one weekday may take on without changing its dates.
-        if (weekStartWritten ? weekStart != ICAL_SUNDAY_WEEKDAY : countOf(rule.by_day, ICAL_BY_DAY_SIZE) > 1)
+        if (weekStartWritten ? weekStart != ICAL_SUNDAY_WEEKDAY : ruleDays > 1)
             return std::nullopt;
         if (!weekStartWritten)
             parts += ";WKST=SU";
-        weekStart = ICAL_SUNDAY_WEEKDAY;
+        weeks.toStart = ICAL_SUNDAY_WEEKDAY;
+        // Several weekdays step with their weeks, both begun on Sunday.
+        if (ruleDays > 1)
+            weeks.weekday = ICAL_SUNDAY_WEEKDAY;
     }
     if (rule.freq == ICAL_MONTHLY_RECURRENCE && !dayGiven && from.day != to.day)
         parts += ";BYMONTHDAY=" + QByteArray::number(from.day);
@@ -97,7 +116,7 @@ std::optional<QByteArray> partsFromStart(const icalrecurrencetype& rule, bool we
         if (unwritten(rule.by_second) && from.second != to.second)
             parts += ";BYSECOND=" + QByteArray::number(from.second);
     }
-    if (!samePhase(rule, from, to, weekStart))
+    if (!samePhase(rule, from, to, weeks))
         return std::nullopt;
     return parts;
 }

@@ -259,6 +259,13 @@ TEST(TodoCompletion, CheckedOffAgainAndAgainAToDoFollowsItsOriginalSeries) {
         {"every other Monday, an extra Sunday after it", "DUE;VALUE=DATE:20261221", "RRULE:FREQ=WEEKLY;INTERVAL=2",
          "RDATE;VALUE=DATE:20261227\r\n",
          {u"20261221T0000"_s, u"20261227T0000"_s, u"20270104T0000"_s, u"20270118T0000"_s}},
+        // The start's week is Monday's by WKST: a Sunday start takes the Monday before it.
+        {"every other Monday from a Sunday, an extra Wednesday", "DUE;VALUE=DATE:20261220",
+         "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO", "RDATE;VALUE=DATE:20261223\r\n",
+         {u"20261220T0000"_s, u"20261223T0000"_s, u"20261228T0000"_s, u"20270111T0000"_s}},
+        {"every other Sunday from a Wednesday, weeks begun on Sunday", "DUE;VALUE=DATE:20261223",
+         "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=SU;WKST=SU", "RDATE;VALUE=DATE:20261224\r\n",
+         {u"20261223T0000"_s, u"20261224T0000"_s, u"20270103T0000"_s, u"20270117T0000"_s}},
         {"every other day, an extra day out of step", "DUE;VALUE=DATE:20261220", "RRULE:FREQ=DAILY;INTERVAL=2",
          "RDATE;VALUE=DATE:20261223\r\n",
          {u"20261220T0000"_s, u"20261222T0000"_s, u"20261223T0000"_s, u"20261224T0000"_s, u"20261226T0000"_s}},

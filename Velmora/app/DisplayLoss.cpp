@@ -23,9 +23,10 @@ bool connectionBroke() {
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (handlerBefore)
         handlerBefore(type, context, message);
-    // Only once, and never from inside the leaving.
+    // On the interface thread alone, which owns the hook; only once, and never from inside the
+    // leaving.
     const QCoreApplication* app = QCoreApplication::instance();
-    if (pendingLeave() && app && QThread::currentThread() == app->thread() && connectionBroke())
+    if (app && QThread::currentThread() == app->thread() && pendingLeave() && connectionBroke())
         std::exchange(pendingLeave(), nullptr)();
 }
 

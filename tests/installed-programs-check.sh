@@ -18,6 +18,7 @@ tar:scripts/build-llama.sh
 Xvfb:scripts/screenshots
 import:scripts/screenshots
 xdotool:tests/app/window-destroyed-check.sh
+openbox:tests/app/display-lost-check.sh
 desktop-file-validate:tests/app/desktop-install-check.sh
 appstreamcli:tests/app/desktop-install-check.sh
 antiword:Velmora/platform/richtext

@@ -4,11 +4,13 @@
 #include <QObject>
 #include <QPointer>
 
+class QDialog;
 class QWidget;
 
 // Tells when the display server destroyed a window's native window while Qt still shows it:
 // with no window manager, `xdotool windowclose` does so, and Qt takes no note of it. The app
-// would run on without a window, holding the instance lock.
+// would run on without a window, holding the instance lock; a modal dialog gone this way
+// would keep waiting for an answer and block the window for good, so it counts as cancelled.
 class WindowLossWatch : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -18,8 +20,12 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 signals:
+    // The watched window itself is gone.
     void lost();
 
 private:
+    static QDialog* shownDialogWith(quintptr nativeWindow);
+    static void cancel(QDialog& dialog);
+
     QPointer<QWidget> m_window;
 };

@@ -1,5 +1,6 @@
 #include "app/AppQuit.h"
 #include "app/CommandLineText.h"
+#include "app/DisplayLoss.h"
 #include "app/IntentCommand.h"
 #include "app/LibraryLog.h"
 #include "app/QtTranslations.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QMetaMethod>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
@@ -88,6 +90,18 @@ public:
 bool workEndedBy(QDeadlineTimer deadline) {
     const bool modelStopped = LanguageModelBackend::stopAll(deadline);
     return QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime())) && modelStopped;
+}
+
+// The display went away, and Qt is about to end the process from inside the event loop: the
+// quit's own steps run as on a close, so the chat is kept and later starts are turned away,
+// then the process ends before the exit handlers, which would tear down under the model's
+// thread.
+[[noreturn]] void leaveWithoutLoop(QuitSignals& quitSignals) {
+    QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit).invoke(qApp, Qt::DirectConnection);
+    quitSignals.savedOnQuit();
+    workEndedBy(QDeadlineTimer(exitGraceMs));
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 // Later starts hand their URL or service request to this window.
@@ -194,6 +208,7 @@ int main(int argc, char* argv[]) {
     // Logging out, `kill` and Ctrl+C end the app as closing its window does.
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);
+    DisplayLoss::onLoss([&quitSignals] { leaveWithoutLoop(quitSignals); });
     const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(Lang::ui());
 
     FocusRing::install();
@@ -213,6 +228,7 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(firstPaintDeadlineMs, &app, [] { QCoreApplication::exit(1); });
     }
     const int code = app.exec();
+    DisplayLoss::forget();
     // The chat was saved as the loop ended; a signal may now end the process at once.
     quitSignals.savedOnQuit();
     // The application object waits for its workers as it goes, and a thread still inside the

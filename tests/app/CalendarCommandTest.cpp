@@ -122,21 +122,42 @@ TEST_F(CalendarCommandTest, AFailedCalendarSaveEndsWithAnErrorCode) {
     EXPECT_EQ(folder.read(u"home/.local/share/calendars/einkauf/liste.ics"_s), before);
 }
 
-// A disk of its own that is full: a small file system in a mount namespace of the test's.
-TEST_F(CalendarCommandTest, AReminderOnAFullDiskSaysTheDiskIsFull) {
+// A disk of its own that is full: a small file system in a mount namespace of the test's. With
+// no inode left, not even the first calendar can be made: that said there was no calendar.
+TEST_F(CalendarCommandTest, SavingOnAFullDiskSaysTheDiskIsFull) {
     QProcess probe;
     probe.start(u"unshare"_s, {u"-rm"_s, u"true"_s});
     if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         GTEST_SKIP() << "no mount namespaces for this user";
-    const QString script = uR"(mount -t tmpfs -o size=256k tmpfs "$1" && mkdir "$1/einkauf" &&
-        { dd if=/dev/zero of="$1/fill" bs=4k 2>/dev/null; exec "$2" ask "Erinnere mich morgen an die Steuer"; })"_s;
+    struct Case {
+        const char* disk;
+        const char* folders;
+        QString question;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"size=256k", "mkdir \"$1/einkauf\"", u"Erinnere mich morgen an die Steuer"_s,
+         u"The reminder couldn't be saved. The disk is full, I can't write into „einkauf“ "
+         u"(~/.local/share/calendars/einkauf).\n"_s},
+        {"size=256k,nr_inodes=2", "true", u"Trag morgen um 10 Uhr Zahnarzt ein"_s,
+         u"The event couldn't be saved. The disk is full, I can't write into the calendar folder "
+         u"(~/.local/share/calendars).\n"_s},
+        {"size=256k,nr_inodes=2", "true", u"Erinnere mich morgen an die Steuer"_s,
+         u"The reminder couldn't be saved. The disk is full, I can't write into the calendar folder "
+         u"(~/.local/share/calendars).\n"_s},
+    };
+    const QString script = uR"(mount -t tmpfs -o "$3" tmpfs "$1" && eval "$4" &&
+        { dd if=/dev/zero of="$1/fill" bs=4k 2>/dev/null; exec "$2" ask "$5"; })"_s;
 
-    const auto process = start(u"unshare"_s, {u"-rm"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, calendars(), velmoraProgram});
-    const Outcome run = finish(*process);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question.toStdString() + " on " + c.disk);
+        const auto process = start(u"unshare"_s, {u"-rm"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, calendars(), velmoraProgram,
+                                                  QString::fromLatin1(c.disk), QString::fromLatin1(c.folders), c.question});
+        const Outcome run = finish(*process);
 
-    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-    EXPECT_EQ(run.err, u"The reminder couldn't be saved. The disk is full, I can't write into „einkauf“ "
-                       u"(~/.local/share/calendars/einkauf).\n"_s);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err, c.refusal);
+    }
 }
 
 TEST_F(CalendarCommandTest, SkippedCalendarFilesStayOffTheTerminal) {

@@ -452,7 +452,10 @@ std::optional<QString> CalendarStore::writeNew(const QString& collection, const 
                                                const QByteArray& bytes) const {
     const QString folder = QDir(m_root).filePath(collection);
     const QString path = QDir(folder).filePath(uid + u".ics"_s);
-    if (QFileInfo(folder).isSymLink() || QFileInfo::exists(path) || !AtomicFile::write(path, bytes).ok)
+    if (QFileInfo(folder).isSymLink() || QFileInfo::exists(path))
+        return std::nullopt;
+    // Written for a turn: never once the app is ending, when its answer could not be saved.
+    if (!AtomicFile::write(path, bytes, AtomicFile::Access::ownerOnly, AtomicFile::Commit::unlessEnding).ok)
         return std::nullopt;
     return path;
 }
@@ -490,7 +493,7 @@ bool CalendarStore::rewrite(const Item& item,
         return false;
     const std::optional<QByteArray> edited = edit(read.bytes);
     return edited && IcsFile::parsed(*edited) &&
-           AtomicFile::write(item.path, *edited, AtomicFile::Access::asBefore).ok;
+           AtomicFile::write(item.path, *edited, AtomicFile::Access::asBefore, AtomicFile::Commit::unlessEnding).ok;
 }
 
 bool CalendarStore::moveEvent(const CalendarItemID& id, const QDateTime& start, const QDateTime& end, bool allDay,

@@ -42,7 +42,8 @@ public:
     bool exists() const;
     // The root folder exists and may be read and written.
     bool accessible() const;
-    // The disk that holds the collection has next to no room left: why a write failed.
+    // The disk that holds the collection (the root folder for none) has next to no room left:
+    // why a write failed.
     bool diskFull(const QString& collection) const;
 
     QList<CalendarCollection> collections() const;

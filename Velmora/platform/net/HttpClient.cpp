@@ -1,5 +1,6 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/net/BodyInflater.h"
 #include "platform/net/HostResolver.h"
 
 #include <QCoreApplication>
@@ -124,12 +125,24 @@ QCoro::Task<HttpResponse> HttpClient::fetchOnce(HttpRequest request, QUrl url,
     });
 
     QByteArray body;
+    qint64 received = 0;
     bool overCap = false;
-    // Reads at most one byte past the cap and then ends the connection, so an endless body
-    // never fills memory.
+    bool unpackable = true;
+    std::optional<std::unique_ptr<BodyInflater>> inflater;
+    // Reads at most one byte past the cap, packed or unpacked, and then ends the connection,
+    // so neither an endless body nor one that unpacks without end fills memory.
     const auto readAvailable = [&] {
-        body += reply->read(request.maxBytes + 1 - body.size());
-        if (body.size() > request.maxBytes) {
+        if (!inflater)
+            inflater = BodyInflater::forEncoding(reply->rawHeader("Content-Encoding"));
+        const QByteArray arrived = reply->read(request.maxBytes + 1 - received);
+        received += arrived.size();
+        if (*inflater)
+            unpackable = (*inflater)->unpack(arrived, request.maxBytes + 1, body);
+        else
+            body += arrived;
+        if (!unpackable) {
+            reply->abort();
+        } else if (body.size() > request.maxBytes || received > request.maxBytes) {
             overCap = true;
             reply->abort();
         }
@@ -142,7 +155,7 @@ QCoro::Task<HttpResponse> HttpClient::fetchOnce(HttpRequest request, QUrl url,
         reply->abort();
         co_return timedOut(url);
     }
-    if (!overCap)
+    if (!overCap && unpackable)
         readAvailable();
 
     HttpResponse response{
@@ -152,6 +165,11 @@ QCoro::Task<HttpResponse> HttpClient::fetchOnce(HttpRequest request, QUrl url,
     };
     if (overCap)
         co_return capped(std::move(response), body, request);
+    if (!unpackable) {
+        response.error = HttpErrorKind::transport;
+        response.errorText = QStringLiteral("The response body could not be unpacked.");
+        co_return response;
+    }
     if (isTransportError(reply->error()) || response.status == 0) {
         response.error = HttpErrorKind::transport;
         response.errorText = reply->errorString();
@@ -167,6 +185,10 @@ QNetworkRequest HttpClient::networkRequest(const HttpRequest& request, const QUr
                                 QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
+    // Named here, packed bodies reach us as sent and are unpacked under the byte cap; left to
+    // the network layer, a small body that unpacks to gigabytes is unpacked whole first.
+    if (!findHeader(request.headers, "Accept-Encoding"))
+        networkRequest.setRawHeader("Accept-Encoding", BodyInflater::acceptedEncodings());
     if (!findHeader(request.headers, "User-Agent"))
         networkRequest.setHeader(QNetworkRequest::UserAgentHeader, defaultUserAgent());
     return networkRequest;

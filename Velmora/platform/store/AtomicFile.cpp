@@ -1,5 +1,6 @@
 #include "platform/store/AtomicFile.h"
 
+#include "platform/store/EndingGate.h"
 #include "platform/store/FileLock.h"
 
 #include <QDir>
@@ -136,6 +137,18 @@ QString fill(int descriptor, const QByteArray& bytes, const struct stat* before,
     return {};
 }
 
+// The reason when the new file did not replace the old one.
+QString putInPlace(const QByteArray& temporary, const QByteArray& target, AtomicFile::Commit commit) {
+    int renameError = 0;
+    const auto rename = [&] {
+        renameError = ::rename(temporary.constData(), target.constData()) == 0 ? 0 : errno;
+        return renameError == 0;
+    };
+    if (commit == AtomicFile::Commit::always ? rename() : EndingGate::commit(rename))
+        return {};
+    return renameError != 0 ? errorText(renameError) : QStringLiteral("the app is ending");
+}
+
 }
 
 namespace AtomicFile {
@@ -164,7 +177,7 @@ std::optional<QByteArray> readUpTo(int descriptor, qint64 expected, qint64 limit
     return bytes;
 }
 
-FileOutcome write(const QString& path, const QByteArray& bytes, Access access) {
+FileOutcome write(const QString& path, const QByteArray& bytes, Access access, Commit commit) {
     const QByteArray target = QFile::encodeName(finalPath(path));
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;
@@ -185,8 +198,8 @@ FileOutcome write(const QString& path, const QByteArray& bytes, Access access) {
     // Some file systems report a full disk only when the file is closed.
     if (::close(descriptor) != 0 && error.isEmpty())
         error = errorText(errno);
-    if (error.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
-        error = errorText(errno);
+    if (error.isEmpty())
+        error = putInPlace(temporary, target, commit);
     if (!error.isEmpty())
         ::unlink(temporary.constData());
     if (lockKeeper >= 0)

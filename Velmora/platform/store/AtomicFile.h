@@ -28,12 +28,16 @@ inline constexpr qint64 defaultReadCap = qint64(256) * 1024 * 1024;
 // the user saves keeps the mode of the file it replaces, and a new one gets the mode the
 // user's umask gives new files.
 enum class Access { ownerOnly, asBefore, userDocument };
+// Whether the new file goes in place whatever happens, or only while the app is not ending
+// (a change the user asked for in a turn: EndingGate).
+enum class Commit { always, unlessEnding };
 
 // Replaces the file at once (a reader never sees half a file); a link is followed to the
 // file it names. A new file is readable by the owner alone, but for a user's document.
 // Anything but a regular file in its place stays and the write fails. A name too long to
 // take the temporary's mark is shortened for the temporary alone.
-FileOutcome write(const QString& path, const QByteArray& bytes, Access access = Access::ownerOnly);
+FileOutcome write(const QString& path, const QByteArray& bytes, Access access = Access::ownerOnly,
+                  Commit commit = Commit::always);
 // Regular files only; anything else (a FIFO, a device) fails without blocking.
 FileRead read(const QString& path, qint64 maxBytes = defaultReadCap);
 // An open regular file's bytes up to `limit`, in a buffer first sized `expected` (the file's

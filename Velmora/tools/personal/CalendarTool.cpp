@@ -277,8 +277,8 @@ QString withSkippedNote(const QString& answer, qsizetype skippedFiles) {
     return skippedFiles == 0 ? answer : answer + u"\n\n"_s + skippedNote(skippedFiles);
 }
 
-// A new event or reminder that could not be saved, and why: no collection to hold it (`missing`
-// says so, given where the folder was looked at), a full disk, or a collection that cannot be
+// A new event or reminder that could not be saved, and why: a full disk, no collection to hold
+// it (`missing` says so, given where the folder was looked at), or a collection that cannot be
 // written.
 struct Unsaved {
     QString sentence;
@@ -289,6 +289,13 @@ QString unsavedItem(const Unsaved& item, const QString& root, const std::optiona
                     bool diskFull) {
     return withOutsideTexts([&](const Escape& escape) {
         const QString& unsaved = item.sentence;
+        if (!target && diskFull) {
+            const QString shown = escape(shownFolder(root));
+            return unsaved + Lang::t(u" Der Datenträger ist voll, ich kann nicht in den Kalenderordner schreiben ("_s +
+                                         shown + u")."_s,
+                                     u" The disk is full, I can't write into the calendar folder ("_s + shown + u")."_s,
+                                     u" Disken är full, jag kan inte skriva i kalendermappen ("_s + shown + u")."_s);
+        }
         if (!target)
             return unsaved + item.missing(escape(shownFolder(root)));
         const QString name = quoted(target->title, escape);
@@ -644,7 +651,8 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
     if (!saved) {
         auto finding = onWorker([calendar] { return calendar.defaultCalendar(); });
         const std::optional<CalendarCollection> target = co_await finding;
-        auto checking = onWorker([calendar, target] { return target && calendar.diskFull(target->id); });
+        // A full disk can keep the first calendar from being made: then the folder's disk is asked.
+        auto checking = onWorker([calendar, target] { return calendar.diskFull(target ? target->id : QString()); });
         const bool diskFull = co_await checking;
         co_return unsaved(unsavedItem(unsavedEvent(), calendar.root(), target, diskFull));
     }
@@ -734,7 +742,8 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
             auto finding = onWorker([calendar] { return calendar.defaultReminderList(); });
             target = co_await finding;
         }
-        auto checking = onWorker([calendar, target] { return target && calendar.diskFull(target->id); });
+        // A full disk can keep the first calendar from being made: then the folder's disk is asked.
+        auto checking = onWorker([calendar, target] { return calendar.diskFull(target ? target->id : QString()); });
         const bool diskFull = co_await checking;
         co_return unsaved(unsavedItem(unsavedReminder(), calendar.root(), target, diskFull));
     }

@@ -4,6 +4,7 @@
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/EndingGate.h"
 #include "ui/AppBackdrop.h"
 #include "ui/GlassTile.h"
 #include "ui/Layouts.h"
@@ -22,11 +23,13 @@
 #include "ui/chat/VoiceControls.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,6 +37,9 @@
 
 namespace {
 constexpr std::chrono::milliseconds scanMenuDelay{400};
+// A turn whose change is made only has its answer to write: well within the quit's grace.
+constexpr int changeAnswerMs = 2000;
+constexpr unsigned long turnPollMs = 5;
 
 QString chooseSavePathWithDialog(QWidget* parent, const GeneratedFile& file) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -112,13 +118,33 @@ ChatView::ChatView(QWidget* parent)
                   Qt::WidgetWithChildrenShortcut);
     // Every turn is saved when it ends, also one that failed.
     connect(m_model, &ChatModel::isBusyChanged, this, [this] {
-        if (!m_model->isBusy())
+        if (m_model->isBusy())
+            m_changesBeforeTurn = EndingGate::commits();
+        else
             m_model->saveChat();
     });
-    // Closing the app during a turn keeps the chat as it stands, the question included.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_model, &ChatModel::stopTurn);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &ChatView::keepOnQuit);
     // After the saving above: talk mode reads the answer once the chat is saved.
     m_voiceControls = new VoiceControls(*m_model, *m_inputBar, this);
+}
+
+// Closing the app during a turn keeps the chat as it stands, the question included. A change
+// the turn already made for the user (an event written) is kept with its answer; one still on
+// its way is not made any more.
+void ChatView::keepOnQuit() {
+    if (EndingGate::close() != m_changesBeforeTurn)
+        awaitTurnEnd(QDeadlineTimer(changeAnswerMs));
+    m_model->stopTurn();
+}
+
+// Only what the turn's own work posted is delivered: no input, and nothing from the display,
+// which may be gone.
+void ChatView::awaitTurnEnd(const QDeadlineTimer& deadline) {
+    while (m_model->isBusy() && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents();
+        if (m_model->isBusy())
+            QThread::msleep(turnPollMs);
+    }
 }
 
 QString ChatView::targetPhrase(const QString& text) {

@@ -15,6 +15,7 @@
 #include <stop_token>
 
 class ChatHeader;
+class QDeadlineTimer;
 class ChatHistoryView;
 class ChatModel;
 class AppBackdrop;
@@ -95,6 +96,8 @@ private:
     // A scanned page or a photo is attached like a picked file; without a device the
     // error line says what was looked for.
     void attachImported(const CameraImport::Imported& imported);
+    void keepOnQuit();
+    void awaitTurnEnd(const QDeadlineTimer& deadline);
 
     ChatModel* m_model;
     // The example prompts of the UI language when the view was made.
@@ -113,6 +116,8 @@ private:
     SetAsideNotice* m_setAsideNotice;
     VoiceControls* m_voiceControls;
     Dialogs m_dialogs;
+    // Changes made for the user before the running turn began (EndingGate).
+    quint64 m_changesBeforeTurn = 0;
     CameraImport::PageScanner m_scanPage = SaneScanner::scanPage;
     // The scan under way, if any.
     std::optional<std::stop_source> m_scan;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace std::chrono_literals;
 
@@ -17,6 +18,21 @@ void PrintTo(HttpErrorKind kind, std::ostream* out) {
 }
 
 namespace {
+
+// `bytes` packed as a server packs a body: gzip, or zlib for "deflate".
+QByteArray packed(const QByteArray& bytes, bool gzip = true) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, gzip ? MAX_WBITS + 16 : MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
 
 class HttpClientTest : public testing::Test {
 protected:
@@ -185,6 +201,50 @@ TEST_F(HttpClientTest, CapAllowsABodyOfExactlyTheCap) {
     EXPECT_EQ(exact.body.size(), cap);
     EXPECT_FALSE(exact.truncated);
     EXPECT_EQ(over.error, HttpErrorKind::tooLarge);
+}
+
+TEST_F(HttpClientTest, APackedBodyArrivesUnpacked) {
+    const QByteArray page = "<html><p>" + QByteArray(20000, 'w') + "</p></html>";
+    server.addRoute({.path = "/gzip", .headers = {{"Content-Encoding", "gzip"}}, .body = packed(page)});
+    server.addRoute({.path = "/deflate", .headers = {{"Content-Encoding", "deflate"}}, .body = packed(page, false)});
+
+    for (const char* path : {"/gzip", "/deflate"}) {
+        SCOPED_TRACE(path);
+        const HttpResponse response = get(server.url(path));
+        EXPECT_TRUE(response.ok()) << response.errorText.toStdString();
+        EXPECT_EQ(response.body, page);
+    }
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(findHeader(server.received()[0].headers, "Accept-Encoding"), QByteArray("gzip, deflate"));
+}
+
+// A body of a few hundred kilobytes that unpacks to far more than the cap held the page read
+// for its whole time budget: it is given up once the unpacked bytes pass the cap.
+TEST_F(HttpClientTest, APackedBodyThatUnpacksPastTheCapIsGivenUpAtTheCap) {
+    constexpr qint64 cap = 1024 * 1024;
+    const QByteArray bomb = packed(QByteArray(128 * cap, '\0'));
+    ASSERT_LT(bomb.size(), cap);
+    server.addRoute({.path = "/bomb", .headers = {{"Content-Encoding", "gzip"}}, .body = bomb});
+
+    const HttpResponse refused = get(server.url("/bomb"), {.timeout = 10s, .maxBytes = cap});
+    const HttpResponse cut = get(server.url("/bomb"), {.timeout = 10s, .maxBytes = cap, .truncateAtCap = true});
+
+    EXPECT_EQ(refused.error, HttpErrorKind::tooLarge) << refused.errorText.toStdString();
+    EXPECT_TRUE(refused.body.isEmpty());
+    EXPECT_TRUE(cut.ok()) << cut.errorText.toStdString();
+    EXPECT_TRUE(cut.truncated);
+    EXPECT_EQ(cut.body, QByteArray(cap, '\0'));
+}
+
+TEST_F(HttpClientTest, ABrokenPackedBodyIsATransportFailure) {
+    QByteArray broken = packed(QByteArray(5000, 'x'));
+    broken.replace(12, 40, QByteArray(40, '\xff'));
+    server.addRoute({.path = "/broken", .headers = {{"Content-Encoding", "gzip"}}, .body = broken});
+
+    const HttpResponse response = get(server.url("/broken"));
+
+    EXPECT_EQ(response.error, HttpErrorKind::transport);
+    EXPECT_TRUE(response.body.isEmpty());
 }
 
 TEST_F(HttpClientTest, TruncateAtCapKeepsTheFirstBytes) {

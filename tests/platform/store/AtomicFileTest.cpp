@@ -1,5 +1,6 @@
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/EndingGate.h"
 #include "platform/store/FileLock.h"
 #include "support/FileSizeLimit.h"
 #include "support/LockCallDouble.h"
@@ -204,4 +205,26 @@ TEST(AtomicFile, AWriteGoesThroughWhateverTheLockSaysAndLeavesNoTemporary) {
         EXPECT_EQ(folder.read(QStringLiteral("context.json")), c.written ? "new" : "old");
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("context.json")});
     }
+}
+
+// A change made for the user in a turn goes in place only while the app is not ending; the
+// app's own files (the chat saved on the way out) always do.
+TEST(AtomicFile, AChangeForTheUserIsNotMadeOnceTheAppEnds) {
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("termin.ics"), "old");
+    const QString path = folder.path(QStringLiteral("termin.ics"));
+    const quint64 before = EndingGate::commits();
+
+    ASSERT_TRUE(AtomicFile::write(path, "first", AtomicFile::Access::ownerOnly, AtomicFile::Commit::unlessEnding).ok);
+    EXPECT_EQ(EndingGate::close(), before + 1);
+    const FileOutcome late = AtomicFile::write(path, "late", AtomicFile::Access::ownerOnly, AtomicFile::Commit::unlessEnding);
+    const FileOutcome own = AtomicFile::write(folder.path(QStringLiteral("chats.json")), "{}");
+    EndingGate::reopenForTesting();
+
+    EXPECT_FALSE(late.ok);
+    EXPECT_EQ(folder.read(QStringLiteral("termin.ics")), "first");
+    EXPECT_EQ(EndingGate::commits(), before + 1);
+    EXPECT_TRUE(own.ok);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("chats.json"), QStringLiteral("termin.ics")}));
 }

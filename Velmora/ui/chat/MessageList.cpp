@@ -28,6 +28,7 @@
 
 namespace {
 constexpr int scrollMilliseconds = 200;
+constexpr int endPaceMilliseconds = 150;
 const QColor errorRed = QColor::fromRgbF(0.86f, 0.2f, 0.18f);
 
 std::optional<QString> lastText(const ChatModel& model) {
@@ -45,7 +46,7 @@ QLabel* lineSymbol(const QString& symbol, const QColor& colour, QWidget* parent)
 }
 
 MessageList::MessageList(ChatModel& model, QWidget* parent)
-    : QScrollArea(parent), m_model(model), m_scroll(new QVariantAnimation(this)) {
+    : QScrollArea(parent), m_model(model), m_scroll(new QVariantAnimation(this)), m_endPace(new QTimer(this)) {
     setAccessibleName(Lang::t(QStringLiteral("Nachrichten"), QStringLiteral("Messages"), QStringLiteral("Meddelanden")));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -70,6 +71,12 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     content->setAutoFillBackground(false);  // setWidget turned it on
     m_announcer = new Announcer(content);
 
+    m_endPace->setSingleShot(true);
+    m_endPace->setInterval(endPaceMilliseconds);
+    connect(m_endPace, &QTimer::timeout, this, [this] {
+        if (std::exchange(m_endPending, false))
+            showEnd();
+    });
     m_scroll->setDuration(scrollMilliseconds);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scroll, &QVariantAnimation::valueChanged, this,
@@ -282,12 +289,17 @@ void MessageList::followConversation() {
     const qsizetype count = m_model.messages().size();
     if (text == m_lastText && count == m_count)
         return;
-    if (count != m_count)
+    const bool added = count != m_count;
+    if (added)
         m_readingAbove = false;
     m_lastText = text;
     m_count = count;
-    if (!m_readingAbove)
+    if (m_readingAbove)
+        return;
+    if (added)
         startFollowing();
+    else
+        keepFollowing();
 }
 
 // Called before the scroll bar takes the position the user asked for (wheel, keys, the bar
@@ -345,6 +357,30 @@ void MessageList::startFollowing() {
     QTimer::singleShot(0, this, &MessageList::scrollToEnd);
 }
 
+// A growing answer is followed by putting the list at its end, never by scrolling there
+// frame by frame. A scroll under way to a new message takes the new end on its way.
+void MessageList::keepFollowing() {
+    if (m_following)
+        return;
+    m_atEnd = true;
+    QTimer::singleShot(0, this, &MessageList::showEnd);
+}
+
+// Every position the scroll bar takes is an event to a screen reader, and a stream of them
+// (a long answer's text laid out in steps, each a new height) made Orca drop the answer's own
+// announcement: the list goes to the end at once, then at most once a step of the pace.
+void MessageList::showEnd() {
+    if (!m_atEnd || m_following || !lastShown())
+        return;
+    if (m_endPace->isActive()) {
+        m_endPending = true;
+        return;
+    }
+    m_endPending = false;
+    verticalScrollBar()->setValue(endTarget());
+    m_endPace->start();
+}
+
 // The newest thing in the list: the error line when it shows, else the last row.
 QWidget* MessageList::lastShown() const {
     if (!m_errorLine->isHidden())
@@ -366,8 +402,11 @@ void MessageList::scrollToEnd() {
         return;
     }
     const int target = endTarget();
+    if (m_scroll->state() == QAbstractAnimation::Running) {
+        m_scroll->setEndValue(target);
+        return;
+    }
     const int reach = viewport()->height();
-    m_scroll->stop();
     m_scroll->setStartValue(std::clamp(verticalScrollBar()->value(), target - reach, target + reach));
     m_scroll->setEndValue(target);
     m_scroll->start();
@@ -467,7 +506,7 @@ void MessageList::captureAnchor() {
 
 void MessageList::keepAnchor() {
     if (m_atEnd && lastShown()) {
-        verticalScrollBar()->setValue(endTarget());
+        showEnd();
         return;
     }
     const MessageRow* row = m_anchor ? m_rows.value(m_anchor->messageID) : nullptr;

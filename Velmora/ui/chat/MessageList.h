@@ -13,6 +13,7 @@ class ChatModel;
 class MessageRow;
 class ElidedLabel;
 class QVBoxLayout;
+class QTimer;
 class QVariantAnimation;
 class TextView;
 
@@ -69,6 +70,8 @@ private:
     void syncErrorLine();
     void followConversation();
     void startFollowing();
+    void keepFollowing();
+    void showEnd();
     void userScrolled(int action);
     void announceAnswer(const QUuid& messageID);
     void announceLastAnswer();
@@ -104,6 +107,8 @@ private:
     bool m_atEnd = false;  // the view shows the newest thing, which it keeps in view
     bool m_readingAbove = false;  // the user scrolled up from the end: a growing answer leaves the view alone
     QVariantAnimation* m_scroll;
+    QTimer* m_endPace;  // runs while the list went to the end a moment ago
+    bool m_endPending = false;  // the end moved meanwhile
     Announcer* m_announcer;
     QUuid m_announcedID;  // the answer screen readers were told last
 };

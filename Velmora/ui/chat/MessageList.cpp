@@ -11,10 +11,11 @@
 #include "ui/Look.h"
 #include "ui/Surface.h"
 #include "ui/Symbols.h"
+#include "ui/TabChain.h"
 #include "ui/TextView.h"
 #include "ui/chat/MessageRow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,6 +105,7 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
         buildRowsNearView();
     });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &MessageList::userScrolled);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { buildRowsBeside(now); });
 
     // A snapshot touches its own row only; every other change brings all rows in line.
     connect(&m_model, &ChatModel::messageUpdated, this, &MessageList::syncRow);
@@ -224,6 +226,7 @@ void MessageList::syncRows() {
             connect(existing, &MessageRow::coreRequested, this, [this, id](const QStringList& suggestions) {
                 m_model.promoteToCore(suggestions, id);
             });
+            connect(existing, &MessageRow::controlsChanged, this, &MessageList::orderTabChain);
         }
         kept.insert(message.id(), existing);
         ordered.append(existing);
@@ -236,6 +239,42 @@ void MessageList::syncRows() {
     if (!m_ordered.isEmpty())
         m_ordered.last()->build();
     buildRowsNearView();
+    orderTabChain();
+}
+
+// Tab and Shift+Tab walk the messages in reading order: the controls of a row built or made
+// again later would join the window's chain at its end, after the input.
+void MessageList::orderTabChain() {
+    QList<QWidget*> parts;
+    if (m_emptyState)
+        parts.append(m_emptyState);
+    for (MessageRow* row : std::as_const(m_ordered))
+        parts.append(row);
+    parts.append(m_errorLine);
+    TabChain::placeInOwner(this, parts);
+}
+
+// Only rows near the view are built; the keyboard reaches the messages beside the one it is
+// on, whatever is in view: from here on Tab and Shift+Tab find them in the chain.
+void MessageList::buildRowsBeside(QWidget* focused) {
+    if (!focused || !widget()->isAncestorOf(focused))
+        return;
+    const auto found = std::find_if(m_ordered.cbegin(), m_ordered.cend(),
+                                    [focused](const MessageRow* row) { return row->isAncestorOf(focused); });
+    if (found == m_ordered.cend())
+        return;
+    const qsizetype index = found - m_ordered.cbegin();
+    bool built = false;
+    for (const qsizetype neighbour : {index - 1, index + 1}) {
+        if (neighbour >= 0 && neighbour < m_ordered.size() && !m_ordered.at(neighbour)->isBuilt()) {
+            m_ordered.at(neighbour)->build();
+            built = true;
+        }
+    }
+    if (built) {
+        settleRowPlaces();
+        orderTabChain();
+    }
 }
 
 // A format that needs what the answer lacks gives no file, and then nothing happens.
@@ -458,8 +497,10 @@ void MessageList::buildRowsNearView() {
         m_ordered.at(i)->build();
     }
     // A row's first height is known once it is built, and may move the rows below it.
-    if (built)
+    if (built) {
         settleRowPlaces();
+        orderTabChain();
+    }
 }
 
 // Lays out the rows now rather than on later turns of the event loop (the estimated height

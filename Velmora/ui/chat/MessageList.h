@@ -64,6 +64,8 @@ private:
     void syncRow(const QUuid& messageID);
     void syncRows();
     void placeRowsInOrder();
+    void orderTabChain();
+    void buildRowsBeside(QWidget* focused);
     void exportAnswer(const QUuid& messageID, ExportFormat format);
     QCoro::Task<> mailFile(GeneratedFile file);
     void syncStatusLine();

@@ -442,6 +442,7 @@ void MessageRow::rebuild(const ChatMessage& message) {
     showAddedWidgets();
     if (!kept.isEmpty())
         orderAsLaidOut();
+    emit controlsChanged();
 }
 
 // A kept bubble was made before the parts around it: the row's parts take the order they are

@@ -88,6 +88,8 @@ signals:
     void coreRequested(const QStringList& suggestions);
     // No program on the computer took a clicked link; the text says so.
     void linkFailed(const QString& message);
+    // The row's buttons and texts were made anew.
+    void controlsChanged();
 
 private:
     static bool textAloneChanged(const ChatMessage& before, const ChatMessage& after);

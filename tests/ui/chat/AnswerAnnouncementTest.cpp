@@ -3,10 +3,12 @@
 #include "support/UiLanguage.h"
 #include "ui/TextView.h"
 #include "ui/chat/ChatFrame.h"
+#include "ui/chat/ChatHeader.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
+#include "ui/chat/RowWalk.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -104,6 +106,27 @@ TEST_F(AccessibleAnswer, OneKeyFromTheInputReachesTheNewestAnswer) {
     EXPECT_TRUE(newest->visibleRegion().boundingRect().height() > 0);
 }
 
+// The end of each turn makes the answer's row anew (read-aloud, export, the memory's note);
+// its controls joined the window's chain after the input. From the newest answer Shift+Tab
+// reads back through every message to the header, and Tab comes forward to the input.
+TEST_F(AccessibleAnswer, ShiftTabFromTheNewestAnswerReadsBackThroughTheLiveChat) {
+    AppSettings::shared().setAutoUpdate(true);
+    ask(u"Erste Frage"_s, u"Erste Antwort."_s);
+    ask(u"Zweite Frage"_s, u"Zweite Antwort."_s);
+    ask(u"Dritte Frage"_s, u"Dritte Antwort, die neueste."_s);
+    MessageList& list = *view.messageList();
+
+    QTest::keyClick(field(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
+    ASSERT_EQ(RowWalk::focusedRow(list), 5);
+    EXPECT_EQ(RowWalk::walk(list, false), RowWalk::indices(5, 0));
+    EXPECT_TRUE(view.header()->isAncestorOf(QApplication::focusWidget())) << "focus on " << QApplication::focusWidget();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(RowWalk::focusedRow(list), 0) << "focus on " << QApplication::focusWidget();
+    EXPECT_EQ(RowWalk::walk(list, true), RowWalk::indices(0, 5));
+    EXPECT_TRUE(view.inputBar()->isAncestorOf(QApplication::focusWidget())) << "focus on " << QApplication::focusWidget();
+}
+
 // The memory's learning after an answer takes seconds with a small model and minutes with a
 // larger one: the answer is told when its text is complete, before the note of the update.
 TEST_F(AccessibleAnswer, AnAnswerIsAnnouncedOnceWhenItsTextIsCompleteBeforeTheMemoryLearns) {
@@ -144,3 +167,4 @@ TEST_F(AccessibleAnswer, TheAnswerFocusedWhileItStreamsKeepsTheKeyboardWhenTheTu
     EXPECT_TRUE(focused->hasFocus()) << "focus on " << QApplication::focusWidget();
     EXPECT_TRUE(view.model().messages().last().note.has_value()) << "the row was rebuilt with the note";
 }
+

@@ -8,6 +8,7 @@
 #include "ui/chat/LinkChip.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
+#include "ui/chat/RowWalk.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using namespace RowWalk;
 
 namespace {
 
@@ -437,4 +440,26 @@ TEST_F(OpenedLongChat, ANewThemeKeepsThePlaceInTheChat) {
     const ShownTexts texts = textsInView(list, model);
     EXPECT_EQ(texts.shown, texts.expected);
     EXPECT_FALSE(list.rows().first()->isBuilt());
+}
+
+// A saved chat of a few turns, one answer far taller than the view: only the rows near the
+// view are built when it opens, and rows built later joined the keyboard's chain at its end.
+TEST_F(OpenedLongChat, ShiftTabFromTheNewestAnswerReadsBackThroughEveryMessageAndTabComesForward) {
+    QList<ChatMessage> saved = conversation(3);
+    saved[1].text = QStringLiteral("Ein langer Absatz über den Winter, Zeile um Zeile. ").repeated(190);
+    saved.append(ChatMessage(true, QStringLiteral("Und zuletzt?")));
+    open(saved);
+    ASSERT_GT(saved[1].text.size(), 9000);
+    ASSERT_FALSE(list.rows().first()->isBuilt());
+
+    ASSERT_TRUE(list.focusNewestAnswer());
+    EXPECT_EQ(focusedRow(list), 5);
+    EXPECT_EQ(walk(list, false), indices(5, 0));
+
+    const QList<QWidget*> inFirst = list.rows().first()->findChildren<QWidget*>();
+    const auto control = std::find_if(inFirst.begin(), inFirst.end(),
+                                      [](const QWidget* w) { return w->isVisible() && (w->focusPolicy() & Qt::TabFocus); });
+    ASSERT_NE(control, inFirst.end());
+    (*control)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(walk(list, true), indices(0, 6));
 }

@@ -115,6 +115,11 @@ TranslatorView::TranslatorView(QWidget* parent)
     });
     connect(m_model, &TranslatorModel::busyChanged, this, &TranslatorView::syncButtons);
     connect(m_model, &TranslatorModel::errorChanged, this, &TranslatorView::syncNotes);
+    // A failure is told wherever the keyboard is, as a translation is.
+    connect(m_model, &TranslatorModel::errorChanged, this, [this] {
+        if (m_model->error())
+            m_announcer->say(*m_model->error());
+    });
     connect(m_model, &TranslatorModel::usedModelFallbackChanged, this, &TranslatorView::syncNotes);
     connect(m_model, &TranslatorModel::speakAloudChanged, this, [this] { m_speakAloud->setChecked(m_model->speakAloud()); });
     Palette::onThemeChange(this, [this] { applyTheme(); });

@@ -313,12 +313,15 @@ void MessageList::syncStatusLine() {
     m_statusLine->setVisible(m_model.contextStatus().has_value());
 }
 
-// A new error is shown where the user looks: the list follows it like a new row.
+// A new error is shown where the user looks, and told wherever the keyboard is, as an answer
+// is: the list follows it like a new row.
 void MessageList::syncErrorLine() {
     m_errorText->showPlainText(m_model.error().value_or(QString()));
     m_errorLine->setVisible(m_model.error().has_value());
-    if (m_model.error())
-        startFollowing();
+    if (!m_model.error())
+        return;
+    m_announcer->say(*m_model.error());
+    startFollowing();
 }
 
 // A reader who scrolled up while an answer streams stays where they read; a new message

@@ -1,6 +1,7 @@
 #include "engine/ChatModel.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
+#include "ui/Announcer.h"
 #include "ui/TextView.h"
 #include "ui/chat/ChatFrame.h"
 #include "ui/chat/ChatHeader.h"
@@ -86,6 +87,36 @@ TEST_F(AccessibleAnswer, ATurnWithoutAnAnswerAnnouncesNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().isBusy(); }, 10000));
     EXPECT_TRUE(view.model().error().has_value());
     EXPECT_EQ(announced.size(), 0);
+}
+
+// Failures and files that came show away from the keyboard (the error line under the last
+// message, the microphone's line, the chips): they are told as answers are, each once.
+TEST_F(AccessibleAnswer, ErrorsAndAddedFilesAreAnnouncedLikeAnswers) {
+    QStringList told;
+    for (const Announcer* announcer : view.findChildren<Announcer*>())
+        QObject::connect(announcer, &Announcer::said, &view, [&](const QString& text) { told.append(text); });
+
+    scripted->queueError(GenerationError::Kind::decodingFailure);
+    field()->setFocus();
+    QTest::keyClicks(field(), u"Hallo"_s);
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().isBusy(); }, 10000));
+    ASSERT_TRUE(view.model().error().has_value());
+    EXPECT_EQ(told, QStringList{*view.model().error()});
+
+    told.clear();
+    view.inputBar()->showDictationError(u"Kein Mikrofon gefunden."_s);
+    view.inputBar()->showDictationError(std::nullopt);
+    EXPECT_EQ(told, QStringList{u"Kein Mikrofon gefunden."_s});
+
+    told.clear();
+    const auto waiting = [](const QString& name) {
+        return ChatAttachment{.name = name, .kind = ChatAttachment::Kind::text, .text = u"Inhalt"_s};
+    };
+    const ChatAttachment first = waiting(u"Notizen.txt"_s);
+    view.model().setPending({first});
+    view.model().setPending({first, waiting(u"Liste.csv"_s), waiting(u"Plan.md"_s)});
+    EXPECT_EQ(told, (QStringList{u"Anhänge: Notizen.txt"_s, u"Anhänge: Liste.csv, Plan.md"_s}));
 }
 
 TEST_F(AccessibleAnswer, OneKeyFromTheInputReachesTheNewestAnswer) {

@@ -71,6 +71,9 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     setWidget(content);
     content->setAutoFillBackground(false);  // setWidget turned it on
     m_announcer = new Announcer(content);
+    // Its own: an error told right after an answer would rename the answer's notification
+    // before a screen reader reads it.
+    m_failureAnnouncer = new Announcer(content);
 
     m_endPace->setSingleShot(true);
     m_endPace->setInterval(endPaceMilliseconds);
@@ -320,7 +323,7 @@ void MessageList::syncErrorLine() {
     m_errorLine->setVisible(m_model.error().has_value());
     if (!m_model.error())
         return;
-    m_announcer->say(*m_model.error());
+    m_failureAnnouncer->say(*m_model.error());
     startFollowing();
 }
 

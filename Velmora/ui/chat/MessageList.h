@@ -112,5 +112,6 @@ private:
     QTimer* m_endPace;  // runs while the list went to the end a moment ago
     bool m_endPending = false;  // the end moved meanwhile
     Announcer* m_announcer;
+    Announcer* m_failureAnnouncer;
     QUuid m_announcedID;  // the answer screen readers were told last
 };

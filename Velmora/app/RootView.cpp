@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
@@ -40,6 +41,7 @@ namespace {
 constexpr int tabSymbolSize = 16;
 constexpr qreal logoHeight = 22;
 constexpr int toolbarRowMargin = 6;
+constexpr int frameAllowancePx = 32;  // the window manager's title bar
 constexpr int logoRoomBelow = 4;
 const QColor donationBrown = QColor::fromRgbF(0.75f, 0.45f, 0.15f);
 
@@ -266,6 +268,18 @@ void RootView::releaseKeyboard(SplashView* splash) {
         m_chat->focusInput();
     else
         m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
+// Large fonts scale the window: at 144 dpi its least size was taller than a laptop's screen,
+// the input out of reach. The window keeps within the screen's free room, and the parts that
+// do not fit then scroll.
+void RootView::showEvent(QShowEvent* event) {
+    if (isWindow() && screen()) {
+        const QSize room = screen()->availableGeometry().size() - QSize(0, frameAllowancePx);
+        setMinimumSize(QSize(minimumWidthPx, minimumHeightPx).boundedTo(room));
+        resize(size().boundedTo(room));
+    }
+    QWidget::showEvent(event);
 }
 
 void RootView::resizeEvent(QResizeEvent* event) {

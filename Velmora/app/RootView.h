@@ -50,6 +50,7 @@ public:
     static QString makerHelp();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

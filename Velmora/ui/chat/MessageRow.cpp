@@ -479,7 +479,7 @@ void MessageRow::addHeaderLine(const ChatMessage& message) {
     name->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
     layout->addWidget(name);
     // Dates are kept in UTC; the reader wants the clock on the wall.
-    const QString time = QLocale::system().toString(message.date.toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = Lang::clockLocale().toString(message.date.toLocalTime().time(), QLocale::ShortFormat);
     QLabel* shownTime = captionLabel(time, line, Look::TextStyle::caption2, Look::secondary());
     shownTime->setObjectName(QStringLiteral("time"));
     layout->addWidget(shownTime);

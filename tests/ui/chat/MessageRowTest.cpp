@@ -270,7 +270,7 @@ TEST(MessageRow, TheTimeOfAMessageKeptInUtcIsShownInLocalTime) {
     const QString shown = row.findChild<QLabel*>(QStringLiteral("time"))->text();
     zone ? qputenv("TZ", *zone) : qunsetenv("TZ");
     tzset();
-    EXPECT_EQ(shown, QLocale::system().toString(QTime(13, 30), QLocale::ShortFormat));
+    EXPECT_EQ(shown, Lang::clockLocale().toString(QTime(13, 30), QLocale::ShortFormat));
 }
 
 TEST(MessageRow, AnUnbuiltRowHoldsAboutTheHeightItTakesWhenBuilt) {

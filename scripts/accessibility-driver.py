@@ -248,7 +248,10 @@ class Driver:
         # The event keeps the start of the name only.
         shown = find(self.app, lambda o: role(o) in ("text", "label") and text_of(o) and told
                      and text_of(o).strip().startswith(told[0]["name"].strip()[:100]))
-        self.check("translation told once", len(told) == 1, [e["name"][:80] for e in told])
+        # A failure that follows (no sound device to read the translation aloud) is told by a
+        # notification of its own.
+        self.check("translation told once", told and sum(e["name"] == told[0]["name"] for e in told) == 1,
+                   [e["name"][:80] for e in told])
         self.check("told with the translation shown", shown is not None, describe(shown))
 
     def notifications(self):

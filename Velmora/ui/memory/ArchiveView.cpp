@@ -59,9 +59,14 @@ QString ArchiveView::navigationTitle() {
 }
 
 // Answers are kept as the model wrote them; the archive shows them as the chat does, without
-// the marks of bold text and escapes.
+// the marks of bold text and escapes. The user's words stay as typed.
 QString ArchiveView::readable(const QString& exchange) {
-    return MarkdownText::unescaped(QString(exchange).remove(QStringLiteral("**")));
+    const QString answerStart = QStringLiteral("\nKI: ");
+    const qsizetype at = exchange.indexOf(answerStart);
+    if (at < 0)
+        return exchange;
+    const qsizetype answer = at + answerStart.size();
+    return exchange.left(answer) + MarkdownText::unescaped(exchange.mid(answer).remove(QStringLiteral("**")));
 }
 
 QString ArchiveView::openingWords(const QString& exchange) {

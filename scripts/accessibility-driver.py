@@ -3,9 +3,10 @@
 and checks what it tells screen readers: a chat answer told once as a notification when its
 text is complete (before the memory's update), no caret events while it streams, focus that
 stays on the answer (Alt+Up) when the turn ends, the answer shown as text; or, with
---translator, a translation told as a notification.
+--translator, a translation told as a notification. With --long the question asks for a long
+answer, and the waits allow for it streaming on one processor.
 
-Usage: accessibility-driver.py [--translator] LANG REPORT.json
+Usage: accessibility-driver.py [--translator] [--long] LANG REPORT.json
 Keys go to the X display as key codes of Xvfb's standard keyboard. Exit 0 when every check
 holds, 1 otherwise; the report holds the times and what was found."""
 
@@ -21,6 +22,7 @@ KEY_ALT, KEY_UP, KEY_RETURN, KEY_TAB = 64, 111, 36, 23
 
 TEXTS = {
     "de": {"field": "Nachricht schreiben …", "question": "Schreib ein Gedicht über den Winter.",
+           "long question": "Schreib ein langes Gedicht über den Winter, mit zwanzig Strophen.",
            "updating": "Kontext wird aktualisiert …", "typed": "Oder hier tippen …",
            "translator": "Übersetzer", "author": "Velmora"},
     "en": {"field": "Write a message …", "question": "Write a poem about winter.",
@@ -105,9 +107,10 @@ def press(*codes):
 
 
 class Driver:
-    def __init__(self, lang, translator):
+    def __init__(self, lang, translator, long):
         self.texts = TEXTS[lang]
         self.translator = translator
+        self.long = long
         self.start = time.monotonic()
         self.events = []
         self.report = {"lang": lang, "scenario": "translator" if translator else "chat", "checks": {}}
@@ -168,7 +171,7 @@ class Driver:
 
     def chat(self):
         field = find(self.app, self.is_chat_field)
-        yield from self.type_into(field, self.texts["question"])
+        yield from self.type_into(field, self.texts["long question" if self.long else "question"])
         # The answer streams; once a text of it shows, Alt+Up puts the keyboard on it.
         deadline = time.monotonic() + 60
         while (answer := self.streaming_answer()) is None:
@@ -186,7 +189,7 @@ class Driver:
             if (self.report["focus_after_alt_up"] or {}).get("role") in ("text", "label"):
                 break
         # The turn ends after the memory's update: its note comes and goes.
-        deadline = time.monotonic() + 120
+        deadline = time.monotonic() + (480 if self.long else 120)
         while self.first_event_named(self.texts["updating"]) is None and time.monotonic() < deadline:
             yield 0.2
         self.report["updating_seen_at"] = self.first_event_named(self.texts["updating"])
@@ -245,7 +248,10 @@ class Driver:
         # The event keeps the start of the name only.
         shown = find(self.app, lambda o: role(o) in ("text", "label") and text_of(o) and told
                      and text_of(o).strip().startswith(told[0]["name"].strip()[:100]))
-        self.check("translation told once", len(told) == 1, [e["name"][:80] for e in told])
+        # A failure that follows (no sound device to read the translation aloud) is told by a
+        # notification of its own.
+        self.check("translation told once", told and sum(e["name"] == told[0]["name"] for e in told) == 1,
+                   [e["name"][:80] for e in told])
         self.check("told with the translation shown", shown is not None, describe(shown))
 
     def notifications(self):
@@ -256,9 +262,10 @@ class Driver:
 def main():
     args = sys.argv[1:]
     translator = "--translator" in args
-    args = [a for a in args if a != "--translator"]
+    long = "--long" in args
+    args = [a for a in args if a not in ("--translator", "--long")]
     lang, report_path = args
-    driver = Driver(lang, translator)
+    driver = Driver(lang, translator, long)
     for kind in ("object:state-changed:showing", "object:state-changed:focused", "object:text-caret-moved",
                  "object:text-changed:insert", "object:property-change:accessible-name"):
         pyatspi.Registry.registerEventListener(driver.listen, kind)
@@ -274,7 +281,7 @@ def main():
         return False
 
     GLib.timeout_add(100, advance)
-    GLib.timeout_add_seconds(300, lambda: pyatspi.Registry.stop())
+    GLib.timeout_add_seconds(600 if long else 300, lambda: pyatspi.Registry.stop())
     pyatspi.Registry.start()
     driver.report["events"] = driver.events
     with open(report_path, "w") as out:

@@ -17,14 +17,20 @@
 #include "ui/Symbols.h"
 #include "ui/brand/KelvaroLogo.h"
 #include "ui/chat/ChatView.h"
+#include "ui/chat/InputBar.h"
+#include "ui/chat/MessageField.h"
 #include "ui/memory/ContextView.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +41,7 @@ namespace {
 constexpr int tabSymbolSize = 16;
 constexpr qreal logoHeight = 22;
 constexpr int toolbarRowMargin = 6;
+constexpr int frameAllowancePx = 32;  // the window manager's title bar
 constexpr int logoRoomBelow = 4;
 const QColor donationBrown = QColor::fromRgbF(0.75f, 0.45f, 0.15f);
 
@@ -132,6 +139,18 @@ RootView::RootView(QWidget* parent)
                    Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
     addToolbar();
     connect(m_tabs, &QTabWidget::currentChanged, this, &RootView::announceTabName);
+    // Shortcuts come before the control with the keyboard, which may take the keys for
+    // itself (a combo box searches its entries for a typed Tab).
+    const auto pageKey = [this](QKeyCombination key, int step) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { stepPage(step); });
+    };
+    pageKey(Qt::ControlModifier | Qt::Key_Tab, 1);
+    pageKey(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, -1);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_tabs->currentWidget() && m_tabs->currentWidget()->isAncestorOf(now))
+            m_lastFocus.insert(m_tabs->currentWidget(), now);
+    });
     showTabForRequest();
 }
 
@@ -141,14 +160,29 @@ void RootView::announceTabName() {
     QAccessible::updateAccessibility(&changed);
 }
 
-void RootView::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (!(event->modifiers() & Qt::ControlModifier) || (key != Qt::Key_Tab && key != Qt::Key_Backtab) || count() < 2) {
-        QWidget::keyPressEvent(event);
+// The keyboard goes on in the page it comes to, where the user was last or, the first time,
+// where one writes; on the tab list it stays there.
+void RootView::stepPage(int step) {
+    const bool onTabList = QApplication::focusWidget() == tabBar();
+    const int index = (currentIndex() + step + count()) % count();
+    QWidget* page = widget(index);
+    // Taken before the page shows, which puts the keyboard on its first control.
+    QPointer<QWidget> entry = m_lastFocus.value(page);
+    setCurrentIndex(index);
+    if (onTabList)
         return;
-    }
-    const int step = key == Qt::Key_Backtab || event->modifiers() & Qt::ShiftModifier ? -1 : 1;
-    setCurrentIndex((currentIndex() + step + count()) % count());
+    if (!entry || !entry->isVisible() || !entry->isEnabled() || !page->isAncestorOf(entry))
+        entry = entryOf(page);
+    if (entry)
+        entry->setFocus(Qt::TabFocusReason);
+}
+
+QWidget* RootView::entryOf(QWidget* page) const {
+    if (page == m_chat)
+        return m_chat->inputBar()->field();
+    if (auto* translator = qobject_cast<TranslatorView*>(page))
+        return translator->typedField();
+    return nullptr;
 }
 
 QString RootView::versionText() {
@@ -234,6 +268,18 @@ void RootView::releaseKeyboard(SplashView* splash) {
         m_chat->focusInput();
     else
         m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
+// Large fonts scale the window: at 144 dpi its least size was taller than a laptop's screen,
+// the input out of reach. The window keeps within the screen's free room, and the parts that
+// do not fit then scroll.
+void RootView::showEvent(QShowEvent* event) {
+    if (isWindow() && screen()) {
+        const QSize room = screen()->availableGeometry().size() - QSize(0, frameAllowancePx);
+        setMinimumSize(QSize(minimumWidthPx, minimumHeightPx).boundedTo(room));
+        resize(size().boundedTo(room));
+    }
+    QWidget::showEvent(event);
 }
 
 void RootView::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QTabWidget>
 
 class ChatView;
@@ -48,9 +50,8 @@ public:
     static QString makerHelp();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Ctrl+Tab and Ctrl+Shift+Tab change the tab also from the controls outside the tabs.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showTabForRequest();
@@ -62,6 +63,10 @@ private:
     void endSplash(bool animated);
     void releaseKeyboard(SplashView* splash);
     void announceTabName();
+    // Ctrl+Tab and Ctrl+Shift+Tab change the tab from every control of the window.
+    void stepPage(int step);
+    // Where the keyboard goes in a page it has not been in.
+    QWidget* entryOf(QWidget* page) const;
 
     QTabWidget* m_tabs;
     QWidget* m_toolbarRow;
@@ -71,4 +76,5 @@ private:
     ChatView* m_chat;
     SplashView* m_splash = nullptr;
     bool m_splashShown = false;
+    QHash<QWidget*, QPointer<QWidget>> m_lastFocus;  // by page, the control the keyboard was on last
 };

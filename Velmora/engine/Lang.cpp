@@ -73,6 +73,11 @@ QLocale Lang::locale() const {
     return QLocale(pick(QStringLiteral("de_DE"), QStringLiteral("en_GB"), QStringLiteral("sv_SE")));
 }
 
+QLocale Lang::clockLocale() {
+    const QLocale device = QLocale::system();
+    return device.timeFormat(QLocale::ShortFormat).contains(QStringLiteral("ss")) ? ui().locale() : device;
+}
+
 QString Lang::subject() const {
     return pick(QStringLiteral("Betreff"), QStringLiteral("Subject"), QStringLiteral("Ämne"));
 }

@@ -44,6 +44,10 @@ public:
     QString factInstructions() const;
     QString rememberInstructions() const;
 
+    // The locale clock times are shown in: the device's, or the UI language's where the
+    // device's short times carry seconds (the C locale of a minimal system).
+    static QLocale clockLocale();
+
     // The UI language, read from the user's preferred languages on every call.
     static Lang ui();
     // The first preferred language whose first two characters are de, en or sv; else en.

@@ -34,7 +34,8 @@ StepEnding failed(const QString& description) {
     return StepEnding{.text = Lang::t(u"Das ließ sich leider nicht erstellen"_s, u"Sorry, that could not be created"_s,
                                       u"Det gick tyvärr inte att skapa"_s) +
                               u" ("_s + description + u")."_s,
-                      .chips = QStringList()};
+                      .chips = QStringList(),
+                      .failed = true};
 }
 
 }

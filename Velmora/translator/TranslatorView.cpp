@@ -88,7 +88,8 @@ std::optional<QString> missingModelNote() {
 }
 
 TranslatorView::TranslatorView(QWidget* parent)
-    : QWidget(parent), m_model(new TranslatorModel(this)), m_announcer(new Announcer(this)) {
+    : QWidget(parent), m_model(new TranslatorModel(this)), m_announcer(new Announcer(this)),
+      m_failureAnnouncer(new Announcer(this)) {
     auto* layout = Layouts::column(this, 0);
     layout->addWidget(makeLanguageBar());
     layout->addWidget(makeConversation(), 1);
@@ -115,6 +116,13 @@ TranslatorView::TranslatorView(QWidget* parent)
     });
     connect(m_model, &TranslatorModel::busyChanged, this, &TranslatorView::syncButtons);
     connect(m_model, &TranslatorModel::errorChanged, this, &TranslatorView::syncNotes);
+    // A failure is told wherever the keyboard is, as a translation is, once while it shows;
+    // by a notification of its own, which cannot rename the translation's before it is read.
+    connect(m_model, &TranslatorModel::errorChanged, this, [this] {
+        if (m_model->error() && m_model->error() != m_toldError)
+            m_failureAnnouncer->say(*m_model->error());
+        m_toldError = m_model->error();
+    });
     connect(m_model, &TranslatorModel::usedModelFallbackChanged, this, &TranslatorView::syncNotes);
     connect(m_model, &TranslatorModel::speakAloudChanged, this, [this] { m_speakAloud->setChecked(m_model->speakAloud()); });
     Palette::onThemeChange(this, [this] { applyTheme(); });

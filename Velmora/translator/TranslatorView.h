@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class Announcer;
 class QComboBox;
@@ -36,6 +37,7 @@ public:
     QList<TranslatorBubble*> bubbles() const { return m_bubbles; }
     // Tells screen readers each translation as it shows.
     Announcer* announcer() const { return m_announcer; }
+    Announcer* failureAnnouncer() const { return m_failureAnnouncer; }
 
     // Sends the typed text as the first or the second speaker's.
     void send(bool first);
@@ -76,6 +78,8 @@ private:
     QLabel* m_live;
     QList<TranslatorBubble*> m_bubbles;
     Announcer* m_announcer;
+    Announcer* m_failureAnnouncer;
+    std::optional<QString> m_toldError;
     QLabel* m_error;
     QLabel* m_fallbackTip;
     QLabel* m_modelNote;

@@ -14,6 +14,14 @@ void collect(QWidget* widget, QList<QWidget*>& controls) {
     }
 }
 
+QWidget* controlBefore(QWidget* owner) {
+    for (QWidget* widget = owner->previousInFocusChain(); widget && widget != owner; widget = widget->previousInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !owner->isAncestorOf(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
 void chain(const QList<QWidget*>& controls) {
     for (qsizetype i = 1; i < controls.size(); ++i)
         QWidget::setTabOrder(controls.at(i - 1), controls.at(i));
@@ -33,6 +41,18 @@ void placeAfter(QWidget* anchor, QWidget* block) {
     collect(anchor, before);
     QList<QWidget*> controls{before.isEmpty() ? anchor : before.last()};
     collect(block, controls);
+    chain(controls);
+}
+
+void placeInOwner(QWidget* owner, const QList<QWidget*>& parts) {
+    QList<QWidget*> controls;
+    if (QWidget* before = controlBefore(owner))
+        controls.append(before);
+    for (QWidget* part : parts) {
+        if (part->focusPolicy() & Qt::TabFocus)
+            controls.append(part);
+        collect(part, controls);
+    }
     chain(controls);
 }
 

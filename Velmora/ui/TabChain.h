@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
 // Tab order that follows the widget tree: a list whose rows are made again after a change
@@ -11,4 +13,7 @@ void followTree(QWidget* root);
 // Puts the controls inside `block`, in the order of its tree, after the last control
 // inside `anchor`: a part made later then comes where it is laid out.
 void placeAfter(QWidget* anchor, QWidget* block);
+// Chains the controls inside `parts`, part after part, each in the order of its tree, where
+// `owner` lies in the window's chain: after the nearest control before it outside it.
+void placeInOwner(QWidget* owner, const QList<QWidget*>& parts);
 }

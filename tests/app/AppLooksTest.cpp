@@ -192,9 +192,10 @@ TEST(AppLooks, TheHeadersButtonsKeepTheirTitlesInANarrowWindow) {
         const AppFontSize font(points);
         for (const int width : {520, 760, 1000}) {
             RootView root;
-            root.resize(width, 560);
             root.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+            // After showing: the window opens within the test screen, 800 px wide.
+            root.resize(width, 560);
             QTest::qWait(50);
             const std::string where = std::to_string(width) + " px, " + std::to_string(points) + " pt";
             ASSERT_EQ(root.width(), width) << where;

@@ -19,6 +19,8 @@
 #include "ui/chat/EmptyChatState.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
+#include "ui/chat/MessageList.h"
+#include "ui/chat/MessageRow.h"
 #include "ui/chat/SavedChatRow.h"
 #include "ui/chat/SettingsPanel.h"
 #include "ui/chat/VoiceControls.h"
@@ -30,6 +32,7 @@
 #include "ui/settings/SettingsView.h"
 
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -554,6 +557,7 @@ TEST_F(KeyboardPaths, CtrlTabChangesTheTabFromEveryControl) {
         {RootView::coreKnowledgeTab, [&] { return root.widget(RootView::coreKnowledgeTab)->findChild<QWidget*>(QStringLiteral("coreCard")); },
          "core card"},
         {RootView::translatorTab, [&] { return translator->typedField(); }, "translator field"},
+        {RootView::translatorTab, [&] { return translator->firstPicker(); }, "translator language box"},
         {RootView::translatorTab, [&] { return translator->micButton(true); }, "translator microphone"},
         {RootView::translatorTab, [&] { return root.findChild<QWidget*>(QStringLiteral("makerLogo")); }, "logo"},
     };
@@ -577,6 +581,40 @@ TEST_F(KeyboardPaths, CtrlTabChangesTheTabFromEveryControl) {
             }
         }
     }
+}
+
+// Ctrl+Tab into a page puts the keyboard where the user goes on: where it was last in that
+// page, or the first time where one writes; never on the first message of a long chat.
+TEST_F(KeyboardPaths, CtrlTabEntersAPageWhereTheUserGoesOn) {
+    AppSettings::shared().setUseTools(false);
+    AppSettings::shared().setAutoUpdate(false);
+    auto* translator = qobject_cast<TranslatorView*>(root.widget(RootView::translatorTab));
+    const auto ctrlTab = [] { QTest::keyClick(focused(), Qt::Key_Tab, Qt::ControlModifier); };
+    for (const char* turn : {"Erste", "Zweite", "Dritte"}) {
+        scripted->queueReply(QStringLiteral("Antwort auf ") + QString::fromUtf8(turn));
+        chat().model().setInput(QString::fromUtf8(turn));
+        chat().model().send();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !chat().model().isBusy(); }, 10000));
+    }
+    chat().inputBar()->field()->setFocus(Qt::OtherFocusReason);
+
+    ctrlTab();
+    ctrlTab();
+    EXPECT_EQ(focused(), translator->typedField()) << "focus on " << focused();
+    ctrlTab();
+    EXPECT_EQ(focused(), chat().inputBar()->field()) << "focus on " << focused();
+
+    QTest::keyClick(focused(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
+    QWidget* newest = chat().messageList()->rows().last()->answerText();
+    ASSERT_EQ(focused(), newest);
+    ctrlTab();
+    QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(focused(), newest) << "focus on " << focused();
+
+    // On the tab list the keys go from tab to tab, and the keyboard stays on the list.
+    root.tabBar()->setFocus(Qt::OtherFocusReason);
+    ctrlTab();
+    EXPECT_EQ(focused(), root.tabBar());
 }
 
 // "More settings …" opened from the keyboard opens on a control that shows the ring.

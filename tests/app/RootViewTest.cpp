@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,20 @@ TEST(RootView, HasThreeTabsInOrderAndTheMinimumSize) {
     EXPECT_EQ(root.widget(0), root.chatView());
     EXPECT_EQ(root.currentIndex(), 0);
     EXPECT_EQ(root.minimumSize(), QSize(520, 560));
+}
+
+// Large fonts scale the window (at 144 dpi its least size was taller than a laptop's
+// screen): the window keeps within the screen's free room, here the test screen's.
+TEST(RootView, TheWindowKeepsWithinTheScreensFreeRoom) {
+    RootView root;
+    root.resize(760, 1200);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    const QSize room = root.screen()->availableGeometry().size();
+    ASSERT_LT(room.height(), 1200) << "a screen smaller than the window asked for";
+    EXPECT_LE(root.height(), room.height());
+    EXPECT_LE(root.minimumHeight(), root.height());
+    EXPECT_EQ(root.minimumWidth(), RootView::minimumWidthPx);
 }
 
 TEST(RootView, TabTitlesFollowTheUiLanguage) {

@@ -61,6 +61,10 @@ TEST_F(VelmoraIntentRunnerTest, WithoutAnAnswerItSaysWhy) {
              model->queueError(GenerationError::Kind::assetsUnavailable);
          },
          {u"The local model isn't available right now."_s, true, u"The local language model is not available."_s}},
+        {"a table the missing model could not make",
+         u"Erstelle eine Tabelle meiner Termine diese Woche"_s,
+         [this] { model->queueError(GenerationError::Kind::assetsUnavailable); },
+         {u"Sorry, that could not be created (The local language model is not available)."_s, true}},
         {"an answer of links only",
          u"Was ist der Sinn des Lebens?"_s,
          [this] {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <array>
+#include <QTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +115,17 @@ TEST_F(LangTest, UiIsReadAgainOnEveryUseAndDefaultsToTheSystem) {
     EXPECT_EQ(Lang::ui(), Lang::sv);
     Lang::setPreferredLanguagesForTesting(std::nullopt);
     EXPECT_EQ(Lang::ui(), Lang::fromPreferredLanguages(QLocale::system().uiLanguages()));
+}
+
+// A device set to the C locale (LANG=C.UTF-8) showed today's mails at "08:59:00": clock
+// times take hours and minutes in every interface language.
+TEST_F(LangTest, ClockTimesShowHoursAndMinutesWhateverTheDevicesLocale) {
+    for (const char* preferred : {"de-DE", "en-GB", "sv-SE"}) {
+        prefer({QString::fromUtf8(preferred)});
+        const QString shown = Lang::clockLocale().toString(QTime(8, 59), QLocale::ShortFormat);
+        EXPECT_TRUE(shown.contains(QStringLiteral("59"))) << preferred << ": " << shown.toStdString();
+        EXPECT_EQ(shown.count(QLatin1Char(':')) + shown.count(QLatin1Char('.')), 1) << preferred << ": " << shown.toStdString();
+    }
 }
 
 TEST_F(LangTest, TPicksTheTextOfTheUiLanguage) {

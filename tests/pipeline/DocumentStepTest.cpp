@@ -69,6 +69,7 @@ TEST_F(DocumentStepTest, AFailedCreationIsArchivedWithItsFailureLineAndNoChips) 
     const QString failure =
         u"Das ließ sich leider nicht erstellen (Das Modell ist gerade ausgelastet. Versuche es gleich noch einmal)."_s;
     EXPECT_EQ(last().text, failure);
+    EXPECT_TRUE(last().failed) << "a command line run reports it as a failure";
     EXPECT_TRUE(last().files.isEmpty());
     EXPECT_TRUE(last().tools.isEmpty());
     EXPECT_FALSE(last().working);

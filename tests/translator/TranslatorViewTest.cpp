@@ -237,6 +237,19 @@ TEST_F(TranslatorViewTest, AListeningErrorShowsInRedUnderTheConversation) {
     EXPECT_EQ(view->errorLine()->text(), QStringLiteral("Speech recognition isn't available for Svenska."));
 }
 
+// A failure shows under the conversation, away from the keyboard: it is told as a
+// translation is.
+TEST_F(TranslatorViewTest, AListeningErrorIsAnnouncedLikeATranslation) {
+    QSignalSpy said(view->failureAnnouncer(), &Announcer::said);
+    QSignalSpy translationsSaid(view->announcer(), &Announcer::said);
+    view->micButton(false)->click();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said.at(0).at(0).toString(), QStringLiteral("Speech recognition isn't available for Svenska."));
+    // A failure told by the translation's notification renamed it before Orca read it.
+    EXPECT_NE(view->failureAnnouncer(), view->announcer());
+    EXPECT_EQ(translationsSaid.size(), 0);
+}
+
 TEST_F(TranslatorViewTest, SwappingExchangesPickersButtonsAndMicrophones) {
     view->swapButton()->click();
     EXPECT_EQ(view->firstPicker()->currentText(), QStringLiteral("Svenska"));

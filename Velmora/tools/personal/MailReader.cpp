@@ -326,7 +326,7 @@ std::optional<QString> senderAddress(const MailMessage& mail) {
 
 QString dateText(const QDateTime& date, const QDateTime& now) {
     if (date.date() == now.date())
-        return QLocale::system().toString(date.time(), QLocale::ShortFormat);
+        return Lang::clockLocale().toString(date.time(), QLocale::ShortFormat);
     return DateFormatter::withSkeleton(date, u"EEEdMMMjm"_s, Lang::ui().locale());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/FocusRing.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
@@ -53,6 +54,7 @@ InputBar::InputBar(ChatModel& model, QWidget* parent) : QWidget(parent), m_model
     m_chipsRow = makeChipsRow();
     layout->addWidget(m_chipsRow);
     layout->addWidget(makeReadingLine());
+    m_announcer = new Announcer(this);
     m_dictationError = new QLabel(this);
     m_dictationError->setObjectName(QStringLiteral("dictationError"));
     m_dictationError->setTextFormat(Qt::PlainText);
@@ -108,7 +110,7 @@ void InputBar::send() {
 ClearScroller* InputBar::makeChipsRow() {
     auto* row = new QWidget;
     Accessibility::setRole(row, QAccessible::List);
-    row->setAccessibleName(Lang::t(QStringLiteral("Anhänge"), QStringLiteral("Attachments"), QStringLiteral("Bilagor")));
+    row->setAccessibleName(attachmentsName());
     m_chips = Layouts::row(row, 8);
     // Room for the focus ring around a chip, which the row would cut.
     const int ring = FocusRing::reach;
@@ -231,10 +233,19 @@ void InputBar::syncChips() {
     for (AttachmentChip* chip : std::as_const(m_attachmentChips))
         gone.insert(chip->attachmentID(), chip);
     QList<AttachmentChip*> chips;
+    QStringList added;
     for (const ChatAttachment& attachment : m_model.pending()) {
         AttachmentChip* chip = gone.take(attachment.id);
-        chips.append(chip ? chip : makeChip(attachment));
+        if (!chip) {
+            chip = makeChip(attachment);
+            added.append(attachment.name);
+        }
+        chips.append(chip);
     }
+    // Files come from a dialog, a drop or another program, away from the keyboard: a screen
+    // reader is told which came.
+    if (!added.isEmpty())
+        m_announcer->say(attachmentsName() + QStringLiteral(": ") + added.join(QStringLiteral(", ")));
     for (AttachmentChip* chip : std::as_const(gone)) {
         m_chips->removeWidget(chip);
         chip->hide();
@@ -369,6 +380,12 @@ QString InputBar::roundButtonStyle(const QColor& tint) {
 void InputBar::showDictationError(const std::optional<QString>& error) {
     m_dictationError->setText(error.value_or(QString()));
     m_dictationError->setVisible(error.has_value());
+    if (error)
+        m_announcer->say(*error);
+}
+
+QString InputBar::attachmentsName() {
+    return Lang::t(QStringLiteral("Anhänge"), QStringLiteral("Attachments"), QStringLiteral("Bilagor"));
 }
 
 // A chip taken off by the keyboard hands the focus to the next chip, or back to the input.

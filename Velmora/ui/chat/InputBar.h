@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <optional>
 
+class Announcer;
 class AttachmentChip;
 class BusyRow;
 class ChatModel;
@@ -79,6 +80,7 @@ private:
     void syncSendButton();
     void syncPlaceholder();
     void removeAttachment(const QUuid& id);
+    static QString attachmentsName();
 
     ChatModel& m_model;
     ClearScroller* m_chipsRow;
@@ -96,4 +98,5 @@ private:
     QToolButton* m_send;
     QHBoxLayout* m_controls = nullptr;
     QLabel* m_dictationError;
+    Announcer* m_announcer;
 };

@@ -11,10 +11,11 @@
 #include "ui/Look.h"
 #include "ui/Surface.h"
 #include "ui/Symbols.h"
+#include "ui/TabChain.h"
 #include "ui/TextView.h"
 #include "ui/chat/MessageRow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCoroFuture>
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@
 
 namespace {
 constexpr int scrollMilliseconds = 200;
+constexpr int endPaceMilliseconds = 150;
 const QColor errorRed = QColor::fromRgbF(0.86f, 0.2f, 0.18f);
 
 std::optional<QString> lastText(const ChatModel& model) {
@@ -47,7 +49,7 @@ QLabel* lineSymbol(const QString& symbol, const QColor& colour, QWidget* parent)
 }
 
 MessageList::MessageList(ChatModel& model, QWidget* parent)
-    : QScrollArea(parent), m_model(model), m_scroll(new QVariantAnimation(this)) {
+    : QScrollArea(parent), m_model(model), m_scroll(new QVariantAnimation(this)), m_endPace(new QTimer(this)) {
     setAccessibleName(Lang::t(QStringLiteral("Nachrichten"), QStringLiteral("Messages"), QStringLiteral("Meddelanden")));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -71,7 +73,16 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     setWidget(content);
     content->setAutoFillBackground(false);  // setWidget turned it on
     m_announcer = new Announcer(content);
+    // Its own: an error told right after an answer would rename the answer's notification
+    // before a screen reader reads it.
+    m_failureAnnouncer = new Announcer(content);
 
+    m_endPace->setSingleShot(true);
+    m_endPace->setInterval(endPaceMilliseconds);
+    connect(m_endPace, &QTimer::timeout, this, [this] {
+        if (std::exchange(m_endPending, false))
+            showEnd();
+    });
     m_scroll->setDuration(scrollMilliseconds);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scroll, &QVariantAnimation::valueChanged, this,
@@ -99,6 +110,7 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
         buildRowsNearView();
     });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &MessageList::userScrolled);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { buildRowsBeside(now); });
 
     // A snapshot touches its own row only; every other change brings all rows in line.
     connect(&m_model, &ChatModel::messageUpdated, this, &MessageList::syncRow);
@@ -219,6 +231,7 @@ void MessageList::syncRows() {
             connect(existing, &MessageRow::coreRequested, this, [this, id](const QStringList& suggestions) {
                 m_model.promoteToCore(suggestions, id);
             });
+            connect(existing, &MessageRow::controlsChanged, this, &MessageList::orderTabChain);
         }
         kept.insert(message.id(), existing);
         ordered.append(existing);
@@ -231,6 +244,42 @@ void MessageList::syncRows() {
     if (!m_ordered.isEmpty())
         m_ordered.last()->build();
     buildRowsNearView();
+    orderTabChain();
+}
+
+// Tab and Shift+Tab walk the messages in reading order: the controls of a row built or made
+// again later would join the window's chain at its end, after the input.
+void MessageList::orderTabChain() {
+    QList<QWidget*> parts;
+    if (m_emptyState)
+        parts.append(m_emptyState);
+    for (MessageRow* row : std::as_const(m_ordered))
+        parts.append(row);
+    parts.append(m_errorLine);
+    TabChain::placeInOwner(this, parts);
+}
+
+// Only rows near the view are built; the keyboard reaches the messages beside the one it is
+// on, whatever is in view: from here on Tab and Shift+Tab find them in the chain.
+void MessageList::buildRowsBeside(QWidget* focused) {
+    if (!focused || !widget()->isAncestorOf(focused))
+        return;
+    const auto found = std::find_if(m_ordered.cbegin(), m_ordered.cend(),
+                                    [focused](const MessageRow* row) { return row->isAncestorOf(focused); });
+    if (found == m_ordered.cend())
+        return;
+    const qsizetype index = found - m_ordered.cbegin();
+    bool built = false;
+    for (const qsizetype neighbour : {index - 1, index + 1}) {
+        if (neighbour >= 0 && neighbour < m_ordered.size() && !m_ordered.at(neighbour)->isBuilt()) {
+            m_ordered.at(neighbour)->build();
+            built = true;
+        }
+    }
+    if (built) {
+        settleRowPlaces();
+        orderTabChain();
+    }
 }
 
 // A format that needs what the answer lacks gives no file, and then nothing happens. The
@@ -277,12 +326,15 @@ void MessageList::syncStatusLine() {
     m_statusLine->setVisible(m_model.contextStatus().has_value());
 }
 
-// A new error is shown where the user looks: the list follows it like a new row.
+// A new error is shown where the user looks, and told wherever the keyboard is, as an answer
+// is: the list follows it like a new row.
 void MessageList::syncErrorLine() {
     m_errorText->showPlainText(m_model.error().value_or(QString()));
     m_errorLine->setVisible(m_model.error().has_value());
-    if (m_model.error())
-        startFollowing();
+    if (!m_model.error())
+        return;
+    m_failureAnnouncer->say(*m_model.error());
+    startFollowing();
 }
 
 // A reader who scrolled up while an answer streams stays where they read; a new message
@@ -292,12 +344,17 @@ void MessageList::followConversation() {
     const qsizetype count = m_model.messages().size();
     if (text == m_lastText && count == m_count)
         return;
-    if (count != m_count)
+    const bool added = count != m_count;
+    if (added)
         m_readingAbove = false;
     m_lastText = text;
     m_count = count;
-    if (!m_readingAbove)
+    if (m_readingAbove)
+        return;
+    if (added)
         startFollowing();
+    else
+        keepFollowing();
 }
 
 // Called before the scroll bar takes the position the user asked for (wheel, keys, the bar
@@ -355,6 +412,30 @@ void MessageList::startFollowing() {
     QTimer::singleShot(0, this, &MessageList::scrollToEnd);
 }
 
+// A growing answer is followed by putting the list at its end, never by scrolling there
+// frame by frame. A scroll under way to a new message takes the new end on its way.
+void MessageList::keepFollowing() {
+    if (m_following)
+        return;
+    m_atEnd = true;
+    QTimer::singleShot(0, this, &MessageList::showEnd);
+}
+
+// Every position the scroll bar takes is an event to a screen reader, and a stream of them
+// (a long answer's text laid out in steps, each a new height) made Orca drop the answer's own
+// announcement: the list goes to the end at once, then at most once a step of the pace.
+void MessageList::showEnd() {
+    if (!m_atEnd || m_following || !lastShown())
+        return;
+    if (m_endPace->isActive()) {
+        m_endPending = true;
+        return;
+    }
+    m_endPending = false;
+    verticalScrollBar()->setValue(endTarget());
+    m_endPace->start();
+}
+
 // The newest thing in the list: the error line when it shows, else the last row.
 QWidget* MessageList::lastShown() const {
     if (!m_errorLine->isHidden())
@@ -376,8 +457,11 @@ void MessageList::scrollToEnd() {
         return;
     }
     const int target = endTarget();
+    if (m_scroll->state() == QAbstractAnimation::Running) {
+        m_scroll->setEndValue(target);
+        return;
+    }
     const int reach = viewport()->height();
-    m_scroll->stop();
     m_scroll->setStartValue(std::clamp(verticalScrollBar()->value(), target - reach, target + reach));
     m_scroll->setEndValue(target);
     m_scroll->start();
@@ -429,8 +513,10 @@ void MessageList::buildRowsNearView() {
         m_ordered.at(i)->build();
     }
     // A row's first height is known once it is built, and may move the rows below it.
-    if (built)
+    if (built) {
         settleRowPlaces();
+        orderTabChain();
+    }
 }
 
 // Lays out the rows now rather than on later turns of the event loop (the estimated height
@@ -477,7 +563,7 @@ void MessageList::captureAnchor() {
 
 void MessageList::keepAnchor() {
     if (m_atEnd && lastShown()) {
-        verticalScrollBar()->setValue(endTarget());
+        showEnd();
         return;
     }
     const MessageRow* row = m_anchor ? m_rows.value(m_anchor->messageID) : nullptr;

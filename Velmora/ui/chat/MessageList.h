@@ -13,6 +13,7 @@ class ChatModel;
 class MessageRow;
 class ElidedLabel;
 class QVBoxLayout;
+class QTimer;
 class QVariantAnimation;
 class TextView;
 
@@ -63,12 +64,16 @@ private:
     void syncRow(const QUuid& messageID);
     void syncRows();
     void placeRowsInOrder();
+    void orderTabChain();
+    void buildRowsBeside(QWidget* focused);
     QCoro::Task<> exportAnswer(QUuid messageID, ExportFormat format);
     QCoro::Task<> mailFile(GeneratedFile file);
     void syncStatusLine();
     void syncErrorLine();
     void followConversation();
     void startFollowing();
+    void keepFollowing();
+    void showEnd();
     void userScrolled(int action);
     void announceAnswer(const QUuid& messageID);
     void announceLastAnswer();
@@ -104,6 +109,9 @@ private:
     bool m_atEnd = false;  // the view shows the newest thing, which it keeps in view
     bool m_readingAbove = false;  // the user scrolled up from the end: a growing answer leaves the view alone
     QVariantAnimation* m_scroll;
+    QTimer* m_endPace;  // runs while the list went to the end a moment ago
+    bool m_endPending = false;  // the end moved meanwhile
     Announcer* m_announcer;
+    Announcer* m_failureAnnouncer;
     QUuid m_announcedID;  // the answer screen readers were told last
 };

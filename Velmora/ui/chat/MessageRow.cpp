@@ -283,11 +283,11 @@ bool sameContent(const ChatMessage& a, const ChatMessage& b) {
         && a.coreSuggestions == b.coreSuggestions;
 }
 
-// Deletes the layout's widgets, all but `kept`, which only leaves the layout.
-void clear(QLayout* layout, const QWidget* kept) {
+// Deletes the layout's widgets, all but the `kept`, which only leave the layout.
+void clear(QLayout* layout, const QList<const QWidget*>& kept) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         QWidget* widget = item->widget();
-        if (widget && widget != kept)
+        if (widget && !kept.contains(widget))
             delete widget;
         else if (QLayout* inner = item->layout())
             clear(inner, kept);
@@ -393,11 +393,27 @@ bool MessageRow::textAloneChanged(const ChatMessage& before, const ChatMessage& 
 }
 
 // A bubble that shows text keeps showing it in the new row: the keyboard, the caret and a
-// screen reader's place stay in it when a turn ends or chips and notes come.
+// screen reader's place stay in it when a turn ends or chips and notes come. The header line
+// and the link chips stay as they are while what they show does: made anew, each of their
+// names would reach a screen reader as a change.
 void MessageRow::rebuild(const ChatMessage& message) {
     const bool keepBubble = m_bubble && m_bubble->showChangedText(message);
-    clear(m_column, keepBubble ? m_bubble.data() : nullptr);
-    addHeaderLine(message);
+    const HeaderShows header{message.date, showsAnswerButtons(message)};
+    const bool keepHeader = m_header && m_headerShows == header;
+    const QList<Link> shownLinks = linksShown(message);
+    const bool keepLinks = m_linkLine && m_linksShown == shownLinks;
+    QList<const QWidget*> kept;
+    for (const auto& [keep, part] : {std::pair<bool, QWidget*>{keepBubble, m_bubble.data()}, {keepHeader, m_header.data()},
+                                     {keepLinks, m_linkLine.data()}}) {
+        if (keep)
+            kept.append(part);
+    }
+    clear(m_column, kept);
+    if (keepHeader)
+        addAligned(m_header);
+    else
+        addHeaderLine(message);
+    m_headerShows = header;
     if (!message.attachments.isEmpty())
         addAttachmentLabels(message);
     if (!keepBubble) {
@@ -412,8 +428,11 @@ void MessageRow::rebuild(const ChatMessage& message) {
     addImages(message);
     if (!message.files.isEmpty())
         addFileChips(message);
-    if (!message.isUser() && !message.working && !links(message.text).isEmpty())
-        addLinkChips(message);
+    if (keepLinks)
+        addAligned(m_linkLine);
+    else if (!shownLinks.isEmpty())
+        addLinkChips(shownLinks);
+    m_linksShown = shownLinks;
     if (!message.coreSuggestions.isEmpty())
         addCoreSuggestion(message.coreSuggestions);
     if (!message.isUser() && !message.tools.isEmpty())
@@ -421,8 +440,9 @@ void MessageRow::rebuild(const ChatMessage& message) {
     if (message.note)
         addNoteLine(*message.note);
     showAddedWidgets();
-    if (keepBubble)
+    if (!kept.isEmpty())
         orderAsLaidOut();
+    emit controlsChanged();
 }
 
 // A kept bubble was made before the parts around it: the row's parts take the order they are
@@ -459,15 +479,24 @@ void MessageRow::addHeaderLine(const ChatMessage& message) {
     name->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
     layout->addWidget(name);
     // Dates are kept in UTC; the reader wants the clock on the wall.
-    const QString time = QLocale::system().toString(message.date.toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = Lang::clockLocale().toString(message.date.toLocalTime().time(), QLocale::ShortFormat);
     QLabel* shownTime = captionLabel(time, line, Look::TextStyle::caption2, Look::secondary());
     shownTime->setObjectName(QStringLiteral("time"));
     layout->addWidget(shownTime);
-    if (!message.isUser() && !message.working && !message.text.isEmpty()) {
+    if (showsAnswerButtons(message)) {
         layout->addWidget(makeReadAloudButton(line));
         layout->addWidget(makeExportMenu(line));
     }
     addAligned(line);
+    m_header = line;
+}
+
+bool MessageRow::showsAnswerButtons(const ChatMessage& message) {
+    return !message.isUser() && !message.working && !message.text.isEmpty();
+}
+
+QList<MessageRow::Link> MessageRow::linksShown(const ChatMessage& message) {
+    return message.isUser() || message.working ? QList<Link>() : links(message.text);
 }
 
 QToolButton* MessageRow::readAloudButton() const {
@@ -555,15 +584,16 @@ void MessageRow::addFileChips(const ChatMessage& message) {
     }
 }
 
-void MessageRow::addLinkChips(const ChatMessage& message) {
+void MessageRow::addLinkChips(const QList<Link>& shown) {
     auto* line = new QWidget(this);
     auto* layout = new FlowLayout(line, 8);
-    for (const Link& link : links(message.text)) {
+    for (const Link& link : shown) {
         auto* chip = new LinkChip(link.title, link.url, line);
         connect(chip, &LinkChip::openFailed, this, &MessageRow::linkFailed);
         layout->addWidget(chip);
     }
     addAligned(line);
+    m_linkLine = line;
 }
 
 void MessageRow::addCoreSuggestion(const QStringList& suggestions) {

@@ -4,6 +4,7 @@
 #include "engine/ChatMessage.h"
 #include "ui/chat/RowEstimate.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -87,6 +88,8 @@ signals:
     void coreRequested(const QStringList& suggestions);
     // No program on the computer took a clicked link; the text says so.
     void linkFailed(const QString& message);
+    // The row's buttons and texts were made anew.
+    void controlsChanged();
 
 private:
     static bool textAloneChanged(const ChatMessage& before, const ChatMessage& after);
@@ -101,7 +104,9 @@ private:
     void addAttachmentLabels(const ChatMessage& message);
     void addImages(const ChatMessage& message);
     void addFileChips(const ChatMessage& message);
-    void addLinkChips(const ChatMessage& message);
+    void addLinkChips(const QList<Link>& shown);
+    static bool showsAnswerButtons(const ChatMessage& message);
+    static QList<Link> linksShown(const ChatMessage& message);
     void addCoreSuggestion(const QStringList& suggestions);
     void addToolChips(const ChatMessage& message);
     void addNoteLine(const QString& note);
@@ -113,5 +118,15 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<QToolButton> m_readAloud;
     QPointer<Bubble> m_bubble;
+    // What the header line shows besides the author, who never changes.
+    struct HeaderShows {
+        QDateTime date;
+        bool answerButtons = false;
+        bool operator==(const HeaderShows&) const = default;
+    };
+    QPointer<QWidget> m_header;
+    HeaderShows m_headerShows;
+    QPointer<QWidget> m_linkLine;
+    QList<Link> m_linksShown;
     mutable std::optional<RowEstimate> m_estimate;  // made when the unbuilt row is first measured
 };

@@ -1,6 +1,7 @@
 #include "ui/memory/ArchiveView.h"
 
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Graphemes.h"
 #include "ui/Accessibility.h"
@@ -57,9 +58,20 @@ QString ArchiveView::navigationTitle() {
                    QStringLiteral("Samtalsarkiv"));
 }
 
+// Answers are kept as the model wrote them; the archive shows them as the chat does, without
+// the marks of bold text and escapes. The user's words stay as typed.
+QString ArchiveView::readable(const QString& exchange) {
+    const QString answerStart = QStringLiteral("\nKI: ");
+    const qsizetype at = exchange.indexOf(answerStart);
+    if (at < 0)
+        return exchange;
+    const qsizetype answer = at + answerStart.size();
+    return exchange.left(answer) + MarkdownText::unescaped(exchange.mid(answer).remove(QStringLiteral("**")));
+}
+
 QString ArchiveView::openingWords(const QString& exchange) {
     constexpr qsizetype shownLength = 60;
-    const QString words = exchange.simplified();
+    const QString words = readable(exchange).simplified();
     return Graphemes::longerThan(words, shownLength) ? Graphemes::prefix(words, shownLength).trimmed() + QStringLiteral(" …")
                                                      : words;
 }
@@ -133,7 +145,7 @@ QWidget* ArchiveView::row(const MemoryEntry& exchange) {
     MemoryLook::caption(date);
     MemoryLook::secondary(date);
     tile->column()->addWidget(date);
-    QLabel* text = MemoryLook::selectableLabel(exchange.text, tile);
+    QLabel* text = MemoryLook::selectableLabel(readable(exchange.text), tile);
     text->setAccessibleName(openingWords(exchange.text));
     tile->column()->addWidget(text);
     m_texts.append(text);

@@ -27,6 +27,7 @@ public:
     QList<QWidget*> texts() const { return m_texts; }
     // What a screen reader hears for an exchange's row and text: its first 60 characters.
     static QString openingWords(const QString& exchange);
+    static QString readable(const QString& exchange);
     // What a screen reader hears for an exchange's Delete button: the button and the
     // exchange's opening words.
     static QString deleteName(const QString& exchange);

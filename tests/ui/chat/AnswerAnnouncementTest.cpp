@@ -1,12 +1,15 @@
 #include "engine/ChatModel.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
+#include "ui/Announcer.h"
 #include "ui/TextView.h"
 #include "ui/chat/ChatFrame.h"
+#include "ui/chat/ChatHeader.h"
 #include "ui/chat/InputBar.h"
 #include "ui/chat/MessageField.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
+#include "ui/chat/RowWalk.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -86,6 +89,36 @@ TEST_F(AccessibleAnswer, ATurnWithoutAnAnswerAnnouncesNothing) {
     EXPECT_EQ(announced.size(), 0);
 }
 
+// Failures and files that came show away from the keyboard (the error line under the last
+// message, the microphone's line, the chips): they are told as answers are, each once.
+TEST_F(AccessibleAnswer, ErrorsAndAddedFilesAreAnnouncedLikeAnswers) {
+    QStringList told;
+    for (const Announcer* announcer : view.findChildren<Announcer*>())
+        QObject::connect(announcer, &Announcer::said, &view, [&](const QString& text) { told.append(text); });
+
+    scripted->queueError(GenerationError::Kind::decodingFailure);
+    field()->setFocus();
+    QTest::keyClicks(field(), u"Hallo"_s);
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().isBusy(); }, 10000));
+    ASSERT_TRUE(view.model().error().has_value());
+    EXPECT_EQ(told, QStringList{*view.model().error()});
+
+    told.clear();
+    view.inputBar()->showDictationError(u"Kein Mikrofon gefunden."_s);
+    view.inputBar()->showDictationError(std::nullopt);
+    EXPECT_EQ(told, QStringList{u"Kein Mikrofon gefunden."_s});
+
+    told.clear();
+    const auto waiting = [](const QString& name) {
+        return ChatAttachment{.name = name, .kind = ChatAttachment::Kind::text, .text = u"Inhalt"_s};
+    };
+    const ChatAttachment first = waiting(u"Notizen.txt"_s);
+    view.model().setPending({first});
+    view.model().setPending({first, waiting(u"Liste.csv"_s), waiting(u"Plan.md"_s)});
+    EXPECT_EQ(told, (QStringList{u"Anhänge: Notizen.txt"_s, u"Anhänge: Liste.csv, Plan.md"_s}));
+}
+
 TEST_F(AccessibleAnswer, OneKeyFromTheInputReachesTheNewestAnswer) {
     field()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return field()->hasFocus(); }));
@@ -102,6 +135,27 @@ TEST_F(AccessibleAnswer, OneKeyFromTheInputReachesTheNewestAnswer) {
     ASSERT_NE(newest, nullptr);
     EXPECT_TRUE(newest->hasFocus()) << "focus on " << QApplication::focusWidget();
     EXPECT_TRUE(newest->visibleRegion().boundingRect().height() > 0);
+}
+
+// The end of each turn makes the answer's row anew (read-aloud, export, the memory's note);
+// its controls joined the window's chain after the input. From the newest answer Shift+Tab
+// reads back through every message to the header, and Tab comes forward to the input.
+TEST_F(AccessibleAnswer, ShiftTabFromTheNewestAnswerReadsBackThroughTheLiveChat) {
+    AppSettings::shared().setAutoUpdate(true);
+    ask(u"Erste Frage"_s, u"Erste Antwort."_s);
+    ask(u"Zweite Frage"_s, u"Zweite Antwort."_s);
+    ask(u"Dritte Frage"_s, u"Dritte Antwort, die neueste."_s);
+    MessageList& list = *view.messageList();
+
+    QTest::keyClick(field(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
+    ASSERT_EQ(RowWalk::focusedRow(list), 5);
+    EXPECT_EQ(RowWalk::walk(list, false), RowWalk::indices(5, 0));
+    EXPECT_TRUE(view.header()->isAncestorOf(QApplication::focusWidget())) << "focus on " << QApplication::focusWidget();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(RowWalk::focusedRow(list), 0) << "focus on " << QApplication::focusWidget();
+    EXPECT_EQ(RowWalk::walk(list, true), RowWalk::indices(0, 5));
+    EXPECT_TRUE(view.inputBar()->isAncestorOf(QApplication::focusWidget())) << "focus on " << QApplication::focusWidget();
 }
 
 // The memory's learning after an answer takes seconds with a small model and minutes with a
@@ -144,3 +198,4 @@ TEST_F(AccessibleAnswer, TheAnswerFocusedWhileItStreamsKeepsTheKeyboardWhenTheTu
     EXPECT_TRUE(focused->hasFocus()) << "focus on " << QApplication::focusWidget();
     EXPECT_TRUE(view.model().messages().last().note.has_value()) << "the row was rebuilt with the note";
 }
+

@@ -8,10 +8,16 @@
 #include "ui/chat/LinkChip.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
+#include "ui/chat/RowWalk.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using namespace RowWalk;
 
 namespace {
 
@@ -342,6 +348,59 @@ TEST_F(OpenedLongChat, AnAnswerStreamsIntoTheLastRowWhileTheEarlyRowsStayUnbuilt
     EXPECT_FALSE(list.rows().first()->isBuilt());
 }
 
+// Each snapshot of a streaming answer asked the list to scroll to the end, frame by frame:
+// every position the scroll bar takes reaches a screen reader as an event, and hundreds of
+// them per answer drowned the answer's announcement. The list follows line by line.
+TEST_F(OpenedLongChat, AStreamingAnswerMovesTheScrollBarOnlyAsItGrowsByLines) {
+    QList<ChatMessage> grown = model.messages();
+    grown.append(ChatMessage(true, QStringLiteral("Noch eine Frage")));
+    ChatMessage working(false, QString());
+    working.working = true;
+    grown.append(working);
+    model.setMessages(grown);
+    QTest::qWait(300);  // the scroll to the new message ends
+
+    QSignalSpy moved(list.verticalScrollBar(), &QScrollBar::valueChanged);
+    QSignalSpy grewByLines(list.verticalScrollBar(), &QScrollBar::rangeChanged);
+    QString text;
+    for (int snapshot = 0; snapshot < 120; ++snapshot) {
+        text += QStringLiteral("Wort %1 ").arg(snapshot);
+        model.updateMessage(working.id(), [&](ChatMessage& message) {
+            message.text = text;
+            message.working = false;
+        });
+        QTest::qWait(10);
+    }
+    QTest::qWait(300);
+
+    EXPECT_TRUE(lastRowAtBottom(list));
+    ASSERT_GT(grewByLines.size(), 5);
+    EXPECT_LE(moved.size(), grewByLines.size() + 1) << "moves for " << grewByLines.size() << " new heights";
+}
+
+// A long answer's text is laid out in steps when the turn ends, each a new height of the
+// row: the list keeps to its end at a pace, not with a move per step.
+TEST_F(OpenedLongChat, AnAnswerGrowingInQuickStepsMovesTheScrollBarAtAPace) {
+    QList<ChatMessage> grown = model.messages();
+    grown.append(ChatMessage(false, QStringLiteral("Zeile 0")));
+    model.setMessages(grown);
+    QTest::qWait(300);
+
+    QSignalSpy moved(list.verticalScrollBar(), &QScrollBar::valueChanged);
+    QElapsedTimer clock;
+    clock.start();
+    for (int step = 1; step <= 40; ++step) {
+        grown.last().text += QStringLiteral("\nZeile %1").arg(step);
+        model.setMessages(grown);
+        QApplication::processEvents();
+    }
+    const qint64 took = clock.elapsed();
+    QTest::qWait(400);
+
+    EXPECT_TRUE(lastRowAtBottom(list));
+    EXPECT_LE(moved.size(), 3 + took / 150) << "in " << took << " ms";
+}
+
 TEST_F(OpenedLongChat, AnotherChatOpenedFromTheTopLandsAtItsEnd) {
     scrollTo(0);
     QTest::qWait(30);
@@ -381,4 +440,26 @@ TEST_F(OpenedLongChat, ANewThemeKeepsThePlaceInTheChat) {
     const ShownTexts texts = textsInView(list, model);
     EXPECT_EQ(texts.shown, texts.expected);
     EXPECT_FALSE(list.rows().first()->isBuilt());
+}
+
+// A saved chat of a few turns, one answer far taller than the view: only the rows near the
+// view are built when it opens, and rows built later joined the keyboard's chain at its end.
+TEST_F(OpenedLongChat, ShiftTabFromTheNewestAnswerReadsBackThroughEveryMessageAndTabComesForward) {
+    QList<ChatMessage> saved = conversation(3);
+    saved[1].text = QStringLiteral("Ein langer Absatz über den Winter, Zeile um Zeile. ").repeated(190);
+    saved.append(ChatMessage(true, QStringLiteral("Und zuletzt?")));
+    open(saved);
+    ASSERT_GT(saved[1].text.size(), 9000);
+    ASSERT_FALSE(list.rows().first()->isBuilt());
+
+    ASSERT_TRUE(list.focusNewestAnswer());
+    EXPECT_EQ(focusedRow(list), 5);
+    EXPECT_EQ(walk(list, false), indices(5, 0));
+
+    const QList<QWidget*> inFirst = list.rows().first()->findChildren<QWidget*>();
+    const auto control = std::find_if(inFirst.begin(), inFirst.end(),
+                                      [](const QWidget* w) { return w->isVisible() && (w->focusPolicy() & Qt::TabFocus); });
+    ASSERT_NE(control, inFirst.end());
+    (*control)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(walk(list, true), indices(0, 6));
 }

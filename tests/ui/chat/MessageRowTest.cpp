@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -183,6 +184,35 @@ TEST(MessageRow, NewStateOfTheSameMessageRedrawsTheRow) {
     EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("note"))->text(), QStringLiteral("Notiert: Hund"));
 }
 
+// A screen reader hears every name a new label or chip gets: the end of a turn (the
+// memory's note, tool chips, suggestions) makes the row anew, and the header line and the
+// link chips stay the same widgets while they show the same; what changed is made anew.
+TEST(MessageRow, ARowMadeAnewKeepsTheHeaderAndLinkChipsThatShowTheSame) {
+    ChatMessage message = answer(QStringLiteral("Fertig: [Quelle](https://example.com) und [Mehr](https://example.org)"));
+    MessageRow row(message);
+    const QPointer<QLabel> author = row.findChild<QLabel*>(QStringLiteral("author"));
+    const QPointer<LinkChip> chip = row.findChild<LinkChip*>();
+    ASSERT_TRUE(author && chip);
+
+    message.note = QStringLiteral("Notiert: Hund");
+    message.tools = {QStringLiteral("Wetter: Berlin")};
+    row.setMessage(message);
+    ASSERT_NE(row.findChild<QLabel*>(QStringLiteral("note")), nullptr);
+    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("author")), author.data());
+    EXPECT_EQ(row.findChild<LinkChip*>(), chip.data());
+    EXPECT_EQ(linkChipTitles(row), (QStringList{QStringLiteral("Quelle"), QStringLiteral("Mehr")}));
+
+    message.text = QStringLiteral("Fertig: [Quelle](https://example.com)");
+    row.setMessage(message);
+    EXPECT_TRUE(author) << "the header shows the same";
+    EXPECT_FALSE(chip) << "the links changed";
+    EXPECT_EQ(linkChipTitles(row), QStringList{QStringLiteral("Quelle")});
+
+    message.date = message.date.addSecs(-3600);
+    row.setMessage(message);
+    EXPECT_FALSE(author) << "the time changed";
+}
+
 TEST(MessageRow, OnlyAFinishedAnswerWithTextOffersToBeSavedAsPdfWordOrText) {
     const UiLanguage german(Lang::de);
     MessageRow finished(answer(QStringLiteral("Der Brief ist fertig.")));
@@ -240,7 +270,7 @@ TEST(MessageRow, TheTimeOfAMessageKeptInUtcIsShownInLocalTime) {
     const QString shown = row.findChild<QLabel*>(QStringLiteral("time"))->text();
     zone ? qputenv("TZ", *zone) : qunsetenv("TZ");
     tzset();
-    EXPECT_EQ(shown, QLocale::system().toString(QTime(13, 30), QLocale::ShortFormat));
+    EXPECT_EQ(shown, Lang::clockLocale().toString(QTime(13, 30), QLocale::ShortFormat));
 }
 
 TEST(MessageRow, AnUnbuiltRowHoldsAboutTheHeightItTakesWhenBuilt) {

@@ -37,6 +37,14 @@ TEST_F(Archive, ListsExchangesNewestFirstInFullAndNeverNotes) {
     EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
+// Answers are archived as the model wrote them: the list shows them without Markdown's marks,
+// and the user's words as typed.
+TEST_F(Archive, ShowsAnswersWithoutTheirBoldMarksAndEscapes) {
+    store.archive(QStringLiteral("Nutzer: Was ist **2 \\* 3**?\nKI: **Sechs** \\(6\\), und 3\\_000 ist **viel** mehr."));
+    view.show();
+    EXPECT_EQ(exchanges(), QStringList{QStringLiteral("Nutzer: Was ist **2 \\* 3**?\nKI: Sechs (6), und 3_000 ist viel mehr.")});
+}
+
 TEST_F(Archive, DeletesOneExchangeOrAllOfThemButKeepsTheNotes) {
     addNotes(core(), {"Ich heiße Wenka."});
     const ContextWindow travel = window("Reisen", 500, {"Ich fahre nach Lund."});

@@ -279,7 +279,7 @@ TEST_F(AskedOnlyTest, LineBreaksContextAndTheNextRequestBoundWhatTheEntryIsCalle
          u"Eingetragen: **Treffen** – "_s + today + u" um 10:00"_s},
         // Near misses: a negated infinitive and a list are what the entry is about.
         {"Erinnere mich morgen, nicht zu spät zu kommen",
-         u"Aufgabe angelegt: **Nicht zu spät zu kommen** – "_s + saturday + u" um 09:00"_s},
+         u"Aufgabe angelegt: **Nicht zu spät kommen** – "_s + saturday + u" um 09:00"_s},
         {"Setz Milch, Eier und Brot auf die Einkaufsliste", u"Aufgabe angelegt: **Milch, Eier und Brot** in „Einkauf“"_s},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
+#include "tools/personal/SpokenTime.h"
 
 #include <array>
 
@@ -110,31 +111,32 @@ int number(const QString& digits) {
     return ok ? value : 0;
 }
 
+// A four-digit year first is year, month, day: "2027-03-04", "2028/03/04", "2028.03.04".
 std::optional<DateParts> isoDate(const QString& t) {
-    static const Regex iso(u"\\b(\\d{4})-(\\d{1,2})-(\\d{1,2})\\b"_s);
-    static const Regex dash(u"-"_s);
+    static const Regex iso(u"\\b(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})\\b"_s);
     const std::optional<RegexMatch> match = find(iso, t);
     if (!match)
         return std::nullopt;
-    const QList<int> numbers = integers(match->text(), dash);
+    const QList<int> numbers = integers(match->text(), nonDigits());
     if (numbers.size() < 3)
         return DateParts{.written = *match};
     return DateParts{numbers[0], numbers[1], numbers[2], *match};
 }
 
+// "24.12.", "24.12.2026", "24.12.26", and with spaces as some write it: "am 3. 3. 2027".
 std::optional<DateParts> numericDate(const QString& t) {
-    static const Regex numeric(u"\\b(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2,4})?(?!\\d)"_s);
-    static const Regex dot(u"\\."_s);
+    static const Regex numeric(
+        u"\\b(\\d{1,2})\\.(\\s?)(\\d{1,2})\\.(?:(\\d{2,4})|\\s(\\d{4}))?(?!\\d)"_s);
     const std::optional<RegexMatch> match = find(numeric, t);
     if (!match)
         return std::nullopt;
-    const QList<int> numbers = integers(match->text(), dot);
-    if (numbers.size() < 2)
-        return DateParts{.written = *match};
-    DateParts parts{std::nullopt, numbers[1], numbers[0], *match};
-    if (numbers.size() > 2)
-        parts.year = numbers[2] < 100 ? numbers[2] + 2000 : numbers[2];
-    parts.mayBeClock = !parts.year && parts.day < 24 && parts.month < 60;
+    DateParts parts{std::nullopt, number(match->group(3)), number(match->group(1)), *match};
+    const QString year = match->group(4) + match->group(5);
+    if (!year.isEmpty())
+        parts.year = year.size() <= 2 ? number(year) + 2000 : number(year);
+    // Minutes have two digits: "10.30." may be a time, "0.5." is no time.
+    parts.mayBeClock = !parts.year && match->group(2).isEmpty() && match->group(3).size() == 2 && parts.day < 24 &&
+                       parts.month < 60;
     return parts;
 }
 
@@ -176,8 +178,9 @@ const Regex& monthDatePattern() {
         for (const Row& row : monthNames)
             names += row.names;
         const QString anyName = names.join(u'|');
-        return Regex(u"\\b(\\d{1,2})\\.?\\s+(?<dayFirst>"_s + anyName + u")\\b\\.?(\\s+(\\d{4})\\b)?"_s
-                     + u"|\\b(?<monthFirst>"_s + anyName + u")\\b\\.?\\s+(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(\\d{4})\\b)?"_s);
+        return Regex(u"\\b(\\d{1,2})(?:\\.|st|nd|rd|th|:[ae])?\\s+(?:of\\s+)?(?<dayFirst>"_s + anyName +
+                     u")\\b\\.?(,?\\s+(\\d{4})\\b)?"_s + u"|\\b(?<monthFirst>"_s + anyName +
+                     u")\\b\\.?\\s+(?:the\\s+)?(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(\\d{4})\\b)?"_s);
     }();
     return pattern;
 }
@@ -197,11 +200,14 @@ std::optional<DateParts> namedMonthDate(const QString& t) {
 // A day of the month alone: "am 1.", "on the 1st", "den 1:a".
 std::optional<DateParts> dayOfMonthDate(const QString& t) {
     static const Regex alone(u"\\b(?:am|den)\\s+(\\d{1,2})\\.(?![\\d.])|\\b(?:the|on)\\s+(\\d{1,2})(?:st|nd|rd|th)\\b|"
-                             "\\b(\\d{1,2}):[ae]\\b"_s);
+                             "\\b(\\d{1,2}):[ae]\\b|"
+                             // "Vad händer den 1?", "möte den 3 kl 10": not "den 2 Kindern".
+                             "\\bden\\s+(\\d{1,2})(?=\\s*(?:[,!?]|$)|\\s+(?:kl|klockan|um|at)\\b)"_s);
     const std::optional<RegexMatch> match = find(alone, t);
     if (!match)
         return std::nullopt;
-    DateParts parts{.day = number(match->group(1) + match->group(2) + match->group(3)), .written = *match};
+    DateParts parts{.day = number(match->group(1) + match->group(2) + match->group(3) + match->group(4)),
+                    .written = *match};
     parts.loose = parts.anyMonth = true;
     return parts;
 }
@@ -239,6 +245,62 @@ std::optional<DateParts> holidayDate(const QString& t) {
         }
     }
     return std::nullopt;
+}
+
+// Day words no form above reads. A phrase holding one is said back whole, never read in part:
+// "dritten März" is no 3 March's neighbour and "KW 3" no list from today.
+const Regex& unreadPhrase() {
+    static const Regex pattern = [] {
+        const QString month =
+            u"(?:januar|februar|märz|maerz|april|mai|juni|juli|august|september|oktober|november|dezember|january|"
+            "february|march|june|july|october|december|januari|februari|mars|maj|augusti)"_s;
+        const QString ordinal =
+            u"(?:(?:erst|zweit|dritt|viert|fünft|sechst|siebt|siebent|acht|neunt|zehnt|elft|zwölft|dreizehnt|"
+            "vierzehnt|fünfzehnt|sechzehnt|siebzehnt|achtzehnt|neunzehnt|"
+            "(?:(?:ein|zwei|drei|vier|fünf|sechs|sieben|acht|neun)und)?zwanzigst|(?:einund)?dreißigst)e[nrs]?|"
+            "(?:(?:twenty|thirty)[- ]?)?(?:first|second|third|fourth|fifth|sixth|seventh|eighth|ninth)|tenth|"
+            "eleventh|twelfth|thirteenth|fourteenth|fifteenth|sixteenth|seventeenth|eighteenth|nineteenth|"
+            "twentieth|thirtieth|(?:tjugo|trettio)?(?:första|andra|tredje|fjärde|femte|sjätte|sjunde|åttonde|"
+            "nionde)|tionde|elfte|tolfte|trettonde|fjortonde|femtonde|sextonde|sjuttonde|artonde|nittonde|"
+            "tjugonde|trettionde)"_s;
+        const QString phrases =
+            ordinal + u"\\s+(?:of\\s+)?"_s + month + u"|"_s + ordinal + u"\\s+of\\s+may|"_s + month +
+            u"\\s+(?:the\\s+)?"_s + ordinal + u"|"_s +
+            u"(?:mitte|anfang|ende|mid|early|late|end\\s+of|beginning\\s+of|middle\\s+of|"
+            "i\\s+(?:mitten|början|slutet)\\s+av)[\\s-]*(?:"_s + month + u"|may)|"_s +
+            u"(?:ende|anfang|mitte)\\s+(?:des|dieses|nächsten)\\s+monats|monatsende|monatsanfang|monatsmitte|"
+            "monatsersten|monatsletzten|(?:the\\s+)?(?:end|beginning|middle|start)\\s+of\\s+(?:the|this|next)\\s+"
+            "month|i\\s+(?:slutet|början|mitten)\\s+av\\s+(?:månaden|nästa\\s+månad)|månadsskiftet|"
+            "(?:kw|kalenderwoche|week|vecka)\\s*\\d{1,2}|"
+            // "20270303", read nowhere as a date
+            "(?:19|20)\\d\\d(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\\d|3[01])"_s;
+        return Regex(u"(?<![\\p{L}\\d-])(?:"_s + phrases + u")(?![\\p{L}\\d-])"_s);
+    }();
+    return pattern;
+}
+
+// The holidays on no fixed day, named where no other day word names the day ("Ostern",
+// "Easter Sunday", "midsommarafton"); an English name counts after a preposition only, or
+// before its weekday: "Easter eggs" names no day.
+const Regex& unreadHoliday() {
+    static const Regex pattern(
+        u"(?<![\\p{L}-])(?:ostern|oster(?:sonntag|montag|samstag)|karfreitag|gründonnerstag|karsamstag|pfingsten|"
+        "pfingst(?:sonntag|montag)|(?:christi\\s+)?himmelfahrt|fronleichnam|rosenmontag|aschermittwoch|muttertag|"
+        "vatertag|påsk(?:en|dagen|afton)?|annandag\\s+(?:påsk|pingst)|långfredag(?:en)?|skärtorsdag(?:en)?|"
+        "pingst(?:en|dagen|afton)?|midsommar(?:en|afton|dagen)?|kristi\\s+himmelsfärds?(?:dag)?|mors\\s+dag|"
+        "fars\\s+dag|easter\\s+(?:sunday|monday|saturday)|good\\s+friday|holy\\s+saturday|maundy\\s+thursday|"
+        "palm\\s+sunday|ash\\s+wednesday|black\\s+friday|whit\\s+(?:sunday|monday)|"
+        "(?<=on |at |for |over |until |till |before |after |by )(?:easter|pentecost|whitsun(?:day)?|"
+        "thanksgiving|midsummer(?:['’]?s)?(?:\\s+(?:eve|day))?|mother['’]?s\\s+day|father['’]?s\\s+day|"
+        "ascension\\s+day))(?![\\p{L}-])"_s);
+    return pattern;
+}
+
+QString blanked(const QString& text, const Regex& pattern) {
+    QString t = text;
+    for (const RegexMatch& match : pattern.allMatches(text))
+        t.replace(match.start, match.length, QString(match.length, u' '));
+    return t;
 }
 
 // The first form of a date the lower-cased message writes, read or not: a full date before
@@ -296,6 +358,17 @@ const QString dayWords =
 
 const QString clockWords = u"\\b\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?\\b"_s;
 
+// The weekday a name beginning a word gives ("Freitagabend" too, not "Karfreitag"): the first
+// row's when several are named.
+std::optional<int> weekdayNamed(const QString& t) {
+    for (const Row& row : weekdays)
+        for (const QString& name : row.names)
+            for (qsizetype at = t.indexOf(name); at >= 0; at = t.indexOf(name, at + 1))
+                if (at == 0 || !t.at(at - 1).isLetter())
+                    return row.number;
+    return std::nullopt;
+}
+
 }
 
 QString capitalised(const QString& text) {
@@ -333,17 +406,33 @@ std::optional<int> weeksAhead(const QString& lowered) {
     return words.value(count, number(count));
 }
 
-std::optional<QString> unreadableDate(const QString& text, const QDateTime& today) {
+std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTime& today) {
     const QString t = TextFold::lower(text);
+    const auto asWritten = [&](const RegexMatch& written) {
+        return TextFold::trimmed(t.size() == text.size() ? text.mid(written.start, written.length) : written.text(),
+                                 u" ,."_s);
+    };
+    if (const std::optional<RegexMatch> phrase = find(unreadPhrase(), t))
+        return UnreadableDate{asWritten(*phrase)};
     const std::optional<DateParts> parts = writtenDate(t);
-    if (!parts || parts->mayBeClock || dateOf(*parts, today))
-        return std::nullopt;
-    const RegexMatch& written = parts->written;
-    return TextFold::trimmed(t.size() == text.size() ? text.mid(written.start, written.length) : written.text(), u" ,."_s);
+    if (parts && !parts->mayBeClock && !dateOf(*parts, today)) {
+        UnreadableDate unreadable{asWritten(parts->written)};
+        const bool formable = parts->month >= 1 && parts->month <= 12 && parts->day >= 1 && parts->day <= 31 &&
+                              !parts->anyMonth &&
+                              (!parts->year || *parts->year >= 1);
+        const int days = formable ? QDate(parts->year.value_or(2000), parts->month, 1).daysInMonth() : 0;
+        if (formable && parts->day > days)
+            unreadable.shortMonth = ShortMonth{parts->month, parts->year, days};
+        return unreadable;
+    }
+    if (const std::optional<RegexMatch> holiday = find(unreadHoliday(), t); holiday && !parts && !day(text, today))
+        return UnreadableDate{asWritten(*holiday)};
+    return std::nullopt;
 }
 
 std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
-    const QString t = TextFold::lower(text);
+    // "Easter Sunday" is no Sunday.
+    const QString t = blanked(TextFold::lower(text), unreadHoliday());
     const QDateTime today = CalendarMath::startOfDay(now);
     if (const std::optional<ExplicitDate> date = explicitDate(t, today))
         return date->date;
@@ -361,41 +450,25 @@ std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
         const int days = match->group(2).toInt(&ok);
         return CalendarMath::startOfDayAfter(today, ok ? days : 0);
     }
-    if (const std::optional<int> weeks = weeksAhead(t))
-        return CalendarMath::startOfDayAfter(today, *weeks * 7);
-    for (const Row& row : weekdays) {
-        for (const QString& name : row.names) {
-            if (!t.contains(name))
-                continue;
-            const int ahead = (row.number - CalendarMath::weekday(today) + 7) % 7;
-            return ahead == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, ahead);
-        }
+    // "Freitag in einer Woche" is the Friday after the coming one.
+    const int weeks = weeksAhead(t).value_or(0);
+    if (const std::optional<int> weekday = weekdayNamed(t)) {
+        const int ahead = (*weekday - CalendarMath::weekday(today) + 7) % 7 + weeks * 7;
+        return ahead == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, ahead);
     }
+    if (weeks > 0)
+        return CalendarMath::startOfDayAfter(today, weeks * 7);
     if (const std::optional<ExplicitDate> date = looseDate(t, today))
         return date->date;
     return std::nullopt;
 }
 
 std::optional<ClockTime> time(const QString& text) {
-    const QString t = TextFold::lower(text);
-    static const std::array<Regex, 3> patterns{
-        Regex(u"\\b(um|at|kl\\.?|klockan)\\s*(\\d{1,2})([:.](\\d{2}))?\\s*(uhr|am|pm)?"_s),
-        Regex(u"\\b(\\d{1,2})([:.](\\d{2}))?\\s*(uhr|am|pm)\\b"_s),
-        Regex(u"\\b(\\d{1,2})[:](\\d{2})\\b"_s),
-    };
-    for (const Regex& pattern : patterns) {
-        const std::optional<RegexMatch> match = find(pattern, t);
-        if (!match)
-            continue;
-        const QList<int> numbers = integers(match->text(), nonDigits());
-        if (numbers.isEmpty() || numbers[0] >= 24)
-            return std::nullopt;
-        ClockTime clock{numbers[0], numbers.size() > 1 ? std::min(numbers[1], 59) : 0};
-        if (match->text().endsWith(u"pm"_s) && clock.hour < 12)
-            clock.hour += 12;
-        return clock;
-    }
-    return std::nullopt;
+    return SpokenTime::read(text).clock;
+}
+
+std::optional<QString> unreadableTime(const QString& text) {
+    return SpokenTime::read(text).unreadable;
 }
 
 std::optional<QString> location(const QString& text) {
@@ -419,9 +492,10 @@ std::optional<QString> eventTitle(const QString& text) {
     QString t = u" "_s + text + u" "_s;
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
+    t = spaced(t, SpokenTime::titleWords());
     static const std::array<Regex, 9> fillers{
-        Regex(u"\\b\\d{1,2}\\.\\d{1,2}\\.(\\d{2,4})?|\\b\\d{4}-\\d{1,2}-\\d{1,2}\\b|\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|"
-              "\\b\\d{1,2}(st|nd|rd|th|:a|:e)\\b|\\b20\\d\\d\\b"_s),
+        Regex(u"\\b\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\b\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}\\b|"
+              "\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|\\b\\d{1,2}(st|nd|rd|th|:a|:e)(\\s+of)?\\b|\\b20\\d\\d\\b"_s),
         Regex(u"(?i)\\b(\\d{1,2}\\.?\\s+)?(januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|"
               "dezember|january|february|march|may|june|july|october|december|januari|februari|mars|maj|augusti)\\b"
               "(\\s+\\d{4}\\b|\\s+\\d{1,2}(,?\\s+\\d{4}\\b)?)?"_s),
@@ -459,11 +533,13 @@ std::optional<QString> reminderTitle(const QString& text) {
         "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|"
         "onsdag|torsdag|fredag|lördag|söndag))\\b"_s);
     static const Regex clock(u"(?i)(?<!\\s)\\s*\\b(um|at|kl\\.?|klockan)\\s*\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?"_s);
+    static const Regex spokenTime(u"(?<!\\s)\\s*"_s + SpokenTime::titleWords().pattern());
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, text);
         if (!match)
             continue;
-        QString title = TextFold::trimmed(removed(removed(match->group(1), days), clock), u" .!?,"_s);
+        QString title =
+            TextFold::trimmed(removed(removed(removed(match->group(1), spokenTime), days), clock), u" .!?,"_s);
         if (TextFold::lower(title).startsWith(u"zu "_s))
             title = title.mid(3);
         if (!title.isEmpty())
@@ -476,6 +552,7 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     QString t = u" "_s + text + u" "_s;
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
+    t = spaced(t, SpokenTime::titleWords());
     static const std::array<Regex, 6> fillers{
         Regex(u"(?i)\\b(erstell\\w*|leg\\w*|an|mir|bitte|eine?n?|neue?[nr]?|aufgabe|aufgaben|to-?do|todo|anlegen|"
               "hinzu\\w*|füg\\w*|setz\\w*|schreib\\w*|pack\\w*|notier\\w*|auf|die|der|das|zur|in|meine?r?|liste|mit|"

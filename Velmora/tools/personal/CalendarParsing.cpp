@@ -358,6 +358,11 @@ const QString dayWords =
 
 const QString clockWords = u"\\b\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?\\b"_s;
 
+// "in einer Woche", "in 3 days", "om två veckor": day words that are no title.
+const QString daysAheadWords =
+    u"(?i)\\b(?:in|om)\\s+(?:\\d+|eine?[rn]?|one|a|en|ett|zwei|two|två|drei|three|tre|vier|four|fyra)\\s+"
+    "(?:wochen?|weeks?|veckor|vecka|tagen|days?|dagar)\\b"_s;
+
 // The weekday a name beginning a word gives ("Freitagabend" too, not "Karfreitag"): the first
 // row's when several are named.
 std::optional<int> weekdayNamed(const QString& t) {
@@ -441,7 +446,7 @@ std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
     static const Regex tomorrow(u"(?<!guten )\\bmorgen\\b|\\btomorrow\\b|\\bi morgon\\b|\\bimorgon\\b"_s);
     if (find(tomorrow, t))
         return CalendarMath::startOfDayAfter(today, 1);
-    static const Regex todayWords(u"\\b(heute|today|idag|i dag|tonight|heute abend|ikväll)\\b"_s);
+    static const Regex todayWords(u"\\b(heute|today|idag|i dag|tonight|heute abend|ikväll|i kväll)\\b"_s);
     if (find(todayWords, t))
         return today;
     static const Regex inDays(u"(in|om) (\\d+) (tagen|days|dagar)"_s);
@@ -493,7 +498,8 @@ std::optional<QString> eventTitle(const QString& text) {
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
     t = spaced(t, SpokenTime::titleWords());
-    static const std::array<Regex, 9> fillers{
+    static const std::array<Regex, 10> fillers{
+        Regex(daysAheadWords),
         Regex(u"\\b\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\b\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}\\b|"
               "\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|\\b\\d{1,2}(st|nd|rd|th|:a|:e)(\\s+of)?\\b|\\b20\\d\\d\\b"_s),
         Regex(u"(?i)\\b(\\d{1,2}\\.?\\s+)?(januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|"
@@ -533,7 +539,8 @@ std::optional<QString> reminderTitle(const QString& text) {
         "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|"
         "onsdag|torsdag|fredag|lördag|söndag))\\b"_s);
     static const Regex clock(u"(?i)(?<!\\s)\\s*\\b(um|at|kl\\.?|klockan)\\s*\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?"_s);
-    static const Regex spokenTime(u"(?<!\\s)\\s*"_s + SpokenTime::titleWords().pattern());
+    static const Regex spokenTime(u"(?<!\\s)\\s*(?:"_s + SpokenTime::titleWords().pattern() + u")|(?<!\\s)\\s*"_s +
+                                  daysAheadWords);
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, text);
         if (!match)
@@ -553,7 +560,8 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
     t = spaced(t, SpokenTime::titleWords());
-    static const std::array<Regex, 6> fillers{
+    static const std::array<Regex, 7> fillers{
+        Regex(daysAheadWords),
         Regex(u"(?i)\\b(erstell\\w*|leg\\w*|an|mir|bitte|eine?n?|neue?[nr]?|aufgabe|aufgaben|to-?do|todo|anlegen|"
               "hinzu\\w*|füg\\w*|setz\\w*|schreib\\w*|pack\\w*|notier\\w*|auf|die|der|das|zur|in|meine?r?|liste|mit|"
               "dem|titel|namens|für|am|um|uhr|bis)\\b"_s),

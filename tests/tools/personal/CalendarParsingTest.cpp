@@ -367,6 +367,7 @@ TEST(CalendarParsing, DatePhrasesAreReadWithAllTheirWords) {
         {"Vad händer fredag om en vecka?", QDate(2027, 1, 1)},
         {"What's on Monday in two weeks?", QDate(2027, 1, 11)},
         {"Was steht am Freitagabend an?", QDate(2026, 12, 25)},
+        {"Lägg in bio i kväll kl 8", QDate(2026, 12, 25)},
         {"Vad händer den 1?", QDate(2027, 1, 1)},
         {"Lägg in möte den 3 kl 10", QDate(2027, 1, 3)},
         // Near misses: a number after "den" that counts something, a weekday inside a holiday.
@@ -503,6 +504,9 @@ TEST(CalendarParsing, TimeWordsLeaveTitles) {
         {"Add dentist on the 3rd of March at 9 am", u"Dentist"_s},
         {"Trag am 3. 3. 2027 Zahnarzt ein", u"Zahnarzt"_s},
         {"Trag am 2028/03/04 Zahnarzt ein", u"Zahnarzt"_s},
+        {"Add dentist on 2028/03/04 at 10 to my calendar", u"Dentist"_s},
+        {"Trag Freitag in einer Woche Zahnarzt ein", u"Zahnarzt"_s},
+        {"Lägg in tandläkare fredag om en vecka", u"Tandläkare"_s},
         {"Add evening class tomorrow at 7", u"Evening class"_s},
         {"Trag morgen um 19 Uhr Elternabend ein", u"Elternabend"_s},
         {"Trag morgen um 18 Uhr Viertelfinale ein", u"Viertelfinale"_s},
@@ -511,6 +515,7 @@ TEST(CalendarParsing, TimeWordsLeaveTitles) {
     expectMapped<QString>(CalendarParsing::reminderTitle, {
         {"remind me tonight at 8 to call mom", u"Call mom"_s},
         {"remind me to call mom tonight at 8", u"Call mom"_s},
+        {"remind me to call Bob in a week", u"Call Bob"_s},
         {"Erinnere mich heute Abend um halb 8 daran, den Müll rauszubringen", u"Den Müll rauszubringen"_s},
         {"påminn mig att ringa mamma i morgon kväll kl 7", u"Ringa mamma"_s},
     });

@@ -90,6 +90,27 @@ const std::array<HourPhrase, 4>& hourPhrases() {
     return phrases;
 }
 
+// The marks of a clock: "uhr", "am" or "pm". In German "am" before a noun or a number is "on
+// the" ("um 12 am Bahnhof", "um 8 am 3. März"), which the typed capital or digit shows.
+struct Marks {
+    const QString& text;  // as typed
+    bool sameLength;      // positions in the lower-cased text are positions in `text`
+
+    QString of(const RegexMatch& match, int group) const {
+        const QString mark = match.group(group);
+        if (mark != u"am"_s || !sameLength)
+            return mark;
+        qsizetype next = match.start + match.length;
+        while (next < text.size() && text.at(next).isSpace())
+            ++next;
+        static const Regex englishDay(
+            u"(?i)^(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday|tomorrow|today|tonight)\\b"_s);
+        const bool german = next < text.size() && (text.at(next).isDigit() || text.at(next).isUpper()) &&
+                            !englishDay.firstMatch(text.mid(next, 12));
+        return german ? QString() : mark;
+    }
+};
+
 enum class Part { none, afternoon, night, midday };
 
 Part dayPart(const QString& t) {
@@ -119,7 +140,7 @@ struct Found {
 };
 
 // "halb 8", "quarter to 3", "at noon", "um Mitternacht": the earliest such phrase.
-std::optional<Found> wordTime(const QString& t) {
+std::optional<Found> wordTime(const QString& t, const Marks& marks) {
     std::optional<Found> found;
     const auto consider = [&](const std::optional<RegexMatch>& match, std::optional<Clock> clock, bool meridian) {
         if (match && (!found || match->start < found->written.start))
@@ -129,7 +150,7 @@ std::optional<Found> wordTime(const QString& t) {
         const std::optional<RegexMatch> match = phrase.pattern.firstMatch(t);
         if (!match)
             continue;
-        const QString mark = match->group(2);
+        const QString mark = marks.of(*match, 2);
         const bool meridian = mark == u"am"_s || mark == u"pm"_s;
         int hour = hourNumber(match->group(1));
         const bool readable = hour >= 1 && hour <= (meridian ? 12 : 24);
@@ -147,7 +168,7 @@ std::optional<Found> wordTime(const QString& t) {
 }
 
 // A clock written with digits: "um 8", "8 Uhr", "at 7:30 pm", "kl. 9.30", "15:45".
-std::optional<Found> digitTime(const QString& t) {
+std::optional<Found> digitTime(const QString& t, const Marks& marks) {
     static const std::array<Regex, 3> patterns{
         Regex(u"\\b(um|at|kl\\.?|klockan)\\s*(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?"_s),
         Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?\\s*"_s + meridiem),
@@ -159,7 +180,7 @@ std::optional<Found> digitTime(const QString& t) {
             continue;
         const QString lead = match->group(1);
         const QString separator = match->group(3);
-        const QString mark = match->group(5);
+        const QString mark = marks.of(*match, 5);
         const int hour = match->group(2).toInt();
         const int minute = match->group(4).isEmpty() ? 0 : match->group(4).toInt();
         // A clock only where it is written as one: "um 25 Euro" and "um 10.75" name no time.
@@ -181,8 +202,9 @@ std::optional<Found> digitTime(const QString& t) {
 
 Reading read(const QString& text) {
     const QString t = TextFold::lower(text);
-    const std::optional<Found> words = wordTime(t);
-    const std::optional<Found> digits = digitTime(t);
+    const Marks marks{text, t.size() == text.size()};
+    const std::optional<Found> words = wordTime(t, marks);
+    const std::optional<Found> digits = digitTime(t, marks);
     const std::optional<Found> found = words && (!digits || words->written.start <= digits->written.start) ? words : digits;
     if (!found) {
         if (dayPart(t) == Part::midday)

@@ -271,20 +271,20 @@ const Regex& unreadPhrase() {
             u"(?:ende|anfang|mitte)\\s+(?:des|dieses|nächsten)\\s+monats|monatsende|monatsanfang|monatsmitte|"
             "monatsersten|monatsletzten|(?:the\\s+)?(?:end|beginning|middle|start)\\s+of\\s+(?:the|this|next)\\s+"
             "month|i\\s+(?:slutet|början|mitten)\\s+av\\s+(?:månaden|nästa\\s+månad)|månadsskiftet|"
-            "(?:kw|kalenderwoche|week|vecka)\\s*\\d{1,2}|"
-            // "20270303", read nowhere as a date
-            "(?:19|20)\\d\\d(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\\d|3[01])"_s;
+            // "der Bericht für KW 3" names a topic
+            "(?<!\\bfür |\\bfor |\\bof |\\bfrån |\\bzur |\\bder |\\bthe |\\bvon )(?:kw|kalenderwoche|week|vecka)\\s*\\d{1,2}"_s;
         return Regex(u"(?<![\\p{L}\\d-])(?:"_s + phrases + u")(?![\\p{L}\\d-])"_s);
     }();
     return pattern;
 }
 
-// The holidays on no fixed day, named where no other day word names the day ("Ostern",
-// "Easter Sunday", "midsommarafton"); an English name counts after a preposition only, or
-// before its weekday: "Easter eggs" names no day.
-const Regex& unreadHoliday() {
+// Days no form reads, named where no other day word names the day: the holidays on no fixed
+// day ("Ostern", "Easter Sunday", "midsommarafton") and the eight digits of "20270303" (else a
+// number: "Rechnung 20261215"). An English name counts after a preposition only, or before its
+// weekday: "Easter eggs" names no day.
+const Regex& looseUnreadPhrase() {
     static const Regex pattern(
-        u"(?<![\\p{L}-])(?:ostern|oster(?:sonntag|montag|samstag)|karfreitag|gründonnerstag|karsamstag|pfingsten|"
+        u"(?<![\\p{L}\\d-])(?:(?:19|20)\\d\\d(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\\d|3[01])(?!\\d)|ostern|oster(?:sonntag|montag|samstag)|karfreitag|gründonnerstag|karsamstag|pfingsten|"
         "pfingst(?:sonntag|montag)|(?:christi\\s+)?himmelfahrt|fronleichnam|rosenmontag|aschermittwoch|muttertag|"
         "vatertag|påsk(?:en|dagen|afton)?|annandag\\s+(?:påsk|pingst)|långfredag(?:en)?|skärtorsdag(?:en)?|"
         "pingst(?:en|dagen|afton)?|midsommar(?:en|afton|dagen)?|kristi\\s+himmelsfärds?(?:dag)?|mors\\s+dag|"
@@ -292,7 +292,7 @@ const Regex& unreadHoliday() {
         "palm\\s+sunday|ash\\s+wednesday|black\\s+friday|whit\\s+(?:sunday|monday)|"
         "(?<=on |at |for |over |until |till |before |after |by )(?:easter|pentecost|whitsun(?:day)?|"
         "thanksgiving|midsummer(?:['’]?s)?(?:\\s+(?:eve|day))?|mother['’]?s\\s+day|father['’]?s\\s+day|"
-        "ascension\\s+day))(?![\\p{L}-])"_s);
+        "ascension\\s+day)(?![\\p{L}-]))"_s);
     return pattern;
 }
 
@@ -430,14 +430,14 @@ std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTim
             unreadable.shortMonth = ShortMonth{parts->month, parts->year, days};
         return unreadable;
     }
-    if (const std::optional<RegexMatch> holiday = find(unreadHoliday(), t); holiday && !parts && !day(text, today))
-        return UnreadableDate{asWritten(*holiday)};
+    if (const std::optional<RegexMatch> loose = find(looseUnreadPhrase(), t); loose && !parts && !day(text, today))
+        return UnreadableDate{asWritten(*loose)};
     return std::nullopt;
 }
 
 std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
     // "Easter Sunday" is no Sunday.
-    const QString t = blanked(TextFold::lower(text), unreadHoliday());
+    const QString t = blanked(TextFold::lower(text), looseUnreadPhrase());
     const QDateTime today = CalendarMath::startOfDay(now);
     if (const std::optional<ExplicitDate> date = explicitDate(t, today))
         return date->date;

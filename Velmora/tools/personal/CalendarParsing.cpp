@@ -271,6 +271,8 @@ const Regex& unreadPhrase() {
             u"(?:ende|anfang|mitte)\\s+(?:des|dieses|nächsten)\\s+monats|monatsende|monatsanfang|monatsmitte|"
             "monatsersten|monatsletzten|(?:the\\s+)?(?:end|beginning|middle|start)\\s+of\\s+(?:the|this|next)\\s+"
             "month|i\\s+(?:slutet|början|mitten)\\s+av\\s+(?:månaden|nästa\\s+månad)|månadsskiftet|"
+            "(?:ende|anfang|mitte)\\s+(?:der|dieser|nächster)\\s+woche|(?:the\\s+)?(?:end|beginning|middle|start)\\s+of\\s+"
+            "(?:the|this|next)\\s+week|i\\s+(?:slutet|början|mitten)\\s+av\\s+(?:veckan|nästa\\s+vecka)|"
             // "der Bericht für KW 3" names a topic
             "(?<!\\bfür |\\bfor |\\bof |\\bfrån |\\bzur |\\bder |\\bthe |\\bvon )(?:kw|kalenderwoche|week|vecka)\\s*\\d{1,2}"_s;
         return Regex(u"(?<![\\p{L}\\d-])(?:"_s + phrases + u")(?![\\p{L}\\d-])"_s);
@@ -284,7 +286,9 @@ const Regex& unreadPhrase() {
 // weekday: "Easter eggs" names no day.
 const Regex& looseUnreadPhrase() {
     static const Regex pattern(
-        u"(?<![\\p{L}\\d-])(?:(?:19|20)\\d\\d(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\\d|3[01])(?!\\d)|ostern|oster(?:sonntag|montag|samstag)|karfreitag|gründonnerstag|karsamstag|pfingsten|"
+        u"(?<![\\p{L}\\d-])(?:(?:19|20)\\d\\d(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\\d|3[01])(?!\\d)|"
+        "wochenende|weekend|helgen|(?:nächsten|kommenden|diesen)\\s+monat|(?:next|this)\\s+month|"
+        "(?:nästa|denna)\\s+månad|ostern|oster(?:sonntag|montag|samstag)|karfreitag|gründonnerstag|karsamstag|pfingsten|"
         "pfingst(?:sonntag|montag)|(?:christi\\s+)?himmelfahrt|fronleichnam|rosenmontag|aschermittwoch|muttertag|"
         "vatertag|påsk(?:en|dagen|afton)?|annandag\\s+(?:påsk|pingst)|långfredag(?:en)?|skärtorsdag(?:en)?|"
         "pingst(?:en|dagen|afton)?|midsommar(?:en|afton|dagen)?|kristi\\s+himmelsfärds?(?:dag)?|mors\\s+dag|"
@@ -358,10 +362,64 @@ const QString dayWords =
 
 const QString clockWords = u"\\b\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?\\b"_s;
 
+// A count in digits or words: "3", "drei", "three", "tre".
+const QString countWords =
+    u"(\\d+|eine?[mnrs]?|one|a|an|en|ett|zwei|two|två|drei|three|tre|vier|four|fyra|fünf|five|fem|sechs|six|sex|"
+    "sieben|seven|sju|acht|eight|åtta|neun|nine|nio|zehn|ten|tio)"_s;
+
+// What `countWords` found; 0 for digits that cannot be read.
+int countOf(const QString& count) {
+    static const QHash<QString, int> words{
+        {u"ein"_s, 1},    {u"eine"_s, 1},  {u"einem"_s, 1}, {u"einen"_s, 1}, {u"einer"_s, 1}, {u"eines"_s, 1},
+        {u"one"_s, 1},    {u"a"_s, 1},     {u"an"_s, 1},    {u"en"_s, 1},    {u"ett"_s, 1},   {u"zwei"_s, 2},
+        {u"two"_s, 2},    {u"två"_s, 2},   {u"drei"_s, 3},  {u"three"_s, 3}, {u"tre"_s, 3},   {u"vier"_s, 4},
+        {u"four"_s, 4},   {u"fyra"_s, 4},  {u"fünf"_s, 5},  {u"five"_s, 5},  {u"fem"_s, 5},   {u"sechs"_s, 6},
+        {u"six"_s, 6},    {u"sex"_s, 6},   {u"sieben"_s, 7}, {u"seven"_s, 7}, {u"sju"_s, 7},  {u"acht"_s, 8},
+        {u"eight"_s, 8},  {u"åtta"_s, 8},  {u"neun"_s, 9},  {u"nine"_s, 9},  {u"nio"_s, 9},   {u"zehn"_s, 10},
+        {u"ten"_s, 10},   {u"tio"_s, 10}};
+    return words.value(count, number(count));
+}
+
+// Days from today the message names: "in drei Tagen", "vor 2 Tagen", "two days ago", "i går".
+std::optional<int> daysFromToday(const QString& t) {
+    static const Regex inDays(u"\\b(?:in|om) "_s + countWords + u" (?:tagen?|days?|dagar|dag)\\b"_s);
+    if (const std::optional<RegexMatch> match = find(inDays, t))
+        return countOf(match->group(1));
+    static const Regex daysAgo(u"\\bvor "_s + countWords + u" tagen?\\b|\\b"_s + countWords +
+                               u" days? ago\\b|\\bför "_s + countWords + u" dagar? sedan\\b"_s);
+    if (const std::optional<RegexMatch> match = find(daysAgo, t))
+        return -countOf(match->group(1) + match->group(2) + match->group(3));
+    static const Regex beforeYesterday(u"\\bvorgestern\\b|\\bday before yesterday\\b|\\bi ?förrgår\\b"_s);
+    if (find(beforeYesterday, t))
+        return -2;
+    static const Regex yesterday(u"\\bgestern\\b|\\byesterday\\b|\\bi ?går\\b"_s);
+    if (find(yesterday, t))
+        return -1;
+    return std::nullopt;
+}
+
 // "in einer Woche", "in 3 days", "om två veckor": day words that are no title.
 const QString daysAheadWords =
     u"(?i)\\b(?:in|om)\\s+(?:\\d+|eine?[rn]?|one|a|en|ett|zwei|two|två|drei|three|tre|vier|four|fyra)\\s+"
     "(?:wochen?|weeks?|veckor|vecka|tagen|days?|dagar)\\b"_s;
+
+// Days from today to the weekday named: the coming one, the one "in einer Woche" after it
+// (added by the caller), the one of next week ("Freitag nächste Woche"), or the last one
+// ("letzten Freitag", "last Friday", "i fredags").
+int daysToWeekday(const QString& t, int today, int named) {
+    static const Regex last(
+        u"\\b(?:letzte[nrs]?|vergangene[nrs]?|last|past|förra)\\s+(?:montag|dienstag|mittwoch|donnerstag|freitag|"
+        "samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|torsdag|"
+        "fredag|lördag|söndag)|\\bi\\s+(?:måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag)s\\b"_s);
+    static const Regex nextWeek(u"\\b(?:nächste[nr]?|kommende[nr]?)\\s+woche\\b|\\bnext\\s+week\\b|\\bnästa\\s+vecka\\b"_s);
+    if (find(last, t))
+        return -((today - named + 6) % 7 + 1);
+    // Sunday is 1 in both, the week starts on Monday.
+    const auto mondayFirst = [](int weekday) { return (weekday + 5) % 7; };
+    if (find(nextWeek, t))
+        return 7 - mondayFirst(today) + mondayFirst(named);
+    return (named - today + 7) % 7;
+}
 
 // The weekday a name beginning a word gives ("Freitagabend" too, not "Karfreitag"): the first
 // row's when several are named.
@@ -398,17 +456,9 @@ std::optional<ExplicitDate> looseDate(const QString& lowered, const QDateTime& t
 }
 
 std::optional<int> weeksAhead(const QString& lowered) {
-    static const Regex inWeeks(u"\\b(?:in|om) (\\d+|eine?r?|one|a|en|ett|zwei|two|två|drei|three|tre|vier|four|fyra) "
-                               "(?:wochen?|weeks?|veckor|vecka)\\b"_s);
+    static const Regex inWeeks(u"\\b(?:in|om) "_s + countWords + u" (?:wochen?|weeks?|veckor|vecka)\\b"_s);
     const std::optional<RegexMatch> match = find(inWeeks, lowered);
-    if (!match)
-        return std::nullopt;
-    static const QHash<QString, int> words{
-        {u"ein"_s, 1},  {u"eine"_s, 1},  {u"einer"_s, 1}, {u"one"_s, 1},  {u"a"_s, 1},   {u"en"_s, 1},
-        {u"ett"_s, 1},  {u"zwei"_s, 2},  {u"two"_s, 2},   {u"två"_s, 2},  {u"drei"_s, 3}, {u"three"_s, 3},
-        {u"tre"_s, 3},  {u"vier"_s, 4},  {u"four"_s, 4},  {u"fyra"_s, 4}};
-    const QString count = match->group(1);
-    return words.value(count, number(count));
+    return match ? std::optional(countOf(match->group(1))) : std::nullopt;
 }
 
 std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTime& today) {
@@ -449,16 +499,11 @@ std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
     static const Regex todayWords(u"\\b(heute|today|idag|i dag|tonight|heute abend|ikväll|i kväll)\\b"_s);
     if (find(todayWords, t))
         return today;
-    static const Regex inDays(u"(in|om) (\\d+) (tagen|days|dagar)"_s);
-    if (const std::optional<RegexMatch> match = find(inDays, t)) {
-        bool ok = false;
-        const int days = match->group(2).toInt(&ok);
-        return CalendarMath::startOfDayAfter(today, ok ? days : 0);
-    }
-    // "Freitag in einer Woche" is the Friday after the coming one.
+    if (const std::optional<int> days = daysFromToday(t))
+        return *days == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, *days);
     const int weeks = weeksAhead(t).value_or(0);
     if (const std::optional<int> weekday = weekdayNamed(t)) {
-        const int ahead = (*weekday - CalendarMath::weekday(today) + 7) % 7 + weeks * 7;
+        const int ahead = daysToWeekday(t, CalendarMath::weekday(today), *weekday) + weeks * 7;
         return ahead == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, ahead);
     }
     if (weeks > 0)

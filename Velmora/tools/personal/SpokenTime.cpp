@@ -67,7 +67,7 @@ int hourNumber(const QString& word) {
 
 // "am" after a number is German for "on the" where a day follows: "um 12 am Freitag".
 const QString meridiem =
-    u"(uhr|pm|am(?!\\s+(?:\\d|\\p{L}*tag\\b|wochenende|morgen|abend|nachmittag|vormittag|mittag|ersten|letzten|"
+    u"(uhr|p\\.m\\.|a\\.m\\.|pm|am(?!\\s+(?:\\d|\\p{L}*tag\\b|wochenende|morgen|abend|nachmittag|vormittag|mittag|ersten|letzten|"
     "anfang|ende|heiligabend|silvester|neujahr)))(?!\\p{L})"_s;
 
 // "halb 8" is half an hour before eight; "quarter past 3" a quarter after three.
@@ -97,7 +97,9 @@ struct Marks {
     bool sameLength;      // positions in the lower-cased text are positions in `text`
 
     QString of(const RegexMatch& match, int group) const {
-        const QString mark = match.group(group);
+        const QString mark = QString(match.group(group)).remove(u'.');
+        if (match.group(group).contains(u'.'))
+            return mark;
         if (mark != u"am"_s || !sameLength)
             return mark;
         qsizetype next = match.start + match.length;
@@ -169,7 +171,13 @@ std::optional<Found> wordTime(const QString& t, const Marks& marks) {
 
 // A clock written with digits: "um 8", "8 Uhr", "at 7:30 pm", "kl. 9.30", "15:45".
 std::optional<Found> digitTime(const QString& t, const Marks& marks) {
-    static const std::array<Regex, 3> patterns{
+    // A range starts at its first time: "von 8 bis 10 Uhr", "from 8 to 10 pm", "8-10 Uhr".
+    static const QString rangeEnd = u"\\s*(\\d{1,2})(?:[:.]\\d{2})?\\s*"_s;
+    static const std::array<Regex, 5> patterns{
+        Regex(u"\\b(von|ab|from|between|från|mellan)\\s*(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem +
+              u")?(?=\\s*(?:bis|to|till|until|and|och|-|–)"_s + rangeEnd + u"(p\\.?m\\.?)?)"_s),
+        Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?(?=\\s*(?:bis|to|till|-|–)"_s +
+              rangeEnd + u"(?:uhr|a\\.?m\\.?|(p\\.?m\\.?))(?!\\p{L}))"_s),
         Regex(u"\\b(um|at|kl\\.?|klockan)\\s*(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?"_s),
         Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?\\s*"_s + meridiem),
         Regex(u"\\b()(\\d{1,2})(:)(\\d{2})\\b()"_s),
@@ -193,6 +201,12 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
         Clock clock{hour, minute};
         if (meridian)
             clock.hour = hour % 12 + (mark == u"pm"_s ? 12 : 0);
+        // "from 8 to 10 pm": the end's mark holds for the start before it.
+        const int end = match->group(6).toInt();
+        if (!meridian && !match->group(7).isEmpty() && hour >= 1 && hour <= 11 && (hour <= end || end == 12)) {
+            clock.hour = hour + 12;
+            return Found{*match, clock, true};
+        }
         return Found{*match, clock, meridian};
     }
     return std::nullopt;

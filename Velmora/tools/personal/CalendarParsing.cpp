@@ -398,10 +398,10 @@ std::optional<int> daysFromToday(const QString& t) {
     return std::nullopt;
 }
 
-// "in einer Woche", "in 3 days", "om två veckor": day words that are no title.
-const QString daysAheadWords =
-    u"(?i)\\b(?:in|om)\\s+(?:\\d+|eine?[rn]?|one|a|en|ett|zwei|two|två|drei|three|tre|vier|four|fyra)\\s+"
-    "(?:wochen?|weeks?|veckor|vecka|tagen|days?|dagar)\\b"_s;
+// "in einer Woche", "in 3 days", "om två veckor", "next week": day words that are no title.
+const QString daysAheadWords = u"(?i)\\b(?:(?:in|om)\\s+"_s + countWords +
+                               u"\\s+(?:wochen?|weeks?|veckor|vecka|tagen?|days?|dagar|dag)|(?:nächste[nr]?|"
+                               "kommende[nr]?)\\s+woche|next\\s+week|nästa\\s+vecka)\\b"_s;
 
 // Days from today to the weekday named: the coming one, the one "in einer Woche" after it
 // (added by the caller), the one of next week ("Freitag nächste Woche"), or the last one

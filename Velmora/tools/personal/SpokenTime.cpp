@@ -235,7 +235,12 @@ Reading read(const QString& text) {
 
 const Regex& titleWords() {
     static const Regex pattern = [] {
-        QStringList words{afternoonWords, middayWords, morningWords, noonWords, midnightWords};
+        // "from 8 to 10 pm", "mellan 8 och 10", "8 p.m."
+        const QString clock = u"\\d{1,2}(?:[:.]\\d{2})?(?:\\s*(?:uhr|[ap]\\.m\\.|[ap]m))?"_s;
+        const QString range = u"(?:(?:von|ab|from|between|från|mellan)\\s*)?"_s + clock +
+                              u"\\s*(?:bis|to|till|until|and|och|-|–)\\s*"_s + clock;
+        QStringList words{afternoonWords, middayWords, morningWords, noonWords, midnightWords, range,
+                          u"\\d{1,2}(?:[:.]\\d{2})?\\s*[ap]\\.m\\."_s};
         for (const HourPhrase& phrase : hourPhrases())
             words.append(phrase.pattern.pattern());
         return Regex(u"(?i)"_s + whole(words.join(u'|')));

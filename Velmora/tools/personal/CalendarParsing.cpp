@@ -264,7 +264,10 @@ const Regex& unreadPhrase() {
             "nionde)|tionde|elfte|tolfte|trettonde|fjortonde|femtonde|sextonde|sjuttonde|artonde|nittonde|"
             "tjugonde|trettionde)"_s;
         const QString phrases =
-            ordinal + u"\\s+(?:of\\s+)?"_s + month + u"|"_s + ordinal + u"\\s+of\\s+may|"_s + month +
+            ordinal + u"\\s+(?:of\\s+)?"_s + month + u"|"_s +
+            // "am dritten", "on the third": a day of the month in words
+            u"(?:am|den)\\s+"_s + ordinal + u"(?=\\s*(?:[,.!?]|$|um\\b|kl\\b|an\\b))|on\\s+the\\s+"_s + ordinal +
+            u"(?=\\s*(?:[,.!?]|$|at\\b))|"_s + ordinal + u"\\s+of\\s+may|"_s + month +
             u"\\s+(?:the\\s+)?"_s + ordinal + u"|"_s +
             u"(?:mitte|anfang|ende|mid|early|late|end\\s+of|beginning\\s+of|middle\\s+of|"
             "i\\s+(?:mitten|början|slutet)\\s+av)[\\s-]*(?:"_s + month + u"|may)|"_s +
@@ -287,7 +290,8 @@ const Regex& unreadPhrase() {
 const Regex& looseUnreadPhrase() {
     static const Regex pattern(
         u"(?<![\\p{L}\\d-])(?:(?:19|20)\\d\\d(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\\d|3[01])(?!\\d)|"
-        "wochenende|weekend|helgen|(?:nächsten|kommenden|diesen)\\s+monat|(?:next|this)\\s+month|"
+        "wochenende|weekend|helgen|(?:in|om)\\s+(?:\\d+|eine?[mnr]?|one|a|an|en|ett|zwei|two|två|drei|three|tre)\\s+"
+        "(?:monat(?:en?)?|months?|månad(?:er)?|jahr(?:en?)?|years?|år)|(?:nächsten|kommenden|diesen)\\s+monat|(?:next|this)\\s+month|"
         "(?:nästa|denna)\\s+månad|ostern|oster(?:sonntag|montag|samstag)|karfreitag|gründonnerstag|karsamstag|pfingsten|"
         "pfingst(?:sonntag|montag)|(?:christi\\s+)?himmelfahrt|fronleichnam|rosenmontag|aschermittwoch|muttertag|"
         "vatertag|påsk(?:en|dagen|afton)?|annandag\\s+(?:påsk|pingst)|långfredag(?:en)?|skärtorsdag(?:en)?|"
@@ -382,10 +386,10 @@ int countOf(const QString& count) {
 
 // Days from today the message names: "in drei Tagen", "vor 2 Tagen", "two days ago", "i går".
 std::optional<int> daysFromToday(const QString& t) {
-    static const Regex inDays(u"\\b(?:in|om) "_s + countWords + u" (?:tagen?|days?|dagar|dag)\\b"_s);
+    static const Regex inDays(u"\\b(?:in|om) "_s + countWords + u" (?:tag(?:en?)?|days?|dagar|dag)\\b"_s);
     if (const std::optional<RegexMatch> match = find(inDays, t))
         return countOf(match->group(1));
-    static const Regex daysAgo(u"\\bvor "_s + countWords + u" tagen?\\b|\\b"_s + countWords +
+    static const Regex daysAgo(u"\\bvor "_s + countWords + u" tag(?:en?)?\\b|\\b"_s + countWords +
                                u" days? ago\\b|\\bför "_s + countWords + u" dagar? sedan\\b"_s);
     if (const std::optional<RegexMatch> match = find(daysAgo, t))
         return -countOf(match->group(1) + match->group(2) + match->group(3));
@@ -400,7 +404,7 @@ std::optional<int> daysFromToday(const QString& t) {
 
 // "in einer Woche", "in 3 days", "om två veckor", "next week": day words that are no title.
 const QString daysAheadWords = u"(?i)\\b(?:(?:in|om)\\s+"_s + countWords +
-                               u"\\s+(?:wochen?|weeks?|veckor|vecka|tagen?|days?|dagar|dag)|(?:nächste[nr]?|"
+                               u"\\s+(?:wochen?|weeks?|veckor|vecka|tag(?:en?)?|days?|dagar|dag)|(?:nächste[nr]?|"
                                "kommende[nr]?)\\s+woche|next\\s+week|nästa\\s+vecka)\\b"_s;
 
 // Days from today to the weekday named: the coming one, the one "in einer Woche" after it

@@ -7,6 +7,7 @@
 #include "platform/text/TextFold.h"
 #include "tools/personal/SpokenTime.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -407,6 +408,11 @@ const QString daysAheadWords = u"(?i)\\b(?:(?:in|om)\\s+"_s + countWords +
                                u"\\s+(?:wochen?|weeks?|veckor|vecka|tag(?:en?)?|days?|dagar|dag)|(?:nächste[nr]?|"
                                "kommende[nr]?)\\s+woche|next\\s+week|nästa\\s+vecka)\\b"_s;
 
+const Regex& nextWeek() {
+    static const Regex pattern(u"\\b(?:nächste[nr]?|kommende[nr]?)\\s+woche\\b|\\bnext\\s+week\\b|\\bnästa\\s+vecka\\b"_s);
+    return pattern;
+}
+
 // Days from today to the weekday named: the coming one, the one "in einer Woche" after it
 // (added by the caller), the one of next week ("Freitag nächste Woche"), or the last one
 // ("letzten Freitag", "last Friday", "i fredags").
@@ -415,12 +421,11 @@ int daysToWeekday(const QString& t, int today, int named) {
         u"\\b(?:letzte[nrs]?|vergangene[nrs]?|last|past|förra)\\s+(?:montag|dienstag|mittwoch|donnerstag|freitag|"
         "samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|torsdag|"
         "fredag|lördag|söndag)|\\bi\\s+(?:måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag)s\\b"_s);
-    static const Regex nextWeek(u"\\b(?:nächste[nr]?|kommende[nr]?)\\s+woche\\b|\\bnext\\s+week\\b|\\bnästa\\s+vecka\\b"_s);
     if (find(last, t))
         return -((today - named + 6) % 7 + 1);
     // Sunday is 1 in both, the week starts on Monday.
     const auto mondayFirst = [](int weekday) { return (weekday + 5) % 7; };
-    if (find(nextWeek, t))
+    if (find(nextWeek(), t))
         return 7 - mondayFirst(today) + mondayFirst(named);
     return (named - today + 7) % 7;
 }
@@ -487,6 +492,13 @@ std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTim
     if (const std::optional<RegexMatch> loose = find(looseUnreadPhrase(), t); loose && !parts && !day(text, today))
         return UnreadableDate{asWritten(*loose)};
     return std::nullopt;
+}
+
+bool asksForWeek(const QString& lowered) {
+    static const QStringList weekWords{u"woche"_s, u"week"_s, u"vecka"_s, u"veckan"_s};
+    const bool weekWord =
+        std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return lowered.contains(w); });
+    return weekWord && !weeksAhead(lowered) && !(find(nextWeek(), lowered) && weekdayNamed(lowered));
 }
 
 std::optional<QDateTime> day(const QString& text, const QDateTime& now) {

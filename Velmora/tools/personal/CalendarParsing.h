@@ -47,6 +47,9 @@ std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime
 std::optional<ExplicitDate> looseDate(const QString& lowered, const QDateTime& today);
 // "in zwei Wochen", "in two weeks", "om två veckor": how many weeks ahead the message names.
 std::optional<int> weeksAhead(const QString& lowered);
+// Whether the message asks about a week ("diese Woche", "next week") rather than a day in one
+// ("in zwei Wochen", "Freitag nächste Woche").
+bool asksForWeek(const QString& lowered);
 // A date the message writes but that names no day ("13/45/2027", "31.4.2027", "the 32nd"),
 // or day words no reader here reads whole ("dritten März", "KW 3", "Ende des Monats", and
 // "Ostern" where no other word names the day); none when there is none or it can be read. A

@@ -711,11 +711,7 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return calendarRefusal(calendar);
-    const QString t = TextFold::lower(text);
-    static const QStringList weekWords{u"woche"_s, u"week"_s, u"vecka"_s, u"veckan"_s};
-    // "in zwei Wochen" names a day, not a week.
-    const bool week = !CalendarParsing::weeksAhead(t) &&
-                      std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return t.contains(w); });
+    const bool week = CalendarParsing::asksForWeek(TextFold::lower(text));
     const QDateTime current = now();
     if (const std::optional<CalendarParsing::UnreadableDate> date =
             CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current)))

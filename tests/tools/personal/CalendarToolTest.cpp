@@ -518,6 +518,14 @@ TEST_F(CalendarToolTest, DaysWrittenInOtherFormsAreAnsweredForTheDayTheyName) {
         {Lang::sv, "Vad händer juldagen?", u"Inget i kalendern fredag 25 december."_s},
         {Lang::sv, "Vad händer på nyårsafton?", u"Inget i kalendern torsdag 31 december."_s},
         {Lang::sv, "Vad händer nyårsdagen?", u"Inget i kalendern fredag 1 januari 2027."_s},
+        {Lang::en, "What's on the 3rd of March?", u"Nothing in your calendar on Wednesday, 3 March 2027."_s},
+        {Lang::de, "Was steht am 3. 3. 2027 an?", u"Am Mittwoch, 3. März 2027 steht nichts im Kalender."_s},
+        {Lang::sv, "Vad händer den 3:e mars?", u"Inget i kalendern onsdag 3 mars 2027."_s},
+        {Lang::en, "What's on 2028/03/04?", u"Nothing in your calendar on Saturday, 4 March 2028."_s},
+        {Lang::de, "Was steht Freitag in einer Woche an?", u"Am Freitag, 25. Dezember steht nichts im Kalender."_s},
+        {Lang::sv, "Vad händer fredag om en vecka?", u"Inget i kalendern fredag 25 december."_s},
+        {Lang::de, "Was steht Freitag nächste Woche an?", u"Am Freitag, 25. Dezember steht nichts im Kalender."_s},
+        {Lang::en, "What's on Monday next week?", u"Nothing in your calendar on Monday, 21 December."_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);

@@ -65,10 +65,14 @@ int hourNumber(const QString& word) {
     return ok ? value : words.value(word, -1);
 }
 
-// "am" after a number is German for "on the" where a day follows: "um 12 am Freitag".
-const QString meridiem =
-    u"(uhr|p\\.m\\.|a\\.m\\.|pm|am(?!\\s+(?:\\d|\\p{L}*tag\\b|wochenende|morgen|abend|nachmittag|vormittag|mittag|ersten|letzten|"
-    "anfang|ende|heiligabend|silvester|neujahr)))(?!\\p{L})"_s;
+// The mark after a clock's number. "am" after a number is German for "on the" where a day
+// follows: "um 12 am Freitag".
+QString markAfter(const QString& others = QString()) {
+    return u"("_s + others +
+           u"uhr|p\\.m\\.|a\\.m\\.|pm|am(?!\\s+(?:\\d|\\p{L}*tag\\b|wochenende|morgen|abend|nachmittag|"
+           "vormittag|mittag|ersten|letzten|anfang|ende|heiligabend|silvester|neujahr)))(?!\\p{L})"_s;
+}
+const QString meridiem = markAfter();
 
 // "halb 8" is half an hour before eight; "quarter past 3" a quarter after three.
 struct HourPhrase {
@@ -173,7 +177,7 @@ std::optional<Found> wordTime(const QString& t, const Marks& marks) {
 std::optional<Found> digitTime(const QString& t, const Marks& marks) {
     // A range starts at its first time: "von 8 bis 10 Uhr", "from 8 to 10 pm", "8-10 Uhr".
     static const QString rangeEnd = u"\\s*(\\d{1,2})(?:[:.]\\d{2})?\\s*"_s;
-    static const std::array<Regex, 5> patterns{
+    static const std::array<Regex, 7> patterns{
         Regex(u"\\b(von|ab|from|between|från|mellan)\\s*(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem +
               u")?(?=\\s*(?:bis|to|till|until|and|och|-|–)"_s + rangeEnd + u"(p\\.?m\\.?)?)"_s),
         Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?(?=\\s*(?:bis|to|till|-|–)"_s +
@@ -181,6 +185,9 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
         Regex(u"\\b(um|at|kl\\.?|klockan)\\s*(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?"_s),
         Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?\\s*"_s + meridiem),
         Regex(u"\\b()(\\d{1,2})(:)(\\d{2})\\b()"_s),
+        // An hour in words counts with its mark or after "klockan": "um acht Uhr", "at eight pm".
+        Regex(u"(?<![\\p{L}\\d])(um|at|kl\\.?|klockan)?\\s*"_s + hourWord + u"()()\\s*"_s + markAfter(u"o['’]clock|"_s)),
+        Regex(u"\\b(kl\\.?|klockan)\\s+"_s + hourWord + u"()()()(?![\\p{L}\\d])"_s),
     };
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = pattern.firstMatch(t);
@@ -189,7 +196,7 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
         const QString lead = match->group(1);
         const QString separator = match->group(3);
         const QString mark = marks.of(*match, 5);
-        const int hour = match->group(2).toInt();
+        const int hour = hourNumber(match->group(2));
         const int minute = match->group(4).isEmpty() ? 0 : match->group(4).toInt();
         // A clock only where it is written as one: "um 25 Euro" and "um 10.75" name no time.
         const bool clockForm = !mark.isEmpty() || separator == u":"_s || lead.startsWith(u"kl"_s);
@@ -240,10 +247,11 @@ const Regex& titleWords() {
         const QString range = u"(?:(?:von|ab|from|between|från|mellan)\\s*)?"_s + clock +
                               u"\\s*(?:bis|to|till|until|and|och|-|–)\\s*"_s + clock;
         QStringList words{afternoonWords, middayWords, morningWords, noonWords, midnightWords, range,
-                          u"\\d{1,2}(?:[:.]\\d{2})?\\s*[ap]\\.m\\."_s};
+                          u"\\d{1,2}(?:[:.]\\d{2})?\\s*[ap]\\.m\\."_s,
+                          hourWord + u"\\s*(?:uhr|o['’]clock|[ap]\\.?m\\.?)"_s, u"(?:kl\\.?|klockan)\\s+"_s + hourWord};
         for (const HourPhrase& phrase : hourPhrases())
             words.append(phrase.pattern.pattern());
-        return Regex(u"(?i)"_s + whole(words.join(u'|')));
+        return Regex(u"(?i)"_s + whole(u"(?:(?:um|at|kl\\.?|klockan|gegen|around)\\s+)?(?:"_s + words.join(u'|') + u")"_s));
     }();
     return pattern;
 }

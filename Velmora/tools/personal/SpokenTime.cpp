@@ -242,10 +242,11 @@ Reading read(const QString& text) {
 
 const Regex& titleWords() {
     static const Regex pattern = [] {
-        // "from 8 to 10 pm", "mellan 8 och 10", "8 p.m."
+        // "from 8 to 10 pm", "mellan 8 och 10", "8-10 Uhr", "8 p.m.", not "2 and 3 cables"
         const QString clock = u"\\d{1,2}(?:[:.]\\d{2})?(?:\\s*(?:uhr|[ap]\\.m\\.|[ap]m))?"_s;
-        const QString range = u"(?:(?:von|ab|from|between|från|mellan)\\s*)?"_s + clock +
-                              u"\\s*(?:bis|to|till|until|and|och|-|–)\\s*"_s + clock;
+        const QString range = u"(?:von|ab|from|between|från|mellan)\\s*"_s + clock +
+                              u"\\s*(?:bis|to|till|until|and|och|-|–)\\s*"_s + clock + u"|"_s + clock +
+                              u"\\s*(?:bis|to|till|-|–)\\s*\\d{1,2}(?:[:.]\\d{2})?\\s*(?:uhr|[ap]\\.m\\.|[ap]m)"_s;
         QStringList words{afternoonWords, middayWords, morningWords, noonWords, midnightWords, range,
                           u"\\d{1,2}(?:[:.]\\d{2})?\\s*[ap]\\.m\\."_s,
                           hourWord + u"\\s*(?:uhr|o['’]clock|[ap]\\.?m\\.?)"_s, u"(?:kl\\.?|klockan)\\s+"_s + hourWord};

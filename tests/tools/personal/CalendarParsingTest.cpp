@@ -568,6 +568,7 @@ TEST(CalendarParsing, TimeWordsLeaveTitles) {
         {"remind me tonight at 8 to call mom", u"Call mom"_s},
         {"remind me to call mom tonight at 8", u"Call mom"_s},
         {"remind me to call Bob in a week", u"Call Bob"_s},
+        {"remind me tomorrow to buy 2 and 3 cables", u"Buy 2 and 3 cables"_s},
         {"Erinnere mich heute Abend um halb 8 daran, den Müll rauszubringen", u"Den Müll rauszubringen"_s},
         {"påminn mig att ringa mamma i morgon kväll kl 7", u"Ringa mamma"_s},
     });

@@ -179,7 +179,7 @@ const Regex& monthDatePattern() {
         for (const Row& row : monthNames)
             names += row.names;
         const QString anyName = names.join(u'|');
-        return Regex(u"\\b(\\d{1,2})(?:\\.|st|nd|rd|th|:[ae])?\\s+(?:of\\s+)?(?<dayFirst>"_s + anyName +
+        return Regex(u"\\b(\\d{1,2})(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?\\s+(?:of\\s+)?(?<dayFirst>"_s + anyName +
                      u")\\b\\.?(,?\\s+(\\d{4})\\b)?"_s + u"|\\b(?<monthFirst>"_s + anyName +
                      u")\\b\\.?\\s+(?:the\\s+)?(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(\\d{4})\\b)?"_s);
     }();
@@ -200,7 +200,7 @@ std::optional<DateParts> namedMonthDate(const QString& t) {
 
 // A day of the month alone: "am 1.", "on the 1st", "den 1:a".
 std::optional<DateParts> dayOfMonthDate(const QString& t) {
-    static const Regex alone(u"\\b(?:am|den)\\s+(\\d{1,2})\\.(?![\\d.])|\\b(?:the|on)\\s+(\\d{1,2})(?:st|nd|rd|th)\\b|"
+    static const Regex alone(u"\\b(?:am|den|zum|dem)\\s+(\\d{1,2})\\.(?![\\d.])|\\b(?:the|on)\\s+(\\d{1,2})(?:st|nd|rd|th)\\b|"
                              "\\b(\\d{1,2}):[ae]\\b|"
                              // "Vad händer den 1?", "möte den 3 kl 10": not "den 2 Kindern".
                              "\\bden\\s+(\\d{1,2})(?=\\s*(?:[,!?]|$)|\\s+(?:kl|klockan|um|at)\\b)"_s);
@@ -252,6 +252,10 @@ std::optional<DateParts> holidayDate(const QString& t) {
 // "dritten März" is no 3 March's neighbour and "KW 3" no list from today.
 const Regex& unreadPhrase() {
     static const Regex pattern = [] {
+        QStringList weekdayNames;
+        for (const Row& row : weekdays)
+            weekdayNames += row.names;
+        const QString weekday = weekdayNames.join(u'|');
         const QString month =
             u"(?:januar|februar|märz|maerz|april|mai|juni|juli|august|september|oktober|november|dezember|january|"
             "february|march|june|july|october|december|januari|februari|mars|maj|augusti)"_s;
@@ -278,7 +282,10 @@ const Regex& unreadPhrase() {
             "(?:ende|anfang|mitte)\\s+(?:der|dieser|nächster)\\s+woche|(?:the\\s+)?(?:end|beginning|middle|start)\\s+of\\s+"
             "(?:the|this|next)\\s+week|i\\s+(?:slutet|början|mitten)\\s+av\\s+(?:veckan|nästa\\s+vecka)|"
             // "der Bericht für KW 3" names a topic
-            "(?<!\\bfür |\\bfor |\\bof |\\bfrån |\\bzur |\\bder |\\bthe |\\bvon )(?:kw|kalenderwoche|week|vecka)\\s*\\d{1,2}"_s;
+            "(?<!\\bfür |\\bfor |\\bof |\\bfrån |\\bzur |\\bvon )(?:(?:kw|kalenderwoche|week|vecka|v\\.)\\s*\\d{1,2}|"
+            "\\d{1,2}\\.\\s*(?:kw|kalenderwoche))|"
+            // "übernächsten Freitag", "Wednesday after next"
+            "übernächste[nrs]?\\s+(?:woche|"_s + weekday + u")|(?:"_s + weekday + u")\\s+after\\s+next"_s;
         return Regex(u"(?<![\\p{L}\\d-])(?:"_s + phrases + u")(?![\\p{L}\\d-])"_s);
     }();
     return pattern;
@@ -295,11 +302,14 @@ const Regex& looseUnreadPhrase() {
         "(?:monat(?:en?)?|months?|månad(?:er)?|jahr(?:en?)?|years?|år)|(?:nächsten|kommenden|diesen)\\s+monat|(?:next|this)\\s+month|"
         "(?:nästa|denna)\\s+månad|ostern|oster(?:sonntag|montag|samstag)|karfreitag|gründonnerstag|karsamstag|pfingsten|"
         "pfingst(?:sonntag|montag)|(?:christi\\s+)?himmelfahrt|fronleichnam|rosenmontag|aschermittwoch|muttertag|"
-        "vatertag|påsk(?:en|dagen|afton)?|annandag\\s+(?:påsk|pingst)|långfredag(?:en)?|skärtorsdag(?:en)?|"
+        "vatertag|valentinstag|reformationstag|allerheiligen|tag\\s+der\\s+(?:arbeit|deutschen\\s+einheit)|"
+        "(?:erste[nr]?|zweite[nr]?|1\\.|2\\.)\\s*weihnachtsfeiertag|stephanstag|annandag\\s+jul|trettondag(?:en|\\s+jul)|"
+        "trettondedag\\s+jul|valborg(?:smässoafton)?|nationaldagen|påsk(?:en|dagen|afton)?|annandag\\s+(?:påsk|pingst)|långfredag(?:en)?|skärtorsdag(?:en)?|"
         "pingst(?:en|dagen|afton)?|midsommar(?:en|afton|dagen)?|kristi\\s+himmelsfärds?(?:dag)?|mors\\s+dag|"
         "fars\\s+dag|easter\\s+(?:sunday|monday|saturday)|good\\s+friday|holy\\s+saturday|maundy\\s+thursday|"
         "palm\\s+sunday|ash\\s+wednesday|black\\s+friday|whit\\s+(?:sunday|monday)|"
-        "(?<=on |at |for |over |until |till |before |after |by )(?:easter|pentecost|whitsun(?:day)?|"
+        "(?<=on |at |for |over |until |till |before |after |by )(?:easter|halloween|boxing\\s+day|"
+        "valentine['’]?s\\s+day|independence\\s+day|pentecost|whitsun(?:day)?|"
         "thanksgiving|midsummer(?:['’]?s)?(?:\\s+(?:eve|day))?|mother['’]?s\\s+day|father['’]?s\\s+day|"
         "ascension\\s+day)(?![\\p{L}-]))"_s);
     return pattern;
@@ -465,9 +475,10 @@ std::optional<ExplicitDate> looseDate(const QString& lowered, const QDateTime& t
 }
 
 std::optional<int> weeksAhead(const QString& lowered) {
-    static const Regex inWeeks(u"\\b(?:in|om) "_s + countWords + u" (?:wochen?|weeks?|veckor|vecka)\\b"_s);
+    static const Regex inWeeks(u"\\b(?:in|om) "_s + countWords + u" (?:wochen?|weeks?|veckor|vecka)\\b|\\b"_s +
+                               countWords + u" weeks? from\\b"_s);
     const std::optional<RegexMatch> match = find(inWeeks, lowered);
-    return match ? std::optional(countOf(match->group(1))) : std::nullopt;
+    return match ? std::optional(countOf(match->group(1) + match->group(2))) : std::nullopt;
 }
 
 std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTime& today) {
@@ -562,7 +573,7 @@ std::optional<QString> eventTitle(const QString& text) {
     static const std::array<Regex, 10> fillers{
         Regex(daysAheadWords),
         Regex(u"\\b\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\b\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}\\b|"
-              "\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|\\b\\d{1,2}(st|nd|rd|th|:a|:e)(\\s+of)?\\b|\\b20\\d\\d\\b"_s),
+              "\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|\\b\\d{1,2}(st|nd|rd|th|te[nr]?|:a|:e)(\\s+of)?\\b|\\b20\\d\\d\\b"_s),
         Regex(u"(?i)\\b(\\d{1,2}\\.?\\s+)?(januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|"
               "dezember|january|february|march|may|june|july|october|december|januari|februari|mars|maj|augusti)\\b"
               "(\\s+\\d{4}\\b|\\s+\\d{1,2}(,?\\s+\\d{4}\\b)?)?"_s),

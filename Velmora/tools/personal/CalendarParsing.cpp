@@ -186,6 +186,25 @@ const Regex& monthDatePattern() {
     return pattern;
 }
 
+// The first day of a range whose month follows the last: "vom 3. bis 5. März", "3.-5. März",
+// "between the 3rd and 5th of March".
+std::optional<DateParts> rangeStartDate(const QString& t) {
+    static const Regex range = [] {
+        QStringList names;
+        for (const Row& row : monthNames)
+            names += row.names;
+        const QString day = u"(\\d{1,2})(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?"_s;
+        return Regex(u"\\b"_s + day + u"\\s*(?:bis|und|to|and|till|och|-|–)\\s*(?:(?:dem|zum|the|den)\\s+)?"_s + day +
+                     u"\\s+(?:of\\s+)?("_s + names.join(u'|') + u")\\b\\.?(?:,?\\s+(\\d{4})\\b)?"_s);
+    }();
+    const std::optional<RegexMatch> match = find(range, t);
+    if (!match)
+        return std::nullopt;
+    const QString year = match->group(4);
+    return DateParts{year.isEmpty() ? std::nullopt : std::optional(number(year)), monthNumber(match->group(3)),
+                     number(match->group(1)), *match};
+}
+
 std::optional<DateParts> namedMonthDate(const QString& t) {
     const std::optional<RegexMatch> match = find(monthDatePattern(), t);
     if (!match)
@@ -326,7 +345,7 @@ QString blanked(const QString& text, const Regex& pattern) {
 // the loose forms.
 std::optional<DateParts> writtenDate(const QString& t) {
     std::optional<DateParts> loose;
-    for (const auto form : {isoDate, numericDate, slashDate, namedMonthDate, dayOfMonthDate, holidayDate}) {
+    for (const auto form : {isoDate, numericDate, slashDate, rangeStartDate, namedMonthDate, dayOfMonthDate, holidayDate}) {
         std::optional<DateParts> parts = form(t);
         if (parts && !parts->loose)
             return parts;
@@ -427,6 +446,9 @@ const Regex& nextWeek() {
 // (added by the caller), the one of next week ("Freitag nächste Woche"), or the last one
 // ("letzten Freitag", "last Friday", "i fredags").
 int daysToWeekday(const QString& t, int today, int named) {
+    static const Regex next(u"\\b(?:nächste[nrs]?|kommende[nrs]?|next|nästa)\\s+(?:montag|dienstag|mittwoch|"
+                            "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|"
+                            "sunday|måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag)"_s);
     static const Regex last(
         u"\\b(?:letzte[nrs]?|vergangene[nrs]?|last|past|förra)\\s+(?:montag|dienstag|mittwoch|donnerstag|freitag|"
         "samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|torsdag|"
@@ -437,8 +459,21 @@ int daysToWeekday(const QString& t, int today, int named) {
     const auto mondayFirst = [](int weekday) { return (weekday + 5) % 7; };
     if (find(nextWeek(), t))
         return 7 - mondayFirst(today) + mondayFirst(named);
-    return (named - today + 7) % 7;
+    // "nächsten Mittwoch" said on a Wednesday is a week on.
+    const int ahead = (named - today + 7) % 7;
+    return ahead == 0 && find(next, t) ? 7 : ahead;
 }
+
+// Words that only lead to a day and are no title: "nächsten" before "Mittwoch", "vom 3. bis"
+// before "5. März", "from" before "March 3".
+const QString dayLeadWords =
+    u"(?i)\\b(?:nächste[nrs]?|übernächste[nrs]?|kommende[nrs]?|letzte[nrs]?|vergangene[nrs]?|next|last|past|"
+    "nästa|förra)\\s+(?=(?:montag|dienstag|mittwoch|donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|"
+    "thursday|friday|saturday|sunday|måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag))|"
+    "(?<![\\d/.-])\\b(?:(?:vom|von|from|between|zwischen(?:\\s+dem)?|mellan|från)\\s+)?\\d{1,2}(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?"
+    "\\s*(?:bis|und|to|and|till|och|-|–)\\s*(?:(?:dem|zum|the|den)\\s+)?(?=\\d{1,2}(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?"
+    "\\s+(?:of\\s+)?\\p{L})|\\b(?:from|vom|från)\\s+(?=(?:the\\s+)?\\d{1,2}(?:st|nd|rd|th|\\.)?\\s+\\p{L}|"
+    "(?:jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)\\p{L}*\\s+\\d)"_s;
 
 // The weekday a name beginning a word gives ("Freitagabend" too, not "Karfreitag"): the first
 // row's when several are named.
@@ -570,8 +605,9 @@ std::optional<QString> eventTitle(const QString& text) {
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
     t = spaced(t, SpokenTime::titleWords());
-    static const std::array<Regex, 10> fillers{
+    static const std::array<Regex, 11> fillers{
         Regex(daysAheadWords),
+        Regex(dayLeadWords),
         Regex(u"\\b\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\b\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}\\b|"
               "\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|\\b\\d{1,2}(st|nd|rd|th|te[nr]?|:a|:e)(\\s+of)?\\b|\\b20\\d\\d\\b"_s),
         Regex(u"(?i)\\b(\\d{1,2}\\.?\\s+)?(januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|"
@@ -632,8 +668,9 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
     t = spaced(t, SpokenTime::titleWords());
-    static const std::array<Regex, 7> fillers{
+    static const std::array<Regex, 8> fillers{
         Regex(daysAheadWords),
+        Regex(dayLeadWords),
         Regex(u"(?i)\\b(erstell\\w*|leg\\w*|an|mir|bitte|eine?n?|neue?[nr]?|aufgabe|aufgaben|to-?do|todo|anlegen|"
               "hinzu\\w*|füg\\w*|setz\\w*|schreib\\w*|pack\\w*|notier\\w*|auf|die|der|das|zur|in|meine?r?|liste|mit|"
               "dem|titel|namens|für|am|um|uhr|bis)\\b"_s),

@@ -318,19 +318,21 @@ const Regex& looseUnreadPhrase() {
     static const Regex pattern(
         u"(?<![\\p{L}\\d-])(?:(?:19|20)\\d\\d(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\\d|3[01])(?!\\d)|"
         "wochenende|weekend|helgen|(?:in|om)\\s+(?:\\d+|eine?[mnr]?|one|a|an|en|ett|zwei|two|två|drei|three|tre)\\s+"
-        "(?:monat(?:en?)?|months?|månad(?:er)?|jahr(?:en?)?|years?|år)|(?:nächsten|kommenden|diesen)\\s+monat|(?:next|this)\\s+month|"
-        "(?:nästa|denna)\\s+månad|ostern|oster(?:sonntag|montag|samstag)|karfreitag|gründonnerstag|karsamstag|pfingsten|"
+        "(?:monat(?:en?)?|months?|månad(?:er)?|jahr(?:en?)?|years?|år)|(?:nächsten|kommenden|diesen)\\s+monat|"
+        "(?:next|this)\\s+month|(?:nästa|denna)\\s+månad|"
+        "ostern|oster(?:sonntag|montag|samstag)|karfreitag|gründonnerstag|karsamstag|pfingsten|"
         "pfingst(?:sonntag|montag)|(?:christi\\s+)?himmelfahrt|fronleichnam|rosenmontag|aschermittwoch|muttertag|"
         "vatertag|valentinstag|reformationstag|allerheiligen|tag\\s+der\\s+(?:arbeit|deutschen\\s+einheit)|"
-        "(?:erste[nr]?|zweite[nr]?|1\\.|2\\.)\\s*weihnachtsfeiertag|stephanstag|annandag\\s+jul|trettondag(?:en|\\s+jul)|"
-        "trettondedag\\s+jul|valborg(?:smässoafton)?|nationaldagen|påsk(?:en|dagen|afton)?|annandag\\s+(?:påsk|pingst)|långfredag(?:en)?|skärtorsdag(?:en)?|"
+        "(?:erste[nr]?|zweite[nr]?|1\\.|2\\.)\\s*weihnachtsfeiertag|stephanstag|"
+        "annandag\\s+jul|trettondag(?:en|\\s+jul)|trettondedag\\s+jul|valborg(?:smässoafton)?|nationaldagen|"
+        "påsk(?:en|dagen|afton)?|annandag\\s+(?:påsk|pingst)|långfredag(?:en)?|skärtorsdag(?:en)?|"
         "pingst(?:en|dagen|afton)?|midsommar(?:en|afton|dagen)?|kristi\\s+himmelsfärds?(?:dag)?|mors\\s+dag|"
         "fars\\s+dag|easter\\s+(?:sunday|monday|saturday)|good\\s+friday|holy\\s+saturday|maundy\\s+thursday|"
         "palm\\s+sunday|ash\\s+wednesday|black\\s+friday|whit\\s+(?:sunday|monday)|"
         "(?<=on |at |for |over |until |till |before |after |by )(?:easter|halloween|boxing\\s+day|"
         "valentine['’]?s\\s+day|independence\\s+day|pentecost|whitsun(?:day)?|"
         "thanksgiving|midsummer(?:['’]?s)?(?:\\s+(?:eve|day))?|mother['’]?s\\s+day|father['’]?s\\s+day|"
-        "ascension\\s+day)(?![\\p{L}-]))"_s);
+        "ascension\\s+day))(?![\\p{L}\\d-])"_s);
     return pattern;
 }
 

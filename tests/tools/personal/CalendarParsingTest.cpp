@@ -449,6 +449,7 @@ TEST(CalendarParsing, DayWordsThatAreNotReadAreSaidBack) {
         {"Erinnere mich morgen, Ostern zu planen", std::nullopt},
         {"Remind me to buy Easter eggs", std::nullopt},
         {"Kauf Ostereier", std::nullopt},
+        {"Erinnere mich an das Osternest", std::nullopt},
         {"Was steht diese Woche an?", std::nullopt},
         {"Was steht in zwei Wochen an?", std::nullopt},
         {"Remind me tomorrow that the first may be late", std::nullopt},

@@ -310,10 +310,10 @@ const Regex& unreadPhrase() {
     return pattern;
 }
 
-// Days no form reads, named where no other day word names the day: the holidays on no fixed
-// day ("Ostern", "Easter Sunday", "midsommarafton") and the eight digits of "20270303" (else a
-// number: "Rechnung 20261215"). An English name counts after a preposition only, or before its
-// weekday: "Easter eggs" names no day.
+// Days no form reads, said back where no other day word names the day: holidays other than
+// the fixed ones read above ("Ostern", "Easter Sunday", "midsommarafton"), the weekend, months
+// ahead, and the eight digits of "20270303" (else a number: "Rechnung 20261215"). An English
+// name counts after a preposition only, or before its weekday: "Easter eggs" names no day.
 const Regex& looseUnreadPhrase() {
     static const Regex pattern(
         u"(?<![\\p{L}\\d-])(?:(?:19|20)\\d\\d(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\\d|3[01])(?!\\d)|"
@@ -444,9 +444,9 @@ const Regex& nextWeek() {
     return pattern;
 }
 
-// Days from today to the weekday named: the coming one, the one "in einer Woche" after it
-// (added by the caller), the one of next week ("Freitag nächste Woche"), or the last one
-// ("letzten Freitag", "last Friday", "i fredags").
+// Days from today to the weekday named: the coming one ("nächsten Mittwoch" on a Wednesday a
+// week on), the one of next week ("Freitag nächste Woche"), or the last one ("letzten Freitag",
+// "last Friday", "i fredags"). Weeks ahead ("Freitag in einer Woche") the caller adds.
 int daysToWeekday(const QString& t, int today, int named) {
     static const Regex next(u"\\b(?:nächste[nrs]?|kommende[nrs]?|next|nästa)\\s+(?:montag|dienstag|mittwoch|"
                             "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|"

@@ -1,10 +1,11 @@
 // "Was habe ich morgen vor?" reads the whole calendar folder. This measures the agenda of
 // one day over a folder of 5,000 events (500 of them recurring), as the running app asks
 // it again and as the first question after a start, the question as a whole `velmora ask`
-// command against the same command over an empty folder (goal: 120 ms at most) and against
-// the start alone, and the agenda and checking off a
-// to-do over the files that used to stall it: a 7 MB line, 300,000 nested components,
-// rules that never match, 300,000 RDATEs or EXDATEs. Goal: under 100 ms for the agenda.
+// command against the same command over an empty folder (goal: 120 ms at most), over one
+// file of 50,000 events (goal: 1 s at most) and against the start alone, and the agenda and
+// checking off a to-do over the files that used to stall it: a 7 MB line, 300,000 nested
+// components, rules that never match or match every second of the year, 300,000 RDATEs or
+// EXDATEs. Goal: under 100 ms for the agenda.
 #include "platform/calendar/CalendarStore.h"
 
 #include "support/BenchMedians.h"
@@ -28,6 +29,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 constexpr double goalMs = 100.0;
 constexpr double askGoalMs = 120.0;
+constexpr double largeFileAskGoalMs = 1000.0;
 const QTimeZone berlin("Europe/Berlin");
 const QDateTime tomorrow(QDate(2026, 12, 26), QTime(0, 0), berlin);
 
@@ -152,6 +154,42 @@ void askCommand(benchmark::State& state) {
     BenchMedians::note(state, "askCommand/versionOnly", startAlone);
 }
 
+// One file of 50,000 one-off events over ten years, as a calendar exported whole: about 7 MB.
+QByteArray largeCalendar() {
+    QByteArray file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nX-WR-CALNAME:Export\r\n";
+    const QDateTime first(QDate(2018, 1, 1), QTime(7, 0), QTimeZone::utc());
+    for (int i = 0; i < 50000; ++i) {
+        const QDateTime start = first.addSecs(qint64(i) * 6311);
+        const QByteArray zone = i % 10 == 0 ? "TZID=Europe/Berlin:" : "";
+        const QString format = zone.isEmpty() ? u"yyyyMMdd'T'HHmmss'Z'"_s : u"yyyyMMdd'T'HHmmss"_s;
+        file += "BEGIN:VEVENT\r\nUID:e" + QByteArray::number(i) + "\r\nDTSTAMP:20260101T000000Z\r\n"
+                "DTSTART" + (zone.isEmpty() ? ":" : ";" + zone) + start.toString(format).toLatin1() + "\r\nDTEND" +
+                (zone.isEmpty() ? ":" : ";" + zone) + start.addSecs(2700).toString(format).toLatin1() +
+                "\r\nSUMMARY:Termin " + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+    }
+    return file + "END:VCALENDAR\r\n";
+}
+
+// The question as a command over that one file: every command parses it afresh.
+void askLargeFile(benchmark::State& state) {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(u"calendars/export"_s);
+    const QByteArray bytes = largeCalendar();
+    writeFile(home.path() + u"/calendars/export/export.ics"_s, bytes);
+    std::vector<double> samples;
+    for (auto _ : state)
+        samples.push_back(commandMs(home.path(), {u"ask"_s, u"Was habe ich morgen vor?"_s}));
+    state.counters["bytes"] = double(bytes.size());
+    BenchMedians::note(state, "askCommand/oneFile50000events", samples);
+}
+
+QByteArray numbers(int first, int last) {
+    QByteArrayList all;
+    for (int n = first; n <= last; ++n)
+        all.append(QByteArray::number(n));
+    return all.join(',');
+}
+
 QByteArray hostileFile(const std::string& kind) {
     const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nSUMMARY:x\r\n";
     const QByteArray tail = "END:VEVENT\r\nEND:VCALENDAR\r\n";
@@ -177,6 +215,10 @@ QByteArray hostileFile(const std::string& kind) {
         return head + (kind == "rdates" ? "DTSTART:19991231T120000Z\r\n" : "DTSTART;VALUE=DATE:20200101\r\nRRULE:FREQ=DAILY\r\n") +
                dates + tail;
     }
+    if (kind == "everySecond")
+        return head + "DTSTART:20200101T000000Z\r\nRRULE:FREQ=YEARLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12;BYMONTHDAY=" +
+               numbers(1, 31) + ";BYHOUR=" + numbers(0, 23) + ";BYMINUTE=" + numbers(0, 59) + ";BYSECOND=" +
+               numbers(0, 59) + "\r\n" + tail;
     // A rule that never matches: there is no 30 February.
     return head + "DTSTART:20261101T100000Z\r\nRRULE:FREQ=" + QByteArray::fromStdString(kind) +
            ";BYMONTH=2;BYMONTHDAY=30\r\n" + tail;
@@ -229,12 +271,14 @@ void completeLongTodo(benchmark::State& state) {
 BENCHMARK(agendaTomorrow)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstAgendaAfterStart)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(askCommand)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(askLargeFile)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, longLine, std::string("longLine"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, nested, std::string("nested"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, secondlyZone, std::string("secondlyZone"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, secondly, std::string("SECONDLY"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, minutely, std::string("MINUTELY"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, hourly, std::string("HOURLY"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileAgenda, everySecond, std::string("everySecond"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, rdates, std::string("rdates"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, exdates, std::string("exdates"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(completeLongTodo)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -248,5 +292,9 @@ int main(int argc, char** argv) {
     if (emptyAsk != BenchMedians::all().end())
         std::printf("the question over an empty calendar: %.1f ms, goal <= %.0f ms: %s\n", emptyAsk->second, askGoalMs,
                     emptyAsk->second <= askGoalMs ? "meets the goal" : "MISSES the goal");
+    const auto largeAsk = BenchMedians::all().find("askCommand/oneFile50000events");
+    if (largeAsk != BenchMedians::all().end())
+        std::printf("the question over one file of 50,000 events: %.1f ms, goal <= %.0f ms: %s\n", largeAsk->second,
+                    largeFileAskGoalMs, largeAsk->second <= largeFileAskGoalMs ? "meets the goal" : "MISSES the goal");
     return status;
 }

@@ -55,6 +55,15 @@ QString zeroWidthJoiners() {
     return filled(QStringLiteral("W\u200Do\u200Dr\u200Dt\u200D \u200Dund\u200D Mail \u200D"));
 }
 
+// Short asks padded with what shows nothing: the reading must not walk the padding.
+QString reminderWithJoiners() {
+    return QStringLiteral("Erinnere mich morgen an Milch") + QString(480'000, QChar(0x200D));
+}
+
+QString reminderWithOneClusterOfMarks() {
+    return QStringLiteral("Erinnere mich morgen an Milch") + QString(1'000'000, QChar(0x0301));
+}
+
 std::map<std::string, double>& medians() {
     static std::map<std::string, double> byName;
     return byName;
@@ -96,6 +105,8 @@ void registerShapes() {
         {"200,000-character lines", longLines()},
         {"50,000 lines", manyLines()},
         {"zero-width joiners", zeroWidthJoiners()},
+        {"ask + 480,000 joiners", reminderWithJoiners()},
+        {"ask + 1,000,000 marks", reminderWithOneClusterOfMarks()},
     };
     for (const auto& [name, message] : shapes) {
         benchmark::RegisterBenchmark(name.c_str(), [name, message](benchmark::State& state) {

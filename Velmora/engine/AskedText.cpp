@@ -1,6 +1,11 @@
 #include "engine/AskedText.h"
 
 #include "engine/QuoteMarks.h"
+#include "engine/RequestWords.h"
+#include "engine/SentenceLines.h"
+
+#include <QSet>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,6 +63,83 @@ std::optional<RequestReading::Span> handedOverSpan(const QString& message, const
     return std::nullopt;
 }
 
+// Words that join a clause to the one before it: a request may begin right after them.
+const QSet<QString>& joiningWords() {
+    static const QSet<QString> words{u"und"_s, u"and"_s, u"och"_s, u"aber"_s, u"but"_s, u"men"_s, u"sowie"_s,
+                                     u"plus"_s, u"dann"_s, u"then"_s, u"sedan"_s, u"så"_s};
+    return words;
+}
+
+// A correction names what is not meant: ", nicht Sahne", "but not cream", ", inte grädde".
+// A negated infinitive is the content itself: ", nicht zu spät zu kommen", "not to eat sugar".
+const QSet<QString>& negations() {
+    static const QSet<QString> words{u"nicht"_s, u"kein"_s, u"keine"_s, u"keinen"_s, u"not"_s, u"no"_s, u"inte"_s,
+                                     u"ingen"_s, u"inga"_s};
+    return words;
+}
+const QSet<QString>& infinitiveMarks() {
+    static const QSet<QString> words{u"zu"_s, u"to"_s, u"att"_s, u"vergessen"_s, u"forget"_s, u"glömma"_s,
+                                     u"mehr"_s};
+    return words;
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'-' || c == u':' || c == u'\'' || c == u'’';
+}
+
+// The lower-cased word at `at` and where it ends; a word is at most a few dozen letters.
+std::pair<QString, qsizetype> wordAt(const QString& text, qsizetype at) {
+    constexpr qsizetype longestWord = 40;
+    qsizetype end = at;
+    while (end < text.size() && end - at < longestWord && isWordChar(text.at(end)))
+        ++end;
+    QString word = text.mid(at, end - at).toLower();
+    while (word.endsWith(u':') || word.endsWith(u'\''))
+        word.chop(1);
+    return {word, end};
+}
+
+qsizetype skipBlanks(const QString& text, qsizetype at) {
+    while (at < text.size() && text.at(at).isSpace() && text.at(at) != u'\n')
+        ++at;
+    return at;
+}
+
+bool endsSentence(QChar c) {
+    return c == u'.' || c == u'!' || c == u'?' || c == u';' || c == u'\n';
+}
+
+// Where each sentence that holds a position ends, and with which mark: one pass from the end.
+std::vector<QChar> sentenceMarks(const QString& text) {
+    std::vector<QChar> marks(size_t(text.size()) + 1, QChar());
+    QChar mark;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (endsSentence(text.at(i)))
+            mark = text.at(i);
+        marks[size_t(i)] = mark;
+    }
+    return marks;
+}
+
+// Whether the clause opening at `at` begins a request of its own or a correction.
+bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QChar>& marks) {
+    const RequestWords::Table& words = RequestWords::table();
+    const auto [first, firstEnd] = wordAt(text, at);
+    if (first.isEmpty())
+        return false;
+    if (words.additions.contains(first) || words.thanks.contains(first))
+        return true;
+    if (words.questions.contains(first))
+        return marks[size_t(at)] == u'?';
+    if (words.verbs.contains(first))
+        return true;
+    if (negations().contains(first)) {
+        const auto [next, nextEnd] = wordAt(text, skipBlanks(text, firstEnd));
+        return !next.isEmpty() && !infinitiveMarks().contains(next);
+    }
+    return false;
+}
+
 }
 
 QString asked(const QString& message) {
@@ -65,6 +147,10 @@ QString asked(const QString& message) {
     QString text = message;
     for (const RequestReading::Span& span : reading.material)
         blank(text, span.start, span.length);
+    // The request's line breaks: those inside a sentence are spaces there.
+    for (qsizetype i = 0; i < text.size() && i < reading.request.size(); ++i)
+        if (text.at(i) == u'\n' && reading.request.at(i) != u'\n')
+            text[i] = u' ';
     return text;
 }
 
@@ -75,7 +161,40 @@ QString told(const QString& message) {
         blank(text, handed->start, handed->length);
     for (const RequestReading::Span& quote : quotes(message, reading.request))
         blank(text, quote.start, quote.length);
-    return text;
+    return SentenceLines::joined(text);
+}
+
+qsizetype requestEnd(const QString& asked, qsizetype from) {
+    const std::vector<QChar> marks = sentenceMarks(asked);
+    std::optional<qsizetype> breakAt;
+    bool firstWord = true;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < asked.size();) {
+        const QChar c = asked.at(i);
+        const bool dash = (c == u'-' || c == u'–' || c == u'—') && i + 1 < asked.size() && asked.at(i + 1).isSpace();
+        if (c == u',' || endsSentence(c) || dash) {
+            breakAt = breakAt.value_or(i);
+            ++i;
+            continue;
+        }
+        if (!isWordChar(c)) {
+            ++i;
+            continue;
+        }
+        const auto [word, end] = wordAt(asked, i);
+        if (!firstWord && breakAt && opensAnotherRequest(asked, i, marks)) {
+            qsizetype end = *breakAt;
+            while (end > from && asked.at(end - 1).isSpace())
+                --end;
+            return end;
+        }
+        if (joiningWords().contains(word) && !firstWord)
+            breakAt = breakAt.value_or(i);
+        else
+            breakAt.reset();
+        firstWord = false;
+        i = end;
+    }
+    return asked.size();
 }
 
 std::optional<RequestReading::Span> quotedSpan(const QString& message, qsizetype from, qsizetype to) {

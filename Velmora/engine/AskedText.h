@@ -13,6 +13,11 @@ QString asked(const QString& message);
 // What the user asks or tells in their own words: the handed-over text and quoted spans left
 // out, the user's narration ("Ich fahre morgen nach München.") kept.
 QString told(const QString& message);
+// Where the request whose clause starts at `from` of an asked text ends: where the next
+// request begins ("… und wie wird das Wetter?", "… and call Anna", "…, außerdem schreib
+// Anna …"), where a correction follows (", nicht Sahne", ", not at 10") or where thanks close
+// it; the end of the text otherwise.
+qsizetype requestEnd(const QString& asked, qsizetype from);
 // The first quoted span that begins within [from, to), as the message writes it.
 std::optional<RequestReading::Span> quotedSpan(const QString& message, qsizetype from, qsizetype to);
 }

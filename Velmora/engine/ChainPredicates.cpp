@@ -131,20 +131,176 @@ const QStringList& dateAndTimePhrases() {
     return phrases;
 }
 
-const QStringList& timeWordsThatAreNoPlace() {
-    static const QStringList words{
-        u"Wochenende"_s, u"Woche"_s, u"Zukunft"_s, u"Morgen"_s, u"Sommer"_s, u"Winter"_s, u"Weekend"_s, u"Week"_s,
+// Words of time that stand where a place could: "Wetter im Sommer", "am Wochenende".
+const QSet<QString>& timeWords() {
+    static const QSet<QString> words{
+        u"morgen"_s,   u"heute"_s,     u"übermorgen"_s, u"woche"_s,     u"wochenende"_s, u"zukunft"_s,
+        u"sommer"_s,   u"winter"_s,    u"frühling"_s,   u"herbst"_s,    u"abend"_s,      u"nachmittag"_s,
+        u"vormittag"_s, u"nacht"_s,    u"urlaub"_s,     u"montag"_s,    u"dienstag"_s,   u"mittwoch"_s,
+        u"donnerstag"_s, u"freitag"_s, u"samstag"_s,    u"sonntag"_s,   u"januar"_s,     u"februar"_s,
+        u"märz"_s,     u"april"_s,     u"mai"_s,        u"juni"_s,      u"juli"_s,       u"august"_s,
+        u"september"_s, u"oktober"_s,  u"november"_s,   u"dezember"_s,  u"ostern"_s,     u"weihnachten"_s,
+        u"tomorrow"_s, u"today"_s,     u"tonight"_s,    u"week"_s,      u"weekend"_s,    u"summer"_s,
+        u"spring"_s,   u"autumn"_s,    u"fall"_s,       u"morning"_s,   u"afternoon"_s,  u"evening"_s,
+        u"night"_s,    u"monday"_s,    u"tuesday"_s,    u"wednesday"_s, u"thursday"_s,   u"friday"_s,
+        u"saturday"_s, u"sunday"_s,    u"january"_s,    u"february"_s,  u"march"_s,      u"may"_s,
+        u"june"_s,     u"july"_s,      u"october"_s,    u"december"_s,  u"easter"_s,     u"christmas"_s,
+        u"morgon"_s,   u"dag"_s,       u"idag"_s,       u"imorgon"_s,   u"kväll"_s,      u"ikväll"_s,
+        u"helgen"_s,   u"helg"_s,      u"veckan"_s,     u"vecka"_s,     u"sommar"_s,     u"vinter"_s,
+        u"eftermiddag"_s, u"natt"_s,   u"måndag"_s,     u"tisdag"_s,    u"onsdag"_s,     u"torsdag"_s,
+        u"fredag"_s,   u"lördag"_s,    u"söndag"_s,     u"midsommar"_s, u"midsommarafton"_s, u"jul"_s,
+        u"påsk"_s,     u"now"_s,       u"jetzt"_s,      u"nu"_s,        u"gerade"_s,
     };
     return words;
 }
 
-const QString placeName = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
+// Words that name no place where one could stand: articles, pronouns, little words, question
+// words and the verbs of a weather question ("weather like", "wetter bitte", "väder nu").
+const QSet<QString>& noPlaceWords() {
+    static const QSet<QString> words{
+        u"der"_s,   u"die"_s,   u"das"_s,    u"den"_s,   u"dem"_s,   u"des"_s,    u"ein"_s,    u"eine"_s,
+        u"einen"_s, u"einem"_s, u"meiner"_s, u"meinem"_s, u"meine"_s, u"unserer"_s, u"unserem"_s, u"es"_s,
+        u"ist"_s,   u"wird"_s,  u"gibt"_s,   u"wie"_s,   u"was"_s,   u"wo"_s,     u"bitte"_s,  u"aus"_s,
+        u"mal"_s,   u"noch"_s,  u"dort"_s,   u"hier"_s,  u"so"_s,    u"sein"_s,   u"werden"_s, u"und"_s,
+        u"the"_s,   u"a"_s,     u"an"_s,     u"my"_s,    u"our"_s,   u"it"_s,     u"is"_s,     u"be"_s,
+        u"will"_s,  u"like"_s,  u"how"_s,    u"what"_s,  u"please"_s, u"there"_s, u"here"_s,   u"for"_s,
+        u"in"_s,    u"at"_s,    u"this"_s,   u"next"_s,  u"that"_s,  u"and"_s,    u"of"_s,     u"forecast"_s,
+        u"det"_s,   u"en"_s,    u"ett"_s,    u"min"_s,   u"mitt"_s,   u"vår"_s,    u"blir"_s,
+        u"är"_s,    u"hur"_s,   u"vad"_s,    u"snälla"_s, u"där"_s,  u"här"_s,    u"och"_s,    u"i"_s,
+        u"på"_s,    u"för"_s,   u"nästa"_s,  u"kommande"_s, u"nächste"_s, u"nächsten"_s, u"kommenden"_s,
+        u"coming"_s, u"am"_s,   u"auf"_s,   u"bei"_s,   u"mit"_s,    u"von"_s,    u"vom"_s,
+        u"zu"_s,    u"zum"_s,   u"zur"_s,    u"für"_s,   u"fürs"_s,  u"nach"_s,   u"über"_s,   u"um"_s,
+        u"with"_s,  u"from"_s,  u"to"_s,     u"on"_s,    u"about"_s, u"over"_s,   u"till"_s,   u"med"_s,
+        u"från"_s,  u"om"_s,    u"vid"_s,    u"av"_s,    u"hos"_s,   u"zwei"_s,   u"drei"_s,   u"two"_s,
+        u"three"_s, u"few"_s,   u"couple"_s, u"två"_s,   u"tre"_s,   u"hause"_s,  u"zuhause"_s, u"home"_s,
+        u"hemma"_s, u"büro"_s,  u"office"_s, u"work"_s,  u"arbeit"_s, u"jobbet"_s, u"dir"_s,   u"you"_s,
+        u"dig"_s,   u"mir"_s,   u"me"_s,     u"mig"_s,   u"uns"_s,   u"us"_s,     u"oss"_s,    u"heiß"_s,
+        u"kalt"_s,  u"warm"_s,  u"hot"_s,    u"cold"_s,  u"varmt"_s, u"kallt"_s,  u"aktuell"_s, u"current"_s,
+        u"einer"_s, u"einigen"_s, u"etwa"_s, u"ungefähr"_s, u"around"_s, u"general"_s, u"allgemeinen"_s,
+        u"früh"_s,  u"spät"_s,  u"morgens"_s, u"abends"_s, u"nachmittags"_s, u"early"_s, u"late"_s, u"tidigt"_s,
+        u"diese"_s, u"dieses"_s, u"diesen"_s, u"übers"_s, u"denna"_s, u"detta"_s,
+    };
+    return words;
+}
 
-std::optional<QString> placeIn(const RegexMatch& match) {
-    const QString place = match.group(1);
-    if (MessageText::startsWithAny(place, timeWordsThatAreNoPlace()))
-        return std::nullopt;
-    return place;
+// Words inside a place's name: "Neustadt an der Weinstraße", "Frankfurt am Main",
+// "Stratford upon Avon".
+const QSet<QString>& nameJoiners() {
+    static const QSet<QString> words{u"an"_s, u"am"_s, u"der"_s, u"im"_s, u"in"_s, u"ob"_s, u"bei"_s, u"upon"_s,
+                                     u"on"_s, u"de"_s, u"del"_s, u"la"_s, u"le"_s, u"sur"_s, u"en"_s};
+    return words;
+}
+
+// The nouns that ask for a forecast, which a terse request puts right beside the place:
+// "wetter münchen samstag", "weather dubrovnik saturday", "Krakau Wetter".
+const QSet<QString>& forecastNouns() {
+    static const QSet<QString> words{u"wetter"_s,        u"wetterbericht"_s, u"wettervorhersage"_s, u"vorhersage"_s,
+                                     u"weather"_s,       u"forecast"_s,      u"väder"_s,            u"vädret"_s,
+                                     u"väderprognos"_s,  u"prognos"_s,       u"temperatur"_s,       u"temperature"_s};
+    return words;
+}
+
+bool isWeatherWord(const QString& lower) {
+    static const QSet<QString> words(weatherWords().cbegin(), weatherWords().cend());
+    return words.contains(lower);
+}
+
+const QStringList& placePrepositions() {
+    static const QStringList words{u"in"_s, u"im"_s, u"für"_s, u"fürs"_s, u"bei"_s, u"nach"_s, u"auf"_s,
+                                   u"at"_s, u"for"_s, u"i"_s, u"för"_s, u"på"_s};
+    return words;
+}
+
+bool isNoPlace(const QString& word) {
+    const QString lower = word.toLower();
+    return timeWords().contains(lower) || noPlaceWords().contains(lower) || isWeatherWord(lower) ||
+           forecastNouns().contains(lower) || placePrepositions().contains(lower);
+}
+
+struct Word {
+    QString text;
+    qsizetype start = 0;
+};
+
+QList<Word> wordsOf(const QString& text) {
+    static const Regex word(u"[\\p{L}][\\p{L}\\-]*+"_s);
+    QList<Word> words;
+    for (const RegexMatch& match : word.allMatches(text))
+        words.append({match.text(), match.start});
+    return words;
+}
+
+bool onlySpaceBetween(const QString& text, const Word& before, const Word& after) {
+    const qsizetype from = before.start + before.text.size();
+    return QStringView(text).sliced(from, after.start - from).trimmed().isEmpty();
+}
+
+bool isCapitalised(const QString& word) {
+    return word.front().isUpper();
+}
+
+// A place's name from the word at `first`: capitalised words, with the little words that join
+// them ("an der"), up to a time word. Each shorter name that ends in a capitalised word
+// follows, so a search that does not know the whole still finds "Frankfurt" of "Frankfurt
+// Flughafen".
+QStringList namesFrom(const QString& text, const QList<Word>& words, qsizetype first) {
+    constexpr qsizetype longestName = 5;
+    QStringList names;
+    qsizetype last = first;
+    for (qsizetype i = first; i < words.size() && i < first + longestName; ++i) {
+        if (i > first && !onlySpaceBetween(text, words[i - 1], words[i]))
+            break;
+        const QString& word = words[i].text;
+        if (nameJoiners().contains(word) && i > first)
+            continue;
+        if (!isCapitalised(word) || isNoPlace(word))
+            break;
+        last = i;
+    }
+    for (qsizetype end = last; end >= first; --end)
+        if (isCapitalised(words[end].text))
+            names.append(text.mid(words[first].start, words[end].start + words[end].text.size() - words[first].start));
+    return names;
+}
+
+bool startsSentence(const QString& text, const Word& word) {
+    qsizetype i = word.start;
+    while (i > 0 && text.at(i - 1).isSpace())
+        --i;
+    return i == 0 || u".!?:;\n"_s.contains(text.at(i - 1));
+}
+
+void addOnce(QStringList& list, const QStringList& names) {
+    for (const QString& name : names)
+        if (!list.contains(name, Qt::CaseInsensitive))
+            list.append(name);
+}
+
+// The places the request itself names: after a preposition, in any case ("in zakopane",
+// "i örebro"), or right beside the forecast noun of a terse request ("wetter münchen
+// samstag", "Krakau Wetter morgen").
+QStringList placesAsked(const QString& asked) {
+    const QList<Word> words = wordsOf(asked);
+    QStringList names;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        const Word& next = words[i + 1];
+        if (!placePrepositions().contains(words[i].text) || isNoPlace(next.text) ||
+            !onlySpaceBetween(asked, words[i], next))
+            continue;
+        addOnce(names, isCapitalised(next.text) ? namesFrom(asked, words, i + 1) : QStringList{next.text});
+    }
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (!forecastNouns().contains(words[i].text.toLower()))
+            continue;
+        qsizetype after = i + 1;
+        while (after < words.size() && timeWords().contains(words[after].text.toLower()))
+            ++after;
+        if (after < words.size() && !isNoPlace(words[after].text))
+            addOnce(names, {words[after].text});
+        if (i > 0 && !isNoPlace(words[i - 1].text) && startsSentence(asked, words[i - 1]))
+            addOnce(names, {words[i - 1].text});
+    }
+    return names;
 }
 
 // A question that points to a place named before it: "Wie wird dort das Wetter?"
@@ -154,19 +310,32 @@ bool pointsToPlace(const QString& asked) {
 }
 
 // "Ich fahre morgen nach München. Wie wird dort das Wetter?": a question without a place of its
-// own asks about the one the user names around it, never one inside a pasted or quoted text.
-// Where the question points, "to" and "till" name it too ("I'm flying to London. Will it rain
-// there?"); otherwise they name people as often ("I talked to Anna").
-std::optional<QString> placeTold(const QString& text) {
-    static const Regex staying(u"\\b(?:in|im|nach|i|på)\\s+"_s + placeName);
-    static const Regex going(u"\\b(?:in|im|nach|at|to|i|till|på)\\s+"_s + placeName);
+// own asks about the one the user names around it, the last one first, never one inside a
+// pasted or quoted text. Where the question points, "to" and "till" name it too ("I'm flying
+// to London. Will it rain there?"), and so does a capitalised name with no preposition ("First
+// Paris, then Edinburgh. How cold will it be there?"); otherwise they name people as often
+// ("I talked to Anna").
+QStringList placesTold(const QString& text) {
+    static const QStringList staying{u"in"_s, u"im"_s, u"nach"_s, u"i"_s, u"på"_s};
+    static const QStringList going{u"in"_s, u"im"_s, u"nach"_s, u"at"_s, u"to"_s, u"i"_s, u"till"_s, u"på"_s};
     const QString told = AskedText::told(text);
-    const Regex& pattern = pointsToPlace(RequestReading::shortRequest(text)) ? going : staying;
-    std::optional<QString> last;
-    for (const RegexMatch& match : pattern.allMatches(told))
-        if (const std::optional<QString> place = placeIn(match))
-            last = place;
-    return last;
+    const bool points = pointsToPlace(RequestReading::shortRequest(text));
+    const QStringList& prepositions = points ? going : staying;
+    const QList<Word> words = wordsOf(told);
+    QStringList afterPreposition;
+    QStringList bare;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words[i].text;
+        if (!isCapitalised(word) || isNoPlace(word))
+            continue;
+        const bool afterOne = i > 0 && prepositions.contains(words[i - 1].text) &&
+                              onlySpaceBetween(told, words[i - 1], words[i]);
+        if (const QStringList names = afterOne ? namesFrom(told, words, i) : QStringList(); !names.isEmpty())
+            afterPreposition.prepend(names.constFirst());
+        else if (points && !startsSentence(told, words[i]))
+            bare.prepend(word);
+    }
+    return afterPreposition + bare;
 }
 
 // A colon followed by more than a few characters carries the content itself.
@@ -205,14 +374,10 @@ bool namesPlace(const QString& text) {
     return pattern.matches(RequestReading::shortRequest(text));
 }
 
-// The place the request names; for a request without one ("Wie wird dort das Wetter?") the
-// place the user names around it ("Ich fahre morgen nach München."), never one in pasted or
-// quoted text.
-std::optional<QString> namedPlace(const QString& text) {
-    static const Regex asked(u"\\b(?:in|im|für|bei|nach|at|for|i|för|på)\\s+"_s + placeName);
-    if (const std::optional<RegexMatch> match = asked.firstMatch(RequestReading::shortRequest(text)))
-        return placeIn(*match);
-    return placeTold(text);
+QStringList placeCandidates(const QString& text) {
+    const QString asked = RequestReading::shortRequest(text);
+    const QStringList named = pointsToPlace(asked) ? QStringList() : placesAsked(asked);
+    return named.isEmpty() ? placesTold(text) : named;
 }
 
 bool asksAboutSurroundings(const QString& text) {

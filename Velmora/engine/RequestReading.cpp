@@ -1,6 +1,8 @@
 #include "engine/RequestReading.h"
 
+#include "engine/InvisibleRuns.h"
 #include "engine/QuoteMarks.h"
+#include "engine/SentenceLines.h"
 
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
@@ -336,19 +338,35 @@ QString standInFor(QStringView middle) {
     return breaks > 0 ? QString(breaks, u'\n') : u" "_s;
 }
 
+// What the short request leaves out: the middles of long runs of material, and whole runs of
+// invisible padding in the request's own words, which stand for nothing.
+struct LeftOut {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool padding = false;
+};
+
+QList<LeftOut> leftOut(const Reading& reading) {
+    QList<LeftOut> parts;
+    for (const Span& span : reading.material)
+        if (span.length > longestWholeRun)
+            parts.append({span.start + keptEnd, span.start + span.length - keptEnd, false});
+    for (const auto& [start, length] : InvisibleRuns::padding(reading.request))
+        parts.append({start, start + length, true});
+    std::sort(parts.begin(), parts.end(), [](const LeftOut& a, const LeftOut& b) { return a.start < b.start; });
+    return parts;
+}
+
 void shorten(Reading& reading) {
     const QString& request = reading.request;
     qsizetype copied = 0;
-    for (const Span& span : reading.material) {
-        if (span.length <= longestWholeRun)
-            continue;
-        const qsizetype middle = span.start + keptEnd;
-        const qsizetype middleEnd = span.start + span.length - keptEnd;
-        reading.shortRequest += QStringView(request).sliced(copied, middle - copied);
-        const QString standIn = standInFor(QStringView(request).sliced(middle, middleEnd - middle));
-        reading.cuts.append(Cut{reading.shortRequest.size(), standIn.size(), middle, middleEnd - middle});
+    for (const LeftOut& part : leftOut(reading)) {
+        reading.shortRequest += QStringView(request).sliced(copied, part.start - copied);
+        const QString standIn =
+            part.padding ? QString() : standInFor(QStringView(request).sliced(part.start, part.end - part.start));
+        reading.cuts.append(Cut{reading.shortRequest.size(), standIn.size(), part.start, part.end - part.start});
         reading.shortRequest += standIn;
-        copied = middleEnd;
+        copied = part.end;
     }
     reading.shortRequest += QStringView(request).sliced(copied);
 }
@@ -398,7 +416,8 @@ Reading readAfresh(const QString& message) {
     markMessageContent(blanked(message, marks), marks);
     for (auto markClauses : {markReportedSpeech, markNarration, markConceptTopic})
         markClauses(blanked(message, marks), marks);
-    reading.request = blanked(message, marks);
+    // The steps read a line break inside a sentence as the space it stands for.
+    reading.request = SentenceLines::joined(blanked(message, marks));
     reading.material = spansOf(marks);
     shorten(reading);
     return reading;

@@ -34,9 +34,11 @@
 //     if (RequestReading::hasAnyWord(asked, words)) …
 // The request is the message with every material character except white space replaced by
 // '_': offsets, lines and word shapes stay those of the message, so a pattern that wants a
-// title ("Hake „Milch“ ab") still finds one, but no word of the material is seen. The short
-// request is the same with every long run of material cut to its ends, so a step's patterns
-// never walk a pasted megabyte; `messagePosition` finds its offsets in the message. Names,
+// title ("Hake „Milch“ ab") still finds one, but no word of the material is seen; a line
+// break inside a sentence is a space ("Setz⏎Milch⏎auf die Liste"). The short request is the
+// same with every long run of material cut to its ends and every long run of invisible
+// padding left out, so a step's patterns never walk a pasted megabyte or half a million
+// zero-width joiners; `messagePosition` finds its offsets in the message. Names,
 // places and titles are taken from the whole message once the request asked for the step.
 namespace RequestReading {
 

@@ -138,15 +138,18 @@ std::optional<QString> weatherTimeFrom(const ChainInput& input) {
     return input.lastWeatherPrompt;
 }
 
-// A capitalised word after "in" or "für" names a place only when the weather service knows
-// one by that name ("für Erwachsene" does not).
+// A word the request may mean as its place is one only when the weather service knows a
+// place by that name ("für Erwachsene" does not); the first one it knows counts.
 QCoro::Task<std::optional<QString>> knownPlaceNamed(QString text, WebServices services, Clock clock) {
-    const std::optional<QString> named = ChainPredicates::namedPlace(text);
-    if (!named)
-        co_return std::nullopt;
-    auto asking = WeatherTool::knowsPlace(*named, std::move(services), std::move(clock));
-    const bool known = co_await asking;
-    co_return known ? named : std::nullopt;
+    constexpr qsizetype mostSearches = 4;
+    const QStringList names = ChainPredicates::placeCandidates(text);
+    for (const QString& name : names.first(std::min(names.size(), mostSearches))) {
+        auto asking = WeatherTool::knowsPlace(name, services, clock);
+        const bool known = co_await asking;
+        if (known)
+            co_return name;
+    }
+    co_return std::nullopt;
 }
 
 // Without a place or a forecast the model answers instead.

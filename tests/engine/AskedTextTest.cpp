@@ -54,3 +54,34 @@ TEST(AskedText, QuotedSpanIsTheFirstQuoteBeginningInTheRange) {
     EXPECT_EQ(message.mid(second->start, second->length), u"Buy milk"_s);
     EXPECT_FALSE(AskedText::quotedSpan(u"What's up, I'm fine"_s, 0, 19));
 }
+
+TEST(AskedText, ARequestEndsWhereTheNextRequestACorrectionOrThanksBegin) {
+    const std::pair<const char*, const char*> cases[] = {
+        // The next request: a question, a request verb, a word that adds one more thing.
+        {"Erinnere mich morgen an Anna und wie wird das Wetter?", "Erinnere mich morgen an Anna"},
+        {"Add milk to the shopping list and call Anna", "Add milk to the shopping list"},
+        {"Setz Milch auf die Liste, außerdem schreib Anna, dass ich komme", "Setz Milch auf die Liste"},
+        {"Lägg mjölk på listan och ring Anna", "Lägg mjölk på listan"},
+        {"Remind me at 9, also text Bob", "Remind me at 9"},
+        {"Erinnere mich morgen an Anna und frag sie, ob sie kommt", "Erinnere mich morgen an Anna"},
+        {"Påminn mig om mjölk. Hur blir vädret?", "Påminn mig om mjölk"},
+        // A correction, thanks.
+        {"Setz bitte Milch auf die Liste, nicht Sahne", "Setz bitte Milch auf die Liste"},
+        {"Remind me at 9, not 10", "Remind me at 9"},
+        {"Lägg mjölk på listan, inte grädde", "Lägg mjölk på listan"},
+        {"Erinnere mich morgen an Milch, danke!", "Erinnere mich morgen an Milch"},
+        // Near misses: what to be reminded of goes on.
+        {"Erinnere mich daran, was ich kaufen wollte", "Erinnere mich daran, was ich kaufen wollte"},
+        {"Remind me tomorrow at 9 not to eat sugar", "Remind me tomorrow at 9 not to eat sugar"},
+        {"Erinnere mich, nicht zu spät zu kommen", "Erinnere mich, nicht zu spät zu kommen"},
+        {"Setz Milch, Eier und Brot auf die Liste", "Setz Milch, Eier und Brot auf die Liste"},
+        {"Kannst du mich morgen um 9 daran erinnern, Anna anzurufen?",
+         "Kannst du mich morgen um 9 daran erinnern, Anna anzurufen?"},
+        {"Remind me to call the plumber and the landlord", "Remind me to call the plumber and the landlord"},
+    };
+    for (const auto& [text, request] : cases) {
+        SCOPED_TRACE(text);
+        const QString asked = QString::fromUtf8(text);
+        EXPECT_EQ(asked.left(AskedText::requestEnd(asked, 0)), QString::fromUtf8(request));
+    }
+}

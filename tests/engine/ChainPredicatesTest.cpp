@@ -119,27 +119,55 @@ TEST(ChainPredicates, NamesPlaceAsWrittenWithACapital) {
     expectJudged(namesPlace, cases);
 }
 
-TEST(ChainPredicates, NamedPlaceIsTheFirstCapitalisedPlaceUnlessATimeWord) {
-    const std::pair<const char*, std::optional<QString>> cases[] = {
-        {"Wie wird das Wetter in Köln?", u"Köln"_s},
-        {"Regenschirm nötig in New York?", u"New York"_s},
-        {"Wetter am Wochenende in Berlin?", u"Berlin"_s},
-        {"Weather in Baden-Baden tomorrow", u"Baden-Baden"_s},
-        {"Hur blir vädret i Malmö", u"Malmö"_s},
-        {"Wetter im Sommer in Rom?", std::nullopt}, // the first match is a time word; no later match is tried
-        {"Wetter für Morgen", std::nullopt},
-        {"Gibt es Regen im Morgenland?", std::nullopt}, // time words are prefixes
-        {"wetter in berlin", std::nullopt},
-        {"Fasse das zusammen: Regen in Hamburg", std::nullopt}, // the place of a handed-over text
+TEST(ChainPredicates, ThePlaceAskedIsANameAfterAPrepositionOrBesideTheForecastNoun) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"Wie wird das Wetter in Köln?", {u"Köln"_s}},
+        {"Regenschirm nötig in New York?", {u"New York"_s, u"New"_s}},
+        {"Wetter am Wochenende in Berlin?", {u"Berlin"_s}},
+        {"Weather in Baden-Baden tomorrow", {u"Baden-Baden"_s}},
+        {"Hur blir vädret i Malmö", {u"Malmö"_s}},
+        {"Wie warm ist es gerade auf Mallorca?", {u"Mallorca"_s}},
+        {"Wetter im Sommer in Rom?", {u"Rom"_s}},
+        {"Wetter in München am Samstag", {u"München"_s}},
+        // A whole name keeps all its words, and is no time word for a time word it begins with.
+        {"Wie wird das Wetter in Neustadt an der Weinstraße?", {u"Neustadt an der Weinstraße"_s, u"Neustadt"_s}},
+        {"Wetter in Winterthur morgen", {u"Winterthur"_s}},
+        {"Gibt es Regen im Morgenland?", {u"Morgenland"_s}},
+        // In lower case after a preposition, and beside the forecast noun of a terse request.
+        {"wetter in berlin", {u"berlin"_s}},
+        {"regnar det i örebro på lördag", {u"örebro"_s}},
+        {"will it snow in zakopane this weekend", {u"zakopane"_s}},
+        {"wetter münchen samstag", {u"münchen"_s}},
+        {"Wetter Krakau morgen", {u"Krakau"_s}},
+        {"weather dubrovnik saturday", {u"dubrovnik"_s}},
+        {"Wetter morgen Krakau", {u"Krakau"_s}},
+        {"Krakau Wetter morgen", {u"Krakau"_s}},
+        // Near misses: a time, an article, a pronoun, a weather word or nothing where a place
+        // could stand; a handed-over text.
+        {"Wetter für Morgen", {}},
+        {"Will it rain at the party on Saturday?", {}},
+        {"Wie wird das Wetter bei der Hochzeit?", {}},
+        {"What's the weather like for my wedding tomorrow?", {}},
+        {"Wie ist das Wetter bei dir?", {}},
+        {"Wie wird das Wetter am Wochenende?", {}},
+        {"Hur blir vädret i helgen?", {}},
+        {"Wird es im Urlaub regnen?", {}},
+        {"What's the weather like today?", {}},
+        {"Gibt es morgen Regen in der Nähe?", {}},
+        {"Fasse das zusammen: Regen in Hamburg", {}},
     };
-    for (const auto& [text, place] : cases) {
+    for (const auto& [text, places] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(namedPlace(QString::fromUtf8(text)), place);
+        EXPECT_EQ(placeCandidates(QString::fromUtf8(text)), places);
     }
 }
 
 TEST(ChainPredicates, AQuestionWithoutAPlaceAsksAboutThePlaceTheUserNamesAroundIt) {
     const std::pair<const char*, std::optional<QString>> cases[] = {
+        // "There" after two places is the last one, with or without a preposition.
+        {"First Paris, then Edinburgh. How cold will it be there tomorrow?", u"Edinburgh"_s},
+        {"Först Stockholm, sedan Visby. Hur kallt blir det där?", u"Visby"_s},
+        {"Erst fahre ich nach Köln, dann nach Hamburg. Wie wird dort das Wetter?", u"Hamburg"_s},
         {"Ich fahre morgen nach München. Wie wird dort das Wetter?", u"München"_s},
         {"Wir fahren am Wochenende nach Garmisch-Partenkirchen. Wie wird das Wetter?", u"Garmisch-Partenkirchen"_s},
         {"Ich bin gerade in Wien. Wie ist das Wetter hier?", u"Wien"_s},
@@ -162,7 +190,8 @@ TEST(ChainPredicates, AQuestionWithoutAPlaceAsksAboutThePlaceTheUserNamesAroundI
     };
     for (const auto& [text, place] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(namedPlace(QString::fromUtf8(text)), place);
+        const QStringList places = placeCandidates(QString::fromUtf8(text));
+        EXPECT_EQ(places.isEmpty() ? std::nullopt : std::optional(places.first()), place);
     }
 }
 

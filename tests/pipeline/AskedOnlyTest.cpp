@@ -244,6 +244,52 @@ TEST_F(AskedOnlyTest, TitleDayAndTimeComeFromTheClauseThatAsks) {
     }
 }
 
+TEST_F(AskedOnlyTest, LineBreaksContextAndTheNextRequestBoundWhatTheEntryIsCalled) {
+    struct Case {
+        const char* text;
+        QString answerStart;
+    };
+    const QString saturday = u"Samstag, 26. Dezember"_s;
+    const QString today = u"Freitag, 25. Dezember 2026"_s;
+    const Case cases[] = {
+        // A line break inside a sentence is a space.
+        {"Erinnere mich\nmorgen um 9\nan den Zahnarzt", u"Aufgabe angelegt: **Den Zahnarzt** – "_s + saturday + u" um 09:00"_s},
+        {"Erinnere mich morgen um 9 an den\nZahnarzt", u"Aufgabe angelegt: **Den Zahnarzt** – "_s + saturday + u" um 09:00"_s},
+        {"remind me\ntomorrow at 9\nabout the dentist", u"Aufgabe angelegt: **The dentist** – "_s + saturday + u" um 09:00"_s},
+        {"Påminn mig\ni morgon kl 9\nom tandläkaren", u"Aufgabe angelegt: **Tandläkaren** – "_s + saturday + u" um 09:00"_s},
+        {"Setz\nMilch\nauf die Einkaufsliste", u"Aufgabe angelegt: **Milch** in „Einkauf“"_s},
+        {"Trag\nZahnarzt\nam Freitag um 10 ein", u"Eingetragen: **Zahnarzt** – "_s + today + u" um 10:00"_s},
+        // A command that names nothing takes its title from the clause before it.
+        {"Ich muss morgen Anna anrufen, erinnere mich um 9", u"Aufgabe angelegt: **Anna anrufen** – "_s + saturday + u" um 09:00"_s},
+        {"I need to call Anna tomorrow, remind me at 9", u"Aufgabe angelegt: **Call Anna** – "_s + saturday + u" um 09:00"_s},
+        {"Jag måste ringa Anna i morgon, påminn mig kl 9", u"Aufgabe angelegt: **Ringa Anna** – "_s + saturday + u" um 09:00"_s},
+        {"Jag behöver komma ihåg att ringa Anna i morgon, påminn mig kl 9",
+         u"Aufgabe angelegt: **Ringa Anna** – "_s + saturday + u" um 09:00"_s},
+        {"My doctor said I should take my pills at 8. Remind me tomorrow at 8.",
+         u"Aufgabe angelegt: **Take my pills** – "_s + saturday + u" um 08:00"_s},
+        // The title ends where the next request, a correction or thanks begin.
+        {"Erinnere mich morgen an Anna und wie wird das Wetter?", u"Aufgabe angelegt: **Anna** – "_s + saturday + u" um 09:00"_s},
+        {"Add milk to the shopping list and call Anna", u"Aufgabe angelegt: **Milk** in „Shopping“"_s},
+        {"Setz Brot auf die Einkaufsliste, außerdem schreib Anna, dass ich komme", u"Aufgabe angelegt: **Brot** in „Einkauf“"_s},
+        {"Setz bitte Milch auf die Liste, nicht Sahne", u"Aufgabe angelegt: **Milch** in „Einkauf“"_s},
+        {"Erinnere mich morgen an den Müll, danke!", u"Aufgabe angelegt: **Den Müll** – "_s + saturday + u" um 09:00"_s},
+        // Narration stays out of the title.
+        {"Ich brauche noch Milch, setz Milch auf die Einkaufsliste", u"Aufgabe angelegt: **Milch** in „Einkauf“"_s},
+        {"Anna hat mir gesagt, dass das Treffen am Freitag um 10 ist. Trag es ein.",
+         u"Eingetragen: **Treffen** – "_s + today + u" um 10:00"_s},
+        // Near misses: a negated infinitive and a list are what the entry is about.
+        {"Erinnere mich morgen, nicht zu spät zu kommen",
+         u"Aufgabe angelegt: **Nicht zu spät zu kommen** – "_s + saturday + u" um 09:00"_s},
+        {"Setz Milch, Eier und Brot auf die Einkaufsliste", u"Aufgabe angelegt: **Milch, Eier und Brot** in „Einkauf“"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        startOver();
+        send(QString::fromUtf8(c.text));
+        EXPECT_TRUE(last().text.startsWith(c.answerStart)) << last().text.toStdString();
+    }
+}
+
 TEST_F(AskedOnlyTest, InvisibleCharactersLeaveTheTitleAndEveryTitleIsBounded) {
     const QString joiners(100000, QChar(0x200D));
     const QString marks = u"\u200B\u200E\u2067\u2069\uFEFF"_s;
@@ -257,6 +303,9 @@ TEST_F(AskedOnlyTest, InvisibleCharactersLeaveTheTitleAndEveryTitleIsBounded) {
         {u"Erinnere mich morgen an Milch"_s + joiners, "SUMMARY:Milch\r\n"},
         {u"Erinnere mich morgen an "_s + marks + u"Mi"_s + marks + u"lch"_s + marks, "SUMMARY:Milch\r\n"},
         {u"Erinnere mich morgen an "_s + longTitle, "SUMMARY:" + Graphemes::prefix(longTitle, 200).trimmed().toUtf8()},
+        // One character of a million marks, and halves of characters that stand alone.
+        {u"Erinnere mich morgen an Milch"_s + QString(1'000'000, QChar(0x0301)), "SUMMARY:Milch\r\n"},
+        {u"Erinnere mich morgen an Mi"_s + QChar(0xD83E) + u"lch"_s + QChar(0xDD5B), "SUMMARY:Milch\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.left(60).toStdString());

@@ -513,9 +513,9 @@ TEST_F(CalendarStepsTest, AToDoAboutACallIsRemindedOfAndCheckedOffNotCalled) {
 TEST_F(CalendarStepsTest, AReminderThatAlsoReadsAsAMailToWriteGoesToTheReminder) {
     send(u"Erinnere mich morgen an die Miete und schreib dem Vermieter eine Mail"_s);
 
-    EXPECT_EQ(last().text, u"Aufgabe angelegt: **Die Miete und schreib dem Vermieter eine Mail** – Samstag, 26. Dezember um 09:00, "
-                           u"Liste „Einkauf“."_s);
-    EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Die Miete und schreib dem Vermieter eine Mail"_s});
+    // The title ends where the second request begins.
+    EXPECT_EQ(last().text, u"Aufgabe angelegt: **Die Miete** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s);
+    EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Die Miete"_s});
     EXPECT_FALSE(modelAnswered());
 }
 
@@ -697,7 +697,7 @@ TEST_F(CallsBesideTasksTest, ACommandAskedPolitelyActsAsTheCommand) {
         {"Could you remind me tomorrow to buy bread?", created},
         {"I was wondering if you could remind me tomorrow at 9 to call Anna", created},
         {"Ich wollte dich bitten, mich morgen an den Zahnarzt zu erinnern", titleAsked},
-        {"Jag behöver komma ihåg att ringa Anna i morgon, påminn mig kl 9", titleAsked},
+        {"Jag behöver komma ihåg att ringa Anna i morgon, påminn mig kl 9", u"Aufgabe angelegt: **Ringa Anna** –"_s},
         {"Could you check off Laundry?", u"Abgehakt: **Laundry** ✓"_s},
         {"Kannst du Milch abhaken?", u"Abgehakt: **Milch** ✓"_s},
         {"Kan du bocka av Mjölk?", u"Abgehakt: **Mjölk** ✓"_s},

@@ -245,3 +245,39 @@ TEST_F(WeatherStepTest, AQuestionWithoutAPlaceOfItsOwnIsAboutThePlaceTheUserName
         EXPECT_EQ(last().tools, (QStringList{u"Wetter: "_s + place, u"Abgerufen: Open-Meteo für Berlin, Deutschland"_s}));
     }
 }
+
+TEST_F(WeatherStepTest, APlaceTheSearchKnowsCountsInAnyCaseBesideTheForecastAndAfterTwoPlaces) {
+    const std::pair<const char*, QString> cases[] = {
+        {"wetter münchen samstag", u"münchen"_s},
+        {"Wetter Krakau morgen", u"Krakau"_s},
+        {"weather dubrovnik saturday", u"dubrovnik"_s},
+        {"regnar det i örebro på lördag", u"örebro"_s},
+        {"will it snow in zakopane this weekend", u"zakopane"_s},
+        {"Wie wird das Wetter in Winterthur?", u"Winterthur"_s},
+        {"Wetter in Neustadt an der Weinstraße morgen", u"Neustadt an der Weinstraße"_s},
+        {"Wetter in Frankfurt Flughafen", u"Frankfurt"_s},
+        {"First Paris, then Edinburgh. How cold will it be there tomorrow?", u"Edinburgh"_s},
+        {"Först Stockholm, sedan Visby. Hur kallt blir det där?", u"Visby"_s},
+        {"Erst fahre ich nach Köln, dann nach Hamburg. Wie wird dort das Wetter?", u"Hamburg"_s},
+        // Weather without a place is the home town's: an occasion, a name the search does
+        // not know, a word beside the forecast that is none.
+        {"Will it rain at the party on Saturday?", u"Berlin"_s},
+        {"Wie wird das Wetter bei der Hochzeit?", u"Berlin"_s},
+        {"Hur blir vädret på bröllopet?", u"Berlin"_s},
+        {"Wetter in Atlantis morgen", u"Berlin"_s},
+        {"Aktuelles Wetter bitte", u"Berlin"_s},
+    };
+    for (const auto& [question, place] : cases) {
+        SCOPED_TRACE(question);
+        startOver();
+        answerWeatherOnSaturday();
+        serveWeatherOnlyFor({u"Berlin"_s, u"münchen"_s, u"Krakau"_s, u"dubrovnik"_s, u"örebro"_s, u"zakopane"_s,
+                             u"Winterthur"_s, u"Neustadt an der Weinstraße"_s, u"Frankfurt"_s, u"Paris"_s,
+                             u"Edinburgh"_s, u"Stockholm"_s, u"Visby"_s, u"Köln"_s, u"Hamburg"_s});
+        rememberHome(u"Der Nutzer wohnt in Berlin."_s);
+
+        send(QString::fromUtf8(question));
+
+        EXPECT_EQ(last().tools, (QStringList{u"Wetter: "_s + place, u"Abgerufen: Open-Meteo für Berlin, Deutschland"_s}));
+    }
+}

@@ -54,15 +54,16 @@ struct Stamp {
 };
 
 // A file as last seen: parsed, or only its reach read when an agenda could pass it by.
+// The first and last day an agenda asks for.
+using Days = std::pair<QDate, QDate>;
+
 struct Parsed {
     Stamp stamp;
     std::shared_ptr<const IcsFile::Document> document;  // null when the file does not parse
     bool parsed = true;
     std::optional<IcsFile::Reach> reach;
+    std::optional<Days> onlyFor;  // the document holds only the events that may lie on these days
 };
-
-// The first and last day an agenda asks for.
-using Days = std::pair<QDate, QDate>;
 
 struct Found {
     std::shared_ptr<const IcsFile::Document> document;
@@ -181,7 +182,7 @@ constexpr qsizetype largestReadAhead = 256 * 1024;
 bool knownEnough(const QString& path, const Stamp& stamp, const std::optional<Days>& asked) {
     const auto cached = parsedFiles().constFind(path);
     return cached != parsedFiles().cend() && cached->stamp == stamp &&
-           (cached->parsed || outOfReach(cached->reach, asked));
+           ((cached->parsed && (!cached->onlyFor || cached->onlyFor == asked)) || outOfReach(cached->reach, asked));
 }
 
 // Parsing is most of an agenda's first question: with `asked` days, a file whose text shows
@@ -223,11 +224,14 @@ Found settle(const Look& look, const std::optional<Days>& asked, QHash<QString, 
     const FileRead read = look.read->bytes.isEmpty() ? AtomicFile::read(look.path, largestItem) : *look.read;
     if (read.status == ReadStatus::missing)
         return {.gone = true};
-    const QByteArray& bytes = read.bytes;
+    // An agenda parses of a large file only the events that may lie on its days.
+    const std::optional<QByteArray> near =
+        asked && read.bytes.size() > largestReadAhead ? IcsFile::eventsNear(read.bytes, asked->first, asked->second)
+                                                      : std::nullopt;
     std::shared_ptr<const IcsFile::Document> document;
-    if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(bytes))
+    if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(near.value_or(read.bytes)))
         document = std::make_shared<const IcsFile::Document>(std::move(*parsed));
-    seen.insert(look.path, {*look.stamp, document, true, look.reach});
+    seen.insert(look.path, {*look.stamp, document, true, look.reach, near ? asked : std::nullopt});
     return {document, false, false, look.reach};
 }
 
@@ -498,27 +502,31 @@ bool CalendarStore::moveEvent(const CalendarItemID& id, const QDateTime& start, 
            });
 }
 
-QList<Reminder> CalendarStore::openReminders(const std::optional<QString>& listID) const {
+CalendarStore::Reminders CalendarStore::openReminders(const std::optional<QString>& listID) const {
     return reminders(listID, [this](const Item& item) { return IcsFile::openTodos(*item.document, m_zone); });
 }
 
-QList<Reminder> CalendarStore::completedReminders(const std::optional<QString>& listID) const {
+CalendarStore::Reminders CalendarStore::completedReminders(const std::optional<QString>& listID) const {
     return reminders(listID, [](const Item& item) { return IcsFile::completedTodos(*item.document); });
 }
 
-QList<Reminder> CalendarStore::reminders(const std::optional<QString>& listID,
-                                         const std::function<QList<Reminder>(const Item& item)>& read) const {
+CalendarStore::Reminders CalendarStore::reminders(const std::optional<QString>& listID,
+                                                  const std::function<QList<Reminder>(const Item& item)>& read) const {
     const QMutexLocker locker(&storeLock());
-    QList<Reminder> found;
+    Reminders found;
     for (const Folder& folder : scan()) {
         const CalendarCollection& list = folder.collection;
-        if ((list.holdsEvents && !list.holdsTodos) || (listID && list.id != *listID))
+        if (listID && list.id != *listID)
+            continue;
+        // A file that cannot be read may hold to-dos whatever the readable ones hold.
+        found.skippedFiles += folder.skipped;
+        if (list.holdsEvents && !list.holdsTodos)
             continue;
         for (const Item& item : folder.items) {
             for (Reminder reminder : read(item)) {
                 reminder.id.collection = list.id;
                 reminder.listTitle = list.title;
-                found.append(reminder);
+                found.items.append(reminder);
             }
         }
     }

@@ -69,10 +69,15 @@ public:
     bool moveEvent(const CalendarItemID& id, const QDateTime& start, const QDateTime& end, bool allDay,
                    const QDateTime& now) const;
 
+    struct Reminders {
+        QList<Reminder> items;
+        // .ics files of the collections looked at that could not be read: any of them may hold to-dos
+        qsizetype skippedFiles = 0;
+    };
     // The open to-dos of one list, or of all lists.
-    QList<Reminder> openReminders(const std::optional<QString>& listID) const;
+    Reminders openReminders(const std::optional<QString>& listID) const;
     // The completed to-dos of one list, or of all lists (their titles; no due dates).
-    QList<Reminder> completedReminders(const std::optional<QString>& listID) const;
+    Reminders completedReminders(const std::optional<QString>& listID) const;
     // Saved in `listID`, else the default list; nothing when there is none or writing fails.
     std::optional<Reminder> addReminder(const QString& title, const std::optional<QString>& listID,
                                         const std::optional<QDateTime>& due, const QDateTime& now) const;
@@ -87,8 +92,8 @@ private:
     std::optional<Item> itemOf(const QList<Folder>& folders, const CalendarItemID& id) const;
     std::optional<CalendarCollection> defaultCollection(const QList<Folder>& folders, const QString& key,
                                                         bool events) const;
-    QList<Reminder> reminders(const std::optional<QString>& listID,
-                              const std::function<QList<Reminder>(const Item& item)>& read) const;
+    Reminders reminders(const std::optional<QString>& listID,
+                        const std::function<QList<Reminder>(const Item& item)>& read) const;
     std::optional<QString> writeNew(const QString& collection, const QString& uid, const QByteArray& bytes) const;
     bool rewrite(const Item& item, const std::function<std::optional<QByteArray>(const QByteArray&)>& edit) const;
 

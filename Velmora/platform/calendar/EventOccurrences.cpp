@@ -7,6 +7,7 @@
 #include "platform/calendar/WallClock.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstdlib>
 
@@ -57,6 +58,39 @@ bool farOutside(icalcomponent* event, const QDateTime& from, const QDateTime& to
            icaltime_compare(start, floatingWall(to.addDays(3))) > 0;
 }
 
+// Which overrides of one instance (the same UID and RECURRENCE-ID) stands: the highest
+// SEQUENCE, then the latest DTSTAMP, then the last in the file. The others are superseded.
+QSet<icalcomponent*> supersededOverrides(const QList<Placed>& events, const QTimeZone& zone) {
+    struct Standing {
+        icalcomponent* component;
+        int sequence;
+        icaltimetype stamp;
+    };
+    QHash<QPair<QString, qint64>, Standing> standing;
+    QSet<icalcomponent*> superseded;
+    for (const auto& [instance, calendar] : events) {
+        if (!isOverride(instance))
+            continue;
+        const std::optional<RecurrenceID> id = recurrenceID(instance, TimeReader{calendar, zone});
+        if (!id || !id->moment.isValid())
+            continue;
+        const QPair key{propertyText(instance, ICAL_UID_PROPERTY).value_or(QString()), id->moment.toMSecsSinceEpoch()};
+        const Standing candidate{instance, icalcomponent_get_sequence(instance), icalcomponent_get_dtstamp(instance)};
+        const auto known = standing.constFind(key);
+        if (known == standing.cend()) {
+            standing.insert(key, candidate);
+            continue;
+        }
+        const bool later = candidate.sequence != known->sequence
+                               ? candidate.sequence > known->sequence
+                               : icaltime_compare(candidate.stamp, known->stamp) >= 0;
+        superseded.insert(later ? known->component : instance);
+        if (later)
+            standing.insert(key, candidate);
+    }
+    return superseded;
+}
+
 bool bringsBack(const QList<LaterOverride>& laters) {
     return std::any_of(laters.begin(), laters.end(), [](const LaterOverride& later) { return !later.cancelled; });
 }
@@ -101,7 +135,9 @@ namespace EventOccurrences {
 
 IcsFile::Occurrences occurrences(icalcomponent* root, const QDateTime& from, const QDateTime& to, const QTimeZone& zone) {
     IcsFile::Occurrences found;
-    const QList<Placed> events = componentsOf(root, ICAL_VEVENT_COMPONENT);
+    QList<Placed> events = componentsOf(root, ICAL_VEVENT_COMPONENT);
+    const QSet<icalcomponent*> superseded = supersededOverrides(events, zone);
+    events.removeIf([&](const Placed& placed) { return superseded.contains(placed.component); });
     QHash<QString, QList<QPair<bool, QDateTime>>> replaced;
     QHash<QString, QList<LaterOverride>> laters;
     for (const auto& [instance, calendar] : events) {

@@ -18,6 +18,32 @@ bool widensReach(QByteArrayView name) {
     return false;
 }
 
+// The days an event's own DTSTART and DTEND lines write; nothing when they do not tell them.
+struct EventDays {
+    bool plain = true;
+    std::optional<IcsFile::Reach> days;
+
+    void read(QByteArrayView name, QByteArrayView value) {
+        if (widensReach(name)) {
+            plain = false;
+        } else if (sameWord(name, "DTSTART") || sameWord(name, "DTEND")) {
+            const std::optional<QDate> date = leadingDate(value);
+            if (!date)
+                plain = false;
+            else
+                days = days ? IcsFile::Reach{std::min(days->first, *date), std::max(days->last, *date)}
+                            : IcsFile::Reach{*date, *date};
+        }
+    }
+    bool farFrom(QDate from, QDate to) const { return plain && days && !days->touches(from, to); }
+};
+
+// A time zone of the file that the days written beside it may not be trusted for.
+bool untrustedZoneLine(QByteArrayView name, QByteArrayView value) {
+    return (sameWord(name, "RRULE") && isRestlessRule(value)) ||
+           ((sameWord(name, "TZOFFSETFROM") || sameWord(name, "TZOFFSETTO")) && !isPlainOffset(value));
+}
+
 }
 
 namespace FileReach {
@@ -46,9 +72,7 @@ std::optional<IcsFile::Reach> reach(const QByteArray& bytes) {
                 return std::nullopt;
             ignoredDepth = std::max(0, ignoredDepth - 1);
         } else if (ignoredDepth > 0) {
-            if (sameWord(name, "RRULE") && isRestlessRule(*value))
-                return std::nullopt;
-            if ((sameWord(name, "TZOFFSETFROM") || sameWord(name, "TZOFFSETTO")) && !isPlainOffset(*value))
+            if (untrustedZoneLine(name, *value))
                 return std::nullopt;
         } else if (widensReach(name)) {
             return std::nullopt;
@@ -61,6 +85,54 @@ std::optional<IcsFile::Reach> reach(const QByteArray& bytes) {
         }
     }
     return depth == 0 ? found : std::nullopt;
+}
+
+std::optional<QByteArray> eventsNear(const QByteArray& bytes, QDate from, QDate to) {
+    const std::optional<QList<QByteArray>> lines = unfolded(bytes);
+    if (!lines || lines->isEmpty() || !sameWord(QByteArrayView(lines->first()), "BEGIN:VCALENDAR"))
+        return std::nullopt;
+    QByteArray kept;
+    QByteArray event;  // the lines of the event being read, kept or left out at its end
+    EventDays days;
+    int depth = 0;
+    bool inEvent = false;
+    bool inZone = false;
+    for (const QByteArray& line : *lines) {
+        const QByteArrayView name = nameOf(line);
+        const std::optional<QByteArrayView> value = plainValueOf(line);
+        if (!value)
+            return std::nullopt;
+        const bool begins = sameWord(name, "BEGIN");
+        const bool ends = sameWord(name, "END");
+        if (begins && depth == 0 && !sameWord(*value, "VCALENDAR"))
+            return std::nullopt;
+        if (begins && depth == 1) {
+            inEvent = sameWord(*value, "VEVENT");
+            inZone = sameWord(*value, "VTIMEZONE");
+            days = {};
+        }
+        depth += begins ? 1 : ends ? -1 : 0;
+        if (depth < 0)
+            return std::nullopt;
+        if (inZone && untrustedZoneLine(name, *value))
+            return std::nullopt;
+        if (ends && depth == 1)
+            inZone = false;
+        if (!inEvent) {
+            kept += line + "\r\n";
+            continue;
+        }
+        event += line + "\r\n";
+        if (depth == 2 && !begins)
+            days.read(name, *value);
+        if (depth == 1) {
+            if (!days.farFrom(from, to))
+                kept += event;
+            event.clear();
+            inEvent = false;
+        }
+    }
+    return depth == 0 ? std::optional(kept) : std::nullopt;
 }
 
 }

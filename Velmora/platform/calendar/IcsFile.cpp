@@ -8,6 +8,7 @@
 #include "platform/calendar/TodoCompletion.h"
 #include "platform/calendar/TodoReader.h"
 
+#include <QSet>
 #include <libical/ical.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,10 +25,14 @@ std::optional<Document> parsed(const QByteArray& bytes) {
     const QList<Placed> todos = componentsOf(root.get(), ICAL_VTODO_COMPONENT);
     summary.holdsEvents = !events.isEmpty();
     summary.holdsTodos = !todos.isEmpty();
+    // A file exported whole holds tens of thousands of items: UIDs seen are looked up in a set.
+    QSet<QString> seen;
     for (const Placed& item : events + todos) {
         const QString uid = propertyText(item.component, ICAL_UID_PROPERTY).value_or(QString());
-        if (!uid.isEmpty() && !summary.uids.contains(uid))
+        if (!uid.isEmpty() && !seen.contains(uid)) {
+            seen.insert(uid);
             summary.uids.append(uid);
+        }
     }
     // The first calendar that names itself names the file.
     for (icalcomponent* calendar : calendarsOf(root.get()))
@@ -45,6 +50,10 @@ bool Reach::touches(QDate from, QDate to) const {
 
 std::optional<Reach> reach(const QByteArray& bytes) {
     return FileReach::reach(bytes);
+}
+
+std::optional<QByteArray> eventsNear(const QByteArray& bytes, QDate from, QDate to) {
+    return FileReach::eventsNear(bytes, from, to);
 }
 
 Occurrences occurrences(const Document& file, const QDateTime& from, const QDateTime& to, const QTimeZone& zone) {

@@ -63,6 +63,12 @@ struct Reach {
 // time zone that changes too often or lies a day or more off UTC, a parameter libical may
 // read otherwise (with a backslash or a stray quote), or a file that is not whole calendars.
 std::optional<Reach> reach(const QByteArray& bytes);
+// The file's text less the events whose DTSTART and DTEND alone (as `reach` reads them) show
+// that they lie far from the days [from, to]: parsing a calendar exported whole takes most of
+// an agenda's time. Events with a rule, extra dates, a duration or a RECURRENCE-ID stay.
+// Nothing when the text cannot be split so: not whole calendars, a line whose parameters
+// libical may read otherwise, a time zone `reach` would not trust.
+std::optional<QByteArray> eventsNear(const QByteArray& bytes, QDate from, QDate to);
 // The occurrences of the file's events that overlap [from, to): recurrences expanded
 // (RRULE, RDATE, EXDATE) and overridden instances (RECURRENCE-ID) in place of theirs; an
 // override with RANGE=THISANDFUTURE moves and changes every later instance too, from the
@@ -80,7 +86,8 @@ struct Occurrences {
 Occurrences occurrences(const Document& file, const QDateTime& from, const QDateTime& to, const QTimeZone& zone);
 // The event with this UID as stored (its first occurrence).
 std::optional<CalendarEvent> event(const Document& file, const QString& uid, const QTimeZone& zone);
-// The to-dos that are neither completed nor cancelled. Without a DUE, one is due at DTSTART + DURATION.
+// The to-dos that are neither completed nor cancelled. Without a DUE, one is due at DTSTART +
+// DURATION; a repeating one is due as its first instance, which may be an extra date before DTSTART.
 QList<Reminder> openTodos(const Document& file, const QTimeZone& zone);
 // The completed to-dos, with their UIDs and titles only.
 QList<Reminder> completedTodos(const Document& file);
@@ -98,8 +105,9 @@ QByteArray newTodo(const QString& uid, const QString& title, const std::optional
 // other line stays as it was.
 //
 // The file with the to-do marked completed. A repeating to-do instead moves on to the next
-// instance of its recurrence set and stays open (its DTSTART and DUE, and the COUNT left); it
-// is completed when the set has no further instance. Nothing when the file holds no such to-do.
+// instance of its recurrence set and stays open (its DTSTART and DUE, the COUNT left, the extra
+// dates not yet checked off; see TodoCompletion); it is completed when the set has no further
+// instance. Nothing when the file holds no such to-do.
 std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now);
 // The file with the event's start and end replaced (its DURATION instead of an end when
 // it has one).

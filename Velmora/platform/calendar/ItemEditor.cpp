@@ -62,6 +62,24 @@ QByteArray lineBreakOf(const QByteArray& bytes) {
     return first.next > first.end ? bytes.sliced(first.end, first.next - first.end) : QByteArrayLiteral("\r\n");
 }
 
+// A line of more than 75 octets goes on in continuation lines, each begun with a space and
+// never split inside a UTF-8 character.
+QByteArray folded(const QByteArray& text, const QByteArray& lineBreak) {
+    constexpr qsizetype longest = 75;
+    QByteArray result;
+    qsizetype at = 0;
+    qsizetype room = longest;
+    while (text.size() - at > room) {
+        qsizetype cut = at + room;
+        while (cut > at + 1 && (uchar(text.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        result += text.mid(at, cut - at) + lineBreak + ' ';
+        at = cut;
+        room = longest - 1;
+    }
+    return result + text.mid(at) + lineBreak;
+}
+
 }
 
 namespace ItemEditor {
@@ -126,6 +144,34 @@ QByteArray withProperties(const QByteArray& bytes, const QByteArray& kind, const
                 result += property.second + lineBreak;
         result += lines[i].written;
     }
+    return result;
+}
+
+QByteArray withLinesEdited(const QByteArray& bytes, const QByteArray& kind, const QString& uid, const QByteArray& name,
+                           const std::function<std::optional<QByteArray>(const QByteArray& text)>& edit) {
+    QList<Line> lines = written(bytes);
+    const std::optional<Block> block = blockOf(lines, kind, uid);
+    if (!block)
+        return bytes;
+    const QByteArray lineBreak = lineBreakOf(bytes);
+    int depth = 0;
+    for (qsizetype i = block->first + 1; i < block->last; ++i) {
+        const QByteArray ownName = lines[i].name();
+        if (ownName == "BEGIN")
+            ++depth;
+        else if (ownName == "END")
+            --depth;
+        else if (depth == 0 && ownName == name) {
+            const std::optional<QByteArray> text = edit(lines[i].text);
+            if (!text)
+                lines[i].written.clear();
+            else if (*text != lines[i].text)
+                lines[i].written = folded(*text, lineBreak);
+        }
+    }
+    QByteArray result;
+    for (const Line& line : lines)
+        result += line.written;
     return result;
 }
 

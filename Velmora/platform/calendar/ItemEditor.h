@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <libical/ical.h>
 #include <optional>
 
@@ -25,6 +26,10 @@ QHash<QByteArray, QByteArray> ownProperties(const QByteArray& bytes, const QByte
 // missing one goes before the item's first sub-component (or its end).
 QByteArray withProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
                           const QList<QPair<QByteArray, QByteArray>>& properties, bool* found);
+// Each of the item's own lines of that name, through `edit`: the line's new text (folded
+// where it grows long), or nothing to drop it. A line given back as it was stays as written.
+QByteArray withLinesEdited(const QByteArray& bytes, const QByteArray& kind, const QString& uid, const QByteArray& name,
+                           const std::function<std::optional<QByteArray>(const QByteArray& text)>& edit);
 // Sets the properties and records the change as calendar clients and sync tools read it:
 // DTSTAMP and LAST-MODIFIED now (in UTC), SEQUENCE one higher when the item's times move.
 // Nothing when the file holds no such item.

@@ -76,6 +76,14 @@ std::optional<QDateTime> takeUtcUntil(icalrecurrencetype& rule, bool allDay) {
     return until;
 }
 
+// The rule with no time-of-day lists at all: libical fills in the first value of an empty list
+// from DTSTART and would take the rest of a list cut short at its first.
+void withoutTimesOfDay(icalrecurrencetype& rule) {
+    std::fill(std::begin(rule.by_hour), std::end(rule.by_hour), unused);
+    std::fill(std::begin(rule.by_minute), std::end(rule.by_minute), unused);
+    std::fill(std::begin(rule.by_second), std::end(rule.by_second), unused);
+}
+
 // A rule repeating within a day, expanded here: libical's iterator steps through every
 // second of a rule that never matches. libical gives the days its day-level parts allow;
 // the times within a day follow from DTSTART, the interval and BYHOUR, BYMINUTE, BYSECOND.
@@ -96,7 +104,7 @@ void addSubDailyStarts(icalrecurrencetype rule, const SeriesStart& series, const
     days.freq = ICAL_DAILY_RECURRENCE;
     days.interval = 1;
     days.count = 0;
-    days.by_hour[0] = days.by_minute[0] = days.by_second[0] = unused;
+    withoutTimesOfDay(days);
     const bool counted = rule.count > 0;
     const Steps next = stepsOf(days, series.wall, nearWindow(rule, counted, series, window));
     if (!next)
@@ -139,6 +147,89 @@ void addSubDailyStarts(icalrecurrencetype rule, const SeriesStart& series, const
 }
 
 
+// A timed rule of days or longer with more than one time of day and no BYSETPOS, which
+// would pick among the times of a whole period.
+bool listsTimesOfDay(const icalrecurrencetype& rule, const SeriesStart& series) {
+    if (rule.freq < ICAL_DAILY_RECURRENCE || rule.freq == ICAL_NO_RECURRENCE || series.allDay() ||
+        rule.by_set_pos[0] != unused)
+        return false;
+    const auto orOne = [](int count) { return std::max(count, 1); };
+    return orOne(countOf(rule.by_hour, ICAL_BY_HOUR_SIZE)) * orOne(countOf(rule.by_minute, ICAL_BY_MINUTE_SIZE)) *
+               orOne(countOf(rule.by_second, ICAL_BY_SECOND_SIZE)) >
+           1;
+}
+
+// The times of day a rule of days or longer lists (BYHOUR, BYMINUTE, BYSECOND, else DTSTART's
+// own), as seconds into the day, in order.
+QList<qint64> timesOfDay(const icalrecurrencetype& rule, const icaltimetype& start) {
+    const auto values = [](const short* list, int size, int own, int limit) {
+        QList<int> found;
+        for (int i = 0; i < size && list[i] != unused; ++i)
+            if (list[i] >= 0 && list[i] < limit)
+                found.append(list[i]);
+        return list[0] == unused ? QList<int>{own} : found;
+    };
+    QList<qint64> times;
+    for (const int hour : values(rule.by_hour, ICAL_BY_HOUR_SIZE, start.hour, 24))
+        for (const int minute : values(rule.by_minute, ICAL_BY_MINUTE_SIZE, start.minute, 60))
+            for (const int second : values(rule.by_second, ICAL_BY_SECOND_SIZE, start.second, 60))
+                times.append(hour * 3600 + minute * 60 + second);
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+// A rule of days or longer that lists several times of day, expanded here: libical steps
+// through every second of such a rule within one call of its iterator, beyond any budget.
+// libical gives the days, the times within each day are ours, those before the window
+// counted without being looked at.
+void addTimesOfDayStarts(icalrecurrencetype rule, const SeriesStart& series, const TimeReader& reader,
+                         const Window& window, RuleBudget& budget, QList<Instance>& instances) {
+    const QList<qint64> times = timesOfDay(rule, series.wall);
+    const qint64 first = wallSeconds(series.wall);
+    const std::optional<QDateTime> utcUntil = takeUtcUntil(rule, series.allDay());
+    const qint64 until =
+        icaltime_is_null_time(rule.until) ? std::numeric_limits<qint64>::max() : wallSeconds(rule.until);
+    const bool counted = rule.count > 0;
+    icalrecurrencetype days = rule;
+    days.count = 0;
+    days.until = icaltime_null_time();
+    withoutTimesOfDay(days);
+    const Steps next = stepsOf(days, series.wall, nearWindow(rule, counted, series, window));
+    if (!next)
+        return;
+    // The window's first moment on the series' own clock, an hour early for a change of the clocks.
+    const qint64 earliest = wallSeconds(reader.wallOf(window.earliest, series.wall, series.tzid)) - 3600;
+    int occurrence = 0;
+    while (budget.step()) {
+        const icaltimetype day = next();
+        if (icaltime_is_null_time(day) || window.afterWall(day))
+            return;
+        const qint64 dayStart = wallSeconds(day) - (day.hour * 3600 + day.minute * 60 + day.second);
+        const auto from = [&](qint64 at) { return std::lower_bound(times.begin(), times.end(), at - dayStart); };
+        auto time = from(first);
+        const auto inWindow = std::max(time, from(earliest));
+        // The times before the window only count.
+        if (inWindow != time && (dayStart + *(inWindow - 1) > until ||
+                                 (counted && occurrence + (inWindow - time) >= rule.count)))
+            return;
+        occurrence += int(inWindow - time);
+        for (time = inWindow; time != times.end(); ++time) {
+            const qint64 at = dayStart + *time;
+            if (!budget.step() || at > until || (counted && ++occurrence > rule.count))
+                return;
+            const icaltimetype wall = wallTime(at, series.wall);
+            const QDateTime start = reader.moment(wall, series.tzid);
+            if (!start.isValid())
+                continue;
+            if (start >= window.to || (utcUntil && start > *utcUntil) || instances.size() >= maxOccurrences)
+                return;
+            if (start >= window.earliest && start != series.moment)
+                instances.append({start, at});
+        }
+    }
+}
+
 // Every start the rule gives in the window, in order.
 void addRuleStarts(icalrecurrencetype rule, const SeriesStart& series, const TimeReader& reader,
                    const Window& window, RuleBudget& budget, QList<Instance>& instances) {
@@ -163,6 +254,17 @@ void addRuleStarts(icalrecurrencetype rule, const SeriesStart& series, const Tim
 }
 
 // An extra date of a timed series is on that day of the series' own clock, at its time of day.
+std::optional<Instance> extraInstance(const ExtraDate& date, icalproperty* property, const SeriesStart& series,
+                                      const TimeReader& reader) {
+    const bool onSeriesClock = date.start.is_date && !series.allDay();
+    const icaltimetype written = onSeriesClock ? onDayOf(series.wall, date.start) : date.start;
+    const QString tzid = onSeriesClock ? series.tzid : tzidOf(property);
+    const QDateTime start = reader.moment(written, tzid);
+    if (!start.isValid())
+        return std::nullopt;
+    return Instance{start, wallOnSeriesClock(written, tzid, start, series, reader)};
+}
+
 void addExtraStarts(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
                     const Window& window, Starts& found) {
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY); p;
@@ -172,15 +274,13 @@ void addExtraStarts(icalcomponent* component, const SeriesStart& series, const T
         if (icaltime_is_null_time(date.start) || window.beforeWall(date.end.value_or(date.start)) ||
             window.afterWall(date.start))
             continue;
-        const bool onSeriesClock = date.start.is_date && !series.allDay();
-        const icaltimetype written = onSeriesClock ? onDayOf(series.wall, date.start) : date.start;
-        const QString tzid = onSeriesClock ? series.tzid : tzidOf(p);
-        const QDateTime start = reader.moment(written, tzid);
-        if (!start.isValid())
+        const std::optional<Instance> instance = extraInstance(date, p, series, reader);
+        if (!instance)
             continue;
-        found.instances.append({start, wallOnSeriesClock(written, tzid, start, series, reader)});
+        found.instances.append(*instance);
         if (date.end)
-            found.periodEnds.insert(start.toMSecsSinceEpoch(), std::max(start, reader.moment(*date.end, tzidOf(p))));
+            found.periodEnds.insert(instance->start.toMSecsSinceEpoch(),
+                                    std::max(instance->start, reader.moment(*date.end, tzidOf(p))));
     }
 }
 
@@ -231,6 +331,19 @@ RuleNext ruleNextAfter(icalcomponent* component, const SeriesStart& series, cons
     return found;
 }
 
+// The instances a COUNT leaves from the rule's instance on, were it the new DTSTART.
+std::optional<int> countLeft(const RuleNext& found) {
+    return found.count ? std::optional(*found.count - found.before) : std::nullopt;
+}
+
+QDateTime earliestMoment() {
+    return QDateTime(QDate(1800, 1, 1), QTime(0, 0), QTimeZone::utc());
+}
+
+QDateTime latestMoment() {
+    return QDateTime(QDate(9999, 12, 1), QTime(0, 0), QTimeZone::utc());
+}
+
 }
 
 namespace RecurrenceSet {
@@ -266,6 +379,14 @@ bool isMember(const SetMembers& members, const QDateTime& start, const SeriesSta
     return members.matches(start, QDate(wall.year, wall.month, wall.day));
 }
 
+SetMembers excludedMembers(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
+                           const Window& window) {
+    SetMembers excluded;
+    for (const auto& [dateOnly, moment] : excludedTimes(component, series, reader, window))
+        excluded.add(moment, dateOnly);
+    return excluded;
+}
+
 Starts starts(icalcomponent* component, const SeriesStart& series, const TimeReader& reader, const Window& window) {
     Starts found{{Instance{series.moment, wallSeconds(series.wall)}}, {}};
     RuleBudget budget(series.uid);
@@ -273,6 +394,8 @@ Starts starts(icalcomponent* component, const SeriesStart& series, const TimeRea
         const icalrecurrencetype rule = icalproperty_get_rrule(property);
         if (rule.freq < ICAL_DAILY_RECURRENCE)
             addSubDailyStarts(rule, series, reader, window, budget, found.instances);
+        else if (listsTimesOfDay(rule, series))
+            addTimesOfDayStarts(rule, series, reader, window, budget, found.instances);
         else if (rule.freq != ICAL_NO_RECURRENCE)
             addRuleStarts(rule, series, reader, window, budget, found.instances);
     }
@@ -283,12 +406,13 @@ Starts starts(icalcomponent* component, const SeriesStart& series, const TimeRea
 
 std::optional<Next> nextAfter(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
                               const QDateTime& after) {
-    const Window window(series, 0, after, QDateTime(QDate(9999, 12, 1), QTime(0, 0), QTimeZone::utc()));
-    SetMembers excluded;
-    for (const auto& [dateOnly, moment] : excludedTimes(component, series, reader, window))
-        excluded.add(moment, dateOnly);
+    const Window window(series, 0, after, latestMoment());
+    const SetMembers excluded = excludedMembers(component, series, reader, window);
     Starts extra;
     addExtraStarts(component, series, reader, window, extra);
+    // DTSTART is an instance whether the rule gives it or not.
+    if (series.moment > after)
+        extra.instances.append({series.moment, wallSeconds(series.wall)});
     sortByStart(extra.instances);
     std::optional<Instance> firstExtra;
     for (const Instance& instance : extra.instances)
@@ -296,15 +420,59 @@ std::optional<Next> nextAfter(icalcomponent* component, const SeriesStart& serie
             firstExtra = instance;
     const RuleNext fromRule = ruleNextAfter(component, series, reader, after, excluded,
                                             firstExtra ? std::optional(firstExtra->start) : std::nullopt);
-    const bool onRule = fromRule.instance.has_value();
-    const std::optional<Instance> chosen = onRule ? fromRule.instance : firstExtra;
-    if (!chosen)
+    if (fromRule.instance)
+        return Next{*fromRule.instance, countLeft(fromRule), true};
+    if (firstExtra && firstExtra->start == series.moment)
+        return Next{*firstExtra, std::nullopt, true};
+    if (firstExtra)
+        return Next{*firstExtra, std::nullopt, false};
+    return std::nullopt;
+}
+
+std::optional<Next> nextOnRule(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
+                               const QDateTime& after) {
+    const Window window(series, 0, after, latestMoment());
+    const RuleNext fromRule =
+        ruleNextAfter(component, series, reader, after, excludedMembers(component, series, reader, window), {});
+    if (!fromRule.instance)
         return std::nullopt;
-    // The new DTSTART counts as the first instance of what is left.
-    std::optional<int> countLeft;
-    if (fromRule.count)
-        countLeft = *fromRule.count - fromRule.before + (onRule ? 0 : 1);
-    return Next{*chosen, countLeft, onRule};
+    return Next{*fromRule.instance, countLeft(fromRule), true};
+}
+
+std::optional<SeriesStart> todoSeries(icalcomponent* todo, const TimeReader& reader) {
+    icalproperty* base = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY);
+    if (!base)
+        base = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY);
+    if (!base)
+        return std::nullopt;
+    SeriesStart series;
+    series.wall = icalvalue_get_datetime(icalproperty_get_value(base));
+    series.tzid = tzidOf(base);
+    series.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
+    series.moment = icaltime_is_null_time(series.wall) ? QDateTime() : reader.moment(series.wall, series.tzid);
+    return series.moment.isValid() ? std::optional(series) : std::nullopt;
+}
+
+Instance firstInstance(icalcomponent* component, const SeriesStart& series, const TimeReader& reader) {
+    Instance first{series.moment, wallSeconds(series.wall)};
+    if (!icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY))
+        return first;
+    const Window window(series, 0, earliestMoment(), series.moment);
+    const SetMembers excluded = excludedMembers(component, series, reader, window);
+    Starts extra;
+    addExtraStarts(component, series, reader, window, extra);
+    for (const Instance& instance : extra.instances)
+        if (instance.start < first.start && !isMember(excluded, instance.start, series, reader))
+            first = instance;
+    return first;
+}
+
+std::optional<QDateTime> extraStart(icalproperty* rdate, const SeriesStart& series, const TimeReader& reader) {
+    const ExtraDate date = extraDateOf(rdate);
+    if (icaltime_is_null_time(date.start))
+        return std::nullopt;
+    const std::optional<Instance> instance = extraInstance(date, rdate, series, reader);
+    return instance ? std::optional(instance->start) : std::nullopt;
 }
 
 qint64 wallOnSeriesClock(const icaltimetype& written, const QString& tzid, const QDateTime& moment,

@@ -86,15 +86,28 @@ struct Starts {
 };
 Starts starts(icalcomponent* component, const SeriesStart& series, const TimeReader& reader, const Window& window);
 
-// The first instance after `after`, exclusions passed over, and how many instances a COUNT
-// leaves from it on, were it the new DTSTART.
+SetMembers excludedMembers(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
+                           const Window& window);
+
+// An instance after some moment, and how many instances a COUNT leaves from it on, were it
+// the new DTSTART (nothing when the rule counts none, or stays as it is).
 struct Next {
     Instance instance;
     std::optional<int> countLeft;
-    bool onRule = true;  // else an extra date
+    bool onRule = true;  // else an extra date the rule does not give
 };
+// The first instance of the set after `after`, exclusions passed over. DTSTART is one of them.
 std::optional<Next> nextAfter(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
                               const QDateTime& after);
+// The first instance the rule gives after `after`, exclusions passed over.
+std::optional<Next> nextOnRule(icalcomponent* component, const SeriesStart& series, const TimeReader& reader,
+                               const QDateTime& after);
+// A to-do's series: its DTSTART, else its DUE; nothing when it has neither or it cannot be read.
+std::optional<SeriesStart> todoSeries(icalcomponent* todo, const TimeReader& reader);
+// The first instance of the set: DTSTART, or an extra date before it that no exclusion removes.
+Instance firstInstance(icalcomponent* component, const SeriesStart& series, const TimeReader& reader);
+// The start an RDATE property's value gives the series; nothing when it cannot be read.
+std::optional<QDateTime> extraStart(icalproperty* rdate, const SeriesStart& series, const TimeReader& reader);
 
 // A time written on some clock, as a wall-clock time of the series: as written when it is
 // written on the series' own clock.

@@ -19,21 +19,6 @@ using namespace WallClock;
 
 namespace {
 
-// The instance a repeating to-do stands for: its DTSTART, else its DUE.
-std::optional<SeriesStart> presentOf(icalcomponent* todo, const TimeReader& reader) {
-    icalproperty* base = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY);
-    if (!base)
-        base = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY);
-    if (!base)
-        return std::nullopt;
-    SeriesStart present;
-    present.wall = icalvalue_get_datetime(icalproperty_get_value(base));
-    present.tzid = tzidOf(base);
-    present.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
-    present.moment = icaltime_is_null_time(present.wall) ? QDateTime() : reader.moment(present.wall, present.tzid);
-    return present.moment.isValid() ? std::optional(present) : std::nullopt;
-}
-
 QByteArray withCount(const QByteArray& ruleLine, int count) {
     static const QRegularExpression number(u"(?<=[:;]COUNT=)\\d+"_s, QRegularExpression::CaseInsensitiveOption);
     return QString::fromUtf8(ruleLine).replace(number, QString::number(count)).toUtf8();
@@ -76,21 +61,25 @@ bool samePhase(const icalrecurrencetype& rule, const icaltimetype& from, const i
 // weekday of a weekly rule, the day of a monthly one, month and day of a yearly one), written
 // out where the new start differs from the old: moved onto an extra date, the start keeps the
 // rule's own instances where they were. Nothing when the rule's intervals cannot be kept.
-std::optional<QByteArray> partsFromStart(const icalrecurrencetype& rule, const icaltimetype& from,
-                                         const icaltimetype& to) {
+std::optional<QByteArray> partsFromStart(const icalrecurrencetype& rule, bool weekStartWritten,
+                                         const icaltimetype& from, const icaltimetype& to) {
     const auto unwritten = [](const short* values) { return values[0] == unused; };
     QByteArray parts;
     int weekStart = rule.week_start == ICAL_NO_WEEKDAY ? ICAL_MONDAY_WEEKDAY : rule.week_start;
     const bool dayGiven = !unwritten(rule.by_day) || !unwritten(rule.by_month_day) || !unwritten(rule.by_year_day) ||
                           !unwritten(rule.by_week_no);
     const int fromWeekday = icaltime_day_of_week(from);
-    if (rule.freq == ICAL_WEEKLY_RECURRENCE && unwritten(rule.by_day) && fromWeekday != icaltime_day_of_week(to)) {
+    if (rule.freq == ICAL_WEEKLY_RECURRENCE && unwritten(rule.by_day) && fromWeekday != icaltime_day_of_week(to))
         parts += QByteArray(";BYDAY=") + weekdayNames[fromWeekday - 1];
-        // Weeks that begin on the old start keep a weekly rule's intervals for a week after it.
-        if (rule.interval > 1 && weekStart != fromWeekday) {
-            weekStart = fromWeekday;
-            parts += QByteArray(";WKST=") + weekdayNames[fromWeekday - 1];
-        }
+    if (rule.freq == ICAL_WEEKLY_RECURRENCE && rule.interval > 1) {
+        // libical's weeks begin on Sunday whatever WKST says, other readers' where WKST says:
+        // they step alike from a start off the rule only in weeks begun on Sunday, which a
+        // rule of one weekday may take on without changing its dates.
+        if (weekStartWritten ? weekStart != ICAL_SUNDAY_WEEKDAY : countOf(rule.by_day, ICAL_BY_DAY_SIZE) > 1)
+            return std::nullopt;
+        if (!weekStartWritten)
+            parts += ";WKST=SU";
+        weekStart = ICAL_SUNDAY_WEEKDAY;
     }
     if (rule.freq == ICAL_MONTHLY_RECURRENCE && !dayGiven && from.day != to.day)
         parts += ";BYMONTHDAY=" + QByteArray::number(from.day);
@@ -113,6 +102,58 @@ std::optional<QByteArray> partsFromStart(const icalrecurrencetype& rule, const i
     return parts;
 }
 
+// Where a checked-off to-do's start goes, and its rule then (empty: the rule goes).
+struct Move {
+    Instance start;
+    QByteArray rule;
+};
+
+// Moved onto an extra date the rule does not give, the to-do keeps its rule where the rule can
+// start there with its instances where they were and no COUNT (a start off the rule counts in
+// some readers' COUNT and not in others'). Else the start goes to the rule's next instance and
+// the extra date stays before it; with no instance of the rule left, the rule goes.
+Move moveOf(icalcomponent* todo, const SeriesStart& series, const TimeReader& reader, const QDateTime& present,
+            const RecurrenceSet::Next& next, const QByteArray& ownRule) {
+    const auto counted = [&](const RecurrenceSet::Next& at) {
+        return at.countLeft ? withCount(ownRule, *at.countLeft) : ownRule;
+    };
+    icalproperty* ruleProperty = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY);
+    if (next.onRule || !ruleProperty || ownRule.isEmpty())
+        return {next.instance, counted(next)};
+    const icalrecurrencetype rule = icalproperty_get_rrule(ruleProperty);
+    if (rule.count == 0 && next.instance.start > series.moment)
+        if (const std::optional<QByteArray> parts =
+                partsFromStart(rule, ownRule.toUpper().contains("WKST="), series.wall,
+                               wallTime(next.instance.wall, series.wall)))
+            return {next.instance, ownRule + *parts};
+    if (const std::optional<RecurrenceSet::Next> onRule = RecurrenceSet::nextOnRule(todo, series, reader, present))
+        return {onRule->instance, counted(*onRule)};
+    return {next.instance, QByteArray()};
+}
+
+// The RDATE line without the values checked off (at or before `present`) and the one the start
+// now stands on; nothing when no value is left.
+std::optional<QByteArray> extraDatesLeft(const QByteArray& line, const SeriesStart& series, const TimeReader& reader,
+                                         const QDateTime& present, const QDateTime& start) {
+    const std::optional<QByteArrayView> value = plainValueOf(line);
+    if (!value)
+        return line;
+    const QByteArray head = line.first(value->data() - line.constData());
+    QByteArrayList kept;
+    for (const QByteArray& date : value->toByteArray().split(',')) {
+        icalproperty* property = icalproperty_new_from_string((head + date).constData());
+        const std::optional<QDateTime> moment =
+            property ? RecurrenceSet::extraStart(property, series, reader) : std::nullopt;
+        if (property)
+            icalproperty_free(property);
+        if (!moment || (*moment > present && *moment != start))
+            kept.append(date);
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    return head + kept.join(',');
+}
+
 // A repeating to-do checked off moves on to the next instance of its recurrence set and stays
 // open: its DTSTART and DUE as much later on their clocks as that instance is. Nothing when it
 // does not repeat or has no further instance.
@@ -122,16 +163,18 @@ std::optional<QByteArray> movedOn(const QByteArray& bytes, const QString& uid, c
         if (isOverride(todo) || propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()) != uid)
             continue;
         const TimeReader reader{calendar, now.timeZone()};
-        const std::optional<SeriesStart> present = presentOf(todo, reader);
-        if (!present || (!icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY) &&
-                         !icalcomponent_get_first_property(todo, ICAL_RDATE_PROPERTY)))
+        const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader);
+        if (!series || (!icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY) &&
+                        !icalcomponent_get_first_property(todo, ICAL_RDATE_PROPERTY)))
             return std::nullopt;
-        const std::optional<RecurrenceSet::Next> next =
-            RecurrenceSet::nextAfter(todo, *present, reader, present->moment);
+        // An extra date before DTSTART is the instance the to-do stands for.
+        const QDateTime present = RecurrenceSet::firstInstance(todo, *series, reader).start;
+        const std::optional<RecurrenceSet::Next> next = RecurrenceSet::nextAfter(todo, *series, reader, present);
         if (!next)
             return std::nullopt;
-        const qint64 shift = next->instance.wall - wallSeconds(present->wall);
         const QHash<QByteArray, QByteArray> own = ownProperties(bytes, "VTODO", uid);
+        const Move move = moveOf(todo, *series, reader, present, *next, own.value("RRULE"));
+        const qint64 shift = move.start.wall - wallSeconds(series->wall);
         QList<QPair<QByteArray, QByteArray>> changes;
         for (const icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DUE_PROPERTY}) {
             icalproperty* property = icalcomponent_get_first_property(todo, kind);
@@ -141,25 +184,14 @@ std::optional<QByteArray> movedOn(const QByteArray& bytes, const QString& uid, c
             const icaltimetype time = icalvalue_get_datetime(icalproperty_get_value(property));
             changes.append({name, withValue(own.value(name), timeText(wallTime(wallSeconds(time) + shift, time)))});
         }
-        QByteArray rule = own.value("RRULE");
-        std::optional<int> countLeft = next->countLeft;
-        icalproperty* ruleProperty = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY);
-        if (!next->onRule && ruleProperty && !rule.isEmpty()) {
-            const std::optional<QByteArray> parts = partsFromStart(icalproperty_get_rrule(ruleProperty), present->wall,
-                                                                   wallTime(next->instance.wall, present->wall));
-            // A start the rule does not give is none of its COUNT: with no instance of the
-            // rule left, COUNT=1 keeps the start alone.
-            if (parts && !parts->isEmpty() && (!countLeft || *countLeft > 1)) {
-                rule += *parts;
-                if (countLeft)
-                    --*countLeft;
-            }
-        }
-        if (countLeft)
-            rule = withCount(rule, *countLeft);
-        if (!rule.isEmpty() && rule != own.value("RRULE"))
-            changes.append({"RRULE", rule});
-        return changed(bytes, "VTODO", uid, changes, now, true);
+        if (!move.rule.isEmpty() && move.rule != own.value("RRULE"))
+            changes.append({"RRULE", move.rule});
+        QByteArray edited = withLinesEdited(bytes, "VTODO", uid, "RDATE", [&](const QByteArray& line) {
+            return extraDatesLeft(line, *series, reader, present, move.start.start);
+        });
+        if (move.rule.isEmpty())
+            edited = withLinesEdited(edited, "VTODO", uid, "RRULE", [](const QByteArray&) { return std::nullopt; });
+        return changed(edited, "VTODO", uid, changes, now, true);
     }
     return std::nullopt;
 }

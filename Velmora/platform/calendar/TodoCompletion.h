@@ -11,7 +11,10 @@ namespace TodoCompletion {
 // The file with the to-do marked completed. A repeating to-do instead moves on to the next
 // instance of its recurrence set (RRULE, RDATE, EXDATE, as events read it) and stays open:
 // its DTSTART and DUE, and the COUNT left, change; it is completed when the set has no further
-// instance. Either way the change is recorded (DTSTAMP, LAST-MODIFIED, SEQUENCE when it moves);
+// instance. Extra dates checked off leave it. Where the next instance is an extra date the
+// rule cannot start from with its dates and count read alike by every reader, DTSTART and DUE
+// go to the rule's next instance and the extra date stays before them: the to-do stands for
+// the first instance of its set. Either way the change is recorded (DTSTAMP, LAST-MODIFIED, SEQUENCE when it moves);
 // every other line stays as it was. Nothing when the file holds no such to-do.
 std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now);
 }

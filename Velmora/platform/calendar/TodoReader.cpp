@@ -1,9 +1,12 @@
 #include "platform/calendar/TodoReader.h"
 
 #include "platform/calendar/IcalTree.h"
+#include "platform/calendar/RecurrenceSet.h"
 #include "platform/calendar/TimeReader.h"
+#include "platform/calendar/WallClock.h"
 
 using namespace IcalTree;
+using namespace WallClock;
 
 namespace {
 
@@ -12,11 +15,27 @@ struct Due {
     bool hasTime = false;
 };
 
-// A to-do's DUE, else its DTSTART and DURATION together.
+// A time of the to-do as much later on its clock as the wall-clock seconds `shift`.
+QDateTime shifted(const icaltimetype& time, const QString& tzid, qint64 shift, const TimeReader& reader) {
+    return reader.moment(shift == 0 ? time : wallTime(wallSeconds(time) + shift, time), tzid);
+}
+
+// How much earlier than DTSTART the to-do's first instance is: an extra date may come before it.
+qint64 shiftToFirstInstance(icalcomponent* todo, const TimeReader& reader) {
+    if (!icalcomponent_get_first_property(todo, ICAL_RDATE_PROPERTY))
+        return 0;
+    const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader);
+    if (!series)
+        return 0;
+    return RecurrenceSet::firstInstance(todo, *series, reader).wall - wallSeconds(series->wall);
+}
+
+// A to-do's DUE, else its DTSTART and DURATION together, for its first instance.
 std::optional<Due> dueOf(icalcomponent* todo, const TimeReader& reader) {
+    const qint64 shift = shiftToFirstInstance(todo, reader);
     if (icalproperty* due = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
         const icaltimetype time = icalproperty_get_due(due);
-        const QDateTime moment = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(due));
+        const QDateTime moment = icaltime_is_null_time(time) ? QDateTime() : shifted(time, tzidOf(due), shift, reader);
         return moment.isValid() ? std::optional(Due{moment, !time.is_date}) : std::nullopt;
     }
     icalproperty* start = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY);
@@ -24,7 +43,7 @@ std::optional<Due> dueOf(icalcomponent* todo, const TimeReader& reader) {
     if (!start || !duration)
         return std::nullopt;
     const icaltimetype time = icalproperty_get_dtstart(start);
-    const QDateTime from = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(start));
+    const QDateTime from = icaltime_is_null_time(time) ? QDateTime() : shifted(time, tzidOf(start), shift, reader);
     if (!from.isValid())
         return std::nullopt;
     const icaldurationtype length = icalproperty_get_duration(duration);

@@ -1,6 +1,7 @@
 #include "tools/personal/AskedEntry.h"
 
 #include "engine/AskedText.h"
+#include "engine/InvisibleRuns.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
@@ -19,8 +20,8 @@ void blank(QString& text, qsizetype from, qsizetype to) {
 }
 
 // A full stop ends a sentence after a word of three letters or more, or after a short
-// lower-case word before a capital: "Termin. Trag", "at 4 pm. Remind", not "24.12. trag",
-// "Dr. Müller" or "z. B.".
+// lower-case word or a number before a capital: "Termin. Trag", "at 4 pm. Remind", "at 10.
+// Schedule", not "24.12. trag", "am 24. Dezember", "Dr. Müller" or "z. B.".
 bool endsSentenceAt(const QString& text, qsizetype i) {
     const QChar c = text.at(i);
     if (c == u'\n' || c == u'!' || c == u'?' || c == u';')
@@ -36,8 +37,13 @@ bool endsSentenceAt(const QString& text, qsizetype i) {
     qsizetype next = i + 1;
     while (next < text.size() && text.at(next).isSpace())
         ++next;
-    return letters == 2 && text.at(i - 1).isLower() && text.at(i - 2).isLower() && next < text.size() &&
-           text.at(next).isUpper();
+    if (next >= text.size() || !text.at(next).isUpper())
+        return false;
+    // "um 10. Trag es ein" ends there; "am 24. Dezember" is a date.
+    static const Regex month(u"(?i)^(?:jan|jän|feb|mär|mar|apr|mai|may|jun|jul|aug|sep|okt|oct|nov|dez|dec)"_s);
+    if (letters == 0 && i > 0 && text.at(i - 1).isDigit())
+        return !month.matches(text.mid(next, 3));
+    return letters == 2 && text.at(i - 1).isLower() && text.at(i - 2).isLower();
 }
 
 qsizetype sentenceStart(const QString& text, qsizetype position) {
@@ -65,22 +71,66 @@ qsizetype frameEnd(const QString& text, qsizetype from) {
     return match ? from + match->start + match->length : from;
 }
 
-// "Ich habe morgen um 9 einen Termin": what the user has or must do, without the teller.
+// "Ich habe morgen um 9 einen Termin", "Anna hat mir gesagt, dass das Treffen am Freitag um
+// 10 ist": what the user has or must do, or what someone said, without the teller, the
+// speaker and a closing "ist".
 QString withoutTeller(const QString& sentence) {
+    static const Regex speaker(
+        u"(?i)^[^.!?]{0,80}?\\b(?:sagt|sagte|meint|meinte|schreibt|schrieb|hat\\s+(?:mir\\s+|uns\\s+)?(?:gesagt|gemeint|"
+        "geschrieben)|says|said|told\\s+(?:me|us)|wrote|säger|sa(?:de)?|skrev)\\b(?:\\s+(?:mir|uns|till\\s+mig))?"
+        "\\s*,?\\s*(?:dass|that|att)?\\s+"_s);
     static const Regex teller(
-        u"(?i)^\\s*(?:ich\\s+(?:habe|hab|muss|bin)|wir\\s+haben|i\\s+(?:have(?:\\s+got)?(?:\\s+to)?|need\\s+to|must|am)|"
-        "i['’](?:ve\\s+got|m)|we\\s+have|jag\\s+(?:har|måste|ska)|vi\\s+har)\\s+(?:(?:einen|eine|ein|a|an|en|ett)\\s+)?"_s);
-    return teller.replaceFirst(sentence, QString()).trimmed();
+        u"(?i)^\\s*(?:ich\\s+(?:habe|hab|muss|bin|sollte|soll)|wir\\s+(?:haben|müssen)|"
+        "i\\s+(?:have(?:\\s+got)?(?:\\s+to)?|need\\s+to|must|should|am)|i['’](?:ve\\s+got(?:\\s+to)?|m)|we\\s+(?:have|need\\s+to)|"
+        "jag\\s+(?:har|måste|ska|behöver|borde)|vi\\s+(?:har|måste|ska|behöver))\\s+"_s);
+    static const Regex remembering(
+        u"(?i)^\\s*(?:daran\\s+denken|remember|komma\\s+ihåg)\\s*,?\\s*(?:zu|to|att)?\\s+"_s);
+    static const Regex article(u"(?i)^\\s*(?:einen|eine|ein|a|an|en|ett)\\s+"_s);
+    static const Regex closingVerb(u"(?i)\\s+(?:ist|sind|is|are|är|stattfindet|takes\\s+place)\\b"_s);
+    static const Regex definite(u"(?i)^\\s*(?:der|die|das|the)\\s+"_s);
+    QString told = speaker.replaceFirst(sentence, QString());
+    const bool said = told.size() != sentence.size();
+    if (said)
+        told = closingVerb.replaceAll(told, QString());
+    told = article.replaceFirst(remembering.replaceFirst(teller.replaceFirst(told, QString()), QString()), QString());
+    return said ? definite.replaceFirst(told, QString()).trimmed() : told.trimmed();
 }
 
-// The text before the clause that starts at `clause`: the rest of its own sentence before the
-// command, or else the sentence before it. Pasted and quoted text points nowhere.
-QString textBefore(const QString& message, qsizetype clause, qsizetype command) {
+// The text before the command at `command` of the sentence that starts at `sentence`: the rest
+// of its own sentence before it, or else the sentence before. A question points nowhere, nor
+// does pasted and quoted text.
+struct Before {
+    QString text;
+    // It tells what the user must do or what someone said: "I need to call Anna", "My doctor
+    // said I should take my pills at 8".
+    bool tellsWhatToDo = false;
+};
+
+Before textBefore(const QString& message, qsizetype sentence, qsizetype command) {
+    static const Regex toDo(
+        u"(?i)^\\s*(?:ich\\s+(?:muss|sollte)|wir\\s+müssen|i\\s+(?:need|have|must|should)|i['’]ve\\s+got|"
+        "jag\\s+(?:måste|behöver|ska|borde)|vi\\s+(?:måste|behöver|ska))\\b|"
+        "\\b(?:sagt|sagte|gesagt|meinte|said|told|sa|sade)\\b"_s);
     const QString told = AskedText::told(message);
-    QString before = told.mid(clause, command - clause);
-    if (!hasLetters(before) && clause > 0)
-        before = told.mid(sentenceStart(told, clause - 1), clause - sentenceStart(told, clause - 1));
-    return withoutTeller(TextFold::trimmed(before, u" \t\n.,;!?"_s));
+    const qsizetype from = frameEnd(told, sentence);
+    QString before = told.mid(from, command - from);
+    if (!hasLetters(before) && sentence > 0)
+        before = told.mid(sentenceStart(told, sentence - 1), sentence - sentenceStart(told, sentence - 1));
+    if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u'?'))
+        return {};
+    const QString trimmed = TextFold::trimmed(before, u" \t\n.,;!?–-"_s);
+    return {withoutTeller(trimmed), toDo.matches(trimmed)};
+}
+
+// Where the command's own clause begins: after the last comma or dash of its sentence before
+// it. "Ich brauche noch Milch, setz Milch auf die Liste" asks from "setz".
+qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command) {
+    for (qsizetype i = std::min(command, told.size()) - 1; i >= sentence; --i) {
+        const QChar c = told.at(i);
+        if (c == u',' || c == u'–' || c == u'—')
+            return hasLetters(told.mid(sentence, i - sentence)) ? i + 1 : sentence;
+    }
+    return sentence;
 }
 
 const QStringList& pointerWords() {
@@ -99,35 +149,71 @@ bool isPointer(const QString& title) {
 
 Parts of(const QString& message) {
     const qsizetype command = CalendarRequests::commandStart(message).value_or(0);
-    const qsizetype clause = sentenceStart(message, command);
-    QString asking = AskedText::asked(message);
+    const QString asked = AskedText::asked(message);
+    // Sentences and clauses as the user wrote them, narration and what someone said included.
+    const QString told = AskedText::told(message);
+    const qsizetype sentence = sentenceStart(told, command);
+    const qsizetype clause = clauseStart(told, sentence, command);
+    const qsizetype end = AskedText::requestEnd(asked, clause);
+    QString when = asked;
+    blank(when, 0, frameEnd(when, sentence));
+    blank(when, end, when.size());
+    QString asking = when;
     blank(asking, 0, frameEnd(asking, clause));
-    Parts parts{.asking = asking, .pointedTo = textBefore(message, clause, command)};
-    if (const std::optional<RequestReading::Span> quote = AskedText::quotedSpan(message, clause, message.size()))
+    const Before before = textBefore(message, sentence, command);
+    Parts parts{.asking = asking,
+                .when = when,
+                .pointedTo = before.text,
+                .followsContext = clause > sentence || before.tellsWhatToDo};
+    if (const std::optional<RequestReading::Span> quote = AskedText::quotedSpan(message, clause, end))
         parts.quoted = message.mid(quote->start, quote->length).trimmed();
     return parts;
 }
 
 Entry entry(const QString& message, const TitleReader& fromClause, const TitleReader& fromPointedTo) {
-    const Parts parts = of(message);
+    const Parts parts = of(InvisibleRuns::withoutPadding(message));
     if (const std::optional<QString> quoted = parts.quoted ? savedTitle(*parts.quoted) : std::nullopt)
         return {quoted, parts.asking};
     const std::optional<QString> title = fromClause(parts.asking);
     if (title && !isPointer(*title))
-        return {savedTitle(*title), parts.asking};
-    if (!RequestReading::hasAnyWord(parts.asking, pointerWords()) || parts.pointedTo.isEmpty())
-        return {std::nullopt, parts.asking};
+        return {savedTitle(*title), parts.when};
+    // A clause that names nothing takes what it is about from before it: "Trag das ein" from
+    // the sentence it points back to, "…, erinnere mich um 9" from its own sentence.
+    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords());
+    if ((!pointsBack && (title || !parts.followsContext)) || parts.pointedTo.isEmpty())
+        return {std::nullopt, parts.when};
     const std::optional<QString> pointed = fromPointedTo(parts.pointedTo);
-    return {pointed ? savedTitle(*pointed) : std::nullopt, parts.asking + u'\n' + parts.pointedTo};
+    return {pointed ? savedTitle(*pointed) : std::nullopt, parts.when + u'\n' + parts.pointedTo};
 }
 
 std::optional<QString> savedTitle(const QString& title) {
+    // Enough code units for the longest title: what lies beyond is never read.
+    const qsizetype enough = longestTitleBytes + 2;
     QString readable;
-    readable.reserve(std::min(title.size(), longestTitle * 2));
-    for (const QChar c : title)
-        if (c.category() != QChar::Other_Format)
+    readable.reserve(std::min(title.size(), enough));
+    for (qsizetype i = 0; i < title.size() && readable.size() < enough; ++i) {
+        const QChar c = title.at(i);
+        if (c.isHighSurrogate() && i + 1 < title.size() && title.at(i + 1).isLowSurrogate()) {
             readable.append(c);
-    readable = Graphemes::prefix(readable.simplified(), longestTitle).trimmed();
+            readable.append(title.at(++i));
+        } else if (!c.isSurrogate() && c.category() != QChar::Other_Format &&
+                   !(c.isSpace() && (readable.isEmpty() || readable.back() == u' '))) {
+            readable.append(c.isSpace() ? QChar(u' ') : c);
+        }
+    }
+    readable = Graphemes::prefix(readable, longestTitle);
+    // One character of a thousand marks is one cluster: the bytes are bounded too.
+    qsizetype bytes = 0;
+    qsizetype kept = 0;
+    while (kept < readable.size()) {
+        const qsizetype width = readable.at(kept).isHighSurrogate() ? 2 : 1;
+        const qsizetype size = QStringView(readable).sliced(kept, width).toUtf8().size();
+        if (bytes + size > longestTitleBytes)
+            break;
+        bytes += size;
+        kept += width;
+    }
+    readable = readable.left(kept).trimmed();
     if (readable.isEmpty())
         return std::nullopt;
     return readable;

@@ -12,14 +12,21 @@
 namespace AskedEntry {
 
 struct Parts {
-    // From the start of the sentence that asks to the end of the message, with what the
-    // request leaves out and any wish or polite frame ("I'd like to", "Kannst du") as spaces.
+    // From the start of the clause that asks to the end of its request ("…, außerdem …",
+    // "… and call Anna", ", nicht Sahne" end it), with what the request leaves out and any
+    // wish or polite frame ("I'd like to", "Kannst du") as spaces.
     QString asking;
+    // The same from the start of the command's sentence: where its day and time are read.
+    // "Ich muss morgen Anna anrufen, erinnere mich um 9" asks at 9 tomorrow.
+    QString when;
     // The text before the asking clause that it may point back to, without its narrating
     // subject ("Ich habe", "I have"); empty when there is none.
     QString pointedTo;
     // The words inside the first quotation marks of the asking clause: a title as typed.
     std::optional<QString> quoted;
+    // The asking clause follows a clause of its own sentence, or a sentence that tells what to
+    // do ("I need to …", "My doctor said …"), which it is about when it names nothing itself.
+    bool followsContext = false;
 };
 
 Parts of(const QString& message);
@@ -33,11 +40,14 @@ using TitleReader = std::function<std::optional<QString>(const QString& text)>;
 
 // The quoted title, else what `fromClause` reads in the asking clause. A clause that names
 // nothing but points back ("Trag das ein", "Remind me about it") takes its title, day and
-// time from the text it points to, read by `fromPointedTo`.
+// time from the text it points to, read by `fromPointedTo`. Long runs of invisible padding are
+// read as the nothing they show.
 Entry entry(const QString& message, const TitleReader& fromClause, const TitleReader& fromPointedTo);
 
-// A title as saved: format characters (zero-width, bidi marks) dropped, white space collapsed,
-// at most `longestTitle` characters; none when nothing readable is left.
+// A title as saved: format characters (zero-width, bidi marks) and lone surrogates dropped,
+// white space collapsed, at most `longestTitle` characters and `longestTitleBytes` bytes of
+// UTF-8; none when nothing readable is left.
 inline constexpr qsizetype longestTitle = 200;
+inline constexpr qsizetype longestTitleBytes = 1000;
 std::optional<QString> savedTitle(const QString& title);
 }

@@ -73,14 +73,14 @@ QCoro::Task<std::optional<CalendarCollection>> listNamedIn(CalendarStore calenda
     co_return CalendarParsing::reminderList(text, lists);
 }
 
-using ReminderRead = QList<Reminder> (CalendarStore::*)(const std::optional<QString>& listID) const;
+using ReminderRead = CalendarStore::Reminders (CalendarStore::*)(const std::optional<QString>& listID) const;
 
 // The open (or, with `read`, the completed) reminders of the list, or of all lists.
-QCoro::Task<QList<Reminder>> remindersOf(CalendarStore calendar, std::optional<CalendarCollection> list,
-                                         ReminderRead read = &CalendarStore::openReminders) {
+QCoro::Task<CalendarStore::Reminders> remindersOf(CalendarStore calendar, std::optional<CalendarCollection> list,
+                                                  ReminderRead read = &CalendarStore::openReminders) {
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
     auto reading = onWorker([calendar, listID, read] { return (calendar.*read)(listID); });
-    QList<Reminder> reminders = co_await reading;
+    CalendarStore::Reminders reminders = co_await reading;
     co_return reminders;
 }
 
@@ -305,6 +305,10 @@ QString skippedNote(qsizetype files) {
     return Lang::t(count + u" Kalenderdateien ließen sich nicht lesen und fehlen hier."_s,
                    count + u" calendar files couldn't be read and are left out."_s,
                    count + u" kalenderfiler kunde inte läsas och saknas här."_s);
+}
+
+QString withSkippedNote(const QString& answer, qsizetype skippedFiles) {
+    return skippedFiles == 0 ? answer : answer + u"\n\n"_s + skippedNote(skippedFiles);
 }
 
 // A new event or reminder that could not be saved, and why: no collection to hold it (`missing`
@@ -722,7 +726,7 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     auto reading = onWorker([calendar, start, end] { return calendar.agenda(start, end); });
     const CalendarStore::Agenda found = co_await reading;
     const QString answer = agendaAnswer(found.events, start, week);
-    co_return found.skippedFiles == 0 ? answer : answer + u"\n\n"_s + skippedNote(found.skippedFiles);
+    co_return withSkippedNote(answer, found.skippedFiles);
 }
 
 QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) {
@@ -779,7 +783,8 @@ QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
     static const QStringList dueWords{u"fällig"_s, u"heute"_s, u"due"_s, u"today"_s, u"idag"_s, u"i dag"_s};
     const bool dueToday = std::any_of(dueWords.begin(), dueWords.end(), [&](const QString& w) { return t.contains(w); });
     auto reading = remindersOf(calendar, list);
-    QList<Reminder> reminders = co_await reading;
+    const CalendarStore::Reminders found = co_await reading;
+    QList<Reminder> reminders = found.items;
     const QDateTime current = now();
     if (dueToday) {
         const QDateTime limit = CalendarMath::startOfDayAfter(current, 1).value_or(current.addDays(1));
@@ -788,7 +793,7 @@ QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
     std::stable_sort(reminders.begin(), reminders.end(), dueFirst);
     const QString name = list ? list->title : Lang::t(u"alle Listen"_s, u"all lists"_s, u"alla listor"_s);
     log->add(u"Aufgaben: "_s + name + u" ("_s + QString::number(reminders.size()) + u")"_s);
-    co_return taskListAnswer(reminders, list, dueToday, current);
+    co_return withSkippedNote(taskListAnswer(reminders, list, dueToday, current), found.skippedFiles);
 }
 
 QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log) {
@@ -802,17 +807,18 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     auto finding = listNamedIn(calendar, text);
     const std::optional<CalendarCollection> list = co_await finding;
     auto reading = remindersOf(calendar, list);
-    const QList<Reminder> reminders = co_await reading;
-    const QList<Candidate> candidates = candidatesFor(*checkOff, reminders);
+    const CalendarStore::Reminders open = co_await reading;
+    const QList<Candidate> candidates = candidatesFor(*checkOff, open.items);
     const QList<Candidate> named = namedOnly(candidates);
     auto readingDone = remindersOf(calendar, list, &CalendarStore::completedReminders);
-    const QList<Reminder> completed = co_await readingDone;
-    if (const std::optional<Reminder> doneTask = doneInstead(*checkOff, completed, named))
+    const CalendarStore::Reminders completed = co_await readingDone;
+    if (const std::optional<Reminder> doneTask = doneInstead(*checkOff, completed.items, named))
         co_return alreadyDone(doneTask->title.value_or(target));
+    // The task may be in a file that could not be read.
     if (candidates.isEmpty())
-        co_return noSuchTask(target);
+        co_return withSkippedNote(noSuchTask(target), open.skippedFiles);
     if (named.isEmpty())
-        co_return onlySimilarTasks(target, candidates);
+        co_return withSkippedNote(onlySimilarTasks(target, candidates), open.skippedFiles);
     if (named.size() > 1 && named[0].score == named[1].score)
         co_return whichOne(candidates);
     const Reminder chosen = named.first().reminder;
@@ -829,9 +835,11 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
                                    u"Avbockad: **"_s + shown + u"** ✓"_s);
     // A repeating task stays open with its next instance.
     auto rereading = remindersOf(calendar, list);
-    const QList<Reminder> open = co_await rereading;
-    const auto next = std::find_if(open.begin(), open.end(), [&](const Reminder& r) { return r.id == chosen.id; });
-    co_return next == open.end() || !next->due ? answer : answer + u"\n"_s + dueAgain(*next);
+    const CalendarStore::Reminders reread = co_await rereading;
+    const QList<Reminder>& stillOpen = reread.items;
+    const auto next =
+        std::find_if(stillOpen.begin(), stillOpen.end(), [&](const Reminder& r) { return r.id == chosen.id; });
+    co_return next == stillOpen.end() || !next->due ? answer : answer + u"\n"_s + dueAgain(*next);
 }
 
 }

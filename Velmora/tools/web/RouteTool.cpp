@@ -17,13 +17,27 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QStringList routePhrases{
-    u"wie lange fahr"_s, u"fahrzeit"_s,     u"fahre ich"_s,  u"fahren nach"_s,  u"wie weit"_s,
+    u"wie lange fahr"_s, u"fahrzeit"_s,     u"wie weit"_s,
     u"entfernung"_s,     u"verkehr"_s,      u"stau"_s,       u"wegbeschreibung"_s, u"route"_s,
-    u"how long to drive"_s, u"how long does it take to drive"_s, u"driving time"_s, u"drive to"_s,
+    u"how long to drive"_s, u"how long does it take to drive"_s, u"driving time"_s,
     u"how far"_s,        u"traffic"_s,      u"directions"_s, u"hur lång tid tar det att köra"_s,
-    u"köra till"_s,      u"restid"_s,       u"hur långt"_s,  u"avstånd"_s,      u"trafik"_s,
+    u"restid"_s,         u"hur långt"_s,    u"avstånd"_s,    u"trafik"_s,
     u"vägbeskrivning"_s,
 };
+
+// Words of driving somewhere: they ask for a route in a question or a request, while a
+// statement only tells where the user goes ("Erst fahre ich nach Köln, dann nach Hamburg.").
+const QStringList tripPhrases{u"fahre ich"_s, u"fahren nach"_s, u"drive to"_s, u"köra till"_s};
+
+bool asksForATrip(const QString& lowered) {
+    static const Regex sentence(u"[^.!?\\n]++[.!?\\n]?"_s);
+    for (const RegexMatch& match : sentence.allMatches(lowered)) {
+        const QString text = match.text();
+        if (!text.endsWith(u'.') && MessageText::containsAny(text, tripPhrases))
+            return true;
+    }
+    return false;
+}
 
 // One or two capitalised words.
 const QString placeName = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
@@ -95,7 +109,8 @@ std::optional<Ziel> Ziel::fromJson(const QJsonObject& record) {
 }
 
 bool isRouteQuestion(const QString& message) {
-    if (MessageText::containsAny(message.toLower(), routePhrases))
+    const QString lowered = message.toLower();
+    if (MessageText::containsAny(lowered, routePhrases) || asksForATrip(lowered))
         return true;
     static const Regex bareForm(
         u"^\\s*[A-ZÄÖÜÅ][\\p{L}\\-]+(\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?\\s+(nach|to|till)\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+\\s*[?.!]?\\s*$"_s);

@@ -221,7 +221,7 @@ TEST_F(CalendarStoreTest, RemindersAreToDosWithDueDateAndAlarm) {
         EXPECT_TRUE(file.contains(line)) << line << "\n" << file.toStdString();
     EXPECT_FALSE(calendar.read(u"einkauf"_s, undated->id.uid + u".ics"_s).contains("DUE"));
 
-    const QList<Reminder> open = store().openReminders(std::nullopt);
+    const QList<Reminder> open = store().openReminders(std::nullopt).items;
     ASSERT_EQ(open.size(), 2);
     QList<std::optional<QDateTime>> dues{open[0].due, open[1].due};
     EXPECT_TRUE(dues.contains(std::optional(local(2026, 12, 26, 18))));
@@ -239,7 +239,7 @@ TEST_F(CalendarStoreTest, CompletingAToDoKeepsEveryOtherLineAsWritten) {
     expected.replace("STATUS:NEEDS-ACTION\r\n", "STATUS:COMPLETED\r\nCOMPLETED:20261225T090000Z\r\nPERCENT-COMPLETE:100\r\n"
                                                 "LAST-MODIFIED:20261225T090000Z\r\n");
     EXPECT_EQ(calendar.read(u"einkauf"_s, u"milch-1.ics"_s), expected);
-    EXPECT_TRUE(store().openReminders(std::nullopt).isEmpty());
+    EXPECT_TRUE(store().openReminders(std::nullopt).items.isEmpty());
     EXPECT_FALSE(store().complete({u"einkauf"_s, u"kaputt"_s}, TestCalendar::christmasMorning()));
     EXPECT_EQ(calendar.read(u"einkauf"_s, u"kaputt.ics"_s), QByteArray("UID:kaputt\r\nkein Kalender\r\n"));
 }
@@ -254,7 +254,7 @@ TEST_F(CalendarStoreTest, DueDatesKeepWhetherTheyHaveATime) {
                    "END:VTODO\r\nBEGIN:VTODO\r\nUID:e\r\nDTSTART;VALUE=DATE:20261228\r\nDURATION:P2D\r\nEND:VTODO\r\n"
                    "BEGIN:VTODO\r\nUID:f\r\nDTSTART:20261228T090000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
 
-    const QList<Reminder> open = store().openReminders(u"listen"_s);
+    const QList<Reminder> open = store().openReminders(u"listen"_s).items;
 
     ASSERT_EQ(open.size(), 5);
     EXPECT_EQ(open[0].title, std::optional(u"Steuer"_s));
@@ -281,11 +281,11 @@ TEST_F(CalendarStoreTest, CompletedToDosAreReadApartFromOpenAndCancelledOnes) {
                    "END:VCALENDAR\r\n");
 
     QStringList inList;
-    for (const Reminder& reminder : store().completedReminders(u"listen"_s))
+    for (const Reminder& reminder : store().completedReminders(u"listen"_s).items)
         inList.append(reminder.id.uid + u' ' + reminder.title.value_or(QString()) + u' ' + reminder.listTitle);
     EXPECT_EQ(inList, (QStringList{u"b Alt listen"_s, u"c Auch alt listen"_s}));
-    EXPECT_EQ(store().completedReminders(std::nullopt).size(), 3);
-    EXPECT_EQ(store().openReminders(u"listen"_s).size(), 1);
+    EXPECT_EQ(store().completedReminders(std::nullopt).items.size(), 3);
+    EXPECT_EQ(store().openReminders(u"listen"_s).items.size(), 1);
 }
 
 TEST_F(CalendarStoreTest, DefaultsFollowTheSettingsElseWhatTheCollectionsHold) {
@@ -484,7 +484,7 @@ TEST_F(CalendarStoreTest, LinksAreReadOnlyWithinTheFolderAndNeverWritten) {
         ids.append(collection.id);
     EXPECT_EQ(ids, (QStringList{u"archiv"_s, u"listen"_s, u"spiegel"_s}));
     QStringList open;
-    for (const Reminder& reminder : store().openReminders(std::nullopt))
+    for (const Reminder& reminder : store().openReminders(std::nullopt).items)
         open.append(reminder.id.uid);
     EXPECT_EQ(open, QStringList{u"milch-1"_s});
     EXPECT_EQ(titles(store().events(local(2026, 12, 26), local(2026, 12, 27))),
@@ -653,7 +653,7 @@ TEST_F(CalendarStoreTest, RemindersGoToTheDefaultCalendarWhenNoCollectionHoldsTo
     ASSERT_TRUE(added);
     EXPECT_EQ(added->id.collection, u"termine"_s);
     EXPECT_EQ(added->listTitle, u"Termine"_s);
-    EXPECT_EQ(store().openReminders(std::nullopt).size(), 1);
+    EXPECT_EQ(store().openReminders(std::nullopt).items.size(), 1);
 }
 
 TEST_F(CalendarStoreTest, AnAgendaPassesFilesOfOtherDaysByWithoutLosingThem) {
@@ -711,6 +711,37 @@ QByteArray seriesWith(const QByteArray& uid, const QByteArray& lines, const QLis
     return calendarOf(inside);
 }
 
+}
+
+// A calendar exported whole into one large file: an agenda reads only the events near its
+// days, the next agenda of other days reads those, and whatever needs the whole file has it.
+TEST_F(CalendarStoreTest, AnAgendaOfALargeFileReadsItsOwnDaysAndLosesNothing) {
+    QByteArray inside;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray start = utc(2026, 1, 1, 9).addDays(i / 4).addSecs(3600 * (i % 4)).toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
+        inside += eventIn("e" + QByteArray::number(i), "DTSTAMP:20260101T000000Z\r\nDTSTART:" + start +
+                                                           "\r\nDESCRIPTION:" + QByteArray(60, 'x') + "\r\n");
+    }
+    inside += "BEGIN:VTODO\r\nUID:aufgabe\r\nSUMMARY:Aufgabe\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\n";
+    const QByteArray file = calendarOf(inside);
+    ASSERT_GT(file.size(), 256 * 1024);
+    calendar.write(u"export"_s, u"export.ics"_s, file);
+
+    // Day i / 4 after 1 January 2026 holds the events 4 * day ... 4 * day + 3.
+    const auto dayOf = [](int event) { return local(2026, 1, 1).addDays(event / 4); };
+    for (const int event : {1400, 2000, 1400, 12}) {
+        SCOPED_TRACE(event);
+        const QDateTime day = dayOf(event);
+        const QString first = u"e"_s + QString::number(event / 4 * 4);
+        const QStringList found = titles(store().events(day, day.addDays(1)));
+        ASSERT_EQ(found.size(), 4);
+        EXPECT_EQ(found.first(), first);
+    }
+    EXPECT_TRUE(store().event({u"export"_s, u"e2999"_s}).has_value());
+    EXPECT_EQ(store().openReminders(std::nullopt).items.size(), 1);
+    EXPECT_TRUE(store().complete({u"export"_s, u"aufgabe"_s}, utc(2026, 12, 25, 9)));
+    EXPECT_EQ(store().openReminders(std::nullopt).items.size(), 0);
+    EXPECT_EQ(titles(store().events(dayOf(2999), dayOf(2999).addDays(1))).size(), 4);
 }
 
 // The same questions over two copies of one folder: one fully parsed first, one asked cold.
@@ -1339,7 +1370,7 @@ TEST_F(CalendarStoreTest, CheckingOffARepeatingToDoOpensItsNextInstance) {
 
         ASSERT_TRUE(store().complete({u"liste"_s, u"t"_s}, TestCalendar::christmasMorning()));
 
-        const QList<Reminder> open = store().openReminders(std::nullopt);
+        const QList<Reminder> open = store().openReminders(std::nullopt).items;
         if (c.expectedLines.isEmpty()) {
             QByteArray expected = todoFile(c.lines);
             expected.replace("STATUS:NEEDS-ACTION\r\n", "STATUS:COMPLETED\r\n");

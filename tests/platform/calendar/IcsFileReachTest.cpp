@@ -1,6 +1,8 @@
 #include "platform/calendar/IcsFile.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -131,4 +133,65 @@ TEST(IcsFileReach, TouchesTheAskedDaysWithinThreeDaysEitherWay) {
     const Case cases[] = {{25, 25, true}, {20, 30, true}, {29, 31, true}, {30, 31, false}, {17, 21, true}, {17, 20, false}};
     for (const Case& c : cases)
         EXPECT_EQ(christmas.touches(QDate(2026, 12, c.from), QDate(2026, 12, c.to)), c.touches) << c.from << "–" << c.to;
+}
+
+namespace {
+
+// The starts and titles of the events a text shows over [from, to] days, in the user's zone.
+QStringList agendaOf(const QByteArray& text, QDate from, QDate to, const QTimeZone& zone) {
+    const std::optional<IcsFile::Document> document = IcsFile::parsed(text);
+    if (!document)
+        return {QStringLiteral("unreadable")};
+    QStringList found;
+    const IcsFile::Occurrences occurrences = IcsFile::occurrences(
+        *document, QDateTime(from, QTime(0, 0), zone), QDateTime(to.addDays(1), QTime(0, 0), zone), zone);
+    for (const CalendarEvent& event : occurrences.events)
+        found.append(event.start.toString(Qt::ISODate) + u' ' + event.title);
+    found.append(QString::number(occurrences.unreadable));
+    found.sort();
+    return found;
+}
+
+}
+
+// Of a calendar exported whole, the events its dates show far from the asked days are left
+// out before parsing: every agenda over those days reads as from the whole file, in any zone,
+// series, overrides, zones, alarms and to-dos included.
+TEST(IcsFileReach, EventsNearTheAskedDaysReadAsTheWholeFile) {
+    const QByteArray file = calendarWith(
+        berlinZone + "X-WR-CALNAME:Export\r\n" +
+        "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:early\r\nDTSTART:20261201T100000Z\r\nDTEND:20261201T110000Z\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:b\r\nSUMMARY:berlin\r\nDTSTART;TZID=Europe/Berlin:20261224T233000\r\n"
+        "DTEND;TZID=Europe/Berlin:20261225T003000\r\nBEGIN:VALARM\r\nTRIGGER;VALUE=DATE-TIME:20261101T000000Z\r\n"
+        "DTSTART:20261101T000000Z\r\nACTION:DISPLAY\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:c\r\nSUMMARY:all day\r\nDTSTART;VALUE=DATE:20261231\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:d\r\nSUMMARY:weekly\r\nDTSTART:20260105T090000Z\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY\r\n"
+        "END:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:d\r\nSUMMARY:moved\r\nRECURRENCE-ID:20261228T090000Z\r\nDTSTART:20261229T150000Z\r\n"
+        "DTEND:20261229T160000Z\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:long\r\nDTSTART;VALUE=DATE:20261110\r\nDTEND;VALUE=DATE:20270110\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:f\r\nSUMMARY:no start\r\nEND:VEVENT\r\n"
+        "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:todo\r\nDUE:20261225T100000Z\r\nEND:VTODO\r\n");
+    for (const char* zoneName : {"Europe/Berlin", "Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
+        const QTimeZone zone(zoneName);
+        for (const auto& [first, last] : {Days{1, 1}, Days{24, 25}, Days{28, 29}, Days{31, 31}, Days{10, 16}}) {
+            SCOPED_TRACE(std::string(zoneName) + " " + std::to_string(first) + "-" + std::to_string(last));
+            const QDate from(2026, 12, first);
+            const QDate to(2026, 12, last);
+            const std::optional<QByteArray> near = IcsFile::eventsNear(file, from, to);
+            ASSERT_TRUE(near);
+            EXPECT_EQ(agendaOf(*near, from, to, zone), agendaOf(file, from, to, zone));
+            EXPECT_LT(near->size(), file.size());
+            EXPECT_EQ(IcsFile::parsed(*near)->summary.calendarName, QStringLiteral("Export"));
+        }
+    }
+    // Texts whose events cannot be told apart by their written days are parsed whole.
+    for (const QByteArray& text :
+         {eventWith("DTSTART;X-A=\"a\\\":1:20261226T100000Z\r\n"), calendarWith(zoneWith({}, "+2500") + zonedEvent),
+          calendarWith(zoneWith("RRULE:FREQ=SECONDLY\r\n") + zonedEvent),
+          QByteArray("BEGIN:VEVENT\r\nDTSTART:20261226T100000Z\r\nEND:VEVENT\r\n"),
+          calendarWith("BEGIN:VEVENT\r\nDTSTART:20261226T100000Z\r\n")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(IcsFile::eventsNear(text, QDate(2026, 12, 1), QDate(2026, 12, 1)));
+    }
 }

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -207,4 +208,130 @@ TEST(IcsFileRecurrence, AFloatingSeriesDropsAnExclusionWrittenInAZone) {
             EXPECT_EQ(found, (QList<QDateTime>{at(QDate(2027, 4, 1), 1, 0, zone), at(QDate(2027, 4, 3), 1, 0, zone)}));
         }
     }
+}
+
+// Several overrides of one instance (the same UID and RECURRENCE-ID, in any order): the one
+// with the highest SEQUENCE stands, then the latest DTSTAMP; a cancelled one that stands
+// removes the instance, one that is superseded moves or removes nothing.
+TEST(IcsFileRecurrence, OfSeveralOverridesOfAnInstanceTheLatestStands) {
+    const auto override = [](const QByteArray& sequence, const QByteArray& stamp, const QByteArray& start,
+                             const QByteArray& status = {}) {
+        return "BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:e\r\nRECURRENCE-ID;TZID=Europe/Berlin:20270106T100000\r\n" + sequence +
+               "DTSTAMP:" + stamp + "\r\nDTSTART;TZID=Europe/Berlin:20270106T" + start + "\r\n" + status +
+               "END:VEVENT\r\n";
+    };
+    struct Case {
+        const char* what;
+        QByteArray overrides;
+        QList<QTime> onTheDay;  // the starts on 6 January
+    };
+    const Case cases[] = {
+        {"sequences 0, 1, 2", override("SEQUENCE:0\r\n", "20261201T000000Z", "110000") +
+                                  override("SEQUENCE:1\r\n", "20261202T000000Z", "120000") +
+                                  override("SEQUENCE:2\r\n", "20261203T000000Z", "130000"),
+         {QTime(13, 0)}},
+        {"the highest first", override("SEQUENCE:2\r\n", "20261201T000000Z", "130000") +
+                                  override("SEQUENCE:0\r\n", "20261203T000000Z", "110000") +
+                                  override("", "20261204T000000Z", "090000"),
+         {QTime(13, 0)}},
+        {"equal sequences, the later stamp", override("SEQUENCE:1\r\n", "20261205T000000Z", "150000") +
+                                                 override("SEQUENCE:1\r\n", "20261202T000000Z", "120000"),
+         {QTime(15, 0)}},
+        {"the latest cancelled", override("SEQUENCE:1\r\n", "20261202T000000Z", "120000") +
+                                     override("SEQUENCE:2\r\n", "20261203T000000Z", "100000", "STATUS:CANCELLED\r\n"),
+         {}},
+        {"an earlier one cancelled", override("SEQUENCE:1\r\n", "20261202T000000Z", "100000", "STATUS:CANCELLED\r\n") +
+                                         override("SEQUENCE:2\r\n", "20261203T000000Z", "140000"),
+         {QTime(14, 0)}},
+    };
+    for (const QByteArray userZone : {"Europe/Berlin", "America/New_York"}) {
+        const QTimeZone zone(userZone);
+        const QTimeZone berlin("Europe/Berlin");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(userZone.toStdString() + " " + c.what);
+            const QByteArray file =
+                calendarOf(eventOf("DTSTART;TZID=Europe/Berlin:20270104T100000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n") +
+                           c.overrides);
+            QList<QTime> onTheDay;
+            for (const QDateTime& start : startsOf(file, at(QDate(2027, 1, 1), 0, 0, zone), at(QDate(2027, 2, 1), 0, 0, zone), zone)) {
+                if (start.toTimeZone(berlin).date() == QDate(2027, 1, 6))
+                    onTheDay.append(start.toTimeZone(berlin).time());
+                else
+                    EXPECT_EQ(start.toTimeZone(berlin).time(), QTime(10, 0));
+            }
+            EXPECT_EQ(onTheDay, c.onTheDay);
+            EXPECT_EQ(startsOf(file, at(QDate(2027, 1, 1), 0, 0, zone), at(QDate(2027, 2, 1), 0, 0, zone), zone).size(),
+                      4 + c.onTheDay.size());
+        }
+    }
+}
+
+namespace {
+
+// The starts libical's own iterator gives a rule from its DTSTART over [from, to), on Berlin's clock.
+QList<QDateTime> libicalStarts(const QByteArray& rule, const QByteArray& start, const QDateTime& from,
+                               const QDateTime& to) {
+    const QTimeZone berlin("Europe/Berlin");
+    icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.constData());
+    icalrecur_iterator* iterator = icalrecur_iterator_new(recurrence, icaltime_from_string(start.constData()));
+    QList<QDateTime> starts;
+    for (icaltimetype t = icalrecur_iterator_next(iterator); !icaltime_is_null_time(t);
+         t = icalrecur_iterator_next(iterator)) {
+        const QDateTime moment(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), berlin);
+        if (moment >= to)
+            break;
+        if (moment >= from)
+            starts.append(moment);
+    }
+    icalrecur_iterator_free(iterator);
+    return starts;
+}
+
+}
+
+// Rules of days or longer that list several times of day are expanded by day, the times within
+// a day apart: they give the starts libical's iterator gives, and a rule that fires every
+// second of the year still reaches the asked day.
+TEST(IcsFileRecurrence, SeveralTimesOfADayGiveTheStartsOfTheRule) {
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime from(QDate(2027, 3, 20), QTime(0, 0), berlin);
+    const QDateTime to(QDate(2027, 4, 10), QTime(0, 0), berlin);
+    const QByteArray rules[] = {
+        "FREQ=DAILY;BYHOUR=9,17",
+        "FREQ=WEEKLY;BYDAY=MO,WE;BYHOUR=8,12;BYMINUTE=0,30",
+        "FREQ=MONTHLY;BYMONTHDAY=1,25;BYMINUTE=5,55",
+        "FREQ=DAILY;INTERVAL=3;BYHOUR=6,18;COUNT=58",
+        "FREQ=DAILY;BYHOUR=7,20;UNTIL=20270401T190000",
+        "FREQ=YEARLY;BYMONTH=3,4;BYDAY=SA;BYHOUR=10,11;BYSECOND=0,30",
+    };
+    for (const QByteArray& rule : rules) {
+        SCOPED_TRACE(rule.toStdString());
+        const QByteArray file = calendarOf(eventOf("DTSTART;TZID=Europe/Berlin:20270102T090000\r\nRRULE:" + rule + "\r\n"));
+        EXPECT_EQ(startsOf(file, from, to, berlin), libicalStarts(rule, "20270102T090000", from, to));
+    }
+
+    // A rule within a day takes its days from libical with no list of hours left over: the
+    // hours of a day counted once each.
+    const QByteArray hourly = calendarOf(
+        eventOf("DTSTART:20270101T090000Z\r\nDURATION:PT10M\r\nRRULE:FREQ=HOURLY;BYHOUR=9,10,11;COUNT=6\r\n"));
+    QList<QDateTime> hours;
+    for (const int day : {1, 2})
+        for (const int hour : {9, 10, 11})
+            hours.append(QDateTime(QDate(2027, 1, day), QTime(hour, 0), QTimeZone::utc()));
+    EXPECT_EQ(startsOf(hourly, hours.first(), hours.last().addDays(3), QTimeZone::utc()), hours);
+
+    auto every = [](int first, int last) {
+        QByteArrayList numbers;
+        for (int n = first; n <= last; ++n)
+            numbers.append(QByteArray::number(n));
+        return numbers.join(',');
+    };
+    const QByteArray everySecond = calendarOf(eventOf(
+        "DTSTART:20200101T000000Z\r\nRRULE:FREQ=YEARLY;BYMONTH=" + every(1, 12) + ";BYMONTHDAY=" + every(1, 31) +
+        ";BYHOUR=" + every(0, 23) + ";BYMINUTE=" + every(0, 59) + ";BYSECOND=" + every(0, 59) + "\r\n"));
+    const QDateTime day(QDate(2026, 12, 17), QTime(0, 0), QTimeZone::utc());
+    const QList<QDateTime> starts = startsOf(everySecond, day, day.addDays(1), QTimeZone::utc());
+    ASSERT_GE(starts.size(), 100);
+    for (int second = 0; second < 100; ++second)
+        EXPECT_EQ(starts[second], day.addSecs(second));
 }

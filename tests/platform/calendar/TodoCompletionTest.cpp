@@ -68,10 +68,6 @@ TEST(TodoCompletion, ARepeatingToDoMovesOnToTheNextInstanceOfItsSet) {
          "RRULE:FREQ=WEEKLY;BYDAY=SU"},
         {"an extra date in New York", "America/New_York", "RDATE;TZID=America/New_York:20261222T180000\r\n",
          "20261222T180000", "RRULE:FREQ=WEEKLY", "RRULE:FREQ=WEEKLY;BYDAY=SU;BYHOUR=10"},
-        // COUNT=3 is 20, 27 December and 3 January: two of the rule's are left after the new
-        // start, which the rule no longer gives.
-        {"an extra date within a count", "Europe/Berlin", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
-         "20261223T100000", "RRULE:FREQ=WEEKLY;COUNT=3", "RRULE:FREQ=WEEKLY;COUNT=2;BYDAY=SU"},
         {"an excluded instance within a count", "Europe/Berlin", "EXDATE:20261227T090000Z\r\n", "20270103T100000",
          "RRULE:FREQ=WEEKLY;COUNT=3", "RRULE:FREQ=WEEKLY;COUNT=1"},
     };
@@ -87,6 +83,9 @@ TEST(TodoCompletion, ARepeatingToDoMovesOnToTheNextInstanceOfItsSet) {
         ASSERT_TRUE(after);
         QByteArray expected = movedTo(before, due, "DUE;TZID=" + c.zone + ':' + c.newDue, now);
         expected.replace(c.rule + "\r\n", c.newRule + "\r\n");
+        // An extra date the to-do now stands on leaves the file.
+        if (c.setLines.startsWith("RDATE") && c.newDue != "20261227T100000")
+            expected.replace(c.setLines, "");
         EXPECT_EQ(*after, expected);
         const std::optional<IcsFile::Document> document = IcsFile::parsed(*after);
         ASSERT_TRUE(document);
@@ -144,7 +143,7 @@ QStringList instancesOf(QByteArray todo, const QTimeZone& zone) {
 
 }
 
-// Moved onto an extra date, a to-do keeps the instances its rule gave from the old start: the
+// Moved on past an extra date, a to-do keeps the instances its rule gave from the old start: the
 // file reads as the series before, less the instance checked off.
 TEST(TodoCompletion, MovedOntoAnExtraDateTheSeriesLosesOnlyTheInstanceCheckedOff) {
     struct Case {
@@ -155,10 +154,11 @@ TEST(TodoCompletion, MovedOntoAnExtraDateTheSeriesLosesOnlyTheInstanceCheckedOff
     };
     const Case cases[] = {
         {"weekly", "RRULE:FREQ=WEEKLY", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n", "RRULE:FREQ=WEEKLY;BYDAY=SU"},
+        // Counted, the start goes to the rule's next date and the extra date stays before it.
         {"weekly, counted", "RRULE:FREQ=WEEKLY;COUNT=3", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
-         "RRULE:FREQ=WEEKLY;COUNT=2;BYDAY=SU"},
+         "RRULE:FREQ=WEEKLY;COUNT=2"},
         {"weekly, counted to its start", "RRULE:FREQ=WEEKLY;COUNT=1", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
-         "RRULE:FREQ=WEEKLY;COUNT=1"},
+         ""},
         {"weekly, an instance moved", "RRULE:FREQ=WEEKLY",
          "EXDATE;TZID=Europe/Berlin:20261227T100000\r\nRDATE;TZID=Europe/Berlin:20261228T100000\r\n",
          "RRULE:FREQ=WEEKLY;BYDAY=SU"},
@@ -169,7 +169,7 @@ TEST(TodoCompletion, MovedOntoAnExtraDateTheSeriesLosesOnlyTheInstanceCheckedOff
         {"monthly", "RRULE:FREQ=MONTHLY", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
          "RRULE:FREQ=MONTHLY;BYMONTHDAY=20"},
         {"monthly, counted", "RRULE:FREQ=MONTHLY;COUNT=3", "RDATE;TZID=Europe/Berlin:20270105T100000\r\n",
-         "RRULE:FREQ=MONTHLY;COUNT=2;BYMONTHDAY=20"},
+         "RRULE:FREQ=MONTHLY;COUNT=2"},
         {"daily", "RRULE:FREQ=DAILY", "RDATE;TZID=Europe/Berlin:20261220T150000\r\n",
          "RRULE:FREQ=DAILY;BYHOUR=10"},
     };
@@ -183,7 +183,10 @@ TEST(TodoCompletion, MovedOntoAnExtraDateTheSeriesLosesOnlyTheInstanceCheckedOff
         const std::optional<QByteArray> after = IcsFile::completed(before, u"pflanzen"_s, now);
 
         ASSERT_TRUE(after);
-        EXPECT_TRUE(after->contains("\r\n" + c.newRule + "\r\n")) << after->toStdString();
+        if (c.newRule.isEmpty())
+            EXPECT_FALSE(after->contains("RRULE")) << after->toStdString();
+        else
+            EXPECT_TRUE(after->contains("\r\n" + c.newRule + "\r\n")) << after->toStdString();
         QStringList left = instancesOf(before, zone);
         ASSERT_EQ(left.value(0), u"20261220T1000"_s);
         left.removeFirst();
@@ -191,5 +194,97 @@ TEST(TodoCompletion, MovedOntoAnExtraDateTheSeriesLosesOnlyTheInstanceCheckedOff
         const QList<Reminder> open = IcsFile::openTodos(*IcsFile::parsed(*after), zone);
         ASSERT_EQ(open.size(), 1);
         EXPECT_EQ(open.first().due->toString(u"yyyyMMdd'T'HHmm"_s), left.value(0));
+    }
+}
+
+namespace {
+
+// The days a to-do is due on as it is checked off again and again, up to `rounds` of them;
+// "done" once it is completed. Each file written must read as the rest of the original series.
+QStringList duesWhileCheckingOff(QByteArray file, const QTimeZone& zone, int rounds, QStringList* leftovers) {
+    QStringList dues;
+    const QDateTime now(QDate(2026, 12, 1), QTime(12, 0), zone);
+    for (int round = 0; round < rounds; ++round) {
+        const std::optional<IcsFile::Document> document = IcsFile::parsed(file);
+        if (!document)
+            return dues << u"unreadable"_s;
+        const QList<Reminder> open = IcsFile::openTodos(*document, zone);
+        if (open.isEmpty())
+            return dues << u"done"_s;
+        const QString due = open.first().due ? open.first().due->toString(u"yyyyMMdd'T'HHmm"_s) : u"none"_s;
+        dues.append(due);
+        // The written series starts at the instance the to-do shows.
+        const QStringList instances = instancesOf(file, zone);
+        if (!instances.isEmpty() && instances.first() != due)
+            leftovers->append(due + u" shown, the series starts "_s + instances.first());
+        const std::optional<QByteArray> after = IcsFile::completed(file, u"pflanzen"_s, now);
+        if (!after)
+            return dues << u"not checked off"_s;
+        file = *after;
+    }
+    // Extra dates checked off leave the file.
+    for (const QByteArray& line : file.split('\n'))
+        if (line.startsWith("RDATE"))
+            for (const QByteArray& date : line.mid(line.indexOf(':') + 1).trimmed().split(','))
+                for (const QString& due : dues)
+                    if (due.startsWith(QString::fromLatin1(date.left(8))))
+                        leftovers->append(u"RDATE kept: "_s + QString::fromLatin1(date));
+    return dues;
+}
+
+}
+
+// Checked off again and again, a to-do is due on each date of its original series in turn and
+// on no other, as recurrence readers expand the series: COUNT counts the rule's dates, an extra
+// date out of step with an INTERVAL keeps the rule's own steps, dates checked off leave the file.
+TEST(TodoCompletion, CheckedOffAgainAndAgainAToDoFollowsItsOriginalSeries) {
+    struct Case {
+        const char* what;
+        QByteArray due;
+        QByteArray rule;
+        QByteArray setLines;
+        QStringList dues;
+    };
+    const Case cases[] = {
+        {"monthly last Friday, counted, an extra date between", "DUE;VALUE=DATE:20261225",
+         "RRULE:FREQ=MONTHLY;BYDAY=-1FR;COUNT=2", "RDATE;VALUE=DATE:20270110\r\n",
+         {u"20261225T0000"_s, u"20270110T0000"_s, u"20270129T0000"_s, u"done"_s}},
+        {"every other Sunday, an extra Tuesday in the week between", "DUE;VALUE=DATE:20261220",
+         "RRULE:FREQ=WEEKLY;INTERVAL=2", "RDATE;VALUE=DATE:20261229\r\n",
+         {u"20261220T0000"_s, u"20261229T0000"_s, u"20270103T0000"_s, u"20270117T0000"_s, u"20270131T0000"_s}},
+        {"every other Sunday named, timed in Berlin", "DUE;TZID=Europe/Berlin:20261220T100000",
+         "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=SU", "RDATE;TZID=Europe/Berlin:20261229T183000\r\n",
+         {u"20261220T1000"_s, u"20261229T1830"_s, u"20270103T1000"_s, u"20270117T1000"_s}},
+        // Weeks begun on Monday would take the Sunday into the Monday's week; libical's do not.
+        {"every other Monday, an extra Sunday after it", "DUE;VALUE=DATE:20261221", "RRULE:FREQ=WEEKLY;INTERVAL=2",
+         "RDATE;VALUE=DATE:20261227\r\n",
+         {u"20261221T0000"_s, u"20261227T0000"_s, u"20270104T0000"_s, u"20270118T0000"_s}},
+        {"every other day, an extra day out of step", "DUE;VALUE=DATE:20261220", "RRULE:FREQ=DAILY;INTERVAL=2",
+         "RDATE;VALUE=DATE:20261223\r\n",
+         {u"20261220T0000"_s, u"20261222T0000"_s, u"20261223T0000"_s, u"20261224T0000"_s, u"20261226T0000"_s}},
+        {"every other month, an extra day in the month between", "DUE;VALUE=DATE:20261220",
+         "RRULE:FREQ=MONTHLY;INTERVAL=2", "RDATE;VALUE=DATE:20270105\r\n",
+         {u"20261220T0000"_s, u"20270105T0000"_s, u"20270220T0000"_s, u"20270420T0000"_s}},
+        {"weekly, counted, an extra date in step", "DUE;TZID=Europe/Berlin:20261220T100000",
+         "RRULE:FREQ=WEEKLY;COUNT=3", "RDATE;TZID=Europe/Berlin:20261223T100000\r\n",
+         {u"20261220T1000"_s, u"20261223T1000"_s, u"20261227T1000"_s, u"20270103T1000"_s, u"done"_s}},
+        {"counted to its start, then an extra date", "DUE;VALUE=DATE:20261220", "RRULE:FREQ=WEEKLY;COUNT=1",
+         "RDATE;VALUE=DATE:20261223,20261230\r\n",
+         {u"20261220T0000"_s, u"20261223T0000"_s, u"20261230T0000"_s, u"done"_s}},
+        {"extra dates on one line, one before the start", "DUE;VALUE=DATE:20261220", "RRULE:FREQ=WEEKLY;COUNT=3",
+         "RDATE;VALUE=DATE:20261201,20261229\r\n",
+         {u"20261201T0000"_s, u"20261220T0000"_s, u"20261227T0000"_s, u"20261229T0000"_s, u"20270103T0000"_s,
+          u"done"_s}},
+        {"extra dates alone", "DUE;VALUE=DATE:20261220", "X-NO-RULE:1", "RDATE;VALUE=DATE:20261224,20261231\r\n",
+         {u"20261220T0000"_s, u"20261224T0000"_s, u"20261231T0000"_s, u"done"_s}},
+    };
+    const QTimeZone zone("Europe/Berlin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList leftovers;
+        const QStringList dues = duesWhileCheckingOff(weeklyTodo(c.due, c.setLines, c.rule), zone,
+                                                      int(c.dues.size()), &leftovers);
+        EXPECT_EQ(dues, c.dues);
+        EXPECT_EQ(leftovers, QStringList());
     }
 }

@@ -544,3 +544,27 @@ TEST_F(CalendarToolTest, DaysWrittenInOtherFormsAreAnsweredForTheDayTheyName) {
     EXPECT_TRUE(saved.contains("SUMMARY:Tandläkare\r\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("DTSTART:20270919T080000Z\r\n")) << saved.toStdString();
 }
+
+// A to-do file larger than the calendar reads may hold the task asked for: the list and a
+// check-off that finds nothing say that a file could not be read, as the agenda does.
+TEST_F(CalendarToolTest, AToDoFileTooLargeToReadIsSaidInTheListAndTheCheckOff) {
+    calendar.write(u"aufgaben"_s, u"gross.ics"_s,
+                   todoFile("gross", "Bericht", "DESCRIPTION:" + QByteArray(9 * 1024 * 1024, 'x') + "\r\n"));
+    const QDateTime morning = wallClock(2026, 12, 16);
+    const QString noteDe = u"\n\nEine Kalenderdatei ließ sich nicht lesen und fehlt hier."_s;
+    const QString noteEn = u"\n\nOne calendar file couldn't be read and is left out."_s;
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small ? "beside a small to-do" : "alone");
+        if (small)
+            calendar.write(u"aufgaben"_s, u"milch.ics"_s, todoFile("milch", "Milch"));
+        EXPECT_EQ(ask("Europe/Berlin", morning, u"Welche Erinnerungen habe ich?"_s, CalendarTool::listTasks),
+                  (small ? u"Offen in deinen Listen:\n• **Milch**"_s : u"In deinen Listen ist nichts offen."_s) + noteDe);
+        EXPECT_EQ(ask("Europe/Berlin", morning, u"Hake Bericht ab"_s, CalendarTool::completeTask),
+                  u"Ich finde keine offene Aufgabe „Bericht“."_s + noteDe);
+    }
+    const UiLanguage english{Lang::en};
+    EXPECT_EQ(ask("Europe/Berlin", morning, u"Check off Bericht"_s, CalendarTool::completeTask),
+              u"I can't find an open task “Bericht”."_s + noteEn);
+    EXPECT_EQ(ask("Europe/Berlin", morning, u"Check off Milch"_s, CalendarTool::completeTask),
+              u"Checked off: **Milch** ✓"_s);
+}

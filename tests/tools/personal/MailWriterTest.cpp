@@ -26,7 +26,9 @@ TEST(MailWriterRequests, RecognisesRequestsToWriteAMail) {
         {u"Zeig mir meine Mails"_s, false},
         {u"send it as email"_s, false},
         {u"Schreib bitte, wenn du magst, und zwar ganz ausführlich und lang, eine Mail"_s, false},
-        {u"Schreib\neine Mail"_s, false},
+        // A line break inside a sentence is a space; one after a sentence ends it.
+        {u"Schreib\neine Mail"_s, true},
+        {u"Schreib Tom.\nMails lese ich später"_s, false},
         // Only the first and last 200 characters are looked at.
         {filler + filler + u" schreib eine Mail "_s + filler + filler, false},
         {filler + filler + u" schreib eine Mail"_s, true},

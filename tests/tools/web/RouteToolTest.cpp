@@ -38,6 +38,11 @@ TEST(RouteToolRecognition, PhrasesAnywhereOrTheBareForm) {
         {u"Hur långt är det till Lund?"_s, true},
         {u"berlin to hamburg"_s, false},
         {u"Was kostet ein Brot?"_s, false},
+        // Driving asks for a route in a question or a request, not in a statement of plans.
+        {u"Fahre ich besser über Kassel nach Hamburg?"_s, true},
+        {u"Drive to Hamburg"_s, true},
+        {u"Erst fahre ich nach Köln, dann nach Hamburg. Wie wird dort das Wetter?"_s, false},
+        {u"Morgen fahren nach Kiel alle zusammen. Regnet es dort?"_s, false},
     };
     for (const auto& [message, expected] : cases)
         EXPECT_EQ(RouteTool::isRouteQuestion(message), expected) << message.toStdString();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <utility>
+
+// Runs of characters that show nothing of their own: format characters (zero-width joiners,
+// bidi marks) and combining marks. A few carry meaning (an emoji sequence, an accent); a long
+// run is padding, and reading it word by word costs seconds: "Erinnere mich morgen an Milch"
+// with half a million joiners, a single character with a million marks.
+namespace InvisibleRuns {
+// Runs longer than this are padding.
+inline constexpr qsizetype longestMeant = 32;
+// Where the padding runs stand: start and length, in order.
+QList<std::pair<qsizetype, qsizetype>> padding(const QString& text);
+// The text without its padding runs.
+QString withoutPadding(const QString& text);
+}

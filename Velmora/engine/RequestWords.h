@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+// The words that begin a request of their own, per language: a request verb, a question word,
+// a word that adds one more thing, thanks. A new phrasing is a row, not a rule.
+namespace RequestWords {
+struct Table {
+    QSet<QString> verbs;      // "ruf", "add", "påminn": lower case
+    QSet<QString> questions;  // "wie", "what", "hur"
+    QSet<QString> additions;  // "außerdem", "also", "dessutom"
+    QSet<QString> thanks;     // "danke", "thanks", "tack"
+};
+const Table& table();
+}

@@ -1,0 +1,39 @@
+#include "engine/SentenceLines.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+TEST(SentenceLines, ABreakInsideASentenceIsASpaceAndOneAfterItStays) {
+    const std::pair<const char*, const char*> cases[] = {
+        // Inside a sentence: the next line goes on in lower case or with a number, the line
+        // before is a request verb alone, ends in a word no sentence ends with, or in a comma.
+        {"Erinnere mich\nmorgen um 9\nan den Zahnarzt", "Erinnere mich morgen um 9 an den Zahnarzt"},
+        {"Erinnere mich morgen um 9 an den\nZahnarzt", "Erinnere mich morgen um 9 an den Zahnarzt"},
+        {"Setz\nMilch\nauf die Einkaufsliste", "Setz Milch auf die Einkaufsliste"},
+        {"Trag\nZahnarzt\nam Freitag um 10 ein", "Trag Zahnarzt am Freitag um 10 ein"},
+        {"remind me\ntomorrow at 9\nabout the dentist", "remind me tomorrow at 9 about the dentist"},
+        {"Påminn mig\ni morgon kl 9\nom tandläkaren", "Påminn mig i morgon kl 9 om tandläkaren"},
+        {"Ich brauche Milch,\nSahne und Eier", "Ich brauche Milch, Sahne und Eier"},
+        {"Erinnere mich am\n12.5. an Anna", "Erinnere mich am 12.5. an Anna"},
+        // Between sentences, after a heading with a colon, around a blank line, before list
+        // items and before a capitalised line after a line of several words.
+        {"Erinnere mich morgen an Milch.\nund dann?", "Erinnere mich morgen an Milch.\nund dann?"},
+        {"Einkaufsliste:\nmilch\neier", "Einkaufsliste:\nmilch eier"},
+        {"Ruf Anna an\n\nmorgen ist sie weg", "Ruf Anna an\n\nmorgen ist sie weg"},
+        {"Einkaufen\n- Milch\n- Eier", "Einkaufen\n- Milch\n- Eier"},
+        {"Zu tun\n1. Milch\n2. Eier", "Zu tun\n1. Milch\n2. Eier"},
+        {"Ruf Anna an\nSchreib Bob eine Mail", "Ruf Anna an\nSchreib Bob eine Mail"},
+        {"Milch\nEier\nBrot\nSetz das auf die Liste", "Milch\nEier\nBrot\nSetz das auf die Liste"},
+        {"Elternabend\nAusflug am Freitag\nKosten 10 Euro", "Elternabend\nAusflug am Freitag\nKosten 10 Euro"},
+        {"Anna hat angerufen\nDer Termin ist verschoben", "Anna hat angerufen\nDer Termin ist verschoben"},
+        {"\nmorgen", "\nmorgen"},
+        {"morgen\n", "morgen\n"},
+    };
+    for (const auto& [text, joined] : cases) {
+        SCOPED_TRACE(text);
+        const QString result = SentenceLines::joined(QString::fromUtf8(text));
+        EXPECT_EQ(result, QString::fromUtf8(joined));
+        EXPECT_EQ(result.size(), QString::fromUtf8(text).size());
+    }
+}

@@ -1,0 +1,38 @@
+#include "tools/personal/AskedEntry.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+TEST(AskedEntry, ASavedTitleDropsWhatShowsNothingAndKeepsWhatShows) {
+    const QChar highAlone(0xD83E);
+    const QChar lowAlone(0xDD5B);
+    const std::pair<QString, std::optional<QString>> cases[] = {
+        {u"Mi"_s + highAlone + u"lch"_s, u"Milch"_s},
+        {u"Milch"_s + lowAlone, u"Milch"_s},
+        {QString(lowAlone) + highAlone + u"Milch"_s + highAlone, u"Milch"_s},
+        {u"Milch \U0001F95B"_s, u"Milch \U0001F95B"_s},
+        {u"\u200BMi\u200Dlch\u2067 \n kaufen\uFEFF"_s, u"Milch kaufen"_s},
+        {u"Caf\u0065\u0301"_s, u"Caf\u0065\u0301"_s},
+        {QString(highAlone) + u"\u200D"_s, std::nullopt},
+    };
+    for (const auto& [title, saved] : cases) {
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_EQ(AskedEntry::savedTitle(title), saved);
+    }
+}
+
+TEST(AskedEntry, ASavedTitleIsBoundedInBytesEvenAsASingleCharacter) {
+    const QString oneCluster = u"M"_s + QString(1'000'000, QChar(0x0301));
+    const std::optional<QString> saved = AskedEntry::savedTitle(oneCluster);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->startsWith(u"M\u0301"_s));
+    EXPECT_LE(saved->toUtf8().size(), AskedEntry::longestTitleBytes);
+
+    const QString emoji = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s.repeated(300);
+    const std::optional<QString> family = AskedEntry::savedTitle(emoji);
+    ASSERT_TRUE(family);
+    EXPECT_LE(family->toUtf8().size(), AskedEntry::longestTitleBytes);
+    EXPECT_FALSE(family->back().isHighSurrogate());
+}

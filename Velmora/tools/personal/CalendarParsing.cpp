@@ -649,8 +649,9 @@ std::optional<QString> reminderTitle(const QString& text) {
         "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|"
         "onsdag|torsdag|fredag|lördag|söndag))\\b"_s);
     static const Regex clock(u"(?i)(?<!\\s)\\s*\\b(um|at|kl\\.?|klockan)\\s*\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?"_s);
-    static const Regex spokenTime(u"(?<!\\s)\\s*(?:"_s + SpokenTime::titleWords().pattern() + u")|(?<!\\s)\\s*"_s +
-                                  daysAheadWords);
+    // The spaces before a time go with it; a bounded run, as a long one would be tried at length.
+    static const Regex spokenTime(u"(?<!\\s)\\s{0,3}(?:"_s + SpokenTime::titleWords().pattern() +
+                                  u")|(?<!\\s)\\s{0,3}"_s + daysAheadWords);
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, text);
         if (!match)

@@ -2,6 +2,7 @@
 
 #include "documents/AttachmentLimits.h"
 #include "documents/DocumentReader.h"
+#include "documents/TextEncoding.h"
 #include "platform/pdf/PageRenderProcess.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/store/AtomicFile.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QScopeGuard>
-#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
@@ -191,13 +191,6 @@ Picture pictureOf(const QByteArray& data, const std::shared_ptr<const LoadProgre
     return {flat.convertToFormat(QImage::Format_Grayscale8), std::move(shown), PageRenderProcess::Outcome::drawn};
 }
 
-QString decoded(const QByteArray& data) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(data);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(data);
-}
 
 // The picture as the model is shown it and what it says; none when the data holds no image.
 // Throws a LoadError for a picture that cannot be decoded within bounds.
@@ -406,7 +399,7 @@ QCoro::Task<ChatAttachment> documentAttachment(QByteArray data, QUrl url, QStrin
 std::optional<ChatAttachment> textOrTable(const QByteArray& data, const QString& name, const QString& ext) {
     if (AttachmentLoader::looksBinary(data))
         return std::nullopt;
-    const QString text = decoded(data);
+    const QString text = TextEncoding::decoded(data);
     if (isTableFile(ext)) {
         if (std::optional<CSVTable> table = CSVTable::parse(text)) {
             const TablePreview preview = table->preview(ChatAttachment::maxChars);
@@ -441,6 +434,9 @@ void setPdfBudgetForTesting(std::optional<std::chrono::milliseconds> budget) {
 }
 
 bool looksBinary(const QByteArray& bytes) {
+    // Every other byte of UTF-16 text is 0: its characters decide.
+    if (TextEncoding::isUtf16(bytes))
+        return looksBinary(TextEncoding::decoded(bytes).toUtf8());
     const qsizetype controls = std::count_if(bytes.cbegin(), bytes.cend(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return (byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t' && byte != '\f') || byte == 0x7f;
@@ -468,7 +464,7 @@ bool isBlankText(const QString& path) {
         return false;
     const FileBytes head = readRegularFile(path, headBytes - 1);
     return !head.refusal && head.bytes.size() < headBytes && !looksBinary(head.bytes)
-        && TextFold::trimmedWhitespace(decoded(head.bytes)).isEmpty();
+        && TextFold::trimmedWhitespace(TextEncoding::decoded(head.bytes)).isEmpty();
 }
 
 QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progress) {

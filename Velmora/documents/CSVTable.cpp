@@ -34,22 +34,76 @@ QStringView trimmedView(QStringView text) {
     return text;
 }
 
-// The lines that hold more than spaces; "\r\n", "\r" and "\n" all end a line. Views into
-// the text, so a large file is not held twice.
-QList<QStringView> nonBlankLines(QStringView text) {
-    QList<QStringView> lines;
-    qsizetype start = 0;
-    for (qsizetype index = 0; index <= text.size(); ++index) {
-        if (index < text.size() && text.at(index) != u'\n' && text.at(index) != u'\r')
-            continue;
-        const QStringView line = text.sliced(start, index - start);
-        if (!trimmedView(line).isEmpty())
-            lines.append(line);
-        if (index + 1 < text.size() && text.at(index) == u'\r' && text.at(index + 1) == u'\n')
-            ++index;
-        start = index + 1;
+qsizetype lineEnd(QStringView text, qsizetype from) {
+    for (qsizetype index = from; index < text.size(); ++index) {
+        if (text.at(index) == u'\n' || text.at(index) == u'\r')
+            return index;
     }
-    return lines;
+    return text.size();
+}
+
+// The quote that closes a quoted part opened before `from`; a doubled quote stays inside.
+qsizetype closingQuote(QStringView text, qsizetype from) {
+    for (qsizetype index = from; index < text.size(); ++index) {
+        if (text.at(index) != u'"')
+            continue;
+        if (index + 1 < text.size() && text.at(index + 1) == u'"')
+            ++index;
+        else
+            return index;
+    }
+    return -1;
+}
+
+// Where the record that starts at `start` ends: at a line break outside quotes. Only a
+// quote at a cell's start opens a part that may hold line breaks, so a stray quote inside
+// a cell (12" Zoll) keeps to its line; a quote never closed leaves the record its line.
+qsizetype recordEnd(QStringView text, qsizetype start, QChar delimiter) {
+    bool cellStart = true;
+    for (qsizetype index = start; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        if (c == u'\n' || c == u'\r')
+            return index;
+        if (c == delimiter) {
+            cellStart = true;
+        } else if (cellStart && c == u'"') {
+            const qsizetype closing = closingQuote(text, index + 1);
+            if (closing < 0)
+                return lineEnd(text, index);
+            index = closing;
+            cellStart = false;
+        } else if (cellStart && !Spaces::isSpaceOrTab(c)) {
+            cellStart = false;
+        }
+    }
+    return text.size();
+}
+
+// The records that hold more than spaces; "\r\n", "\r" and "\n" all end one. Views into
+// the text, so a large file is not held twice.
+QList<QStringView> nonBlankRecords(QStringView text, QChar delimiter) {
+    QList<QStringView> records;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        const qsizetype end = recordEnd(text, start, delimiter);
+        const QStringView record = text.sliced(start, end - start);
+        if (!trimmedView(record).isEmpty())
+            records.append(record);
+        start = end + (text.sliced(end).startsWith(u"\r\n") ? 2 : 1);
+    }
+    return records;
+}
+
+QStringView firstNonBlankLine(QStringView text) {
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype end = lineEnd(text, start);
+        const QStringView line = text.sliced(start, end - start);
+        if (!trimmedView(line).isEmpty())
+            return line;
+        start = end + 1;
+    }
+    return {};
 }
 
 // Short cells repeat (digits, flags, categories, dates): one shared string for each keeps
@@ -96,8 +150,8 @@ private:
     QHash<QString, QString> m_cells;
 };
 
-// A quoted cell may hold the delimiter and doubled quotes; quotes may open and close
-// anywhere in the cell.
+// A quoted cell may hold the delimiter, line breaks and doubled quotes; quotes may open and
+// close anywhere in the cell.
 QStringList splitQuoted(QStringView line, QChar delimiter, CellPool& pool) {
     QStringList cells;
     QString cell;
@@ -114,6 +168,10 @@ QStringList splitQuoted(QStringView line, QChar delimiter, CellPool& pool) {
         } else if (c == delimiter && !quoted) {
             cells.append(pool.cell(cell));
             cell.clear();
+        } else if (c == u'\r') {
+            cell.append(u'\n');
+            if (index + 1 < line.size() && line.at(index + 1) == u'\n')
+                ++index;
         } else {
             cell.append(c);
         }
@@ -138,18 +196,32 @@ QStringList split(QStringView line, QChar delimiter, CellPool& pool) {
 }
 
 // Only digits, separators and the minus sign count; what they spell decides the notation.
+// The minus sign U+2212 (Swedish and typeset numbers) is a minus; spaces of any kind between
+// groups of digits fall away with the rest.
 QString numberCharacters(const QString& cell) {
     QString kept;
     for (const QChar c : cell) {
         if (c.isNumber() || c == u',' || c == u'.' || c == u'-')
             kept.append(c);
+        else if (c == QChar(0x2212))
+            kept.append(u'-');
     }
     return kept;
 }
 
+// "Zeile 12a3", "RECHNR. 1005MREF+KD02": an identifier or a text, not an amount.
+bool hasLetterBetweenDigits(const QString& cell) {
+    const auto first = std::find_if(cell.begin(), cell.end(), [](QChar c) { return c.isNumber(); });
+    const auto last = std::find_if(cell.rbegin(), cell.rend(), [](QChar c) { return c.isNumber(); });
+    if (first == cell.end())
+        return false;
+    return std::any_of(first, last.base(), [](QChar c) { return c.isLetter(); });
+}
+
 QString standardNotation(QString kept) {
-    static const Regex commaThousands(QStringLiteral("^-?\\d{1,3}(,\\d{3})+$"));
-    static const Regex dotThousands(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})+$"));
+    // A leading group of 0 is never a thousands group: 0,125 and 0.125 are decimals.
+    static const Regex commaThousands(QStringLiteral("^-?[1-9]\\d{0,2}(,\\d{3})+$"));
+    static const Regex dotThousands(QStringLiteral("^-?[1-9]\\d{0,2}(\\.\\d{3})+$"));
     const bool hasComma = kept.contains(u',');
     const bool hasDot = kept.contains(u'.');
     if (hasComma && hasDot) {
@@ -268,10 +340,11 @@ QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype su
 }
 
 std::optional<CSVTable> CSVTable::parse(const QString& text) {
-    const QList<QStringView> lines = nonBlankLines(text);
-    if (lines.isEmpty())
+    const QStringView firstLine = firstNonBlankLine(text);
+    if (firstLine.isEmpty())
         return std::nullopt;
-    const QChar delimiter = delimiterOf(lines.first());
+    const QList<QStringView> lines = nonBlankRecords(text, delimiterOf(firstLine));
+    const QChar delimiter = delimiterOf(firstLine);
     CellPool pool;
     CSVTable table;
     table.header = split(lines.first(), delimiter, pool);
@@ -284,6 +357,8 @@ std::optional<CSVTable> CSVTable::parse(const QString& text) {
 }
 
 std::optional<double> CSVTable::number(const QString& cell) {
+    if (hasLetterBetweenDigits(cell))
+        return std::nullopt;
     const QString kept = numberCharacters(cell);
     if (!std::any_of(kept.begin(), kept.end(), [](QChar c) { return c.isNumber(); }))
         return std::nullopt;

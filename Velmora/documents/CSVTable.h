@@ -23,11 +23,13 @@ struct CSVTable {
     QStringList header;
     QList<QStringList> rows;
 
-    // Semicolon, tab or comma separated text (whichever the first line has most of);
-    // nothing when there is no line or the first one has a single cell.
+    // Semicolon, tab or comma separated text (whichever the first line has most of), one
+    // row per record: a line break inside a quoted cell stays in the cell. Nothing when
+    // there is no line or the first one has a single cell.
     static std::optional<CSVTable> parse(const QString& text);
     // A cell as a number in German or English notation, ignoring currency signs, letters
-    // and spaces; nothing when it holds no digit or does not read as a whole.
+    // and spaces around it; nothing when it holds no digit, a letter between its digits,
+    // or does not read as a whole.
     static std::optional<double> number(const QString& cell);
 
     // The index of a column by a loosely given name: exact (case-insensitive) first, then

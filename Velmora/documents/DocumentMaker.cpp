@@ -13,7 +13,10 @@
 #include "platform/text/Spaces.h"
 #include "platform/text/TextFold.h"
 
+#include <QCoroFuture>
 #include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
+#include <functional>
 #include <QSet>
 #include <algorithm>
 
@@ -24,6 +27,21 @@ constexpr qsizetype sourceLength = 4000;
 bool containsAny(const QString& text, const QStringList& phrases) {
     return std::any_of(phrases.begin(), phrases.end(),
                        [&text](const QString& phrase) { return text.contains(phrase); });
+}
+
+// Where `phrase` first stands at the start of a word ("nach " in "sortiert nach", never
+// in "danach "); -1 when nowhere.
+qsizetype wordStartIndex(const QString& text, const QString& phrase) {
+    for (qsizetype at = text.indexOf(phrase); at >= 0; at = text.indexOf(phrase, at + 1)) {
+        if (at == 0 || !phrase.front().isLetterOrNumber() || !text.at(at - 1).isLetterOrNumber())
+            return at;
+    }
+    return -1;
+}
+
+bool containsAnyAtWordStart(const QString& text, const QStringList& phrases) {
+    return std::any_of(phrases.begin(), phrases.end(),
+                       [&text](const QString& phrase) { return wordStartIndex(text, phrase) >= 0; });
 }
 
 const QStringList createPhrases{
@@ -87,7 +105,7 @@ QStringList columnValues(const CSVTable& table, qsizetype column) {
 
 std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable& table) {
     for (const QString& marker : groupingMarkers) {
-        const qsizetype at = lowered.indexOf(marker);
+        const qsizetype at = wordStartIndex(lowered, marker);
         if (at < 0)
             continue;
         const QStringList words = lowered.mid(at + marker.size()).split(u' ', Qt::SkipEmptyParts);
@@ -95,6 +113,35 @@ std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable
             return column;
     }
     return std::nullopt;
+}
+
+// Headers that name money or another quantity to add up, in the three languages; parts of
+// words count, so "Buchungsbetrag" and "Gesamtpreis" do.
+bool namesAnAmount(const QString& header) {
+    static const QStringList words{"betrag", "umsatz", "summe", "preis", "kosten", "amount", "price", "total",
+                                   "cost", "belopp", "summa", "pris", "kostnad"};
+    return containsAny(TextFold::lower(header), words);
+}
+
+// An amount has cents: "-17,22", "1.234,5", "3.50 €"; an account number, a reference or a
+// count has none.
+bool carriesDecimals(const QStringList& values) {
+    static const Regex decimals(QStringLiteral("\\d[.,]\\d{1,2}(?![\\d.,])"));
+    return std::any_of(values.begin(), values.end(), [](const QString& value) {
+        return decimals.matches(value) && CSVTable::number(value).has_value();
+    });
+}
+
+// At least 80 percent of the values read as numbers, and none is a date.
+bool isNumberColumn(const QStringList& values) {
+    static const Regex date(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}$"));
+    if (values.isEmpty())
+        return false;
+    if (std::any_of(values.begin(), values.end(), [](const QString& value) { return date.matches(value); }))
+        return false;
+    const auto numbers = std::count_if(values.begin(), values.end(),
+                                       [](const QString& value) { return CSVTable::number(value).has_value(); });
+    return numbers * 10 >= values.size() * 8;
 }
 
 bool looksLikeCategory(const CSVTable& table, qsizetype column) {
@@ -115,9 +162,33 @@ QString modelPrompt(const QString& prompt, const std::optional<QString>& source,
         text += QStringLiteral("\n\n") + letterNote;
     if (!context.isEmpty() && (letter || aboutMe))
         text += QStringLiteral("\n\n") + senderHeading + context;
-    if (source)
+    if (source) {
         text += QStringLiteral("\n\n") + sourceHeading + u'\n' + Graphemes::prefix(*source, sourceLength);
+        if (Graphemes::longerThan(*source, sourceLength))
+            text += QStringLiteral("\n(Das ist nur der Anfang eines längeren Textes.)");
+    }
     return text;
+}
+
+QString sourceNote(Lang lang) {
+    switch (lang) {
+    case Lang::en:
+        return QStringLiteral("Note: only the beginning of the text (about 4,000 characters) was used; the rest "
+                              "is not in it.");
+    case Lang::sv:
+        return QStringLiteral("Obs: bara början av texten (cirka 4 000 tecken) användes, resten finns inte med.");
+    default:
+        return QStringLiteral("Hinweis: Verwendet wurde nur der Anfang des Textes (etwa 4.000 Zeichen), der Rest ist "
+                              "nicht eingeflossen.");
+    }
+}
+
+// A draft made from the beginning of a longer text says so, rather than passing for one
+// made from the whole.
+Result withSourceNote(Result result, const std::optional<QString>& source, Lang lang) {
+    if (source && Graphemes::longerThan(*source, sourceLength))
+        result.preview += QStringLiteral("\n\n") + sourceNote(lang);
+    return result;
 }
 
 // The draft as a record of the schema; a guardrail refusal is asked once more of the
@@ -169,11 +240,19 @@ QString markedHeading(const QString& line) {
     return line;
 }
 
+// "## Überschrift" as a title is the heading's words: the marks belong to the body's lines.
+QString withoutLeadingHashes(const QString& line) {
+    qsizetype marks = 0;
+    while (marks < line.size() && line.at(marks) == u'#')
+        ++marks;
+    return marks > 0 ? Spaces::trimmed(line.mid(marks)) : line;
+}
+
 Result verbatimResult(const QString& text, ExportFormat format) {
     QStringList lines = text.split(u'\n');
     std::optional<QString> title;
-    const QString firstLine = Spaces::trimmed(lines.first());
-    if (lines.size() >= 2 && Graphemes::count(firstLine) <= 80) {
+    const QString firstLine = withoutLeadingHashes(Spaces::trimmed(lines.first()));
+    if (lines.size() >= 2 && !firstLine.isEmpty() && Graphemes::count(firstLine) <= 80) {
         title = firstLine;
         lines.removeFirst();
     }
@@ -251,6 +330,14 @@ std::optional<TableData> groupedTable(const QString& prompt, const std::optional
         return std::nullopt;
     return table->grouped(*group, *sum, lang);
 }
+
+// Files are drawn on a worker: the PDF of a long table or text takes seconds, and the
+// window stays usable meanwhile.
+QCoro::Task<Result> onWorker(std::function<Result()> make) {
+    QFuture<Result> making = QtConcurrent::run(std::move(make));
+    const Result result = co_await making;
+    co_return result;
+}
 }
 
 namespace DocumentMaker {
@@ -267,13 +354,13 @@ std::optional<Request> detect(const QString& text) {
     if (reading.handsOverText())
         asked += u'\n' + Graphemes::suffix(reading.request, commandLength);
     const QString command = TextFold::lower(asked);
-    if (!containsAny(command, createPhrases))
+    if (!containsAnyAtWordStart(command, createPhrases))
         return std::nullopt;
     if (command.contains(QStringLiteral("pdf")))
         return Request::document(ExportFormat::pdf);
     if (command.contains(QStringLiteral("word")) || command.contains(QStringLiteral("docx")))
         return Request::document(ExportFormat::word);
-    if (containsAny(command, tableWords))
+    if (containsAnyAtWordStart(command, tableWords))
         return Request::table();
     if (isLetter(command))
         return Request::document(ExportFormat::pdf);
@@ -331,7 +418,7 @@ std::unique_ptr<LanguageModelSession> relaxedSession(Lang lang) {
 
 std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& table) {
     const QString lowered = TextFold::lower(request);
-    if (!containsAny(lowered, groupingMarkers) && !containsAny(lowered, groupingWords))
+    if (!containsAnyAtWordStart(lowered, groupingMarkers) && !containsAnyAtWordStart(lowered, groupingWords))
         return std::nullopt;
     if (const auto named = namedGroupColumn(lowered, table))
         return named;
@@ -343,21 +430,19 @@ std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& tab
 }
 
 std::optional<qsizetype> numberColumn(const CSVTable& table) {
-    static const Regex date(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}$"));
+    std::optional<qsizetype> best;
+    int bestRank = -1;
     for (qsizetype column = table.header.size() - 1; column >= 0; --column) {
         const QStringList values = columnValues(table, column);
-        if (values.isEmpty())
+        if (!isNumberColumn(values))
             continue;
-        if (std::any_of(values.begin(), values.end(),
-                        [](const QString& value) { return date.matches(value); }))
-            continue;
-        const auto numbers = std::count_if(values.begin(), values.end(), [](const QString& value) {
-            return CSVTable::number(value).has_value();
-        });
-        if (numbers * 10 >= values.size() * 8)
-            return column;
+        const int rank = (namesAnAmount(table.header.at(column)) ? 2 : 0) + (carriesDecimals(values) ? 1 : 0);
+        if (rank > bestRank) {
+            best = column;
+            bestRank = rank;
+        }
     }
-    return std::nullopt;
+    return best;
 }
 
 Result tableResult(const TableData& table, const QString& log) {
@@ -379,21 +464,38 @@ QCoro::Task<Result> handle(Request request, QString prompt, std::optional<QStrin
     const QString forModel = modelPrompt(prompt, source, context, letter, aboutMe);
 
     if (request.kind == Request::Kind::table) {
-        if (const std::optional<TableData> grouped = groupedTable(prompt, table, lang))
-            co_return tableResult(*grouped, QStringLiteral("Tabelle aus Datei berechnet: ") + grouped->title);
+        if (const std::optional<TableData> grouped = groupedTable(prompt, table, lang)) {
+            auto rendering = onWorker([grouped = *grouped] {
+                return tableResult(grouped, QStringLiteral("Tabelle aus Datei berechnet: ") + grouped.title);
+            });
+            co_return co_await rendering;
+        }
         auto drafting = draft(TabellenEntwurf::schema(), forModel, lang);
         const QJsonObject record = co_await drafting;
-        co_return draftedTableResult(TabellenEntwurf::fromJson(record));
+        const TabellenEntwurf drafted = TabellenEntwurf::fromJson(record);
+        auto rendering =
+            onWorker([drafted, source, lang] { return withSourceNote(draftedTableResult(drafted), source, lang); });
+        co_return co_await rendering;
     }
-    if (const std::optional<QString> verbatim = verbatimContent(prompt))
-        co_return verbatimResult(*verbatim, request.format);
+    if (const std::optional<QString> verbatim = verbatimContent(prompt)) {
+        auto rendering = onWorker([text = *verbatim, format = request.format] { return verbatimResult(text, format); });
+        co_return co_await rendering;
+    }
     if (letter) {
         auto drafting = draft(BriefEntwurf::schema(), forModel, lang);
         const QJsonObject record = co_await drafting;
-        co_return letterResult(BriefEntwurf::fromJson(record), request.format, context, lang, today);
+        const BriefEntwurf drafted = BriefEntwurf::fromJson(record);
+        auto rendering = onWorker([drafted, format = request.format, context, lang, today, source] {
+            return withSourceNote(letterResult(drafted, format, context, lang, today), source, lang);
+        });
+        co_return co_await rendering;
     }
     auto drafting = draft(DokumentEntwurf::schema(), forModel, lang);
     const QJsonObject record = co_await drafting;
-    co_return documentResult(DokumentEntwurf::fromJson(record), request.format);
+    const DokumentEntwurf drafted = DokumentEntwurf::fromJson(record);
+    auto rendering = onWorker([drafted, format = request.format, source, lang] {
+        return withSourceNote(documentResult(drafted, format), source, lang);
+    });
+    co_return co_await rendering;
 }
 }

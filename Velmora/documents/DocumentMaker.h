@@ -53,7 +53,9 @@ QString senderName(const QString& drafted, const QString& context, Lang lang);
 std::unique_ptr<LanguageModelSession> relaxedSession(Lang lang);
 QString instructions(Lang lang);
 
-// The column to group an attached table by, and the column to sum.
+// The column to group an attached table by, and the column to sum: of the columns that
+// read as numbers, one whose header names an amount, then one whose cells carry decimals,
+// the rightmost among equals.
 std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& table);
 std::optional<qsizetype> numberColumn(const CSVTable& table);
 // A finished table with its CSV and PDF files.

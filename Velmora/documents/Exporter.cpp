@@ -7,6 +7,7 @@
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
 #include "platform/text/Graphemes.h"
+#include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
 #include <QDesktopServices>
@@ -18,6 +19,9 @@
 namespace {
 constexpr qsizetype maxStemLength = 50;
 constexpr qsizetype maxCellLength = 28;
+// A Linux file name holds 255 bytes; the longest extension, its dot and the mark of the
+// temporary a save writes first must fit beside the stem.
+constexpr qsizetype maxStemBytes = 255 - 5 - qsizetype(sizeof(AtomicFile::temporaryMark) - 1) - 6;
 
 QString plainText(const std::optional<QString>& title, const QString& body,
                   const std::optional<TableData>& table) {
@@ -48,18 +52,69 @@ QByteArray bytesOf(ExportFormat format, const std::optional<QString>& title, con
 }
 
 QString paddedCell(const QString& cell, qsizetype width) {
-    const QString cut = Graphemes::prefix(cell, maxCellLength);
-    return cut + QString(std::max<qsizetype>(0, width - Graphemes::count(cut)), u' ');
+    return cell + QString(std::max<qsizetype>(0, width - Graphemes::count(cell)), u' ');
+}
+
+// One line of a cell cut into pieces of at most `width` characters: at the last space that
+// leaves a piece within the width, inside a word only when no space does.
+QStringList wrapped(QString line, qsizetype width) {
+    QStringList pieces;
+    while (Graphemes::longerThan(line, width)) {
+        const QString head = Graphemes::prefix(line, width + 1);
+        const qsizetype space = head.lastIndexOf(u' ');
+        if (space > 0) {
+            pieces.append(line.left(space));
+            line = line.mid(space + 1);
+        } else {
+            pieces.append(Graphemes::prefix(line, width));
+            line = Graphemes::dropFirst(line, width);
+        }
+    }
+    pieces.append(line);
+    return pieces;
+}
+
+// A cell's lines as written, each wrapped to `width`: nothing of the cell is cut away.
+QStringList cellLines(const QString& cell, qsizetype width) {
+    QStringList lines;
+    for (const QString& line : TableData::linesOf(cell))
+        lines += wrapped(line, width);
+    return lines;
+}
+
+qsizetype widestLine(const QString& cell) {
+    qsizetype widest = 0;
+    for (const QString& line : TableData::linesOf(cell))
+        widest = std::max(widest, Graphemes::count(line));
+    return widest;
+}
+
+// The stem's first characters whose UTF-8 form takes at most `bytes`.
+QString withinBytes(const QString& stem, qsizetype bytes) {
+    qsizetype length = Graphemes::count(stem);
+    QString cut = stem;
+    while (cut.toUtf8().size() > bytes)
+        cut = Graphemes::prefix(stem, --length);
+    return cut;
 }
 
 QString temporaryPathOf(const GeneratedFile& file) {
     return DataFolder::temporaryFilePath(QFileInfo(file.name).completeBaseName(), extension(file.format));
 }
 
+// A spreadsheet computes a cell that begins with one of these. A number written as one
+// (-12,50, +3 %, -1.234,50 €) keeps its sign; "-1+1" or "=1+1" is no number.
+bool startsLikeFormula(const QString& cell) {
+    static const QString triggers = QStringLiteral("=+-@\t\r");
+    static const Regex number(QStringLiteral("^[-+]\\d[\\d.,\\x{00A0}\\x{202F} ]*[%\\x{20AC}$\\x{00A3}]?$"));
+    return !cell.isEmpty() && triggers.contains(cell.front()) && !number.matches(cell);
+}
+
 QString csvField(const QString& cell) {
-    if (!cell.contains(u';') && !cell.contains(u'"') && !cell.contains(u'\n'))
-        return cell;
-    QString quoted = cell;
+    const QString text = startsLikeFormula(cell) ? u'\'' + cell : cell;
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }
@@ -85,7 +140,7 @@ QString safeName(const QString& text) {
     stem = TextFold::trimmedWhitespace(stem);
     if (stem.isEmpty())
         return QStringLiteral("Dokument");
-    return Graphemes::prefix(stem, maxStemLength);
+    return withinBytes(Graphemes::prefix(stem, maxStemLength), maxStemBytes);
 }
 
 QString firstWords(const QString& text) {
@@ -103,21 +158,32 @@ QString plainTable(const TableData& table) {
     for (qsizetype column = 0; column < table.header.size(); ++column) {
         qsizetype widest = 0;
         for (const QStringList& line : lines)
-            widest = std::max(widest, Graphemes::count(line.value(column)));
+            widest = std::max(widest, widestLine(line.value(column)));
         widths.append(std::min(widest, maxCellLength));
     }
-    const auto line = [&widths](const QStringList& cells) {
-        QStringList padded;
-        for (qsizetype column = 0; column < widths.size(); ++column)
-            padded.append(paddedCell(cells.value(column), widths.at(column)));
-        return padded.join(QStringLiteral("  "));
+    // A record takes as many lines as its tallest cell.
+    const auto record = [&widths](const QStringList& cells) {
+        QList<QStringList> columns;
+        qsizetype height = 1;
+        for (qsizetype column = 0; column < widths.size(); ++column) {
+            columns.append(cellLines(cells.value(column), std::max<qsizetype>(widths.at(column), 1)));
+            height = std::max(height, columns.last().size());
+        }
+        QStringList text;
+        for (qsizetype index = 0; index < height; ++index) {
+            QStringList padded;
+            for (qsizetype column = 0; column < widths.size(); ++column)
+                padded.append(paddedCell(columns.at(column).value(index), widths.at(column)));
+            text.append(padded.join(QStringLiteral("  ")));
+        }
+        return text.join(u'\n');
     };
     QStringList rule;
     for (qsizetype width : widths)
         rule.append(QString(width, QChar(0x2500)));
-    QStringList text{line(table.header), rule.join(QStringLiteral("  "))};
+    QStringList text{record(table.header), rule.join(QStringLiteral("  "))};
     for (const QStringList& row : table.rows)
-        text.append(line(row));
+        text.append(record(row));
     return text.join(u'\n');
 }
 

@@ -15,14 +15,18 @@ namespace Exporter {
 std::optional<GeneratedFile> file(ExportFormat format, const std::optional<QString>& title,
                                   const QString& body, const std::optional<TableData>& table);
 
-// A file-name stem of at most 50 characters without path or shell-special characters;
-// "Dokument" when nothing is left.
+// A file-name stem of at most 50 characters, and few enough bytes that the name and the
+// temporary a save writes first stay within a file name's 255 bytes, without path or
+// shell-special characters; "Dokument" when nothing is left.
 QString safeName(const QString& text);
 // The first five words without Markdown emphasis and heading marks.
 QString firstWords(const QString& text);
-// The table as aligned monospace lines, cells cut to 28 characters.
+// The table as aligned monospace lines in columns of at most 28 characters; a longer cell
+// wraps onto further lines, and a cell's own line breaks are kept.
 QString plainTable(const TableData& table);
-// Semicolon-separated, CRLF between records, with a UTF-8 byte-order mark.
+// Semicolon-separated, CRLF between records, with a UTF-8 byte-order mark. A cell that a
+// spreadsheet would compute (beginning with = + - @, a tab or a carriage return, and not
+// a number) begins with an apostrophe, so opening the file computes nothing.
 QByteArray csv(const TableData& table);
 QByteArray docx(const std::optional<QString>& title, const QString& body,
                 const std::optional<TableData>& table);

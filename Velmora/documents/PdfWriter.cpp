@@ -2,6 +2,7 @@
 
 #include "documents/CSVTable.h"
 #include "engine/Lang.h"
+#include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
@@ -25,7 +26,6 @@ namespace {
 constexpr double pageHeight = 842;
 constexpr double left = 56;
 constexpr double textWidth = 483;
-constexpr int maxPages = 60;
 
 constexpr double rowHeight = 20;
 constexpr double cellPadding = 8;
@@ -153,6 +153,8 @@ std::unique_ptr<QTextDocument> layOut(const FormattedText& formatted, QPaintDevi
     document->setDocumentMargin(0);
     document->setTextWidth(textWidth);
     QTextCursor cursor(document.get());
+    // One change for the layout to follow, not one per paragraph.
+    cursor.beginEditBlock();
     bool first = true;
     for (const FormattedText::Paragraph& paragraph : formatted.paragraphs) {
         const QTextCharFormat lineEnd = charFormat(paragraph.face, paragraph.size);
@@ -166,6 +168,7 @@ std::unique_ptr<QTextDocument> layOut(const FormattedText& formatted, QPaintDevi
         for (const FormattedText::Run& run : paragraph.runs)
             cursor.insertText(printable(run.text), charFormat(run.face, run.size));
     }
+    cursor.endEditBlock();
     document->documentLayout()->documentSize();  // lays everything out once
     return document;
 }
@@ -173,6 +176,7 @@ std::unique_ptr<QTextDocument> layOut(const FormattedText& formatted, QPaintDevi
 struct LineBox {
     double top = 0;
     double bottom = 0;
+    int block = 0;  // the number of the paragraph the line belongs to
 };
 
 QList<LineBox> lineBoxes(const QTextDocument& document) {
@@ -182,10 +186,20 @@ QList<LineBox> lineBoxes(const QTextDocument& document) {
         for (int index = 0; index < layout->lineCount(); ++index) {
             const QTextLine line = layout->lineAt(index);
             const double top = layout->position().y() + line.y();
-            boxes.append({top, top + line.height()});
+            boxes.append({top, top + line.height(), block.blockNumber()});
         }
     }
     return boxes;
+}
+
+// Draws the paragraphs of the lines that fall within `frame` (document coordinates) and
+// no others: the document's own drawing walks every paragraph for every page.
+void drawParagraphs(QPainter& painter, const QTextDocument& document, const QList<LineBox>& lines, qsizetype first,
+                    qsizetype end, const QRectF& frame) {
+    painter.setClipRect(frame);
+    for (QTextBlock block = document.findBlockByNumber(lines.at(first).block);
+         block.isValid() && block.blockNumber() <= lines.at(end - 1).block; block = block.next())
+        block.layout()->draw(&painter, QPointF(), {}, frame);  // the layout adds its own position
 }
 
 // ---- table PDF ----
@@ -204,25 +218,93 @@ bool isNumberColumn(const TableData& table, qsizetype column) {
     return any;
 }
 
+// How wide a column would like to be (its widest line) and how narrow it may get before
+// a word has to break (its widest word), padding included.
+struct Extent {
+    double natural = 0;
+    double least = 0;
+};
+
+void widen(Extent& extent, const QFontMetricsF& metrics, const QString& text) {
+    for (const QString& line : TableData::linesOf(text)) {
+        extent.natural = std::max(extent.natural, metrics.horizontalAdvance(line) + 2 * cellPadding);
+        for (const QString& word : line.split(u' '))
+            extent.least = std::max(extent.least, metrics.horizontalAdvance(word) + 2 * cellPadding);
+    }
+}
+
+// Every column as wide as its widest line when the table fits the text width. A wider
+// table is exactly as wide as the text: each column gets its widest word, and what is left
+// goes to the columns by how much more they would need; only when the words alone are too
+// wide are they shrunk alike, and then words break.
 QList<double> columnWidths(const TableData& table, QPaintDevice* device) {
     const QFontMetricsF bold(pdfFont(Face::bold, cellSize), device);
     const QFontMetricsF regular(pdfFont(Face::regular, cellSize), device);
-    QList<double> widths;
+    QList<Extent> extents;
     for (qsizetype column = 0; column < table.header.size(); ++column) {
+        Extent extent;
+        widen(extent, bold, table.header.at(column));
         const QFontMetricsF& metrics = column == 0 ? bold : regular;
-        double widest = metrics.horizontalAdvance(table.header.at(column));
         for (const QStringList& row : table.rows)
-            widest = std::max(widest, metrics.horizontalAdvance(row.value(column)));
-        widths.append(widest + 2 * cellPadding);
+            widen(extent, metrics, row.value(column));
+        extents.append(extent);
     }
-    double sum = 0;
-    for (double width : widths)
-        sum += width;
-    if (sum > textWidth) {
-        for (double& width : widths)
-            width *= textWidth / sum;
+    double natural = 0;
+    double least = 0;
+    for (const Extent& extent : extents) {
+        natural += extent.natural;
+        least += extent.least;
+    }
+    QList<double> widths;
+    for (const Extent& extent : extents) {
+        if (natural <= textWidth)
+            widths.append(extent.natural);
+        else if (least >= textWidth)
+            widths.append(extent.least * textWidth / least);
+        else
+            widths.append(extent.least + (textWidth - least) * (extent.natural - extent.least) / (natural - least));
     }
     return widths;
+}
+
+// The longest start of `word` that fits into `width`, at least one character.
+qsizetype fittingCharacters(const QString& word, const QFontMetricsF& metrics, double width) {
+    qsizetype low = 1;
+    qsizetype high = Graphemes::count(word);
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(Graphemes::prefix(word, middle)) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+// A cell's text as the lines it takes in a column: its own line breaks, and breaks at
+// spaces (inside a word only when it is wider than the column) so that no line is cut.
+QStringList cellLines(const QString& text, const QFontMetricsF& metrics, double width) {
+    QStringList lines;
+    for (const QString& paragraph : TableData::linesOf(text)) {
+        QString line;
+        for (QString word : paragraph.split(u' ')) {
+            const QString joined = line.isEmpty() ? word : line + u' ' + word;
+            if (metrics.horizontalAdvance(joined) <= width) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines.append(line);
+            while (metrics.horizontalAdvance(word) > width) {
+                const qsizetype fitting = fittingCharacters(word, metrics, width);
+                lines.append(Graphemes::prefix(word, fitting));
+                word = Graphemes::dropFirst(word, fitting);
+            }
+            line = word;
+        }
+        lines.append(line);
+    }
+    return lines;
 }
 
 bool isTotalRow(const QStringList& row) {
@@ -231,10 +313,14 @@ bool isTotalRow(const QStringList& row) {
     return !row.isEmpty() && words.contains(TextFold::lower(row.first()));
 }
 
+// The tallest row a page holds below a header of one line.
+constexpr double tallestRow = 766 - lowestRowEdge - rowHeight;
+
 class TableGrid {
 public:
     TableGrid(const TableData& table, QPaintDevice* device)
-        : m_table(table), m_widths(columnWidths(table, device)) {
+        : m_table(table), m_widths(columnWidths(table, device)), m_regular(pdfFont(Face::regular, cellSize)),
+          m_bold(pdfFont(Face::bold, cellSize)), m_regularMetrics(m_regular, device), m_boldMetrics(m_bold, device) {
         for (qsizetype column = 0; column < table.header.size(); ++column)
             m_numeric.append(isNumberColumn(table, column));
         for (double width : m_widths)
@@ -244,58 +330,110 @@ public:
     // Draws the header row whose bottom edge is at `edge`, then as many rows from `next`
     // as fit above the lowest edge; returns the index of the first row left over.
     qsizetype drawPage(QPainter& painter, double edge, qsizetype next) const {
-        painter.fillRect(band(edge), QColor::fromRgbF(0.05, 0.12, 0.18, 0.08));
-        drawCells(painter, m_table.header, edge, Face::bold);
+        const Row header = rowOf(m_table.header, Face::bold);
+        painter.fillRect(band(edge, header.height), QColor::fromRgbF(0.05, 0.12, 0.18, 0.08));
+        drawCells(painter, header, edge);
         painter.setPen(QPen(QColor::fromRgbF(0.05, 0.12, 0.18, 0.6), 0.8));
         drawRule(painter, edge);
         double y = edge;
         for (; next < m_table.rows.size(); ++next) {
-            y -= rowHeight;
-            if (y <= lowestRowEdge)
+            const QStringList& cells = m_table.rows.at(next);
+            const bool total = isTotalRow(cells);
+            const Row row = rowOf(cells, total ? Face::bold : Face::regular);
+            // The first row of a page is drawn whatever its height, so every page moves on.
+            if (y - row.height <= lowestRowEdge && y < edge)
                 break;
-            const QStringList& row = m_table.rows.at(next);
+            y -= row.height;
             if (next % 2 == 1)
-                painter.fillRect(band(y), QColor::fromRgbF(0.96, 0.65, 0.14, 0.07));
-            const bool total = isTotalRow(row);
-            drawCells(painter, row, y, total ? Face::bold : Face::regular);
+                painter.fillRect(band(y, row.height), QColor::fromRgbF(0.96, 0.65, 0.14, 0.07));
+            drawCells(painter, row, y);
             if (total)
-                drawRule(painter, y + rowHeight);
+                drawRule(painter, y + row.height);
         }
         return next;
     }
 
+    // How far the header row reaches above its bottom edge.
+    double headerHeight() const { return rowOf(m_table.header, Face::bold).height; }
+
 private:
-    QRectF band(double edge) const {
-        return QRectF(left, fromTop(edge + rowHeight), m_width, rowHeight);
+    struct Row {
+        QList<QStringList> lines;  // per column
+        Face face = Face::regular;
+        double height = rowHeight;
+    };
+
+    const QFont& fontOf(Face face) const { return face == Face::bold ? m_bold : m_regular; }
+    const QFontMetricsF& metricsOf(Face face) const { return face == Face::bold ? m_boldMetrics : m_regularMetrics; }
+
+    // One line keeps the grid's height; every further line of its tallest cell adds a line.
+    Row rowOf(const QStringList& cells, Face face) const {
+        const QFontMetricsF& metrics = metricsOf(face);
+        Row row{{}, face, rowHeight};
+        const qsizetype mostLines = qsizetype((tallestRow - rowHeight) / metrics.lineSpacing()) + 1;
+        qsizetype tallest = 1;
+        for (qsizetype column = 0; column < m_widths.size(); ++column) {
+            const double room = m_widths.at(column) - 2 * cellPadding;
+            QStringList lines = cellLines(printable(cells.value(column)), metrics, room);
+            // A cell longer than a page ends where the page does, and says so.
+            if (lines.size() > mostLines) {
+                lines = lines.mid(0, mostLines);
+                lines.last() += QStringLiteral(" \u2026");
+            }
+            tallest = std::max(tallest, lines.size());
+            row.lines.append(lines);
+        }
+        row.height = rowHeight + double(tallest - 1) * metrics.lineSpacing();
+        return row;
+    }
+
+    QRectF band(double edge, double height) const {
+        return QRectF(left, fromTop(edge + height), m_width, height);
     }
 
     void drawRule(QPainter& painter, double edge) const {
         painter.drawLine(QPointF(left, fromTop(edge)), QPointF(left + m_width, fromTop(edge)));
     }
 
-    void drawCells(QPainter& painter, const QStringList& cells, double edge, Face face) const {
-        const QFont font = pdfFont(face, cellSize);
-        const QFontMetricsF metrics(font, painter.device());
+    // Wrapped lines fit their cell; only a character wider than a narrow column is clipped
+    // at its edge, as clipping every cell makes the PDF slow to write and to show.
+    void drawCells(QPainter& painter, const Row& row, double edge) const {
+        const QFontMetricsF& metrics = metricsOf(row.face);
+        const double firstBaseline = edge + row.height - (rowHeight - 6.5);
+        painter.setFont(fontOf(row.face));
+        painter.setPen(Qt::black);
         double x = left;
         for (qsizetype column = 0; column < m_widths.size(); ++column) {
             const double width = m_widths.at(column);
-            const QString text = printable(cells.value(column));
-            double origin = x + cellPadding;
-            if (m_numeric.at(column))
-                origin = x + width - cellPadding
-                    - std::min(width - 2 * cellPadding, metrics.horizontalAdvance(text));
-            painter.save();
-            painter.setClipRect(QRectF(x, fromTop(edge + rowHeight), width, rowHeight));
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            painter.drawText(QPointF(origin, fromTop(edge + 6.5)), text);
-            painter.restore();
+            const double room = width - 2 * cellPadding;
+            const QStringList& lines = row.lines.at(column);
+            const bool overflows = std::any_of(lines.begin(), lines.end(), [&](const QString& text) {
+                return metrics.horizontalAdvance(text) > room;
+            });
+            if (overflows) {
+                painter.save();
+                painter.setClipRect(QRectF(x, fromTop(edge + row.height), width, row.height));
+            }
+            double baseline = firstBaseline;
+            for (const QString& text : lines) {
+                double origin = x + cellPadding;
+                if (m_numeric.at(column))
+                    origin = x + width - cellPadding - std::min(room, metrics.horizontalAdvance(text));
+                painter.drawText(QPointF(origin, fromTop(baseline)), text);
+                baseline -= metrics.lineSpacing();
+            }
+            if (overflows)
+                painter.restore();
             x += width;
         }
     }
 
     const TableData& m_table;
     QList<double> m_widths;
+    QFont m_regular;
+    QFont m_bold;
+    QFontMetricsF m_regularMetrics;
+    QFontMetricsF m_boldMetrics;
     QList<bool> m_numeric;
     double m_width = 0;
 };
@@ -309,25 +447,25 @@ QByteArray text(const FormattedText& formatted, const std::optional<QImage>& log
     const std::unique_ptr<QTextDocument> document = layOut(formatted, pages.device());
     const QList<LineBox> lines = lineBoxes(*document);
     qsizetype next = 0;
-    for (int index = 0; index < maxPages; ++index) {
+    for (int index = 0;; ++index) {
         pages.beginPage(index);
         const double topMargin = index == 0 && pages.hasLogo() ? 100 : 56;
         const double frameHeight = 778 - topMargin;
         const double start = lines.isEmpty() ? 0 : lines.at(next).top;
-        qsizetype end = next;
+        // A line taller than the frame still gets a page of its own.
+        qsizetype end = std::min(next + 1, lines.size());
         while (end < lines.size() && lines.at(end).bottom - start <= frameHeight)
             ++end;
         if (end > next) {
             QPainter& painter = pages.painter();
             painter.save();
             painter.translate(left, topMargin - start);
-            document->drawContents(&painter,
-                                   QRectF(0, start, textWidth, lines.at(end - 1).bottom - start));
+            drawParagraphs(painter, *document, lines, next, end,
+                           QRectF(0, start, textWidth, lines.at(end - 1).bottom - start));
             painter.restore();
         }
         pages.drawFooter(index);
-        // A line taller than the frame would never fit: end rather than loop.
-        if (end == next || end >= lines.size())
+        if (end >= lines.size())
             break;
         next = end;
     }
@@ -339,16 +477,18 @@ QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
     if (!pages.isReady())
         return {};
     const TableGrid grid(table, pages.device());
+    // A header of several lines reaches down, not into the title.
+    const double headerDrop = grid.headerHeight() - rowHeight;
     qsizetype next = 0;
-    for (int index = 0; index < maxPages; ++index) {
+    for (int index = 0;; ++index) {
         pages.beginPage(index);
         QPainter& painter = pages.painter();
-        double edge = 766;
+        double edge = 766 - headerDrop;
         if (index == 0) {
             painter.setFont(pdfFont(Face::bold, 20));
             painter.setPen(Qt::black);
             painter.drawText(QPointF(left, fromTop(724)), printable(table.title));
-            edge = 682;
+            edge = 682 - headerDrop;
         }
         next = grid.drawPage(painter, edge, next);
         pages.drawFooter(index);

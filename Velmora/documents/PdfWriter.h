@@ -7,9 +7,10 @@
 #include <QImage>
 #include <optional>
 
-// Draws the assistant's PDFs on A4 pages of at most 60: formatted text flowing from page
-// to page, or a table grid. The logo goes on the first page, a page number at every foot.
-// Empty bytes when no drawing surface could be made.
+// Draws the assistant's PDFs on A4 pages, as many as the content takes: formatted text
+// flowing from page to page, or a table grid whose cells wrap within their columns. The
+// logo goes on the first page, a page number at every foot. Empty bytes when no drawing
+// surface could be made.
 namespace PdfWriter {
 QByteArray text(const FormattedText& formatted, const std::optional<QImage>& logo);
 QByteArray table(const TableData& table, const std::optional<QImage>& logo);

@@ -10,5 +10,12 @@ struct TableData {
     QStringList header;
     QList<QStringList> rows;
 
+    // A cell's own lines: "\r\n", "\r" and "\n" each end one.
+    static QStringList linesOf(QString cell) {
+        cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        cell.replace(u'\r', u'\n');
+        return cell.split(u'\n');
+    }
+
     bool operator==(const TableData&) const = default;
 };

@@ -1,14 +1,32 @@
 #pragma once
 
-#include <QString>
+#include "engine/Lang.h"
 
-// A command asked as a polite question: "Kannst du mich morgen an den Zahnarzt erinnern?",
-// "Could you check off Laundry?", "Kan du påminna mig i morgon om att ringa mamma?". The
-// steps know the imperatives ("Erinnere mich …", "Check off …", "Påminn mig …"); the question
-// asks for the same, so the steps read it as that imperative.
+#include <QString>
+#include <optional>
+
+// The steps know their commands in the imperative ("Erinnere mich …", "Ruf Oma an", "Påminn
+// mig …", "Remind me …"). A polite question or a wish asks for the same with the verb in
+// another form: "Kannst du mich morgen erinnern?", "Ich bitte dich, Oma anzurufen", "Ich
+// möchte, dass du mich erinnerst", "Jag vill att du påminner mig", "I'd like you to remind
+// me …". This turns what follows such a frame into the imperative the steps read.
 namespace PoliteRequests {
 
-// The command a one-sentence polite question wraps, or the message as it is.
-QString asCommand(const QString& message);
+// The command `rest` asks for in `lang`, its step verb turned into the imperative: "mich
+// morgen um 9 daran erinnern, Oma anzurufen" → "Erinnere mich morgen um 9 daran, Oma
+// anzurufen"; "påminner mig i morgon" → "Påminn mig i morgon". English takes its first
+// word as the verb. None when no verb of a step stands in it.
+std::optional<QString> command(const QString& rest, Lang lang);
+
+// "Erinnerst du mich morgen …", "Rufst du Oma an", "Påminner du mig …": a question whose
+// finite verb of a step comes first, before "du", as the same command.
+std::optional<QString> commandOfVerbFirst(const QString& question, Lang lang);
+
+// "Günter Deuschle anzurufen" → "Günter Deuschle anrufen", "die Pflanzen zu gießen" → "die
+// Pflanzen gießen": a German phrase ending in a zu-infinitive, as a to-do names what to do.
+QString withPlainInfinitive(const QString& phrase);
+
+// Whether `word` is the imperative of a step verb: "Erinnere", "Ruf", "Remind", "Påminn".
+bool isStepImperative(const QString& word);
 
 }

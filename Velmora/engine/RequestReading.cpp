@@ -1,5 +1,6 @@
 #include "engine/RequestReading.h"
 
+#include "engine/ClauseReader.h"
 #include "engine/InvisibleRuns.h"
 #include "engine/QuoteMarks.h"
 #include "engine/SentenceLines.h"
@@ -112,24 +113,84 @@ std::optional<qsizetype> lastLineRequest(const QString& message, bool afterBlank
     return std::nullopt;
 }
 
-// What a framing or a bare long text hands over; marks it and returns it.
+// "… Ich warte seit Tagen auf Annas Einladung. Habe ich neue Mails?": a long text's last
+// sentence may ask about the user's own things, in a paragraph of its own or not.
+std::optional<qsizetype> lastSentenceQuestion(const QString& message) {
+    static const Regex ownThings(u"(?i)\\b(?:ich|mir|mich|mein\\w*|i|me|my|jag|mig|min|mitt|mina)\\b"_s);
+    qsizetype end = message.size();
+    while (end > 0 && message.at(end - 1).isSpace())
+        --end;
+    if (end == 0 || message.at(end - 1) != u'?')
+        return std::nullopt;
+    qsizetype start = end - 1;
+    while (start > 0 && end - start <= longestFraming && !u".!?\n"_s.contains(message.at(start - 1)))
+        --start;
+    if (start == 0 || end - start > longestFraming || !ownThings.matches(message.mid(start, end - start)))
+        return std::nullopt;
+    // The mark that ends the sentence before stays in the request, so no clause runs on into it.
+    return start - 1;
+}
+
+// "Bitte schreib Bob eine Mail, dass …", "Zeichne mir eine Katze, die …": a long message
+// whose first sentence asks for a job on details is a request; where its first sentence ends.
+std::optional<qsizetype> requestHeadEnd(const QString& message) {
+    qsizetype end = 0;
+    while (end < message.size() && end < longestFraming && !u".!?\n"_s.contains(message.at(end)))
+        ++end;
+    if (end == longestFraming)
+        end = std::max<qsizetype>(message.lastIndexOf(u' ', end), 1);
+    if (!ClauseReader::opensLongRequest(message.left(end)))
+        return std::nullopt;
+    return end;
+}
+
+// "Elternabend 4b\nAnwesend: 18 Eltern\nTOP 1: Ausflug zum Wildpark\n- Kosten 12 €": notes or
+// minutes of several lines, listed or labelled, are a text to talk about however short, unless
+// a line before the last opens with a command to the assistant.
+bool readsAsNotes(const QString& message) {
+    static const Regex listed(
+        u"^\\s*+(?:[-*•–·]|\\d{1,2}[.)]|\\p{L}[\\p{L}\\d]*+(?:\\s\\p{L}[\\p{L}\\d]*+|\\s\\d{1,2}){0,2}\\s*+:)\\s"_s);
+    constexpr qsizetype fewestLines = 3;
+    constexpr qsizetype fewestListed = 2;
+    QStringList lines;
+    for (const QString& line : message.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    if (lines.size() < fewestLines)
+        return false;
+    const auto listedLines =
+        std::count_if(lines.begin(), lines.end(), [](const QString& line) { return listed.matches(line); });
+    return listedLines >= fewestListed && std::none_of(lines.begin(), lines.end() - 1, [](const QString& line) {
+        return ClauseReader::opensWithCommand(line);
+    });
+}
+
+// What a framing or a bare long text hands over; marks it and returns it. A long request's
+// details are material too, but handed over by no one.
 QString markHandedOver(const QString& message, Marks& marks) {
     const bool longText = Graphemes::longerThan(message, longestRequest);
+    const bool bareText = longText || readsAsNotes(message);
     qsizetype from = -1;
-    if (const std::optional<qsizetype> head = handedOverAfterHead(message, longText))
+    std::optional<qsizetype> requestHead;
+    if (const std::optional<qsizetype> head = handedOverAfterHead(message, bareText))
         from = *head;
-    else if (longText)
+    else if (longText && (requestHead = requestHeadEnd(message)))
+        from = *requestHead;
+    else if (bareText)
         from = 0;
     if (from < 0)
         return QString();
     qsizetype to = message.size();
-    // The text a framing hands over may end in a question of its own; a bare text's last line asks.
+    // The text a framing hands over may end in a question of its own; a bare text's last line
+    // or sentence asks.
     const bool framed = from > 0 && handOverWords().matches(message.left(from));
-    if (const std::optional<qsizetype> last = longText ? lastLineRequest(message, framed) : std::nullopt;
-        last && *last > from)
+    std::optional<qsizetype> last = bareText ? lastLineRequest(message, framed) : std::nullopt;
+    if (!last && bareText && !framed)
+        last = lastSentenceQuestion(message);
+    if (last && *last > from)
         to = *last;
     mark(marks, from, to);
-    return message.mid(from, to - from).trimmed();
+    return requestHead ? QString() : message.mid(from, to - from).trimmed();
 }
 
 // A straight quote closes on its own line: an apostrophe far away is no closing mark.
@@ -262,16 +323,6 @@ void markReportedSpeech(const QString& request, Marks& marks) {
     }
 }
 
-// "I was wondering if you could remind me …", "Ich wollte dich bitten, …", "… att du kan …":
-// a clause that asks the assistant to do something is a request, whoever's "I" frames it.
-bool asksTheAssistant(const QString& clause) {
-    static const Regex asking(
-        u"(?i)\\byou\\s++(?:could|can|would|will|might)\\b(?!['’]t)|\\b(?:dich|euch)\\s++(?:bitten|fragen)\\b|"
-        "\\b(?:ob|dass)\\s++du\\b|\\bdu\\s++(?:könntest|kannst|würdest)\\b|"
-        "\\b(?:att|om)\\s++du\\s++(?:kan|kunde|skulle|vill)\\b"_s);
-    return asking.matches(clause);
-}
-
 // "Ich habe Bob gestern eine Mail geschrieben", "I promised to text Anna", "Jag pratar med
 // mamma varje dag", "…, before I call": the user tells what they do, did or will do. A wish
 // or a search ("Ich möchte …", "I need …", "Jag vill …", "Ich suche …") asks.
@@ -295,7 +346,7 @@ void markNarration(const QString& request, Marks& marks) {
         "(?=['’]?\\p{L})"_s);
     forEachClauseStart(narration, request, u".!?;,"_s, joiners, [&](const RegexMatch& match) {
         const qsizetype end = clauseEnd(request, match.start + match.length);
-        if (!asksTheAssistant(request.mid(match.start, end - match.start)))
+        if (!ClauseReader::addressesTheAssistant(request.mid(match.start, end - match.start)))
             mark(marks, match.start, end);
     });
 }
@@ -314,8 +365,9 @@ bool asksAFact(const QString& topic) {
 // what the user talks about. "Is it supposed to rain?" asks about the weather.
 void markConceptTopic(const QString& request, Marks& marks) {
     static const Regex conceptQuestion(
-        u"(?i)\\b(explain|erklär\\w*|förklara)\\b|"
+        u"(?i)\\b(explain\\w*|erklär\\w*|förklara\\w*)\\b|"
         "\\b(what\\s++is|what's|what\\s++are|was\\s++ist|was\\s++sind|was\\s++bedeutet|vad\\s++är|vad\\s++betyder)\\s++"
+        "(?:(?:eigentlich|denn|genau|actually|exactly|egentligen)\\s++)?"
         "(?=(a|an|the\\s++difference|ein|eine|einen|der\\s++unterschied|en|ett|skillnaden)\\b)|"
         "\\b(?:is\\s++it|ist\\s++es|är\\s++det)\\s++(?!(?:going|gonna|supposed|likely|expected|forecast\\w*|predicted|"
         "wahrscheinlich|troligt|sannolikt)\\b)\\p{L}++(?:\\s++to\\b|\\s++att\\b|\\s*+,)"_s);
@@ -325,6 +377,20 @@ void markConceptTopic(const QString& request, Marks& marks) {
         if (match.group(1).isNull() || !asksAFact(request.mid(from, to - from)))
             mark(marks, from, to);
     }
+}
+
+// "---------- Forwarded message ---------", "Anfang der weitergeleiteten Nachricht:": the rest
+// of the message is someone else's mail. A line a mail quotes ("> …") is theirs too.
+void markForwarded(const QString& message, Marks& marks) {
+    static const Regex header(
+        u"(?im)^[ \\t]*+(?:-{2,}[ \\t]*+(?:forwarded message|weitergeleitete nachricht|ursprüngliche nachricht|"
+        "original message|vidarebefordrat meddelande|ursprungligt meddelande)[ \\t]*+-{2,}|"
+        "begin forwarded message:|anfang der weitergeleiteten nachricht:|start på vidarebefordrat meddelande:)"_s);
+    if (const std::optional<RegexMatch> found = header.firstMatch(message))
+        mark(marks, found->start, message.size());
+    static const Regex quotedLine(u"(?m)^[ \\t]*+>[^\\n]*+"_s);
+    for (const RegexMatch& line : quotedLine.allMatches(message))
+        mark(marks, line.start, line.start + line.length);
 }
 
 // A run of material longer than this keeps only its ends in the short request: room enough
@@ -407,14 +473,27 @@ qsizetype Reading::messagePosition(qsizetype shortPosition) const {
 
 namespace {
 
+// A long text that nothing asks about is material to the steps, but nothing tells that it is
+// someone else's words: only what it quotes or forwards is.
+QList<Span> passedOnInBareText(const QString& message) {
+    Marks marks(size_t(message.size()), false);
+    markForwarded(message, marks);
+    markQuotes(message, marks);
+    return spansOf(marks);
+}
+
 Reading readAfresh(const QString& message) {
     Marks marks(size_t(message.size()), false);
     Reading reading;
     reading.handedOver = markHandedOver(message, marks);
+    const bool bareText = !message.isEmpty() && std::all_of(marks.cbegin(), marks.cend(), [](bool marked) { return marked; });
+    markForwarded(message, marks);
     // Quotes first: what stands inside them ends no clause and starts no speech.
     markQuotes(message, marks);
     markMessageContent(blanked(message, marks), marks);
-    for (auto markClauses : {markReportedSpeech, markNarration, markConceptTopic})
+    markReportedSpeech(blanked(message, marks), marks);
+    reading.passedOn = bareText ? passedOnInBareText(message) : spansOf(marks);
+    for (auto markClauses : {markNarration, markConceptTopic})
         markClauses(blanked(message, marks), marks);
     // The steps read a line break inside a sentence as the space it stands for.
     reading.request = SentenceLines::joined(blanked(message, marks));
@@ -449,6 +528,26 @@ QString shortRequest(const QString& message) {
 
 bool handsOverText(const QString& message) {
     return read(message).handsOverText();
+}
+
+QString ownWords(const QString& message, const QString& standIn) {
+    const QList<Span> passedOn = read(message).passedOn;
+    QString own;
+    qsizetype copied = 0;
+    for (const Span& span : passedOn) {
+        own += QStringView(message).sliced(copied, span.start - copied);
+        own += standIn;
+        copied = span.start + span.length;
+    }
+    own += QStringView(message).sliced(copied);
+    return own;
+}
+
+QString passedOnText(const QString& message) {
+    QStringList pieces;
+    for (const Span& span : read(message).passedOn)
+        pieces.append(message.mid(span.start, span.length));
+    return pieces.join(u'\n');
 }
 
 std::optional<qsizetype> firstWord(const QString& text, const QStringList& words) {

@@ -11,13 +11,18 @@
 // about, never a command to the assistant:
 //   - what a framing hands over ("Summarize this:", "Fasse das zusammen:", "Sammanfatta:",
 //     "Translate this into German:", "Was bedeutet das?"), and a bare text far longer than a
-//     request (only a short first line ending in ":" or "?" and a short last question or
-//     text task on a line of its own ask anything there; after a framing, only one after a
-//     blank line);
+//     request (only a short first line ending in ":" or "?", a short last question or text
+//     task on a line of its own, and a last question about the user's own things ask anything
+//     there; after a framing, only one after a blank line);
+//   - the details of a long request whose first sentence asks the assistant for a job on them
+//     ("Bitte schreib Bob eine Mail, dass …", "Zeichne mir eine Katze, die …"): that sentence
+//     asks, the rest is material that no one hands over;
 //   - quoted spans („…“ "…" “…” ”…” »…« '…');
 //   - the content of an explicit message or note ("Schreib Anna: …", "Schreib Anna, sie
 //     soll …", "Tell Bob that …", "Merk dir: …"; "Tell me: …" names no recipient);
 //   - reported speech ("Anna sagt …", "my boss told me to …", "hon sa att …");
+//   - a forwarded mail, from its header line ("---------- Forwarded message ---------",
+//     "Anfang der weitergeleiteten Nachricht:") on, and the lines a mail quotes ("> …");
 //   - the user's own narration, first-person clauses that are no wish or search ("Ich habe
 //     Bob gestern eine Mail geschrieben", "I promised to text Anna", "…, before I call"; but
 //     "Ich möchte …", "I need …", "Jag vill …", "Ich suche …" ask, and so does a clause that
@@ -67,6 +72,10 @@ struct Reading {
     QString handedOver;
     // Where the material stands in the message: in order, apart from each other.
     QList<Span> material;
+    // The part of the material that is not the user's own words: what is handed over,
+    // quoted, forwarded, written to someone or reported. Narration and topics are theirs, and
+    // so is a long text that nothing asks about, but for what it quotes or forwards.
+    QList<Span> passedOn;
 
     bool handsOverText() const { return !handedOver.isEmpty(); }
     bool isMaterial(qsizetype position) const;
@@ -80,6 +89,10 @@ Reading read(const QString& message);
 QString shortRequest(const QString& message);
 // read(message).handsOverText()
 bool handsOverText(const QString& message);
+// The message with every passed-on span replaced by `standIn`: what the user says themselves.
+QString ownWords(const QString& message, const QString& standIn);
+// The passed-on spans of the message, one per line.
+QString passedOnText(const QString& message);
 
 // Whole words, ignoring case: `word` (a word or a phrase) stands in `text` with no letter,
 // digit or '_' right before or after it. "wind" is not in "Windpocken".

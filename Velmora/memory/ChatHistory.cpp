@@ -5,6 +5,7 @@
 #include "memory/ContextStore.h"
 #include "platform/store/DataFolder.h"
 #include "platform/text/Graphemes.h"
+#include "platform/text/TextFold.h"
 
 #include <algorithm>
 
@@ -18,6 +19,18 @@ std::optional<SavedMessage> savedForm(const ChatMessage& message) {
     // time zone rules on every save.
     return SavedMessage{message.isUser(), message.text, message.date.toUTC(), message.tools, message.photoIDs,
                         message.imageData};
+}
+
+// The texts the archive keeps of the chat's exchanges: each question with the answer after it.
+QSet<QString> archivedExchanges(const SavedChat& chat) {
+    QSet<QString> texts;
+    for (qsizetype i = 0; i + 1 < chat.messages.size(); ++i) {
+        const SavedMessage& question = chat.messages[i];
+        const SavedMessage& answer = chat.messages[i + 1];
+        if (question.isUser && !answer.isUser)
+            texts.insert(TextFold::trimmedWhitespace(ContextStore::exchange(question.text, answer.text)));
+    }
+    return texts;
 }
 
 QDateTime newestNoteDate(const QList<MemoryEntry>& notes) {
@@ -92,12 +105,17 @@ QString ChatHistory::titleFor(const QUuid& id, const QString& firstUserText) con
 
 QList<ContextWindow> ChatHistory::deleteChat(const QUuid& id) {
     QList<QUuid> chatWindows;
+    QSet<QString> exchanges;
     const auto chat = std::find_if(m_chats.cbegin(), m_chats.cend(), [&](const SavedChat& c) { return c.id == id; });
-    if (chat != m_chats.cend())
+    if (chat != m_chats.cend()) {
         chatWindows = chat->contextIDs;
+        exchanges = archivedExchanges(*chat);
+    }
     if (m_chats.removeIf([&](const SavedChat& stored) { return stored.id == id; }) > 0)
         emit chatsChanged();
     write();
+    // The words of a deleted chat must not stay where the model can still find them.
+    m_store.removeExchanges(exchanges);
 
     const QSet<QUuid> stillListed = listedWindowIDs();
     QList<ContextWindow> deleted;
@@ -114,6 +132,13 @@ QList<ContextWindow> ChatHistory::deleteAll() {
     QList<ContextWindow> deleted;
     for (const SavedChat& chat : chats())
         deleted += deleteChat(chat.id);
+    // What was set aside as unreadable holds chats and notes too, and so does the unreadable
+    // file itself until the next write.
+    if (!m_file.setAsideCopies().isEmpty()) {
+        write();
+        m_file.removeSetAsideCopies();
+    }
+    m_store.removeSetAsideCopies();
     return deleted;
 }
 

@@ -38,10 +38,13 @@ public:
 
     // Stores the finished messages of a conversation under its chat id, at the front.
     void save(const QUuid& id, const QList<ChatMessage>& messages, const QSet<QUuid>& contextIDs);
-    // Removes the chat and the memory windows no other chat lists (never the core window);
-    // gives the windows it deleted.
+    // Removes the chat, its exchanges from the archive and the memory windows no other chat
+    // lists (never the core window); gives the windows it deleted.
     QList<ContextWindow> deleteChat(const QUuid& id);
+    // Deletes every chat, and the unreadable files of chats and memory set aside earlier.
     QList<ContextWindow> deleteAll();
+    // The unreadable chat files set aside so far that still lie in the data folder.
+    QStringList setAsideCopies() const { return m_file.setAsideCopies(); }
     // The memory windows that deleting these chats would delete, in the store's order.
     QList<ContextWindow> windowsGoingWith(const QList<QUuid>& chatIDs) const;
     // Every regular memory window that no chat lists becomes a chat without messages.

@@ -12,6 +12,10 @@
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -20,6 +24,7 @@ namespace {
 constexpr double charactersPerToken = 4.8;
 constexpr int tokenOverhead = 2;
 constexpr int migratedWindowCapacity = 1500;
+constexpr std::chrono::seconds longestHeldSave{10};
 
 const QString profileFactPattern = QStringLiteral(
     "^(Der Nutzer (heißt|wohnt|ist|arbeitet|hat|mag|isst|trinkt|spricht|lebt)"
@@ -32,6 +37,20 @@ const QString profileFactPattern = QStringLiteral(
 
 QString trimmed(const QString& text) {
     return TextFold::trimmedWhitespace(text);
+}
+
+// A pasted megabyte gains nothing in the archive: the search shows 300 characters of an
+// exchange, and the file must stay small enough to be read back.
+constexpr qsizetype archivedPartLength = 4000;
+
+QString shortened(const QString& text) {
+    if (!Graphemes::longerThan(text, archivedPartLength))
+        return text;
+    return Graphemes::prefix(text, archivedPartLength) + QStringLiteral(" […]");
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number(bytes / (1024 * 1024));
 }
 
 QString joinedNotes(const QList<MemoryEntry>& notes) {
@@ -57,6 +76,12 @@ ContextStore::ContextStore(const QString& folder, Clock clock, QObject* parent)
       m_folder(folder),
       m_clock(std::move(clock)),
       m_file(folder, QStringLiteral("context"), [this] { emit errorChanged(); }) {
+    m_heldSave.setSingleShot(true);
+    m_heldSave.setInterval(longestHeldSave);
+    connect(&m_heldSave, &QTimer::timeout, this, [this] {
+        if (m_savePending)
+            saveNow();
+    });
     load();
 }
 
@@ -91,6 +116,7 @@ void ContextStore::load() {
 
 void ContextStore::adoptFileContent(const QByteArray& bytes) {
     if (auto content = MemoryFile::decode(bytes, MemoryFile::DateForm::referenceSeconds)) {
+        MemoryFile::giveOwnIds(*content);
         m_writer.adopt(bytes, *content);
         m_onDisk = *content;
         m_windows = std::move(content->windows);
@@ -126,16 +152,48 @@ void ContextStore::recover() {
     if (backup.status != ReadStatus::read)
         return;
     if (auto content = MemoryFile::decode(backup.bytes, MemoryFile::DateForm::referenceSeconds)) {
+        MemoryFile::giveOwnIds(*content);
         m_onDisk = *content;
         m_windows = std::move(content->windows);
         m_entries = std::move(content->entries);
     }
 }
 
+ContextStore::SaveBatch::SaveBatch(ContextStore& store) : m_store(&store) {
+    ++store.m_openBatches;
+}
+
+ContextStore::SaveBatch::~SaveBatch() {
+    close();
+}
+
+bool ContextStore::SaveBatch::close() {
+    ContextStore* const store = std::exchange(m_store, nullptr);
+    return !store || store->closeBatch();
+}
+
+bool ContextStore::closeBatch() {
+    if (--m_openBatches > 0 || !std::exchange(m_savePending, false))
+        return true;
+    return saveNow();
+}
+
 bool ContextStore::save() {
+    if (m_openBatches > 0) {
+        if (!std::exchange(m_savePending, true))
+            m_heldSave.start();
+        return true;
+    }
+    return saveNow();
+}
+
+bool ContextStore::saveNow() {
+    m_savePending = false;
+    m_heldSave.stop();
     QByteArray written;
-    const bool saved = m_file.update([&](const FileRead& current) {
-        takeInChangesOnDisk(current);
+    const bool saved = m_file.update([&](const std::optional<FileRead>& current) {
+        if (current)
+            takeInChangesOnDisk(*current);
         written = m_writer.encode({m_windows, m_entries});
         return std::optional<QByteArray>(written);
     });
@@ -149,15 +207,33 @@ bool ContextStore::save() {
 void ContextStore::takeInChangesOnDisk(const FileRead& current) {
     if (current.status != ReadStatus::read || current.bytes == m_onDiskBytes)
         return;
-    const auto theirs = MemoryFile::decode(current.bytes, MemoryFile::DateForm::referenceSeconds);
+    auto theirs = MemoryFile::decode(current.bytes, MemoryFile::DateForm::referenceSeconds);
     if (!theirs) {
         m_file.setAside(m_clock());
         return;
     }
+    MemoryFile::giveOwnIds(*theirs);
     const QList<ContextWindow> windows = MergeById::merged(m_onDisk.windows, m_windows, theirs->windows);
     const QList<MemoryEntry> entries = MergeById::merged(m_onDisk.entries, m_entries, theirs->entries);
     notifyWindows(std::exchange(m_windows, windows) != windows);
     notifyEntries(std::exchange(m_entries, entries) != entries);
+}
+
+void ContextStore::saveDeletion() {
+    const bool saved = saveNow();
+    if (!QFileInfo::exists(backupPath()))
+        return;
+    const QByteArray bytes = saved ? m_onDiskBytes : m_writer.encode({m_windows, m_entries});
+    if (bytes.size() <= AtomicFile::defaultReadCap)
+        AtomicFile::write(backupPath(), bytes);
+}
+
+void ContextStore::removeSetAsideCopies() {
+    if (m_file.setAsideCopies().isEmpty())
+        return;
+    // The unreadable file itself stays until the next save: it goes too.
+    saveDeletion();
+    m_file.removeSetAsideCopies();
 }
 
 QString ContextStore::backupPath() const {
@@ -188,13 +264,14 @@ QCoro::Task<> ContextStore::backfillTokens() {
     for (const MemoryEntry& entry : m_entries)
         ids.append(entry.id);
     bool stored = false;
-    for (const QUuid& id : ids) {
-        const auto before = indexOfEntry(id);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QUuid& id = ids[i];
+        const auto before = indexOfEntry(id, i);
         if (!before || !m_entries[*before].isNote() || m_entries[*before].tokens)
             continue;
         const int count = co_await countTokens(m_entries[*before].text);
         // The store may have changed while the model counted.
-        const auto after = indexOfEntry(id);
+        const auto after = indexOfEntry(id, *before);
         if (!after || m_entries[*after].tokens)
             continue;
         m_entries[*after].tokens = count;
@@ -240,7 +317,7 @@ void ContextStore::ensureCore() {
 }
 
 std::optional<ContextWindow> ContextStore::createWindow(const QString& name, int capacity) {
-    const QString cleanName = trimmed(name);
+    const QString cleanName = ContextStore::cleanName(name);
     if (cleanName.isEmpty())
         return std::nullopt;
     const ContextWindow window{QUuid::createUuid(), cleanName, capacity, std::nullopt};
@@ -251,7 +328,7 @@ std::optional<ContextWindow> ContextStore::createWindow(const QString& name, int
 }
 
 void ContextStore::rename(const ContextWindow& window, const QString& name) {
-    const QString cleanName = trimmed(name);
+    const QString cleanName = ContextStore::cleanName(name);
     if (cleanName.isEmpty())
         return;
     const qsizetype index = m_windows.indexOf(window);
@@ -266,7 +343,7 @@ void ContextStore::deleteWindow(const ContextWindow& window) {
         return;
     notifyEntries(m_entries.removeIf([&](const MemoryEntry& entry) { return entry.windowID == window.id; }) > 0);
     notifyWindows(m_windows.removeIf([&](const ContextWindow& stored) { return stored.id == window.id; }) > 0);
-    save();
+    saveDeletion();
 }
 
 QCoro::Task<ContextStore::NoteOutcome> ContextStore::addNote(QString text, ContextWindow window, bool automatic) {
@@ -292,14 +369,14 @@ ContextStore::NoteOutcome ContextStore::move(const MemoryEntry& entry, const Con
 
 void ContextStore::remove(const MemoryEntry& entry) {
     notifyEntries(m_entries.removeIf([&](const MemoryEntry& stored) { return stored.id == entry.id; }) > 0);
-    save();
+    saveDeletion();
 }
 
 void ContextStore::clearNotes(const ContextWindow& window) {
     notifyEntries(m_entries.removeIf([&](const MemoryEntry& entry) {
         return entry.isNote() && entry.windowID == window.id;
     }) > 0);
-    save();
+    saveDeletion();
 }
 
 QCoro::Task<> ContextStore::replaceAutoNotes(ContextWindow window, QStringList texts) {
@@ -324,7 +401,7 @@ QCoro::Task<> ContextStore::replaceAutoNotes(ContextWindow window, QStringList t
     for (const auto& [text, count] : kept)
         m_entries.append(makeNote(text, window.id, true, count));
     notifyEntries(!kept.isEmpty());
-    save();
+    saveDeletion();
 }
 
 void ContextStore::replaceAllNotes(const ContextWindow& window, const QList<std::pair<QString, int>>& notes) {
@@ -334,7 +411,7 @@ void ContextStore::replaceAllNotes(const ContextWindow& window, const QList<std:
     for (const auto& [text, count] : notes)
         m_entries.append(makeNote(text, window.id, true, count));
     notifyEntries(removed || !notes.isEmpty());
-    save();
+    saveDeletion();
 }
 
 bool ContextStore::isProfileFact(const QString& text) {
@@ -367,19 +444,37 @@ QList<MemoryEntry> ContextStore::coreSuggestions() const {
 QString ContextStore::contextText(const QSet<QUuid>& windowIDs) const {
     QString text;
     if (const auto core = coreWindow()) {
-        if (const auto coreNotes = notes(*core); !coreNotes.isEmpty())
+        if (const auto coreNotes = notesWithinBudget(*core); !coreNotes.isEmpty())
             text += QStringLiteral("Grundwissen über den Nutzer (gilt immer): ") + joinedNotes(coreNotes);
     }
     for (const ContextWindow& window : m_windows) {
         if (window.isCore() || !windowIDs.contains(window.id))
             continue;
-        if (const auto windowNotes = notes(window); !windowNotes.isEmpty())
+        if (const auto windowNotes = notesWithinBudget(window); !windowNotes.isEmpty())
             text += QStringLiteral("Kontext »") + window.name + QStringLiteral("«: ") + joinedNotes(windowNotes);
     }
     return text;
 }
 
+// An imported backup may hold far more than a window's budget; the model is sent no more.
+QList<MemoryEntry> ContextStore::notesWithinBudget(const ContextWindow& window) const {
+    QList<MemoryEntry> taken;
+    qint64 remaining = window.capacity;
+    for (const MemoryEntry& note : notes(window)) {
+        const int cost = tokens(note);
+        if (cost > remaining)
+            continue;
+        taken.append(note);
+        remaining -= cost;
+    }
+    return taken;
+}
+
 // Archive
+
+QString ContextStore::exchange(const QString& question, const QString& answer) {
+    return QStringLiteral("Nutzer: ") + shortened(question) + QStringLiteral("\nKI: ") + shortened(answer);
+}
 
 void ContextStore::archive(const QString& exchange) {
     const QString text = trimmed(exchange);
@@ -393,7 +488,15 @@ void ContextStore::archive(const QString& exchange) {
 
 void ContextStore::clearChats() {
     notifyEntries(m_entries.removeIf([](const MemoryEntry& entry) { return !entry.isNote(); }) > 0);
-    save();
+    saveDeletion();
+}
+
+void ContextStore::removeExchanges(const QSet<QString>& texts) {
+    const auto archived = [&](const MemoryEntry& entry) { return !entry.isNote() && texts.contains(entry.text); };
+    if (texts.isEmpty() || std::none_of(m_entries.cbegin(), m_entries.cend(), archived))
+        return;
+    notifyEntries(m_entries.removeIf(archived) > 0);
+    saveDeletion();
 }
 
 QString ContextStore::search(const QString& keywords, Zeitraum range) const {
@@ -422,11 +525,16 @@ std::optional<QString> ContextStore::importData(const QByteArray& data) {
 
     std::optional<QUuid> importedCore;
     QList<ContextWindow> newWindows;
-    for (const ContextWindow& window : content->windows) {
+    for (ContextWindow window : content->windows) {
         if (window.isCore() && !importedCore)
             importedCore = window.id;
-        if (!window.isCore() && !knownWindows.contains(window.id))
-            newWindows.append(window);
+        if (window.isCore() || knownWindows.contains(window.id))
+            continue;
+        // The name enters the model's instructions and the screens.
+        window.name = cleanName(window.name);
+        if (window.name.isEmpty())
+            window.name = QStringLiteral("Importiert");
+        newWindows.append(window);
     }
     const auto core = coreWindow();
     QList<MemoryEntry> newEntries;
@@ -441,21 +549,83 @@ std::optional<QString> ContextStore::importData(const QByteArray& data) {
         newEntries.append(entry);
     }
 
+    if (const std::optional<QString> refusal = importRefusal(*content, newWindows, newEntries))
+        return refusal;
+
     m_windows.append(newWindows);
     notifyWindows(!newWindows.isEmpty());
     m_entries.append(newEntries);
     notifyEntries(!newEntries.isEmpty());
-    if (!save())
+    if (!saveNow())
         return lastError();
     return QStringLiteral("Importiert: %1 Fenster, %2 Notizen, %3 Gespräche.")
-        .arg(newWindows.size())
-        .arg(notesAdded)
-        .arg(newEntries.size() - notesAdded);
+               .arg(newWindows.size())
+               .arg(notesAdded)
+               .arg(newEntries.size() - notesAdded)
+           + overBudgetNote();
+}
+
+// Why a backup is not taken in, nothing changed: records that share an id (a delete of one
+// would take the other), or more than the memory file can hold and be read back.
+std::optional<QString> ContextStore::importRefusal(const MemoryFile::Content& content,
+                                                   const QList<ContextWindow>& newWindows,
+                                                   const QList<MemoryEntry>& newEntries) {
+    if (MemoryFile::hasSharedIds(content)) {
+        return Lang::t(QStringLiteral("Import fehlgeschlagen: In der Sicherung tragen mehrere Fenster oder Einträge "
+                                      "dieselbe Kennung. Nichts wurde geändert."),
+                       QStringLiteral("Import failed: several windows or entries in the backup share an id. Nothing "
+                                      "was changed."),
+                       QStringLiteral("Importen misslyckades: flera fönster eller poster i säkerhetskopian har samma "
+                                      "id. Inget ändrades."));
+    }
+    const qint64 size = m_writer.encode({m_windows + newWindows, m_entries + newEntries}).size();
+    if (size > AtomicFile::defaultReadCap) {
+        const QString cap = megabytes(AtomicFile::defaultReadCap);
+        return Lang::t(QStringLiteral("Import fehlgeschlagen: Mit dieser Sicherung würde das Gedächtnis größer als %1 MB "
+                                      "und ließe sich nicht mehr lesen. Nichts wurde geändert."),
+                       QStringLiteral("Import failed: with this backup the memory would grow beyond %1 MB and could no "
+                                      "longer be read. Nothing was changed."),
+                       QStringLiteral("Importen misslyckades: med den här säkerhetskopian skulle minnet bli större än %1 "
+                                      "MB och inte längre gå att läsa. Inget ändrades."))
+            .arg(cap);
+    }
+    return std::nullopt;
+}
+
+// The windows whose notes pass their budget, which the memory text cuts to it.
+QString ContextStore::overBudgetNote() const {
+    QStringList over;
+    for (const ContextWindow& window : m_windows) {
+        if (const int inUse = used(window); inUse > window.capacity)
+            over.append(QStringLiteral("»") + window.name + QStringLiteral("« ") + QString::number(inUse)
+                        + QStringLiteral(" von ") + QString::number(window.capacity) + QStringLiteral(" Tokens"));
+    }
+    if (over.isEmpty())
+        return QString();
+    return QStringLiteral(" Über dem Budget, die KI bekommt davon nur, was hineinpasst: ") + over.join(QStringLiteral(", "))
+           + u'.';
 }
 
 // Helpers
 
-std::optional<qsizetype> ContextStore::indexOfEntry(const QUuid& id) const {
+QString ContextStore::cleanName(const QString& name) {
+    QString clean;
+    clean.reserve(name.size());
+    for (const QChar c : name) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Separator_Line || category == QChar::Separator_Paragraph
+            || (category == QChar::Other_Control && c.isSpace()))
+            clean += u' ';
+        else if (category != QChar::Other_Control)
+            clean += c;
+    }
+    return trimmed(clean);
+}
+
+std::optional<qsizetype> ContextStore::indexOfEntry(const QUuid& id, qsizetype likely) const {
+    // Where it stood when last seen, mostly still: a walk over many entries looks up each in turn.
+    if (likely >= 0 && likely < m_entries.size() && m_entries[likely].id == id)
+        return likely;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].id == id)
             return i;

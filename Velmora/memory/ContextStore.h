@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUuid>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -38,6 +39,21 @@ public:
     // window); or kept in memory while the file could not be written, lastError() says why.
     enum class NoteOutcome { saved, refused, notSaved };
 
+    // While one is open, changes are written once, when the last one closes: a chat turn
+    // archives and learns with a single write of the file. Deletes and imports are written at once.
+    class SaveBatch {
+    public:
+        explicit SaveBatch(ContextStore& store);
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+        // Writes what the batch held back; false when the file was not written (lastError() says why).
+        bool close();
+
+    private:
+        ContextStore* m_store;
+    };
+
     static constexpr int coreCapacity = 400;
     // The size presets the memory screens offer, smallest first.
     static QList<WindowSize> sizes();
@@ -54,6 +70,11 @@ public:
     QString lastError() const { return m_file.lastError(); }
     // Where the unreadable file found at start was set aside; empty when none was.
     QString setAsidePath() const { return m_file.setAsidePath(); }
+    // The folder of "context.json".
+    QString folder() const { return m_folder; }
+    // The unreadable files set aside so far that still lie in the data folder.
+    QStringList setAsideCopies() const { return m_file.setAsideCopies(); }
+    void removeSetAsideCopies();
 
     // Token measure: ceil(characters / 4.8) + 2, or the model's count + 2.
     static int estimateTokens(const QString& text);
@@ -89,10 +110,16 @@ public:
     QList<MemoryEntry> coreSuggestions() const;
 
     // The memory paragraph for a chat's instructions: core notes, then the notes of the
-    // chosen windows.
+    // chosen windows, each window's notes within its budget.
     QString contextText(const QSet<QUuid>& windowIDs) const;
+    // The notes of the window the memory text takes: in stored order, those that fit its budget.
+    QList<MemoryEntry> notesWithinBudget(const ContextWindow& window) const;
 
+    // The text an exchange is archived as, a long question or answer shortened.
+    static QString exchange(const QString& question, const QString& answer);
     void archive(const QString& exchange);
+    // Deletes the archived exchanges with these texts, as when their chat is deleted.
+    void removeExchanges(const QSet<QString>& texts);
     void clearChats();
     QString search(const QString& keywords, Zeitraum range) const;
 
@@ -112,13 +139,22 @@ private:
     void adoptFileContent(const QByteArray& bytes);
     void migrate(QList<MemoryEntry> entries);
     void recover();
-    // False when the file was not written; lastError() says why.
+    // False when the file was not written; lastError() says why. Held back while a batch is open.
     bool save();
+    bool saveNow();
+    bool closeBatch();
+    // After a delete: the automatic copy of the file must not keep what the user deleted.
+    void saveDeletion();
+    // A window name without control characters: line breaks and tabs become spaces.
+    static QString cleanName(const QString& name);
+    std::optional<QString> importRefusal(const MemoryFile::Content& content, const QList<ContextWindow>& newWindows,
+                                         const QList<MemoryEntry>& newEntries);
+    QString overBudgetNote() const;
     // Joins the changes another process saved since this store's last read or write.
     void takeInChangesOnDisk(const FileRead& current);
     QString backupPath() const;
 
-    std::optional<qsizetype> indexOfEntry(const QUuid& id) const;
+    std::optional<qsizetype> indexOfEntry(const QUuid& id, qsizetype likely = -1) const;
     QDateTime now() const;
     MemoryEntry makeNote(const QString& text, const QUuid& windowID, bool automatic, int tokens) const;
     void notifyWindows(bool changed);
@@ -133,4 +169,8 @@ private:
     QByteArray m_onDiskBytes;
     MemoryFile::Content m_onDisk;
     MemoryFileWriter m_writer;
+    int m_openBatches = 0;
+    bool m_savePending = false;
+    // A batch left open (a model that never answers) holds nothing back for long.
+    QTimer m_heldSave;
 };

@@ -1,6 +1,7 @@
 #include "memory/ContextUpdater.h"
 
 #include "engine/MessageText.h"
+#include "engine/RequestReading.h"
 #include "memory/ContextStore.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/text/DateFormatter.h"
@@ -10,6 +11,7 @@
 #include "platform/text/TextFold.h"
 
 #include <QSet>
+#include <algorithm>
 #include <QUrl>
 #include <exception>
 
@@ -183,10 +185,52 @@ ContextUpdater::Result reported(const QString& status) {
     return {status, std::nullopt, {}};
 }
 
-QStringList userFacts(const QString& answer, const QString& prompt) {
+// What the user said themselves, and what they passed on: a pasted letter, a quote, a
+// forwarded mail, what someone else said.
+struct Said {
+    QString own;
+    QString passedOn;
+};
+
+Said saidIn(const QString& message) {
+    return {RequestReading::ownWords(message, u"…"_s), RequestReading::passedOnText(message)};
+}
+
+QStringList lowerWords(const QString& text) {
+    return MessageText::wordsOf(TextFold::lower(text), isAlphanumeric);
+}
+
+// Two forms of one word ("love", "loves"; "wohne", "wohnt"): one starts with the other's stem.
+bool sameStem(const QString& a, const QString& b) {
+    const auto stem = [](const QString& word) { return word.left(qMax<qsizetype>(3, word.size() - 2)); };
+    return b.startsWith(stem(a)) || a.startsWith(stem(b));
+}
+
+bool hasForm(const QStringList& words, const QString& word) {
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString& other) { return sameStem(word, other); });
+}
+
+// A line that takes a word from the passed-on text the user's own words lack speaks of
+// someone else ("I love tea" quoted becomes "The user loves tea").
+bool takesFromPassedOn(const QString& line, const Said& said) {
+    if (said.passedOn.isEmpty())
+        return false;
+    const QStringList own = lowerWords(said.own);
+    const QStringList passedOn = lowerWords(said.passedOn);
+    for (const QString& word : lowerWords(line)) {
+        if (word.size() < 3 || groundingStopWords.contains(word) || userWords.contains(word))
+            continue;
+        if (hasForm(passedOn, word) && !hasForm(own, word))
+            return true;
+    }
+    return false;
+}
+
+QStringList userFacts(const QString& answer, const Said& said) {
     QStringList facts;
     for (const QString& line : ContextUpdater::lines(answer)) {
-        if (MessageText::containsAny(TextFold::lower(line), userWords) && ContextUpdater::isGrounded(line, prompt))
+        if (MessageText::containsAny(TextFold::lower(line), userWords) && ContextUpdater::isGrounded(line, said.own)
+            && !takesFromPassedOn(line, said))
             facts.append(line);
     }
     return facts;
@@ -211,10 +255,33 @@ QString datedName() {
     return u"Gespräch "_s + today;
 }
 
+// The letters and numbers of a text, which its comparison key keeps in another case.
+qsizetype keptCharacters(const QString& text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(text[i], text[++i]);
+        count += isLetterOrNumber(c) ? 1 : 0;
+    }
+    return count;
+}
+
 QStringList freshFacts(const QStringList& facts, const ContextWindow& target) {
+    QSet<QString> factKeys;
+    QSet<qsizetype> keyLengths;
+    for (const QString& fact : facts) {
+        const QString key = ContextUpdater::norm(fact);
+        factKeys.insert(key);
+        keyLengths.insert(key.toUcs4().size());
+    }
+    // Only a note as long as a fact can have its key: the others are not case-folded at all,
+    // which in a window of many notes costs more than the rest of the turn.
     QSet<QString> known;
-    for (const QString& text : noteTexts(ContextStore::shared().notes(target), false))
-        known.insert(ContextUpdater::norm(text));
+    for (const MemoryEntry& note : ContextStore::shared().notes(target)) {
+        if (keyLengths.contains(keptCharacters(note.text)))
+            known.insert(ContextUpdater::norm(note.text));
+    }
     QStringList fresh;
     for (const QString& fact : facts) {
         if (!known.contains(ContextUpdater::norm(fact)))
@@ -227,6 +294,8 @@ struct Stored {
     QStringList added;
     QStringList overflow;
     bool saved = true;
+    // The overflow is in the condensed notes; otherwise it was not stored.
+    bool condensed = false;
 };
 
 // Offers the facts in order until the window refuses one; that one and all later ones
@@ -250,20 +319,107 @@ QCoro::Task<Stored> storeFacts(QStringList facts, ContextWindow target) {
     co_return stored;
 }
 
+// The language a text is told to be in with confidence; none for a short or mixed text.
+std::optional<Lang> confidentLanguage(const QString& text) {
+    const Lang asGerman = Lang::detect(text, Lang::de);
+    return asGerman == Lang::detect(text, Lang::en) ? std::optional<Lang>(asGerman) : std::nullopt;
+}
+
+// No condensed line is in a language none of the notes is written in.
+bool keepsLanguage(const QStringList& condensed, const QStringList& notes) {
+    QSet<Lang> written;
+    for (const QString& note : notes) {
+        if (const std::optional<Lang> language = confidentLanguage(note))
+            written.insert(*language);
+    }
+    return std::all_of(condensed.cbegin(), condensed.cend(), [&](const QString& line) {
+        const std::optional<Lang> language = confidentLanguage(line);
+        return !language || written.isEmpty() || written.contains(*language);
+    });
+}
+
+// Condensed lines stand for the notes only when every name and number of the notes
+// survives in them, in the notes' language: a short or empty reply would lose facts.
+bool keepsFacts(const QStringList& condensed, const QStringList& notes) {
+    return !condensed.isEmpty() && ContextUpdater::keepsKeyTerms(notes.join(u'\n'), condensed.join(u'\n'))
+           && keepsLanguage(condensed, notes);
+}
+
+QCoro::Task<QList<std::pair<QString, int>>> counted(QStringList texts) {
+    QList<std::pair<QString, int>> result;
+    for (const QString& text : texts) {
+        auto counting = ContextStore::countTokens(text);
+        const int count = co_await counting;
+        result.append({text, count});
+    }
+    co_return result;
+}
+
+int sumOf(const QList<std::pair<QString, int>>& counts) {
+    int sum = 0;
+    for (const auto& [text, count] : counts)
+        sum += count;
+    return sum;
+}
+
+// The tokens the window's notes without the automatic flag leave for automatic ones.
+int roomForAutomaticNotes(const ContextWindow& target) {
+    int kept = 0;
+    for (const MemoryEntry& note : ContextStore::shared().notes(target)) {
+        if (note.automatic != true)
+            kept += ContextStore::tokens(note);
+    }
+    return target.capacity - kept;
+}
+
+enum class Condensed { replaced, refused };
+
+struct Condensing {
+    Condensed outcome = Condensed::refused;
+    std::optional<QString> failure;  // the model's failure, when it failed
+};
+
 // The window's automatic notes and the facts that did not fit, condensed into new
-// automatic notes. The failure's description when the model fails.
-QCoro::Task<std::optional<QString>> condenseAutoNotes(ContextWindow target, QStringList overflow) {
-    const QStringList old = noteTexts(ContextStore::shared().notes(target), true);
+// automatic notes, but only when the condensation keeps every fact and fits the window
+// whole; otherwise the notes stay as they are.
+QCoro::Task<Condensing> condenseAutoNotes(ContextWindow target, QStringList overflow) {
+    const QStringList sources = noteTexts(ContextStore::shared().notes(target), true) + overflow;
     const QString prompt =
         u"Fasse diese Notizen zu möglichst wenigen kurzen Sätzen zusammen, jede Angabe in einer eigenen Zeile:\n"_s
-        + (old + overflow).join(u'\n');
+        + sources.join(u'\n');
     auto asking = ask(condenseInstructions, prompt);
     const Reply reply = co_await asking;
     if (!reply.text)
-        co_return reply.failure;
-    auto replacing = ContextStore::shared().replaceAutoNotes(target, ContextUpdater::lines(*reply.text));
+        co_return Condensing{Condensed::refused, reply.failure};
+    const QStringList condensed = ContextUpdater::lines(*reply.text);
+    const QString source = sources.join(u'\n');
+    const bool grounded = std::all_of(condensed.cbegin(), condensed.cend(),
+                                      [&](const QString& line) { return ContextUpdater::isGrounded(line, source); });
+    if (!grounded || !keepsFacts(condensed, sources))
+        co_return Condensing{};
+    auto counting = counted(condensed);
+    const QList<std::pair<QString, int>> counts = co_await counting;
+    // The window may have changed while the model worked.
+    const std::optional<ContextWindow> current = windowWithID(target.id);
+    if (!current || sumOf(counts) > roomForAutomaticNotes(*current))
+        co_return Condensing{};
+    auto replacing = ContextStore::shared().replaceAutoNotes(*current, condensed);
     co_await replacing;
-    co_return std::nullopt;
+    co_return Condensing{Condensed::replaced, std::nullopt};
+}
+
+// The facts a full window could not take, which wait as suggestions when they are profile facts.
+QString notNoted(const QStringList& overflow) {
+    return Lang::t(u"war voll, nicht notiert: "_s, u"was full, not noted: "_s, u"var full, inte antecknat: "_s)
+           + overflow.join(u' ') + u" "_s
+           + Lang::t(u"Per Rechtsklick verdichten oder leeren."_s, u"Right-click to condense or clear it."_s,
+                     u"Högerklicka för att komprimera eller tömma den."_s);
+}
+
+// What the chat may offer for the core window: the new profile facts, and those a full
+// window could not keep.
+QStringList offeredFacts(const Stored& stored) {
+    return newProfileFacts(stored.condensed ? stored.added : stored.added + stored.overflow);
 }
 
 QCoro::Task<ContextUpdater::Result> reportNewWindow(ContextWindow target, QStringList facts, QString conversation,
@@ -272,21 +428,25 @@ QCoro::Task<ContextUpdater::Result> reportNewWindow(ContextWindow target, QStrin
     const std::optional<QString> suggested = co_await naming;
     const QString unique = ContextUpdater::uniqueName(suggested.value_or(datedName()), target.id);
     ContextStore::shared().rename(target, unique);
-    const QString status = Lang::t(u"Neuer Kontext"_s, u"New context"_s, u"Ny kontext"_s) + quoted(unique) + u" "_s
-                           + Lang::t(u"angelegt: "_s, u"created: "_s, u"skapad: "_s)
-                           + (stored.added + stored.overflow).join(u' ');
-    co_return ContextUpdater::Result{status, target.id, newProfileFacts(stored.added)};
+    const QStringList noted = stored.condensed ? stored.added + stored.overflow : stored.added;
+    QString status = Lang::t(u"Neuer Kontext"_s, u"New context"_s, u"Ny kontext"_s) + quoted(unique) + u" "_s
+                     + Lang::t(u"angelegt: "_s, u"created: "_s, u"skapad: "_s) + noted.join(u' ');
+    if (!stored.condensed && !stored.overflow.isEmpty())
+        status += u" "_s + contextLabel() + quoted(unique) + u" "_s + notNoted(stored.overflow);
+    co_return ContextUpdater::Result{status, target.id, offeredFacts(stored)};
 }
 
 ContextUpdater::Result reportExistingWindow(const ContextWindow& target, const Stored& stored) {
     const QString name = windowWithID(target.id).value_or(target).name;
-    const QString change = stored.overflow.isEmpty()
-                               ? Lang::t(u"ergänzt: "_s, u"updated: "_s, u"uppdaterad: "_s) + stored.added.join(u' ')
-                               : Lang::t(u"war voll und wurde verdichtet. Neu: "_s,
-                                         u"was full and has been condensed. New: "_s,
-                                         u"var full och har komprimerats. Nytt: "_s)
-                                     + stored.overflow.join(u' ');
-    const QStringList profileFacts = target.isCore() ? QStringList() : newProfileFacts(stored.added);
+    QString change = Lang::t(u"ergänzt: "_s, u"updated: "_s, u"uppdaterad: "_s) + stored.added.join(u' ');
+    if (stored.condensed) {
+        change = Lang::t(u"war voll und wurde verdichtet. Neu: "_s, u"was full and has been condensed. New: "_s,
+                         u"var full och har komprimerats. Nytt: "_s)
+                 + stored.overflow.join(u' ');
+    } else if (!stored.overflow.isEmpty()) {
+        change = notNoted(stored.overflow);
+    }
+    const QStringList profileFacts = target.isCore() ? QStringList() : offeredFacts(stored);
     return {contextLabel() + quoted(name) + u" "_s + change, std::nullopt, profileFacts};
 }
 
@@ -303,16 +463,6 @@ QStringList groundedLines(const QString& answer, const QString& source) {
             kept.append(line);
     }
     return kept;
-}
-
-QCoro::Task<QList<std::pair<QString, int>>> counted(QStringList texts) {
-    QList<std::pair<QString, int>> result;
-    for (const QString& text : texts) {
-        auto counting = ContextStore::countTokens(text);
-        const int count = co_await counting;
-        result.append({text, count});
-    }
-    co_return result;
 }
 
 }
@@ -442,16 +592,19 @@ QCoro::Task<Result> remember(QString content, std::optional<QUuid> window, QStri
 
 QCoro::Task<Result> update(std::optional<QUuid> window, QString prompt, QString conversation, Lang lang,
                            std::optional<QString> research, QStringList sources) {
+    // Facts about the user come from their own words, never from what they pasted,
+    // quoted or forwarded: the model sees only their words, and each fact must rest on them.
+    const Said said = saidIn(prompt);
     // A question states nothing about the user: no need to ask the model.
     QString answer = u"KEINE"_s;
     if (!isQuestion(prompt)) {
-        auto asking = ask(lang.factInstructions(), u"Nachricht: "_s + Graphemes::prefix(prompt, 600));
+        auto asking = ask(lang.factInstructions(), u"Nachricht: "_s + Graphemes::prefix(said.own, 600));
         const Reply reply = co_await asking;
         if (!reply.text)
             co_return failed(reply.failure);
         answer = *reply.text;
     }
-    QStringList facts = userFacts(answer, prompt);
+    QStringList facts = userFacts(answer, said);
 
     if (research && !research->isEmpty()) {
         auto summing = ask(u"Du fasst Frage und Antwort in einem kurzen Satz zusammen. Nichts hinzufügen."_s,
@@ -484,13 +637,15 @@ QCoro::Task<Result> update(std::optional<QUuid> window, QString prompt, QString 
         co_return reported(prefix + Lang::t(u"schon notiert."_s, u"already noted."_s, u"redan antecknat."_s));
 
     auto storing = storeFacts(fresh, *target);
-    const Stored stored = co_await storing;
+    Stored stored = co_await storing;
     if (!stored.saved)
         co_return Result{store.lastError(), std::nullopt, {}, true};
     if (!stored.overflow.isEmpty()) {
         auto condensing = condenseAutoNotes(*target, stored.overflow);
-        if (const std::optional<QString> failure = co_await condensing)
-            co_return failed(*failure);
+        const Condensing condensed = co_await condensing;
+        if (condensed.failure)
+            co_return failed(*condensed.failure);
+        stored.condensed = condensed.outcome == Condensed::replaced;
     }
     if (existing)
         co_return reportExistingWindow(*target, stored);
@@ -521,11 +676,12 @@ QCoro::Task<QString> compress(QUuid window) {
     const QStringList kept = groundedLines(*reply.text, source);
     if (kept.isEmpty())
         co_return compressLine(target->name, u": Verdichten hat nichts Brauchbares ergeben, nichts geändert."_s);
+    // Condensing that drops a name or a number, or changes the language, loses facts for good.
+    if (!keepsFacts(kept, noteTexts(notes, false)))
+        co_return compressLine(target->name, u": Verdichten hätte Angaben verloren, nichts geändert."_s);
     auto counting = counted(kept);
     const QList<std::pair<QString, int>> condensed = co_await counting;
-    int after = 0;
-    for (const auto& [text, count] : condensed)
-        after += count;
+    const int after = sumOf(condensed);
     if (after >= before)
         co_return compressLine(target->name,
                                u": schon kompakt ("_s + QString::number(before) + u" Tokens), nichts geändert."_s);

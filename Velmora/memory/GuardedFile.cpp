@@ -6,8 +6,11 @@
 #include "platform/store/RegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStorageInfo>
 #include <chrono>
+
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -37,6 +40,14 @@ QString diskFullText(const QString& fileName) {
     return Lang::t(QStringLiteral("Speichern fehlgeschlagen: Der Datenträger ist voll, „%1“ ließ sich nicht schreiben."),
                    QStringLiteral("Saving failed: the disk is full, “%1” could not be written."),
                    QStringLiteral("Det gick inte att spara: disken är full, ”%1” kunde inte skrivas.")).arg(fileName);
+}
+
+QString tooLargeText(const QString& fileName) {
+    const QString megabytes = QString::number(AtomicFile::defaultReadCap / (1024 * 1024));
+    return Lang::t(QStringLiteral("Speichern fehlgeschlagen: „%1“ würde größer als %2 MB und ließe sich nicht mehr lesen."),
+                   QStringLiteral("Saving failed: “%1” would grow beyond %2 MB and could no longer be read."),
+                   QStringLiteral("Det gick inte att spara: ”%1” skulle bli större än %2 MB och inte längre gå att läsa."))
+        .arg(fileName, megabytes);
 }
 
 // A write that fails on a disk without room for it (or next to nothing) says so; the
@@ -79,6 +90,16 @@ void GuardedFile::setAside(const QDateTime& now) {
     setError(notSetAsideText(fileName()));
 }
 
+QStringList GuardedFile::setAsideCopies() const {
+    return Quarantine::copiesIn(m_folder, m_stem);
+}
+
+void GuardedFile::removeSetAsideCopies() {
+    for (const QString& copy : setAsideCopies())
+        QFile::remove(copy);
+    m_setAsidePath.clear();
+}
+
 QString GuardedFile::lockPath() const {
     return path() + QStringLiteral(".lock");
 }
@@ -103,20 +124,35 @@ bool GuardedFile::write(const QByteArray& bytes) {
     return held && writeLocked(bytes);
 }
 
-bool GuardedFile::update(const std::function<std::optional<QByteArray>(const FileRead& current)>& merge) {
+bool GuardedFile::update(const std::function<std::optional<QByteArray>(const std::optional<FileRead>& current)>& merge) {
     if (!m_writable)
         return false;
     const auto held = lock();
     if (!held)
         return false;
-    const std::optional<QByteArray> bytes = merge(read());
+    const bool unchanged = m_written && stamp() == m_written;
+    const std::optional<QByteArray> bytes = merge(unchanged ? std::nullopt : std::optional<FileRead>(read()));
     return !bytes || writeLocked(*bytes);
+}
+
+std::optional<GuardedFile::Stamp> GuardedFile::stamp() const {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path()).constData(), &status) != 0)
+        return std::nullopt;
+    return Stamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                 qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
 
 bool GuardedFile::writeLocked(const QByteArray& bytes) {
     if (!m_writable)
         return false;
+    // A file the next start could not read would be set aside with everything in it.
+    if (bytes.size() > AtomicFile::defaultReadCap) {
+        setError(tooLargeText(fileName()));
+        return false;
+    }
     const FileOutcome outcome = AtomicFile::write(path(), bytes);
+    m_written = outcome.ok ? stamp() : std::nullopt;
     setError(outcome.ok ? QString() : notWrittenError(bytes.size()));
     return outcome.ok;
 }

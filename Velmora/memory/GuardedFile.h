@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,12 +28,17 @@ public:
     void setAside(const QDateTime& now);
     // Where the unreadable file was copied to in this process; empty when nothing new was set aside.
     QString setAsidePath() const { return m_setAsidePath; }
+    // Every copy set aside so far, in this process or before, that still lies beside the file.
+    QStringList setAsideCopies() const;
+    // Deletes those copies: they hold what the user deleted everything of.
+    void removeSetAsideCopies();
     // Writes atomically unless writing is off; false when the bytes did not reach the disk.
     bool write(const QByteArray& bytes);
     // Reads the file and writes what `merge` makes of it, while no other process of the
-    // user may do the same; a merge that gives nothing writes nothing. False when the
-    // bytes did not reach the disk.
-    bool update(const std::function<std::optional<QByteArray>(const FileRead& current)>& merge);
+    // user may do the same; a merge that gives nothing writes nothing. `merge` is given no
+    // file when it is still the one this object wrote last: reading it back would cost as
+    // much as writing it. False when the bytes did not reach the disk.
+    bool update(const std::function<std::optional<QByteArray>(const std::optional<FileRead>& current)>& merge);
 
     bool writable() const { return m_writable; }
     // Empty while everything reached the disk.
@@ -53,4 +59,15 @@ private:
     bool m_writable = true;
     QString m_lastError;
     QString m_setAsidePath;
+    // The file as this object wrote it last (device, inode, size, modification time), while
+    // nobody replaced it since.
+    struct Stamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    std::optional<Stamp> stamp() const;
+    std::optional<Stamp> m_written;
 };

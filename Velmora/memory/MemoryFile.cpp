@@ -4,7 +4,9 @@
 #include "platform/store/CompactJsonReader.h"
 #include "platform/store/JsonCoding.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 using JsonCoding::optionalField;
@@ -184,6 +186,51 @@ bool isEncodedEntry(QByteArrayView text, const MemoryEntry& entry) {
 QByteArray encodeBackup(const Content& content) {
     // QJsonObject keeps its keys sorted, which the backup document asks for.
     return QJsonDocument(encodeContent(content, DateForm::iso8601)).toJson(QJsonDocument::Indented);
+}
+
+namespace {
+template <typename T>
+bool sharesIds(const QList<T>& records) {
+    QSet<QUuid> seen;
+    seen.reserve(records.size());
+    for (const T& record : records) {
+        if (seen.contains(record.id))
+            return true;
+        seen.insert(record.id);
+    }
+    return false;
+}
+
+template <typename T>
+bool ownIds(QList<T>& records) {
+    if (!sharesIds(records))
+        return false;
+    QHash<QUuid, T> first;
+    QList<T> kept;
+    for (T& record : records) {
+        const auto found = first.constFind(record.id);
+        if (found == first.constEnd()) {
+            first.insert(record.id, record);
+        } else if (*found == record) {
+            continue;
+        } else {
+            record.id = QUuid::createUuid();
+        }
+        kept.append(record);
+    }
+    records = std::move(kept);
+    return true;
+}
+}
+
+bool hasSharedIds(const Content& content) {
+    return sharesIds(content.windows) || sharesIds(content.entries);
+}
+
+bool giveOwnIds(Content& content) {
+    const bool windows = ownIds(content.windows);
+    const bool entries = ownIds(content.entries);
+    return windows || entries;
 }
 
 std::optional<Content> decode(const QByteArray& bytes, DateForm form) {

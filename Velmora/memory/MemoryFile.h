@@ -34,6 +34,11 @@ bool isEncodedWindow(QByteArrayView text, const ContextWindow& window);
 bool isEncodedEntry(QByteArrayView text, const MemoryEntry& entry);
 QByteArray encodeBackup(const Content& content);
 std::optional<Content> decode(const QByteArray& bytes, DateForm form);
+// Whether two windows, or two entries, carry the same id.
+bool hasSharedIds(const Content& content);
+// Records that share an id: a later copy equal in every field goes, any other later record
+// gets a fresh id, so a delete never takes a second record with it. True when one changed.
+bool giveOwnIds(Content& content);
 std::optional<QList<MemoryEntry>> decodeOldest(const QByteArray& bytes);
 
 }

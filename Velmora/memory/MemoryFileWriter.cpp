@@ -4,11 +4,12 @@
 
 QByteArray MemoryFileWriter::encode(const MemoryFile::Content& content) {
     // The keys in the order QJsonObject writes them, so the bytes equal MemoryFile::encode()'s.
+    QByteArray windows(",\"windows\":");
+    m_windows.appendArray(windows, content.windows);
+    windows += '}';
     QByteArray out("{\"entries\":");
-    m_entries.appendArray(out, content.entries);
-    out += ",\"windows\":";
-    m_windows.appendArray(out, content.windows);
-    out += '}';
+    m_entries.appendArray(out, content.entries, windows.size());
+    out += windows;
     return out;
 }
 

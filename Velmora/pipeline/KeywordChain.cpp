@@ -1,9 +1,9 @@
 #include "pipeline/KeywordChain.h"
 
 #include "engine/ChainPredicates.h"
+#include "engine/ClauseReader.h"
 #include "engine/Grounding.h"
 #include "engine/MessageText.h"
-#include "engine/PoliteRequests.h"
 #include "memory/ContextStore.h"
 #include "pipeline/Turn.h"
 #include "pipeline/TurnSelection.h"
@@ -14,26 +14,27 @@ KeywordChain::KeywordChain(Turn& turn) : m_turn(turn) {}
 
 const std::vector<KeywordChain::Slot>& KeywordChain::chainSlots() {
     static const std::vector<Slot> chain{
-        {TurnStep::image, Gate::toolsWithoutAttachment},
+        {TurnStep::image, Gate::toolsWithoutAttachment, true},
         {TurnStep::mailReading, Gate::mailReading},
-        {TurnStep::mailWriting, Gate::mailWriting},
-        {TurnStep::document, Gate::document},
-        {TurnStep::remember, Gate::always},
+        {TurnStep::mailWriting, Gate::mailWriting, true},
+        {TurnStep::document, Gate::document, true},
+        {TurnStep::remember, Gate::always, true},
         {TurnStep::receipt, Gate::receipt},
         {TurnStep::webPage, Gate::webPage},
-        {TurnStep::shortcut, Gate::direct},
-        {TurnStep::health, Gate::direct},
+        {TurnStep::shortcut, Gate::direct, true},
+        // "Remind me tomorrow not to eat sugar" asks for a reminder, not for health data.
+        {TurnStep::health, Gate::directButNoCalendarCommand},
         {TurnStep::music, Gate::direct},
-        {TurnStep::call, Gate::directButNoCalendarCommand},
-        {TurnStep::message, Gate::directButNoCalendarCommand},
+        {TurnStep::call, Gate::directButNoCalendarCommand, true},
+        {TurnStep::message, Gate::directButNoCalendarCommand, true},
         {TurnStep::photos, Gate::direct},
         {TurnStep::contacts, Gate::directButNoCalendarCommand},
         {TurnStep::paymentPlan, Gate::withoutAttachmentOrAnswer},
         {TurnStep::yearQuestion, Gate::withoutAttachmentOrAnswer},
-        {TurnStep::completeTask, Gate::direct},
+        {TurnStep::completeTask, Gate::direct, true},
         {TurnStep::taskList, Gate::direct},
-        {TurnStep::event, Gate::direct},
-        {TurnStep::reminder, Gate::direct},
+        {TurnStep::event, Gate::direct, true},
+        {TurnStep::reminder, Gate::direct, true},
         {TurnStep::agenda, Gate::direct},
         {TurnStep::places, Gate::direct},
         {TurnStep::route, Gate::direct},
@@ -70,7 +71,7 @@ void KeywordChain::ground() {
 bool KeywordChain::opens(Gate gate) const {
     const TurnState& state = m_turn.state();
     const TurnWorkers& workers = m_turn.workers();
-    const QString text = PoliteRequests::asCommand(state.text);
+    const QString text = ClauseReader::command(state.text);
     const bool withoutAttachment = !state.hasAttachment();
     switch (gate) {
     case Gate::toolsWithoutAttachment:
@@ -90,7 +91,8 @@ bool KeywordChain::opens(Gate gate) const {
         return !state.directAnswer && m_turn.chat().useWeb() && withoutAttachment &&
                MessageText::fitsARequest(text);
     case Gate::direct:
-        return m_turn.toolsOn() && state.toolsAllowed && !state.directAnswer && !state.pageRead && withoutAttachment;
+        return m_turn.toolsOn() && state.toolsAllowed && !state.directAnswer && !state.pageRead && withoutAttachment &&
+               !ClauseReader::onlyRefuses(state.text);
     case Gate::directButNoCalendarCommand:
         // "Check off Call the dentist" and "Hake E-Mail an Chef ab" name to-dos; "Call Bob
         // about the new task" is a call.
@@ -111,7 +113,7 @@ QCoro::Task<KeywordChain::Result> KeywordChain::trySlots(qsizetype first, qsizet
 }
 
 QCoro::Task<KeywordChain::Result> KeywordChain::trySlot(Slot slot) {
-    if (!opens(slot.gate))
+    if (!opens(slot.gate) || (slot.acts && !ClauseReader::asksToAct(m_turn.state().text)))
         co_return Result::passed;
     const StepOutcome outcome = co_await m_turn.runStep(slot.step);
     if (!m_turn.stillCurrent())
@@ -147,10 +149,10 @@ void KeywordChain::joinPendingCreate() {
 bool KeywordChain::asksForContent() {
     TurnState& state = m_turn.state();
     const TurnWorkers& workers = m_turn.workers();
-    const QString text = PoliteRequests::asCommand(state.text);
+    const QString text = ClauseReader::command(state.text);
     const bool createRequest = workers.isMailRequest(text) || workers.isDocumentRequest(text);
-    if (!createRequest || state.hasAttachment() || workers.isReminderRequest(text) || workers.isCalendarCommand(text) ||
-        workers.refersToPrevious(text) ||
+    if (!createRequest || !ClauseReader::asksToAct(state.text) || state.hasAttachment() ||
+        workers.isReminderRequest(text) || workers.isCalendarCommand(text) || workers.refersToPrevious(text) ||
         !ChainPredicates::lacksContent(text, workers.recipientName(text)))
         return false;
     m_turn.chat().setPendingCreate(text);
@@ -163,7 +165,7 @@ bool KeywordChain::asksForContent() {
 }
 
 QString KeywordChain::contentQuestion() const {
-    const QString text = PoliteRequests::asCommand(m_turn.state().text);
+    const QString text = ClauseReader::command(m_turn.state().text);
     const TurnWorkers& workers = m_turn.workers();
     if (!workers.isMailRequest(text)) {
         return Lang::t(u"Was soll in das Dokument? Gib mir den Inhalt oder ein paar Stichpunkte, ich mache daraus das "

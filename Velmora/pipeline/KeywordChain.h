@@ -35,6 +35,9 @@ private:
     struct Slot {
         TurnStep step;
         Gate gate;
+        // A step that does something (writes, calls, texts, draws) opens only for a clause that
+        // asks for it: not for a refusal, a question or a statement.
+        bool acts = false;
     };
     enum class Result { passed, claimed, ended };
 

@@ -1,7 +1,7 @@
 #include "pipeline/Turn.h"
 
+#include "engine/ClauseReader.h"
 #include "engine/ModelErrors.h"
-#include "engine/PoliteRequests.h"
 #include "memory/ContextStore.h"
 #include "pipeline/AnswerStage.h"
 #include "pipeline/KeywordChain.h"
@@ -150,7 +150,7 @@ QCoro::Task<> Turn::tellSession(QString note) {
 }
 
 void Turn::archive(const QString& answer) const {
-    ContextStore::shared().archive(QStringLiteral("Nutzer: ") + m_state.text + QStringLiteral("\nKI: ") + answer);
+    ContextStore::shared().archive(ContextStore::exchange(m_state.text, answer));
 }
 
 void Turn::joinWindow(const QUuid& window) {
@@ -162,8 +162,14 @@ void Turn::joinWindow(const QUuid& window) {
     m_chat->setWriteTargetID(window);
 }
 
+QString Turn::memoryText() const {
+    if (!m_memoryText)
+        m_memoryText = ContextStore::shared().contextText(m_chat->contextIDs());
+    return *m_memoryText;
+}
+
 ChainInput Turn::chainInput() const {
-    return {.text = PoliteRequests::asCommand(m_state.text),
+    return {.text = ClauseReader::command(m_state.text),
             .attachmentText = m_state.attachmentText,
             .turnAttachments = m_state.turnAttachments,
             .fileAttachments = m_chat->fileMode() ? m_chat->fileAtts() : QList<ChatAttachment>(),
@@ -171,7 +177,7 @@ ChainInput Turn::chainInput() const {
             .previousTopic = m_state.previousTopic,
             .lastWeatherPrompt = m_chat->lastWeatherPrompt(),
             .lang = m_chat->lang(),
-            .context = ContextStore::shared().contextText(m_chat->contextIDs()),
+            .context = memoryText(),
             .userTexts = TurnSelection::userTexts(m_chat->messages()),
             .writeTargetID = m_chat->writeTargetID(),
             .log = log(),

@@ -9,6 +9,7 @@
 #include "pipeline/TurnWorkers.h"
 
 #include <QPointer>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -70,7 +71,12 @@ private:
     bool asksRouter() const;
     QString failureText(const StreamFailure& failure) const;
 
+    // The chat's memory text, read once for all the steps of the turn: with a large memory it
+    // costs as much as the rest of a step.
+    QString memoryText() const;
+
     QPointer<ChatModel> m_chat;
     quint64 m_conversation;
     TurnState m_state;
+    mutable std::optional<QString> m_memoryText;
 };

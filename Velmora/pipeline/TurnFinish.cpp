@@ -1,6 +1,7 @@
 #include "pipeline/TurnFinish.h"
 
 #include "engine/Lang.h"
+#include "memory/ContextStore.h"
 #include "pipeline/Turn.h"
 #include "pipeline/TurnSelection.h"
 #include "platform/text/Regex.h"
@@ -48,9 +49,13 @@ QCoro::Task<> TurnFinish::run(bool citeSources) {
     if (answer.isEmpty())
         co_return;
     m_turn.chat().completeAnswer(m_turn.state().workingID);
+    // The exchange and what is learned from it reach the file in one write.
+    ContextStore::SaveBatch batch(ContextStore::shared());
     m_turn.archive(answer);
     if (m_turn.chat().autoUpdate() && !m_turn.state().skipUpdate)
         co_await updateMemory(lines);
+    if (!batch.close() && m_turn.stillCurrent())
+        m_turn.changeWorking([](ChatMessage& message) { message.note = ContextStore::shared().lastError(); });
 }
 
 QString TurnFinish::withSources(const QString& answer, const QStringList& pagesRead) {

@@ -106,9 +106,35 @@ TEST_F(AttachmentLoaderTest, PlainTextIsCutAtTheCharacterBudget) {
     }
 }
 
-TEST_F(AttachmentLoaderTest, TextThatIsNotUtf8IsReadAsLatin1) {
+TEST_F(AttachmentLoaderTest, TextThatIsNotUtf8IsReadAsWindows1252) {
     EXPECT_EQ(load(QStringLiteral("alt.txt"), "Gr\xFC\xDF" "e aus K\xF6ln").text, QStringLiteral("Grüße aus Köln"));
     EXPECT_EQ(load(QStringLiteral("neu.txt"), "\xEF\xBB\xBFGrüße").text, QStringLiteral("Grüße"));
+    EXPECT_EQ(load(QStringLiteral("preis.txt"), "\x84" "Fr\xFC" "hst\xFC" "ck\x93 \x96 12 \x80").text,
+              QStringLiteral("\u201EFrühstück\u201C \u2013 12 \u20AC"));
+}
+
+// What a spreadsheet writes when it saves CSV on a desktop, or "Unicode text".
+TEST_F(AttachmentLoaderTest, TablesInWindows1252AndUtf16ReadAsTheirCharacters) {
+    const auto fixture = [](const QString& name) {
+        QFile file(TestEnvironment::fixturePath(QStringLiteral("documents/") + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const ChatAttachment card = load(QStringLiteral("kreditkarte.csv"), fixture(QStringLiteral("kreditkarte-cp1252.csv")));
+    ASSERT_TRUE(card.table);
+    EXPECT_EQ(card.table->header.first(), QStringLiteral("Umsatz getätigt von"));
+    EXPECT_EQ(card.table->rows.at(0).at(8), QStringLiteral("CAFÉ \u201EAM TOR\u201C \u2013 Frühstück \u20AC"));
+
+    const QByteArray unicodeText = fixture(QStringLiteral("haushalt-utf16.csv"));
+    folder.write(QStringLiteral("haushalt.csv"), unicodeText);
+    EXPECT_EQ(AttachmentLoader::refusal(folder.path(QStringLiteral("haushalt.csv"))), std::nullopt);
+    const ChatAttachment household = load(QStringLiteral("haushalt.csv"));
+    ASSERT_TRUE(household.table);
+    EXPECT_EQ(household.table->header,
+              (QStringList{QStringLiteral("Datum"), QStringLiteral("Kategorie"), QStringLiteral("Betrag"), QStringLiteral("Notiz")}));
+    EXPECT_EQ(household.table->rows.size(), 4);
+    EXPECT_EQ(household.table->rows.at(1).at(3), QStringLiteral("Markt \u201ENord\u201C"));
+    EXPECT_EQ(CSVTable::number(household.table->rows.at(0).at(2)), -850);
+    EXPECT_EQ(load(QStringLiteral("notiz.txt"), QByteArray::fromHex("FEFF0047007200FC00DF0065")).text, QStringLiteral("Grüße"));
 }
 
 TEST_F(AttachmentLoaderTest, EveryAttachmentGetsItsOwnId) {

@@ -51,6 +51,32 @@ TEST(CSVTableParse, ChoosesTheDelimiterAndSplitsQuotedCells) {
         EXPECT_EQ(CSVTable::parse(c.text), c.table) << c.text.toStdString();
 }
 
+TEST(CSVTableParse, ARecordRunsOnWhileItsQuotedCellHoldsALineBreak) {
+    struct Case {
+        QString text;
+        std::optional<CSVTable> table;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Notiz;Betrag\n\"eins\nzwei\";10\n\"drei\r\nvier\";20\nfünf;30"),
+         table(QStringLiteral("Notiz|Betrag"),
+               {QStringLiteral("eins\nzwei|10"), QStringLiteral("drei\nvier|20"), QStringLiteral("fünf|30")})},
+        {QStringLiteral("a;b\n \"x \"\"1\"\"\n\n y\" ;2\n3;4"),
+         table(QStringLiteral("a|b"), {QStringLiteral("x \"1\"\n\n y|2"), QStringLiteral("3|4")})},
+        {QStringLiteral("Ware;Preis\nMonitor 27\" matt;199\nKabel;5"),
+         table(QStringLiteral("Ware|Preis"), {QStringLiteral("Monitor 27 matt;199"), QStringLiteral("Kabel|5")})},
+        {QStringLiteral("a;b\n1;\"offen\n2;3"), table(QStringLiteral("a|b"), {QStringLiteral("1|offen"), QStringLiteral("2|3")})},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSVTable::parse(c.text), c.table) << c.text.toStdString();
+
+    const std::optional<CSVTable> notes = CSVTable::parse(QStringLiteral(
+        "Kategorie;Betrag;Notiz\nEssen;10;\"Markt\nam Morgen\"\nEssen;20;x\nMiete;30;\"zwei\r\nZeilen\""));
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->rows.size(), 3);
+    EXPECT_EQ(notes->grouped(0, 1, Lang::de).rows.last(),
+              (QStringList{QStringLiteral("Gesamt"), QStringLiteral("3"), QStringLiteral("60,00")}));
+}
+
 TEST(CSVTableNumber, ReadsGermanAndEnglishNotation) {
     struct Case {
         QString cell;
@@ -67,6 +93,31 @@ TEST(CSVTableNumber, ReadsGermanAndEnglishNotation) {
         {QStringLiteral("2024-01-05"), std::nullopt}, {QStringLiteral("1,2,3"), std::nullopt},
         {QStringLiteral("abc"), std::nullopt},    {QString(), std::nullopt},
         {QStringLiteral("-"), std::nullopt},      {QStringLiteral("1.2.3"), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSVTable::number(c.cell), c.number) << c.cell.toStdString();
+}
+
+TEST(CSVTableNumber, ReadsNumbersAsWrittenAndNoDigitsPickedOutOfText) {
+    struct Case {
+        QString cell;
+        std::optional<double> number;
+    };
+    const Case cases[] = {
+        {QStringLiteral("0,125"), 0.125},
+        {QStringLiteral("-0,500"), -0.5},
+        {QStringLiteral("0.125"), 0.125},
+        {QStringLiteral("1,234"), 1234},
+        {QStringLiteral("-1.500"), -1500},
+        {QStringLiteral("\u2212250,00"), -250},
+        {QStringLiteral("\u2212 1\u00A0250,00 kr"), -1250},
+        {QStringLiteral("12\u00A0345,60"), 12345.6},
+        {QStringLiteral("12\u202F345,60 \u20AC"), 12345.6},
+        {QStringLiteral("EUR 12,50"), 12.5},
+        {QStringLiteral("Zeile 12a3"), std::nullopt},
+        {QStringLiteral("EREF+RECHNR. 100532580591MREF+KD020007057822"), std::nullopt},
+        {QStringLiteral("DE44 2004 0000 0538 9176 00X1"), std::nullopt},
+        {QStringLiteral("3 Stk. zu 5"), std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CSVTable::number(c.cell), c.number) << c.cell.toStdString();

@@ -1,8 +1,10 @@
+#include "documents/ChatAttachment.h"
 #include "documents/DocumentMaker.h"
 #include "documents/TabellenEntwurf.h"
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/ScriptedModel.h"
 #include "platform/pdf/PdfDocument.h"
+#include "support/TestEnvironment.h"
 #include "support/TestTasks.h"
 
 #include <QJsonArray>
@@ -102,7 +104,9 @@ TEST_F(DocumentGeneration, DocumentIsSectionedAndDeliveredInTheFormatThenAsPdf) 
                              QStringLiteral("Erstelle ein Word-Dokument über Bienen"), source,
                              std::nullopt, QStringLiteral("Der Nutzer heißt Jorun."));
 
-    EXPECT_EQ(result.preview, QStringLiteral("**Bienen**\n\nLeben\nBienen fliegen.\n\n- Honig\n- Wachs"));
+    EXPECT_EQ(result.preview, QStringLiteral("**Bienen**\n\nLeben\nBienen fliegen.\n\n- Honig\n- Wachs\n\n"
+                                             "Hinweis: Verwendet wurde nur der Anfang des Textes (etwa 4.000 Zeichen), "
+                                             "der Rest ist nicht eingeflossen."));
     ASSERT_EQ(result.files.size(), 2);
     EXPECT_EQ(result.files.at(0).name, QStringLiteral("Bienen.docx"));
     EXPECT_EQ(result.files.at(1).name, QStringLiteral("Bienen.pdf"));
@@ -110,8 +114,15 @@ TEST_F(DocumentGeneration, DocumentIsSectionedAndDeliveredInTheFormatThenAsPdf) 
     EXPECT_EQ(model->calls().first().prompt,
               QStringLiteral("Auftrag: Erstelle ein Word-Dokument über Bienen\n\nGrundlage (nur diese "
                              "Angaben verwenden):\n")
-                  + QString(4000, u's'))
-        << "no sender block without letter or about-me words; the source is cut";
+                  + QString(4000, u's') + QStringLiteral("\n(Das ist nur der Anfang eines längeren Textes.)"))
+        << "no sender block without letter or about-me words; the source is cut, and the model is told";
+
+    model->queueStructured(documentDraft());
+    const auto whole = make(Request::document(ExportFormat::pdf), QStringLiteral("Erstelle ein PDF über Bienen"),
+                            QString(4000, u's'), std::nullopt, {}, Lang::en);
+    EXPECT_EQ(whole.preview, QStringLiteral("**Bienen**\n\nLeben\nBienen fliegen.\n\n- Honig\n- Wachs"))
+        << "a source used whole needs no note";
+    EXPECT_FALSE(model->calls().last().prompt.contains(QStringLiteral("nur der Anfang")));
 }
 
 TEST_F(DocumentGeneration, AboutMeRequestCarriesTheMemoryButOnlyWhenThereIsSome) {
@@ -187,6 +198,32 @@ TEST_F(DocumentGeneration, AttachedTableIsGroupedWithoutTheModelWhenAsked) {
     model->queueStructured(QJsonObject{{"titel", "T"}, {"spalten", QJsonArray{"A"}}, {"zeilen", QJsonArray{}}});
     make(Request::table(), QStringLiteral("Mach daraus eine Tabelle"), std::nullopt, costs);
     EXPECT_EQ(model->calls().size(), 1) << "no grouping words: the model drafts";
+}
+
+// A bank's export: the amount sits left of account numbers, bank codes and IBANs.
+TEST_F(DocumentGeneration, ABankExportIsSummedByItsAmountColumn) {
+    const ChatAttachment attachment = TestTasks::wait(ChatAttachment::load(
+        QUrl::fromLocalFile(TestEnvironment::fixturePath(QStringLiteral("documents/girokonto.csv")))));
+    ASSERT_TRUE(attachment.table);
+    const auto result = make(Request::table(), QStringLiteral("Erstelle eine Tabelle: Summe pro Umsatzart"),
+                             std::nullopt, attachment.table);
+    EXPECT_EQ(model->calls().size(), 0);
+    const TableData expected{QStringLiteral("Betrag pro Umsatzart"),
+                             {"Umsatzart", "Anzahl", "Summe Betrag"},
+                             {{"Gutschrift", "1", "2.310,55"}, {"Lastschrift", "3", "-78,22"}, {"Gesamt", "4", "2.232,33"}}};
+    EXPECT_EQ(result.table, expected);
+    ASSERT_EQ(result.files.size(), 2);
+    EXPECT_EQ(result.files.first().name, QStringLiteral("Betrag pro Umsatzart.csv"));
+    EXPECT_TRUE(result.files.first().data.contains("Lastschrift;3;-78,22\r\n"));
+}
+
+TEST_F(DocumentGeneration, AVerbatimTextsHeadingMarksStayOutOfItsTitle) {
+    const auto result = make(Request::document(ExportFormat::pdf),
+                             QStringLiteral("Erstelle ein PDF mit folgendem Inhalt:\n## Überschrift\n"
+                                            "Der Text darunter ist lang genug für den Inhalt."));
+    EXPECT_TRUE(result.preview.startsWith(QStringLiteral("**Überschrift**\n\n"))) << result.preview.toStdString();
+    ASSERT_EQ(result.files.size(), 1);
+    EXPECT_EQ(result.files.first().name, QStringLiteral("Überschrift.pdf"));
 }
 
 TEST_F(DocumentGeneration, GuardrailRefusalIsRetriedOnceOnThePermissiveModel) {

@@ -187,4 +187,42 @@ TEST(DocumentRequest, NumberColumnIsTheRightmostMostlyNumericColumnWithoutDates)
     for (const Case& c : cases)
         EXPECT_EQ(DocumentMaker::numberColumn(c.table), c.expected) << c.table.header.join(u',').toStdString();
 }
+
+// Bank exports put account numbers, bank codes and references right of the amount.
+TEST(DocumentRequest, NumberColumnIsTheAmountNotAnAccountOrReferenceBesideIt) {
+    struct Case {
+        CSVTable table;
+        std::optional<qsizetype> expected;
+    };
+    const Case cases[] = {
+        {tableOf({"Umsatzart", "Betrag", "Konto", "IBAN Auftraggeberkonto"},
+                 {{"Lastschrift", "-17,22", "538917600", "DE44200400000538917600"},
+                  {"Gutschrift", "100", "538917601", "DE44200400000538917601"}}),
+         1},
+        {tableOf({"Originalbetrag", "Umrechnungskurs", "Buchungsbetrag", "Buchungsreferenz", "Abrechnungskennzeichen"},
+                 {{"-5,00", "1,00", "-5,00", "05100000000", "201800000"}}),
+         2},
+        {tableOf({"Kategorie", "Wert", "Menge", "Kundennummer"}, {{"a", "12,50", "3", "10077"}, {"b", "7", "1", "10078"}}),
+         1},
+        {tableOf({"Datum", "Kategorie", "Betrag", "Notiz"},
+                 {{"01.03.2024", "Essen", "12", "Zeile 12 äöü"}, {"02.03.2024", "Miete", "800", "Zeile 13 äöü"}}),
+         2},
+        {tableOf({"Notiz", "Menge"}, {{"Lieferung 12a3", "4"}, {"Paket 7b2", "5"}}), 1},
+        {tableOf({"Menge", "Nummer"}, {{"4", "100"}, {"5", "200"}}), 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentMaker::numberColumn(c.table), c.expected) << c.table.header.join(u',').toStdString();
+}
+
+TEST(DocumentRequest, GroupingWordsAreWholeWords) {
+    const CSVTable sales = tableOf({"Datum", "Kategorie", "Betrag"},
+                                   {{"1.3.2024", "Essen", "10"}, {"2.3.2024", "Miete", "20"}, {"3.3.2024", "Essen", "5"}});
+    for (const char* request : {"Lies die Datei und erstelle danach eine Tabelle aller Einträge im März",
+                                "Mach danach eine Tabelle mit allem", "Make a table, standby for more",
+                                "Mach eine Tabelle aller Projektposten"})
+        EXPECT_EQ(DocumentMaker::groupColumn(QString::fromUtf8(request), sales), std::nullopt) << request;
+    for (const char* request : {"Erstelle eine Tabelle: Summe nach Kategorie", "Nach Kategorie als Tabelle",
+                                "Make a table by kategorie", "Gör en tabell per kategorie"})
+        EXPECT_EQ(DocumentMaker::groupColumn(QString::fromUtf8(request), sales), 1) << request;
+}
 }

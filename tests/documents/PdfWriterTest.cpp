@@ -87,7 +87,7 @@ TEST_F(PdfWriting, EmptyTextPdfIsOnePageWithItsFooter) {
     EXPECT_EQ(pdf.text().trimmed(), QStringLiteral("Seite 1"));
 }
 
-TEST_F(PdfWriting, LongTextFlowsOverPagesInOrderAndStopsAtSixty) {
+TEST_F(PdfWriting, LongTextFlowsOverPagesInOrderToItsEnd) {
     QStringList lines;
     for (int index = 1; index <= 120; ++index)
         lines.append(QStringLiteral("Zeile %1").arg(index));
@@ -102,9 +102,9 @@ TEST_F(PdfWriting, LongTextFlowsOverPagesInOrderAndStopsAtSixty) {
     }
     EXPECT_TRUE(text.contains(QStringLiteral("Seite %1").arg(pdf.pageCount())));
 
-    const PdfDocument capped = opened(Exporter::pdf(std::nullopt, QString(4000, u'\n') + "Ende", std::nullopt));
-    EXPECT_EQ(capped.pageCount(), 60);
-    EXPECT_FALSE(capped.text().contains(QStringLiteral("Ende")));
+    const PdfDocument whole = opened(Exporter::pdf(std::nullopt, QString(4000, u'\n') + "Ende", std::nullopt));
+    EXPECT_GT(whole.pageCount(), 60);
+    EXPECT_TRUE(whole.text().contains(QStringLiteral("Ende"))) << "every page is written";
 }
 
 TEST_F(PdfWriting, TablePdfRepeatsTheHeaderOnLaterPages) {
@@ -127,14 +127,36 @@ TEST_F(PdfWriting, TablePdfRepeatsTheHeaderOnLaterPages) {
     EXPECT_TRUE(empty.text().contains(QStringLiteral("Name")));
 }
 
-TEST_F(PdfWriting, TablePdfStopsAfterSixtyPages) {
+TEST_F(PdfWriting, TablePdfHasEveryRow) {
     TableData table{QStringLiteral("Viel"), {"Nr"}, {}};
     for (int index = 1; index <= 2100; ++index)
         table.rows.append({QStringLiteral("r%1x").arg(index)});
     const PdfDocument pdf = opened(Exporter::tablePDF(table));
-    EXPECT_EQ(pdf.pageCount(), 60);
-    EXPECT_TRUE(pdf.text().contains(QStringLiteral("r2095x")));
-    EXPECT_FALSE(pdf.text().contains(QStringLiteral("r2096x")));
+    EXPECT_EQ(pdf.pageCount(), 61);
+    EXPECT_TRUE(pdf.text().contains(QStringLiteral("r2096x")));
+    EXPECT_TRUE(pdf.text().contains(QStringLiteral("r2100x")));
+}
+
+// Nothing of a cell is clipped at its column's edge, and a line break stays in its cell.
+TEST_F(PdfWriting, TablePdfCellsWrapWithinTheirColumns) {
+    const QString sentence = QStringLiteral(
+        "Kartenzahlung Bäckerei Kranz Kassel 2024-04-02T08:12:40 KFN 2 VJ 2612 mit einer Beschreibung, "
+        "die weit über die Breite einer Spalte hinausgeht und trotzdem ganz im PDF steht");
+    const TableData table{QStringLiteral("Umsätze"),
+                          {"Buchungstext", "Notiz", "Betrag"},
+                          {{sentence, QStringLiteral("oben\nunten"), QStringLiteral("-4,80")},
+                           {QStringLiteral("Miete"), QStringLiteral("kurz"), QStringLiteral("-800,00")}}};
+    const PdfDocument pdf = opened(Exporter::tablePDF(table));
+    const QString text = pdf.text().simplified();
+    for (const QString& word : sentence.split(u' '))
+        EXPECT_TRUE(text.contains(word)) << word.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("hinausgeht und trotzdem ganz im PDF steht")));
+    const qsizetype above = pdf.text().indexOf(QStringLiteral("oben"));
+    const qsizetype below = pdf.text().indexOf(QStringLiteral("unten"));
+    ASSERT_GE(above, 0);
+    EXPECT_GT(below, above);
+    EXPECT_LT(pdf.text().indexOf(QStringLiteral("unten")), pdf.text().indexOf(QStringLiteral("Miete")))
+        << "the second line of a row stays in its row";
 }
 
 TEST_F(PdfWriting, FooterFollowsTheInterfaceLanguage) {

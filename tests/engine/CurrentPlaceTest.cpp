@@ -19,13 +19,39 @@ TEST(CurrentPlace, TheHomeTownIsTheFirstCapitalisedPlaceAfterAWordOfLiving) {
         {"My home town is Uppsala.", u"Uppsala"_s},
         {"hometown is Oslo", u"Oslo"_s},
         {"Användaren bor i Malmö.", u"Malmö"_s},
-        {"Er lebt in Castrop-Rauxel", u"Castrop-Rauxel"_s},
+        {"Der Nutzer lebt in Castrop-Rauxel", u"Castrop-Rauxel"_s},
         {"wohnt in Frankfurt Oder Süd", u"Frankfurt Oder"_s},
         {"lebt in Bern, Wohnort ist Basel", u"Bern"_s},
         {"wohnt in der Nähe von Köln", std::nullopt},
         {"Lives in Paris", std::nullopt},
         {"Wohnort: unbekannt. Er ist Koch.", std::nullopt},
         {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
+    }
+}
+
+TEST(CurrentPlace, OnlyANoteAboutTheUserNamesTheHomeTown) {
+    struct Case {
+        const char* text;
+        std::optional<QString> town;
+    };
+    const Case cases[] = {
+        {"Grundwissen über den Nutzer (gilt immer): Die Mutter des Nutzers lebt in Wien; Der Nutzer wohnt in Bern. ",
+         u"Bern"_s},
+        {"Grundwissen über den Nutzer (gilt immer): The user's sister lives in Leeds; The user lives in York. ",
+         u"York"_s},
+        {"Kontext »Familie«: Min syster Anna bor i Uppsala; Jag bor i Lund. ", u"Lund"_s},
+        {"Grundwissen über den Nutzer (gilt immer): ich wohne in Bern. ", u"Bern"_s},
+        {"Kontext »Notizen«: Ich wohne jetzt in Bad Homburg. ", u"Bad Homburg"_s},
+        {"Grundwissen über den Nutzer (gilt immer): Die Mutter des Nutzers lebt in Wien. ", std::nullopt},
+        {"Kontext »Familie«: Min syster Anna bor i Uppsala. ", std::nullopt},
+        {"Kontext »Familie«: The user's sister lives in Leeds. ", std::nullopt},
+        {"Kontext »Familie«: Anna, die Schwester des Nutzers, wohnt in Leeds. ", std::nullopt},
+        {"Kontext »Familie«: Der Wohnort der Mutter ist Wien. ", std::nullopt},
+        {"Kontext »Familie«: Er lebt in Graz. ", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

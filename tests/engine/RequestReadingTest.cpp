@@ -200,6 +200,9 @@ TEST(RequestReading, TopicOfAConceptQuestionIsMaterial) {
         {"Can you explain what a calendar year is versus a fiscal year?", {u"explain"_s}, {u"calendar"_s}},
         {"Was ist ein Termingeschäft?", {u"Was ist"_s}, {u"Termingeschäft"_s}},
         {"Vad är en kalender?", {u"Vad är"_s}, {u"kalender"_s}},
+        {"Was ist eigentlich ein Kalendereintrag?", {u"Was ist"_s}, {u"Kalendereintrag"_s}},
+        {"Jag vill att du förklarar hur kalendern fungerar", {u"förklarar"_s}, {u"kalendern"_s}},
+        {"He explains how the calendar works", {u"explains"_s}, {u"calendar"_s}},
     };
     for (const Case& c : cases)
         expectReading(c);
@@ -401,5 +404,69 @@ TEST(RequestReading, AShortMessageIsItsOwnShortRequest) {
         EXPECT_EQ(reading.shortRequest, reading.request);
         EXPECT_TRUE(reading.cuts.isEmpty());
         EXPECT_EQ(reading.messagePosition(17), 17);
+    }
+}
+
+namespace {
+
+// Details long enough to make any message a long one.
+const QString picnic =
+    u" am Samstag treffen wir uns um 14 Uhr am Bahnhof, dann fahren wir gemeinsam zum See. Bitte bring die Decken "
+    "und den Grill mit, Anna kümmert sich um den Salat und Bob um die Getränke. Falls es regnet, weichen wir auf die "
+    "Hütte von Alice aus, der Schlüssel liegt wie immer unter dem Blumentopf neben der Tür. Ruf mich an, wenn etwas ist."_s;
+
+}
+
+TEST(RequestReading, ALongRequestOfTheUsersOwnAsksInItsFirstSentence) {
+    for (const char* opening : {"Bitte schreib Bob eine Mail, dass", "Please email Bob that",
+                                "Skriv ett mejl till Bob om att", "Zeichne mir eine Katze, die", "Merk dir, dass",
+                                "Kannst du Bob eine Mail schreiben, dass", "Remember that"}) {
+        const QString message = QString::fromUtf8(opening) + picnic;
+        SCOPED_TRACE(opening);
+        const RequestReading::Reading reading = RequestReading::read(message);
+        EXPECT_TRUE(reading.request.startsWith(QString::fromUtf8(opening)));
+        EXPECT_FALSE(reading.handsOverText());
+        EXPECT_FALSE(RequestReading::hasAnyWord(reading.shortRequest, {u"Ruf"_s, u"Grill"_s}));
+        expectBlankedInPlace(message, reading);
+    }
+}
+
+TEST(RequestReading, ALongTextWhoseFirstSentenceAsksNothingOfUsIsHandedOver) {
+    for (const char* opening : {"Ich habe Bob gestern eine Mail geschrieben, dass", "Schreib Bob bloß keine Mail, dass",
+                                "Remember that you must restart the service when", "Kannst du auch Mails schreiben, dass",
+                                "Meine Mutter sagt, schreib Bob eine Mail, dass", "Anna schrieb mir eine Mail, dass"}) {
+        const QString message = QString::fromUtf8(opening) + picnic;
+        SCOPED_TRACE(opening);
+        EXPECT_FALSE(RequestReading::hasAnyWord(RequestReading::shortRequest(message), {u"Mail"_s, u"restart"_s}));
+    }
+}
+
+TEST(RequestReading, ALongTextsLastSentenceAsksAboutTheUsersOwnThings) {
+    const QString story = u"Ich warte seit Tagen auf die Einladung von Anna."_s + picnic;
+    EXPECT_TRUE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Habe ich neue Mails?"_s), u"Mails"_s));
+    EXPECT_TRUE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Do I have new mail?"_s), u"mail"_s));
+    // Near misses: a last question about someone else, and a last sentence that asks nothing.
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Wer liest schon Mails?"_s), u"Mails"_s));
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Ich lese meine Mails."_s), u"Mails"_s));
+}
+
+TEST(RequestReading, NotesAndMinutesOfSeveralLinesAreMaterialHoweverShort) {
+    const QString minutes = u"Elternabend 4b, 12.3.\nAnwesend: 18 Eltern\nTOP 1: Ausflug zum Wildpark im Mai, "
+                            "Regenjacken mitbringen\nTOP 2: Anna ruft wegen der Busse an"_s;
+    const QString list = u"Einkauf Samstag\n- Milch\n- Brot\n- Erinnerung an Oma schicken"_s;
+    for (const QString& notes : {minutes, list}) {
+        SCOPED_TRACE(notes.toStdString());
+        EXPECT_FALSE(RequestReading::hasAnyWord(RequestReading::shortRequest(notes),
+                                                {u"Ausflug"_s, u"Regenjacken"_s, u"ruft"_s, u"Milch"_s, u"Erinnerung"_s}));
+        // A last line that asks still asks.
+        const QString asked = notes + u"\nWie wird das Wetter am Samstag?"_s;
+        EXPECT_TRUE(RequestReading::hasWord(RequestReading::shortRequest(asked), u"Wetter"_s));
+    }
+    // Near misses: a command broken over lines, a question and a list that a command leads.
+    for (const char* message : {"Erinnere mich\nmorgen um 9\nan den Zahnarzt", "Setz\nMilch\nauf die Einkaufsliste",
+                                "Kannst du das eintragen:\n- Zahnarzt: Freitag 10 Uhr\n- Friseur: Montag 9 Uhr",
+                                "Hallo\nwie wird das Wetter\nmorgen in Berlin?"}) {
+        const QString text = QString::fromUtf8(message);
+        EXPECT_EQ(RequestReading::read(text).request, text) << message;
     }
 }

@@ -175,3 +175,15 @@ TEST_F(Archive, TheModelCallsTheToolWithTheTimeRangesAsAChoice) {
     EXPECT_EQ(range["enum"].toArray(), (QJsonArray{"heute", "gestern", "letzteWoche", "alle"}));
     EXPECT_EQ(model->calls().first().toolNames, QStringList{"gedaechtnis"});
 }
+
+TEST_F(Archive, ALongPasteIsArchivedShortenedSoTheFileStaysReadable) {
+    const QString paste(122'434, u'x');
+
+    store->archive(ContextStore::exchange(paste, "Zusammengefasst: lauter x."));
+
+    const QString archived = store->entries().first().text;
+    EXPECT_LT(archived.size(), 10'000);
+    EXPECT_TRUE(archived.startsWith("Nutzer: xxxx"));
+    EXPECT_TRUE(archived.endsWith("x […]\nKI: Zusammengefasst: lauter x."));
+    EXPECT_EQ(ContextStore::exchange("Wie spät?", "Zehn."), "Nutzer: Wie spät?\nKI: Zehn.") << "short ones stay whole";
+}

@@ -106,3 +106,82 @@ TEST_F(Backup, ADocumentThatDecodesInNeitherDateFormChangesNothing) {
     }
     EXPECT_EQ(folder.read("context.json"), "marker");
 }
+
+namespace {
+// A backup in the memory file's own form: windows (id, name, capacity, core) and notes (id, window, text).
+QByteArray document(const QList<ContextWindow>& windows, const QList<MemoryEntry>& entries) {
+    return MemoryFile::encode({windows, entries});
+}
+
+MemoryEntry note(const QString& id, const QUuid& window, const QString& text) {
+    return {QUuid(id), referenceDate(739000000), MemoryEntry::Kind::note, text, window, std::nullopt, std::nullopt};
+}
+}
+
+TEST_F(Backup, RecordsSharingAnIdAreRefusedAndChangeNothing) {
+    const QUuid shared(QStringLiteral("D1000000-0000-4000-8000-0000000000D1"));
+    const QUuid other(QStringLiteral("D2000000-0000-4000-8000-0000000000D2"));
+    const QList<ContextWindow> twoWindows{{shared, "Arbeit", 1000, std::nullopt}, {shared, "Privat", 1000, std::nullopt}};
+    const QList<ContextWindow> oneWindow{{other, "Arbeit", 1000, std::nullopt}};
+    const QByteArray documents[] = {
+        document(twoWindows, {note("E1000000-0000-4000-8000-000000000001", shared, "Projekt Kora")}),
+        document(oneWindow, {note("E1000000-0000-4000-8000-000000000001", other, "Projekt Kora"),
+                             note("E1000000-0000-4000-8000-000000000001", other, "Projekt Lina")}),
+    };
+    const QList<ContextWindow> windows = store->windows();
+    const QList<MemoryEntry> entries = store->entries();
+
+    for (const QByteArray& backup : documents) {
+        EXPECT_EQ(store->importData(backup), "Import fehlgeschlagen: In der Sicherung tragen mehrere Fenster oder "
+                                             "Einträge dieselbe Kennung. Nichts wurde geändert.");
+        EXPECT_EQ(store->windows(), windows);
+        EXPECT_EQ(store->entries(), entries);
+    }
+}
+
+TEST_F(Backup, AMemoryFileWithSharedIdsGivesEachRecordItsOwn) {
+    const QUuid shared(QStringLiteral("D1000000-0000-4000-8000-0000000000D1"));
+    const ContextWindow core{QUuid::createUuid(), "Grundwissen", ContextStore::coreCapacity, true};
+    const MemoryEntry kora = note("E1000000-0000-4000-8000-000000000001", shared, "Projekt Kora");
+    folder.write("context.json",
+                 document({core, {shared, "Arbeit", 1000, std::nullopt}, {shared, "Privat", 1000, std::nullopt}},
+                          {kora, kora, note("E1000000-0000-4000-8000-000000000001", shared, "Projekt Lina")}));
+
+    const auto loaded = openStore();
+
+    const QList<ContextWindow> windows = loaded->windows();
+    ASSERT_EQ(windows.size(), 3);
+    EXPECT_NE(windows[1].id, windows[2].id);
+    EXPECT_EQ(strings(loaded->entries(), &MemoryEntry::text), QStringList({"Projekt Kora", "Projekt Lina"}))
+        << "an exact copy goes, a different record stays";
+    loaded->remove(loaded->entries().first());
+    EXPECT_EQ(strings(loaded->entries(), &MemoryEntry::text), QStringList{"Projekt Lina"});
+    loaded->deleteWindow(windows[2]);
+    EXPECT_EQ(loaded->windows().size(), 2) << "deleting »Privat« leaves »Arbeit«";
+}
+
+TEST_F(Backup, AnImportedWindowNameLosesItsControlCharacters) {
+    const QString name = QString("Ar") + QChar(0) + "beit" + QChar(0x1B) + "[31m\nneu\t" + QChar(0x2028);
+    const ContextWindow named{QUuid::createUuid(), name, 1000, std::nullopt};
+
+    ASSERT_EQ(store->importData(document({named}, {})), "Importiert: 1 Fenster, 0 Notizen, 0 Gespräche.");
+
+    EXPECT_EQ(store->windows().last().name, "Arbeit[31m neu");
+}
+
+TEST_F(Backup, AnImportOverTheBudgetsSaysSoAndTheModelGetsNoMoreThanTheBudget) {
+    const QUuid otherCore(QStringLiteral("D3000000-0000-4000-8000-0000000000D3"));
+    QList<MemoryEntry> notes;
+    for (int i = 0; i < 2000; ++i)
+        notes.append({QUuid::createUuid(), referenceDate(739000000 + i), MemoryEntry::Kind::note,
+                      QString("Der Nutzer mag Tee Nummer %1").arg(i), otherCore, std::nullopt, 9});
+
+    const auto line = store->importData(document({{otherCore, "Core", 400, true}}, notes));
+
+    EXPECT_EQ(line, "Importiert: 0 Fenster, 2000 Notizen, 0 Gespräche. Über dem Budget, die KI bekommt davon nur, "
+                    "was hineinpasst: »Grundwissen« 18000 von 400 Tokens.");
+    const QString text = store->contextText({});
+    EXPECT_TRUE(text.contains("Der Nutzer mag Tee Nummer 0;"));
+    EXPECT_FALSE(text.contains("Nummer 44;")) << "44 notes of 9 tokens fill the 400";
+    EXPECT_LT(text.size(), 400 * 6);
+}

@@ -71,6 +71,27 @@ TEST_F(Condensing, NothingChangesWithoutAUsableGroundedLineOrWhenTheModelFails) 
     EXPECT_EQ(store.notes(arbeit), old);
 }
 
+TEST_F(Condensing, AReplyThatDropsNamesAndNumbersOrChangesTheLanguageChangesNothing) {
+    const QStringList family{"Die Tochter des Nutzers heißt Ylvena.", "Der Sohn des Nutzers heißt Tomas.",
+                             "Ylvena hat am 4. März Geburtstag.", "Tomas ist 12 Jahre alt.",
+                             "Die Frau des Nutzers heißt Berit.", "Berit arbeitet in Lund."};
+    const char* replies[] = {
+        "Die Tochter des Nutzers heißt Ylvena.",
+        "Die Tochter des Nutzers heißt Ylvena, der Sohn Tomas.",
+        "The user's daughter Ylvena has her birthday on 4. März, his son Tomas is 12, his wife Berit works in Lund.",
+    };
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        const ContextWindow familie = window("Familie", 500, family);
+        const QList<MemoryEntry> old = store.notes(familie);
+        model->queueReply(QString::fromUtf8(reply));
+
+        EXPECT_EQ(compress(familie), "»Familie«: Verdichten hätte Angaben verloren, nichts geändert.");
+        EXPECT_EQ(store.notes(familie), old);
+        store.deleteWindow(familie);
+    }
+}
+
 TEST_F(Condensing, OneNoteIsTooLittleAndAnUnknownWindowGivesNothing) {
     const ContextWindow arbeit = window("Arbeit", 500, {"Projekt Kora läuft."});
 
@@ -81,7 +102,7 @@ TEST_F(Condensing, OneNoteIsTooLittleAndAnUnknownWindowGivesNothing) {
 
 TEST_F(Condensing, AWindowDeletedWhileTheModelWorksGetsNoNotesBack) {
     const ContextWindow arbeit = window("Arbeit", 500, {"Projekt Kora läuft.", "Projekt Kora läuft gut."});
-    model->queueReply("Kora läuft.");
+    model->queueReply("Projekt Kora läuft gut.");
 
     QCoro::Task<QString> condensing = ContextUpdater::compress(arbeit.id);
     store.deleteWindow(arbeit);

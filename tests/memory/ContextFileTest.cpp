@@ -1,6 +1,7 @@
 #include "engine/ChatMessage.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
+#include "memory/GuardedFile.h"
 #include "memory/MemoryFile.h"
 #include "MemoryTesting.h"
 #include "support/Fifo.h"
@@ -401,4 +402,15 @@ TEST_F(ContextFile, AChangeTheFileDidNotTakeIsNotReportedAsDone) {
               ContextStore::NoteOutcome::saved);
     EXPECT_EQ(MemoryFile::decode(folder.read(contextFile), MemoryFile::DateForm::referenceSeconds)->entries.size(), 3)
         << "what the failed saves kept in memory is written with the next one";
+}
+
+TEST_F(ContextFile, AFileLargerThanTheAppReadsIsNeverWritten) {
+    GuardedFile file(folder.path(), "context", {});
+    ASSERT_TRUE(file.write("{\"windows\":[],\"entries\":[]}"));
+
+    EXPECT_FALSE(file.write(QByteArray(AtomicFile::defaultReadCap + 1, ' ')));
+
+    EXPECT_EQ(folder.read(contextFile), "{\"windows\":[],\"entries\":[]}");
+    EXPECT_EQ(file.lastError(),
+              "Speichern fehlgeschlagen: „context.json“ würde größer als 256 MB und ließe sich nicht mehr lesen.");
 }

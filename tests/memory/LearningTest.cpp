@@ -70,7 +70,7 @@ TEST_F(Learning, AFullWindowCondensesItsAutomaticNotesWithWhatDidNotFit) {
     const QString first = "Der Nutzer mag Kora.";
     const QString second = "Der Nutzer arbeitet seit 2019 bei Kora in Lund.";
     const QString third = "Der Nutzer ist 40.";
-    const QString condensed = "Der Nutzer mag Kora, ist 40 und lebt in Lund.";
+    const QString condensed = "Der Nutzer mag Kora, ist 40, seit 2019 bei Kora in Lund.";
     // Room for the first and the third fact, or for the condensed line; the second does
     // not fit, so the third is not offered.
     const int room = 16;
@@ -90,6 +90,80 @@ TEST_F(Learning, AFullWindowCondensesItsAutomaticNotesWithWhatDidNotFit) {
     EXPECT_EQ(model->calls().value(1).instructions,
               "Du kürzt Notizen, ohne Fakten zu verlieren oder zu erfinden. Alle Namen und Zahlen bleiben erhalten.");
     EXPECT_EQ(noteTexts(arbeit), QStringList({"Projekt Kora", condensed})) << "the user's note stays";
+}
+
+TEST_F(Learning, AFullWindowKeepsItsNotesWhenTheCondensationWouldLoseOrInventFacts) {
+    const QStringList trip{"Der Nutzer reist am 3. Mai nach Rom.", "Der Nutzer fliegt mit Lufthansa.",
+                           "Der Nutzer schläft im Hotel Sole.", "Der Nutzer bleibt 7 Tage."};
+    const QString fact = "Der Nutzer hat einen Hund namens Bello.";
+    const struct {
+        const char* what;
+        QString reply;
+    } replies[] = {
+        {"nothing to note", "KEINE"},
+        {"blank lines", "\n  \n-\n"},
+        {"one line for all", "Der Nutzer reist mit Bello nach Rom."},
+        {"an invented fact", "Der Nutzer wohnt in Paris.\n" + trip.join('\n') + "\n" + fact},
+        {"another language", "The user travels to Rome on 3 May with Lufthansa, staying 7 days at Hotel Sole with "
+                             "his dog Bello."},
+    };
+    for (const auto& r : replies) {
+        SCOPED_TRACE(r.what);
+        int capacity = 0;
+        QList<std::pair<QString, int>> notes;
+        for (const QString& note : trip) {
+            notes.append({note, tokensOf(note)});
+            capacity += tokensOf(note);
+        }
+        const ContextWindow reise = window("Reise", capacity);
+        store.replaceAllNotes(reise, notes);
+        model->queueReply(fact);
+        model->queueReply(r.reply);
+
+        const auto result = update(reise.id, "Ich nehme meinen Hund Bello mit.");
+
+        EXPECT_EQ(noteTexts(reise), trip) << "the notes stay";
+        EXPECT_EQ(result.status, "Kontext »Reise« war voll, nicht notiert: " + fact
+                                     + " Per Rechtsklick verdichten oder leeren.");
+        EXPECT_EQ(result.profileFacts, QStringList{fact}) << "the fact waits as a suggestion for the core";
+        store.deleteWindow(reise);
+    }
+}
+
+TEST_F(Learning, FactsComeFromTheUsersOwnWordsNotFromWhatTheyPasteQuoteOrForward) {
+    const ContextWindow familie = window("Familie", 1000);
+    const struct {
+        const char* message;
+        const char* reply;
+        QStringList learned;
+    } cases[] = {
+        {"Hilf mir, darauf zu antworten: »Liebe Nachbarn, ich bin Frau Weber. Ich wohne jetzt in Hamburg und habe am "
+         "3. Mai Geburtstag.«",
+         "Der Nutzer wohnt in Hamburg.\nDer Nutzer hat am 3. Mai Geburtstag.", {}},
+        {"Mein Kollege schrieb mir: \"I live in Leeds and I love tea\". Ich antworte ihm morgen.",
+         "The user lives in Leeds.\nThe user loves tea.", {}},
+        {"Bitte beantworte das für mich.\n\n---------- Forwarded message ---------\nFrom: Anna <anna@example.org>\n\n"
+         "Hi! I live in Leeds now and I love tea.",
+         "The user lives in Leeds.\nThe user loves tea.", {}},
+        {"Meine Schwester sagt, sie wohnt jetzt in Uppsala.", "Der Nutzer wohnt in Uppsala.", {}},
+        {"Ich wohne in Bern. Meine Nachbarin schreibt: »Ich wohne jetzt in Hamburg.«",
+         "Der Nutzer wohnt in Bern.\nDer Nutzer wohnt in Hamburg.", {"Der Nutzer wohnt in Bern."}},
+        {"I love tea and live in York.", "The user loves tea.\nThe user lives in York.",
+         {"The user loves tea.", "The user lives in York."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        model->queueReply(QString::fromUtf8(c.reply));
+
+        update(familie.id, QString::fromUtf8(c.message));
+
+        EXPECT_EQ(noteTexts(familie), c.learned);
+        store.clearNotes(familie);
+    }
+    const QString pastedLetter = model->calls().value(0).prompt;
+    EXPECT_FALSE(pastedLetter.contains("Hamburg")) << pastedLetter.toStdString();
+    EXPECT_TRUE(pastedLetter.startsWith("Nachricht: Hilf mir, darauf zu antworten:"));
+    EXPECT_EQ(model->calls().value(4).prompt.left(30), "Nachricht: Ich wohne in Bern. ");
 }
 
 TEST_F(Learning, AFailedCallEndsWithTheFailureStatusAndKeepsWhatWasStored) {

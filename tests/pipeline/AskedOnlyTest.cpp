@@ -223,13 +223,13 @@ TEST_F(AskedOnlyTest, TitleDayAndTimeComeFromTheClauseThatAsks) {
         {"Lägg ”Köpa bröd” på listan Handla", u"Aufgabe angelegt: **Köpa bröd** in „Handla“"_s},
         // Reminders: a time in a pasted text or a narrated past is not the reminder's.
         {"Die Sitzung beginnt um 14 Uhr im großen Saal, Unterlagen liegen aus.\n\nErinnere mich morgen, das zu lesen",
-         u"Aufgabe angelegt: **Das zu lesen** – "_s + saturday + u" um 09:00"_s},
+         u"Aufgabe angelegt: **Das lesen** – "_s + saturday + u" um 09:00"_s},
         {"The webinar starts at 4 pm in room B.\n\nRemind me tomorrow to read this",
          u"Aufgabe angelegt: **Read this** – "_s + saturday + u" um 09:00"_s},
         {"Mötet börjar kl 14 i stora salen.\n\nPåminn mig i morgon att läsa det här",
          u"Aufgabe angelegt: **Läsa det här** – "_s + saturday + u" um 09:00"_s},
         {"Ich habe gestern um 14 Uhr mit Anna telefoniert. Erinnere mich morgen, sie zurückzurufen.",
-         u"Aufgabe angelegt: **Sie zurückzurufen** – "_s + saturday + u" um 09:00"_s},
+         u"Aufgabe angelegt: **Sie zurückrufen** – "_s + saturday + u" um 09:00"_s},
         // The Parts' own forms act as before.
         {"Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.",
          u"Aufgabe angelegt: **Einen Termin beim Zahnarzt** – "_s + saturday + u" um 09:00"_s},

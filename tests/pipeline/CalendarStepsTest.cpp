@@ -475,7 +475,7 @@ TEST_F(CalendarStepsTest, AToDoAboutACallIsRemindedOfAndCheckedOffNotCalled) {
         {"Remind me tomorrow at 9 to call the dentist",
          u"Aufgabe angelegt: **Call the dentist** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s},
         {"Erinnere mich morgen, Mama anzurufen",
-         u"Aufgabe angelegt: **Mama anzurufen** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s},
+         u"Aufgabe angelegt: **Mama anrufen** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s},
         {"Påminn mig i morgon att ringa tandläkaren",
          u"Aufgabe angelegt: **Ringa tandläkaren** – Samstag, 26. Dezember um 09:00, Liste „Einkauf“."_s},
     };
@@ -495,7 +495,7 @@ TEST_F(CalendarStepsTest, AToDoAboutACallIsRemindedOfAndCheckedOffNotCalled) {
         {"Hake Call the dentist ab", u"Die Aufgabe „Call the dentist“ ist schon erledigt; ich habe nichts abgehakt."_s},
         {"Bocka av Ring Mamma", u"Abgehakt: **Ring Mamma** ✓"_s},
         {"Hake Ringa tandläkaren ab", u"Abgehakt: **Ringa tandläkaren** ✓"_s},
-        {"Mark Mama anzurufen as done", u"Abgehakt: **Mama anzurufen** ✓"_s},
+        {"Mark Mama anrufen as done", u"Abgehakt: **Mama anrufen** ✓"_s},
     };
     for (const Case& c : checkOffs) {
         SCOPED_TRACE(c.text);
@@ -696,7 +696,7 @@ TEST_F(CallsBesideTasksTest, ACommandAskedPolitelyActsAsTheCommand) {
         {"Kan du påminna mig i morgon om att ringa mamma?", created},
         {"Could you remind me tomorrow to buy bread?", created},
         {"I was wondering if you could remind me tomorrow at 9 to call Anna", created},
-        {"Ich wollte dich bitten, mich morgen an den Zahnarzt zu erinnern", titleAsked},
+        {"Ich wollte dich bitten, mich morgen an den Zahnarzt zu erinnern", created},
         {"Jag behöver komma ihåg att ringa Anna i morgon, påminn mig kl 9", u"Aufgabe angelegt: **Ringa Anna** –"_s},
         {"Could you check off Laundry?", u"Abgehakt: **Laundry** ✓"_s},
         {"Kannst du Milch abhaken?", u"Abgehakt: **Milch** ✓"_s},

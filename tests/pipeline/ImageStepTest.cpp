@@ -162,3 +162,25 @@ TEST_F(ImageStepTest, APictureAskedForInMaterialIsNotDrawn) {
     send(u"Bitte mach mir ein Bild von einer Katze im Schnee"_s);
     EXPECT_EQ(last().imageData.size(), 1);
 }
+
+// A long request of the user's own asks in its first sentence; the rest are its details.
+TEST_F(ImageStepTest, ALongPictureRequestOfTheUsersOwnIsDrawn) {
+    const QString details =
+        u" auf einem roten Sofa sitzt, neben ihr ein Korb mit Wolle, im Hintergrund ein Fenster mit Blick auf einen "
+        "verschneiten Garten, in dem zwei Kinder einen Schneemann bauen. Das Licht soll warm sein, wie am späten "
+        "Nachmittag, und an der Wand hängt ein altes Bild von einem Segelschiff auf stürmischer See."_s;
+    for (const QString& opening : {u"Zeichne mir eine Katze, die"_s, u"Kannst du mir eine Katze malen, die"_s}) {
+        startOver();
+        drawHere();
+        send(opening + details);
+        SCOPED_TRACE(opening.toStdString());
+        EXPECT_EQ(last().imageData.size(), 1);
+    }
+    // Near miss: the same words told of someone else.
+    startOver();
+    drawHere();
+    routeAs(Art::antwort);
+    model->queueReply(u"Eine schöne Idee."_s);
+    send(u"Meine Tochter zeichnete gestern eine Katze, die"_s + details);
+    EXPECT_TRUE(last().imageData.isEmpty());
+}

@@ -28,6 +28,11 @@ const Steps directSteps{TurnStep::shortcut, TurnStep::health,       TurnStep::mu
                         TurnStep::taskList, TurnStep::event,        TurnStep::reminder, TurnStep::agenda,
                         TurnStep::places,   TurnStep::route};
 
+// The steps that do something, which only a clause asking for it opens.
+const Steps actingSteps{TurnStep::image,   TurnStep::document,     TurnStep::remember, TurnStep::shortcut,
+                        TurnStep::call,    TurnStep::message,      TurnStep::completeTask,
+                        TurnStep::event,   TurnStep::reminder};
+
 const ChatAttachment notes{.name = u"notiz.txt"_s, .kind = ChatAttachment::Kind::text, .text = u"Einkauf: Brot"_s};
 
 bool mentionsMail(const QString& text) {
@@ -60,31 +65,41 @@ TEST_F(KeywordChainTest, AsksTheStepsInOrderBehindTheirGates) {
         Steps expected;
         bool routed;
     };
+    const QString command = u"Sag mir die Uhrzeit in Tokio"_s;
     const Case cases[] = {
-        {"every gate open", [] {}, u"Wie spät ist es in Tokio?"_s, {}, open, true},
-        {"tools off", [this] { chat.setUseTools(false); }, u"Wie spät ist es in Tokio?"_s, {},
+        {"every gate open", [] {}, command, {}, open, true},
+        {"tools off", [this] { chat.setUseTools(false); }, command, {},
          {TurnStep::document, TurnStep::remember, TurnStep::webPage, TurnStep::paymentPlan, TurnStep::yearQuestion},
          false},
-        {"an attachment", [] {}, u"Was steht da drin?"_s, {notes},
+        {"an attachment", [] {}, u"Fasse den Anhang zusammen"_s, {notes},
          {TurnStep::document, TurnStep::remember, TurnStep::receipt}, true},
+        {"a question with an attachment", [] {}, u"Was steht da drin?"_s, {notes}, {TurnStep::receipt}, true},
         {"more than 300 characters", [] {}, QString(301, u'a'), {},
-         without(open, directSteps + Steps{TurnStep::webPage}), true},
+         without(open, directSteps + actingSteps + Steps{TurnStep::webPage}), true},
         {"exactly 300 characters", [] {}, QString(300, u'a'), {}, open, true},
         {"a text task", [] {}, u"Übersetze ins Englische: Guten Morgen"_s, {}, without(open, directSteps), true},
-        {"web search off", [this] { chat.setUseWeb(false); }, u"Wie spät ist es in Tokio?"_s, {},
-         without(open, {TurnStep::webPage}), true},
+        {"web search off", [this] { chat.setUseWeb(false); }, command, {}, without(open, {TurnStep::webPage}), true},
+        {"a question", [] {}, u"Wie spät ist es in Tokio?"_s, {}, without(open, actingSteps), true},
+        {"a refused step", [] {}, u"Setz Brot nicht auf die Liste"_s, {}, without(open, actingSteps + directSteps), true},
+        {"a question about the past", [] {}, u"Did you text Anna yesterday?"_s, {}, without(open, actingSteps), true},
+        {"a reminder not to eat sugar", [] {}, u"Remind me tomorrow at 9 not to eat sugar"_s, {},
+         without(open, {TurnStep::document, TurnStep::health, TurnStep::call, TurnStep::message, TurnStep::contacts}),
+         true},
         {"a mail request with its content", [this] { workers.isMailRequest = mentionsMail; },
          u"Schreib eine Mail an Anna, dass ich später komme"_s, {}, without(chainOrder, {TurnStep::receipt}), true},
         {"a reminder to call someone", [] {}, u"Erinnere mich morgen, Mama anzurufen"_s, {},
-         without(open, {TurnStep::document, TurnStep::call, TurnStep::message, TurnStep::contacts}), true},
+         without(open, {TurnStep::document, TurnStep::health, TurnStep::call, TurnStep::message, TurnStep::contacts}),
+         true},
         {"checking off a to-do about a call", [] {}, u"Check off Call the dentist"_s, {},
-         without(open, {TurnStep::call, TurnStep::message, TurnStep::contacts}), true},
+         without(open, {TurnStep::health, TurnStep::call, TurnStep::message, TurnStep::contacts}), true},
         {"checking off a to-do about a mail", [] {}, u"Hake E-Mail an Chef ab"_s, {},
-         without(open, {TurnStep::call, TurnStep::message, TurnStep::contacts}), true},
+         without(open, {TurnStep::health, TurnStep::call, TurnStep::message, TurnStep::contacts}), true},
         {"the list of to-dos about calls", [] {}, u"Show my reminders to call Anna"_s, {},
-         without(open, {TurnStep::document, TurnStep::call, TurnStep::message, TurnStep::contacts}), true},
+         without(open, {TurnStep::document, TurnStep::health, TurnStep::call, TurnStep::message, TurnStep::contacts}),
+         true},
         {"an event to call someone", [] {}, u"New appointment: call Anna tomorrow at 3"_s, {},
-         without(open, {TurnStep::document, TurnStep::call, TurnStep::message, TurnStep::contacts}), true},
+         without(open, {TurnStep::document, TurnStep::health, TurnStep::call, TurnStep::message, TurnStep::contacts}),
+         true},
         {"a call", [] {}, u"Ruf Mama an"_s, {}, open, true},
         {"a call that mentions a done task", [] {}, u"Ruf Oma an, die Wäsche ist erledigt"_s, {}, open, true},
         {"a call about a new task", [] {}, u"Call Bob about the new task"_s, {}, without(open, {TurnStep::document}),
@@ -92,14 +107,14 @@ TEST_F(KeywordChainTest, AsksTheStepsInOrderBehindTheirGates) {
         {"a message about an event", [] {}, u"Nachricht an Bob: Termin morgen eintragen"_s, {},
          without(open, {TurnStep::document}), true},
         {"a create request waiting for its content", [this] { chat.setPendingCreate(u"Schreib ein Dokument"_s); },
-         u"Wie spät ist es in Tokio?"_s, {}, without(open, {TurnStep::mailReading}), true},
+         command, {}, without(open, {TurnStep::mailReading}), true},
         {"a page read",
          [this] {
              claim(TurnStep::webPage, StepPrompt{u"mit Seite"_s});
              model->queueReply(u"Laut Seite …"_s);
          },
          u"Was steht auf https://example.org?"_s, {},
-         without(open, directSteps), false},
+         without(open, directSteps + actingSteps), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -142,7 +142,7 @@ TEST_F(SendIntakeTest, TheResolverIsAskedOnlyForAFollowUpThatDependsOnTheExchang
             co_return std::nullopt;
         };
         answerWithMusic();
-        decline(TurnStep::document);
+        decline(TurnStep::receipt);
         chat.setMessages(c.before);
         routeAs(Art::antwort);
         model->queueReply(u"Gut."_s);

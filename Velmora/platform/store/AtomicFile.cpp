@@ -41,6 +41,37 @@ QString finalPath(const QString& path) {
     return file.filePath();
 }
 
+// "name.velmora-tmp-XXXXXX" beside the target, the name cut (at a character) so that the
+// whole stays within the 255 bytes a file name may hold.
+QByteArray temporaryBeside(const QByteArray& target) {
+    constexpr qsizetype maxNameBytes = 255;
+    const QByteArray ending = QByteArray(AtomicFile::temporaryMark) + "XXXXXX";
+    const qsizetype nameStart = target.lastIndexOf('/') + 1;
+    qsizetype nameEnd = std::min(target.size(), nameStart + maxNameBytes - ending.size());
+    // UTF-8 continuation bytes (10xxxxxx) never begin a character.
+    while (nameEnd > nameStart && nameEnd < target.size() && (quint8(target.at(nameEnd)) & 0xC0) == 0x80)
+        --nameEnd;
+    return target.left(nameEnd) + ending;
+}
+
+// The mode the user's umask leaves a new file, read from the process's status: calling
+// umask() to learn it would change it for every thread meanwhile. Owner-only when unknown.
+mode_t newFileMode() {
+    mode_t mask = 077;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            bool ok = false;
+            const mode_t read = mode_t(line.mid(6).trimmed().toUInt(&ok, 8));
+            if (line.startsWith("Umask:") && ok) {
+                mask = read;
+                break;
+            }
+        }
+    }
+    return 0666 & ~mask;
+}
+
 // A new temporary beside `target`, locked while it is written: a sweep takes only the
 // temporaries whose writer is gone. Where the file system gives no locks it goes unlocked,
 // as no sweep can take it there either. -1 with errno set when none could be made; a
@@ -48,7 +79,7 @@ QString finalPath(const QString& path) {
 int lockedTemporary(const QByteArray& target, QByteArray& temporary) {
     constexpr int attempts = 3;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        temporary = target + AtomicFile::temporaryMark + "XXXXXX";
+        temporary = temporaryBeside(target);
         const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (descriptor < 0)
             return -1;
@@ -86,14 +117,14 @@ bool writeAll(int descriptor, const QByteArray& bytes) {
 }
 
 // Gives the new file its mode (and owner) and its bytes; the reason when that failed.
-QString fill(int descriptor, const QByteArray& bytes, const struct stat* before) {
+QString fill(int descriptor, const QByteArray& bytes, const struct stat* before, mode_t newMode) {
     if (before) {
         // Another program's file stays readable to whoever could read it before.
         if (::fchmod(descriptor, before->st_mode & 07777) != 0)
             return errorText(errno);
         if (::fchown(descriptor, before->st_uid, before->st_gid) != 0)
             qWarning("AtomicFile: a replaced file keeps no owner: %s", strerror(errno));
-    } else if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
+    } else if (::fchmod(descriptor, newMode) != 0) {
         return errorText(errno);
     }
     if (!writeAll(descriptor, bytes))
@@ -148,7 +179,9 @@ FileOutcome write(const QString& path, const QByteArray& bytes, Access access) {
         return failure(path, errorText(errno));
     // The lock lives on in a second descriptor until the rename.
     const int lockKeeper = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    QString error = fill(descriptor, bytes, exists && access == Access::asBefore ? &old : nullptr);
+    const bool keepsMode = exists && access != Access::ownerOnly;
+    const mode_t newMode = access == Access::userDocument ? newFileMode() : mode_t(S_IRUSR | S_IWUSR);
+    QString error = fill(descriptor, bytes, keepsMode ? &old : nullptr, newMode);
     // Some file systems report a full disk only when the file is closed.
     if (::close(descriptor) != 0 && error.isEmpty())
         error = errorText(errno);

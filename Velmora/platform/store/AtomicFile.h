@@ -24,12 +24,15 @@ namespace AtomicFile {
 inline constexpr qint64 defaultReadCap = qint64(256) * 1024 * 1024;
 
 // Who may read a replaced file: the owner alone (also when an older file had wider
-// permissions), or whoever could before, with the old file's mode and owner.
-enum class Access { ownerOnly, asBefore };
+// permissions), or whoever could before, with the old file's mode and owner. A document
+// the user saves keeps the mode of the file it replaces, and a new one gets the mode the
+// user's umask gives new files.
+enum class Access { ownerOnly, asBefore, userDocument };
 
 // Replaces the file at once (a reader never sees half a file); a link is followed to the
-// file it names. A new file is readable by the owner alone. Anything but a regular file
-// in its place stays and the write fails.
+// file it names. A new file is readable by the owner alone, but for a user's document.
+// Anything but a regular file in its place stays and the write fails. A name too long to
+// take the temporary's mark is shortened for the temporary alone.
 FileOutcome write(const QString& path, const QByteArray& bytes, Access access = Access::ownerOnly);
 // Regular files only; anything else (a FIFO, a device) fails without blocking.
 FileRead read(const QString& path, qint64 maxBytes = defaultReadCap);

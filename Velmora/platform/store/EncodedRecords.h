@@ -19,8 +19,9 @@ public:
     explicit EncodedRecords(Encode encode) : m_encode(encode) {}
 
     // Appends the records as one compact JSON array, the bytes QJsonDocument's compact
-    // writer gives.
-    void appendArray(QByteArray& out, const QList<T>& records) {
+    // writer gives. Room for `trailing` bytes more is kept, so that what the caller appends
+    // after a large array does not copy it.
+    void appendArray(QByteArray& out, const QList<T>& records, qsizetype trailing = 0) {
         ++m_generation;
         if (m_pieces.isEmpty())
             m_pieces.reserve(records.size());
@@ -34,7 +35,7 @@ public:
         // Records gone from the list would otherwise be kept for the life of the process.
         if (m_pieces.size() > records.size())
             m_pieces.removeIf([this](const auto& piece) { return piece.value().generation != m_generation; });
-        out.reserve(out.size() + size);
+        out.reserve(out.size() + size + trailing);
         out += '[';
         for (qsizetype i = 0; i < texts.size(); ++i) {
             if (i > 0)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <optional>
 
 #include <unistd.h>
@@ -55,6 +56,18 @@ QString identicalCopy(const QString& filePath, const QString& stem) {
             return copy.filePath();
     }
     return {};
+}
+
+QStringList copiesIn(const QString& folder, const QString& stem) {
+    // Only the names this code gives: a user's own file never has exactly this form.
+    const QRegularExpression name(QStringLiteral("^%1\\.unlesbar-\\d+\\.json$").arg(QRegularExpression::escape(stem)));
+    QStringList copies;
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList({stem + QStringLiteral(".unlesbar-*.json")}, QDir::Files, QDir::Name)) {
+        if (name.match(entry).hasMatch())
+            copies.append(dir.filePath(entry));
+    }
+    return copies;
 }
 
 FileOutcome copyAside(const QString& filePath, const QString& newFileName) {

@@ -1,6 +1,7 @@
 #include "tools/personal/CalendarParsing.h"
 
 #include "engine/Lang.h"
+#include "engine/PoliteRequests.h"
 #include "platform/calendar/CalendarMath.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
@@ -660,6 +661,7 @@ std::optional<QString> reminderTitle(const QString& text) {
             TextFold::trimmed(removed(removed(removed(match->group(1), spokenTime), days), clock), u" .!?,"_s);
         if (TextFold::lower(title).startsWith(u"zu "_s))
             title = title.mid(3);
+        title = PoliteRequests::withPlainInfinitive(title);
         if (!title.isEmpty())
             return capitalised(title);
     }

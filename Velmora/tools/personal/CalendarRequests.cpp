@@ -118,9 +118,13 @@ std::optional<qsizetype> newEventStart(const QString& lowered) {
         "\\b(ny|nytt) (händelse|möte|bokning)\\b|\\beintragen\\b|\\bin den kalender\\b|\\bin meinen kalender\\b|"
         "\\bschedule (a|an)\\b|\\bschedule (it|that|this)\\s*(?:[.!,]|$|(?:for|on|at|in|tomorrow|today|please)\\b)|"
         "\\bcreate (an? )?(event|appointment)\\b|\\blägg (in|till)\\b|"
-        "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b"_s);
+        "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b|"
+        // "Schedule lunch with Bob …", "Put the dentist in my calendar", "Block Saturday for yoga in my calendar"
+        "(?:^|[.!?]\\s*+)(?:please\\s++)?schedule\\s++(?!for\\b)|"
+        "\\b(?:put|add|enter|block|pencil|book)\\b[^.!?\\n]{0,60}\\b(?:in|on|into|to)\\s++(?:my|the|our)\\s++calendar\\b"_s);
     static const std::vector<WordsInOrder> forms{
         inOrder({u"\\btrag(e|t)?\\b"_s, u"\\bein\\b"_s}),
+        inOrder({u"\\bschreib\\w*\\b"_s, u"\\brein\\b"_s}),
         inOrder({u"termin\\b"_s, u"\\b(anlegen|erstellen|machen|speichern)\\b"_s}),
         inOrder({u"\\badd\\b"_s, u"\\bcalendar\\b"_s}),
     };
@@ -301,7 +305,7 @@ bool agendaQuestion(const QString& text) {
     const bool phrase = std::any_of(phrases.begin(), phrases.end(), [&](const QString& p) { return beginsWordAt(t, p); });
     if (!phrase && !finds(agendaForm, t))
         return false;
-    if (asksToBeReminded(text) || taskRequest(text) || eventRequest(text))
+    if (asksToBeReminded(text) || taskRequest(text) || eventRequest(text) || asksForAdvice(text))
         return false;
     return !taskListQuestion(text);
 }

@@ -1,5 +1,6 @@
 #include "tools/personal/CalendarTool.h"
 
+#include "engine/ClauseReader.h"
 #include "engine/Lang.h"
 #include "engine/MarkdownText.h"
 #include "engine/ResearchLog.h"
@@ -379,6 +380,11 @@ std::optional<QDateTime> dueFor(const QString& text, const QDateTime& now) {
     return due;
 }
 
+// "Kannst", "Vad": a modal verb, a pronoun or a question word alone names nothing.
+std::optional<QString> naming(const std::optional<QString>& title) {
+    return title && !ClauseReader::namesNothing(*title) ? title : std::nullopt;
+}
+
 std::optional<QString> clauseReminderTitle(const QString& clause, bool task, const std::optional<QString>& listTitle) {
     const std::optional<QString> title = CalendarParsing::reminderTitle(clause);
     return title || !task ? title : CalendarParsing::taskTitle(clause, listTitle);
@@ -652,7 +658,7 @@ QString describe(const CalendarEvent& event, const QString& verb) {
 
 QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUuid answerID) {
     const AskedEntry::Entry asked = AskedEntry::entry(text, CalendarParsing::eventTitle, CalendarParsing::eventTitle);
-    const QString title = asked.title.value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
+    const QString title = naming(asked.title).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
     const QDateTime current = now();
     const QDateTime today = CalendarMath::startOfDay(current);
     if (const std::optional<CalendarParsing::UnreadableDate> date = CalendarParsing::unreadableDate(asked.when, today))
@@ -744,7 +750,7 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
         co_return unsaved(dateAnswer(*date));
     if (const std::optional<QString> written = CalendarParsing::unreadableTime(asked.when))
         co_return unsaved(unreadableTimeAnswer(*written));
-    const std::optional<QString> title = asked.title;
+    const std::optional<QString> title = naming(asked.title);
     if (!title)
         co_return Lang::t(u"Wie soll die Aufgabe heißen? Zum Beispiel: „Neue Aufgabe: Müll rausbringen, morgen um 18 "
                           u"Uhr.“"_s,

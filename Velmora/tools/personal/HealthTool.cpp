@@ -1,5 +1,6 @@
 #include "tools/personal/HealthTool.h"
 
+#include "engine/ClauseReader.h"
 #include "engine/Lang.h"
 #include "engine/MessageText.h"
 #include "platform/text/Regex.h"
@@ -202,8 +203,8 @@ std::optional<Metric> metric(const QString& message) {
     static const Regex overviewWords(u"gesundheit\\w*\\s*(übersicht|überblick|daten|zusammenfassung|bericht)|health.?(übersicht|überblick|daten|summary|overview|report)|alle (health|gesundheits)|wie gesund|hälso(översikt|data|sammanfattning)"_s);
     const QString lower = MessageText::lowerCased(message);
     // No health data here: only questions about the user's own measurements are claimed,
-    // every other one ("Stört Koffein den Schlaf?") goes on to the model.
-    if (!speaksOfThemselves(lower))
+    // every other one ("Stört Koffein den Schlaf?", "How can I sleep better?") goes on to the model.
+    if (!speaksOfThemselves(lower) || ClauseReader::asksHowTo(message))
         return std::nullopt;
     const bool hint = healthHint.matches(lower);
     if (vitalWords.matches(lower))

@@ -14,6 +14,7 @@
 #include "ui/Symbols.h"
 #include "ui/chat/SavedChatRow.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -244,15 +245,21 @@ void ChatHistoryView::askToDeleteAll() {
     confirm(Lang::t(QStringLiteral("Alle Chats löschen?"), QStringLiteral("Delete all chats?"),
                     QStringLiteral("Radera alla chattar?")),
             Lang::t(QStringLiteral("Alle löschen"), QStringLiteral("Delete all"), QStringLiteral("Radera alla")), all,
-            [] { ChatHistory::shared().deleteAll(); });
+            [] { ChatHistory::shared().deleteAll(); }, setAsideConsequence());
 }
 
 QString ChatHistoryView::consequences(const QList<QUuid>& chatIDs) {
+    // The archive keeps a chat's exchanges for the model to search; they go with the chat.
+    const QString archive = u' '
+        + Lang::t(QStringLiteral("Die Gespräche werden auch aus dem Gesprächsarchiv gelöscht."),
+                  QStringLiteral("The exchanges are deleted from the conversation archive too."),
+                  QStringLiteral("Samtalen raderas också ur samtalsarkivet."));
     const QList<ContextWindow> going = ChatHistory::shared().windowsGoingWith(chatIDs);
     if (going.isEmpty())
         return Lang::t(QStringLiteral("Gedächtnisfenster und Notizen bleiben erhalten."),
                        QStringLiteral("Memory windows and notes stay."),
-                       QStringLiteral("Minnesfönster och anteckningar finns kvar."));
+                       QStringLiteral("Minnesfönster och anteckningar finns kvar."))
+            + archive;
     QStringList named;
     for (const ContextWindow& window : going) {
         const int notes = int(ContextStore::shared().notes(window).size());
@@ -262,12 +269,26 @@ QString ChatHistoryView::consequences(const QList<QUuid>& chatIDs) {
     return Lang::t(QStringLiteral("Mit gelöscht werden diese Gedächtnisfenster und ihre Notizen: "),
                    QStringLiteral("These memory windows and their notes are deleted too: "),
                    QStringLiteral("Dessa minnesfönster och deras anteckningar raderas också: "))
-        + named.join(QStringLiteral(", ")) + u'.';
+        + named.join(QStringLiteral(", ")) + u'.' + archive;
+}
+
+// Deleting every chat also deletes the unreadable files set aside earlier, which hold chats and notes.
+QString ChatHistoryView::setAsideConsequence() {
+    QStringList names;
+    for (const QString& path : ChatHistory::shared().setAsideCopies() + ContextStore::shared().setAsideCopies())
+        names.append(QFileInfo(path).fileName());
+    if (names.isEmpty())
+        return QString();
+    return u' '
+        + Lang::t(QStringLiteral("Auch die beiseitegelegten unlesbaren Dateien werden gelöscht: "),
+                  QStringLiteral("The unreadable files that were set aside are deleted too: "),
+                  QStringLiteral("De olästa filerna som lades undan raderas också: "))
+        + names.join(QStringLiteral(", ")) + u'.';
 }
 
 void ChatHistoryView::confirm(const QString& title, const QString& action, const QList<QUuid>& chatIDs,
-                              std::function<void()> onConfirm) {
+                              std::function<void()> onConfirm, const QString& more) {
     // A closed question lingers until deleted later; only an open one blocks another.
     if (!m_confirmation || !m_confirmation->isVisible())
-        m_confirmation = Confirmation::ask(this, title, action, consequences(chatIDs), std::move(onConfirm));
+        m_confirmation = Confirmation::ask(this, title, action, consequences(chatIDs) + more, std::move(onConfirm));
 }

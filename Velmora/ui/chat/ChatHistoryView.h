@@ -39,6 +39,8 @@ public:
     void askToDeleteAll();
     // What a deletion of these chats takes along, in the UI language.
     static QString consequences(const QList<QUuid>& chatIDs);
+    // What deleting every chat takes along besides: the unreadable files set aside; empty when none lie there.
+    static QString setAsideConsequence();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,8 +54,9 @@ private:
     void syncRows();
     void openChat(const SavedChat& chat);
     QList<QUuid> markedChats() const;
+    // `more` follows what the deletion of the chats takes along.
     void confirm(const QString& title, const QString& action, const QList<QUuid>& chatIDs,
-                 std::function<void()> onConfirm);
+                 std::function<void()> onConfirm, const QString& more = QString());
 
     AppBackdrop* m_backdrop;
     OpenAction m_onOpen;

@@ -299,7 +299,7 @@ void ChatView::saveFile(const GeneratedFile& file) {
     const QString path = m_dialogs.chooseSavePath(this, file);
     if (path.isEmpty())
         return;
-    const FileOutcome outcome = AtomicFile::write(path, file.data);
+    const FileOutcome outcome = AtomicFile::write(path, file.data, AtomicFile::Access::userDocument);
     // A save that failed must not pass for one that worked.
     if (!outcome.ok)
         m_model->setError(Lang::t(QStringLiteral("Datei nicht gesichert: "), QStringLiteral("File not saved: "),

@@ -70,7 +70,7 @@ GeneratedImageView::GeneratedImageView(const QByteArray& png, QWidget* parent)
 }
 
 bool GeneratedImageView::saveTo(const QString& path, QString* error) const {
-    const FileOutcome outcome = AtomicFile::write(path, m_png);
+    const FileOutcome outcome = AtomicFile::write(path, m_png, AtomicFile::Access::userDocument);
     if (!outcome.ok && error)
         *error = outcome.error;
     return outcome.ok;

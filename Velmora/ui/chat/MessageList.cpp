@@ -15,6 +15,7 @@
 #include "ui/chat/MessageRow.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 namespace {
@@ -231,13 +233,21 @@ void MessageList::syncRows() {
     buildRowsNearView();
 }
 
-// A format that needs what the answer lacks gives no file, and then nothing happens.
-void MessageList::exportAnswer(const QUuid& messageID, ExportFormat format) {
+// A format that needs what the answer lacks gives no file, and then nothing happens. The
+// file is drawn on a worker: the PDF of a long answer takes seconds, and the window stays
+// usable meanwhile.
+QCoro::Task<> MessageList::exportAnswer(QUuid messageID, ExportFormat format) {
     const qsizetype index = m_model.indexOfMessage(messageID);
     if (index < 0)
-        return;
+        co_return;
     const ChatMessage& message = m_model.messages().at(index);
-    if (const std::optional<GeneratedFile> file = Exporter::file(format, std::nullopt, message.text, message.table))
+    QPointer<MessageList> self(this);
+    QFuture<std::optional<GeneratedFile>> making =
+        QtConcurrent::run([format, text = message.text, table = message.table] {
+            return Exporter::file(format, std::nullopt, text, table);
+        });
+    const std::optional<GeneratedFile> file = co_await making;
+    if (self && file)
         emit saveFileRequested(*file);
 }
 

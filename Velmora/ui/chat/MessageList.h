@@ -63,7 +63,7 @@ private:
     void syncRow(const QUuid& messageID);
     void syncRows();
     void placeRowsInOrder();
-    void exportAnswer(const QUuid& messageID, ExportFormat format);
+    QCoro::Task<> exportAnswer(QUuid messageID, ExportFormat format);
     QCoro::Task<> mailFile(GeneratedFile file);
     void syncStatusLine();
     void syncErrorLine();

@@ -29,6 +29,12 @@ void ContextActionsHost::showRenameAlert() {
     m_rename->open();
 }
 
+QString ContextActionsHost::archiveKeepsWords() {
+    return Lang::t(QStringLiteral("Die Gespräche, aus denen sie stammen, bleiben im Gesprächsarchiv, bis du sie dort löschst."),
+                   QStringLiteral("The exchanges they came from stay in the conversation archive until you delete them there."),
+                   QStringLiteral("Samtalen de kommer från finns kvar i samtalsarkivet tills du raderar dem där."));
+}
+
 void ContextActionsHost::showClearConfirmation() {
     const auto window = m_actions.confirmClear();
     if (!window || m_clear)
@@ -41,7 +47,8 @@ void ContextActionsHost::showClearConfirmation() {
             .arg(MemoryLook::framed(window->name)),
         Lang::t(QStringLiteral("Das Fenster bleibt erhalten, seine Notizen werden gelöscht."),
                 QStringLiteral("The window stays, its notes are deleted."),
-                QStringLiteral("Fönstret finns kvar, dess anteckningar raderas.")),
+                QStringLiteral("Fönstret finns kvar, dess anteckningar raderas."))
+            + u' ' + archiveKeepsWords(),
         [actions, w = *window] { actions->clearConfirmed(w); },
         [actions] { actions->setConfirmClear(std::nullopt); });
 }
@@ -58,7 +65,8 @@ void ContextActionsHost::showDeleteConfirmation() {
             .arg(MemoryLook::framed(window->name)),
         Lang::t(QStringLiteral("Fenster und alle seine Notizen werden gelöscht."),
                 QStringLiteral("The window and all its notes will be deleted."),
-                QStringLiteral("Fönstret och alla dess anteckningar raderas.")),
+                QStringLiteral("Fönstret och alla dess anteckningar raderas."))
+            + u' ' + archiveKeepsWords(),
         [actions, w = *window] { actions->deleteConfirmed(w); },
         [actions] { actions->setConfirmDelete(std::nullopt); });
 }

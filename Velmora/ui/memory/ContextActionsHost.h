@@ -17,6 +17,9 @@ class ContextActionsHost : public QObject {
 public:
     ContextActionsHost(ContextActions& actions, QWidget* screen);
 
+    // Deleted notes leave the archive's exchanges, where the model still finds their words.
+    static QString archiveKeepsWords();
+
 private:
     void showRenameAlert();
     void showClearConfirmation();

@@ -2,6 +2,8 @@
 
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/Quarantine.h"
+#include "ui/Confirmation.h"
 #include "ui/AppBackdrop.h"
 #include "ui/SymbolHelp.h"
 #include "ui/memory/ArchiveView.h"
@@ -13,6 +15,7 @@
 #include "ui/memory/WindowDetailView.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -224,6 +227,16 @@ Tile* ContextView::buildBackupCard() {
     m_backupInfoLine->setObjectName(QStringLiteral("backupInfo"));
     m_backupInfoLine->hide();
     tile->column()->addWidget(m_backupInfoLine);
+    m_setAsideLine = secondaryCaption(QString(), tile);
+    m_setAsideLine->setObjectName(QStringLiteral("setAsideFiles"));
+    tile->column()->addWidget(m_setAsideLine);
+    m_setAsideDelete = new QPushButton(Lang::t(QStringLiteral("Beiseitegelegte Dateien löschen …"),
+                                               QStringLiteral("Delete set-aside files …"),
+                                               QStringLiteral("Radera undanlagda filer …")),
+                                       tile);
+    m_setAsideDelete->setObjectName(QStringLiteral("deleteSetAside"));
+    connect(m_setAsideDelete, &QPushButton::clicked, this, &ContextView::askToDeleteSetAside);
+    tile->column()->addWidget(m_setAsideDelete, 0, Qt::AlignLeft);
     tile->column()->addWidget(secondaryCaption(
         Lang::t(QStringLiteral("Speichert Grundwissen, Chat-Gedächtnisse und das Archiv als Datei, z. B. in einem "
                                "Cloud-Ordner oder für einen anderen Computer. Beim Importieren wird nur ergänzt, nichts "
@@ -259,6 +272,7 @@ Tile* ContextView::buildArchiveCard() {
 
 void ContextView::refresh() {
     refreshCore();
+    refreshSetAside();
     qsizetype exchanges = 0;
     for (const MemoryEntry& entry : m_store.entries())
         exchanges += entry.kind == MemoryEntry::Kind::chat ? 1 : 0;
@@ -357,8 +371,44 @@ void ContextView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+QStringList ContextView::setAsideCopies() const {
+    return m_store.setAsideCopies() + Quarantine::copiesIn(m_store.folder(), QStringLiteral("chats"));
+}
+
+void ContextView::refreshSetAside() {
+    QStringList names;
+    for (const QString& path : setAsideCopies())
+        names.append(QFileInfo(path).fileName());
+    m_setAsideLine->setText(Lang::t(QStringLiteral("Beiseitegelegt, weil unlesbar: %1. Diese Dateien enthalten weiter, "
+                                                   "was in ihnen stand."),
+                                    QStringLiteral("Set aside as unreadable: %1. These files still hold what was in them."),
+                                    QStringLiteral("Undanlagda som olästa: %1. Filerna innehåller fortfarande det som "
+                                                   "stod i dem."))
+                                .arg(names.join(QStringLiteral(", "))));
+    m_setAsideLine->setVisible(!names.isEmpty());
+    m_setAsideDelete->setVisible(!names.isEmpty());
+}
+
+void ContextView::askToDeleteSetAside() {
+    Confirmation::ask(
+        this,
+        Lang::t(QStringLiteral("Beiseitegelegte Dateien löschen?"), QStringLiteral("Delete set-aside files?"),
+                QStringLiteral("Radera undanlagda filer?")),
+        Lang::t(QStringLiteral("Löschen"), QStringLiteral("Delete"), QStringLiteral("Radera")),
+        Lang::t(QStringLiteral("Was in den unlesbaren Dateien stand, ist danach verloren."),
+                QStringLiteral("What the unreadable files held is lost afterwards."),
+                QStringLiteral("Det som stod i de olästa filerna går sedan förlorat.")),
+        [this] {
+            m_store.removeSetAsideCopies();
+            for (const QString& copy : Quarantine::copiesIn(m_store.folder(), QStringLiteral("chats")))
+                QFile::remove(copy);
+            refreshSetAside();
+        });
+}
+
 void ContextView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    refreshSetAside();
     if (!event->spontaneous())
         popToRoot();
 }
@@ -399,6 +449,14 @@ void ContextView::startImport() {
 }
 
 void ContextView::importFrom(const QString& path) {
+    if (QFileInfo(path).size() > AtomicFile::defaultReadCap) {
+        const QString cap = QString::number(AtomicFile::defaultReadCap / (1024 * 1024));
+        setBackupInfo(Lang::t(QStringLiteral("Import fehlgeschlagen: Die Datei ist zu groß (höchstens %1 MB)."),
+                              QStringLiteral("Import failed: the file is too large (at most %1 MB)."),
+                              QStringLiteral("Importen misslyckades: filen är för stor (högst %1 MB)."))
+                          .arg(cap));
+        return;
+    }
     const FileRead file = AtomicFile::read(path);
     const std::optional<QString> report =
         file.status == ReadStatus::read ? m_store.importData(file.bytes) : std::nullopt;

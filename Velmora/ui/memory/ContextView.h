@@ -29,6 +29,7 @@ public:
 
     ContextActions& actions() const { return *m_actions; }
     std::optional<QString> backupInfo() const { return m_backupInfo; }
+    QPushButton* setAsideDeleteButton() const { return m_setAsideDelete; }
     std::optional<BackupDocument> backup() const { return m_backup; }
     // The page on top of the stack: the root, an editor or the archive.
     QWidget* currentPage() const;
@@ -60,6 +61,11 @@ private:
     void exportTo(const QString& path);
     void importFrom(const QString& path);
     void setBackupInfo(const QString& info);
+    // The unreadable files of the memory and the chats set aside at a start, which keep
+    // everything they held until deleted here or with all chats.
+    QStringList setAsideCopies() const;
+    void refreshSetAside();
+    void askToDeleteSetAside();
 
     ContextStore& m_store;
     AppBackdrop* m_backdrop;
@@ -80,6 +86,8 @@ private:
     QLabel* m_coreCount = nullptr;
     QVBoxLayout* m_corePreview = nullptr;
     QLabel* m_backupInfoLine = nullptr;
+    QLabel* m_setAsideLine = nullptr;
+    QPushButton* m_setAsideDelete = nullptr;
     Tile* m_archiveCard = nullptr;
     QLabel* m_archiveTitle = nullptr;
     QLabel* m_infoLine = nullptr;

@@ -4,6 +4,7 @@
 #include "memory/ContextUpdater.h"
 #include "ui/SymbolHelp.h"
 #include "ui/TabChain.h"
+#include "ui/memory/ContextActionsHost.h"
 #include "ui/memory/MemoryLook.h"
 
 #include <QApplication>
@@ -66,6 +67,16 @@ WindowDetailView::WindowDetailView(QUuid id, ContextStore& store, QWidget* paren
                                m_content);
     m_notes = static_cast<QVBoxLayout*>(notes->layout());
     column->addWidget(notes);
+    // A note deleted here leaves the exchange it was learned from in the archive.
+    QLabel* archiveNote = MemoryLook::label(
+        Lang::t(QStringLiteral("Gelöschte Notizen verschwinden aus dem Gedächtnis. "),
+                QStringLiteral("Deleted notes are gone from memory. "), QStringLiteral("Raderade anteckningar försvinner ur minnet. "))
+            + ContextActionsHost::archiveKeepsWords(),
+        m_content);
+    archiveNote->setObjectName(QStringLiteral("archiveKeepsWords"));
+    MemoryLook::caption(archiveNote);
+    MemoryLook::secondary(archiveNote);
+    column->addWidget(archiveNote);
 
     m_suggestionsSection = section(Lang::t(QStringLiteral("Vorschläge aus anderen Fenstern"),
                                            QStringLiteral("Suggestions from other windows"),

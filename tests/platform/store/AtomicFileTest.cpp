@@ -151,6 +151,32 @@ TEST(AtomicFile, AWriteAsBeforeKeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(QFile::permissions(folder.path(QStringLiteral("new.ics"))), ownerReadWrite);
 }
 
+TEST(AtomicFile, AUsersDocumentKeepsTheReplacedModeAndANewOneFollowsTheUmask) {
+    const ScratchFolder folder;
+    folder.write(QStringLiteral("Brief.pdf"), "old");
+    const QFile::Permissions shared = ownerReadWrite | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(folder.path(QStringLiteral("Brief.pdf")), shared);
+    const mode_t before = ::umask(027);
+
+    ASSERT_TRUE(AtomicFile::write(folder.path(QStringLiteral("Brief.pdf")), "new", AtomicFile::Access::userDocument).ok);
+    ASSERT_TRUE(AtomicFile::write(folder.path(QStringLiteral("Neu.pdf")), "new", AtomicFile::Access::userDocument).ok);
+    ::umask(before);
+
+    EXPECT_EQ(QFile::permissions(folder.path(QStringLiteral("Brief.pdf"))), shared);
+    EXPECT_EQ(QFile::permissions(folder.path(QStringLiteral("Neu.pdf"))), ownerReadWrite | QFile::ReadGroup);
+}
+
+// 240 bytes are a valid name; with the temporary's mark they would not be.
+TEST(AtomicFile, ANameNearTheLimitIsWrittenThroughAShorterTemporary) {
+    const ScratchFolder folder;
+    const QString umlauts = QString(117, QChar(0x00FC)) + QStringLiteral(".pdf");  // 238 bytes
+    for (const QString& name : {QString(236, u'a') + QStringLiteral(".pdf"), umlauts}) {
+        ASSERT_TRUE(AtomicFile::write(folder.path(name), "new").ok) << name.size();
+        EXPECT_EQ(folder.read(name), "new");
+        EXPECT_FALSE(QDir(folder.path()).entryList(QDir::Files).join(u'|').contains(QLatin1String(AtomicFile::temporaryMark)));
+    }
+}
+
 // A file system without locks (NFS without a lock daemon) saves as before, a temporary a
 // sweep took between its making and its lock is made again, and no failed lock leaves a
 // temporary behind.

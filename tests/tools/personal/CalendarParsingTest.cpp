@@ -297,11 +297,12 @@ TEST(CalendarParsing, EventTitlesLoseDatesTimesPlacesAndFillers) {
 
 TEST(CalendarParsing, ReminderTitles) {
     expectMapped<QString>(CalendarParsing::reminderTitle, {
-        {"erinnere mich morgen um 8 daran, den Müll rauszubringen", u"Den Müll rauszubringen"_s},
+        {"erinnere mich morgen um 8 daran, den Müll rauszubringen", u"Den Müll rausbringen"_s},
+        {"Erinnere mich morgen um 9 daran, Günter Deuschle anzurufen", u"Günter Deuschle anrufen"_s},
         {"Erinnere mich Freitag an die Steuer", u"Die Steuer"_s},
         {"Erinnere mich morgen um 7 ans Joggen", u"Joggen"_s},
         {"Erinnere mich morgen an Ansgars Geburtstag", u"Ansgars Geburtstag"_s},
-        {"Erinnere mich morgen, Mama anzurufen", u"Mama anzurufen"_s},
+        {"Erinnere mich morgen, Mama anzurufen", u"Mama anrufen"_s},
         {"erinnere mich an zu lesen", u"Lesen"_s},
         {"remind me to call mom tomorrow at 5 pm", u"Call mom"_s},
         {"påminn mig att ringa mamma i morgon", u"Ringa mamma"_s},
@@ -591,7 +592,7 @@ TEST(CalendarParsing, TimeWordsLeaveTitles) {
         {"remind me to call mom tonight at 8", u"Call mom"_s},
         {"remind me to call Bob in a week", u"Call Bob"_s},
         {"remind me tomorrow to buy 2 and 3 cables", u"Buy 2 and 3 cables"_s},
-        {"Erinnere mich heute Abend um halb 8 daran, den Müll rauszubringen", u"Den Müll rauszubringen"_s},
+        {"Erinnere mich heute Abend um halb 8 daran, den Müll rauszubringen", u"Den Müll rausbringen"_s},
         {"påminn mig att ringa mamma i morgon kväll kl 7", u"Ringa mamma"_s},
     });
 }

@@ -172,6 +172,26 @@ TEST(CalendarRequests, AMessageWhoseQuestionAsksForAdviceCreatesNothing) {
         {"Termin: morgen 10 Uhr beim Zahnarzt", u"event"_s},
         {"Lägg till en ny uppgift: köp mjölk", u"reminder"_s},
         {"Erinnere mich morgen an den Zahnarzt. Wie spät ist es jetzt?", u"reminder"_s},
+        // A question of how to do something is not the agenda either.
+        {"Wie trage ich einen Termin in den Kalender ein?", std::nullopt},
+        {"How do I share my calendar?", std::nullopt},
+    });
+}
+
+// A request to create is never answered with the agenda; asking what is planned still is.
+TEST(CalendarRequests, ARequestToScheduleOrToPutSomethingInTheCalendarCreatesAnEvent) {
+    expectMapped<QString>(takenBy, {
+        {"Schedule lunch with Bob next Tuesday at 12:30", u"event"_s},
+        {"schedule dentist friday 10am", u"event"_s},
+        {"Please schedule a call with Bob on Monday at 3 pm", u"event"_s},
+        {"Put the dentist in my calendar for Friday at 10", u"event"_s},
+        {"Block Saturday 6 pm for yoga in my calendar", u"event"_s},
+        {"Schreib mir den Termin mit Bob am Freitag um 11 rein", u"event"_s},
+        // Near misses: questions about the schedule and the calendar.
+        {"What's on my schedule tomorrow?", u"agenda"_s},
+        {"Schedule for tomorrow?", u"agenda"_s},
+        {"What do I have in my calendar on Friday?", u"agenda"_s},
+        {"Is my calendar full on Saturday?", u"agenda"_s},
     });
 }
 

@@ -122,6 +122,11 @@ TEST(HealthTool, OnlyQuestionsAboutTheUsersOwnMeasurementsAreClaimed) {
         {"Hur har jag sovit?", plain(Case::sleep)},
         {"Wie viel Koffein hatte ich heute?", Metric::catalog(u"caffeine"_s)},
         {"Min puls idag?", plain(Case::heart)},
+        // Asking how to do something is advice, whatever the measure.
+        {"How can I sleep better?", std::nullopt},
+        {"How do I remind myself to drink water?", std::nullopt},
+        {"Wie kann ich meinen Puls senken?", std::nullopt},
+        {"Hur kan jag sova bättre?", std::nullopt},
     });
 }
 

@@ -57,6 +57,24 @@ TEST(MailWriterRequests, AQuotedOrNarratedMailRequestAsksForNoMail) {
         EXPECT_EQ(MailWriter::isMailRequest(c.text), c.expected) << c.text.toStdString();
 }
 
+TEST(MailWriterRequests, TheVerbEmailAsksForAMail) {
+    const struct {
+        QString text;
+        bool expected;
+    } cases[] = {
+        {u"Please email Bob that the report is late"_s, true},
+        {u"Email Alice about the meeting"_s, true},
+        {u"Mejla Anna att jag kommer senare"_s, true},
+        // Near misses: the noun, an address and a mail received.
+        {u"Email address of Bob?"_s, false},
+        {u"Email from Anna: are you coming?"_s, false},
+        {u"E-Mail von Bob ist angekommen"_s, false},
+        {u"My email is full"_s, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MailWriter::isMailRequest(c.text), c.expected) << c.text.toStdString();
+}
+
 TEST(MailWriterRequests, ContentAndRecipient) {
     expectMapped<QString>(MailWriter::content, {
         {"Schreib eine Mail an Tom: ich komme später", u"ich komme später"_s},

@@ -206,7 +206,8 @@ TEST_F(ChatHistoryViewTest, DeletingOneChatAsksFirstAndNamesTheWindowsAndNotesTh
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Chat löschen?"));
     EXPECT_EQ(box->informativeText(),
-              QStringLiteral("Mit gelöscht werden diese Gedächtnisfenster und ihre Notizen: »Haushalt« mit 2 Notizen."));
+              QStringLiteral("Mit gelöscht werden diese Gedächtnisfenster und ihre Notizen: »Haushalt« mit 2 Notizen. "
+                             "Die Gespräche werden auch aus dem Gesprächsarchiv gelöscht."));
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(savedIDs(), (QList<QUuid>{going, kept})) << "Return cancels";
 
@@ -219,7 +220,8 @@ TEST_F(ChatHistoryViewTest, DeletingOneChatAsksFirstAndNamesTheWindowsAndNotesTh
 
     rightClickDelete(sheet->rows().at(0));
     EXPECT_EQ(confirmation()->informativeText(),
-              QStringLiteral("Mit gelöscht werden diese Gedächtnisfenster und ihre Notizen: »Reise« mit 1 Notiz."));
+              QStringLiteral("Mit gelöscht werden diese Gedächtnisfenster und ihre Notizen: »Reise« mit 1 Notiz. "
+                             "Die Gespräche werden auch aus dem Gesprächsarchiv gelöscht."));
 }
 
 TEST_F(ChatHistoryViewTest, DeletingTheMarkedChatsDeletesExactlyThose) {
@@ -236,7 +238,8 @@ TEST_F(ChatHistoryViewTest, DeletingTheMarkedChatsDeletesExactlyThose) {
 
     ASSERT_NE(confirmation(), nullptr);
     EXPECT_EQ(confirmation()->text(), QStringLiteral("Delete 2 chats?"));
-    EXPECT_EQ(confirmation()->informativeText(), QStringLiteral("Memory windows and notes stay."));
+    EXPECT_EQ(confirmation()->informativeText(),
+              QStringLiteral("Memory windows and notes stay. The exchanges are deleted from the conversation archive too."));
     buttonOf(confirmation(), QMessageBox::DestructiveRole)->click();
     EXPECT_EQ(savedIDs(), QList<QUuid>{middle});
 }
@@ -253,7 +256,8 @@ TEST_F(ChatHistoryViewTest, DeleteAllAsksFirstThenEmptiesTheListAndTheFile) {
     EXPECT_EQ(confirmation()->text(), QStringLiteral("Radera alla chattar?"));
     EXPECT_EQ(buttonOf(confirmation(), QMessageBox::DestructiveRole)->text(), QStringLiteral("Radera alla"));
     EXPECT_EQ(confirmation()->informativeText(),
-              QStringLiteral("Dessa minnesfönster och deras anteckningar raderas också: »Hushåll« med 3 anteckningar."));
+              QStringLiteral("Dessa minnesfönster och deras anteckningar raderas också: »Hushåll« med 3 anteckningar. "
+                             "Samtalen raderas också ur samtalsarkivet."));
     QTest::keyClick(confirmation(), Qt::Key_Escape);
     EXPECT_EQ(ChatHistory::shared().chats().size(), 2);
 

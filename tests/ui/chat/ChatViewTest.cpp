@@ -313,6 +313,7 @@ TEST_F(ChatViewTest, AnAnswerSavedAsTextIsNamedAfterItsFirstWords) {
     model().setMessages({saved});
     emit view.messageList()->row(saved.id())->exportRequested(ExportFormat::text);
 
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !offered.name.isEmpty(); }));
     EXPECT_EQ(offered.name, QStringLiteral("Liebe Anna, danke für die.txt"));
     EXPECT_EQ(offered.format, ExportFormat::text);
     EXPECT_EQ(folder.read(offered.name), QByteArray("Liebe Anna, danke für die Einladung."));

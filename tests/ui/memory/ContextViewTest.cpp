@@ -1,4 +1,7 @@
 #include "MemoryScreens.h"
+#include "memory/ChatHistory.h"
+#include "platform/store/AtomicFile.h"
+#include "ui/chat/ChatFrame.h"
 #include "ui/memory/ArchiveView.h"
 #include "ui/memory/BackupDocument.h"
 #include "ui/memory/ContextActions.h"
@@ -9,7 +12,10 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimeZone>
 
 using namespace MemoryScreens;
@@ -195,4 +201,41 @@ TEST(BackupDocument, DefaultNameCarriesTheUtcDate) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(BackupDocument::defaultFileName(c.now), QString::fromUtf8(c.name)) << c.name;
+}
+
+TEST_F(CoreKnowledgeTab, AFileOverTheImportCapIsCalledTooLarge) {
+    QFile huge(folder.path("huge.json"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    // Sparse: the size the cap judges without the bytes on disk.
+    ASSERT_TRUE(huge.resize(AtomicFile::defaultReadCap + 1));
+    huge.close();
+    view.show();
+
+    choose(view, "importButton", "importDialog", huge.fileName());
+
+    EXPECT_EQ(backupInfo(view), "Import fehlgeschlagen: Die Datei ist zu groß (höchstens 256 MB).");
+    EXPECT_TRUE(store.entries().isEmpty());
+}
+
+TEST_F(CoreKnowledgeTab, UnreadableFilesSetAsideAreShownUntilTheUserDeletesThem) {
+    folder.write("context.json", "{\"windows\": [");
+    folder.write("chats.json", "[{");
+    ContextStore broken(folder.path());
+    ChatHistory history(folder.path(), broken);
+    ContextView tab(broken);
+    tab.show();
+    const auto* line = tab.findChild<QLabel*>("setAsideFiles");
+    ASSERT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().contains(QFileInfo(broken.setAsidePath()).fileName()));
+    EXPECT_TRUE(line->text().contains(QFileInfo(history.setAsidePath()).fileName()));
+
+    QTest::mouseClick(tab.setAsideDeleteButton(), Qt::LeftButton);
+    QMessageBox* question = ChatFrame::confirmation();
+    ASSERT_NE(question, nullptr);
+    ChatFrame::buttonOf(question, QMessageBox::DestructiveRole)->click();
+
+    EXPECT_TRUE(broken.setAsideCopies().isEmpty());
+    EXPECT_TRUE(history.setAsideCopies().isEmpty());
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_FALSE(tab.setAsideDeleteButton()->isVisible());
 }

@@ -121,7 +121,8 @@ TEST_F(WindowActions, DeletingAsksFirstAndReportsTheDeletedWindowOnce) {
     auto* box = openWindow<QMessageBox>("confirmation");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Fenster löschen?");
-    EXPECT_EQ(box->informativeText(), "Fenster und alle seine Notizen werden gelöscht.");
+    EXPECT_EQ(box->informativeText(), "Fenster und alle seine Notizen werden gelöscht. Die Gespräche, aus denen sie "
+                                      "stammen, bleiben im Gesprächsarchiv, bis du sie dort löschst.");
     answer("»Reisen« endgültig löschen");
     EXPECT_FALSE(stored(travel.id).has_value());
     EXPECT_TRUE(store.notes(travel).isEmpty());

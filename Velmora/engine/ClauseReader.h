@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// How each clause of what a message asks is meant, read once before any step looks at its
+// words (RequestReading has already set quoted, handed-over and narrated text aside).
+//
+// A clause has a mood:
+//   - a command: "Erinnere mich morgen an den Zahnarzt", "Add milk to the list";
+//   - a request, a polite question that asks the assistant to do it: "Kannst du Oma anrufen?",
+//     "Could you put the dentist in my calendar?", "Kan du påminna mig …?";
+//   - a wish addressed to the assistant or for the user's own step: "Ich bitte dich, mich …
+//     zu erinnern", "I'd like you to remind me …", "Jag vill ringa mamma";
+//   - a question about facts, abilities, advice, a hypothetical or the past: "Kannst du mich
+//     daran erinnern, was ein Kalenderjahr ist?", "Can you remember things from one chat to
+//     the next?", "Would you call Anna if you were me?", "Did I add milk to the list?";
+//   - a statement of what the user must or will do: "I need to call Anna tomorrow at 9".
+// and a polarity: a refused step ("Don't add bread", "Ring inte mamma", "Bitte keine
+// Erinnerung", "No need to remind me") is negated. A negation that belongs to what is asked
+// ("Remind me not to eat sugar", "Vergiss nicht, mich … zu erinnern") is not.
+//
+// The frames of every mood and language are one table in ClauseReader.cpp: a new phrasing is
+// a row there. A step that does something (writes a to-do, an event, a note or a mail, calls,
+// texts, draws) acts only when a clause asks for it: asksToAct.
+namespace ClauseReader {
+
+enum class Mood { command, request, wish, question, statement };
+
+struct Clause {
+    QString text;  // as the request reads it: material is '_'
+    Mood mood = Mood::command;
+    bool negated = false;
+
+    // A command, request or wish that is not refused asks the assistant to act.
+    bool acts() const { return !negated && (mood == Mood::command || mood == Mood::request || mood == Mood::wish); }
+    bool operator==(const Clause&) const = default;
+};
+
+// The clauses of what the message asks, in order; material alone makes no clause.
+QList<Clause> clauses(const QString& message);
+
+// Whether some clause asks the assistant to act.
+bool asksToAct(const QString& message);
+
+// Whether the message only refuses: a clause refuses a step and none asks for one ("Don't
+// schedule anything on Saturday"). No step answers it, not even one that reads.
+bool onlyRefuses(const QString& message);
+
+// Whether the message asks how to do something and nothing more: "How do I remind myself to
+// drink water?", "Wie kann ich besser schlafen?". Advice is the model's, not a step's.
+bool asksHowTo(const QString& message);
+
+// The message with its first polite request or wish turned into the command the steps
+// read: "Kannst du mich morgen erinnern, Oma anzurufen?" → "Erinnere mich morgen, Oma
+// anzurufen"; "Ich möchte, dass du mich morgen erinnerst" → "Erinnere mich morgen". Of a long
+// request only the sentence that asks is turned; any other message of several lines, a long
+// one, or one that asks nothing stays as it is.
+QString command(const QString& message);
+
+// "I was wondering if you could …", "Ich bitte dich, …", "Jag ber dig att …": a first-person
+// clause that asks the assistant to do something is a request, not narration.
+bool addressesTheAssistant(const QString& clause);
+
+// Whether a line opens with a command, a request or a wish to the assistant: "Erinnere mich",
+// "Kannst du …", "I'd like you to …". Notes and minutes have no such line.
+bool opensWithCommand(const QString& line);
+
+// The first sentence of a long message asks the assistant for a job that takes the rest as
+// its details: a mail, a picture, a note to remember, a document ("Bitte schreib Bob eine
+// Mail, dass …", "Zeichne mir eine Katze, die …", "Remember that …").
+bool opensLongRequest(const QString& firstSentence);
+
+// A title that names nothing: a modal verb, a pronoun or a question word alone ("Kannst",
+// "Könntest", "Vad").
+bool namesNothing(const QString& title);
+
+}

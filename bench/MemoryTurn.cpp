@@ -1,0 +1,128 @@
+// A chat turn with learning on costs the memory's own work: archiving the exchange, learning a
+// fact into the chat's window and saving. This measures the CPU time of such a turn with a
+// memory of N notes and N archived exchanges, at N = 10,000 and 100,000. Goal: linear growth,
+// the turn at 100,000 costs at most 15 times the turn at 10,000.
+#include "engine/ChatModel.h"
+#include "memory/ContextStore.h"
+#include "memory/MemoryFile.h"
+#include "platform/lm/LanguageModelBackend.h"
+
+#include "support/BenchMedians.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace {
+
+constexpr double goalRatio = 15.0;
+const ContextWindow bigWindow{QUuid::createUuid(), QStringLiteral("Viel"), 1'000'000, std::nullopt};
+
+// Answers every request at once with the text it is given for the turn; the router's with a plain answer.
+class TurnModel final : public LanguageModelBackend {
+public:
+    QString answer;
+
+    ModelAvailability availability() override { return ModelAvailability::available(); }
+    QCoro::Task<ModelAvailability> prepare() override { co_return ModelAvailability::available(); }
+    QCoro::Task<int> tokenCount(QString text) override { co_return int(text.size() / 4); }
+    int openSession() override { return ++m_sessions; }
+    void closeSession(int) override {}
+    QCoro::Task<ModelReply> generate(int, ModelRequest request, SnapshotHandler onSnapshot) override {
+        if (request.transcript.entries.last().responseSchema)
+            co_return ModelReply{QStringLiteral(R"({"art":"antwort","suchanfrage":"","thema":"","text":"","zielsprache":""})")};
+        if (onSnapshot)
+            onSnapshot(answer);
+        co_return ModelReply{answer};
+    }
+
+private:
+    int m_sessions = 0;
+};
+
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Half notes of the chat's window, half archived exchanges, added to what the store holds.
+QByteArray entries(int count, int from) {
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-400);
+    MemoryFile::Content content;
+    content.windows = {bigWindow};
+    for (int i = from; i < from + count; ++i) {
+        const QDateTime date = start.addSecs(i * 60);
+        content.entries.append({QUuid::createUuid(), date, MemoryEntry::Kind::note,
+                                QStringLiteral("Der Nutzer mag Tee Nummer %1").arg(i), bigWindow.id, true, 9});
+        content.entries.append({QUuid::createUuid(), date, MemoryEntry::Kind::chat,
+                                QStringLiteral("Nutzer: Wie wird das Wetter morgen in Malmö, Frage %1?\nKI: Sonnig, bis "
+                                               "21 Grad, am Abend leichter Wind aus Südwest.").arg(i),
+                                {}, {}, {}});
+    }
+    return MemoryFile::encode(content);
+}
+
+std::map<int, double>& medians() {
+    static std::map<int, double> bySize;
+    return bySize;
+}
+
+void learningTurn(benchmark::State& state) {
+    const int size = int(state.range(0));
+    ContextStore& store = ContextStore::shared();
+    int held = 0;
+    for (const MemoryEntry& entry : store.entries())
+        held += entry.isNote() ? 1 : 0;
+    store.importData(entries(size - held, held));
+
+    auto model = std::make_shared<TurnModel>();
+    LanguageModelBackend::install(model);
+    ChatModel chat;
+    chat.setContextIDs({bigWindow.id});
+    chat.setWriteTargetID(bigWindow.id);
+    std::vector<double> samples;
+    int turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        model->answer = QStringLiteral("Der Nutzer trinkt Kaffee Sorte %1.").arg(turn);
+        chat.setInput(QStringLiteral("Ich trinke Kaffee Sorte %1 am liebsten.").arg(turn));
+        const double start = cpuMs();
+        QCoro::waitFor(chat.send());
+        samples.push_back(cpuMs() - start);
+    }
+    state.counters["entries"] = double(store.entries().size());
+    state.counters["messages"] = double(chat.messages().size());
+    std::sort(samples.begin(), samples.end());
+    const double median = samples[samples.size() / 2];
+    state.counters["cpu_ms"] = median;
+    medians()[size] = median;
+}
+
+}
+
+BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    HeapSettings::reuseMidsizeBlocks();
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nCPU ms of a learning turn (goal: growth at most %.0f times for 10 times the memory)\n", goalRatio);
+    for (const auto& [size, median] : medians())
+        std::printf("  %7d notes + %7d exchanges  %9.2f ms\n", size, size, median);
+    if (medians().count(10'000) && medians().count(100'000)) {
+        const double ratio = medians()[100'000] / medians()[10'000];
+        std::printf("  growth %.1f times: %s\n", ratio, ratio <= goalRatio ? "meets the goal" : "MISSES the goal");
+    }
+    return 0;
+}

@@ -1,0 +1,231 @@
+#include "engine/ClauseReader.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+using ClauseReader::Mood;
+
+namespace {
+
+std::string moodName(Mood mood) {
+    switch (mood) {
+    case Mood::command: return "command";
+    case Mood::request: return "request";
+    case Mood::wish: return "wish";
+    case Mood::question: return "question";
+    case Mood::statement: return "statement";
+    }
+    return "?";
+}
+
+struct MoodCase {
+    const char* message;
+    Mood mood;
+    bool negated;
+};
+
+void expectFirstClause(const MoodCase& c) {
+    const QList<ClauseReader::Clause> clauses = ClauseReader::clauses(QString::fromUtf8(c.message));
+    ASSERT_FALSE(clauses.isEmpty()) << c.message;
+    EXPECT_EQ(moodName(clauses.first().mood), moodName(c.mood)) << c.message;
+    EXPECT_EQ(clauses.first().negated, c.negated) << c.message;
+}
+
+}
+
+TEST(ClauseReader, CommandsRequestsAndWishesAddressedToTheAssistantAct) {
+    const MoodCase cases[] = {
+        {"Erinnere mich morgen um 9 an den Zahnarzt", Mood::command, false},
+        {"Remind me tomorrow at 9 not to eat sugar", Mood::command, false},
+        {"Påminn mig om att inte äta socker i kväll", Mood::command, false},
+        {"Erinnere mich morgen daran, keine Süßigkeiten zu essen", Mood::command, false},
+        {"Vergiss nicht, mich morgen um 9 an den Zahnarzt zu erinnern", Mood::command, false},
+        {"Don't forget to remind me about the rent on Friday", Mood::command, false},
+        {"Glöm inte att påminna mig om hyran på fredag", Mood::command, false},
+        {"Setz bitte Milch auf die Liste, nicht Sahne", Mood::command, false},
+        {"Erinnere mich, dass ich nicht rauche", Mood::command, false},
+        {"Erinnere mich morgen, das Gedicht für Oma zu schreiben", Mood::command, false},
+        {"Kannst du mich morgen um 9 daran erinnern, Günter Deuschle anzurufen?", Mood::request, false},
+        {"Can you please remind me on Friday at 8 to water the plants?", Mood::request, false},
+        {"Skulle du kunna påminna mig i morgon om tandläkaren?", Mood::request, false},
+        {"Erinnerst du mich morgen an den Zahnarzt?", Mood::request, false},
+        {"Kan du komma ihåg att Anna gillar te?", Mood::request, false},
+        {"Ich bitte dich, mich morgen um 9 an den Zahnarzt zu erinnern", Mood::wish, false},
+        {"Ich möchte, dass du mich morgen um 9 an den Zahnarzt erinnerst", Mood::wish, false},
+        {"I'd ask you to remind me tomorrow to call the bank", Mood::wish, false},
+        {"Jag ber dig att påminna mig i morgon om tandläkaren", Mood::wish, false},
+        {"Jag vill att du påminner mig i morgon om tandläkaren", Mood::wish, false},
+        {"Ich möchte Anna anrufen", Mood::wish, false},
+        {"I need a reminder tomorrow at 8 to call the bank", Mood::wish, false},
+    };
+    for (const MoodCase& c : cases) {
+        expectFirstClause(c);
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(c.message))) << c.message;
+    }
+}
+
+// The same opening words, refusing the step or asking about facts, abilities, advice,
+// hypotheticals or the past.
+TEST(ClauseReader, RefusalsQuestionsAndStatementsDoNotAct) {
+    const MoodCase cases[] = {
+        {"Erinnere mich heute bitte nicht mehr an den Müll.", Mood::command, true},
+        {"Setz Brot nicht auf die Liste.", Mood::command, true},
+        {"Trag das Konzert am Samstag um 20 Uhr nicht ein, ich gehe doch nicht hin.", Mood::command, true},
+        {"Merk dir meine PIN bitte nicht.", Mood::command, true},
+        {"Bitte keine Erinnerung an das Meeting am Montag.", Mood::command, true},
+        {"Du musst mich morgen nicht an den Arzt erinnern.", Mood::wish, true},
+        {"Don't add bread to the list.", Mood::command, true},
+        {"Do not text Alice, I'll tell her myself.", Mood::command, true},
+        {"There's no need to remind me about the meeting on Monday.", Mood::command, true},
+        {"Please don't remember my PIN.", Mood::command, true},
+        {"Påminn mig inte om soporna i kväll.", Mood::command, true},
+        {"Ring inte mamma i kväll, hon sover.", Mood::command, true},
+        {"Lägg inte till bröd på listan.", Mood::command, true},
+        {"Du behöver inte påminna mig om läkaren i morgon.", Mood::command, true},
+        {"Du brauchst mich nicht an den Müll zu erinnern.", Mood::wish, true},
+        {"Ich möchte, dass du mich morgen nicht erinnerst", Mood::wish, true},
+        {"Kannst du mich nicht morgen erinnern?", Mood::request, true},
+        // the past
+        {"Did I add milk to the shopping list?", Mood::question, false},
+        {"Did you text Anna yesterday?", Mood::question, false},
+        {"Hab ich den Zahnarzt schon eingetragen?", Mood::question, false},
+        {"Har jag lagt in tandläkaren i kalendern?", Mood::question, false},
+        // facts
+        {"Kannst du mich daran erinnern, was ein Kalenderjahr ist?", Mood::question, false},
+        {"Can you remind me what the capital of Australia is?", Mood::question, false},
+        {"Kan du påminna mig om vad huvudstaden i Norge heter?", Mood::question, false},
+        {"Remind me who wrote Faust", Mood::question, false},
+        {"Remind me, what's the capital of France?", Mood::question, false},
+        // poems and stories
+        {"Write me a poem about reminding my mom to call me", Mood::question, false},
+        {"Kannst du mir ein Gedicht schreiben, das mich an den Sommer erinnert?", Mood::question, false},
+        {"Kan du skriva en dikt om att ringa mamma?", Mood::question, false},
+        // abilities
+        {"Can you remember things from one chat to the next?", Mood::question, false},
+        {"Kannst du auch Tabellen erstellen?", Mood::question, false},
+        {"Kan du skapa tabeller?", Mood::question, false},
+        {"Kannst du dir überhaupt Termine merken?", Mood::question, false},
+        // hypotheticals and advice
+        {"Would you call Anna if you were me?", Mood::question, false},
+        {"Skulle du ringa Anna om du var jag?", Mood::question, false},
+        {"Würdest du so einen Brief an den Vermieter schreiben?", Mood::question, false},
+        {"Kannst du mir zeigen, wie man einen Termin einträgt?", Mood::question, false},
+        {"How do I add milk to the shopping list?", Mood::question, false},
+        // statements
+        {"I need to call Anna tomorrow at 9.", Mood::statement, false},
+        {"Vi behöver ringa mamma i morgon.", Mood::statement, false},
+    };
+    for (const MoodCase& c : cases) {
+        expectFirstClause(c);
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(c.message))) << c.message;
+    }
+}
+
+TEST(ClauseReader, EachClauseIsReadOnItsOwn) {
+    const QString mixed = u"I need to call Anna tomorrow, remind me at 9"_s;
+    const QList<ClauseReader::Clause> clauses = ClauseReader::clauses(mixed);
+    ASSERT_EQ(clauses.size(), 2);
+    EXPECT_EQ(moodName(clauses.at(0).mood), "statement");
+    EXPECT_EQ(moodName(clauses.at(1).mood), "command");
+    EXPECT_TRUE(ClauseReader::asksToAct(mixed));
+
+    for (const char* message : {"Jag måste ringa Anna i morgon, påminn mig kl 9", "Ich habe Milch gekauft, hake sie ab",
+                                "Wie wird das Wetter? Erinnere mich an den Schirm",
+                                "Ich muss morgen Anna anrufen, kannst du mich um 9 daran erinnern?"})
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+
+    // Narrated commands are no clauses at all; quoted ones are no part of one.
+    for (const char* message : {"Ich habe Bob gestern schon angerufen.", "I already called Bob yesterday."})
+        EXPECT_TRUE(ClauseReader::clauses(QString::fromUtf8(message)).isEmpty()) << message;
+    const QList<ClauseReader::Clause> quoting =
+        ClauseReader::clauses(u"Meine Mutter sagt ständig „Erinnere mich morgen an den Zahnarzt“"_s);
+    ASSERT_EQ(quoting.size(), 1);
+    EXPECT_FALSE(quoting.first().text.contains(u"Zahnarzt"_s));
+}
+
+TEST(ClauseReader, AMessageThatOnlyRefusesTakesNoStep) {
+    for (const char* message : {"Don't schedule anything on Saturday at 8 pm.", "Zeig mir bitte nicht den Kalender",
+                                "Visa inte vädret"})
+        EXPECT_TRUE(ClauseReader::onlyRefuses(QString::fromUtf8(message))) << message;
+    for (const char* message : {"Don't call Bob, text him instead", "Was steht morgen an?", "Setz Milch auf die Liste",
+                                "Remind me not to eat sugar"})
+        EXPECT_FALSE(ClauseReader::onlyRefuses(QString::fromUtf8(message))) << message;
+}
+
+TEST(ClauseReader, AQuestionOfHowToDoSomethingAsksForAdviceOnly) {
+    for (const char* message : {"How do I remind myself to drink water?", "Wie kann ich besser schlafen?",
+                                "Kannst du mir zeigen, wie man einen Termin einträgt?", "Hur gör jag en lista?"})
+        EXPECT_TRUE(ClauseReader::asksHowTo(QString::fromUtf8(message))) << message;
+    for (const char* message : {"How did I sleep last night?", "Wie wird das Wetter morgen?",
+                                "Remind me tomorrow how the meeting went", "Hur mycket sov jag?"})
+        EXPECT_FALSE(ClauseReader::asksHowTo(QString::fromUtf8(message))) << message;
+}
+
+TEST(ClauseReader, PoliteRequestsAndWishesBecomeTheCommandTheStepsRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Kannst du mich morgen um 7 ans Joggen erinnern?", "Erinnere mich morgen um 7 ans Joggen"},
+        {"Kannst du mich morgen um 9 daran erinnern, Günter Deuschle anzurufen?",
+         "Erinnere mich morgen um 9 daran, Günter Deuschle anzurufen"},
+        {"Kannst du Anna schreiben, dass ich im Stau stehe?", "Schreib Anna, dass ich im Stau stehe"},
+        {"kannst du batterien auf die liste schreiben pls", "Schreib batterien auf die liste"},
+        {"Kannst du mich bitte morgen um 7 an den Arzt erinnern 🙏", "Erinnere mich bitte morgen um 7 an den Arzt"},
+        {"Könntest du mich bitte am Freitag um 8 erinnern, die Pflanzen zu gießen?",
+         "Erinnere mich bitte am Freitag um 8, die Pflanzen zu gießen"},
+        {"Kannst du mir den Termin mit Bob am Freitag um 11 reinschreiben?",
+         "Trag mir den Termin mit Bob am Freitag um 11 ein"},
+        {"Vergiss nicht, mich morgen um 9 an den Zahnarzt zu erinnern", "Erinnere mich morgen um 9 an den Zahnarzt"},
+        {"Ich bitte dich, mich morgen um 9 an den Zahnarzt zu erinnern", "Erinnere mich morgen um 9 an den Zahnarzt"},
+        {"Ich wollte dich bitten, mich morgen an den Zahnarzt zu erinnern", "Erinnere mich morgen an den Zahnarzt"},
+        {"Ich möchte, dass du mich morgen um 9 an den Zahnarzt erinnerst", "Erinnere mich morgen um 9 an den Zahnarzt"},
+        {"Ich hätte gern eine Erinnerung morgen um 9: Zahnarzt", "Erinnere mich morgen um 9: Zahnarzt"},
+        {"Ich möchte einen Termin eintragen: Freitag 10 Uhr Friseur", "Trag einen Termin ein: Freitag 10 Uhr Friseur"},
+        {"Could you put the dentist in my calendar for Friday at 10?", "Put the dentist in my calendar for Friday at 10"},
+        {"I'd ask you to remind me tomorrow at 9 to call Anna", "Remind me tomorrow at 9 to call Anna"},
+        {"I need a reminder tomorrow at 8 to call the bank", "Remind me tomorrow at 8 to call the bank"},
+        {"Ich brauche eine Erinnerung: morgen um 9 Zahnarzt", "Erinnere mich: morgen um 9 Zahnarzt"},
+        {"Jag vill att du påminner mig i morgon om tandläkaren", "Påminn mig i morgon om tandläkaren"},
+        {"Jag ber dig att påminna mig i morgon om tandläkaren", "Påminn mig i morgon om tandläkaren"},
+        {"Skulle du kunna påminna mig i morgon om tandläkaren?", "Påminn mig i morgon om tandläkaren"},
+        {"Kan du komma ihåg att Anna gillar te?", "Kom ihåg att Anna gillar te"},
+        {"Jag vill ringa mamma", "Ring mamma"},
+        {"Ich muss morgen Anna anrufen, kannst du mich um 9 daran erinnern?",
+         "Ich muss morgen Anna anrufen, Erinnere mich um 9 daran"},
+    };
+    for (const auto& [message, command] : cases)
+        EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
+}
+
+TEST(ClauseReader, QuestionsRefusalsAndLongOrSeveralLinedTextsStayAsTheyAre) {
+    for (const char* message : {"Kannst du mich daran erinnern, was ein Kalenderjahr ist?", "Kannst du schwimmen?",
+                                "Kannst du auch Tabellen erstellen?", "Can you remind me what the capital of Australia is?",
+                                "Would you call Anna if you were me?", "Kannst du mir nicht Oma anrufen?",
+                                "Vergiss nicht, dass Anna morgen Geburtstag hat", "Hast du Oma angerufen?",
+                                "Ich möchte meine neuen Mails sehen", "Kannst du Oma anrufen?\nUnd dann Bob?"}) {
+        const QString text = QString::fromUtf8(message);
+        EXPECT_EQ(ClauseReader::command(text), text) << message;
+    }
+    const QString longText = u"Kannst du "_s + QString(300, u'x') + u" erinnern?"_s;
+    EXPECT_EQ(ClauseReader::command(longText), longText);
+}
+
+TEST(ClauseReader, OfALongRequestTheSentenceThatAsksBecomesTheCommand) {
+    const QString details = u" am Samstag treffen wir uns um 14 Uhr am Bahnhof, dann fahren wir zum See. Bitte bring "
+                            "die Decken und den Grill mit, Anna kümmert sich um den Salat und Bob um die Getränke. "
+                            "Falls es regnet, weichen wir auf die Hütte von Alice aus, der Schlüssel liegt unter dem "
+                            "Blumentopf neben der Tür."_s;
+    EXPECT_EQ(ClauseReader::command(u"Kannst du Bob eine Mail schreiben, dass"_s + details),
+              u"Schreib Bob eine Mail, dass"_s + details);
+    // A long text that asks nothing of us stays as it is.
+    const QString told = u"Anna hat Bob eine Mail geschrieben, dass"_s + details;
+    EXPECT_EQ(ClauseReader::command(told), told);
+}
+
+TEST(ClauseReader, AModalPronounOrQuestionWordAloneNamesNothing) {
+    for (const char* title : {"Kannst", "Könntest", "Vad", "what", "Es", "mich", "Can"})
+        EXPECT_TRUE(ClauseReader::namesNothing(QString::fromUtf8(title))) << title;
+    for (const char* title : {"Milch", "Kannst du Milch kaufen", "Vadstena", "Tee", "Will"})
+        EXPECT_FALSE(ClauseReader::namesNothing(QString::fromUtf8(title))) << title;
+}

@@ -6,7 +6,9 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
+#include "tools/personal/SpokenTime.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -111,31 +113,32 @@ int number(const QString& digits) {
     return ok ? value : 0;
 }
 
+// A four-digit year first is year, month, day: "2027-03-04", "2028/03/04", "2028.03.04".
 std::optional<DateParts> isoDate(const QString& t) {
-    static const Regex iso(u"\\b(\\d{4})-(\\d{1,2})-(\\d{1,2})\\b"_s);
-    static const Regex dash(u"-"_s);
+    static const Regex iso(u"\\b(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})\\b"_s);
     const std::optional<RegexMatch> match = find(iso, t);
     if (!match)
         return std::nullopt;
-    const QList<int> numbers = integers(match->text(), dash);
+    const QList<int> numbers = integers(match->text(), nonDigits());
     if (numbers.size() < 3)
         return DateParts{.written = *match};
     return DateParts{numbers[0], numbers[1], numbers[2], *match};
 }
 
+// "24.12.", "24.12.2026", "24.12.26", and with spaces as some write it: "am 3. 3. 2027".
 std::optional<DateParts> numericDate(const QString& t) {
-    static const Regex numeric(u"\\b(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2,4})?(?!\\d)"_s);
-    static const Regex dot(u"\\."_s);
+    static const Regex numeric(
+        u"\\b(\\d{1,2})\\.(\\s?)(\\d{1,2})\\.(?:(\\d{2,4})|\\s(\\d{4}))?(?!\\d)"_s);
     const std::optional<RegexMatch> match = find(numeric, t);
     if (!match)
         return std::nullopt;
-    const QList<int> numbers = integers(match->text(), dot);
-    if (numbers.size() < 2)
-        return DateParts{.written = *match};
-    DateParts parts{std::nullopt, numbers[1], numbers[0], *match};
-    if (numbers.size() > 2)
-        parts.year = numbers[2] < 100 ? numbers[2] + 2000 : numbers[2];
-    parts.mayBeClock = !parts.year && parts.day < 24 && parts.month < 60;
+    DateParts parts{std::nullopt, number(match->group(3)), number(match->group(1)), *match};
+    const QString year = match->group(4) + match->group(5);
+    if (!year.isEmpty())
+        parts.year = year.size() <= 2 ? number(year) + 2000 : number(year);
+    // Minutes have two digits: "10.30." may be a time, "0.5." is no time.
+    parts.mayBeClock = !parts.year && match->group(2).isEmpty() && match->group(3).size() == 2 && parts.day < 24 &&
+                       parts.month < 60;
     return parts;
 }
 
@@ -177,10 +180,30 @@ const Regex& monthDatePattern() {
         for (const Row& row : monthNames)
             names += row.names;
         const QString anyName = names.join(u'|');
-        return Regex(u"\\b(\\d{1,2})\\.?\\s+(?<dayFirst>"_s + anyName + u")\\b\\.?(\\s+(\\d{4})\\b)?"_s
-                     + u"|\\b(?<monthFirst>"_s + anyName + u")\\b\\.?\\s+(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(\\d{4})\\b)?"_s);
+        return Regex(u"\\b(\\d{1,2})(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?\\s+(?:of\\s+)?(?<dayFirst>"_s + anyName +
+                     u")\\b\\.?(,?\\s+(\\d{4})\\b)?"_s + u"|\\b(?<monthFirst>"_s + anyName +
+                     u")\\b\\.?\\s+(?:the\\s+)?(\\d{1,2})(st|nd|rd|th)?\\b(,?\\s+(\\d{4})\\b)?"_s);
     }();
     return pattern;
+}
+
+// The first day of a range whose month follows the last: "vom 3. bis 5. März", "3.-5. März",
+// "between the 3rd and 5th of March".
+std::optional<DateParts> rangeStartDate(const QString& t) {
+    static const Regex range = [] {
+        QStringList names;
+        for (const Row& row : monthNames)
+            names += row.names;
+        const QString day = u"(\\d{1,2})(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?"_s;
+        return Regex(u"\\b"_s + day + u"\\s*(?:bis|und|to|and|till|och|-|–)\\s*(?:(?:dem|zum|the|den)\\s+)?"_s + day +
+                     u"\\s+(?:of\\s+)?("_s + names.join(u'|') + u")\\b\\.?(?:,?\\s+(\\d{4})\\b)?"_s);
+    }();
+    const std::optional<RegexMatch> match = find(range, t);
+    if (!match)
+        return std::nullopt;
+    const QString year = match->group(4);
+    return DateParts{year.isEmpty() ? std::nullopt : std::optional(number(year)), monthNumber(match->group(3)),
+                     number(match->group(1)), *match};
 }
 
 std::optional<DateParts> namedMonthDate(const QString& t) {
@@ -197,12 +220,15 @@ std::optional<DateParts> namedMonthDate(const QString& t) {
 
 // A day of the month alone: "am 1.", "on the 1st", "den 1:a".
 std::optional<DateParts> dayOfMonthDate(const QString& t) {
-    static const Regex alone(u"\\b(?:am|den)\\s+(\\d{1,2})\\.(?![\\d.])|\\b(?:the|on)\\s+(\\d{1,2})(?:st|nd|rd|th)\\b|"
-                             "\\b(\\d{1,2}):[ae]\\b"_s);
+    static const Regex alone(u"\\b(?:am|den|zum|dem)\\s+(\\d{1,2})\\.(?![\\d.])|\\b(?:the|on)\\s+(\\d{1,2})(?:st|nd|rd|th)\\b|"
+                             "\\b(\\d{1,2}):[ae]\\b|"
+                             // "Vad händer den 1?", "möte den 3 kl 10": not "den 2 Kindern".
+                             "\\bden\\s+(\\d{1,2})(?=\\s*(?:[,!?]|$)|\\s+(?:kl|klockan|um|at)\\b)"_s);
     const std::optional<RegexMatch> match = find(alone, t);
     if (!match)
         return std::nullopt;
-    DateParts parts{.day = number(match->group(1) + match->group(2) + match->group(3)), .written = *match};
+    DateParts parts{.day = number(match->group(1) + match->group(2) + match->group(3) + match->group(4)),
+                    .written = *match};
     parts.loose = parts.anyMonth = true;
     return parts;
 }
@@ -242,11 +268,87 @@ std::optional<DateParts> holidayDate(const QString& t) {
     return std::nullopt;
 }
 
+// Day words no form above reads. A phrase holding one is said back whole, never read in part:
+// "dritten März" is no 3 March's neighbour and "KW 3" no list from today.
+const Regex& unreadPhrase() {
+    static const Regex pattern = [] {
+        QStringList weekdayNames;
+        for (const Row& row : weekdays)
+            weekdayNames += row.names;
+        const QString weekday = weekdayNames.join(u'|');
+        const QString month =
+            u"(?:januar|februar|märz|maerz|april|mai|juni|juli|august|september|oktober|november|dezember|january|"
+            "february|march|june|july|october|december|januari|februari|mars|maj|augusti)"_s;
+        const QString ordinal =
+            u"(?:(?:erst|zweit|dritt|viert|fünft|sechst|siebt|siebent|acht|neunt|zehnt|elft|zwölft|dreizehnt|"
+            "vierzehnt|fünfzehnt|sechzehnt|siebzehnt|achtzehnt|neunzehnt|"
+            "(?:(?:ein|zwei|drei|vier|fünf|sechs|sieben|acht|neun)und)?zwanzigst|(?:einund)?dreißigst)e[nrs]?|"
+            "(?:(?:twenty|thirty)[- ]?)?(?:first|second|third|fourth|fifth|sixth|seventh|eighth|ninth)|tenth|"
+            "eleventh|twelfth|thirteenth|fourteenth|fifteenth|sixteenth|seventeenth|eighteenth|nineteenth|"
+            "twentieth|thirtieth|(?:tjugo|trettio)?(?:första|andra|tredje|fjärde|femte|sjätte|sjunde|åttonde|"
+            "nionde)|tionde|elfte|tolfte|trettonde|fjortonde|femtonde|sextonde|sjuttonde|artonde|nittonde|"
+            "tjugonde|trettionde)"_s;
+        const QString phrases =
+            ordinal + u"\\s+(?:of\\s+)?"_s + month + u"|"_s +
+            // "am dritten", "on the third": a day of the month in words
+            u"(?:am|den)\\s+"_s + ordinal + u"(?=\\s*(?:[,.!?]|$|um\\b|kl\\b|an\\b))|on\\s+the\\s+"_s + ordinal +
+            u"(?=\\s*(?:[,.!?]|$|at\\b))|"_s + ordinal + u"\\s+of\\s+may|"_s + month +
+            u"\\s+(?:the\\s+)?"_s + ordinal + u"|"_s +
+            u"(?:mitte|anfang|ende|mid|early|late|end\\s+of|beginning\\s+of|middle\\s+of|"
+            "i\\s+(?:mitten|början|slutet)\\s+av)[\\s-]*(?:"_s + month + u"|may)|"_s +
+            u"(?:ende|anfang|mitte)\\s+(?:des|dieses|nächsten)\\s+monats|monatsende|monatsanfang|monatsmitte|"
+            "monatsersten|monatsletzten|(?:the\\s+)?(?:end|beginning|middle|start)\\s+of\\s+(?:the|this|next)\\s+"
+            "month|i\\s+(?:slutet|början|mitten)\\s+av\\s+(?:månaden|nästa\\s+månad)|månadsskiftet|"
+            "(?:ende|anfang|mitte)\\s+(?:der|dieser|nächster)\\s+woche|(?:the\\s+)?(?:end|beginning|middle|start)\\s+of\\s+"
+            "(?:the|this|next)\\s+week|i\\s+(?:slutet|början|mitten)\\s+av\\s+(?:veckan|nästa\\s+vecka)|"
+            // "der Bericht für KW 3" names a topic
+            "(?<!\\bfür |\\bfor |\\bof |\\bfrån |\\bzur |\\bvon )(?:(?:kw|kalenderwoche|week|vecka|v\\.)\\s*\\d{1,2}|"
+            "\\d{1,2}\\.\\s*(?:kw|kalenderwoche))|"
+            // "übernächsten Freitag", "Wednesday after next"
+            "übernächste[nrs]?\\s+(?:woche|"_s + weekday + u")|(?:"_s + weekday + u")\\s+after\\s+next"_s;
+        return Regex(u"(?<![\\p{L}\\d-])(?:"_s + phrases + u")(?![\\p{L}\\d-])"_s);
+    }();
+    return pattern;
+}
+
+// Days no form reads, said back where no other day word names the day: holidays other than
+// the fixed ones read above ("Ostern", "Easter Sunday", "midsommarafton"), the weekend, months
+// ahead, and the eight digits of "20270303" (else a number: "Rechnung 20261215"). An English
+// name counts after a preposition only, or before its weekday: "Easter eggs" names no day.
+const Regex& looseUnreadPhrase() {
+    static const Regex pattern(
+        u"(?<![\\p{L}\\d-])(?:(?:19|20)\\d\\d(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\\d|3[01])(?!\\d)|"
+        "wochenende|weekend|helgen|(?:in|om)\\s+(?:\\d+|eine?[mnr]?|one|a|an|en|ett|zwei|two|två|drei|three|tre)\\s+"
+        "(?:monat(?:en?)?|months?|månad(?:er)?|jahr(?:en?)?|years?|år)|(?:nächsten|kommenden|diesen)\\s+monat|"
+        "(?:next|this)\\s+month|(?:nästa|denna)\\s+månad|"
+        "ostern|oster(?:sonntag|montag|samstag)|karfreitag|gründonnerstag|karsamstag|pfingsten|"
+        "pfingst(?:sonntag|montag)|(?:christi\\s+)?himmelfahrt|fronleichnam|rosenmontag|aschermittwoch|muttertag|"
+        "vatertag|valentinstag|reformationstag|allerheiligen|tag\\s+der\\s+(?:arbeit|deutschen\\s+einheit)|"
+        "(?:erste[nr]?|zweite[nr]?|1\\.|2\\.)\\s*weihnachtsfeiertag|stephanstag|"
+        "annandag\\s+jul|trettondag(?:en|\\s+jul)|trettondedag\\s+jul|valborg(?:smässoafton)?|nationaldagen|"
+        "påsk(?:en|dagen|afton)?|annandag\\s+(?:påsk|pingst)|långfredag(?:en)?|skärtorsdag(?:en)?|"
+        "pingst(?:en|dagen|afton)?|midsommar(?:en|afton|dagen)?|kristi\\s+himmelsfärds?(?:dag)?|mors\\s+dag|"
+        "fars\\s+dag|easter\\s+(?:sunday|monday|saturday)|good\\s+friday|holy\\s+saturday|maundy\\s+thursday|"
+        "palm\\s+sunday|ash\\s+wednesday|black\\s+friday|whit\\s+(?:sunday|monday)|"
+        "(?<=on |at |for |over |until |till |before |after |by )(?:easter|halloween|boxing\\s+day|"
+        "valentine['’]?s\\s+day|independence\\s+day|pentecost|whitsun(?:day)?|"
+        "thanksgiving|midsummer(?:['’]?s)?(?:\\s+(?:eve|day))?|mother['’]?s\\s+day|father['’]?s\\s+day|"
+        "ascension\\s+day))(?![\\p{L}\\d-])"_s);
+    return pattern;
+}
+
+QString blanked(const QString& text, const Regex& pattern) {
+    QString t = text;
+    for (const RegexMatch& match : pattern.allMatches(text))
+        t.replace(match.start, match.length, QString(match.length, u' '));
+    return t;
+}
+
 // The first form of a date the lower-cased message writes, read or not: a full date before
 // the loose forms.
 std::optional<DateParts> writtenDate(const QString& t) {
     std::optional<DateParts> loose;
-    for (const auto form : {isoDate, numericDate, slashDate, namedMonthDate, dayOfMonthDate, holidayDate}) {
+    for (const auto form : {isoDate, numericDate, slashDate, rangeStartDate, namedMonthDate, dayOfMonthDate, holidayDate}) {
         std::optional<DateParts> parts = form(t);
         if (parts && !parts->loose)
             return parts;
@@ -297,6 +399,96 @@ const QString dayWords =
 
 const QString clockWords = u"\\b\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?\\b"_s;
 
+// A count in digits or words: "3", "drei", "three", "tre".
+const QString countWords =
+    u"(\\d+|eine?[mnrs]?|one|a|an|en|ett|zwei|two|två|drei|three|tre|vier|four|fyra|fünf|five|fem|sechs|six|sex|"
+    "sieben|seven|sju|acht|eight|åtta|neun|nine|nio|zehn|ten|tio)"_s;
+
+// What `countWords` found; 0 for digits that cannot be read.
+int countOf(const QString& count) {
+    static const QHash<QString, int> words{
+        {u"ein"_s, 1},    {u"eine"_s, 1},  {u"einem"_s, 1}, {u"einen"_s, 1}, {u"einer"_s, 1}, {u"eines"_s, 1},
+        {u"one"_s, 1},    {u"a"_s, 1},     {u"an"_s, 1},    {u"en"_s, 1},    {u"ett"_s, 1},   {u"zwei"_s, 2},
+        {u"two"_s, 2},    {u"två"_s, 2},   {u"drei"_s, 3},  {u"three"_s, 3}, {u"tre"_s, 3},   {u"vier"_s, 4},
+        {u"four"_s, 4},   {u"fyra"_s, 4},  {u"fünf"_s, 5},  {u"five"_s, 5},  {u"fem"_s, 5},   {u"sechs"_s, 6},
+        {u"six"_s, 6},    {u"sex"_s, 6},   {u"sieben"_s, 7}, {u"seven"_s, 7}, {u"sju"_s, 7},  {u"acht"_s, 8},
+        {u"eight"_s, 8},  {u"åtta"_s, 8},  {u"neun"_s, 9},  {u"nine"_s, 9},  {u"nio"_s, 9},   {u"zehn"_s, 10},
+        {u"ten"_s, 10},   {u"tio"_s, 10}};
+    return words.value(count, number(count));
+}
+
+// Days from today the message names: "in drei Tagen", "vor 2 Tagen", "two days ago", "i går".
+std::optional<int> daysFromToday(const QString& t) {
+    static const Regex inDays(u"\\b(?:in|om) "_s + countWords + u" (?:tag(?:en?)?|days?|dagar|dag)\\b"_s);
+    if (const std::optional<RegexMatch> match = find(inDays, t))
+        return countOf(match->group(1));
+    static const Regex daysAgo(u"\\bvor "_s + countWords + u" tag(?:en?)?\\b|\\b"_s + countWords +
+                               u" days? ago\\b|\\bför "_s + countWords + u" dagar? sedan\\b"_s);
+    if (const std::optional<RegexMatch> match = find(daysAgo, t))
+        return -countOf(match->group(1) + match->group(2) + match->group(3));
+    static const Regex beforeYesterday(u"\\bvorgestern\\b|\\bday before yesterday\\b|\\bi ?förrgår\\b"_s);
+    if (find(beforeYesterday, t))
+        return -2;
+    static const Regex yesterday(u"\\bgestern\\b|\\byesterday\\b|\\bi ?går\\b"_s);
+    if (find(yesterday, t))
+        return -1;
+    return std::nullopt;
+}
+
+// "in einer Woche", "in 3 days", "om två veckor", "next week": day words that are no title.
+const QString daysAheadWords = u"(?i)\\b(?:(?:in|om)\\s+"_s + countWords +
+                               u"\\s+(?:wochen?|weeks?|veckor|vecka|tag(?:en?)?|days?|dagar|dag)|(?:nächste[nr]?|"
+                               "kommende[nr]?)\\s+woche|next\\s+week|nästa\\s+vecka)\\b"_s;
+
+const Regex& nextWeek() {
+    static const Regex pattern(u"\\b(?:nächste[nr]?|kommende[nr]?)\\s+woche\\b|\\bnext\\s+week\\b|\\bnästa\\s+vecka\\b"_s);
+    return pattern;
+}
+
+// Days from today to the weekday named: the coming one ("nächsten Mittwoch" on a Wednesday a
+// week on), the one of next week ("Freitag nächste Woche"), or the last one ("letzten Freitag",
+// "last Friday", "i fredags"). Weeks ahead ("Freitag in einer Woche") the caller adds.
+int daysToWeekday(const QString& t, int today, int named) {
+    static const Regex next(u"\\b(?:nächste[nrs]?|kommende[nrs]?|next|nästa)\\s+(?:montag|dienstag|mittwoch|"
+                            "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|"
+                            "sunday|måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag)"_s);
+    static const Regex last(
+        u"\\b(?:letzte[nrs]?|vergangene[nrs]?|last|past|förra)\\s+(?:montag|dienstag|mittwoch|donnerstag|freitag|"
+        "samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|torsdag|"
+        "fredag|lördag|söndag)|\\bi\\s+(?:måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag)s\\b"_s);
+    if (find(last, t))
+        return -((today - named + 6) % 7 + 1);
+    // Sunday is 1 in both, the week starts on Monday.
+    const auto mondayFirst = [](int weekday) { return (weekday + 5) % 7; };
+    if (find(nextWeek(), t))
+        return 7 - mondayFirst(today) + mondayFirst(named);
+    // "nächsten Mittwoch" said on a Wednesday is a week on.
+    const int ahead = (named - today + 7) % 7;
+    return ahead == 0 && find(next, t) ? 7 : ahead;
+}
+
+// Words that only lead to a day and are no title: "nächsten" before "Mittwoch", "vom 3. bis"
+// before "5. März", "from" before "March 3".
+const QString dayLeadWords =
+    u"(?i)\\b(?:nächste[nrs]?|übernächste[nrs]?|kommende[nrs]?|letzte[nrs]?|vergangene[nrs]?|next|last|past|"
+    "nästa|förra)\\s+(?=(?:montag|dienstag|mittwoch|donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|"
+    "thursday|friday|saturday|sunday|måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag))|"
+    "(?<![\\d/.-])\\b(?:(?:vom|von|from|between|zwischen(?:\\s+dem)?|mellan|från)\\s+)?\\d{1,2}(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?"
+    "\\s*(?:bis|und|to|and|till|och|-|–)\\s*(?:(?:dem|zum|the|den)\\s+)?(?=\\d{1,2}(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?"
+    "\\s+(?:of\\s+)?\\p{L})|\\b(?:from|vom|från)\\s+(?=(?:the\\s+)?\\d{1,2}(?:st|nd|rd|th|\\.)?\\s+\\p{L}|"
+    "(?:jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)\\p{L}*\\s+\\d)"_s;
+
+// The weekday a name beginning a word gives ("Freitagabend" too, not "Karfreitag"): the first
+// row's when several are named.
+std::optional<int> weekdayNamed(const QString& t) {
+    for (const Row& row : weekdays)
+        for (const QString& name : row.names)
+            for (qsizetype at = t.indexOf(name); at >= 0; at = t.indexOf(name, at + 1))
+                if (at == 0 || !t.at(at - 1).isLetter())
+                    return row.number;
+    return std::nullopt;
+}
+
 }
 
 QString capitalised(const QString& text) {
@@ -321,30 +513,46 @@ std::optional<ExplicitDate> looseDate(const QString& lowered, const QDateTime& t
 }
 
 std::optional<int> weeksAhead(const QString& lowered) {
-    static const Regex inWeeks(u"\\b(?:in|om) (\\d+|eine?r?|one|a|en|ett|zwei|two|två|drei|three|tre|vier|four|fyra) "
-                               "(?:wochen?|weeks?|veckor|vecka)\\b"_s);
+    static const Regex inWeeks(u"\\b(?:in|om) "_s + countWords + u" (?:wochen?|weeks?|veckor|vecka)\\b|\\b"_s +
+                               countWords + u" weeks? from\\b"_s);
     const std::optional<RegexMatch> match = find(inWeeks, lowered);
-    if (!match)
-        return std::nullopt;
-    static const QHash<QString, int> words{
-        {u"ein"_s, 1},  {u"eine"_s, 1},  {u"einer"_s, 1}, {u"one"_s, 1},  {u"a"_s, 1},   {u"en"_s, 1},
-        {u"ett"_s, 1},  {u"zwei"_s, 2},  {u"two"_s, 2},   {u"två"_s, 2},  {u"drei"_s, 3}, {u"three"_s, 3},
-        {u"tre"_s, 3},  {u"vier"_s, 4},  {u"four"_s, 4},  {u"fyra"_s, 4}};
-    const QString count = match->group(1);
-    return words.value(count, number(count));
+    return match ? std::optional(countOf(match->group(1) + match->group(2))) : std::nullopt;
 }
 
-std::optional<QString> unreadableDate(const QString& text, const QDateTime& today) {
+std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTime& today) {
     const QString t = TextFold::lower(text);
+    const auto asWritten = [&](const RegexMatch& written) {
+        return TextFold::trimmed(t.size() == text.size() ? text.mid(written.start, written.length) : written.text(),
+                                 u" ,."_s);
+    };
+    if (const std::optional<RegexMatch> phrase = find(unreadPhrase(), t))
+        return UnreadableDate{asWritten(*phrase)};
     const std::optional<DateParts> parts = writtenDate(t);
-    if (!parts || parts->mayBeClock || dateOf(*parts, today))
-        return std::nullopt;
-    const RegexMatch& written = parts->written;
-    return TextFold::trimmed(t.size() == text.size() ? text.mid(written.start, written.length) : written.text(), u" ,."_s);
+    if (parts && !parts->mayBeClock && !dateOf(*parts, today)) {
+        UnreadableDate unreadable{asWritten(parts->written)};
+        const bool formable = parts->month >= 1 && parts->month <= 12 && parts->day >= 1 && parts->day <= 31 &&
+                              !parts->anyMonth &&
+                              (!parts->year || *parts->year >= 1);
+        const int days = formable ? QDate(parts->year.value_or(2000), parts->month, 1).daysInMonth() : 0;
+        if (formable && parts->day > days)
+            unreadable.shortMonth = ShortMonth{parts->month, parts->year, days};
+        return unreadable;
+    }
+    if (const std::optional<RegexMatch> loose = find(looseUnreadPhrase(), t); loose && !parts && !day(text, today))
+        return UnreadableDate{asWritten(*loose)};
+    return std::nullopt;
+}
+
+bool asksForWeek(const QString& lowered) {
+    static const QStringList weekWords{u"woche"_s, u"week"_s, u"vecka"_s, u"veckan"_s};
+    const bool weekWord =
+        std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return lowered.contains(w); });
+    return weekWord && !weeksAhead(lowered) && !(find(nextWeek(), lowered) && weekdayNamed(lowered));
 }
 
 std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
-    const QString t = TextFold::lower(text);
+    // "Easter Sunday" is no Sunday.
+    const QString t = blanked(TextFold::lower(text), looseUnreadPhrase());
     const QDateTime today = CalendarMath::startOfDay(now);
     if (const std::optional<ExplicitDate> date = explicitDate(t, today))
         return date->date;
@@ -353,50 +561,29 @@ std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
     static const Regex tomorrow(u"(?<!guten )\\bmorgen\\b|\\btomorrow\\b|\\bi morgon\\b|\\bimorgon\\b"_s);
     if (find(tomorrow, t))
         return CalendarMath::startOfDayAfter(today, 1);
-    static const Regex todayWords(u"\\b(heute|today|idag|i dag|tonight|heute abend|ikväll)\\b"_s);
+    static const Regex todayWords(u"\\b(heute|today|idag|i dag|tonight|heute abend|ikväll|i kväll)\\b"_s);
     if (find(todayWords, t))
         return today;
-    static const Regex inDays(u"(in|om) (\\d+) (tagen|days|dagar)"_s);
-    if (const std::optional<RegexMatch> match = find(inDays, t)) {
-        bool ok = false;
-        const int days = match->group(2).toInt(&ok);
-        return CalendarMath::startOfDayAfter(today, ok ? days : 0);
+    if (const std::optional<int> days = daysFromToday(t))
+        return *days == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, *days);
+    const int weeks = weeksAhead(t).value_or(0);
+    if (const std::optional<int> weekday = weekdayNamed(t)) {
+        const int ahead = daysToWeekday(t, CalendarMath::weekday(today), *weekday) + weeks * 7;
+        return ahead == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, ahead);
     }
-    if (const std::optional<int> weeks = weeksAhead(t))
-        return CalendarMath::startOfDayAfter(today, *weeks * 7);
-    for (const Row& row : weekdays) {
-        for (const QString& name : row.names) {
-            if (!t.contains(name))
-                continue;
-            const int ahead = (row.number - CalendarMath::weekday(today) + 7) % 7;
-            return ahead == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, ahead);
-        }
-    }
+    if (weeks > 0)
+        return CalendarMath::startOfDayAfter(today, weeks * 7);
     if (const std::optional<ExplicitDate> date = looseDate(t, today))
         return date->date;
     return std::nullopt;
 }
 
 std::optional<ClockTime> time(const QString& text) {
-    const QString t = TextFold::lower(text);
-    static const std::array<Regex, 3> patterns{
-        Regex(u"\\b(um|at|kl\\.?|klockan)\\s*(\\d{1,2})([:.](\\d{2}))?\\s*(uhr|am|pm)?"_s),
-        Regex(u"\\b(\\d{1,2})([:.](\\d{2}))?\\s*(uhr|am|pm)\\b"_s),
-        Regex(u"\\b(\\d{1,2})[:](\\d{2})\\b"_s),
-    };
-    for (const Regex& pattern : patterns) {
-        const std::optional<RegexMatch> match = find(pattern, t);
-        if (!match)
-            continue;
-        const QList<int> numbers = integers(match->text(), nonDigits());
-        if (numbers.isEmpty() || numbers[0] >= 24)
-            return std::nullopt;
-        ClockTime clock{numbers[0], numbers.size() > 1 ? std::min(numbers[1], 59) : 0};
-        if (match->text().endsWith(u"pm"_s) && clock.hour < 12)
-            clock.hour += 12;
-        return clock;
-    }
-    return std::nullopt;
+    return SpokenTime::read(text).clock;
+}
+
+std::optional<QString> unreadableTime(const QString& text) {
+    return SpokenTime::read(text).unreadable;
 }
 
 std::optional<QString> location(const QString& text) {
@@ -420,9 +607,12 @@ std::optional<QString> eventTitle(const QString& text) {
     QString t = u" "_s + text + u" "_s;
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
-    static const std::array<Regex, 9> fillers{
-        Regex(u"\\b\\d{1,2}\\.\\d{1,2}\\.(\\d{2,4})?|\\b\\d{4}-\\d{1,2}-\\d{1,2}\\b|\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|"
-              "\\b\\d{1,2}(st|nd|rd|th|:a|:e)\\b|\\b20\\d\\d\\b"_s),
+    t = spaced(t, SpokenTime::titleWords());
+    static const std::array<Regex, 11> fillers{
+        Regex(daysAheadWords),
+        Regex(dayLeadWords),
+        Regex(u"\\b\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\b\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}\\b|"
+              "\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|\\b\\d{1,2}(st|nd|rd|th|te[nr]?|:a|:e)(\\s+of)?\\b|\\b20\\d\\d\\b"_s),
         Regex(u"(?i)\\b(\\d{1,2}\\.?\\s+)?(januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|"
               "dezember|january|february|march|may|june|july|october|december|januari|februari|mars|maj|augusti)\\b"
               "(\\s+\\d{4}\\b|\\s+\\d{1,2}(,?\\s+\\d{4}\\b)?)?"_s),
@@ -460,11 +650,15 @@ std::optional<QString> reminderTitle(const QString& text) {
         "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|"
         "onsdag|torsdag|fredag|lördag|söndag))\\b"_s);
     static const Regex clock(u"(?i)(?<!\\s)\\s*\\b(um|at|kl\\.?|klockan)\\s*\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?"_s);
+    // The spaces before a time go with it; a bounded run, as a long one would be tried at length.
+    static const Regex spokenTime(u"(?<!\\s)\\s{0,3}(?:"_s + SpokenTime::titleWords().pattern() +
+                                  u")|(?<!\\s)\\s{0,3}"_s + daysAheadWords);
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, text);
         if (!match)
             continue;
-        QString title = TextFold::trimmed(removed(removed(match->group(1), days), clock), u" .!?,"_s);
+        QString title =
+            TextFold::trimmed(removed(removed(removed(match->group(1), spokenTime), days), clock), u" .!?,"_s);
         if (TextFold::lower(title).startsWith(u"zu "_s))
             title = title.mid(3);
         title = PoliteRequests::withPlainInfinitive(title);
@@ -478,7 +672,10 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     QString t = u" "_s + text + u" "_s;
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
-    static const std::array<Regex, 6> fillers{
+    t = spaced(t, SpokenTime::titleWords());
+    static const std::array<Regex, 8> fillers{
+        Regex(daysAheadWords),
+        Regex(dayLeadWords),
         Regex(u"(?i)\\b(erstell\\w*|leg\\w*|an|mir|bitte|eine?n?|neue?[nr]?|aufgabe|aufgaben|to-?do|todo|anlegen|"
               "hinzu\\w*|füg\\w*|setz\\w*|schreib\\w*|pack\\w*|notier\\w*|auf|die|der|das|zur|in|meine?r?|liste|mit|"
               "dem|titel|namens|für|am|um|uhr|bis)\\b"_s),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/calendar/CalendarItems.h"
+#include "tools/personal/SpokenTime.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,10 +19,22 @@ struct ExplicitDate {
     bool operator==(const ExplicitDate&) const = default;
 };
 
-struct ClockTime {
-    int hour = 0;
-    int minute = 0;
-    bool operator==(const ClockTime&) const = default;
+using ClockTime = SpokenTime::Clock;
+
+// A day its month lacks: the month, its year where one is written, and how many days it has
+// (29 for a February without a year).
+struct ShortMonth {
+    int month = 0;
+    std::optional<int> year;
+    int days = 0;
+    bool operator==(const ShortMonth&) const = default;
+};
+
+// A date the message writes but that names no day, as written.
+struct UnreadableDate {
+    QString written;
+    std::optional<ShortMonth> shortMonth;  // "29.02.2027", "31. April": a day the month lacks
+    bool operator==(const UnreadableDate&) const = default;
 };
 
 std::optional<QDateTime> day(const QString& text, const QDateTime& now);
@@ -34,11 +47,17 @@ std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime
 std::optional<ExplicitDate> looseDate(const QString& lowered, const QDateTime& today);
 // "in zwei Wochen", "in two weeks", "om två veckor": how many weeks ahead the message names.
 std::optional<int> weeksAhead(const QString& lowered);
+// Whether the message asks about a week ("diese Woche", "next week") rather than a day in one
+// ("in zwei Wochen", "Freitag nächste Woche").
+bool asksForWeek(const QString& lowered);
 // A date the message writes but that names no day ("13/45/2027", "31.4.2027", "the 32nd"),
-// as written; none when there is none or it can be read. A numeric date without a year that
-// could be a clock time ("10.30.") is not one.
-std::optional<QString> unreadableDate(const QString& text, const QDateTime& today);
+// or day words no reader here reads whole ("dritten März", "KW 3", "Ende des Monats", and
+// "Ostern" where no other word names the day); none when there is none or it can be read. A
+// numeric date without a year that could be a clock time ("10.30.") is not one.
+std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTime& today);
 std::optional<ClockTime> time(const QString& text);
+// Time words that name no time ("um 25 Uhr", "13 pm", "12:60"), as written.
+std::optional<QString> unreadableTime(const QString& text);
 std::optional<QString> location(const QString& text);
 std::optional<QString> eventTitle(const QString& text);
 std::optional<QString> reminderTitle(const QString& text);

@@ -155,6 +155,41 @@ QString unreadableDateAnswer(const QString& written) {
     });
 }
 
+// Said instead of a day the month lacks: how many days it has.
+QString shortMonthAnswer(const QString& written, const CalendarParsing::ShortMonth& month) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString shown = escape(written);
+        const QString name = Lang::ui().locale().standaloneMonthName(month.month);
+        const QString year = month.year ? u" "_s + QString::number(*month.year) : QString();
+        const QString days = QString::number(month.days);
+        if (!month.year && month.month == 2)
+            return Lang::t(u"Das Datum „"_s + shown + u"“ gibt es nicht: Der Februar hat höchstens 29 Tage."_s,
+                           u"The date “"_s + shown + u"” doesn't exist: February has at most 29 days."_s,
+                           u"Datumet ”"_s + shown + u"” finns inte: februari har högst 29 dagar."_s);
+        return Lang::t(u"Das Datum „"_s + shown + u"“ gibt es nicht: Der "_s + name + year + u" hat "_s + days +
+                           u" Tage."_s,
+                       u"The date “"_s + shown + u"” doesn't exist: "_s + name + year + u" has "_s + days + u" days."_s,
+                       u"Datumet ”"_s + shown + u"” finns inte: "_s + name + year + u" har "_s + days + u" dagar."_s);
+    });
+}
+
+QString dateAnswer(const CalendarParsing::UnreadableDate& date) {
+    return date.shortMonth ? shortMonthAnswer(date.written, *date.shortMonth) : unreadableDateAnswer(date.written);
+}
+
+// Said instead of a time the message names but that is none, or another hour.
+QString unreadableTimeAnswer(const QString& written) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString shown = escape(written);
+        return Lang::t(u"Die Uhrzeit „"_s + shown + u"“ kann ich nicht lesen. Schreib sie zum Beispiel so: „um 14:30 "
+                                                     u"Uhr“ oder „halb 3“."_s,
+                       u"I can't read the time “"_s + shown + u"”. Write it like this, for example: “at 2:30 pm” or "
+                                                      u"“at 14:30”."_s,
+                       u"Jag kan inte läsa klockslaget ”"_s + shown + u"”. Skriv det till exempel så här: ”kl 14.30” "
+                                                          u"eller ”halv 3”."_s);
+    });
+}
+
 QString whenQuestion(const QString& title, const Escape& escape) {
     const QString shown = escape(title);
     return Lang::t(u"Für wann soll ich „"_s + shown + u"“ eintragen? Zum Beispiel: „morgen um 13 Uhr“."_s,
@@ -633,8 +668,10 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
     const QString title = naming(asked.title).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
     const QDateTime current = now();
     const QDateTime today = CalendarMath::startOfDay(current);
-    if (const std::optional<QString> written = CalendarParsing::unreadableDate(asked.when, today))
-        co_return unsaved(unreadableDateAnswer(*written));
+    if (const std::optional<CalendarParsing::UnreadableDate> date = CalendarParsing::unreadableDate(asked.when, today))
+        co_return unsaved(dateAnswer(*date));
+    if (const std::optional<QString> written = CalendarParsing::unreadableTime(asked.when))
+        co_return unsaved(unreadableTimeAnswer(*written));
     const std::optional<QDateTime> day = CalendarParsing::day(asked.when, current);
     if (!day)
         co_return withOutsideTexts([&](const Escape& escape) { return whenQuestion(title, escape); });
@@ -692,14 +729,11 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return calendarRefusal(calendar);
-    const QString t = TextFold::lower(text);
-    static const QStringList weekWords{u"woche"_s, u"week"_s, u"vecka"_s, u"veckan"_s};
-    // "in zwei Wochen" names a day, not a week.
-    const bool week = !CalendarParsing::weeksAhead(t) &&
-                      std::any_of(weekWords.begin(), weekWords.end(), [&](const QString& w) { return t.contains(w); });
+    const bool week = CalendarParsing::asksForWeek(TextFold::lower(text));
     const QDateTime current = now();
-    if (const std::optional<QString> written = CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current)))
-        co_return unreadableDateAnswer(*written);
+    if (const std::optional<CalendarParsing::UnreadableDate> date =
+            CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current)))
+        co_return dateAnswer(*date);
     const QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
     const QDateTime end = CalendarMath::startOfDayAfter(start, week ? 7 : 1).value_or(start.addDays(week ? 7 : 1));
     log->add(u"Kalender: "_s + formatted(start, u"dMMM"_s) + (week ? u" +7"_s : QString()));
@@ -719,8 +753,11 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
     const bool task = CalendarRequests::isTaskRequest(text);
     const AskedEntry::Entry asked = AskedEntry::entry(
         text, [&](const QString& clause) { return clauseReminderTitle(clause, task, listTitle); }, pointedReminderTitle);
-    if (const std::optional<QString> written = CalendarParsing::unreadableDate(asked.when, CalendarMath::startOfDay(now())))
-        co_return unsaved(unreadableDateAnswer(*written));
+    if (const std::optional<CalendarParsing::UnreadableDate> date =
+            CalendarParsing::unreadableDate(asked.when, CalendarMath::startOfDay(now())))
+        co_return unsaved(dateAnswer(*date));
+    if (const std::optional<QString> written = CalendarParsing::unreadableTime(asked.when))
+        co_return unsaved(unreadableTimeAnswer(*written));
     const std::optional<QString> title = naming(asked.title);
     if (!title)
         co_return Lang::t(u"Wie soll die Aufgabe heißen? Zum Beispiel: „Neue Aufgabe: Müll rausbringen, morgen um 18 "

@@ -13,8 +13,8 @@
 using namespace Qt::Literals::StringLiterals;
 using CalendarParsing::ClockTime;
 
-namespace CalendarParsing {
-void PrintTo(const ClockTime& time, std::ostream* out) {
+namespace SpokenTime {
+void PrintTo(const Clock& time, std::ostream* out) {
     *out << time.hour << ":" << time.minute;
 }
 }
@@ -50,6 +50,12 @@ std::optional<DatePast> explicitIn(const QString& text) {
     if (!date)
         return std::nullopt;
     return DatePast{date->date.date(), date->past};
+}
+
+std::optional<QString> unreadableIn(const QString& text) {
+    const std::optional<CalendarParsing::UnreadableDate> date =
+        CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(now));
+    return date ? std::optional(date->written) : std::nullopt;
 }
 
 std::optional<QString> taskTitleIn(const QString& text) {
@@ -144,10 +150,7 @@ TEST(CalendarParsing, DatesOfAnyYearAndTheEnglishSlashForm) {
 
 // A date the message writes but that names no day is said back; a time is no date.
 TEST(CalendarParsing, DatesThatCannotBeRead) {
-    const auto unreadable = [](const QString& text) {
-        return CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(now));
-    };
-    expectMapped<QString>(unreadable, {
+    expectMapped<QString>(unreadableIn, {
         {"What's on 13/45/2027?", u"13/45/2027"_s},
         {"What's on 3/3/27?", u"3/3/27"_s},
         {"What's on 1996-13-40?", u"1996-13-40"_s},
@@ -182,7 +185,7 @@ TEST(CalendarParsing, ImpossibleDatesAreSaidBack) {
             QString shown = QString::fromUtf8(date);
             if (shown.endsWith(u'.'))
                 shown.chop(1);
-            EXPECT_EQ(CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(now)), std::optional(shown));
+            EXPECT_EQ(unreadableIn(text), std::optional(shown));
         }
     }
     // Without a year, 29 February is the next one.
@@ -251,7 +254,6 @@ TEST(CalendarParsing, ClockTimes) {
         {"klockan 18", ClockTime{18, 0}},
         {"Treffen morgen um 10.30.", ClockTime{10, 30}},
         {"Zahnarzt 15:45", ClockTime{15, 45}},
-        {"at 7:75", ClockTime{7, 59}},
         {"um 25 Uhr", std::nullopt},
         {"morgen", std::nullopt},
     });
@@ -345,5 +347,252 @@ TEST(CalendarParsing, CheckOffTargets) {
         {"Tvätten är klar", u"Tvätten"_s},
         {"Ist Milch kaufen erledigt?", std::nullopt},
         {"hak a ab", std::nullopt},
+    });
+}
+
+// A phrase is read whole, with all its day words: the ordinal before "of" and the month, the
+// spaced numeric date, the year first, the weekday a week on; on Friday 25 December.
+TEST(CalendarParsing, DatePhrasesAreReadWithAllTheirWords) {
+    expectMapped<QDate>(dayIn, {
+        {"What's on the 3rd of March?", QDate(2027, 3, 3)},
+        {"What's on 3rd March 2027?", QDate(2027, 3, 3)},
+        {"What's on March the 3rd?", QDate(2027, 3, 3)},
+        {"What's on March 3rd?", QDate(2027, 3, 3)},
+        {"Vad händer den 3:e mars?", QDate(2027, 3, 3)},
+        {"Was steht am 3. 3. 2027 an?", QDate(2027, 3, 3)},
+        {"Was steht am 3.3. 2027 an?", QDate(2027, 3, 3)},
+        {"What's on 2028/03/04?", QDate(2028, 3, 4)},
+        {"Vad händer 2028/03/04?", QDate(2028, 3, 4)},
+        {"Was steht am 2028.03.04 an?", QDate(2028, 3, 4)},
+        {"Was steht Freitag in einer Woche an?", QDate(2027, 1, 1)},
+        {"Vad händer fredag om en vecka?", QDate(2027, 1, 1)},
+        {"What's on Monday in two weeks?", QDate(2027, 1, 11)},
+        {"Was steht am Freitagabend an?", QDate(2026, 12, 25)},
+        {"Was steht in drei Tagen an?", QDate(2026, 12, 28)},
+        {"What's on in two days?", QDate(2026, 12, 27)},
+        {"Vad händer om tre dagar?", QDate(2026, 12, 28)},
+        {"Was stand gestern an?", QDate(2026, 12, 24)},
+        {"What did I have yesterday?", QDate(2026, 12, 24)},
+        {"Vad hände i går?", QDate(2026, 12, 24)},
+        {"Was war vor 3 Tagen?", QDate(2026, 12, 22)},
+        {"Was steht in einem Tag an?", QDate(2026, 12, 26)},
+        {"Was steht am 3ten März an?", QDate(2027, 3, 3)},
+        {"Erinnere mich bis zum 28. an die Steuer", QDate(2026, 12, 28)},
+        {"What's on a week from Monday?", QDate(2027, 1, 4)},
+        {"Was steht nächsten Freitag an?", QDate(2027, 1, 1)},
+        {"What's on next Monday?", QDate(2026, 12, 28)},
+        {"Was steht zwischen dem 3. und 5. März an?", QDate(2027, 3, 3)},
+        {"Was steht vom 3.-5. März 2028 an?", QDate(2028, 3, 3)},
+        {"What's on between the 3rd and 5th of March?", QDate(2027, 3, 3)},
+        {"What was on two days ago?", QDate(2026, 12, 23)},
+        {"Was war letzten Freitag?", QDate(2026, 12, 18)},
+        {"What was on last Monday?", QDate(2026, 12, 21)},
+        {"Vad hände i måndags?", QDate(2026, 12, 21)},
+        {"Was steht Freitag nächste Woche an?", QDate(2027, 1, 1)},
+        {"What's on Tuesday next week?", QDate(2026, 12, 29)},
+        {"Vad händer på onsdag nästa vecka?", QDate(2026, 12, 30)},
+        {"Lägg in bio i kväll kl 8", QDate(2026, 12, 25)},
+        {"Vad händer den 1?", QDate(2027, 1, 1)},
+        {"Lägg in möte den 3 kl 10", QDate(2027, 1, 3)},
+        // Near misses: a number after "den" that counts something, a weekday inside a holiday.
+        {"Erinnere mich morgen, den 2 Kindern zu schreiben", QDate(2026, 12, 26)},
+        {"Was steht Ostermontag an?", std::nullopt},
+        {"Was steht Karfreitag an?", std::nullopt},
+        {"What's on Easter Sunday?", std::nullopt},
+    });
+}
+
+// Day words no reader reads whole are said back as written; the same words in a title, a
+// word or a phrase that names no day are not.
+TEST(CalendarParsing, DayWordsThatAreNotReadAreSaidBack) {
+    expectMapped<QString>(unreadableIn, {
+        {"Was steht Ostern an?", u"Ostern"_s},
+        {"Was steht Pfingsten an?", u"Pfingsten"_s},
+        {"What's on Easter Sunday?", u"Easter Sunday"_s},
+        {"Remind me to call Anna on Easter", u"Easter"_s},
+        {"Vad händer på påskdagen?", u"påskdagen"_s},
+        {"Vad händer på midsommarafton?", u"midsommarafton"_s},
+        {"Was steht in KW 3 an?", u"KW 3"_s},
+        {"What's on in week 3?", u"week 3"_s},
+        {"Vad händer vecka 3?", u"vecka 3"_s},
+        {"Was steht Ende des Monats an?", u"Ende des Monats"_s},
+        {"What's on at the end of the month?", u"the end of the month"_s},
+        {"Vad händer i slutet av månaden?", u"i slutet av månaden"_s},
+        {"Was steht am Monatsersten an?", u"Monatsersten"_s},
+        {"Was steht Mitte März an?", u"Mitte März"_s},
+        {"Was steht am dritten März an?", u"dritten März"_s},
+        {"What's on March third?", u"March third"_s},
+        {"Vad händer den tredje mars?", u"tredje mars"_s},
+        {"Was steht am Freitag in KW 3 an?", u"KW 3"_s},
+        {"What's on 20270303?", u"20270303"_s},
+        {"Trag am 20270303 Zahnarzt ein", u"20270303"_s},
+        {"Was steht am Wochenende an?", u"Wochenende"_s},
+        {"What's on next month?", u"next month"_s},
+        {"Was steht Ende der Woche an?", u"Ende der Woche"_s},
+        {"Erinnere mich morgen, das Wochenende zu planen", std::nullopt},
+        {"Was steht am dritten an?", u"am dritten"_s},
+        {"What's on on the third?", u"on the third"_s},
+        {"Was steht in einem Monat an?", u"in einem Monat"_s},
+        {"Was steht in der 10. KW an?", u"10. KW"_s},
+        {"Vad händer v. 10?", u"v. 10"_s},
+        {"Was steht übernächsten Freitag an?", u"übernächsten Freitag"_s},
+        {"What's on Wednesday after next?", u"Wednesday after next"_s},
+        {"Was steht am zweiten Weihnachtsfeiertag an?", u"zweiten Weihnachtsfeiertag"_s},
+        {"Vad händer på annandag jul?", u"annandag jul"_s},
+        {"What's on on Halloween?", u"Halloween"_s},
+        {"Remind me tomorrow to buy Halloween candy", std::nullopt},
+        {"Remind me tomorrow to call Bob the second time", std::nullopt},
+        {"Erinnere mich morgen, in einem Monat zu kündigen", std::nullopt},
+        {"Erinnere mich morgen an Rechnung 20261215", std::nullopt},
+        {"Erinnere mich morgen an den Bericht für KW 3", std::nullopt},
+        {"Remind me tomorrow to do the homework for week 3", std::nullopt},
+        {"Erinnere mich am 0.5. an die Miete", u"0.5"_s},
+        {"Erinnere mich morgen, Ostern zu planen", std::nullopt},
+        {"Remind me to buy Easter eggs", std::nullopt},
+        {"Kauf Ostereier", std::nullopt},
+        {"Erinnere mich an das Osternest", std::nullopt},
+        {"Was steht diese Woche an?", std::nullopt},
+        {"Was steht in zwei Wochen an?", std::nullopt},
+        {"Remind me tomorrow that the first may be late", std::nullopt},
+        {"Trag Viertelfinale am 3. März ein", std::nullopt},
+        {"What's on the 3rd of March?", std::nullopt},
+        {"Treffen morgen um 10.30.", std::nullopt},
+    });
+}
+
+// A day the month lacks says which month and how long it is; a day or month no calendar has
+// is only unreadable.
+TEST(CalendarParsing, ADayTheMonthLacksNamesTheMonthsLength) {
+    const auto shortMonthIn = [](const QString& text) {
+        const std::optional<CalendarParsing::UnreadableDate> date =
+            CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(now));
+        return date ? date->shortMonth : std::nullopt;
+    };
+    using CalendarParsing::ShortMonth;
+    EXPECT_EQ(shortMonthIn(u"Was steht am 29.02.2027 an?"_s), (ShortMonth{2, 2027, 28}));
+    EXPECT_EQ(shortMonthIn(u"What's on February 29, 2100?"_s), (ShortMonth{2, 2100, 28}));
+    EXPECT_EQ(shortMonthIn(u"Vad händer 2027-04-31?"_s), (ShortMonth{4, 2027, 30}));
+    EXPECT_EQ(shortMonthIn(u"Was steht am 31.4. an?"_s), (ShortMonth{4, std::nullopt, 30}));
+    EXPECT_EQ(shortMonthIn(u"Was steht am 30. Februar an?"_s), (ShortMonth{2, std::nullopt, 29}));
+    EXPECT_EQ(shortMonthIn(u"Was steht am 32.1. an?"_s), std::nullopt);
+    EXPECT_EQ(shortMonthIn(u"What's on 13/45/2027?"_s), std::nullopt);
+    EXPECT_EQ(shortMonthIn(u"What's on the 32nd?"_s), std::nullopt);
+}
+
+// Times as said: day parts that belong to the day or the hour move it past noon, halves and
+// quarters, noon and midnight, 12 am and 12 pm; a day-part word inside a title does not.
+TEST(CalendarParsing, TimesOfDayAsSaid) {
+    expectMapped<ClockTime>(CalendarParsing::time, {
+        {"heute Abend um 8", ClockTime{20, 0}},
+        {"tonight at 8", ClockTime{20, 0}},
+        {"um 7 Uhr abends", ClockTime{19, 0}},
+        {"kl 7 på kvällen", ClockTime{19, 0}},
+        {"i morgon kväll kl 8", ClockTime{20, 0}},
+        {"Freitagabend um 8", ClockTime{20, 0}},
+        {"tomorrow afternoon at 3", ClockTime{15, 0}},
+        {"heute Nacht um 2", ClockTime{2, 0}},
+        {"morgen früh um 8", ClockTime{8, 0}},
+        {"at 8 pm", ClockTime{20, 0}},
+        {"tonight at 8 am", ClockTime{8, 0}},
+        {"halb 8", ClockTime{7, 30}},
+        {"heute Abend um halb 8", ClockTime{19, 30}},
+        {"half past 7", ClockTime{7, 30}},
+        {"halv 8", ClockTime{7, 30}},
+        {"halb acht", ClockTime{7, 30}},
+        {"Viertel nach 3", ClockTime{3, 15}},
+        {"Viertel vor 3", ClockTime{2, 45}},
+        {"quarter past 3", ClockTime{3, 15}},
+        {"quarter to 3", ClockTime{2, 45}},
+        {"kvart över 3", ClockTime{3, 15}},
+        {"kvart i 3", ClockTime{2, 45}},
+        {"at noon", ClockTime{12, 0}},
+        {"heute Mittag", ClockTime{12, 0}},
+        {"mittags um 1", ClockTime{13, 0}},
+        {"at midnight", ClockTime{0, 0}},
+        {"um Mitternacht", ClockTime{0, 0}},
+        {"12 am", ClockTime{0, 0}},
+        {"12 pm", ClockTime{12, 0}},
+        {"um 12 am Freitag", ClockTime{12, 0}},
+        {"Treffen um 12 am Bahnhof", ClockTime{12, 0}},
+        {"um 8 am 3. März", ClockTime{8, 0}},
+        {"Viertel nach 3 am Bahnhof", ClockTime{3, 15}},
+        {"at 12 am Monday", ClockTime{0, 0}},
+        {"at 12 am tomorrow", ClockTime{0, 0}},
+        {"at 8 p.m.", ClockTime{20, 0}},
+        {"at 7:30 a.m.", ClockTime{7, 30}},
+        {"von 8 bis 10 Uhr", ClockTime{8, 0}},
+        {"8-10 Uhr", ClockTime{8, 0}},
+        {"from 8 to 10 pm", ClockTime{20, 0}},
+        {"from 11 to 1 pm", ClockTime{11, 0}},
+        {"mellan 8 och 10", ClockTime{8, 0}},
+        {"von 3 Leuten um 9", ClockTime{9, 0}},
+        {"um acht Uhr", ClockTime{8, 0}},
+        {"at eight pm", ClockTime{20, 0}},
+        {"at seven o'clock in the evening", ClockTime{19, 0}},
+        {"klockan åtta", ClockTime{8, 0}},
+        {"at one point", std::nullopt},
+        {"Elternabend um 8", ClockTime{8, 0}},
+        {"evening class at 7", ClockTime{7, 0}},
+        {"Viertelfinale um 3", ClockTime{3, 0}},
+        {"High Noon um 20 Uhr", ClockTime{20, 0}},
+        {"High Noon", std::nullopt},
+        {"um 25 Euro teurer", std::nullopt},
+        {"um 25 Uhr", std::nullopt},
+        {"13 pm", std::nullopt},
+        {"12:60", std::nullopt},
+    });
+}
+
+TEST(CalendarParsing, TimeWordsThatNameNoTimeAreSaidBack) {
+    expectMapped<QString>(CalendarParsing::unreadableTime, {
+        {"Trag morgen um 25 Uhr Kino ein", u"um 25 Uhr"_s},
+        {"Remind me tomorrow at 13 pm", u"at 13 pm"_s},
+        {"Zahnarzt 13 pm", u"13 pm"_s},
+        {"möte kl 12:60", u"kl 12:60"_s},
+        {"at 7:75", u"at 7:75"_s},
+        {"kl 25", u"kl 25"_s},
+        {"halb 25", u"halb 25"_s},
+        {"um 25 Euro teurer", std::nullopt},
+        {"heute Abend um 8", std::nullopt},
+        {"Treffen morgen um 10.30.", std::nullopt},
+    });
+}
+
+// Time words leave the title; a title holding a day-part or time word keeps it.
+TEST(CalendarParsing, TimeWordsLeaveTitles) {
+    expectMapped<QString>(CalendarParsing::eventTitle, {
+        {"Trag am Freitag um halb 8 Kino ein", u"Kino"_s},
+        {"Trag heute Abend um 8 Kino ein", u"Kino"_s},
+        {"Add dinner tonight at 8", u"Dinner"_s},
+        {"Lägg in bio fredag kväll kl 7", u"Bio"_s},
+        {"Add dentist on the 3rd of March at 9 am", u"Dentist"_s},
+        {"Trag am 3. 3. 2027 Zahnarzt ein", u"Zahnarzt"_s},
+        {"Trag am 2028/03/04 Zahnarzt ein", u"Zahnarzt"_s},
+        {"Trag am 3ten März Zahnarzt ein", u"Zahnarzt"_s},
+        {"Trag vom 3. bis 5. März Urlaub ein", u"Urlaub"_s},
+        {"Trag nächsten Mittwoch Zahnarzt ein", u"Zahnarzt"_s},
+        {"Add vacation to my calendar from March 3 to 5", u"Vacation"_s},
+        {"Add call from Bob to my calendar tomorrow", u"Call from Bob"_s},
+        {"Add dentist on 2028/03/04 at 10 to my calendar", u"Dentist"_s},
+        {"Trag Freitag in einer Woche Zahnarzt ein", u"Zahnarzt"_s},
+        {"Lägg in tandläkare fredag om en vecka", u"Tandläkare"_s},
+        {"Add yoga to my calendar tomorrow from 8 to 10 pm", u"Yoga"_s},
+        {"Add yoga to my calendar Tuesday next week at 8 p.m.", u"Yoga"_s},
+        {"Lägg in yoga i morgon mellan 8 och 10", u"Yoga"_s},
+        {"Trag in drei Tagen Yoga ein", u"Yoga"_s},
+        {"Trag morgen um acht Uhr Yoga ein", u"Yoga"_s},
+        {"Lägg in yoga i morgon klockan åtta", u"Yoga"_s},
+        {"Add evening class tomorrow at 7", u"Evening class"_s},
+        {"Trag morgen um 19 Uhr Elternabend ein", u"Elternabend"_s},
+        {"Trag morgen um 18 Uhr Viertelfinale ein", u"Viertelfinale"_s},
+        {"Trag High Noon morgen um 20 Uhr ein", u"High Noon"_s},
+    });
+    expectMapped<QString>(CalendarParsing::reminderTitle, {
+        {"remind me tonight at 8 to call mom", u"Call mom"_s},
+        {"remind me to call mom tonight at 8", u"Call mom"_s},
+        {"remind me to call Bob in a week", u"Call Bob"_s},
+        {"remind me tomorrow to buy 2 and 3 cables", u"Buy 2 and 3 cables"_s},
+        {"Erinnere mich heute Abend um halb 8 daran, den Müll rauszubringen", u"Den Müll rausbringen"_s},
+        {"påminn mig att ringa mamma i morgon kväll kl 7", u"Ringa mamma"_s},
     });
 }

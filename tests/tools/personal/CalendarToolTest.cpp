@@ -9,6 +9,7 @@
 #include "support/UserZone.h"
 
 #include <QDir>
+#include <QFile>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -334,8 +335,8 @@ TEST_F(CalendarToolTest, ANameEndingInPunctuationNamesTheTaskThatHasIt) {
     }
 }
 
-// A day that does not exist is said back, in each language, by the agenda, the event worker
-// and the reminder worker alike; nothing is written.
+// A day its month lacks is said back with the month's length, in each language, by the
+// agenda, the event worker and the reminder worker alike; nothing is written.
 TEST_F(CalendarToolTest, ImpossibleDatesAreSaidBackAndNothingIsWritten) {
     const QByteArray dentist = eventFile("Dentist", "DTSTART:20270303T150000\r\nDTEND:20270303T153000\r\n");
     const QByteArray milk = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
@@ -348,36 +349,142 @@ TEST_F(CalendarToolTest, ImpossibleDatesAreSaidBackAndNothingIsWritten) {
         Lang ui;
         std::array<const char*, 3> messages;  // to the agenda, the event and the reminder worker
         const char* answer;
+        std::array<const char*, 2> months;  // February, April
     };
     const Language languages[] = {
         {Lang::de,
          {"Was steht am %1 an?", "Trag am %1 um 10 Uhr Prüfung ein", "Erinnere mich am %1 um 9 Uhr an die Miete"},
-         "Das Datum „%1“ kann ich nicht lesen. Schreib es zum Beispiel so: „19. September 1996“ oder „19.9.1996“."},
+         "Das Datum „%1“ gibt es nicht: Der %2 hat %3 Tage.", {"Februar", "April"}},
         {Lang::en,
          {"What's on %1?", "Add dentist on %1 at 9 am to my calendar", "Remind me on %1 at 9 am to pay the rent"},
-         "I can't read the date “%1”. Write it like this, for example: “September 19, 1996” or “9/19/1996”."},
+         "The date “%1” doesn't exist: %2 has %3 days.", {"February", "April"}},
         {Lang::sv, {"Vad händer %1?", "Lägg in tandläkare %1 kl 9", "Påminn mig %1 kl 9 om hyran"},
-         "Jag kan inte läsa datumet ”%1”. Skriv det till exempel så här: ”19 september 1996” eller ”19.9.1996”."},
+         "Datumet ”%1” finns inte: %2 har %3 dagar.", {"februari", "april"}},
     };
-    const char* const dates[] = {"31.4.2027",         "29.2.2027", "29. Februar 2027", "2/29/2027",
-                                 "February 29, 2100", "29.2.1900", "2027-02-30",       "April 31, 2027",
-                                 "31 april 2027",     "2027-04-31"};
+    struct Impossible {
+        const char* date;
+        bool april;
+        const char* year;
+        const char* days;
+    };
+    const Impossible dates[] = {
+        {"31.4.2027", true, "2027", "30"},        {"29.2.2027", false, "2027", "28"},
+        {"29.02.2027", false, "2027", "28"},      {"29. Februar 2027", false, "2027", "28"},
+        {"2/29/2027", false, "2027", "28"},       {"February 29, 2100", false, "2100", "28"},
+        {"29.2.1900", false, "1900", "28"},       {"2027-02-30", false, "2027", "28"},
+        {"April 31, 2027", true, "2027", "30"},   {"31 april 2027", true, "2027", "30"},
+        {"2027-04-31", true, "2027", "30"},
+    };
     const Worker workers[] = {CalendarTool::agenda, addEvent, CalendarTool::addReminder};
     for (const Language& language : languages) {
         const UiLanguage ui{language.ui};
-        for (const char* date : dates) {
+        for (const Impossible& date : dates) {
+            const QString month = QString::fromUtf8(language.months[date.april ? 1 : 0]) + u" "_s +
+                                  QString::fromUtf8(date.year);
+            const QString answer = QString::fromUtf8(language.answer)
+                                       .arg(QString::fromUtf8(date.date), month, QString::fromUtf8(date.days));
             for (size_t worker = 0; worker < std::size(workers); ++worker) {
-                const QString text = QString::fromUtf8(language.messages[worker]).arg(QString::fromUtf8(date));
+                const QString text = QString::fromUtf8(language.messages[worker]).arg(QString::fromUtf8(date.date));
                 SCOPED_TRACE(text.toStdString());
-                EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), text, workers[worker]),
-                          QString::fromUtf8(language.answer).arg(QString::fromUtf8(date)));
+                EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), text, workers[worker]), answer);
             }
         }
     }
+    const UiLanguage germanAgain{Lang::de};
+    EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), u"Was steht am 30. Februar an?"_s),
+              u"Das Datum „30. Februar“ gibt es nicht: Der Februar hat höchstens 29 Tage."_s);
     EXPECT_EQ(calendar.files(u"privat"_s), QStringList{u"dentist.ics"_s});
     EXPECT_EQ(calendar.read(u"privat"_s, u"dentist.ics"_s), dentist);
     EXPECT_EQ(calendar.files(u"aufgaben"_s), QStringList{u"t.ics"_s});
     EXPECT_EQ(calendar.read(u"aufgaben"_s, u"t.ics"_s), milk);
+}
+
+// Day words read only in part, or not at all, and time words that name no hour are said
+// back; nothing is written for them.
+TEST_F(CalendarToolTest, DatesAndTimesNotReadWholeAreSaidBackAndNothingIsWritten) {
+    calendar.addCollection(u"privat"_s);
+    calendar.write(u"aufgaben"_s, u"t.ics"_s,
+                   "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    const Worker addEvent = [](QString text, std::shared_ptr<ResearchLog> log) {
+        return CalendarTool::addEvent(text, log, QUuid());
+    };
+    struct Case {
+        Lang ui;
+        const char* message;
+        Worker worker;
+        QString answer;
+    };
+    const Case cases[] = {
+        {Lang::de, "Erinnere mich Ostern an die Eier", CalendarTool::addReminder,
+         u"Das Datum „Ostern“ kann ich nicht lesen. Schreib es zum Beispiel so: „19. September 1996“ oder "
+         u"„19.9.1996“."_s},
+        {Lang::en, "Add brunch on Easter Sunday to my calendar", addEvent,
+         u"I can't read the date “Easter Sunday”. Write it like this, for example: “September 19, 1996” or "
+         u"“9/19/1996”."_s},
+        {Lang::sv, "Vad händer vecka 3?", CalendarTool::agenda,
+         u"Jag kan inte läsa datumet ”vecka 3”. Skriv det till exempel så här: ”19 september 1996” eller "
+         u"”19.9.1996”."_s},
+        {Lang::de, "Erinnere mich am 0.5. an die Miete", CalendarTool::addReminder,
+         u"Das Datum „0.5“ kann ich nicht lesen. Schreib es zum Beispiel so: „19. September 1996“ oder "
+         u"„19.9.1996“."_s},
+        {Lang::de, "Trag morgen um 25 Uhr Kino ein", addEvent,
+         u"Die Uhrzeit „um 25 Uhr“ kann ich nicht lesen. Schreib sie zum Beispiel so: „um 14:30 Uhr“ oder "
+         u"„halb 3“."_s},
+        {Lang::en, "Remind me tomorrow at 13 pm to call mom", CalendarTool::addReminder,
+         u"I can't read the time “at 13 pm”. Write it like this, for example: “at 2:30 pm” or “at 14:30”."_s},
+        {Lang::sv, "Lägg in möte i morgon kl 12:60", addEvent,
+         u"Jag kan inte läsa klockslaget ”kl 12:60”. Skriv det till exempel så här: ”kl 14.30” eller ”halv 3”."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const UiLanguage language{c.ui};
+        EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(c.message), c.worker), c.answer);
+    }
+    EXPECT_EQ(calendar.files(u"privat"_s), QStringList());
+    EXPECT_EQ(calendar.files(u"aufgaben"_s), QStringList{u"t.ics"_s});
+}
+
+// Times as said reach the saved event and to-do: evening words, halves and quarters.
+TEST_F(CalendarToolTest, TimesAsSaidAreSavedAtTheirHour) {
+    calendar.addCollection(u"privat"_s);
+    const Worker addEvent = [](QString text, std::shared_ptr<ResearchLog> log) {
+        return CalendarTool::addEvent(text, log, QUuid());
+    };
+    struct Case {
+        Lang ui;
+        const char* message;
+        Worker worker;
+        const char* folder;
+        QByteArray saved;  // title and start in UTC, Berlin being an hour ahead
+    };
+    const Case cases[] = {
+        {Lang::de, "Trag am Freitag um halb 8 Kino ein", addEvent, "privat",
+         "SUMMARY:Kino\r\nDTSTART:20261218T063000Z"},
+        {Lang::de, "Trag heute Abend um 8 Kino ein", addEvent, "privat", "SUMMARY:Kino\r\nDTSTART:20261216T190000Z"},
+        {Lang::en, "Add dinner tonight at 8", addEvent, "privat", "SUMMARY:Dinner\r\nDTSTART:20261216T190000Z"},
+        {Lang::en, "Add dentist on the 3rd of March at quarter to 3 pm", addEvent, "privat",
+         "SUMMARY:Dentist\r\nDTSTART:20270303T134500Z"},
+        {Lang::sv, "Påminn mig i morgon kväll kl 7 att ringa mamma", CalendarTool::addReminder, "aufgaben",
+         "SUMMARY:Ringa mamma\r\nDUE:20261217T180000Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        calendar.write(u"aufgaben"_s, u"t.ics"_s,
+                       "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        const UiLanguage language{c.ui};
+        ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(c.message), c.worker);
+        const QString folder = QString::fromUtf8(c.folder);
+        QByteArray saved;
+        for (const QString& file : calendar.files(folder))
+            if (file != u"t.ics"_s)
+                saved = calendar.read(folder, file);
+        const QList<QByteArray> wanted = c.saved.split('\n');
+        for (const QByteArray& line : wanted)
+            EXPECT_TRUE(saved.contains(line.trimmed() + "\r\n")) << saved.toStdString();
+        for (const QString& file : calendar.files(folder))
+            if (file != u"t.ics"_s)
+                QFile::remove(QDir(calendar.path()).filePath(folder + u'/' + file));
+    }
 }
 
 // Slash dates as each language writes them, a day of the month alone, weeks ahead and the
@@ -411,6 +518,14 @@ TEST_F(CalendarToolTest, DaysWrittenInOtherFormsAreAnsweredForTheDayTheyName) {
         {Lang::sv, "Vad händer juldagen?", u"Inget i kalendern fredag 25 december."_s},
         {Lang::sv, "Vad händer på nyårsafton?", u"Inget i kalendern torsdag 31 december."_s},
         {Lang::sv, "Vad händer nyårsdagen?", u"Inget i kalendern fredag 1 januari 2027."_s},
+        {Lang::en, "What's on the 3rd of March?", u"Nothing in your calendar on Wednesday, 3 March 2027."_s},
+        {Lang::de, "Was steht am 3. 3. 2027 an?", u"Am Mittwoch, 3. März 2027 steht nichts im Kalender."_s},
+        {Lang::sv, "Vad händer den 3:e mars?", u"Inget i kalendern onsdag 3 mars 2027."_s},
+        {Lang::en, "What's on 2028/03/04?", u"Nothing in your calendar on Saturday, 4 March 2028."_s},
+        {Lang::de, "Was steht Freitag in einer Woche an?", u"Am Freitag, 25. Dezember steht nichts im Kalender."_s},
+        {Lang::sv, "Vad händer fredag om en vecka?", u"Inget i kalendern fredag 25 december."_s},
+        {Lang::de, "Was steht Freitag nächste Woche an?", u"Am Freitag, 25. Dezember steht nichts im Kalender."_s},
+        {Lang::en, "What's on Monday next week?", u"Nothing in your calendar on Monday, 21 December."_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);

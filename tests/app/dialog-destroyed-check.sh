@@ -45,12 +45,15 @@ HOME="$state" XDG_CONFIG_HOME="$state/config" XDG_DATA_HOME="$state/data" \
 app=$!
 window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora$' | head -n1)"
 [ -n "$window" ] || fail "no window showed"
+# The input row lies 37 px above the window's lower edge, whatever height the screen allows.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+bottom_row=$((HEIGHT - 37))
 # The splash gives way to the chat.
 sleep 3
 
 # Types into the window's message field and sends.
 ask() {
-  xdotool mousemove --window "$window" 350 731 click 1
+  xdotool mousemove --window "$window" 350 "$bottom_row" click 1
   sleep 0.5
   xdotool type --delay 10 "$1"
   xdotool key Return
@@ -66,7 +69,7 @@ ask "$first"
 sleep 2
 case "$5" in
   attach)
-    xdotool mousemove --window "$window" 34 731 click 1
+    xdotool mousemove --window "$window" 34 "$bottom_row" click 1
     dialog="$(shown '^Open$')"
     ;;
   chats | delete-all)

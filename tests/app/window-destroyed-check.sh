@@ -37,10 +37,13 @@ HOME="$state" XDG_CONFIG_HOME="$state/config" XDG_DATA_HOME="$state/data" \
 app=$!
 window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora$' | head -n1)"
 [ -n "$window" ] || fail "no window showed"
+# The input row lies 37 px above the window's lower edge, whatever height the screen allows.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+bottom_row=$((HEIGHT - 37))
 # The splash gives way to the chat; a click in its message field gives it the keys.
 sleep 3
 question="Tell me a long story about trees."
-xdotool mousemove --window "$window" 350 731 click 1
+xdotool mousemove --window "$window" 350 "$bottom_row" click 1
 sleep 0.5
 xdotool type --delay 10 "$question"
 xdotool key Return

@@ -5,49 +5,9 @@
 # Usage: dialog-destroyed-check.sh VELMORA_PROGRAM MODEL_FILE SECONDS_TO_END WM DIALOG
 #   WM: none | openbox    DIALOG: attach | chats | delete-all
 set -u
-state="$(mktemp -d)"
-server=""
-manager=""
-app=""
-cleanup() {
-  [ -n "$app" ] && kill -9 "$app" 2>/dev/null
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$state"
-}
-trap cleanup EXIT
-mkdir -m 700 "$state/runtime"
-fail() {
-  printf '%s\n' "$1"
-  cat "$state/errors" 2>/dev/null
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/display" 2>/dev/null &
-server=$!
-tries=0
-until [ -s "$state/display" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -le 100 ] || fail "Xvfb did not start"
-  sleep 0.1
-done
-DISPLAY=":$(cat "$state/display")"
-export DISPLAY
-if [ "$4" = openbox ]; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  manager=$!
-  sleep 1
-fi
-
-HOME="$state" XDG_CONFIG_HOME="$state/config" XDG_DATA_HOME="$state/data" \
-  XDG_CACHE_HOME="$state/cache" XDG_RUNTIME_DIR="$state/runtime" QT_QPA_PLATFORM=xcb LANGUAGE=en \
-  VELMORA_MODEL="$2" "$1" >/dev/null 2>"$state/errors" &
-app=$!
-window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora$' | head -n1)"
-[ -n "$window" ] || fail "no window showed"
-# The input row lies 37 px above the window's lower edge, whatever height the screen allows.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-bottom_row=$((HEIGHT - 37))
+. "$(dirname "$0")/x-session.sh"
+start_display "$4"
+start_app "$1" "$2"
 # The splash gives way to the chat.
 sleep 3
 

@@ -6,30 +6,12 @@
 #include "documents/CSVTable.h"
 #include "documents/ChatAttachment.h"
 #include "platform/process/HeapSettings.h"
+#include "support/PeakMemory.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The resident set's high-water mark in bytes.
-qint64 peakResidentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-// Lets the high-water mark start again from the current resident set.
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 QByteArray csvAtTheCap() {
     const QByteArray row = "2024-01-05;Lebensmittel;12,50;Supermarkt am Markt;bar\n";
@@ -62,12 +44,12 @@ void loadTable(benchmark::State& state, const QByteArray& csv) {
     qint64 peakGrowth = 0;
     qsizetype previewChars = 0;
     for (auto _ : state) {
-        resetPeak();
-        const qint64 before = peakResidentBytes();
+        PeakMemory::resetPeak();
+        const qint64 before = PeakMemory::peakResidentBytes();
         const std::optional<CSVTable> table = CSVTable::parse(QString::fromUtf8(csv));
         const TablePreview preview = table->preview(ChatAttachment::maxChars);
         previewChars = preview.text.size();
-        peakGrowth = std::max(peakGrowth, peakResidentBytes() - before);
+        peakGrowth = std::max(peakGrowth, PeakMemory::peakResidentBytes() - before);
     }
     state.counters["fileMB"] = double(csv.size()) / (1024 * 1024);
     state.counters["peakMB"] = double(peakGrowth) / (1024 * 1024);

@@ -12,6 +12,7 @@
 #include "platform/speech/SpeechSynthesizer.h"
 #include "platform/speech/WavFileOutput.h"
 #include "support/PairedRuns.h"
+#include "support/PeakMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -132,22 +133,6 @@ public:
     int parts = 0;
 };
 
-long peakKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 struct ReadAloud {
     double firstSoundSeconds = 0;
     long peakGrowthKilobytes = 0;
@@ -156,8 +141,8 @@ struct ReadAloud {
 ReadAloud readAloud(const QString& text, int parts) {
     auto* output = new InstantOutput;
     SpeechSynthesizer synth{std::unique_ptr<AudioOutput>(output)};
-    resetPeak();
-    const long before = peakKilobytes();
+    PeakMemory::resetPeak();
+    const long before = long(PeakMemory::peakResidentBytes() / 1024);
     QElapsedTimer timer;
     timer.start();
     synth.speak(text, QStringLiteral("de-DE"));
@@ -168,7 +153,7 @@ ReadAloud readAloud(const QString& text, int parts) {
     while (output->parts < parts && synth.isSpeaking())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     synth.stopSpeaking();
-    result.peakGrowthKilobytes = peakKilobytes() - before;
+    result.peakGrowthKilobytes = long(PeakMemory::peakResidentBytes() / 1024) - before;
     return result;
 }
 

@@ -3,29 +3,13 @@
 // in each of them.
 #include "documents/Exporter.h"
 #include "platform/process/HeapSettings.h"
+#include "support/PeakMemory.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-qint64 peakResidentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 TableData manyRows() {
     static const QStringList kinds{QStringLiteral("Lebensmittel"), QStringLiteral("Miete"), QStringLiteral("Freizeit"),
@@ -43,11 +27,11 @@ void exportTable(benchmark::State& state, ExportFormat format, const QString& bo
     qint64 peakGrowth = 0;
     qsizetype bytes = 0;
     for (auto _ : state) {
-        resetPeak();
-        const qint64 before = peakResidentBytes();
+        PeakMemory::resetPeak();
+        const qint64 before = PeakMemory::peakResidentBytes();
         const std::optional<GeneratedFile> file = Exporter::file(format, std::nullopt, body, table);
         bytes = file ? file->data.size() : 0;
-        peakGrowth = std::max(peakGrowth, peakResidentBytes() - before);
+        peakGrowth = std::max(peakGrowth, PeakMemory::peakResidentBytes() - before);
     }
     state.counters["fileMB"] = double(bytes) / (1024 * 1024);
     state.counters["peakMB"] = double(peakGrowth) / (1024 * 1024);

@@ -115,12 +115,27 @@ std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable
     return std::nullopt;
 }
 
-// Headers that name money or another quantity to add up, in the three languages; parts of
-// words count, so "Buchungsbetrag" and "Gesamtpreis" do.
+// Headers that name money or another quantity to add up, in the three languages. A word
+// counts alone or as a compound's last part ("Buchungsbetrag", "Gesamtpreis"), never as its
+// first: a "Kostenstelle" or a "Preisgruppe" is a code.
 bool namesAnAmount(const QString& header) {
-    static const QStringList words{"betrag", "umsatz", "summe", "preis", "kosten", "amount", "price", "total",
-                                   "cost", "belopp", "summa", "pris", "kostnad"};
-    return containsAny(TextFold::lower(header), words);
+    static const QStringList amounts{"betrag", "umsatz", "summe", "preis", "kosten", "amount", "price", "total",
+                                     "cost", "costs", "belopp", "summa", "pris", "kostnad"};
+    static const Regex nonLetters(QStringLiteral("[^\\p{L}]+"));
+    const QStringList words = nonLetters.split(TextFold::lower(header));
+    return std::any_of(words.begin(), words.end(), [](const QString& word) {
+        return std::any_of(amounts.begin(), amounts.end(), [&word](const QString& amount) { return word.endsWith(amount); });
+    });
+}
+
+// No cell holds a word beside its number but a currency ("EUR 12", "7 kr"): an IBAN or a
+// note with a number in it ("Zeile 12") does.
+bool withoutWords(const QStringList& values) {
+    static const Regex currency(QStringLiteral("\\b(?:[A-Z]{3}|kr)\\b"));
+    return std::none_of(values.begin(), values.end(), [](const QString& value) {
+        const QString rest = currency.replaceAll(value, QString());
+        return std::any_of(rest.begin(), rest.end(), [](QChar c) { return c.isLetter(); });
+    });
 }
 
 // An amount has cents: "-17,22", "1.234,5", "3.50 €"; an account number, a reference or a
@@ -436,7 +451,8 @@ std::optional<qsizetype> numberColumn(const CSVTable& table) {
         const QStringList values = columnValues(table, column);
         if (!isNumberColumn(values))
             continue;
-        const int rank = (namesAnAmount(table.header.at(column)) ? 2 : 0) + (carriesDecimals(values) ? 1 : 0);
+        const int rank = (namesAnAmount(table.header.at(column)) ? 4 : 0) + (carriesDecimals(values) ? 2 : 0)
+            + (withoutWords(values) ? 1 : 0);
         if (rank > bestRank) {
             best = column;
             bestRank = rank;

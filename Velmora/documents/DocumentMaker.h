@@ -55,7 +55,7 @@ QString instructions(Lang lang);
 
 // The column to group an attached table by, and the column to sum: of the columns that
 // read as numbers, one whose header names an amount, then one whose cells carry decimals,
-// the rightmost among equals.
+// then one whose cells hold no words beside the number, the rightmost among equals.
 std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& table);
 std::optional<qsizetype> numberColumn(const CSVTable& table);
 // A finished table with its CSV and PDF files.

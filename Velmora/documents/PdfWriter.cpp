@@ -233,10 +233,37 @@ void widen(Extent& extent, const QFontMetricsF& metrics, const QString& text) {
     }
 }
 
+// When the widest words of all columns together are wider than the text, only the widest
+// are cut, all to the one width at which they fill it: those words break, and a column of
+// short words (amounts) keeps its width instead of being shrunk along with them.
+void capLeastWidths(QList<Extent>& extents) {
+    QList<double> leasts;
+    double total = 0;
+    for (const Extent& extent : extents) {
+        leasts.append(extent.least);
+        total += extent.least;
+    }
+    if (total <= textWidth)
+        return;
+    std::sort(leasts.begin(), leasts.end());
+    double room = textWidth;
+    qsizetype left = leasts.size();
+    for (const double least : leasts) {
+        if (least * double(left) > room)
+            break;
+        room -= least;
+        --left;
+    }
+    if (left == 0)
+        return;
+    const double cap = room / double(left);
+    for (Extent& extent : extents)
+        extent.least = std::min(extent.least, cap);
+}
+
 // Every column as wide as its widest line when the table fits the text width. A wider
-// table is exactly as wide as the text: each column gets its widest word, and what is left
-// goes to the columns by how much more they would need; only when the words alone are too
-// wide are they shrunk alike, and then words break.
+// table is exactly as wide as the text: each column gets its widest word (the widest words
+// cut as above), and what is left goes to the columns by how much more they would need.
 QList<double> columnWidths(const TableData& table, QPaintDevice* device) {
     const QFontMetricsF bold(pdfFont(Face::bold, cellSize), device);
     const QFontMetricsF regular(pdfFont(Face::regular, cellSize), device);
@@ -249,6 +276,7 @@ QList<double> columnWidths(const TableData& table, QPaintDevice* device) {
             widen(extent, metrics, row.value(column));
         extents.append(extent);
     }
+    capLeastWidths(extents);
     double natural = 0;
     double least = 0;
     for (const Extent& extent : extents) {

@@ -214,6 +214,31 @@ TEST(DocumentRequest, NumberColumnIsTheAmountNotAnAccountOrReferenceBesideIt) {
         EXPECT_EQ(DocumentMaker::numberColumn(c.table), c.expected) << c.table.header.join(u',').toStdString();
 }
 
+// An amount word names an amount as a word or a compound's last part ("Gesamtkosten"), not as
+// its first ("Kostenstelle"); among unnamed columns without decimals, one whose cells hold no
+// words beside a currency is the amount, not an IBAN or a note with a number in it.
+TEST(DocumentRequest, NumberColumnIsNotACodeOrNoteThatOnlyLooksLikeAnAmount) {
+    struct Case {
+        CSVTable table;
+        std::optional<qsizetype> expected;
+    };
+    const Case cases[] = {
+        {tableOf({"Kostenstelle", "Kategorie", "Wert"}, {{"4711", "Essen", "12,50"}, {"4712", "Miete", "7,00"}}), 2},
+        {tableOf({"Kategorie", "Preisgruppe", "Wert"}, {{"a", "3", "12,50"}, {"b", "4", "7,00"}}), 2},
+        {tableOf({"Gesamtkosten", "Kostenstelle"}, {{"12,50", "4711"}, {"7,00", "4712"}}), 0},
+        {tableOf({"Kategorie", "Betrag in EUR", "Umsatzsteuer-ID"}, {{"a", "12", "DE123456789"}, {"b", "7", "DE123456780"}}), 1},
+        {tableOf({"Datum", "Kategorie", "Wert", "IBAN"},
+                 {{"01.03.2024", "Essen", "12", "DE44200400000538917600"}, {"02.03.2024", "Miete", "800", "DE44200400000538917601"}}),
+         2},
+        {tableOf({"Datum", "Kategorie", "Wert", "Notiz"},
+                 {{"01.03.2024", "Essen", "12", "Zeile 12 äöü"}, {"02.03.2024", "Miete", "800", "Zeile 13 äöü"}}),
+         2},
+        {tableOf({"Wert", "Notiz"}, {{"EUR 12", "Zeile 1"}, {"7 kr", "Zeile 2"}, {"5 €", "Zeile 3"}}), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentMaker::numberColumn(c.table), c.expected) << c.table.header.join(u',').toStdString();
+}
+
 TEST(DocumentRequest, GroupingWordsAreWholeWords) {
     const CSVTable sales = tableOf({"Datum", "Kategorie", "Betrag"},
                                    {{"1.3.2024", "Essen", "10"}, {"2.3.2024", "Miete", "20"}, {"3.3.2024", "Essen", "5"}});

@@ -68,7 +68,8 @@ private:
 };
 
 // A non-editable combo box: its accessible name is the one set on it, its value the entry
-// shown, its one child the list it opens.
+// shown, its one child the list it opens while the list is open. A closed list keeps its
+// current entry, which Qt reports focused, and a screen reader would find it beside the box.
 class PurposeComboAccessible : public QAccessibleWidget {
 public:
     explicit PurposeComboAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
@@ -79,10 +80,10 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
-    int childCount() const override { return 1; }
+    int childCount() const override { return box()->view()->isVisible() ? 1 : 0; }
 
     QAccessibleInterface* child(int index) const override {
-        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+        return index == 0 && childCount() == 1 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -229,6 +230,14 @@ public:
         return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
     }
 
+    // The open tab carries the focus; the bar reporting it too would be a second focused object.
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (focusChild())
+            state.focused = false;
+        return state;
+    }
+
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && bar()->accessibleName().isEmpty()) {
             const QAccessibleInterface* open = child(bar()->currentIndex());
@@ -241,6 +250,29 @@ private:
     QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
 
     mutable QHash<int, QAccessible::Id> m_tabs;
+};
+
+// Qt tells a screen reader that the bar took the keyboard; the open tab, which says it is
+// focused, is told right after.
+class TabFocusForwarder : public QObject {
+public:
+    explicit TabFocusForwarder(QTabBar* bar) : QObject(bar) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(this, &TabFocusForwarder::announceOpenTab, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void announceOpenTab() {
+        auto* bar = static_cast<QTabBar*>(parent());
+        if (!bar->hasFocus() || bar->currentIndex() < 0)
+            return;
+        QAccessibleEvent focus(bar, QAccessible::Focus);
+        focus.setChild(bar->currentIndex());
+        QAccessible::updateAccessibility(&focus);
+    }
 };
 
 QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
@@ -307,6 +339,7 @@ void focusTabsWithBar(QTabBar* bar) {
     installFactory();
     bar->setProperty(tabsProperty, true);
     replaceEarlierInterface<TabBarAccessible>(bar);
+    bar->installEventFilter(new TabFocusForwarder(bar));
 }
 
 }

@@ -21,6 +21,7 @@ void setChecked(QWidget* widget, bool checked);
 // box set up here is named by `setAccessibleName` and keeps its entry as its value.
 void nameByPurpose(QComboBox* box);
 // Qt reports the open tab of a tab bar focused at all times, beside the widget that has the
-// keyboard: the tabs of a bar set up here are focused only while the bar has the keyboard.
+// keyboard, and the bar with it: of a bar set up here only the open tab is focused, and only
+// while the bar has the keyboard.
 void focusTabsWithBar(QTabBar* bar);
 }

@@ -17,6 +17,12 @@ void FlowLayout::addItem(QLayoutItem* item) {
     m_items.append(item);
 }
 
+void FlowLayout::insertWidget(int index, QWidget* widget) {
+    addChildWidget(widget);
+    m_items.insert(std::clamp(index, 0, count()), new QWidgetItem(widget));
+    invalidate();
+}
+
 QLayoutItem* FlowLayout::itemAt(int index) const {
     return m_items.value(index);
 }
@@ -38,7 +44,8 @@ bool FlowLayout::hasHeightForWidth() const {
 }
 
 int FlowLayout::heightForWidth(int width) const {
-    return arrange(QRect(0, 0, width, 0), false);
+    const QMargins margins = contentsMargins();
+    return arrange(QRect(0, 0, width, 0).marginsRemoved(margins), false) + margins.top() + margins.bottom();
 }
 
 // As narrow as its widest item, at its least.
@@ -46,7 +53,7 @@ QSize FlowLayout::minimumSize() const {
     QSize size;
     for (const QLayoutItem* item : m_items)
         size = size.expandedTo(item->minimumSize());
-    return size;
+    return size.grownBy(contentsMargins());
 }
 
 // All on one line.
@@ -59,12 +66,12 @@ QSize FlowLayout::sizeHint() const {
         width += (width > 0 ? spacing() : 0) + item->sizeHint().width();
         height = std::max(height, item->sizeHint().height());
     }
-    return {width, height};
+    return QSize(width, height).grownBy(contentsMargins());
 }
 
 void FlowLayout::setGeometry(const QRect& area) {
     QLayout::setGeometry(area);
-    arrange(area, true);
+    arrange(area.marginsRemoved(contentsMargins()), true);
 }
 
 int FlowLayout::arrange(const QRect& area, bool place) const {

@@ -387,8 +387,9 @@ QStringList focusedNames(QWidget* window) {
 }
 }
 
-// The open tab said it was focused wherever the keyboard was, so a screen reader found two
-// focused objects. The tab is focused only while the tab bar has the keyboard.
+// The open tab said it was focused wherever the keyboard was, and the bar beside it while it
+// had the keyboard, so a screen reader found two focused objects. Only the open tab is
+// focused, and only while the tab bar has the keyboard.
 TEST_F(AccessibleNames, OnlyWhatHasTheKeyboardIsFocused) {
     auto* tabs = root.findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
@@ -399,9 +400,10 @@ TEST_F(AccessibleNames, OnlyWhatHasTheKeyboardIsFocused) {
 
     tabs->setFocus(Qt::TabFocusReason);
     settle();
-    // The bar and its open tab, which a screen reader reads as the bar's focused child.
-    EXPECT_EQ(focusedNames(&root), (QStringList{QStringLiteral("Chat"), QStringLiteral("Chat")}));
+    // The open tab, which a screen reader reads as the bar's focused child.
+    EXPECT_EQ(focusedNames(&root), QStringList{QStringLiteral("Chat")});
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+    EXPECT_FALSE(bar->state().focused);
     ASSERT_EQ(bar->childCount(), 3);
     EXPECT_EQ(bar->focusChild(), bar->child(0));
     EXPECT_EQ(bar->child(2)->text(QAccessible::Name), QStringLiteral("Översättare"));
@@ -412,10 +414,21 @@ TEST_F(AccessibleNames, OnlyWhatHasTheKeyboardIsFocused) {
     QTest::keyClick(tabs, Qt::Key_Right);
     settle();
     EXPECT_EQ(root.currentIndex(), RootView::coreKnowledgeTab);
-    EXPECT_EQ(focusedNames(&root), (QStringList{QStringLiteral("Grundkunskap"), QStringLiteral("Grundkunskap")}));
+    EXPECT_EQ(focusedNames(&root), QStringList{QStringLiteral("Grundkunskap")});
     EXPECT_TRUE(bar->child(1)->state().selected);
     bar->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(root.currentIndex(), RootView::translatorTab);
+
+    // A language box whose list was opened and closed again: the entry its hidden list had
+    // current said it was focused beside the box.
+    QComboBox* from = translator().firstPicker();
+    from->setFocus(Qt::TabFocusReason);
+    from->showPopup();
+    settle();
+    from->hidePopup();
+    from->setFocus(Qt::PopupFocusReason);
+    settle();
+    EXPECT_EQ(focusedNames(&translator()), QStringList{accessibleName(from)});
 }
 
 // An archived exchange named its row and its text by the whole exchange, thousands of

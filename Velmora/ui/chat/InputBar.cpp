@@ -7,6 +7,7 @@
 #include "engine/Lang.h"
 #include "ui/Accessibility.h"
 #include "ui/Announcer.h"
+#include "ui/FlowLayout.h"
 #include "ui/FocusRing.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
@@ -26,6 +27,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// The chips' lines shown at once; the row scrolls through more.
+constexpr int maxChipLines = 3;
+
 constexpr int buttonSize = 36;
 constexpr int buttonSymbolSize = 16;
 constexpr qreal fieldRadius = 20;
@@ -111,7 +115,8 @@ ClearScroller* InputBar::makeChipsRow() {
     auto* row = new QWidget;
     Accessibility::setRole(row, QAccessible::List);
     row->setAccessibleName(attachmentsName());
-    m_chips = Layouts::row(row, 8);
+    // The chips wrap, so that each one stays in sight, up to a few lines; more scroll.
+    m_chips = new FlowLayout(row, 8);
     // Room for the focus ring around a chip, which the row would cut.
     const int ring = FocusRing::reach;
     m_chips->setContentsMargins(ring, ring, ring, ring);
@@ -119,19 +124,22 @@ ClearScroller* InputBar::makeChipsRow() {
     m_scanning->hide();
     connect(m_scanning, &BusyRow::cancelled, this, &InputBar::scanCancelled);
     m_chips->addWidget(m_scanning);
-    m_chips->addStretch(1);
     ClearScroller* scroller = Layouts::clearScroller(row, this, ClearScroller::SidewaysWheel::any);
     scroller->setWidgetResizable(true);
     // The chips take the focus one by one, not the row as a whole.
     scroller->setFocusPolicy(Qt::NoFocus);
+    // A bar shows that more chips lie below the lines shown, as the message list's does.
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     row->installEventFilter(this);
+    scroller->installEventFilter(this);
     return scroller;
 }
 
 // Chips made before the window showed measure themselves again once they are polished, and
-// the row takes their new height.
+// the row takes their new height; a narrower row takes more lines.
 bool InputBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_chipsRow->widget() && event->type() == QEvent::LayoutRequest)
+    if ((watched == m_chipsRow->widget() && event->type() == QEvent::LayoutRequest)
+        || (watched == m_chipsRow && event->type() == QEvent::Resize))
         syncChipsRow();
     // A chip reached by the keyboard comes into view.
     if (event->type() == QEvent::FocusIn && qobject_cast<AttachmentChip*>(watched))
@@ -323,8 +331,12 @@ void InputBar::showScanning(bool scanning) {
 
 void InputBar::syncChipsRow() {
     m_chipsRow->setVisible(!m_model.pending().isEmpty() || !m_scanning->isHidden());
-    if (m_chipsRow->isVisible())
-        m_chipsRow->setFixedHeight(m_chips->sizeHint().height());
+    if (!m_chipsRow->isVisible())
+        return;
+    const QMargins margins = m_chips->contentsMargins();
+    const int line = m_chips->sizeHint().height() - margins.top() - margins.bottom();
+    const int mostLines = maxChipLines * line + (maxChipLines - 1) * m_chips->spacing() + margins.top() + margins.bottom();
+    m_chipsRow->setFixedHeight(std::min(m_chips->heightForWidth(m_chipsRow->viewport()->width()), mostLines));
 }
 
 void InputBar::syncReading() {

@@ -10,6 +10,7 @@ class BusyRow;
 class ChatModel;
 struct ChatAttachment;
 class ClearScroller;
+class FlowLayout;
 class MessageField;
 class QHBoxLayout;
 class QLabel;
@@ -40,7 +41,7 @@ public:
     // The row that shows a scan is under way from the moment it is asked for, with Cancel.
     void showScanning(bool scanning);
     BusyRow* scanningRow() const { return m_scanning; }
-    // The chips' row, which scrolls sideways when they are more than the bar is wide.
+    // The chips' row, which wraps the chips onto a few lines and scrolls through more.
     ClearScroller* chipScroller() const { return m_chipsRow; }
     // Starts a turn with what the field holds; the model ignores it when there is nothing
     // to send or a turn is running.
@@ -84,7 +85,7 @@ private:
 
     ChatModel& m_model;
     ClearScroller* m_chipsRow;
-    QHBoxLayout* m_chips;
+    FlowLayout* m_chips;
     QList<AttachmentChip*> m_attachmentChips;
     QWidget* m_readingLine;
     BusyRow* m_reading;

@@ -238,7 +238,7 @@ void readSlowly(ChatModel& model) {
     model.setLoadingAttachments(true);
 }
 
-// More files waiting than the input bar is wide, scrolled a little way in.
+// More files waiting than the input bar is wide.
 void attachMany(ChatView& view) {
     QList<ChatAttachment> waiting;
     for (const char* name : {"rental-agreement-malmo-2025.pdf", "service-charges.pdf", "deposit-receipt.jpg",
@@ -246,7 +246,6 @@ void attachMany(ChatView& view) {
         waiting.append({.name = QString::fromUtf8(name), .kind = ChatAttachment::Kind::pdf, .text = QStringLiteral("…")});
     view.model().setPending(waiting);
     view.model().setInput(QStringLiteral("What is the notice period?"));
-    QTimer::singleShot(300, &view, [&view] { view.inputBar()->chipScroller()->horizontalScrollBar()->setValue(60); });
 }
 
 // A scan whose scanner search goes on until it is cancelled, as a search of the network can.

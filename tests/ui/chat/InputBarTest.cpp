@@ -124,16 +124,58 @@ TEST(InputBarLook, TheBackdropShowsBesideTheAttachmentChips) {
     EXPECT_EQ(backdrop.grab().toImage().pixelColor(beside), QColor(Qt::red));
 }
 
-// Chips past the bar's edge could be reached only with a horizontal wheel, and nothing
-// showed they were there.
+namespace {
+// Where `chip` lies in the chips' row, as far as the row shows it.
+QRect shownPart(const InputBar& bar, const AttachmentChip* chip) {
+    const ClearScroller* row = bar.chipScroller();
+    const QRect inRow(chip->mapTo(row->viewport(), QPoint(0, 0)), chip->size());
+    return inRow.intersected(row->viewport()->rect());
+}
+}
+
+// At 520 px the third of three files showed as a sliver at the window's edge, faded out,
+// and nothing said it was there: the chips wrap, and each shows whole.
+TEST(InputBarChips, ChipsWrapSoThatEachShowsWhole) {
+    struct Case {
+        int width;
+        int files;
+    };
+    for (const Case c : {Case{520, 3}, Case{420, 3}, Case{760, 5}, Case{300, 2}}) {
+        ChatModel model;
+        QWidget window;
+        window.resize(c.width, 300);
+        InputBar bar(model, &window);
+        bar.setGeometry(window.rect());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QList<ChatAttachment> waiting;
+        for (int i = 1; i <= c.files; ++i)
+            waiting.append(attachment(QStringLiteral("rental-agreement-malmo-%1.txt").arg(i)));
+        model.setPending(waiting);
+        QTest::qWait(20);
+
+        for (const AttachmentChip* chip : bar.attachmentChips()) {
+            EXPECT_TRUE(chip->isVisible());
+            EXPECT_EQ(shownPart(bar, chip).size(), chip->size())
+                << c.width << " px, chip " << bar.attachmentChips().indexOf(chip);
+            EXPECT_LE(chip->mapTo(&window, QPoint(chip->width(), 0)).x(), c.width) << c.width << " px";
+        }
+        EXPECT_EQ(bar.chipScroller()->horizontalScrollBar()->maximum(), 0) << c.width << " px";
+        EXPECT_EQ(bar.chipScroller()->fadedEdges(), Qt::Edges()) << c.width << " px";
+        EXPECT_FALSE(bar.chipScroller()->verticalScrollBar()->isVisible()) << c.width << " px";
+        const AttachmentChip* first = bar.attachmentChips().first();
+        const AttachmentChip* last = bar.attachmentChips().last();
+        if (c.width <= 520)
+            EXPECT_GT(last->y(), first->y()) << c.width << " px: the last chip wraps to a line of its own";
+    }
+}
+
+// More files than three lines hold: the row stops growing, and the ordinary wheel and the
+// keyboard bring the chips below into view.
 class ManyChips : public ::testing::Test {
 protected:
     ManyChips() {
-        QPalette red = backdrop.palette();
-        red.setColor(QPalette::Window, Qt::red);
-        backdrop.setPalette(red);
-        backdrop.setAutoFillBackground(true);
-        backdrop.resize(420, 160);
+        backdrop.resize(420, 300);
         bar.setGeometry(backdrop.rect());
         backdrop.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
@@ -144,9 +186,9 @@ protected:
         QTest::qWait(50);
     }
 
-    QScrollBar* sideways() const { return bar.chipScroller()->horizontalScrollBar(); }
+    QScrollBar* downwards() const { return bar.chipScroller()->verticalScrollBar(); }
 
-    // One notch of the ordinary wheel over a chip's name, towards the chips beyond.
+    // One notch of the ordinary wheel over a chip's name, towards the chips below.
     void turnWheel() {
         QLabel* name = bar.attachmentChips().first()->findChild<QLabel*>(QStringLiteral("attachmentName"));
         const QPointF at(name->rect().center());
@@ -157,59 +199,32 @@ protected:
         qApp->notify(name, &event);
     }
 
-    // The colour on screen a few pixels inside the chips' right edge (left of the focus
-    // ring's room), halfway down the chips.
-    QColor besideRightEdge() {
-        const ClearScroller* row = bar.chipScroller();
-        const QPoint at = row->mapTo(&backdrop, QPoint(row->width() - FocusRing::reach - 3, row->height() / 2));
-        return backdrop.grab().toImage().pixelColor(at);
-    }
-
-    // Puts the chip under the row's right edge.
-    void chipUnderRightEdge(const AttachmentChip* chip) {
-        sideways()->setValue(chip->x() + chip->width() / 2 - bar.chipScroller()->width());
-        QApplication::processEvents();
-    }
-
     ChatModel model;
     QWidget backdrop;
     InputBar bar{model, &backdrop};
 };
 
-TEST_F(ManyChips, TheOrdinaryWheelBringsTheChipsBeyondTheEdgeIntoView) {
-    ASSERT_GT(sideways()->maximum(), 0);
-    EXPECT_EQ(sideways()->value(), 0);
-    turnWheel();
-    EXPECT_GT(sideways()->value(), 0);
+TEST_F(ManyChips, TheRowHoldsThreeLinesAndTheWheelBringsTheRestIntoView) {
+    const int line = bar.attachmentChips().first()->height();
+    EXPECT_GE(bar.chipScroller()->height(), 3 * line);
+    EXPECT_LT(bar.chipScroller()->height(), 4 * line);
+    ASSERT_GT(downwards()->maximum(), 0);
+    EXPECT_TRUE(downwards()->isVisible()) << "nothing shows that more chips lie below";
+    EXPECT_EQ(bar.chipScroller()->horizontalScrollBar()->maximum(), 0);
+    const AttachmentChip* last = bar.attachmentChips().last();
+    EXPECT_TRUE(shownPart(bar, last).isEmpty());
     for (int i = 0; i < 40; ++i)
         turnWheel();
-    EXPECT_EQ(sideways()->value(), sideways()->maximum());
-    const AttachmentChip* last = bar.attachmentChips().last();
-    EXPECT_LE(last->mapTo(bar.chipScroller(), QPoint(last->width(), 0)).x(), bar.chipScroller()->width());
+    EXPECT_EQ(downwards()->value(), downwards()->maximum());
+    EXPECT_EQ(shownPart(bar, last).size(), last->size());
 }
 
-// The chips melt into the backdrop at an edge past which more chips lie, and only there.
-TEST_F(ManyChips, TheEdgeFadesWhileMoreChipsLieBeyondIt) {
-    const QColor chipColour = [&] {
-        const AttachmentChip* first = bar.attachmentChips().first();
-        return backdrop.grab().toImage().pixelColor(first->mapTo(&backdrop, QPoint(4, first->height() / 2)));
-    }();
-    ASSERT_GT(chipColour.green(), 100) << "the chip is not red";
-
-    chipUnderRightEdge(bar.attachmentChips().at(2));
-    EXPECT_EQ(bar.chipScroller()->fadedEdges(), Qt::LeftEdge | Qt::RightEdge);
-    const QColor faded = besideRightEdge();
-    EXPECT_GT(faded.red(), 200);
-    EXPECT_LT(faded.green(), 40) << "the chip under the edge shows in full";
-
-    sideways()->setValue(sideways()->maximum());
-    QApplication::processEvents();
-    EXPECT_EQ(bar.chipScroller()->fadedEdges(), Qt::LeftEdge);
-    EXPECT_GT(besideRightEdge().green(), 100) << "the last chip fades though nothing lies beyond it";
-
-    model.setPending({attachment(QStringLiteral("a.txt"))});
-    QApplication::processEvents();
-    EXPECT_EQ(bar.chipScroller()->fadedEdges(), Qt::Edges());
+TEST_F(ManyChips, AChipReachedByTheKeyboardShowsWhole) {
+    for (AttachmentChip* chip : bar.attachmentChips()) {
+        chip->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(shownPart(bar, chip).size(), chip->size()) << "chip " << bar.attachmentChips().indexOf(chip);
+    }
 }
 
 // Chips made before the window showed measured themselves unpolished, and the row kept
@@ -301,7 +316,9 @@ TEST(InputBarChips, RemovingOneChipOfManyLeavesTheOthersAsTheyAre) {
     QApplication::processEvents();
     EXPECT_EQ(bar.attachmentChips().first()->findChild<QLabel*>(QStringLiteral("attachmentName"))->text(),
               QStringLiteral("neu.txt"));
-    EXPECT_LT(bar.attachmentChips().first()->x(), bar.attachmentChips().last()->x()) << "laid out in the new order";
+    const auto readingPlace = [](const QWidget* chip) { return std::pair(chip->y(), chip->x()); };
+    EXPECT_LT(readingPlace(bar.attachmentChips().first()), readingPlace(bar.attachmentChips().last()))
+        << "laid out in the new order";
 }
 
 // "Lese Datei …" sat after the chips and slid past the right edge, and Send stayed grey

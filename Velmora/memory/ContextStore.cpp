@@ -53,10 +53,11 @@ QString megabytes(qint64 bytes) {
     return QString::number(bytes / (1024 * 1024));
 }
 
-QString joinedNotes(const QList<MemoryEntry>& notes) {
+QString joinedNotes(const QList<MemoryEntry>& entries, const QList<qsizetype>& noteIndexes) {
     QStringList texts;
-    for (const MemoryEntry& note : notes)
-        texts.append(note.text);
+    texts.reserve(noteIndexes.size());
+    for (const qsizetype index : noteIndexes)
+        texts.append(entries[index].text);
     return texts.join(QStringLiteral("; ")) + QStringLiteral(". ");
 }
 }
@@ -444,27 +445,38 @@ QList<MemoryEntry> ContextStore::coreSuggestions() const {
 QString ContextStore::contextText(const QSet<QUuid>& windowIDs) const {
     QString text;
     if (const auto core = coreWindow()) {
-        if (const auto coreNotes = notesWithinBudget(*core); !coreNotes.isEmpty())
-            text += QStringLiteral("Grundwissen über den Nutzer (gilt immer): ") + joinedNotes(coreNotes);
+        if (const auto coreNotes = indexesWithinBudget(*core); !coreNotes.isEmpty())
+            text += QStringLiteral("Grundwissen über den Nutzer (gilt immer): ") + joinedNotes(m_entries, coreNotes);
     }
     for (const ContextWindow& window : m_windows) {
         if (window.isCore() || !windowIDs.contains(window.id))
             continue;
-        if (const auto windowNotes = notesWithinBudget(window); !windowNotes.isEmpty())
-            text += QStringLiteral("Kontext »") + window.name + QStringLiteral("«: ") + joinedNotes(windowNotes);
+        if (const auto windowNotes = indexesWithinBudget(window); !windowNotes.isEmpty())
+            text += QStringLiteral("Kontext »") + window.name + QStringLiteral("«: ") + joinedNotes(m_entries, windowNotes);
     }
     return text;
 }
 
-// An imported backup may hold far more than a window's budget; the model is sent no more.
 QList<MemoryEntry> ContextStore::notesWithinBudget(const ContextWindow& window) const {
     QList<MemoryEntry> taken;
+    for (const qsizetype index : indexesWithinBudget(window))
+        taken.append(m_entries[index]);
+    return taken;
+}
+
+// An imported backup may hold far more than a window's budget; the model is sent no more.
+// Positions in m_entries: a copy of every note costs more than the text itself.
+QList<qsizetype> ContextStore::indexesWithinBudget(const ContextWindow& window) const {
+    QList<qsizetype> taken;
     qint64 remaining = window.capacity;
-    for (const MemoryEntry& note : notes(window)) {
-        const int cost = tokens(note);
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const MemoryEntry& entry = m_entries[i];
+        if (!entry.isNote() || entry.windowID != window.id)
+            continue;
+        const int cost = tokens(entry);
         if (cost > remaining)
             continue;
-        taken.append(note);
+        taken.append(i);
         remaining -= cost;
     }
     return taken;

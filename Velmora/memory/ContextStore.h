@@ -154,6 +154,8 @@ private:
     void takeInChangesOnDisk(const FileRead& current);
     QString backupPath() const;
 
+    // Where in m_entries the notes of notesWithinBudget() stand.
+    QList<qsizetype> indexesWithinBudget(const ContextWindow& window) const;
     std::optional<qsizetype> indexOfEntry(const QUuid& id, qsizetype likely = -1) const;
     QDateTime now() const;
     MemoryEntry makeNote(const QString& text, const QUuid& windowID, bool automatic, int tokens) const;

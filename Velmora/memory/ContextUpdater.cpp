@@ -260,8 +260,10 @@ qsizetype keptCharacters(const QString& text) {
     qsizetype count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(text[i], text[++i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
         count += isLetterOrNumber(c) ? 1 : 0;
     }
     return count;
@@ -277,10 +279,12 @@ QStringList freshFacts(const QStringList& facts, const ContextWindow& target) {
     }
     // Only a note as long as a fact can have its key: the others are not case-folded at all,
     // which in a window of many notes costs more than the rest of the turn.
+    // The window's notes read in place: a copy of each costs as much as the check.
     QSet<QString> known;
-    for (const MemoryEntry& note : ContextStore::shared().notes(target)) {
-        if (keyLengths.contains(keptCharacters(note.text)))
-            known.insert(ContextUpdater::norm(note.text));
+    const QList<MemoryEntry> entries = ContextStore::shared().entries();
+    for (const MemoryEntry& entry : entries) {
+        if (entry.isNote() && entry.windowID == target.id && keyLengths.contains(keptCharacters(entry.text)))
+            known.insert(ContextUpdater::norm(entry.text));
     }
     QStringList fresh;
     for (const QString& fact : facts) {

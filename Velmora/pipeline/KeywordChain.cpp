@@ -4,7 +4,6 @@
 #include "engine/ClauseReader.h"
 #include "engine/Grounding.h"
 #include "engine/MessageText.h"
-#include "memory/ContextStore.h"
 #include "pipeline/Turn.h"
 #include "pipeline/TurnSelection.h"
 
@@ -61,7 +60,7 @@ QCoro::Task<bool> KeywordChain::run() {
 void KeywordChain::ground() {
     TurnState& state = m_turn.state();
     const ChatModel& chat = m_turn.chat();
-    QStringList parts{state.text, state.attachmentText, ContextStore::shared().contextText(chat.contextIDs()),
+    QStringList parts{state.text, state.attachmentText, m_turn.memoryText(),
                       chat.conversationSummary().value_or(QString())};
     parts.append(TurnSelection::userTexts(chat.messages()));
     Grounding::shared().setText(parts.join(u'\n'));

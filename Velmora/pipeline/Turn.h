@@ -64,16 +64,15 @@ public:
     // A finished answer of a worker becomes the turn's direct answer; false for any other
     // outcome, and when the chat has moved on to another conversation meanwhile.
     bool takeAnswer(const StepOutcome& outcome);
+    // The chat's memory text, read once for the grounding and all the steps of the turn: with
+    // a large memory it costs as much as the rest of a step.
+    QString memoryText() const;
 
 private:
     QCoro::Task<> proceed();
     void addNote();
     bool asksRouter() const;
     QString failureText(const StreamFailure& failure) const;
-
-    // The chat's memory text, read once for all the steps of the turn: with a large memory it
-    // costs as much as the rest of a step.
-    QString memoryText() const;
 
     QPointer<ChatModel> m_chat;
     quint64 m_conversation;

@@ -59,11 +59,21 @@ TEST_F(Learning, TheFactCallSeesSixHundredCharactersInTheMessagesLanguage) {
 }
 
 TEST_F(Learning, WhatTheWindowHoldsIsNotNotedAgain) {
-    const ContextWindow familie = window("Familie", 500, {"der Nutzer mag Kaffee"});
-    model->queueReply("Der Nutzer mag Kaffee.");
+    struct Case {
+        QString note;
+        QString message;
+        QString reply;
+    };
+    // A letter outside the basic plane (𠮷, two UTF-16 units) counts as one, as in the fact's key.
+    const QList<Case> cases{{"der Nutzer mag Kaffee", "ich mag Kaffee", "Der Nutzer mag Kaffee."},
+                            {"der Nutzer isst gern bei 𠮷野家", "ich esse gern bei 𠮷野家", "Der Nutzer isst gern bei 𠮷野家."}};
+    for (const Case& c : cases) {
+        const ContextWindow familie = window("Familie " + c.note, 500, {c.note});
+        model->queueReply(c.reply);
 
-    EXPECT_EQ(update(familie.id, "ich mag Kaffee"), status("Kontext »Familie«: schon notiert."));
-    EXPECT_EQ(noteTexts(familie), QStringList{"der Nutzer mag Kaffee"});
+        EXPECT_EQ(update(familie.id, c.message), status("Kontext »Familie " + c.note + "«: schon notiert.")) << c.note.toStdString();
+        EXPECT_EQ(noteTexts(familie), QStringList{c.note});
+    }
 }
 
 TEST_F(Learning, AFullWindowCondensesItsAutomaticNotesWithWhatDidNotFit) {

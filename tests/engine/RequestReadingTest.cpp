@@ -462,11 +462,13 @@ TEST(RequestReading, NotesAndMinutesOfSeveralLinesAreMaterialHoweverShort) {
         const QString asked = notes + u"\nWie wird das Wetter am Samstag?"_s;
         EXPECT_TRUE(RequestReading::hasWord(RequestReading::shortRequest(asked), u"Wetter"_s));
     }
-    // Near misses: a command broken over lines, a question and a list that a command leads.
+    // Near misses: a command broken over lines, a question and a list that a command leads are
+    // read whole (a line break inside a sentence reads as a space).
+    const auto lineBreaksAsSpaces = [](QString text) { return text.replace(u'\n', u' '); };
     for (const char* message : {"Erinnere mich\nmorgen um 9\nan den Zahnarzt", "Setz\nMilch\nauf die Einkaufsliste",
                                 "Kannst du das eintragen:\n- Zahnarzt: Freitag 10 Uhr\n- Friseur: Montag 9 Uhr",
                                 "Hallo\nwie wird das Wetter\nmorgen in Berlin?"}) {
         const QString text = QString::fromUtf8(message);
-        EXPECT_EQ(RequestReading::read(text).request, text) << message;
+        EXPECT_EQ(lineBreaksAsSpaces(RequestReading::read(text).request), lineBreaksAsSpaces(text)) << message;
     }
 }

@@ -53,16 +53,7 @@ second="Tell me about trees."
 ask "$second"
 sleep 1
 xdotool windowclose "$window"
-bound="$3"
-tries=0
-while kill -0 "$app" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ "$tries" -le $((bound * 10)) ] || fail "still running $bound s after its window was destroyed: the dialog blocks it"
-  sleep 0.1
-done
-wait "$app"
-status=$?
-app=""
+wait_for_end "$3" "its window was destroyed: the dialog blocks it"
 [ "$status" -eq 0 ] || fail "ended with $status"
 grep -q "$second" "$state/data/Velmora/chats.json" 2>/dev/null || fail "the question typed after the dialog was not saved"
 grep -q "$first" "$state/data/Velmora/chats.json" 2>/dev/null || fail "the chat before the dialog is gone"

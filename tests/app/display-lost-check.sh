@@ -30,16 +30,7 @@ else
   kill "$server"
   server=""
 fi
-bound="$3"
-tries=0
-while kill -0 "$app" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ "$tries" -le $((bound * 10)) ] || fail "still running $bound s after the display went"
-  sleep 0.1
-done
-wait "$app"
-status=$?
-app=""
+wait_for_end "$3" "the display went"
 [ "$status" -lt 128 ] || fail "ended by signal $((status - 128))"
 [ ! -e "$state/runtime/velmora/instance" ] || fail "the instance socket is left behind"
 if [ -n "$question" ]; then

@@ -17,16 +17,7 @@ xdotool key Return
 sleep 2
 
 xdotool windowclose "$window"
-bound="${3:-5}"
-tries=0
-while kill -0 "$app" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ "$tries" -le $((bound * 10)) ] || fail "still running $bound s after its window was destroyed"
-  sleep 0.1
-done
-wait "$app"
-status=$?
-app=""
+wait_for_end "${3:-5}" "its window was destroyed"
 [ "$status" -eq 0 ] || fail "ended with $status"
 [ ! -e "$state/runtime/velmora/instance" ] || fail "the instance socket is left behind"
 grep -q "$question" "$state/data/Velmora/chats.json" 2>/dev/null || fail "the question was not saved"

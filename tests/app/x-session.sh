@@ -49,3 +49,17 @@ start_app() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   bottom_row=$((HEIGHT - 37))
 }
+
+# wait_for_end BOUND WHAT: waits at most BOUND seconds for the app to end (failing with
+# "still running BOUND s after WHAT") and sets status to its exit code.
+wait_for_end() {
+  tries=0
+  while kill -0 "$app" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -le $(($1 * 10)) ] || fail "still running $1 s after $2"
+    sleep 0.1
+  done
+  wait "$app"
+  status=$?
+  app=""
+}

@@ -64,6 +64,15 @@ protected:
         const ContextWindow home = window(u"Privat"_s, 500, {note});
         chat.setContextIDs({home.id});
     }
+
+    // Asks in a fresh chat whose home is Berlin, with a place search that knows these names.
+    void askWithHomeInBerlin(const char* question, const QStringList& knownPlaces) {
+        startOver();
+        answerWeatherOnSaturday();
+        serveWeatherOnlyFor(knownPlaces);
+        rememberHome(u"Der Nutzer wohnt in Berlin."_s);
+        send(QString::fromUtf8(question));
+    }
 };
 
 }
@@ -204,12 +213,7 @@ TEST_F(WeatherStepTest, ACapitalisedWordAfterAPrepositionIsThePlaceOnlyWhenTheWe
     };
     for (const auto& [question, place] : cases) {
         SCOPED_TRACE(question);
-        startOver();
-        answerWeatherOnSaturday();
-        serveWeatherOnlyFor({u"Berlin"_s, u"Hamburg"_s});
-        rememberHome(u"Der Nutzer wohnt in Berlin."_s);
-
-        send(QString::fromUtf8(question));
+        askWithHomeInBerlin(question, {u"Berlin"_s, u"Hamburg"_s});
 
         EXPECT_TRUE(last().text.startsWith(berlinHeading)) << last().text.toStdString();
         EXPECT_EQ(last().tools, (QStringList{u"Wetter: "_s + place, u"Abgerufen: Open-Meteo für Berlin, Deutschland"_s}));
@@ -234,13 +238,8 @@ TEST_F(WeatherStepTest, AQuestionWithoutAPlaceOfItsOwnIsAboutThePlaceTheUserName
     };
     for (const auto& [question, place] : cases) {
         SCOPED_TRACE(question);
-        startOver();
-        answerWeatherOnSaturday();
-        serveWeatherOnlyFor({u"Berlin"_s, u"München"_s, u"Garmisch-Partenkirchen"_s, u"Wien"_s, u"London"_s,
+        askWithHomeInBerlin(question, {u"Berlin"_s, u"München"_s, u"Garmisch-Partenkirchen"_s, u"Wien"_s, u"London"_s,
                              u"Göteborg"_s});
-        rememberHome(u"Der Nutzer wohnt in Berlin."_s);
-
-        send(QString::fromUtf8(question));
 
         EXPECT_EQ(last().tools, (QStringList{u"Wetter: "_s + place, u"Abgerufen: Open-Meteo für Berlin, Deutschland"_s}));
     }
@@ -269,14 +268,9 @@ TEST_F(WeatherStepTest, APlaceTheSearchKnowsCountsInAnyCaseBesideTheForecastAndA
     };
     for (const auto& [question, place] : cases) {
         SCOPED_TRACE(question);
-        startOver();
-        answerWeatherOnSaturday();
-        serveWeatherOnlyFor({u"Berlin"_s, u"münchen"_s, u"Krakau"_s, u"dubrovnik"_s, u"örebro"_s, u"zakopane"_s,
+        askWithHomeInBerlin(question, {u"Berlin"_s, u"münchen"_s, u"Krakau"_s, u"dubrovnik"_s, u"örebro"_s, u"zakopane"_s,
                              u"Winterthur"_s, u"Neustadt an der Weinstraße"_s, u"Frankfurt"_s, u"Paris"_s,
                              u"Edinburgh"_s, u"Stockholm"_s, u"Visby"_s, u"Köln"_s, u"Hamburg"_s});
-        rememberHome(u"Der Nutzer wohnt in Berlin."_s);
-
-        send(QString::fromUtf8(question));
 
         EXPECT_EQ(last().tools, (QStringList{u"Wetter: "_s + place, u"Abgerufen: Open-Meteo für Berlin, Deutschland"_s}));
     }

@@ -10,6 +10,8 @@
 #include "support/BenchMedians.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
@@ -45,9 +47,9 @@ private:
     int m_sessions = 0;
 };
 
-double cpuMs() {
+double cpuMs(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -68,9 +70,48 @@ QByteArray entries(int count, int from) {
     return MemoryFile::encode(content);
 }
 
-std::map<int, double>& medians() {
-    static std::map<int, double> bySize;
+// Median CPU ms of a turn by memory size: of the whole process, and of the window's thread
+// alone; and the longest the window's event loop could not answer during a turn.
+struct TurnCost {
+    double process = 0;
+    double window = 0;
+    double longestPause = 0;
+};
+
+// The longest gap between two turns of the event loop while it lives.
+class PauseWatch {
+public:
+    PauseWatch() {
+        m_clock.start();
+        m_tick.setInterval(0);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
+        m_tick.start();
+    }
+    double longestMs() {
+        note();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    void note() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+std::map<int, TurnCost>& medians() {
+    static std::map<int, TurnCost> bySize;
     return bySize;
+}
+
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
 }
 
 void learningTurn(benchmark::State& state) {
@@ -87,26 +128,42 @@ void learningTurn(benchmark::State& state) {
     chat.setContextIDs({bigWindow.id});
     chat.setWriteTargetID(bigWindow.id);
     std::vector<double> samples;
+    std::vector<double> windowSamples;
+    std::vector<double> pauses;
     int turn = 0;
-    for (auto _ : state) {
+    // Each turn states a new fact, which is learned.
+    const auto nextTurn = [&] {
         ++turn;
         model->answer = QStringLiteral("Der Nutzer trinkt Kaffee Sorte %1.").arg(turn);
         chat.setInput(QStringLiteral("Ich trinke Kaffee Sorte %1 am liebsten.").arg(turn));
-        const double start = cpuMs();
+    };
+    for (auto _ : state) {
+        nextTurn();
+        const double start = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double windowStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         QCoro::waitFor(chat.send());
-        samples.push_back(cpuMs() - start);
+        samples.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - start);
+        windowSamples.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - windowStart);
+    }
+    // Apart from the timed turns: watching the event loop keeps the window's thread busy.
+    for (int watched = 0; watched < 5; ++watched) {
+        nextTurn();
+        PauseWatch watch;
+        QCoro::waitFor(chat.send());
+        pauses.push_back(watch.longestMs());
     }
     state.counters["entries"] = double(store.entries().size());
     state.counters["messages"] = double(chat.messages().size());
-    std::sort(samples.begin(), samples.end());
-    const double median = samples[samples.size() / 2];
-    state.counters["cpu_ms"] = median;
-    medians()[size] = median;
+    const TurnCost cost{median(samples), median(windowSamples), median(pauses)};
+    state.counters["cpu_ms"] = cost.process;
+    state.counters["window_cpu_ms"] = cost.window;
+    state.counters["longest_pause_ms"] = cost.longestPause;
+    medians()[size] = cost;
 }
 
 }
 
-BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     HeapSettings::reuseMidsizeBlocks();
@@ -118,10 +175,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nCPU ms of a learning turn (goal: growth at most %.0f times for 10 times the memory)\n", goalRatio);
-    for (const auto& [size, median] : medians())
-        std::printf("  %7d notes + %7d exchanges  %9.2f ms\n", size, size, median);
+    std::printf("                                      process  window's thread  longest pause of the window\n");
+    for (const auto& [size, cost] : medians())
+        std::printf("  %7d notes + %7d exchanges  %9.2f ms  %9.2f ms  %9.2f ms\n", size, size, cost.process, cost.window,
+                    cost.longestPause);
     if (medians().count(10'000) && medians().count(100'000)) {
-        const double ratio = medians()[100'000] / medians()[10'000];
+        const double ratio = medians()[100'000].process / medians()[10'000].process;
         std::printf("  growth %.1f times: %s\n", ratio, ratio <= goalRatio ? "meets the goal" : "MISSES the goal");
     }
     return 0;

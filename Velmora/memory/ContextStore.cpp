@@ -12,7 +12,11 @@
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,7 +87,15 @@ ContextStore::ContextStore(const QString& folder, Clock clock, QObject* parent)
         if (m_savePending)
             saveNow();
     });
+    // The process may end right after the quit: a turn's file still being written would be lost.
+    if (const QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { finishBackgroundWrite(); });
     load();
+}
+
+ContextStore::~ContextStore() {
+    if (m_backgroundWrite)
+        m_backgroundWrite->future.waitForFinished();
 }
 
 std::optional<ContextWindow> ContextStore::coreWindow() const {
@@ -117,8 +129,9 @@ void ContextStore::load() {
 
 void ContextStore::adoptFileContent(const QByteArray& bytes) {
     if (auto content = MemoryFile::decode(bytes, MemoryFile::DateForm::referenceSeconds)) {
-        MemoryFile::giveOwnIds(*content);
+        // Before the ids are mended: a record given an id of its own must not keep the text with the shared one.
         m_writer.adopt(bytes, *content);
+        MemoryFile::giveOwnIds(*content);
         m_onDisk = *content;
         m_windows = std::move(content->windows);
         m_entries = std::move(content->entries);
@@ -173,6 +186,14 @@ bool ContextStore::SaveBatch::close() {
     return !store || store->closeBatch();
 }
 
+QCoro::Task<bool> ContextStore::SaveBatch::closeInBackground() {
+    ContextStore* const store = std::exchange(m_store, nullptr);
+    if (!store || --store->m_openBatches > 0 || !std::exchange(store->m_savePending, false))
+        co_return true;
+    auto saving = store->saveInBackground();
+    co_return co_await saving;
+}
+
 bool ContextStore::closeBatch() {
     if (--m_openBatches > 0 || !std::exchange(m_savePending, false))
         return true;
@@ -189,6 +210,7 @@ bool ContextStore::save() {
 }
 
 bool ContextStore::saveNow() {
+    finishBackgroundWrite();
     m_savePending = false;
     m_heldSave.stop();
     QByteArray written;
@@ -203,6 +225,51 @@ bool ContextStore::saveNow() {
     m_onDiskBytes = written;
     m_onDisk = {m_windows, m_entries};
     return true;
+}
+
+// Encoding and writing a large memory takes long enough to stall the window. The file
+// the worker writes is the store as it stood at the start; changes made meanwhile wait for
+// the next save.
+QCoro::Task<bool> ContextStore::saveInBackground() {
+    finishBackgroundWrite();
+    m_savePending = false;
+    m_heldSave.stop();
+    if (!m_file.writable())
+        co_return false;
+    auto write = std::make_shared<BackgroundWrite>();
+    write->content = {m_windows, m_entries};
+    write->future = QtConcurrent::run(m_file.writeElsewhere(
+        [writer = &m_writer, content = write->content] { return writer->encode(content); }));
+    m_backgroundWrite = write;
+    QPointer<ContextStore> self(this);
+    QFuture<GuardedFile::WriteOutcome> writing = write->future;
+    co_await writing;
+    co_return self && finishWrite(write);
+}
+
+bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
+    if (write->saved)
+        return *write->saved;
+    if (m_backgroundWrite == write)
+        m_backgroundWrite.reset();
+    write->future.waitForFinished();
+    const GuardedFile::WriteOutcome outcome = write->future.result();
+    if (outcome.state == GuardedFile::WriteOutcome::State::changed) {
+        // Another process wrote the file: its changes are merged in as at any save.
+        write->saved = saveNow();
+    } else {
+        write->saved = m_file.finishWrite(outcome);
+        if (*write->saved) {
+            m_onDiskBytes = outcome.bytes;
+            m_onDisk = write->content;
+        }
+    }
+    return *write->saved;
+}
+
+void ContextStore::finishBackgroundWrite() {
+    if (m_backgroundWrite)
+        finishWrite(m_backgroundWrite);
 }
 
 void ContextStore::takeInChangesOnDisk(const FileRead& current) {
@@ -522,6 +589,7 @@ QByteArray ContextStore::exportData() const {
 }
 
 std::optional<QString> ContextStore::importData(const QByteArray& data) {
+    finishBackgroundWrite();
     auto content = MemoryFile::decode(data, MemoryFile::DateForm::iso8601);
     if (!content)
         content = MemoryFile::decode(data, MemoryFile::DateForm::referenceSeconds);

@@ -9,6 +9,7 @@
 #include "memory/Zeitraum.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUuid>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <utility>
@@ -24,7 +26,7 @@
 // exchanges. Kept in "context.json" in the data folder and written whole after every
 // change. Another process (a command-line question while the app runs) may write the file
 // too: each save first takes in what changed on disk since this store last read or wrote
-// it. Belongs to the main thread.
+// it. Belongs to the main thread; a chat turn's write may run on a worker.
 class ContextStore : public QObject {
     Q_OBJECT
 
@@ -49,6 +51,8 @@ public:
         SaveBatch& operator=(const SaveBatch&) = delete;
         // Writes what the batch held back; false when the file was not written (lastError() says why).
         bool close();
+        // The same, with the file encoded and written on a worker while the window goes on.
+        QCoro::Task<bool> closeInBackground();
 
     private:
         ContextStore* m_store;
@@ -61,6 +65,7 @@ public:
     static ContextStore& shared();
     // Loads "context.json" from the folder; tests pass their own folder and clock.
     explicit ContextStore(const QString& folder, Clock clock = systemClock(), QObject* parent = nullptr);
+    ~ContextStore() override;
 
     QList<ContextWindow> windows() const { return m_windows; }
     QList<MemoryEntry> entries() const { return m_entries; }
@@ -143,6 +148,18 @@ private:
     bool save();
     bool saveNow();
     bool closeBatch();
+    QCoro::Task<bool> saveInBackground();
+    // A write on a worker: what it writes, and what became of it once taken in.
+    struct BackgroundWrite {
+        MemoryFile::Content content;
+        QFuture<GuardedFile::WriteOutcome> future;
+        std::optional<bool> saved;
+    };
+    // Waits for the write to end, unless it did, and takes in what it did; false when the
+    // file was not written.
+    bool finishWrite(std::shared_ptr<BackgroundWrite> write);
+    // Before anything else writes the file or uses the writer.
+    void finishBackgroundWrite();
     // After a delete: the automatic copy of the file must not keep what the user deleted.
     void saveDeletion();
     // A window name without control characters: line breaks and tabs become spaces.
@@ -170,7 +187,9 @@ private:
     // The file as this store last read or wrote it.
     QByteArray m_onDiskBytes;
     MemoryFile::Content m_onDisk;
+    // Used by the worker while a background write runs.
     MemoryFileWriter m_writer;
+    std::shared_ptr<BackgroundWrite> m_backgroundWrite;
     int m_openBatches = 0;
     bool m_savePending = false;
     // A batch left open (a model that never answers) holds nothing back for long.

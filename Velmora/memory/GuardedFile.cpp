@@ -72,8 +72,13 @@ QString GuardedFile::path() const {
     return m_folder + u'/' + m_stem + QStringLiteral(".json");
 }
 
-FileRead GuardedFile::read() const {
-    return RegularFile::read(path());
+FileRead GuardedFile::read() {
+    // Every write replaces the file: the same stamp before and after is the file that was read.
+    const std::optional<Stamp> before = stampOf(path());
+    FileRead read = RegularFile::read(path());
+    if (read.status == ReadStatus::read && before && stampOf(path()) == before)
+        m_known = before;
+    return read;
 }
 
 void GuardedFile::setAside(const QDateTime& now) {
@@ -108,12 +113,8 @@ std::unique_ptr<FileLock> GuardedFile::lock() {
     auto lock = std::make_unique<FileLock>(lockPath(), lockWait);
     if (lock->mayWrite())
         return lock;
-    // Only a lock another process holds is one; a lock file that could not be written is a
-    // failed write like any other.
-    if (lock->outcome() == FileLock::Outcome::busy)
-        setError(notLockedText(fileName()));
-    else
-        setError(notWrittenError(0));
+    finishWrite({lock->outcome() == FileLock::Outcome::busy ? WriteOutcome::State::busy : WriteOutcome::State::lockFailed,
+                 {}, std::nullopt});
     return nullptr;
 }
 
@@ -130,31 +131,71 @@ bool GuardedFile::update(const std::function<std::optional<QByteArray>(const std
     const auto held = lock();
     if (!held)
         return false;
-    const bool unchanged = m_written && stamp() == m_written;
+    const bool unchanged = m_known && stampOf(path()) == m_known;
     const std::optional<QByteArray> bytes = merge(unchanged ? std::nullopt : std::optional<FileRead>(read()));
     return !bytes || writeLocked(*bytes);
 }
 
-std::optional<GuardedFile::Stamp> GuardedFile::stamp() const {
+std::function<GuardedFile::WriteOutcome()> GuardedFile::writeElsewhere(std::function<QByteArray()> encode) const {
+    return [path = path(), lockPath = lockPath(), known = m_known, encode = std::move(encode)] {
+        const FileLock held(lockPath, lockWait);
+        if (!held.mayWrite())
+            return WriteOutcome{held.outcome() == FileLock::Outcome::busy ? WriteOutcome::State::busy
+                                                                          : WriteOutcome::State::lockFailed,
+                                {}, std::nullopt};
+        if (!known || stampOf(path) != known)
+            return WriteOutcome{WriteOutcome::State::changed, {}, std::nullopt};
+        return writeTo(path, encode());
+    };
+}
+
+bool GuardedFile::finishWrite(const WriteOutcome& outcome) {
+    using State = WriteOutcome::State;
+    switch (outcome.state) {
+    case State::changed:
+        return false;
+    case State::busy:
+        setError(notLockedText(fileName()));
+        return false;
+    case State::lockFailed:
+        // A lock file that could not be written is a failed write like any other.
+        setError(notWrittenError(0));
+        return false;
+    case State::tooLarge:
+        setError(tooLargeText(fileName()));
+        return false;
+    case State::notWritten:
+        m_known = std::nullopt;
+        setError(notWrittenError(outcome.bytes.size()));
+        return false;
+    case State::written:
+        m_known = outcome.stamp;
+        setError(QString());
+        return true;
+    }
+    return false;
+}
+
+std::optional<GuardedFile::Stamp> GuardedFile::stampOf(const QString& path) {
     struct stat status {};
-    if (::stat(QFile::encodeName(path()).constData(), &status) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
     return Stamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
                  qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
 
 bool GuardedFile::writeLocked(const QByteArray& bytes) {
-    if (!m_writable)
-        return false;
+    return m_writable && finishWrite(writeTo(path(), bytes));
+}
+
+GuardedFile::WriteOutcome GuardedFile::writeTo(const QString& path, QByteArray bytes) {
     // A file the next start could not read would be set aside with everything in it.
-    if (bytes.size() > AtomicFile::defaultReadCap) {
-        setError(tooLargeText(fileName()));
-        return false;
-    }
-    const FileOutcome outcome = AtomicFile::write(path(), bytes);
-    m_written = outcome.ok ? stamp() : std::nullopt;
-    setError(outcome.ok ? QString() : notWrittenError(bytes.size()));
-    return outcome.ok;
+    if (bytes.size() > AtomicFile::defaultReadCap)
+        return {WriteOutcome::State::tooLarge, {}, std::nullopt};
+    if (!AtomicFile::write(path, bytes).ok)
+        return {WriteOutcome::State::notWritten, std::move(bytes), std::nullopt};
+    const std::optional<Stamp> stamp = stampOf(path);
+    return {WriteOutcome::State::written, std::move(bytes), stamp};
 }
 
 QString GuardedFile::notWrittenError(qint64 bytes) const {

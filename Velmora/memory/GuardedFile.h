@@ -18,11 +18,22 @@ class FileLock;
 // a lock file beside it, whose lock ends with its holder.
 class GuardedFile {
 public:
+    // A file's device, inode, size and modification time: another write changes one of them.
+    struct Stamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
     // "<folder>/<stem>.json", creating the folder when missing; onErrorChanged runs whenever lastError() changes.
     GuardedFile(const QString& folder, const QString& stem, std::function<void()> onErrorChanged);
 
     QString path() const;
-    FileRead read() const;
+    // A file read whole counts as the one this object knows, as after its own write, unless
+    // another process replaced it during the read.
+    FileRead read();
     // Copies the file to "<stem>.unlesbar-<Unix seconds>.json" beside it, unless a copy
     // with the same bytes lies there already.
     void setAside(const QDateTime& now);
@@ -36,9 +47,27 @@ public:
     bool write(const QByteArray& bytes);
     // Reads the file and writes what `merge` makes of it, while no other process of the
     // user may do the same; a merge that gives nothing writes nothing. `merge` is given no
-    // file when it is still the one this object wrote last: reading it back would cost as
-    // much as writing it. False when the bytes did not reach the disk.
+    // file when it is still the one this object read or wrote last: reading it back would
+    // cost as much as writing it. False when the bytes did not reach the disk.
     bool update(const std::function<std::optional<QByteArray>(const std::optional<FileRead>& current)>& merge);
+
+    // What a write on another thread did; finishWrite() takes it in on the owner's thread.
+    struct WriteOutcome {
+        // `changed`: the file is not the one this object read or wrote last, and nothing was written.
+        enum class State { written, changed, busy, lockFailed, tooLarge, notWritten };
+        State state = State::changed;
+        QByteArray bytes;
+        std::optional<Stamp> stamp;
+    };
+    // A write of what `encode` gives, to run on another thread while the owner goes on. It
+    // writes under the lock and only while the file is still the one this object read or
+    // wrote last; otherwise it reports `changed`, and the owner merges and writes with update().
+    // Only while writable(); nothing else may write through this object until finishWrite()
+    // took in its outcome.
+    std::function<WriteOutcome()> writeElsewhere(std::function<QByteArray()> encode) const;
+    // False, with lastError() set, unless the bytes reached the disk; false for `changed`
+    // with nothing set.
+    bool finishWrite(const WriteOutcome& outcome);
 
     bool writable() const { return m_writable; }
     // Empty while everything reached the disk.
@@ -51,6 +80,9 @@ private:
     // Held until the pointer goes; null, with the error set, when another process keeps it.
     std::unique_ptr<FileLock> lock();
     bool writeLocked(const QByteArray& bytes);
+    // The write itself, on any thread: the state is set by finishWrite().
+    static WriteOutcome writeTo(const QString& path, QByteArray bytes);
+    static std::optional<Stamp> stampOf(const QString& path);
     QString lockPath() const;
 
     QString m_folder;
@@ -59,15 +91,6 @@ private:
     bool m_writable = true;
     QString m_lastError;
     QString m_setAsidePath;
-    // The file as this object wrote it last (device, inode, size, modification time), while
-    // nobody replaced it since.
-    struct Stamp {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        bool operator==(const Stamp&) const = default;
-    };
-    std::optional<Stamp> stamp() const;
-    std::optional<Stamp> m_written;
+    // The file as this object read or wrote it last, while nobody replaced it since.
+    std::optional<Stamp> m_known;
 };

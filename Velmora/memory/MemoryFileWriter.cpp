@@ -7,9 +7,12 @@ QByteArray MemoryFileWriter::encode(const MemoryFile::Content& content) {
     QByteArray windows(",\"windows\":");
     m_windows.appendArray(windows, content.windows);
     windows += '}';
-    QByteArray out("{\"entries\":");
+    m_windows.keep(windows);
+    QByteArray out = m_entries.spareBuffer();
+    out += "{\"entries\":";
     m_entries.appendArray(out, content.entries, windows.size());
     out += windows;
+    m_entries.keep(out);
     return out;
 }
 
@@ -17,6 +20,6 @@ qsizetype MemoryFileWriter::adopt(const QByteArray& file, const MemoryFile::Cont
     const std::optional<CompactJsonReader::Arrays> arrays = CompactJsonReader::arrays(file);
     if (!arrays)
         return 0;
-    return m_entries.adopt(content.entries, arrays->value("entries"), MemoryFile::isEncodedEntry)
-        + m_windows.adopt(content.windows, arrays->value("windows"), MemoryFile::isEncodedWindow);
+    return m_entries.adopt(file, content.entries, arrays->value("entries"), MemoryFile::isEncodedEntry)
+        + m_windows.adopt(file, content.windows, arrays->value("windows"), MemoryFile::isEncodedWindow);
 }

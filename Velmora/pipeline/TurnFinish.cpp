@@ -54,7 +54,9 @@ QCoro::Task<> TurnFinish::run(bool citeSources) {
     m_turn.archive(answer);
     if (m_turn.chat().autoUpdate() && !m_turn.state().skipUpdate)
         co_await updateMemory(lines);
-    if (!batch.close() && m_turn.stillCurrent())
+    auto saving = batch.closeInBackground();
+    const bool saved = co_await saving;
+    if (!saved && m_turn.stillCurrent())
         m_turn.changeWorking([](ChatMessage& message) { message.note = ContextStore::shared().lastError(); });
 }
 

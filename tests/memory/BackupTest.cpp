@@ -156,6 +156,9 @@ TEST_F(Backup, AMemoryFileWithSharedIdsGivesEachRecordItsOwn) {
         << "an exact copy goes, a different record stays";
     loaded->remove(loaded->entries().first());
     EXPECT_EQ(strings(loaded->entries(), &MemoryEntry::text), QStringList{"Projekt Lina"});
+    const auto written = MemoryFile::decode(folder.read("context.json"), MemoryFile::DateForm::referenceSeconds);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->windows, loaded->windows()) << "the file keeps the ids given, not the shared one";
     loaded->deleteWindow(windows[2]);
     EXPECT_EQ(loaded->windows().size(), 2) << "deleting »Privat« leaves »Arbeit«";
 }

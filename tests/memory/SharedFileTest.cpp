@@ -1,7 +1,11 @@
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
 #include "MemoryTesting.h"
+#include "platform/store/FileLock.h"
 
+#include <QCoreApplication>
+#include <QMetaMethod>
+#include <chrono>
 #include <thread>
 
 using namespace MemoryTesting;
@@ -75,4 +79,67 @@ TEST_F(SharedFile, StoresSavingAtTheSameTimeLoseNothing) {
     EXPECT_EQ(onDisk.size(), 2 * perStore);
     EXPECT_TRUE(onDisk.contains(QStringLiteral("erster 39")));
     EXPECT_TRUE(onDisk.contains(QStringLiteral("zweiter 0")));
+}
+
+// A chat turn's file is written on a worker. What another process saved in the meantime is
+// merged in, as at any save.
+TEST_F(SharedFile, ATurnWrittenOnAWorkerKeepsWhatAnotherProcessSavedMeanwhile) {
+    const auto app = openStore();
+    app->archive(QStringLiteral("Nutzer: vorher\nKI: vorher"));
+    const auto command = openStore();
+    const ContextWindow core = *app->coreWindow();
+
+    ContextStore::SaveBatch batch(*app);
+    app->archive(QStringLiteral("Nutzer: a\nKI: 1"));
+    ASSERT_TRUE(addNote(*app, QStringLiteral("Der Nutzer heißt Ada."), core));
+    command->archive(QStringLiteral("Nutzer: b\nKI: 2"));
+    EXPECT_TRUE(TestTasks::wait(batch.closeInBackground()));
+
+    const QStringList all{QStringLiteral("Der Nutzer heißt Ada."), QStringLiteral("Nutzer: a\nKI: 1"),
+                          QStringLiteral("Nutzer: b\nKI: 2"), QStringLiteral("Nutzer: vorher\nKI: vorher")};
+    EXPECT_EQ(texts(entriesOnDisk()), all);
+    EXPECT_EQ(texts(app->entries()), all);
+}
+
+// The window goes on while the turn's file is written: a delete or another exchange waits
+// for that write and is saved after it, the delete gone from the backup too.
+TEST_F(SharedFile, ChangesMadeWhileATurnIsWrittenOnAWorkerAreSavedAfterIt) {
+    const auto app = openStore();
+    ASSERT_TRUE(addNote(*app, QStringLiteral("Flug am Montag"), *app->coreWindow()));
+    const MemoryEntry flight = app->entries().last();
+    openStore();
+
+    ContextStore::SaveBatch batch(*app);
+    app->archive(QStringLiteral("Nutzer: a\nKI: 1"));
+    auto writing = batch.closeInBackground();
+    app->remove(flight);
+    app->archive(QStringLiteral("Nutzer: b\nKI: 2"));
+
+    EXPECT_TRUE(TestTasks::wait(std::move(writing)));
+    const QStringList expected{QStringLiteral("Nutzer: a\nKI: 1"), QStringLiteral("Nutzer: b\nKI: 2")};
+    EXPECT_EQ(texts(entriesOnDisk()), expected);
+    EXPECT_EQ(texts(openStore()->entries()), expected);
+    EXPECT_FALSE(folder.read(QStringLiteral("context.backup.json")).contains("Flug am Montag"));
+    EXPECT_EQ(app->lastError(), QString());
+}
+
+// The app ends only once the turn's file is written, however long the write waits.
+TEST_F(SharedFile, TheQuitWaitsForATurnsFileStillBeingWritten) {
+    const auto app = openStore();
+    app->archive(QStringLiteral("Nutzer: vorher\nKI: vorher"));
+    auto otherProcess = std::make_unique<FileLock>(folder.path(QStringLiteral("context.json.lock")), std::chrono::milliseconds(0));
+    ASSERT_TRUE(otherProcess->held());
+
+    ContextStore::SaveBatch batch(*app);
+    app->archive(QStringLiteral("Nutzer: a\nKI: 1"));
+    auto writing = batch.closeInBackground();
+    std::thread release([&otherProcess] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        otherProcess.reset();
+    });
+    QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit).invoke(QCoreApplication::instance(), Qt::DirectConnection);
+
+    EXPECT_EQ(texts(entriesOnDisk()), (QStringList{QStringLiteral("Nutzer: a\nKI: 1"), QStringLiteral("Nutzer: vorher\nKI: vorher")}));
+    release.join();
+    EXPECT_TRUE(TestTasks::wait(std::move(writing)));
 }

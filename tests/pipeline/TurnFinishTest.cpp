@@ -3,6 +3,9 @@
 #include "pipeline/TurnFinish.h"
 #include "support/LoopbackWebServices.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -106,6 +109,25 @@ TEST_F(TurnFinishTest, AnEmptyAnswerKeepsItsChipsButIsNeitherArchivedNorLearnedF
     EXPECT_TRUE(archived().isEmpty());
     EXPECT_TRUE(memoryUpdates.isEmpty());
     EXPECT_FALSE(chat.isBusy());
+}
+
+// The turn's exchange is written after the answer, on a worker: a file that does not take it says so under the answer.
+TEST_F(TurnFinishTest, AnExchangeTheFileDidNotTakeIsNamedUnderTheAnswer) {
+    chat.setAutoUpdate(false);
+    const QString file = store.folder() + u"/context.json"_s;
+    QFile::remove(file);
+    // A directory in the file's place makes every write fail, also for root.
+    ASSERT_TRUE(QDir().mkpath(file + u"/blocker"_s));
+    routeAs(Art::antwort);
+    model->queueReply(u"Tee ist eine gute Wahl."_s);
+
+    send(u"Ich trinke am liebsten Tee."_s);
+
+    EXPECT_EQ(last().text, u"Tee ist eine gute Wahl."_s);
+    EXPECT_EQ(last().note, u"Speichern fehlgeschlagen: „context.json“ ließ sich nicht schreiben."_s);
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    store.clearChats();
+    EXPECT_EQ(store.lastError(), QString()) << "the next save reaches the disk again";
 }
 
 TEST(TurnFinishSources, SourceTagsGoAndThePagesReadAreNamedWhenTheAnswerLinksNone) {

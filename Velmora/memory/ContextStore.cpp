@@ -57,6 +57,12 @@ QString megabytes(qint64 bytes) {
     return QString::number(bytes / (1024 * 1024));
 }
 
+// A list that shares no memory with the one it is made from.
+template <typename T>
+QList<T> ownCopy(const QList<T>& list) {
+    return QList<T>(list.cbegin(), list.cend());
+}
+
 QString joinedNotes(const QList<MemoryEntry>& entries, const QList<qsizetype>& noteIndexes) {
     QStringList texts;
     texts.reserve(noteIndexes.size());
@@ -229,7 +235,8 @@ bool ContextStore::saveNow() {
 
 // Encoding and writing a large memory takes long enough to stall the window. The file
 // the worker writes is the store as it stood at the start; changes made meanwhile wait for
-// the next save.
+// the next save. The worker keeps a copy of its own of what it wrote: were the records as
+// written shared with the store's, the store's next change would copy them all.
 QCoro::Task<bool> ContextStore::saveInBackground() {
     finishBackgroundWrite();
     m_savePending = false;
@@ -237,9 +244,11 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
     if (!m_file.writable())
         co_return false;
     auto write = std::make_shared<BackgroundWrite>();
-    write->content = {m_windows, m_entries};
     write->future = QtConcurrent::run(m_file.writeElsewhere(
-        [writer = &m_writer, content = write->content] { return writer->encode(content); }));
+        [writer = &m_writer, written = &write->written, windows = m_windows, entries = m_entries]() mutable {
+            *written = {ownCopy(std::exchange(windows, {})), ownCopy(std::exchange(entries, {}))};
+            return writer->encode(*written);
+        }));
     m_backgroundWrite = write;
     QPointer<ContextStore> self(this);
     QFuture<GuardedFile::WriteOutcome> writing = write->future;
@@ -261,7 +270,7 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
         write->saved = m_file.finishWrite(outcome);
         if (*write->saved) {
             m_onDiskBytes = outcome.bytes;
-            m_onDisk = write->content;
+            m_onDisk = std::move(write->written);
         }
     }
     return *write->saved;

@@ -149,9 +149,9 @@ private:
     bool saveNow();
     bool closeBatch();
     QCoro::Task<bool> saveInBackground();
-    // A write on a worker: what it writes, and what became of it once taken in.
+    // A write on a worker: the worker's own copy of what it writes, and what became of it once taken in.
     struct BackgroundWrite {
-        MemoryFile::Content content;
+        MemoryFile::Content written;
         QFuture<GuardedFile::WriteOutcome> future;
         std::optional<bool> saved;
     };

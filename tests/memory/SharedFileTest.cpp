@@ -101,6 +101,23 @@ TEST_F(SharedFile, ATurnWrittenOnAWorkerKeepsWhatAnotherProcessSavedMeanwhile) {
     EXPECT_EQ(texts(app->entries()), all);
 }
 
+// What the worker wrote is what the next merge starts from: a delete after another
+// process's save stays a delete.
+TEST_F(SharedFile, AfterATurnWrittenOnAWorkerADeleteStaysADelete) {
+    const auto app = openStore();
+    app->archive(QStringLiteral("Nutzer: vorher\nKI: vorher"));
+    const MemoryEntry earlier = app->entries().last();
+    const auto command = openStore();
+
+    ContextStore::SaveBatch batch(*app);
+    app->archive(QStringLiteral("Nutzer: a\nKI: 1"));
+    ASSERT_TRUE(TestTasks::wait(batch.closeInBackground()));
+    command->archive(QStringLiteral("Nutzer: b\nKI: 2"));
+    app->remove(earlier);
+
+    EXPECT_EQ(texts(entriesOnDisk()), (QStringList{QStringLiteral("Nutzer: a\nKI: 1"), QStringLiteral("Nutzer: b\nKI: 2")}));
+}
+
 // The window goes on while the turn's file is written: a delete or another exchange waits
 // for that write and is saved after it, the delete gone from the backup too.
 TEST_F(SharedFile, ChangesMadeWhileATurnIsWrittenOnAWorkerAreSavedAfterIt) {

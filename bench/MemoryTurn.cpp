@@ -163,7 +163,7 @@ void learningTurn(benchmark::State& state) {
 
 }
 
-BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(25)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     HeapSettings::reuseMidsizeBlocks();

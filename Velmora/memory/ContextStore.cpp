@@ -236,7 +236,8 @@ bool ContextStore::saveNow() {
 // Encoding and writing a large memory takes long enough to stall the window. The file
 // the worker writes is the store as it stood at the start; changes made meanwhile wait for
 // the next save. The worker keeps a copy of its own of what it wrote: were the records as
-// written shared with the store's, the store's next change would copy them all.
+// written shared with the store's, the store's next change would copy them all. The copy
+// goes into the memory of the one before, whose pages are already in use.
 QCoro::Task<bool> ContextStore::saveInBackground() {
     finishBackgroundWrite();
     m_savePending = false;
@@ -245,8 +246,11 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
         co_return false;
     auto write = std::make_shared<BackgroundWrite>();
     write->future = QtConcurrent::run(m_file.writeElsewhere(
-        [writer = &m_writer, written = &write->written, windows = m_windows, entries = m_entries]() mutable {
-            *written = {ownCopy(std::exchange(windows, {})), ownCopy(std::exchange(entries, {}))};
+        [writer = &m_writer, written = &write->written, windows = m_windows, entries = m_entries,
+         copy = std::exchange(m_spareEntries, {})]() mutable {
+            copy.append(entries.cbegin(), entries.cend());
+            entries = {};
+            *written = {ownCopy(std::exchange(windows, {})), std::move(copy)};
             return writer->encode(*written);
         }));
     m_backgroundWrite = write;
@@ -270,7 +274,8 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
         write->saved = m_file.finishWrite(outcome);
         if (*write->saved) {
             m_onDiskBytes = outcome.bytes;
-            m_onDisk = std::move(write->written);
+            m_spareEntries = std::exchange(m_onDisk, std::move(write->written)).entries;
+            m_spareEntries.clear();
         }
     }
     return *write->saved;

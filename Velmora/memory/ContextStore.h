@@ -190,6 +190,8 @@ private:
     // Used by the worker while a background write runs.
     MemoryFileWriter m_writer;
     std::shared_ptr<BackgroundWrite> m_backgroundWrite;
+    // Emptied, its memory kept for the next background write's copy.
+    QList<MemoryEntry> m_spareEntries;
     int m_openBatches = 0;
     bool m_savePending = false;
     // A batch left open (a model that never answers) holds nothing back for long.

@@ -1,7 +1,8 @@
 // A chat turn with learning on costs the memory's own work: archiving the exchange, learning a
 // fact into the chat's window and saving. This measures the CPU time of such a turn with a
 // memory of N notes and N archived exchanges, at N = 10,000 and 100,000. Goal: linear growth,
-// the turn at 100,000 costs at most 15 times the turn at 10,000.
+// the turn at 100,000 costs at most 15 times the turn at 10,000. Beside it: the part of the
+// window's thread, and the longest the window's event loop could not answer during a turn.
 #include "engine/ChatModel.h"
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"

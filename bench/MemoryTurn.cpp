@@ -6,11 +6,10 @@
 #include "engine/ChatModel.h"
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
-#include "platform/lm/LanguageModelBackend.h"
 
 #include "support/BenchMedians.h"
+#include "support/InstantModel.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -25,28 +24,6 @@ namespace {
 
 constexpr double goalRatio = 15.0;
 const ContextWindow bigWindow{QUuid::createUuid(), QStringLiteral("Viel"), 1'000'000, std::nullopt};
-
-// Answers every request at once with the text it is given for the turn; the router's with a plain answer.
-class TurnModel final : public LanguageModelBackend {
-public:
-    QString answer;
-
-    ModelAvailability availability() override { return ModelAvailability::available(); }
-    QCoro::Task<ModelAvailability> prepare() override { co_return ModelAvailability::available(); }
-    QCoro::Task<int> tokenCount(QString text) override { co_return int(text.size() / 4); }
-    int openSession() override { return ++m_sessions; }
-    void closeSession(int) override {}
-    QCoro::Task<ModelReply> generate(int, ModelRequest request, SnapshotHandler onSnapshot) override {
-        if (request.transcript.entries.last().responseSchema)
-            co_return ModelReply{QStringLiteral(R"({"art":"antwort","suchanfrage":"","thema":"","text":"","zielsprache":""})")};
-        if (onSnapshot)
-            onSnapshot(answer);
-        co_return ModelReply{answer};
-    }
-
-private:
-    int m_sessions = 0;
-};
 
 double cpuMs(clockid_t clock) {
     timespec now{};
@@ -123,7 +100,7 @@ void learningTurn(benchmark::State& state) {
         held += entry.isNote() ? 1 : 0;
     store.importData(entries(size - held, held));
 
-    auto model = std::make_shared<TurnModel>();
+    auto model = std::make_shared<InstantModel>(QString());
     LanguageModelBackend::install(model);
     ChatModel chat;
     chat.setContextIDs({bigWindow.id});
@@ -135,7 +112,7 @@ void learningTurn(benchmark::State& state) {
     // Each turn states a new fact, which is learned.
     const auto nextTurn = [&] {
         ++turn;
-        model->answer = QStringLiteral("Der Nutzer trinkt Kaffee Sorte %1.").arg(turn);
+        model->setAnswer(QStringLiteral("Der Nutzer trinkt Kaffee Sorte %1.").arg(turn));
         chat.setInput(QStringLiteral("Ich trinke Kaffee Sorte %1 am liebsten.").arg(turn));
     };
     for (auto _ : state) {
@@ -167,14 +144,7 @@ void learningTurn(benchmark::State& state) {
 BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(25)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    HeapSettings::reuseMidsizeBlocks();
-    QTemporaryDir home;
-    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchMedians::runBenchmarksInPrivateHome(argc, argv);
     std::printf("\nCPU ms of a learning turn (goal: growth at most %.0f times for 10 times the memory)\n", goalRatio);
     std::printf("                                      process  window's thread  longest pause of the window\n");
     for (const auto& [size, cost] : medians())

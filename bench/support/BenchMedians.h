@@ -39,9 +39,8 @@ inline void print(const char* heading, double goalMs, const std::function<bool(c
 }
 
 // Runs the registered benchmarks with the app's heap settings in a home folder of their own
-// (no user's data or model), then prints the medians as `print` does.
-inline int runInPrivateHome(int argc, char** argv, const char* heading, double goalMs,
-                            const std::function<bool(const std::string&)>& judged) {
+// (no user's data or model).
+inline void runBenchmarksInPrivateHome(int argc, char** argv) {
     HeapSettings::reuseMidsizeBlocks();
     QTemporaryDir home;
     for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
@@ -50,6 +49,12 @@ inline int runInPrivateHome(int argc, char** argv, const char* heading, double g
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+}
+
+// The same, then prints the medians as `print` does.
+inline int runInPrivateHome(int argc, char** argv, const char* heading, double goalMs,
+                            const std::function<bool(const std::string&)>& judged) {
+    runBenchmarksInPrivateHome(argc, argv);
     print(heading, goalMs, judged);
     return 0;
 }

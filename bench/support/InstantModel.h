@@ -6,12 +6,14 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// Stands in for the model: answers every request at once with `answer`, and the router's with
-// a plain answer, so a bench measures only the app's own work. Notes when the first request of
-// a turn arrived.
+// Stands in for the model: answers every request at once with `answer` (which a bench may
+// change between turns), and the router's with a plain answer, so a bench measures only the
+// app's own work. Notes when the first request of a turn arrived.
 class InstantModel final : public LanguageModelBackend {
 public:
     explicit InstantModel(QString answer) : m_answer(std::move(answer)) {}
+
+    void setAnswer(QString answer) { m_answer = std::move(answer); }
 
     QElapsedTimer clock;
     std::optional<qint64> firstRequestNs;

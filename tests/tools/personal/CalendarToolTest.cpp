@@ -33,6 +33,10 @@ protected:
         CalendarTool::setClock([now] { return now; });
         return TestTasks::wait(worker(text, std::make_shared<ResearchLog>())).text;
     }
+    // The event worker without a chat to name.
+    static constexpr Worker addEvent = [](QString text, std::shared_ptr<ResearchLog> log) {
+        return CalendarTool::addEvent(text, log, QUuid());
+    };
 
     const UiLanguage german{Lang::de};
     const TestCalendar calendar{TestCalendar::christmasMorning()};
@@ -342,9 +346,6 @@ TEST_F(CalendarToolTest, ImpossibleDatesAreSaidBackAndNothingIsWritten) {
     const QByteArray milk = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
     calendar.write(u"privat"_s, u"dentist.ics"_s, dentist);
     calendar.write(u"aufgaben"_s, u"t.ics"_s, milk);
-    const Worker addEvent = [](QString text, std::shared_ptr<ResearchLog> log) {
-        return CalendarTool::addEvent(text, log, QUuid());
-    };
     struct Language {
         Lang ui;
         std::array<const char*, 3> messages;  // to the agenda, the event and the reminder worker
@@ -405,9 +406,6 @@ TEST_F(CalendarToolTest, DatesAndTimesNotReadWholeAreSaidBackAndNothingIsWritten
     calendar.addCollection(u"privat"_s);
     calendar.write(u"aufgaben"_s, u"t.ics"_s,
                    "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
-    const Worker addEvent = [](QString text, std::shared_ptr<ResearchLog> log) {
-        return CalendarTool::addEvent(text, log, QUuid());
-    };
     struct Case {
         Lang ui;
         const char* message;
@@ -447,9 +445,6 @@ TEST_F(CalendarToolTest, DatesAndTimesNotReadWholeAreSaidBackAndNothingIsWritten
 // Times as said reach the saved event and to-do: evening words, halves and quarters.
 TEST_F(CalendarToolTest, TimesAsSaidAreSavedAtTheirHour) {
     calendar.addCollection(u"privat"_s);
-    const Worker addEvent = [](QString text, std::shared_ptr<ResearchLog> log) {
-        return CalendarTool::addEvent(text, log, QUuid());
-    };
     struct Case {
         Lang ui;
         const char* message;
@@ -535,9 +530,6 @@ TEST_F(CalendarToolTest, DaysWrittenInOtherFormsAreAnsweredForTheDayTheyName) {
 
     calendar.addCollection(u"privat"_s);
     const UiLanguage swedish{Lang::sv};
-    const Worker addEvent = [](QString text, std::shared_ptr<ResearchLog> log) {
-        return CalendarTool::addEvent(text, log, QUuid());
-    };
     EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), u"Lägg in tandläkare 19/9 kl 10"_s, addEvent),
               u"Inlagt: **Tandläkare** – söndag 19 september 2027 kl. 10:00 (kalender ”privat”)."_s);
     const QByteArray saved = calendar.onlyFile(u"privat"_s);

@@ -93,9 +93,10 @@ ContextStore::ContextStore(const QString& folder, Clock clock, QObject* parent)
         if (m_savePending)
             saveNow();
     });
-    // The process may end right after the quit: a turn's file still being written would be lost.
+    // The process may end right after the quit: a turn's file still being written, or held
+    // back while the turn learns, would be lost.
     if (const QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { finishBackgroundWrite(); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { saveBeforeQuit(); });
     load();
 }
 
@@ -279,6 +280,14 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
         }
     }
     return *write->saved;
+}
+
+// A batch still open at the quit never closes: its turn's exchange is written now, and what
+// the turn learns later, if the loop still runs, by the batch's own close.
+void ContextStore::saveBeforeQuit() {
+    finishBackgroundWrite();
+    if (m_savePending)
+        saveNow();
 }
 
 void ContextStore::finishBackgroundWrite() {

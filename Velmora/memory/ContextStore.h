@@ -160,6 +160,7 @@ private:
     bool finishWrite(std::shared_ptr<BackgroundWrite> write);
     // Before anything else writes the file or uses the writer.
     void finishBackgroundWrite();
+    void saveBeforeQuit();
     // After a delete: the automatic copy of the file must not keep what the user deleted.
     void saveDeletion();
     // A window name without control characters: line breaks and tabs become spaces.

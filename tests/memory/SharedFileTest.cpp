@@ -160,3 +160,19 @@ TEST_F(SharedFile, TheQuitWaitsForATurnsFileStillBeingWritten) {
     release.join();
     EXPECT_TRUE(TestTasks::wait(std::move(writing)));
 }
+
+// A turn learns from its answer with the write held back; a quit meanwhile writes the
+// exchange at once, and what the turn learns after it, if it still may, follows at its close.
+TEST_F(SharedFile, TheQuitWritesAnExchangeHeldBackWhileItsTurnLearns) {
+    const auto app = openStore();
+    ContextStore::SaveBatch learning(*app);
+    app->archive(QStringLiteral("Nutzer: a\nKI: 1"));
+    ASSERT_FALSE(folder.read(QStringLiteral("context.json")).contains("KI: 1"));
+
+    QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit).invoke(QCoreApplication::instance(), Qt::DirectConnection);
+    EXPECT_EQ(texts(entriesOnDisk()), QStringList{QStringLiteral("Nutzer: a\nKI: 1")});
+
+    ASSERT_TRUE(addNote(*app, QStringLiteral("Der Nutzer heißt Ada."), *app->coreWindow()));
+    EXPECT_TRUE(TestTasks::wait(learning.closeInBackground()));
+    EXPECT_EQ(texts(entriesOnDisk()), (QStringList{QStringLiteral("Der Nutzer heißt Ada."), QStringLiteral("Nutzer: a\nKI: 1")}));
+}

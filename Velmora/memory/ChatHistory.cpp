@@ -7,6 +7,7 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/TextFold.h"
 
+#include <QMultiHash>
 #include <algorithm>
 
 namespace {
@@ -21,14 +22,58 @@ std::optional<SavedMessage> savedForm(const ChatMessage& message) {
                         message.imageData};
 }
 
-// The texts the archive keeps of the chat's exchanges: each question with the answer after it.
-QSet<QString> archivedExchanges(const SavedChat& chat) {
+const QString answerMark = QStringLiteral("\nKI: ");
+// Archived exchanges are stamped when the answer ends, later than both messages' dates.
+constexpr qint64 clockSlackSeconds = 1;
+
+// The answer part of an archived exchange, from its "KI: " mark on.
+QString answerPart(const QString& exchange) {
+    const qsizetype mark = exchange.indexOf(answerMark);
+    return mark < 0 ? QString() : exchange.mid(mark);
+}
+
+// When an answer's exchange can have been archived: from its question until the next question.
+struct ArchivedSpan {
+    QDateTime from;
+    QDateTime until;  // invalid for the chat's last exchange
+    bool contains(const QDateTime& date) const {
+        return date >= from && (!until.isValid() || date <= until);
+    }
+};
+
+std::optional<QDateTime> nextQuestionDate(const QList<SavedMessage>& messages, qsizetype after) {
+    for (qsizetype i = after + 1; i < messages.size(); ++i) {
+        if (messages[i].isUser)
+            return messages[i].date;
+    }
+    return std::nullopt;
+}
+
+// The texts the archive keeps of the chat's exchanges. The question is mostly archived as
+// typed; where the turn rewrote it (a follow-up made whole, a mail's content given after
+// the app asked for it) the archive holds the answer after another question, found by
+// the answer and the time it was archived.
+QSet<QString> archivedExchanges(const SavedChat& chat, const QList<MemoryEntry>& entries) {
     QSet<QString> texts;
-    for (qsizetype i = 0; i + 1 < chat.messages.size(); ++i) {
-        const SavedMessage& question = chat.messages[i];
-        const SavedMessage& answer = chat.messages[i + 1];
-        if (question.isUser && !answer.isUser)
-            texts.insert(TextFold::trimmedWhitespace(ContextStore::exchange(question.text, answer.text)));
+    QMultiHash<QString, ArchivedSpan> answers;
+    const QList<SavedMessage>& messages = chat.messages;
+    for (qsizetype i = 0; i + 1 < messages.size(); ++i) {
+        const SavedMessage& question = messages[i];
+        const SavedMessage& answer = messages[i + 1];
+        if (!question.isUser || answer.isUser)
+            continue;
+        const QString exchange = TextFold::trimmedWhitespace(ContextStore::exchange(question.text, answer.text));
+        texts.insert(exchange);
+        const std::optional<QDateTime> next = nextQuestionDate(messages, i + 1);
+        answers.insert(answerPart(exchange), {question.date.addSecs(-clockSlackSeconds),
+                                              next ? next->addSecs(clockSlackSeconds) : QDateTime()});
+    }
+    for (const MemoryEntry& entry : entries) {
+        if (entry.isNote())
+            continue;
+        const auto spans = answers.equal_range(answerPart(entry.text));
+        if (std::any_of(spans.first, spans.second, [&](const ArchivedSpan& span) { return span.contains(entry.date); }))
+            texts.insert(entry.text);
     }
     return texts;
 }
@@ -88,10 +133,20 @@ void ChatHistory::save(const QUuid& id, const QList<ChatMessage>& messages, cons
     SavedChat chat{id, titleFor(id, firstUser->text), kept.last().date, kept, contextIDs.values()};
     m_chats.removeIf([&](const SavedChat& stored) { return stored.id == id; });
     m_chats.prepend(std::move(chat));
-    if (m_chats.size() > maxChats)
-        m_chats.resize(maxChats);
+    keepWithinCap();
     emit chatsChanged();
     write();
+}
+
+// Over the cap, the oldest chats go, those without messages (adopted from a memory window,
+// which stays) before any conversation the user had.
+void ChatHistory::keepWithinCap() {
+    for (qsizetype i = m_chats.size() - 1; i >= 0 && m_chats.size() > maxChats; --i) {
+        if (m_chats[i].messages.isEmpty())
+            m_chats.removeAt(i);
+    }
+    if (m_chats.size() > maxChats)
+        m_chats.resize(maxChats);
 }
 
 // An adopted chat keeps its window's name until its first save.
@@ -109,7 +164,7 @@ QList<ContextWindow> ChatHistory::deleteChat(const QUuid& id) {
     const auto chat = std::find_if(m_chats.cbegin(), m_chats.cend(), [&](const SavedChat& c) { return c.id == id; });
     if (chat != m_chats.cend()) {
         chatWindows = chat->contextIDs;
-        exchanges = archivedExchanges(*chat);
+        exchanges = archivedExchanges(*chat, m_store.entries());
     }
     if (m_chats.removeIf([&](const SavedChat& stored) { return stored.id == id; }) > 0)
         emit chatsChanged();

@@ -59,6 +59,7 @@ signals:
 private:
     void load();
     void write();
+    void keepWithinCap();
     QSet<QUuid> listedWindowIDs() const;
     QString titleFor(const QUuid& id, const QString& firstUserText) const;
 

@@ -170,6 +170,31 @@ TEST_F(ChatHistoryTest, TheTwoHundredAndFirstChatPushesOutTheOldestAndLeavesItsW
     EXPECT_EQ(ChatsFile::decode(folder.read(chatsFile))->size(), 200);
 }
 
+// A backup's windows become chats without messages; over the cap those go first, however
+// new, and no conversation the user had is pushed out by them.
+TEST_F(ChatHistoryTest, OverTheCapChatsAdoptedFromWindowsGoBeforeAnyConversation) {
+    const auto history = openHistory();
+    for (int i = 1; i <= 150; ++i)
+        history->save(QUuid::createUuid(), exchange(QStringLiteral("Chat %1").arg(i), now.addSecs(-i)), {});
+    for (int i = 1; i <= 100; ++i)
+        addWindow(*store, QStringLiteral("Importiert %1").arg(i), 1000);
+    history->adoptOrphanContexts();
+    ASSERT_EQ(history->chats().size(), 250);
+
+    history->save(QUuid::createUuid(), exchange("Neu", now), {});
+
+    const QList<SavedChat> kept = history->chats();
+    EXPECT_EQ(kept.size(), 200);
+    EXPECT_EQ(std::count_if(kept.cbegin(), kept.cend(), [](const SavedChat& c) { return !c.messages.isEmpty(); }), 151);
+    EXPECT_EQ(store->regularWindows().size(), 100) << "the windows of the chats let go stay";
+    EXPECT_EQ(ChatsFile::decode(folder.read(chatsFile))->size(), 200);
+
+    for (int i = 1; i <= 60; ++i)
+        history->save(QUuid::createUuid(), exchange(QStringLiteral("Später %1").arg(i), now.addSecs(i)), {});
+    EXPECT_EQ(history->chats().size(), 200);
+    EXPECT_EQ(history->chats().last().title, "Chat 139") << "once no chat is empty, the oldest goes";
+}
+
 TEST_F(ChatHistoryTest, DeletingAChatDeletesTheWindowsOnlyItListedAndSaysWhichWindows) {
     const auto history = openHistory();
     const ContextWindow core = *store->coreWindow();

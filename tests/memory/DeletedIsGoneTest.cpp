@@ -113,3 +113,45 @@ TEST_F(DeletedIsGone, DeletingAllChatsRemovesTheUnreadableCopiesSetAside) {
     EXPECT_EQ(filesHolding(catNote), QStringList({"notes.json"})) << "a file the app did not set aside stays";
     EXPECT_TRUE(QFile::exists(name));
 }
+
+// A turn may archive its answer after another question than the one typed: a follow-up made
+// whole, the content of a mail the app asked for. Those exchanges go with the chat too; the
+// same answer in another chat, at another time, stays.
+TEST_F(DeletedIsGone, ADeletedChatTakesTheExchangesItsTurnsRewroteToo) {
+    history = std::make_unique<ChatHistory>(folder.path(), *store, clock());
+    struct Case {
+        QString typed;
+        QString archivedAs;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"Dass ich Wolkenpfote später abhole.", "Schreib eine Mail an Bob: Dass ich Wolkenpfote später abhole.",
+         "Entwurf: Hallo Bob, ich hole Wolkenpfote später ab."},
+        {"Und am Wochenende?", "Wie wird das Wetter in Quitaluna am Wochenende?", "Am Wochenende regnet es in Quitaluna."},
+        {"And in Swedish?", "Translate 'Wolkenpfote is hungry' into Swedish.", "Wolkenpfote är hungrig."},
+    };
+    QList<ChatMessage> messages;
+    QDateTime at = now;
+    for (const Case& c : cases) {
+        ChatMessage asked(true, c.typed);
+        asked.date = at;
+        ChatMessage answered(false, c.answer);
+        answered.date = at.addSecs(2);
+        messages << asked << answered;
+        now = at.addSecs(40);
+        store->archive(ContextStore::exchange(c.archivedAs, c.answer));
+        at = at.addSecs(60);
+    }
+    const QUuid deleted = QUuid::createUuid();
+    history->save(deleted, messages, {});
+    now = at.addDays(1);
+    store->archive(ContextStore::exchange("Wie wird das Wetter am Wochenende?", cases[1].answer));
+
+    history->deleteChat(deleted);
+
+    EXPECT_EQ(filesHolding("Wolkenpfote"), QStringList());
+    EXPECT_FALSE(store->search("Quitaluna", Zeitraum::alle).contains("Schreib eine Mail"));
+    EXPECT_EQ(strings(store->entries(), &MemoryEntry::text),
+              QStringList{ContextStore::exchange("Wie wird das Wetter am Wochenende?", cases[1].answer)})
+        << "the same answer archived a day later, in another chat, stays";
+}

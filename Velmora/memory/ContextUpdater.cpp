@@ -2,7 +2,9 @@
 
 #include "engine/MessageText.h"
 #include "engine/RequestReading.h"
+#include "memory/CondensingCheck.h"
 #include "memory/ContextStore.h"
+#include "memory/PastedLetter.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Graphemes.h"
@@ -47,6 +49,15 @@ const QStringList importanceOpenings{u"das ist wichtig"_s,   u"wichtig:"_s,     
                                      u"det är viktigt"_s,    u"viktigt:"_s,       u"viktigt "_s};
 
 const QStringList userWords{u"nutzer"_s, u"user"_s, u"användare"_s};
+
+// Words that say nothing of whose a fact is: a fact line may take them from a forwarded text
+// that happens to hold them too.
+const QSet<QString> linkingWords{
+    u"ist"_s, u"sind"_s, u"bin"_s, u"war"_s, u"hat"_s, u"habe"_s, u"haben"_s, u"wird"_s, u"und"_s, u"nach"_s,
+    u"mit"_s, u"von"_s, u"für"_s, u"bei"_s, u"aus"_s, u"auf"_s, u"seit"_s, u"sein"_s, u"seine"_s, u"einen"_s,
+    u"einem"_s, u"einer"_s, u"the"_s, u"and"_s, u"has"_s, u"have"_s, u"was"_s, u"are"_s, u"with"_s, u"from"_s,
+    u"for"_s, u"his"_s, u"her"_s, u"har"_s, u"och"_s, u"med"_s, u"från"_s, u"för"_s, u"till"_s, u"som"_s,
+    u"sin"_s, u"sitt"_s, u"sina"_s};
 
 const QString rememberPattern = uR"(^\s*(bitte\s+)?(merk(e)?\s+(dir|es\s+dir)|notier(e)?|speicher(e)?|schreib(e)?\s+(dir\s+)?auf|vergiss\s+nicht|(das\s+ist\s+)?wichtig|remember|note|save|don'?t\s+forget|(this\s+is\s+)?important|kom\s+ihåg|notera|spara|glöm\s+inte|(det\s+är\s+)?viktigt)\b(\s+(bitte|please))?(\s+(dauerhaft|für\s+immer|fürs\s+grundwissen|ins\s+grundwissen|permanently|forever|for\s+good|för\s+alltid|permanent))?(\s+(im|in\s+den|in\s+meinem)\s+kontext)?\s*+(?:[,:\-–]\s*+)?((dass|that|att)\s++)?(?<rest>.+?)(?<=\S)\s*$)"_s;
 const QString trailingPermanence = uR"((?i)(?<!\s)\s+((ins|fürs|in das)\s+grundwissen|dauerhaft|für\s+immer)$)"_s;
@@ -192,8 +203,24 @@ struct Said {
     QString passedOn;
 };
 
+// "Kurz zu mir: …" opens what the user says about themselves, not a text handed over.
+const QString aboutMeOpening =
+    uR"(^\s*(?i:kurz\s+zu\s+mir|ein\s+paar\s+worte\s+zu\s+mir|etwas\s+über\s+mich|über\s+mich|zu\s+mir|)"
+    uR"(zu\s+meiner\s+person|(?:a\s+(?:bit|little)\s+|some\s+things\s+|a\s+few\s+words\s+)?about\s+me|)"
+    uR"(lite\s+om\s+mig|kort\s+om\s+mig|några\s+ord\s+om\s+mig|om\s+mig)\s*[:\-–]\s*)"_s;
+
 Said saidIn(const QString& message) {
-    return {RequestReading::ownWords(message, u"…"_s), RequestReading::passedOnText(message)};
+    static const Regex aboutMe(aboutMeOpening);
+    const std::optional<RegexMatch> opening = aboutMe.firstMatch(message);
+    const QString body = opening ? message.mid(opening->length) : message;
+    const QString lead = opening ? opening->text() : QString();
+    const PastedLetter::Parts parts = PastedLetter::separate(RequestReading::ownWords(body, u"…"_s), u"…"_s);
+    QStringList passedOn;
+    for (const QString& text : {RequestReading::passedOnText(body), parts.letter}) {
+        if (!TextFold::trimmedWhitespace(text).isEmpty())
+            passedOn.append(text);
+    }
+    return {lead + parts.own, passedOn.join(u'\n')};
 }
 
 QStringList lowerWords(const QString& text) {
@@ -218,7 +245,7 @@ bool takesFromPassedOn(const QString& line, const Said& said) {
     const QStringList own = lowerWords(said.own);
     const QStringList passedOn = lowerWords(said.passedOn);
     for (const QString& word : lowerWords(line)) {
-        if (word.size() < 3 || groundingStopWords.contains(word) || userWords.contains(word))
+        if (word.size() < 3 || groundingStopWords.contains(word) || userWords.contains(word) || linkingWords.contains(word))
             continue;
         if (hasForm(passedOn, word) && !hasForm(own, word))
             return true;
@@ -343,10 +370,11 @@ bool keepsLanguage(const QStringList& condensed, const QStringList& notes) {
 }
 
 // Condensed lines stand for the notes only when every name and number of the notes
-// survives in them, in the notes' language: a short or empty reply would lose facts.
+// survives in them, in the notes' language, saying what the notes say: a short or empty
+// reply would lose facts, a rewritten one change them.
 bool keepsFacts(const QStringList& condensed, const QStringList& notes) {
     return !condensed.isEmpty() && ContextUpdater::keepsKeyTerms(notes.join(u'\n'), condensed.join(u'\n'))
-           && keepsLanguage(condensed, notes);
+           && keepsLanguage(condensed, notes) && CondensingCheck::holds(notes, condensed);
 }
 
 QCoro::Task<QList<std::pair<QString, int>>> counted(QStringList texts) {
@@ -555,7 +583,25 @@ bool rememberTargetsCore(const QString& message) {
     return MessageText::containsAny(t, permanenceKeywords) || MessageText::startsWithAny(t, importanceOpenings);
 }
 
+namespace {
+QCoro::Task<Result> storeRemembered(QString content, std::optional<QUuid> window, QString conversation, Lang lang);
+}
+
+// Written on a worker, as a turn's write is: encoding a large memory would stall the window.
 QCoro::Task<Result> remember(QString content, std::optional<QUuid> window, QString conversation, Lang lang) {
+    ContextStore& store = ContextStore::shared();
+    ContextStore::SaveBatch batch(store);
+    auto remembering = storeRemembered(content, window, conversation, lang);
+    const Result result = co_await remembering;
+    auto saving = batch.closeInBackground();
+    const bool saved = co_await saving;
+    if (!saved && !result.saveFailed)
+        co_return Result{store.lastError(), std::nullopt, {}, true};
+    co_return result;
+}
+
+namespace {
+QCoro::Task<Result> storeRemembered(QString content, std::optional<QUuid> window, QString conversation, Lang lang) {
     auto asking = ask(lang.rememberInstructions(), u"Text: "_s + Graphemes::prefix(content, 500));
     const Reply reply = co_await asking;
     const QString rewrite = reply.text ? lines(*reply.text).value(0) : QString();
@@ -590,6 +636,7 @@ QCoro::Task<Result> remember(QString content, std::optional<QUuid> window, QStri
     const QString unique = uniqueName(suggested.value_or(u"Notizen"_s), target->id);
     store.rename(*target, unique);
     co_return Result{stored + quoted(unique) + u": "_s + note, target->id, {}};
+}
 }
 
 // Learning after an answer

@@ -32,7 +32,7 @@ TEST_F(Condensing, TwoNotesOfOneFactBecomeOneLineWithItsCount) {
 }
 
 TEST_F(Condensing, OnlyAResultSmallerInTokensReplacesTheNotes) {
-    const QString line = "Der Nutzer mag Tee aus Lund.";  // grounded in the notes below
+    const QString line = "Der Nutzer mag Tee, der aus Lund kommt.";  // grounded in the notes below
     const struct {
         int before;
         const char* expected;

@@ -80,10 +80,10 @@ TEST_F(Learning, AFullWindowCondensesItsAutomaticNotesWithWhatDidNotFit) {
     const QString first = "Der Nutzer mag Kora.";
     const QString second = "Der Nutzer arbeitet seit 2019 bei Kora in Lund.";
     const QString third = "Der Nutzer ist 40.";
-    const QString condensed = "Der Nutzer mag Kora, ist 40, seit 2019 bei Kora in Lund.";
+    const QString condensed = "Der Nutzer mag Kora, ist 40, arbeitet seit 2019 bei Kora in Lund.";
     // Room for the first and the third fact, or for the condensed line; the second does
     // not fit, so the third is not offered.
-    const int room = 16;
+    const int room = 19;
     ASSERT_LE(tokensOf(first) + tokensOf(third), room);
     ASSERT_GT(tokensOf(first) + tokensOf(second), room);
     ASSERT_LE(tokensOf(condensed), room);
@@ -174,6 +174,59 @@ TEST_F(Learning, FactsComeFromTheUsersOwnWordsNotFromWhatTheyPasteQuoteOrForward
     EXPECT_FALSE(pastedLetter.contains("Hamburg")) << pastedLetter.toStdString();
     EXPECT_TRUE(pastedLetter.startsWith("Nachricht: Hilf mir, darauf zu antworten:"));
     EXPECT_EQ(model->calls().value(4).prompt.left(30), "Nachricht: Ich wohne in Bern. ");
+}
+
+// A letter pasted without quote marks is written to someone else, whatever its place in the
+// message; what the user says beside it is still theirs, and so is a text about themselves
+// that opens with "Kurz zu mir:".
+TEST_F(Learning, APastedLetterIsNotTheUsersButASelfDescriptionIs) {
+    const ContextWindow familie = window("Familie", 1000);
+    const QString letter = "Liebe Nachbarn, ich bin Frau Weber und wohne jetzt in Hamburg. Ich habe zwei Katzen.";
+    const QString facts = "Der Nutzer wohnt in Hamburg.\nDer Nutzer hat zwei Katzen.";
+    const struct {
+        QString message;
+        QString reply;
+        QStringList learned;
+    } cases[] = {
+        {"Hilf mir bitte beim Antworten: " + letter, facts, {}},
+        {"Hilf mir bitte beim Antworten:\n" + letter, facts, {}},
+        {letter + "\nViele Grüße\nFrau Weber\n\nHilf mir bitte beim Antworten.", facts, {}},
+        {letter, facts, {}},
+        {"Dear neighbours, I'm Mrs Weber and I live in Hamburg now.\nBest regards, Mrs Weber\nPlease help me reply.",
+         "The user lives in Hamburg.", {}},
+        {"Kära grannar! Jag heter fru Weber och bor i Hamburg.", "Användaren bor i Hamburg.", {}},
+        {"Ich wohne in Bern. Kannst du das beantworten? Liebe Nachbarn, ich wohne jetzt in Hamburg.",
+         "Der Nutzer wohnt in Bern.\nDer Nutzer wohnt in Hamburg.", {"Der Nutzer wohnt in Bern."}},
+        {"Hallo Velmora, ich heiße Tom und wohne in Köln.", "Der Nutzer heißt Tom.\nDer Nutzer wohnt in Köln.",
+         {"Der Nutzer heißt Tom.", "Der Nutzer wohnt in Köln."}},
+        {"Kurz zu mir: Ich heiße Tom, wohne in Köln und habe zwei Katzen.",
+         "Der Nutzer heißt Tom.\nDer Nutzer wohnt in Köln.\nDer Nutzer hat zwei Katzen.",
+         {"Der Nutzer heißt Tom.", "Der Nutzer wohnt in Köln.", "Der Nutzer hat zwei Katzen."}},
+        {"A bit about me: I'm Sam, I live in York and I work as a nurse.",
+         "The user's name is Sam.\nThe user lives in York.\nThe user works as a nurse.",
+         {"The user's name is Sam.", "The user lives in York.", "The user works as a nurse."}},
+        {"Lite om mig: Jag heter Eva och bor i Umeå.", "Användaren heter Eva.\nAnvändaren bor i Umeå.",
+         {"Användaren heter Eva.", "Användaren bor i Umeå."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        model->queueReply(c.reply);
+
+        update(familie.id, c.message);
+
+        EXPECT_EQ(noteTexts(familie), c.learned);
+        store.clearNotes(familie);
+    }
+}
+
+// A word the user's sentence lacks makes a fact someone else's only when it says something:
+// "ist", "nach", "has" in a forwarded text beside it change nothing.
+TEST_F(Learning, AForwardSharingOnlyLinkingWordsLeavesTheUsersFact) {
+    const ContextWindow familie = window("Familie", 1000);
+    model->queueReply("Der Nutzer ist nach Graz gezogen.");
+    update(familie.id, "Ich bin übrigens nach Graz gezogen.\n\n---------- Forwarded message ---------\n"
+                       "From: Anna <anna@example.org>\n\nMein Umzug ist geschafft, die Kisten sind ausgepackt.");
+    EXPECT_EQ(noteTexts(familie), QStringList{"Der Nutzer ist nach Graz gezogen."});
 }
 
 TEST_F(Learning, AFailedCallEndsWithTheFailureStatusAndKeepsWhatWasStored) {

@@ -6,6 +6,7 @@
 #include "tools/web/LocationService.h"
 
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,56 +41,179 @@ QCoro::Task<std::optional<Place>> hereOnMap(QString memoryText, std::shared_ptr<
 
 namespace {
 
-// The words a clause may hold before the town when it says where the user lives: the user
-// as subject, the verbs and phrases of living, and a few adverbs. A relative, a pet or a
-// name there makes it someone else's town.
-const QSet<QString>& wordsAboutTheUser() {
-    static const QSet<QString> words{
-        u"der"_s,      u"die"_s,       u"des"_s,     u"nutzer"_s,      u"nutzerin"_s,  u"nutzers"_s,  u"ich"_s,
-        u"mein"_s,     u"sein"_s,      u"the"_s,     u"user"_s,        u"users"_s,     u"s"_s,        u"i"_s,
-        u"my"_s,       u"his"_s,       u"användaren"_s, u"användarens"_s, u"jag"_s,    u"min"_s,      u"mitt"_s,
-        u"wohnt"_s,    u"wohne"_s,     u"lebt"_s,    u"lebe"_s,        u"lives"_s,     u"live"_s,     u"bor"_s,
-        u"in"_s,       u"ist"_s,       u"is"_s,      u"är"_s,          u"wohnort"_s,   u"home"_s,     u"town"_s,
-        u"hometown"_s, u"bostadsort"_s, u"jetzt"_s,  u"derzeit"_s,     u"inzwischen"_s, u"übrigens"_s, u"now"_s,
-        u"currently"_s, u"nu"_s,       u"numera"_s};
-    return words;
+const QString town = u"(?<town>[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
+// What may stand between a verb of living and its place: "wohnt jetzt in", "wohne aber in",
+// "wohnt seit 2019 in", "lives now in".
+const QString between =
+    u"(?:\\s+(?:(?i:jetzt|derzeit|inzwischen|mittlerweile|nun|übrigens|aber|auch|schon|seit\\s+\\S+|now|currently|"
+    u"still|also|actually|since\\s+\\S+|nu|numera|fortfarande|också|sedan\\s+\\S+)|\\d{4}))*"_s;
+
+// The ways a sentence says where someone lives. The verbs in any case; the place, on purpose,
+// only with a capital letter.
+const QList<Regex>& livingPhrases() {
+    static const QList<Regex> phrases{
+        Regex(u"\\b(?i:wohnt|wohne|wohnen|lebt|lebe|leben|wohnhaft|ansässig|lives|live|living|resides|reside|based|"
+              u"settled|bor|bosatt|bosatta)"_s + between + u"\\s+(?i:in|i)\\s+"_s + town),
+        Regex(u"\\b(?i:zu\\s+Hause|zuhause|daheim|at\\s+home|hemma)\\s+(?i:in|i)\\s+"_s + town),
+        Regex(u"\\b(?i:moved|relocated|flyttat|flyttade|flyttar|zog|zogen)"_s + between + u"\\s+(?i:to|till|nach)\\s+"_s
+              + town),
+        Regex(u"\\b(?i:nach)\\s+"_s + town + u"\\s+(?i:gezogen|umgezogen)\\b"_s),
+        Regex(u"\\b(?i:in)\\s+"_s + town + u"\\s+(?i:zu\\s+Hause|zuhause|daheim)\\b"_s),
+    };
+    return phrases;
 }
 
-// Where the clause that holds `position` begins: after the last note or sentence mark before it.
-qsizetype clauseStart(const QString& text, qsizetype position) {
-    for (qsizetype i = position - 1; i > 0; --i) {
-        const QChar c = text.at(i);
-        if (c == u'\n' || (c.isSpace() && QStringView(u".;:!?").contains(text.at(i - 1))))
+// "Wohnort ist …", "My home town is …": whose it is stands before it.
+const Regex& placeOfLivingIs() {
+    static const Regex phrase(u"\\b(?i:Wohnort|Wohnsitz|home\\s?town|bostadsort|hemort)\\b[^.;:\\n]{0,40}?\\s(?i:ist|is|är)\\s+"_s
+                              + town);
+    return phrase;
+}
+
+const QSet<QString> userNouns{u"nutzer"_s, u"nutzerin"_s, u"user"_s, u"användaren"_s};
+const QSet<QString> firstPerson{u"ich"_s, u"i"_s, u"jag"_s, u"wir"_s, u"we"_s, u"vi"_s};
+// A sentence without a subject that starts with one of these speaks of the user.
+const QSet<QString> firstPersonVerbs{u"wohne"_s, u"lebe"_s, u"komme"_s, u"bin"_s, u"arbeite"_s, u"heiße"_s};
+const QSet<QString> articles{u"der"_s, u"die"_s, u"the"_s};
+// Words after the subject that bring in someone else: a relative clause, a possessive, a pronoun.
+const QSet<QString> otherPeople{
+    u"who"_s, u"which"_s, u"that"_s, u"whose"_s, u"der"_s, u"die"_s, u"das"_s, u"dessen"_s, u"deren"_s,
+    u"welcher"_s, u"welche"_s, u"som"_s, u"vars"_s, u"sein"_s, u"seine"_s, u"seinen"_s, u"seinem"_s, u"seiner"_s,
+    u"ihr"_s, u"ihre"_s, u"ihren"_s, u"ihrem"_s, u"ihrer"_s, u"his"_s, u"her"_s, u"their"_s, u"hans"_s,
+    u"hennes"_s, u"sin"_s, u"sitt"_s, u"sina"_s, u"deras"_s, u"er"_s, u"sie"_s, u"he"_s, u"she"_s, u"han"_s,
+    u"hon"_s, u"s"_s, u"des"_s};
+// Words that are not a subject of their own: a clause of only these has its sentence's subject.
+const QSet<QString> noSubject{u"aber"_s, u"auch"_s, u"jetzt"_s, u"inzwischen"_s, u"übrigens"_s, u"now"_s,
+                              u"also"_s, u"but"_s, u"och"_s, u"men"_s, u"nu"_s, u"också"_s};
+const QSet<QString> clauseJoints{u"und"_s, u"and"_s, u"och"_s, u"aber"_s, u"but"_s, u"men"_s, u"sowie"_s};
+// The words "Wohnort ist …" may have before it when it is the user's.
+const QSet<QString> usersPlaceWords{
+    u"der"_s, u"die"_s, u"des"_s, u"nutzer"_s, u"nutzerin"_s, u"nutzers"_s, u"the"_s, u"user"_s, u"users"_s,
+    u"s"_s, u"my"_s, u"mein"_s, u"meine"_s, u"min"_s, u"mitt"_s, u"användaren"_s, u"användarens"_s,
+    u"wohnort"_s, u"wohnsitz"_s, u"home"_s, u"town"_s, u"hometown"_s, u"bostadsort"_s, u"hemort"_s, u"ist"_s,
+    u"is"_s, u"är"_s, u"jetzt"_s, u"derzeit"_s, u"inzwischen"_s, u"now"_s, u"currently"_s, u"nu"_s, u"numera"_s};
+// What may stand before a colon that opens a note of the user's own: the memory text's
+// headings and a note's label.
+const QSet<QString> labels{u"wichtig"_s, u"important"_s, u"viktigt"_s, u"notiz"_s, u"note"_s, u"hinweis"_s,
+                           u"info"_s, u"merk"_s, u"dir"_s, u"dauerhaft"_s, u"remember"_s, u"kom"_s, u"ihåg"_s};
+
+// Lower-case words, and "," for a comma.
+QStringList tokens(QStringView text) {
+    static const Regex word(u"[\\p{L}\\p{N}]+|,"_s);
+    QStringList found;
+    for (const RegexMatch& match : word.allMatches(text.toString()))
+        found.append(match.text().toLower());
+    return found;
+}
+
+bool isSentenceEnd(const QString& text, qsizetype i) {
+    const QChar c = text.at(i);
+    if (c == u'\n' || c == u';')
+        return true;
+    const bool spaced = i + 1 >= text.size() || text.at(i + 1).isSpace();
+    return spaced && (c == u'!' || c == u'?' || c == u':' || (c == u'.' && !(i > 0 && text.at(i - 1).isDigit())));
+}
+
+qsizetype sentenceStart(const QString& text, qsizetype position) {
+    for (qsizetype i = position - 1; i >= 0; --i) {
+        if (isSentenceEnd(text, i))
             return i + 1;
     }
     return 0;
 }
 
-bool aboutTheUser(const QString& lead) {
-    static const Regex word(u"\\p{L}+"_s);
-    for (const RegexMatch& match : word.allMatches(lead)) {
-        if (!wordsAboutTheUser().contains(match.text().toLower()))
-            return false;
+bool isUserSubject(const QStringList& words) {
+    if (words.isEmpty())
+        return true;
+    qsizetype subjectEnd = 0;
+    if (firstPerson.contains(words[0]))
+        subjectEnd = 1;
+    else if (userNouns.contains(words[0]))
+        subjectEnd = 1;
+    else if (words.size() > 1 && articles.contains(words[0]) && userNouns.contains(words[1]))
+        subjectEnd = 2;
+    else
+        return firstPersonVerbs.contains(words[0]);
+    return std::none_of(words.cbegin() + subjectEnd, words.cend(), [](const QString& w) { return otherPeople.contains(w); });
+}
+
+// The words of the clause before `position`; those of the sentence's first clause when the
+// clause has no subject of its own ("… und wohnt in Köln", "…, wohne aber in Bern").
+QStringList subjectWords(const QString& text, qsizetype from, qsizetype position) {
+    const QStringList words = tokens(QStringView(text).mid(from, position - from));
+    qsizetype clause = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i] == u","_s || clauseJoints.contains(words[i]))
+            clause = i + 1;
     }
-    return true;
+    const QStringList own = words.mid(clause);
+    if (!std::all_of(own.cbegin(), own.cend(), [](const QString& w) { return noSubject.contains(w); }))
+        return own;
+    QStringList first;
+    for (const QString& w : words) {
+        if (w == u","_s || clauseJoints.contains(w))
+            break;
+        first.append(w);
+    }
+    return first;
+}
+
+bool insideQuotes(const QString& text, qsizetype from, qsizetype position) {
+    static const QString marks = u"\"„“”«»"_s;
+    qsizetype count = 0;
+    for (qsizetype i = from; i < position; ++i)
+        count += marks.contains(text.at(i)) ? 1 : 0;
+    return count % 2 == 1;
+}
+
+// A sentence after a colon is the user's when the colon follows a heading of the memory text,
+// a label or the user; after anyone else ("Frau Weber schreibt:") it is theirs.
+bool colonKeepsUser(const QString& text, qsizetype sentence) {
+    if (sentence < 2 || text.at(sentence - 1) != u':')
+        return true;
+    const qsizetype before = sentenceStart(text, sentence - 1);
+    const QString lead = text.mid(before, sentence - 1 - before).trimmed();
+    if (lead.contains(u"(gilt immer)"_s) || lead.startsWith(u"Kontext »"_s) || lead.startsWith(u"Grundwissen"_s))
+        return true;
+    const QStringList words = tokens(lead);
+    if (std::all_of(words.cbegin(), words.cend(), [](const QString& w) { return labels.contains(w); }))
+        return true;
+    return isUserSubject(words) && colonKeepsUser(text, before);
+}
+
+bool aboutTheUser(const QString& text, qsizetype phrase, bool placeNamedBefore) {
+    const qsizetype sentence = sentenceStart(text, phrase);
+    if (insideQuotes(text, sentence, phrase) || !colonKeepsUser(text, sentence))
+        return false;
+    if (!placeNamedBefore)
+        return isUserSubject(subjectWords(text, sentence, phrase));
+    const QStringList lead = tokens(QStringView(text).mid(sentence, phrase - sentence));
+    const qsizetype comma = lead.lastIndexOf(u","_s);
+    return std::all_of(lead.cbegin() + comma + 1, lead.cend(), [](const QString& w) { return usersPlaceWords.contains(w); });
 }
 
 }
 
 std::optional<QString> homePlace(const QString& text) {
-    // Case-sensitive on purpose: the town must start with a capital letter.
-    static const Regex pattern(
-        u"(?:(?:wohnt|wohne|lebt|lebe|lives|live|bor)(?:\\s+(?:jetzt|derzeit|inzwischen|übrigens|now|currently|nu|numera))?"
-        u"\\s+(?:in|i)|(?:Wohnort|home ?town|bostadsort)[^.\\n]*?\\s(?:ist|is|är))"
-        u"\\s+([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s);
-    // Only a note about the user names the home town, wherever it stands among the notes.
-    for (const RegexMatch& match : pattern.allMatches(text)) {
-        const qsizetype town = match.start + match.length - match.group(1).size();
-        const qsizetype from = clauseStart(text, match.start);
-        if (!match.group(1).isNull() && aboutTheUser(text.mid(from, town - from)))
-            return match.group(1);
+    // The note written last says where the user lives now.
+    std::optional<QString> found;
+    qsizetype foundAt = -1;
+    const auto townAt = [](const RegexMatch& match) {
+        return match.start + match.text().lastIndexOf(match.group(u"town"_s));
+    };
+    const auto consider = [&](const RegexMatch& match, qsizetype phrase, bool placeNamedBefore) {
+        if (townAt(match) > foundAt && aboutTheUser(text, phrase, placeNamedBefore)) {
+            found = match.group(u"town"_s);
+            foundAt = townAt(match);
+        }
+    };
+    for (const Regex& phrase : livingPhrases()) {
+        for (const RegexMatch& match : phrase.allMatches(text))
+            consider(match, match.start, false);
     }
-    return std::nullopt;
+    for (const RegexMatch& match : placeOfLivingIs().allMatches(text))
+        consider(match, townAt(match), true);
+    return found;
 }
 
 }

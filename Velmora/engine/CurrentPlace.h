@@ -28,8 +28,8 @@ QCoro::Task<std::optional<Place>> here(QString memoryText, std::shared_ptr<Resea
 // when the map does not know it.
 QCoro::Task<std::optional<Place>> hereOnMap(QString memoryText, std::shared_ptr<ResearchLog> log, MapServices maps);
 
-// The home town a text names ("wohnt in Bad Homburg", "My home town is Uppsala"), one or two
-// capitalised words; the first match counts.
+// The home town a note about the user names ("wohnt in Bad Homburg", "My home town is Uppsala",
+// "nach Graz gezogen"), one or two capitalised words; of several, the one written last.
 std::optional<QString> homePlace(const QString& text);
 
 }

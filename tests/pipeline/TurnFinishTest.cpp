@@ -2,9 +2,15 @@
 
 #include "pipeline/TurnFinish.h"
 #include "support/LoopbackWebServices.h"
+#include "support/TestTasks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
+#include <QTest>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,6 +51,37 @@ TEST_F(TurnFinishTest, TheMemoryUpdateLearnsFromTheTurnWithItsResearch) {
     EXPECT_EQ(archived(), QStringList{u"Nutzer: Was kostet ein Fahrradverleih in Lübeck aktuell?\nKI: Ein E-Bike kostet 25 Euro."_s});
     // Without a source request the answer keeps its text.
     EXPECT_EQ(last().text, u"Ein E-Bike kostet 25 Euro."_s);
+}
+
+// The exchange and what the turn learns are written together once learning ends; an app
+// closed meanwhile writes the exchange on its way out.
+TEST_F(TurnFinishTest, AQuitWhileTheAnswerIsLearnedFromWritesTheExchange) {
+    QTimer learned;
+    learned.setSingleShot(true);
+    bool learning = false;
+    workers.updateMemory = [&](MemoryUpdateRequest) -> QCoro::Task<MemoryUpdateResult> {
+        learning = true;
+        co_await qCoro(&learned, &QTimer::timeout);
+        co_return MemoryUpdateResult{};
+    };
+    routeAs(Art::antwort);
+    model->queueReply(u"Tee ist eine gute Wahl."_s);
+    chat.setWorkers(workers);
+    chat.setInput(u"Ich trinke am liebsten Tee."_s);
+    QCoro::Task<> sending = chat.send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return learning; }));
+    const auto onDisk = [this] {
+        QFile file(store.folder() + u"/context.json"_s);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("Tee ist eine gute Wahl.");
+    };
+    ASSERT_FALSE(onDisk()) << "held back until learning ends";
+
+    QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit).invoke(QCoreApplication::instance(), Qt::DirectConnection);
+
+    EXPECT_TRUE(onDisk());
+    learned.start(0);
+    TestTasks::wait(std::move(sending));
+    EXPECT_TRUE(onDisk());
 }
 
 TEST_F(TurnFinishTest, WhatTheUpdateReportsReachesTheAnswerAndTheChat) {

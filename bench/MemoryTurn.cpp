@@ -2,7 +2,8 @@
 // fact into the chat's window and saving. This measures the CPU time of such a turn with a
 // memory of N notes and N archived exchanges, at N = 10,000 and 100,000. Goal: linear growth,
 // the turn at 100,000 costs at most 15 times the turn at 10,000. Beside it: the part of the
-// window's thread, and the longest the window's event loop could not answer during a turn.
+// window's thread, and the longest the window's event loop could not answer during a turn, and
+// during a remember command ("Merk dir: …"), whose note is saved the same way.
 #include "engine/ChatModel.h"
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
@@ -139,8 +140,43 @@ void learningTurn(benchmark::State& state) {
     medians()[size] = cost;
 }
 
+
+std::map<int, double>& rememberPauses() {
+    static std::map<int, double> bySize;
+    return bySize;
 }
 
+void rememberCommand(benchmark::State& state) {
+    const int size = int(state.range(0));
+    ContextStore& store = ContextStore::shared();
+    int held = 0;
+    for (const MemoryEntry& entry : store.entries())
+        held += entry.isNote() ? 1 : 0;
+    if (held < size)
+        store.importData(entries(size - held, held));
+
+    auto model = std::make_shared<InstantModel>(QString());
+    LanguageModelBackend::install(model);
+    ChatModel chat;
+    chat.setContextIDs({bigWindow.id});
+    chat.setWriteTargetID(bigWindow.id);
+    std::vector<double> pauses;
+    int turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        model->setAnswer(QStringLiteral("Der Nutzer hat Termin Nummer %1.").arg(turn));
+        chat.setInput(QStringLiteral("Merk dir: Ich habe Termin Nummer %1.").arg(turn));
+        PauseWatch watch;
+        QCoro::waitFor(chat.send());
+        pauses.push_back(watch.longestMs());
+    }
+    state.counters["longest_pause_ms"] = median(pauses);
+    rememberPauses()[size] = median(pauses);
+}
+
+}
+
+BENCHMARK(rememberCommand)->Arg(10'000)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(25)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -150,6 +186,9 @@ int main(int argc, char** argv) {
     for (const auto& [size, cost] : medians())
         std::printf("  %7d notes + %7d exchanges  %9.2f ms  %9.2f ms  %9.2f ms\n", size, size, cost.process, cost.window,
                     cost.longestPause);
+    std::printf("\nLongest pause of the window during a remember command\n");
+    for (const auto& [size, pause] : rememberPauses())
+        std::printf("  %7d notes + %7d exchanges  %9.2f ms\n", size, size, pause);
     if (medians().count(10'000) && medians().count(100'000)) {
         const double ratio = medians()[100'000].process / medians()[10'000].process;
         std::printf("  growth %.1f times: %s\n", ratio, ratio <= goalRatio ? "meets the goal" : "MISSES the goal");

@@ -240,7 +240,17 @@ bool ContextStore::saveNow() {
 // written shared with the store's, the store's next change would copy them all. The copy
 // goes into the memory of the one before, whose pages are already in use.
 QCoro::Task<bool> ContextStore::saveInBackground() {
-    finishBackgroundWrite();
+    QPointer<ContextStore> self(this);
+    // A write still running (a remember command's, then its turn's) is awaited, not waited
+    // for: the window goes on meanwhile.
+    while (m_backgroundWrite) {
+        const std::shared_ptr<BackgroundWrite> running = m_backgroundWrite;
+        QFuture<GuardedFile::WriteOutcome> runningWrite = running->future;
+        co_await runningWrite;
+        if (!self)
+            co_return false;
+        finishWrite(running);
+    }
     m_savePending = false;
     m_heldSave.stop();
     if (!m_file.writable())
@@ -255,7 +265,6 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
             return writer->encode(*written);
         }));
     m_backgroundWrite = write;
-    QPointer<ContextStore> self(this);
     QFuture<GuardedFile::WriteOutcome> writing = write->future;
     co_await writing;
     co_return self && finishWrite(write);

@@ -3,7 +3,7 @@
 // memory of N notes and N archived exchanges, at N = 10,000 and 100,000. Goal: linear growth,
 // the turn at 100,000 costs at most 15 times the turn at 10,000. Beside it: the part of the
 // window's thread, and the longest the window's event loop could not answer during a turn, and
-// during a remember command ("Merk dir: …"), whose note is saved the same way.
+// at 100,000 during a remember command ("Merk dir: …"), whose note is saved the same way.
 #include "engine/ChatModel.h"
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
@@ -176,8 +176,9 @@ void rememberCommand(benchmark::State& state) {
 
 }
 
-BENCHMARK(rememberCommand)->Arg(10'000)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(25)->Unit(benchmark::kMillisecond);
+// After the learning turns: the store cannot shrink back to a smaller memory.
+BENCHMARK(rememberCommand)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     BenchMedians::runBenchmarksInPrivateHome(argc, argv);

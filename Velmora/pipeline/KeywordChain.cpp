@@ -4,6 +4,7 @@
 #include "engine/ClauseReader.h"
 #include "engine/Grounding.h"
 #include "engine/MessageText.h"
+#include "memory/ContextStore.h"
 #include "pipeline/Turn.h"
 #include "pipeline/TurnSelection.h"
 
@@ -205,6 +206,11 @@ QCoro::Task<> KeywordChain::end(StepEnding ending) {
         if (!m_turn.stillCurrent())
             co_return;
     }
-    if (ending.archive)
+    if (ending.archive) {
+        // Written on a worker, as a finished answer's exchange is: a large memory would stall the window.
+        ContextStore::SaveBatch batch(ContextStore::shared());
         m_turn.archive(ending.text);
+        auto saving = batch.closeInBackground();
+        co_await saving;
+    }
 }

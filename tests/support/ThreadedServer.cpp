@@ -36,11 +36,13 @@ QString requestedPath(int connection) {
     return requestLine.size() == 3 ? QString::fromLatin1(requestLine.at(1)) : QString();
 }
 
-QByteArray statusHead(int status, std::optional<qsizetype> length) {
+QByteArray statusHead(int status, std::optional<qsizetype> length, const HttpHeaders& headers = {}) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Threaded\r\nConnection: close\r\n";
     head += "Content-Type: text/html; charset=utf-8\r\n";
     if (length)
         head += "Content-Length: " + QByteArray::number(*length) + "\r\n";
+    for (const auto& [name, value] : headers)
+        head += name + ": " + value + "\r\n";
     return head + "\r\n";
 }
 
@@ -75,9 +77,9 @@ ThreadedServer::~ThreadedServer() {
     ::close(m_listener);
 }
 
-void ThreadedServer::addPage(const QString& path, const QByteArray& body) {
+void ThreadedServer::addPage(const QString& path, const QByteArray& body, const HttpHeaders& headers) {
     const QMutexLocker locker(&m_lock);
-    m_pages.insert(path, body);
+    m_pages.insert(path, {body, headers});
 }
 
 void ThreadedServer::addEndlessPage(const QString& path) {
@@ -124,7 +126,7 @@ void ThreadedServer::serve(int connection) {
 void ThreadedServer::answer(int connection, const QString& path) {
     if (path.isEmpty())
         return;
-    std::optional<QByteArray> page;
+    std::optional<std::pair<QByteArray, HttpHeaders>> page;
     bool endless = false;
     {
         const QMutexLocker locker(&m_lock);
@@ -142,7 +144,8 @@ void ThreadedServer::answer(int connection, const QString& path) {
         sendAll(connection, statusHead(404, missing.size()) + missing);
         return;
     }
-    sendAll(connection, statusHead(200, page->size()) + *page);
+    const auto& [body, headers] = *page;
+    sendAll(connection, statusHead(200, body.size(), headers) + body);
 }
 
 void ThreadedServer::streamEndlessly(int connection) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/HttpHeaders.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QMutex>
@@ -23,7 +25,8 @@ public:
     ThreadedServer(const ThreadedServer&) = delete;
     ThreadedServer& operator=(const ThreadedServer&) = delete;
 
-    void addPage(const QString& path, const QByteArray& body);
+    // `headers` go out beside the usual ones, as a packed page names its coding.
+    void addPage(const QString& path, const QByteArray& body, const HttpHeaders& headers = {});
     // Sent over and over until the client closes the connection.
     void addEndlessPage(const QString& path);
 
@@ -47,7 +50,7 @@ private:
     std::atomic<qint64> m_endlessBytesSent = 0;
     std::atomic<int> m_openConnections = 0;
     mutable QMutex m_lock;
-    QMap<QString, QByteArray> m_pages;
+    QMap<QString, std::pair<QByteArray, HttpHeaders>> m_pages;
     QStringList m_endlessPages;
     QStringList m_requestedPaths;
     std::set<int> m_connections;

@@ -1,5 +1,8 @@
 #include "platform/net/BodyInflater.h"
 
+#include "platform/net/InflateStream.h"
+
+#include <QList>
 #include <algorithm>
 #include <zlib.h>
 
@@ -7,57 +10,76 @@ namespace {
 // gzip's header and trailer around the stream; 32 more lets zlib take either wrapping.
 constexpr int gzipWindowBits = MAX_WBITS + 16;
 constexpr int zlibOrGzipWindowBits = MAX_WBITS + 32;
-constexpr qint64 outputStep = 64 * 1024;
+// What one stage hands the next at a time, so a stage that unpacks without end fills no memory.
+constexpr qint64 pieceBytes = 64 * 1024;
+// Each stage holds a window of its own; no server stacks more than a couple.
+constexpr size_t mostCodings = 4;
+
+std::unique_ptr<InflateStream> streamFor(const QByteArray& coding) {
+    if (coding == "gzip" || coding == "x-gzip")
+        return std::make_unique<InflateStream>(gzipWindowBits);
+    if (coding == "deflate")
+        return std::make_unique<InflateStream>(zlibOrGzipWindowBits);
+    return nullptr;
+}
 }
 
 std::unique_ptr<BodyInflater> BodyInflater::forEncoding(const QByteArray& contentEncoding) {
-    const QByteArray encoding = contentEncoding.trimmed().toLower();
-    if (encoding == "gzip" || encoding == "x-gzip")
-        return std::unique_ptr<BodyInflater>(new BodyInflater(gzipWindowBits));
-    if (encoding == "deflate")
-        return std::unique_ptr<BodyInflater>(new BodyInflater(zlibOrGzipWindowBits));
-    return nullptr;
+    QList<QByteArray> codings;
+    for (const QByteArray& item : contentEncoding.split(',')) {
+        const QByteArray coding = item.trimmed().toLower();
+        if (!coding.isEmpty() && coding != "identity")
+            codings.append(coding);
+    }
+    if (codings.isEmpty())
+        return nullptr;
+    const auto refusing = [] { return std::unique_ptr<BodyInflater>(new BodyInflater({}, false)); };
+    if (size_t(codings.size()) > mostCodings)
+        return refusing();
+    std::vector<std::unique_ptr<InflateStream>> stages;
+    for (auto coding = codings.crbegin(); coding != codings.crend(); ++coding) {
+        std::unique_ptr<InflateStream> stream = streamFor(*coding);
+        if (!stream)
+            return refusing();
+        stages.push_back(std::move(stream));
+    }
+    return std::unique_ptr<BodyInflater>(new BodyInflater(std::move(stages), true));
 }
 
 QByteArray BodyInflater::acceptedEncodings() {
     return QByteArrayLiteral("gzip, deflate");
 }
 
-BodyInflater::BodyInflater(int windowBits) : m_stream(std::make_unique<z_stream_s>()) {
-    m_broken = inflateInit2(m_stream.get(), windowBits) != Z_OK;
-}
+BodyInflater::BodyInflater(std::vector<std::unique_ptr<InflateStream>> stages, bool unpackable)
+    : m_stages(std::move(stages)), m_unpackable(unpackable) {}
 
-BodyInflater::~BodyInflater() {
-    inflateEnd(m_stream.get());
-}
+BodyInflater::~BodyInflater() = default;
 
 bool BodyInflater::unpack(const QByteArray& packed, qint64 limit, QByteArray& body) {
-    if (m_broken)
-        return false;
-    // Whatever follows the end of the stream is no part of the body.
-    if (m_ended)
-        return true;
-    z_stream_s& stream = *m_stream;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-    stream.avail_in = uInt(packed.size());
-    while (body.size() < limit && (stream.avail_in > 0 || stream.avail_out == 0)) {
-        const qint64 before = body.size();
-        const qint64 room = std::min(outputStep, limit - before);
-        body.resize(before + room);
-        stream.next_out = reinterpret_cast<Bytef*>(body.data() + before);
-        stream.avail_out = uInt(room);
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        body.resize(before + room - stream.avail_out);
-        if (status == Z_STREAM_END) {
-            m_ended = true;
-            return true;
-        }
-        if (status != Z_OK && status != Z_BUF_ERROR) {
-            m_broken = true;
+    if (!m_unpackable)
+        return packed.isEmpty();
+    m_stages.front()->feed(packed);
+    return drain(0, limit, body);
+}
+
+bool BodyInflater::isComplete() const {
+    return std::all_of(m_stages.cbegin(), m_stages.cend(),
+                       [](const std::unique_ptr<InflateStream>& stage) { return stage->isComplete(); });
+}
+
+bool BodyInflater::drain(size_t stage, qint64 limit, QByteArray& body) {
+    InflateStream& stream = *m_stages[stage];
+    if (stage + 1 == m_stages.size())
+        return stream.pull(limit - body.size(), body);
+    while (body.size() < limit) {
+        QByteArray piece;
+        if (!stream.pull(pieceBytes, piece))
             return false;
-        }
-        if (status == Z_BUF_ERROR || body.size() == before)
+        if (piece.isEmpty())
             break;
+        m_stages[stage + 1]->feed(piece);
+        if (!drain(stage + 1, limit, body))
+            return false;
     }
     return true;
 }

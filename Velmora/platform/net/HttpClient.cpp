@@ -155,8 +155,11 @@ QCoro::Task<HttpResponse> HttpClient::fetchOnce(HttpRequest request, QUrl url,
         reply->abort();
         co_return timedOut(url);
     }
-    if (!overCap && unpackable)
+    if (!overCap && unpackable) {
         readAvailable();
+        // A packed body cut off inside its stream would pass as the whole page.
+        unpackable = unpackable && (!*inflater || (*inflater)->isComplete());
+    }
 
     HttpResponse response{
         .status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),

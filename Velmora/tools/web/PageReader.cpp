@@ -53,6 +53,14 @@ QString proseLines(const QString& text) {
     return kept.join(u'\n');
 }
 
+// A packed stream its server did not declare, or other bytes no page holds, would reach the
+// model as a jumble of replacement characters.
+bool isBinary(const QByteArray& body) {
+    static const QByteArray gzipMagic("\x1f\x8b");
+    constexpr qsizetype sniffedBytes = 1024;
+    return body.startsWith(gzipMagic) || body.left(sniffedBytes).contains('\0');
+}
+
 }
 
 QString withoutDroppedElements(const QString& html) {
@@ -88,7 +96,7 @@ QCoro::Task<std::optional<QString>> pageText(QUrl url, AddressPolicy policy, std
         co_return QString();
     if (!response.ok())
         co_return std::nullopt;
-    if (response.status != 200)
+    if (response.status != 200 || isBinary(response.body))
         co_return QString();
     const QString html = QString::fromUtf8(response.body);
     co_return co_await QtConcurrent::run(readableText, html);

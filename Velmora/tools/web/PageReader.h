@@ -21,7 +21,7 @@ inline const QByteArray browserUserAgent =
     "Version/17.0 Safari/605.1.15";
 
 // The page's readable text; empty when the page is unusable (a status other than 200, a
-// body that is too large, no line of prose). None when the request itself failed: no
+// body that is too large or no text, no line of prose). None when the request itself failed: no
 // connection, time-out, too many redirects or an address the policy refuses.
 QCoro::Task<std::optional<QString>> pageText(QUrl url, AddressPolicy policy = AddressPolicy::outside(),
                                              std::chrono::milliseconds timeLimit = timeout);

@@ -110,7 +110,8 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
         buildRowsNearView();
     });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &MessageList::userScrolled);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { buildRowsBeside(now); });
+    m_focusHook = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { buildRowsBeside(now); });
 
     // A snapshot touches its own row only; every other change brings all rows in line.
     connect(&m_model, &ChatModel::messageUpdated, this, &MessageList::syncRow);
@@ -139,6 +140,12 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     // Only later changes scroll: coming back to a long chat keeps its place.
     m_lastText = lastText(m_model);
     m_count = m_model.messages().size();
+}
+
+// ~QWidget moves the keyboard off a focused row, after this part of the list is gone: the hook
+// must not hear that.
+MessageList::~MessageList() {
+    disconnect(m_focusHook);
 }
 
 QString MessageList::errorText() const {

@@ -28,6 +28,7 @@ class MessageList : public QScrollArea {
     Q_OBJECT
 public:
     explicit MessageList(ChatModel& model, QWidget* parent = nullptr);
+    ~MessageList() override;
 
     // The rows in conversation order.
     QList<MessageRow*> rows() const { return m_ordered; }
@@ -114,4 +115,5 @@ private:
     Announcer* m_announcer;
     Announcer* m_failureAnnouncer;
     QUuid m_announcedID;  // the answer screen readers were told last
+    QMetaObject::Connection m_focusHook;
 };

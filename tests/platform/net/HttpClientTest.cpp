@@ -1,15 +1,16 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlQuery.h"
 #include "support/FixtureServer.h"
+#include "support/PackedBodies.h"
 #include "support/ThreadedServer.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QNetworkProxy>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 using namespace std::chrono_literals;
 
@@ -19,19 +20,16 @@ void PrintTo(HttpErrorKind kind, std::ostream* out) {
 
 namespace {
 
-// `bytes` packed as a server packs a body: gzip, or zlib for "deflate".
-QByteArray packed(const QByteArray& bytes, bool gzip = true) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, gzip ? MAX_WBITS + 16 : MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
+using PackedBodies::gzip;
+using PackedBodies::zlib;
+
+// Text that packing hardly shrinks, so its packed form arrives over several reads.
+QByteArray scrambledText(qsizetype size, quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray text(size, Qt::Uninitialized);
+    for (char& byte : text)
+        byte = char('a' + random.bounded(26));
+    return text;
 }
 
 class HttpClientTest : public testing::Test {
@@ -205,8 +203,8 @@ TEST_F(HttpClientTest, CapAllowsABodyOfExactlyTheCap) {
 
 TEST_F(HttpClientTest, APackedBodyArrivesUnpacked) {
     const QByteArray page = "<html><p>" + QByteArray(20000, 'w') + "</p></html>";
-    server.addRoute({.path = "/gzip", .headers = {{"Content-Encoding", "gzip"}}, .body = packed(page)});
-    server.addRoute({.path = "/deflate", .headers = {{"Content-Encoding", "deflate"}}, .body = packed(page, false)});
+    server.addRoute({.path = "/gzip", .headers = {{"Content-Encoding", "gzip"}}, .body = gzip(page)});
+    server.addRoute({.path = "/deflate", .headers = {{"Content-Encoding", "deflate"}}, .body = zlib(page)});
 
     for (const char* path : {"/gzip", "/deflate"}) {
         SCOPED_TRACE(path);
@@ -218,33 +216,98 @@ TEST_F(HttpClientTest, APackedBodyArrivesUnpacked) {
     EXPECT_EQ(findHeader(server.received()[0].headers, "Accept-Encoding"), QByteArray("gzip, deflate"));
 }
 
-// A body of a few hundred kilobytes that unpacks to far more than the cap held the page read
-// for its whole time budget: it is given up once the unpacked bytes pass the cap.
-TEST_F(HttpClientTest, APackedBodyThatUnpacksPastTheCapIsGivenUpAtTheCap) {
-    constexpr qint64 cap = 1024 * 1024;
-    const QByteArray bomb = packed(QByteArray(128 * cap, '\0'));
-    ASSERT_LT(bomb.size(), cap);
-    server.addRoute({.path = "/bomb", .headers = {{"Content-Encoding", "gzip"}}, .body = bomb});
+// Codings stacked in the order the server applied them, and gzip members one after another as
+// gzip writes appended files: only the first member came through, a stack came as binary.
+TEST_F(HttpClientTest, StackedCodingsAndGzipMembersArriveUnpacked) {
+    ThreadedServer host;
+    const QByteArray page = "<html><p>" + QByteArray(20000, 'w') + "</p></html>";
+    const QByteArray first = scrambledText(300'000, 1);
+    const QByteArray second = scrambledText(200'000, 2);
+    struct Case {
+        const char* path;
+        QByteArray coding;
+        QByteArray body;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"/gzip-gzip", "gzip, gzip", gzip(gzip(page)), page},
+        {"/gzip-deflate", "gzip, deflate", zlib(gzip(page)), page},
+        {"/deflate-gzip", "deflate,gzip", gzip(zlib(page)), page},
+        {"/identity-gzip", "identity, X-GZIP", gzip(page), page},
+        {"/members", "gzip", gzip(first) + gzip(second), first + second},
+        {"/members-in-a-stack", "gzip, gzip", gzip(gzip(first) + gzip(second)), first + second},
+        {"/nothing", "gzip", QByteArray(), QByteArray()},
+    };
+    for (const Case& c : cases)
+        host.addPage(c.path, c.body, {{"Content-Encoding", c.coding}});
 
-    const HttpResponse refused = get(server.url("/bomb"), {.timeout = 10s, .maxBytes = cap});
-    const HttpResponse cut = get(server.url("/bomb"), {.timeout = 10s, .maxBytes = cap, .truncateAtCap = true});
-
-    EXPECT_EQ(refused.error, HttpErrorKind::tooLarge) << refused.errorText.toStdString();
-    EXPECT_TRUE(refused.body.isEmpty());
-    EXPECT_TRUE(cut.ok()) << cut.errorText.toStdString();
-    EXPECT_TRUE(cut.truncated);
-    EXPECT_EQ(cut.body, QByteArray(cap, '\0'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const HttpResponse response = get(host.url(c.path), {.timeout = 10s});
+        EXPECT_TRUE(response.ok()) << response.errorText.toStdString();
+        EXPECT_EQ(response.body.size(), c.expected.size());
+        EXPECT_TRUE(response.body == c.expected);
+    }
 }
 
-TEST_F(HttpClientTest, ABrokenPackedBodyIsATransportFailure) {
-    QByteArray broken = packed(QByteArray(5000, 'x'));
+// A body of a few hundred kilobytes that unpacks to far more than the cap held the page read
+// for its whole time budget: it is given up once the unpacked bytes pass the cap, also when the
+// bomb is wrapped in a second coding.
+TEST_F(HttpClientTest, APackedBodyThatUnpacksPastTheCapIsGivenUpAtTheCap) {
+    constexpr qint64 cap = 1024 * 1024;
+    const QByteArray bomb = gzip(QByteArray(128 * cap, '\0'));
+    ASSERT_LT(bomb.size(), cap);
+    server.addRoute({.path = "/bomb", .headers = {{"Content-Encoding", "gzip"}}, .body = bomb});
+    server.addRoute({.path = "/wrapped", .headers = {{"Content-Encoding", "gzip, gzip"}}, .body = gzip(bomb)});
+
+    for (const char* path : {"/bomb", "/wrapped"}) {
+        SCOPED_TRACE(path);
+        const HttpResponse refused = get(server.url(path), {.timeout = 10s, .maxBytes = cap});
+        const HttpResponse cut = get(server.url(path), {.timeout = 10s, .maxBytes = cap, .truncateAtCap = true});
+
+        EXPECT_EQ(refused.error, HttpErrorKind::tooLarge) << refused.errorText.toStdString();
+        EXPECT_TRUE(refused.body.isEmpty());
+        EXPECT_TRUE(cut.ok()) << cut.errorText.toStdString();
+        EXPECT_TRUE(cut.truncated);
+        EXPECT_EQ(cut.body, QByteArray(cap, '\0'));
+    }
+}
+
+// Whatever cannot be unpacked whole never passes as the page: a coding we did not offer went
+// through as binary, a stream cut short as a part of the page.
+TEST_F(HttpClientTest, ABodyThatCannotBeUnpackedIsATransportFailure) {
+    ThreadedServer host;
+    const QByteArray page = "<html><p>" + QByteArray(5000, 'x') + "</p></html>";
+    QByteArray broken = gzip(page);
     broken.replace(12, 40, QByteArray(40, '\xff'));
-    server.addRoute({.path = "/broken", .headers = {{"Content-Encoding", "gzip"}}, .body = broken});
+    const QByteArray whole = gzip(scrambledText(100'000, 3));
+    struct Case {
+        const char* path;
+        QByteArray coding;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"/broken", "gzip", broken},
+        {"/broken-inside", "gzip, gzip", gzip(broken)},
+        {"/br", "br", QByteArray("\x1b\x13\x00\xf8\x25\x82\x02\xb1\x40", 9) + page},
+        {"/gzip-br", "gzip, br", gzip(page)},
+        {"/compress", "compress", page},
+        {"/unknown-inside", "zstd, gzip", gzip(page)},
+        {"/cut-short", "gzip", whole.left(whole.size() / 2)},
+        {"/cut-at-the-trailer", "gzip", whole.chopped(4)},
+        {"/cut-inside", "gzip, gzip", gzip(whole.left(whole.size() / 2))},
+        {"/trailing-text", "gzip", gzip(page) + page},
+        {"/too-deep", "gzip, gzip, gzip, gzip, gzip", gzip(gzip(gzip(gzip(gzip(page)))))},
+    };
+    for (const Case& c : cases)
+        host.addPage(c.path, c.body, {{"Content-Encoding", c.coding}});
 
-    const HttpResponse response = get(server.url("/broken"));
-
-    EXPECT_EQ(response.error, HttpErrorKind::transport);
-    EXPECT_TRUE(response.body.isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const HttpResponse response = get(host.url(c.path), {.timeout = 10s});
+        EXPECT_EQ(response.error, HttpErrorKind::transport) << response.errorText.toStdString();
+        EXPECT_TRUE(response.body.isEmpty());
+    }
 }
 
 TEST_F(HttpClientTest, TruncateAtCapKeepsTheFirstBytes) {

@@ -2,9 +2,11 @@
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 #include "support/FixtureServer.h"
+#include "support/PackedBodies.h"
 #include "support/QtPrinters.h"
 
 #include <QCoroTask>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -171,6 +173,30 @@ TEST_F(PageReaderFetch, UnusablePagesGiveTheEmptyText) {
     EXPECT_EQ(pageText(u"/huge"_s), QString());
     EXPECT_EQ(pageText(u"/endless"_s), QString()); // cut off while receiving
     EXPECT_EQ(pageText(u"/largest"_s), QString(100, u'x'));
+}
+
+// A packed page reached the model as "\x1f\x8b\x08…" when its codings were stacked, not offered
+// or not declared at all.
+TEST_F(PageReaderFetch, APackedPageIsReadUnpackedOrNotAtAll) {
+    const QByteArray prose = "<p>" + QByteArray(100, 'x') + "</p>";
+    const auto packed = [&](const QString& path, const QByteArray& coding, const QByteArray& body) {
+        server.addRoute({.path = path, .headers = {{"Content-Encoding", coding}}, .body = body});
+    };
+    packed(u"/stacked"_s, "gzip, deflate", PackedBodies::zlib(PackedBodies::gzip(prose)));
+    packed(u"/members"_s, "gzip", PackedBodies::gzip(prose) + PackedBodies::gzip(prose));
+    packed(u"/br"_s, "br", QByteArray("\x1b\x63\x00\xf8", 4) + prose);
+    QByteArray varied = "<p>";
+    QRandomGenerator letters(7);
+    for (int i = 0; i < 20000; ++i)
+        varied += char('a' + letters.bounded(26));
+    server.addRoute({.path = u"/undeclared"_s, .body = PackedBodies::gzip(varied + "</p>")});
+    server.addRoute({.path = u"/nul"_s, .body = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + prose});
+
+    EXPECT_EQ(pageText(u"/stacked"_s), QString(100, u'x'));
+    EXPECT_EQ(pageText(u"/members"_s), QString(100, u'x') + u'\n' + QString(100, u'x'));
+    EXPECT_EQ(pageText(u"/br"_s), std::nullopt);
+    EXPECT_EQ(pageText(u"/undeclared"_s), QString());
+    EXPECT_EQ(pageText(u"/nul"_s), QString());
 }
 
 TEST_F(PageReaderFetch, ARedirectToAPrivateAddressIsRefused) {

@@ -10,6 +10,7 @@
 #include "translator/TranslatorView.h"
 #include "ui/Accessibility.h"
 #include "ui/Animations.h"
+#include "ui/Announcer.h"
 #include "ui/FileDialogColumns.h"
 #include "ui/Look.h"
 #include "ui/ReturnPresses.h"
@@ -131,13 +132,14 @@ RootView::RootView(QWidget* parent)
         QTimer::singleShot(0, this, &RootView::handRequestToChat);
     m_tabs->addTab(m_chat,
                    Symbols::icon(QStringLiteral("bubble.left.and.bubble.right"), tabSymbolSize, ink, devicePixelRatioF()),
-                   QStringLiteral("Chat"));
+                   Lang::t(QStringLiteral("Chat"), QStringLiteral("Chat"), QStringLiteral("Chatt")));
     m_tabs->addTab(new ContextView, Symbols::icon(QStringLiteral("pin"), tabSymbolSize, ink, devicePixelRatioF()),
                    Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
     m_tabs->addTab(new TranslatorView(m_tabs),
                    Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
                    Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
     addToolbar();
+    m_pageAnnouncer = new Announcer(this);
     connect(m_tabs, &QTabWidget::currentChanged, this, &RootView::announceTabName);
     // Shortcuts come before the control with the keyboard, which may take the keys for
     // itself (a combo box searches its entries for a typed Tab).
@@ -151,7 +153,23 @@ RootView::RootView(QWidget* parent)
         if (now && m_tabs->currentWidget() && m_tabs->currentWidget()->isAncestorOf(now))
             m_lastFocus.insert(m_tabs->currentWidget(), now);
     });
+    orderToolbarChain();
     showTabForRequest();
+}
+
+// Tab reads the window as it shows: the logo, the tabs, the donation link, then the page.
+// Made after the pages, the toolbar's links joined the chain inside the chat page, between
+// the example prompts and the attachments.
+void RootView::orderToolbarChain() {
+    QWidget* bar = tabBar();
+    QWidget* donate = m_trailing->findChild<QWidget*>(QStringLiteral("donation"));
+    QWidget* before = bar->previousInFocusChain();
+    while (before != bar && (!(before->focusPolicy() & Qt::TabFocus) || before == m_logo || before == donate))
+        before = before->previousInFocusChain();
+    if (before != bar)
+        setTabOrder(before, m_logo);
+    setTabOrder(m_logo, bar);
+    setTabOrder(bar, donate);
 }
 
 // A screen reader names the tab list after the open tab; it hears the new name only when told.
@@ -171,10 +189,14 @@ void RootView::stepPage(int step) {
     setCurrentIndex(index);
     if (onTabList)
         return;
-    if (!entry || !entry->isVisible() || !entry->isEnabled() || !page->isAncestorOf(entry))
+    // Back where it was, the keyboard finds things as it left them (the caret in an answer).
+    const bool returning = entry && entry->isVisible() && entry->isEnabled() && page->isAncestorOf(entry);
+    if (!returning)
         entry = entryOf(page);
     if (entry)
-        entry->setFocus(Qt::TabFocusReason);
+        entry->setFocus(returning ? Qt::OtherFocusReason : Qt::TabFocusReason);
+    // A screen reader names the control the keyboard came to, not the page around it.
+    m_pageAnnouncer->say(tabText(index));
 }
 
 QWidget* RootView::entryOf(QWidget* page) const {

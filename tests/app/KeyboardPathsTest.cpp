@@ -7,7 +7,9 @@
 #include "platform/lm/ScriptedModel.h"
 #include "support/StoredTheme.h"
 #include "translator/TranslatorModel.h"
+#include "translator/TranslatorBubble.h"
 #include "translator/TranslatorView.h"
+#include "ui/Announcer.h"
 #include "ui/FocusRing.h"
 #include "ui/ThemePicker.h"
 #include "ui/theme/AppTheme.h"
@@ -41,6 +43,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -400,9 +403,63 @@ TEST_F(KeyboardPaths, TabReachesEveryControlOfEachScreenAndComesRound) {
     }
 }
 
-// Keys pressed while the splash shows reach the splash alone: Tab and Space opened the saved
-// chats behind it. Escape and Return end it early, and the keyboard goes to the input.
-TEST(KeyboardPathsSplash, KeysDuringTheSplashReachOnlyTheSplash) {
+// Tab reads the window as it shows: the logo, the tabs and the donation link first, then the
+// page. The toolbar's links came between the chat's example prompts and its attachments, and
+// the translator's bubbles after the whole page, before the tabs.
+TEST_F(KeyboardPaths, TabReadsTheToolbarAndThenThePageInTheOrderTheyShow) {
+    auto* translator = qobject_cast<TranslatorView*>(root.widget(RootView::translatorTab));
+    root.setCurrentIndex(RootView::translatorTab);
+    for (const char* said : {"Guten Morgen", "Wo ist der Bahnhof?"}) {
+        scripted->queueReply(QStringLiteral("Hej"));
+        translator->typedField()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(focused(), QString::fromUtf8(said));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !translator->model().busy(); }, 10000));
+    }
+    ASSERT_EQ(translator->model().turns().size(), 2);
+    chat().model().setPending({attachment(QStringLiteral("a.txt"))});
+    QWidget* logo = root.findChild<QWidget*>(QStringLiteral("makerLogo"));
+    QWidget* donation = root.findChild<QWidget*>(QStringLiteral("donation"));
+    // The controls met from the logo on, once round.
+    const auto walk = [&] {
+        logo->setFocus(Qt::OtherFocusReason);
+        QList<QWidget*> met{focused()};
+        for (int presses = 0; presses < 200; ++presses) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            if (focused() == logo)
+                break;
+            met.append(focused());
+        }
+        return met;
+    };
+
+    for (const int tab : {int(RootView::chatTab), int(RootView::translatorTab)}) {
+        root.setCurrentIndex(tab);
+        QApplication::processEvents();
+        const QList<QWidget*> met = walk();
+        ASSERT_GE(met.size(), 4) << tab;
+        EXPECT_EQ(met.mid(0, 3), (QList<QWidget*>{logo, root.tabBar(), donation})) << tab;
+        EXPECT_EQ(met.count(logo) + met.count(donation) + met.count(root.tabBar()), 3) << tab;
+        if (tab == RootView::chatTab) {
+            const qsizetype example = met.indexOf(chat().emptyState()->findChild<QPushButton*>());
+            const qsizetype chip = met.indexOf(chat().findChild<AttachmentChip*>());
+            const qsizetype input = met.indexOf(chat().inputBar()->field());
+            EXPECT_TRUE(3 <= example && example < chip && chip < input) << example << " " << chip << " " << input;
+        } else {
+            const qsizetype clear = met.indexOf(translator->clearButton());
+            const qsizetype field = met.indexOf(translator->typedField());
+            qsizetype bubbles = 0;
+            for (qsizetype i = clear + 1; i < field; ++i)
+                bubbles += met.at(i)->parentWidget() && qobject_cast<TranslatorBubble*>(met.at(i)->parentWidget()) ? 1 : 0;
+            EXPECT_TRUE(3 <= clear && clear < field) << clear << " " << field;
+            EXPECT_GE(bubbles, 2) << "the bubbles are read between the language bar and the field";
+        }
+    }
+}
+
+// Tab while the splash shows stays on it: Tab and Space opened the saved chats behind it.
+// Escape and Return end it early, and the keyboard goes to the input.
+TEST(KeyboardPathsSplash, TabStaysOnTheSplashAndEscapeOrReturnEndIt) {
     for (const Qt::Key ending : {Qt::Key_Escape, Qt::Key_Return}) {
         RootView root;
         root.resize(760, 760);
@@ -412,7 +469,7 @@ TEST(KeyboardPathsSplash, KeysDuringTheSplashReachOnlyTheSplash) {
         SplashView* splash = root.splash();
         ASSERT_NE(splash, nullptr);
         EXPECT_EQ(QApplication::focusWidget(), splash);
-        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return == ending ? Qt::Key_Tab : Qt::Key_Backtab})
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Shift})
             QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(QApplication::focusWidget(), splash);
         EXPECT_EQ(root.chatView()->historyView(), nullptr);
@@ -422,7 +479,27 @@ TEST(KeyboardPathsSplash, KeysDuringTheSplashReachOnlyTheSplash) {
         EXPECT_TRUE(splash->isFinished());
         EXPECT_EQ(root.splash(), nullptr);
         EXPECT_EQ(QApplication::focusWidget(), root.chatView()->inputBar()->field());
+        EXPECT_EQ(root.chatView()->model().input(), QString());
+        EXPECT_TRUE(root.chatView()->model().messages().isEmpty());
     }
+}
+
+// What the user types while the splash shows is not lost: the first key ends it, and it and
+// every key after it reach the input.
+TEST(KeyboardPathsSplash, TypingDuringTheSplashEndsItAndReachesTheInput) {
+    RootView root;
+    root.resize(760, 760);
+    root.showSplash();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    ASSERT_EQ(QApplication::focusWidget(), root.splash());
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Wie wird das Wetter?"));
+
+    EXPECT_EQ(root.splash(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), root.chatView()->inputBar()->field());
+    EXPECT_EQ(root.chatView()->model().input(), QStringLiteral("Wie wird das Wetter?"));
+    EXPECT_EQ(root.chatView()->historyView(), nullptr);
 }
 
 // After a note is added the keyboard stays in the note field; Escape leaves the editor and
@@ -597,24 +674,38 @@ TEST_F(KeyboardPaths, CtrlTabEntersAPageWhereTheUserGoesOn) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !chat().model().isBusy(); }, 10000));
     }
     chat().inputBar()->field()->setFocus(Qt::OtherFocusReason);
+    // A screen reader names the control the keyboard comes to; the page is told.
+    QStringList told;
+    for (const Announcer* announcer : root.findChildren<Announcer*>(Qt::FindDirectChildrenOnly))
+        QObject::connect(announcer, &Announcer::said, &root, [&](const QString& text) { told.append(text); });
 
     ctrlTab();
     ctrlTab();
     EXPECT_EQ(focused(), translator->typedField()) << "focus on " << focused();
     ctrlTab();
     EXPECT_EQ(focused(), chat().inputBar()->field()) << "focus on " << focused();
+    EXPECT_EQ(told, (QStringList{root.tabText(RootView::coreKnowledgeTab), root.tabText(RootView::translatorTab),
+                                 root.tabText(RootView::chatTab)}));
 
     QTest::keyClick(focused(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
-    QWidget* newest = chat().messageList()->rows().last()->answerText();
+    auto* newest = qobject_cast<QTextEdit*>(chat().messageList()->rows().last()->answerText());
     ASSERT_EQ(focused(), newest);
+    // The place read up to in the answer stays too.
+    QTest::keyClick(newest, Qt::Key_End);
+    const int readTo = newest->textCursor().position();
+    ASSERT_GT(readTo, 0);
     ctrlTab();
     QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(focused(), newest) << "focus on " << focused();
+    EXPECT_EQ(newest->textCursor().position(), readTo);
 
-    // On the tab list the keys go from tab to tab, and the keyboard stays on the list.
+    // On the tab list the keys go from tab to tab, and the keyboard stays on the list, which
+    // names the tab itself.
     root.tabBar()->setFocus(Qt::OtherFocusReason);
+    told.clear();
     ctrlTab();
     EXPECT_EQ(focused(), root.tabBar());
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
 }
 
 // "More settings …" opened from the keyboard opens on a control that shows the ring.

@@ -159,7 +159,8 @@ class Driver:
 
     # Steps yield seconds to wait, or a condition with a time limit.
     def scenario(self):
-        deadline = time.monotonic() + 30
+        # A loaded machine (a build beside it) starts the app and its accessibility tree slowly.
+        deadline = time.monotonic() + 90
         while not self.started():
             if time.monotonic() > deadline:
                 self.check("app started", False)

@@ -153,23 +153,7 @@ RootView::RootView(QWidget* parent)
         if (now && m_tabs->currentWidget() && m_tabs->currentWidget()->isAncestorOf(now))
             m_lastFocus.insert(m_tabs->currentWidget(), now);
     });
-    orderToolbarChain();
     showTabForRequest();
-}
-
-// Tab reads the window as it shows: the logo, the tabs, the donation link, then the page.
-// Made after the pages, the toolbar's links joined the chain inside the chat page, between
-// the example prompts and the attachments.
-void RootView::orderToolbarChain() {
-    QWidget* bar = tabBar();
-    QWidget* donate = m_trailing->findChild<QWidget*>(QStringLiteral("donation"));
-    QWidget* before = bar->previousInFocusChain();
-    while (before != bar && (!(before->focusPolicy() & Qt::TabFocus) || before == m_logo || before == donate))
-        before = before->previousInFocusChain();
-    if (before != bar)
-        setTabOrder(before, m_logo);
-    setTabOrder(m_logo, bar);
-    setTabOrder(bar, donate);
 }
 
 // A screen reader names the tab list after the open tab; it hears the new name only when told.

@@ -61,7 +61,6 @@ private:
     void addToolbar();
     // Beside the tabs when the logo, the tabs and the trailing items fit in one row; else above.
     void arrangeToolbar();
-    void orderToolbarChain();
     void endSplash(bool animated);
     void releaseKeyboard(SplashView* splash);
     void announceTabName();

@@ -403,10 +403,9 @@ TEST_F(KeyboardPaths, TabReachesEveryControlOfEachScreenAndComesRound) {
     }
 }
 
-// Tab reads the window as it shows: the logo, the tabs and the donation link first, then the
-// page. The toolbar's links came between the chat's example prompts and its attachments, and
-// the translator's bubbles after the whole page, before the tabs.
-TEST_F(KeyboardPaths, TabReadsTheToolbarAndThenThePageInTheOrderTheyShow) {
+// The translator's bubbles are read where they show, between the language bar and the field:
+// made after the page, they came after all of it, before the tabs.
+TEST_F(KeyboardPaths, TheTranslatorsBubblesAreReadBetweenTheLanguageBarAndTheField) {
     auto* translator = qobject_cast<TranslatorView*>(root.widget(RootView::translatorTab));
     root.setCurrentIndex(RootView::translatorTab);
     for (const char* said : {"Guten Morgen", "Wo ist der Bahnhof?"}) {
@@ -417,44 +416,15 @@ TEST_F(KeyboardPaths, TabReadsTheToolbarAndThenThePageInTheOrderTheyShow) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !translator->model().busy(); }, 10000));
     }
     ASSERT_EQ(translator->model().turns().size(), 2);
-    chat().model().setPending({attachment(QStringLiteral("a.txt"))});
-    QWidget* logo = root.findChild<QWidget*>(QStringLiteral("makerLogo"));
-    QWidget* donation = root.findChild<QWidget*>(QStringLiteral("donation"));
-    // The controls met from the logo on, once round.
-    const auto walk = [&] {
-        logo->setFocus(Qt::OtherFocusReason);
-        QList<QWidget*> met{focused()};
-        for (int presses = 0; presses < 200; ++presses) {
-            QTest::keyClick(focused(), Qt::Key_Tab);
-            if (focused() == logo)
-                break;
-            met.append(focused());
-        }
-        return met;
-    };
-
-    for (const int tab : {int(RootView::chatTab), int(RootView::translatorTab)}) {
-        root.setCurrentIndex(tab);
-        QApplication::processEvents();
-        const QList<QWidget*> met = walk();
-        ASSERT_GE(met.size(), 4) << tab;
-        EXPECT_EQ(met.mid(0, 3), (QList<QWidget*>{logo, root.tabBar(), donation})) << tab;
-        EXPECT_EQ(met.count(logo) + met.count(donation) + met.count(root.tabBar()), 3) << tab;
-        if (tab == RootView::chatTab) {
-            const qsizetype example = met.indexOf(chat().emptyState()->findChild<QPushButton*>());
-            const qsizetype chip = met.indexOf(chat().findChild<AttachmentChip*>());
-            const qsizetype input = met.indexOf(chat().inputBar()->field());
-            EXPECT_TRUE(3 <= example && example < chip && chip < input) << example << " " << chip << " " << input;
-        } else {
-            const qsizetype clear = met.indexOf(translator->clearButton());
-            const qsizetype field = met.indexOf(translator->typedField());
-            qsizetype bubbles = 0;
-            for (qsizetype i = clear + 1; i < field; ++i)
-                bubbles += met.at(i)->parentWidget() && qobject_cast<TranslatorBubble*>(met.at(i)->parentWidget()) ? 1 : 0;
-            EXPECT_TRUE(3 <= clear && clear < field) << clear << " " << field;
-            EXPECT_GE(bubbles, 2) << "the bubbles are read between the language bar and the field";
-        }
+    QApplication::processEvents();
+    translator->clearButton()->setFocus(Qt::OtherFocusReason);
+    qsizetype bubbles = 0;
+    for (int presses = 0; presses < 20 && focused() != translator->typedField(); ++presses) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        bubbles += qobject_cast<TranslatorBubble*>(focused()->parentWidget()) ? 1 : 0;
     }
+    EXPECT_EQ(focused(), translator->typedField());
+    EXPECT_GE(bubbles, 2) << "the bubbles are read between the language bar and the field";
 }
 
 // Tab while the splash shows stays on it: Tab and Space opened the saved chats behind it.

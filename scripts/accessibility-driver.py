@@ -256,15 +256,18 @@ class Driver:
         yield 0.5
         press(KEY_ALT, KEY_UP)
         yield 1.0
+        # Orca reads the answer's first line when the press that enters it lands.
+        entered_clock = datetime.datetime.now().strftime("%H:%M:%S.%f")
         for _ in range(20):
             now = focused(self.app)
             if now is not None and role(now) == "text" and text_of(now).startswith(lines[0]):
                 break
+            entered_clock = datetime.datetime.now().strftime("%H:%M:%S.%f")
             press(KEY_SHIFT, KEY_TAB)
             yield 0.6
         entered = focused(self.app)
         self.report["entered"] = describe(entered)
-        self.report["readback"] = {"lines": lines, "entered_clock": datetime.datetime.now().strftime("%H:%M:%S.%f")}
+        self.report["readback"] = {"lines": lines, "entered_clock": entered_clock}
         self.check("Shift+Tab reaches the earlier answer", entered is not None and text_of(entered).startswith(lines[0]),
                    describe(entered))
         self.check("the answer is entered at its start", entered is not None and caret(entered) == 0,

@@ -4,9 +4,13 @@ and checks what it tells screen readers: a chat answer told once as a notificati
 text is complete (before the memory's update), no caret events while it streams, focus that
 stays on the answer (Alt+Up) when the turn ends, the answer shown as text; or, with
 --translator, a translation told as a notification. With --long the question asks for a long
-answer, and the waits allow for it streaming on one processor.
+answer, and the waits allow for it streaming on one processor. With --readback two calendar
+questions are answered (from the calendar the caller wrote, without the model), and the
+earlier answer is read again: Shift+Tab back from the newest answer, the arrow keys line by
+line, Alt+Down back to the input, then Ctrl+Tab to the next pages; the report holds the lines
+and when they were read, for the caller to find in Orca's log.
 
-Usage: accessibility-driver.py [--translator] [--long] LANG REPORT.json
+Usage: accessibility-driver.py [--translator] [--long] [--readback] LANG REPORT.json
 Keys go to the X display as key codes of Xvfb's standard keyboard. Exit 0 when every check
 holds, 1 otherwise; the report holds the times and what was found."""
 
@@ -19,12 +23,15 @@ import pyatspi
 from gi.repository import GLib
 
 KEY_ALT, KEY_UP, KEY_RETURN, KEY_TAB = 64, 111, 36, 23
+KEY_DOWN, KEY_SHIFT, KEY_CONTROL = 116, 50, 37
 
 TEXTS = {
     "de": {"field": "Nachricht schreiben …", "question": "Schreib ein Gedicht über den Winter.",
            "long question": "Schreib ein langes Gedicht über den Winter, mit zwanzig Strophen.",
            "updating": "Kontext wird aktualisiert …", "typed": "Oder hier tippen …",
-           "translator": "Übersetzer", "author": "Velmora"},
+           "translator": "Übersetzer", "author": "Velmora",
+           "agenda today": "Was steht heute in meinem Kalender?", "agenda tomorrow": "Was steht morgen in meinem Kalender?",
+           "core": "Grundwissen", "calendar chip": "Kalender"},
     "en": {"field": "Write a message …", "question": "Write a poem about winter.",
            "updating": "Updating context …", "typed": "Or type here …",
            "translator": "Translator", "author": "Velmora"},
@@ -93,6 +100,21 @@ def text_of(obj):
         return ""
 
 
+def caret(obj):
+    try:
+        return obj.queryText().caretOffset
+    except Exception:
+        return None
+
+
+def line_at_caret(obj):
+    try:
+        text = obj.queryText()
+        return text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip("\n")
+    except Exception:
+        return None
+
+
 def describe(obj):
     if obj is None:
         return None
@@ -107,13 +129,15 @@ def press(*codes):
 
 
 class Driver:
-    def __init__(self, lang, translator, long):
+    def __init__(self, lang, translator, long, readback=False):
         self.texts = TEXTS[lang]
         self.translator = translator
         self.long = long
+        self.readback = readback
         self.start = time.monotonic()
         self.events = []
-        self.report = {"lang": lang, "scenario": "translator" if translator else "chat", "checks": {}}
+        scenario = "translator" if translator else "readback" if readback else "chat"
+        self.report = {"lang": lang, "scenario": scenario, "checks": {}}
         self.app = None
 
     def now(self):
@@ -135,7 +159,8 @@ class Driver:
 
     # Steps yield seconds to wait, or a condition with a time limit.
     def scenario(self):
-        deadline = time.monotonic() + 30
+        # A loaded machine (a build beside it) starts the app and its accessibility tree slowly.
+        deadline = time.monotonic() + 90
         while not self.started():
             if time.monotonic() > deadline:
                 self.check("app started", False)
@@ -144,6 +169,8 @@ class Driver:
         yield 1.0
         if self.translator:
             yield from self.translate()
+        elif self.readback:
+            yield from self.read_back()
         else:
             yield from self.chat()
 
@@ -204,6 +231,69 @@ class Driver:
         self.report["focus_after_tab"] = describe(focused(self.app))
         self.judge_chat()
 
+    def ask_calendar(self, field, question, answers):
+        yield from self.type_into(field, question)
+        deadline = time.monotonic() + 60
+        while len(self.notifications()) < answers and time.monotonic() < deadline:
+            yield 0.3
+        yield 1.0
+
+    def read_back(self):
+        field = find(self.app, self.is_chat_field)
+        yield from self.ask_calendar(field, self.texts["agenda today"], 1)
+        first_sent = self.report["sent_clock"]
+        yield from self.ask_calendar(field, self.texts["agenda tomorrow"], 2)
+        self.report["sent_clock"] = first_sent
+        told = self.notifications()
+        self.report["notifications"] = told
+        if len(told) < 2:
+            self.check("both calendar answers told", False, [e["name"][:80] for e in told])
+            return
+        agenda = told[0]["name"]
+        lines = [line for line in agenda.split("\n") if line.strip()]
+        # Alt+Up to the newest answer, then Shift+Tab back to the earlier one.
+        field.queryComponent().grabFocus()
+        yield 0.5
+        press(KEY_ALT, KEY_UP)
+        yield 1.0
+        # Orca reads the answer's first line when the press that enters it lands.
+        entered_clock = datetime.datetime.now().strftime("%H:%M:%S.%f")
+        for _ in range(20):
+            now = focused(self.app)
+            if now is not None and role(now) == "text" and text_of(now).startswith(lines[0]):
+                break
+            entered_clock = datetime.datetime.now().strftime("%H:%M:%S.%f")
+            press(KEY_SHIFT, KEY_TAB)
+            yield 0.6
+        entered = focused(self.app)
+        self.report["entered"] = describe(entered)
+        self.report["readback"] = {"lines": lines, "entered_clock": entered_clock}
+        self.check("Shift+Tab reaches the earlier answer", entered is not None and text_of(entered).startswith(lines[0]),
+                   describe(entered))
+        self.check("the answer is entered at its start", entered is not None and caret(entered) == 0,
+                   caret(entered) if entered is not None else None)
+        self.check("its tool chip is described with it", entered is not None
+                   and self.texts["calendar chip"] in entered.description, describe(entered))
+        yield 1.5
+        reached = []
+        for _ in lines[1:]:
+            press(KEY_DOWN)
+            yield 1.2
+            now = focused(self.app)
+            reached.append(line_at_caret(now) if now is not None else None)
+        self.report["lines_reached"] = reached
+        self.check("Down reads the answer line by line", reached == lines[1:], reached)
+        press(KEY_ALT, KEY_DOWN)
+        yield 1.0
+        back = focused(self.app)
+        self.report["focus_after_alt_down"] = describe(back)
+        self.check("Alt+Down goes back to the input", back is not None and self.is_chat_field(back), describe(back))
+        self.report["page_clock"] = datetime.datetime.now().strftime("%H:%M:%S.%f")
+        self.report["pages"] = [self.texts["core"], self.texts["translator"]]
+        for _ in self.report["pages"]:
+            press(KEY_CONTROL, KEY_TAB)
+            yield 1.5
+
     def streaming_answer(self):
         return find(self.app, lambda o: role(o) in ("text", "label") and self.texts["author"] in (o.name, o.description)
                     and text_of(o) not in ("", self.texts["question"], self.texts["author"]))
@@ -263,9 +353,10 @@ def main():
     args = sys.argv[1:]
     translator = "--translator" in args
     long = "--long" in args
-    args = [a for a in args if a not in ("--translator", "--long")]
+    readback = "--readback" in args
+    args = [a for a in args if a not in ("--translator", "--long", "--readback")]
     lang, report_path = args
-    driver = Driver(lang, translator, long)
+    driver = Driver(lang, translator, long, readback)
     for kind in ("object:state-changed:showing", "object:state-changed:focused", "object:text-caret-moved",
                  "object:text-changed:insert", "object:property-change:accessible-name"):
         pyatspi.Registry.registerEventListener(driver.listen, kind)

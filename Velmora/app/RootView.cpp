@@ -10,6 +10,7 @@
 #include "translator/TranslatorView.h"
 #include "ui/Accessibility.h"
 #include "ui/Animations.h"
+#include "ui/Announcer.h"
 #include "ui/FileDialogColumns.h"
 #include "ui/Look.h"
 #include "ui/ReturnPresses.h"
@@ -131,13 +132,14 @@ RootView::RootView(QWidget* parent)
         QTimer::singleShot(0, this, &RootView::handRequestToChat);
     m_tabs->addTab(m_chat,
                    Symbols::icon(QStringLiteral("bubble.left.and.bubble.right"), tabSymbolSize, ink, devicePixelRatioF()),
-                   QStringLiteral("Chat"));
+                   Lang::t(QStringLiteral("Chat"), QStringLiteral("Chat"), QStringLiteral("Chatt")));
     m_tabs->addTab(new ContextView, Symbols::icon(QStringLiteral("pin"), tabSymbolSize, ink, devicePixelRatioF()),
                    Lang::t(QStringLiteral("Grundwissen"), QStringLiteral("Core knowledge"), QStringLiteral("Grundkunskap")));
     m_tabs->addTab(new TranslatorView(m_tabs),
                    Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
                    Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
     addToolbar();
+    m_pageAnnouncer = new Announcer(this);
     connect(m_tabs, &QTabWidget::currentChanged, this, &RootView::announceTabName);
     // Shortcuts come before the control with the keyboard, which may take the keys for
     // itself (a combo box searches its entries for a typed Tab).
@@ -171,10 +173,14 @@ void RootView::stepPage(int step) {
     setCurrentIndex(index);
     if (onTabList)
         return;
-    if (!entry || !entry->isVisible() || !entry->isEnabled() || !page->isAncestorOf(entry))
+    // Back where it was, the keyboard finds things as it left them (the caret in an answer).
+    const bool returning = entry && entry->isVisible() && entry->isEnabled() && page->isAncestorOf(entry);
+    if (!returning)
         entry = entryOf(page);
     if (entry)
-        entry->setFocus(Qt::TabFocusReason);
+        entry->setFocus(returning ? Qt::OtherFocusReason : Qt::TabFocusReason);
+    // A screen reader names the control the keyboard came to, not the page around it.
+    m_pageAnnouncer->say(tabText(index));
 }
 
 QWidget* RootView::entryOf(QWidget* page) const {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTabWidget>
 
+class Announcer;
 class ChatView;
 class QHBoxLayout;
 class SplashView;
@@ -74,6 +75,7 @@ private:
     QWidget* m_logo = nullptr;
     QWidget* m_trailing = nullptr;
     ChatView* m_chat;
+    Announcer* m_pageAnnouncer;  // the page Ctrl+Tab opened
     SplashView* m_splash = nullptr;
     bool m_splashShown = false;
     QHash<QWidget*, QPointer<QWidget>> m_lastFocus;  // by page, the control the keyboard was on last

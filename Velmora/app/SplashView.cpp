@@ -11,6 +11,7 @@
 #include "ui/brand/IconArt.h"
 #include "ui/brand/KelvaroLogo.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <array>
+#include <memory>
 
 namespace {
 struct Star {
@@ -148,11 +150,20 @@ bool SplashView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+// Escape and Return end it early. Typing ends it too, and the keys go on to where the
+// keyboard goes then (the input): what the user typed while it showed was lost.
 void SplashView::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
-        finish();
     event->accept();
+    const int key = event->key();
+    const bool ends = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!ends && event->text().isEmpty())
+        return;
+    finish();
+    QWidget* now = QApplication::focusWidget();
+    if (ends || !now || now == this)
+        return;
+    const std::unique_ptr<QEvent> passed(event->clone());
+    QCoreApplication::sendEvent(now, passed.get());
 }
 
 // Tab stays on the splash.

@@ -1,9 +1,12 @@
 #include "app/WindowLossWatch.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
+#include <memory>
 #include <xcb/xcb.h>
 
 namespace {
@@ -32,7 +35,11 @@ bool WindowLossWatch::nativeEventFilter(const QByteArray& eventType, void* messa
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    // Only the server's own notice: one another client sent carries the high bit.
+    // Only the server's own notices: one another client sent carries the high bit.
+    if (event->response_type == XCB_UNMAP_NOTIFY) {
+        watchUnmapped(static_cast<const xcb_unmap_notify_event_t*>(message)->window);
+        return false;
+    }
     if (event->response_type != XCB_DESTROY_NOTIFY)
         return false;
     const quintptr gone = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
@@ -45,6 +52,45 @@ bool WindowLossWatch::nativeEventFilter(const QByteArray& eventType, void* messa
     if (QDialog* dialog = shownDialogWith(gone))
         QTimer::singleShot(0, dialog, [dialog] { cancel(*dialog); });
     return false;
+}
+
+// A dialog Qt itself hides is no longer visible when the server tells of it. One that is
+// still shown was unmapped by another client, or by the window manager (minimised, another
+// desktop): a moment later, a window manager that hid it still manages it, and one that did
+// not has dropped it as withdrawn.
+void WindowLossWatch::watchUnmapped(quintptr nativeWindow) {
+    QDialog* dialog = shownDialogWith(nativeWindow);
+    if (!dialog)
+        return;
+    QTimer::singleShot(withdrawalSettleMs, dialog, [dialog, nativeWindow] {
+        if (dialog->isVisible() && hasNativeWindow(*dialog, nativeWindow) && isWithdrawn(nativeWindow))
+            cancel(*dialog);
+    });
+}
+
+// Unmapped, and no window manager keeps a state for it (ICCCM's WM_STATE, which a manager
+// takes away from a window it lets go of, and which no manager at all never sets).
+bool WindowLossWatch::isWithdrawn(quintptr nativeWindow) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const auto window = xcb_window_t(nativeWindow);
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED)
+        return false;
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, 8, "WM_STATE"), nullptr), &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return true;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> state(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, atom->atom, atom->atom, 0, 1), nullptr),
+        &std::free);
+    if (!state || state->type == XCB_ATOM_NONE || xcb_get_property_value_length(state.get()) < 4)
+        return true;
+    constexpr quint32 withdrawnState = 0;
+    return *static_cast<const quint32*>(xcb_get_property_value(state.get())) == withdrawnState;
 }
 
 QDialog* WindowLossWatch::shownDialogWith(quintptr nativeWindow) {

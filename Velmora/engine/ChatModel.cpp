@@ -3,6 +3,7 @@
 #include "documents/ImageMaker.h"
 #include "engine/AppSettings.h"
 #include "engine/ModelErrors.h"
+#include "engine/NoteCount.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "pipeline/Turn.h"
@@ -393,13 +394,12 @@ void ChatModel::announceContext() {
     if (active.isEmpty())
         return;
 
-    const QString noteWord = Lang::t(QStringLiteral("Notizen"), QStringLiteral("notes"), QStringLiteral("anteckningar"));
     QStringList pieces;
     for (const ContextWindow& window : active) {
         // One arg() call: a chain would read a "%2" in the window's name as a place holder.
-        pieces.append(QStringLiteral("%1 (%2 %3, %4/%5)")
-                          .arg(window.name, QString::number(store.notes(window).size()), noteWord,
-                               QString::number(store.used(window)), QString::number(window.capacity)));
+        pieces.append(QStringLiteral("%1 (%2, %3/%4)")
+                          .arg(window.name, NoteCount::text(store.notes(window).size()), QString::number(store.used(window)),
+                               QString::number(window.capacity)));
     }
     QString status = Lang::t(QStringLiteral("Kontext geladen"), QStringLiteral("Context loaded"),
                              QStringLiteral("Kontext laddad"))

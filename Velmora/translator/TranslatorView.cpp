@@ -13,6 +13,7 @@
 #include "ui/Look.h"
 #include "ui/Surface.h"
 #include "ui/Symbols.h"
+#include "ui/TabChain.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -341,6 +342,9 @@ void TranslatorView::syncTurns() {
         m_turnsColumn->insertWidget(position++, bubble, 0, turn.fromFirst ? Qt::AlignLeft : Qt::AlignRight);
         m_bubbles.append(bubble);
     }
+    // Made after the page's controls, the bubbles would join the window's chain at its end,
+    // before the tab bar: they are read between the language bar and the field.
+    TabChain::placeAfter(m_clear, m_scroller->widget());
     m_clear->setEnabled(!turns.isEmpty());
     syncLive();
     if (turns.size() != shown && !turns.isEmpty())

@@ -401,7 +401,7 @@ TEST_F(AccessibleNames, OnlyWhatHasTheKeyboardIsFocused) {
     tabs->setFocus(Qt::TabFocusReason);
     settle();
     // The open tab, which a screen reader reads as the bar's focused child.
-    EXPECT_EQ(focusedNames(&root), QStringList{QStringLiteral("Chat")});
+    EXPECT_EQ(focusedNames(&root), QStringList{QStringLiteral("Chatt")});
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
     EXPECT_FALSE(bar->state().focused);
     ASSERT_EQ(bar->childCount(), 3);

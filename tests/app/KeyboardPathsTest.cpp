@@ -7,7 +7,9 @@
 #include "platform/lm/ScriptedModel.h"
 #include "support/StoredTheme.h"
 #include "translator/TranslatorModel.h"
+#include "translator/TranslatorBubble.h"
 #include "translator/TranslatorView.h"
+#include "ui/Announcer.h"
 #include "ui/FocusRing.h"
 #include "ui/ThemePicker.h"
 #include "ui/theme/AppTheme.h"
@@ -41,6 +43,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -400,9 +403,33 @@ TEST_F(KeyboardPaths, TabReachesEveryControlOfEachScreenAndComesRound) {
     }
 }
 
-// Keys pressed while the splash shows reach the splash alone: Tab and Space opened the saved
-// chats behind it. Escape and Return end it early, and the keyboard goes to the input.
-TEST(KeyboardPathsSplash, KeysDuringTheSplashReachOnlyTheSplash) {
+// The translator's bubbles are read where they show, between the language bar and the field:
+// made after the page, they came after all of it, before the tabs.
+TEST_F(KeyboardPaths, TheTranslatorsBubblesAreReadBetweenTheLanguageBarAndTheField) {
+    auto* translator = qobject_cast<TranslatorView*>(root.widget(RootView::translatorTab));
+    root.setCurrentIndex(RootView::translatorTab);
+    for (const char* said : {"Guten Morgen", "Wo ist der Bahnhof?"}) {
+        scripted->queueReply(QStringLiteral("Hej"));
+        translator->typedField()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(focused(), QString::fromUtf8(said));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !translator->model().busy(); }, 10000));
+    }
+    ASSERT_EQ(translator->model().turns().size(), 2);
+    QApplication::processEvents();
+    translator->clearButton()->setFocus(Qt::OtherFocusReason);
+    qsizetype bubbles = 0;
+    for (int presses = 0; presses < 20 && focused() != translator->typedField(); ++presses) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        bubbles += qobject_cast<TranslatorBubble*>(focused()->parentWidget()) ? 1 : 0;
+    }
+    EXPECT_EQ(focused(), translator->typedField());
+    EXPECT_GE(bubbles, 2) << "the bubbles are read between the language bar and the field";
+}
+
+// Tab while the splash shows stays on it: Tab and Space opened the saved chats behind it.
+// Escape and Return end it early, and the keyboard goes to the input.
+TEST(KeyboardPathsSplash, TabStaysOnTheSplashAndEscapeOrReturnEndIt) {
     for (const Qt::Key ending : {Qt::Key_Escape, Qt::Key_Return}) {
         RootView root;
         root.resize(760, 760);
@@ -412,7 +439,7 @@ TEST(KeyboardPathsSplash, KeysDuringTheSplashReachOnlyTheSplash) {
         SplashView* splash = root.splash();
         ASSERT_NE(splash, nullptr);
         EXPECT_EQ(QApplication::focusWidget(), splash);
-        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return == ending ? Qt::Key_Tab : Qt::Key_Backtab})
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Shift})
             QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(QApplication::focusWidget(), splash);
         EXPECT_EQ(root.chatView()->historyView(), nullptr);
@@ -422,7 +449,27 @@ TEST(KeyboardPathsSplash, KeysDuringTheSplashReachOnlyTheSplash) {
         EXPECT_TRUE(splash->isFinished());
         EXPECT_EQ(root.splash(), nullptr);
         EXPECT_EQ(QApplication::focusWidget(), root.chatView()->inputBar()->field());
+        EXPECT_EQ(root.chatView()->model().input(), QString());
+        EXPECT_TRUE(root.chatView()->model().messages().isEmpty());
     }
+}
+
+// What the user types while the splash shows is not lost: the first key ends it, and it and
+// every key after it reach the input.
+TEST(KeyboardPathsSplash, TypingDuringTheSplashEndsItAndReachesTheInput) {
+    RootView root;
+    root.resize(760, 760);
+    root.showSplash();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    ASSERT_EQ(QApplication::focusWidget(), root.splash());
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Wie wird das Wetter?"));
+
+    EXPECT_EQ(root.splash(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), root.chatView()->inputBar()->field());
+    EXPECT_EQ(root.chatView()->model().input(), QStringLiteral("Wie wird das Wetter?"));
+    EXPECT_EQ(root.chatView()->historyView(), nullptr);
 }
 
 // After a note is added the keyboard stays in the note field; Escape leaves the editor and
@@ -597,24 +644,38 @@ TEST_F(KeyboardPaths, CtrlTabEntersAPageWhereTheUserGoesOn) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !chat().model().isBusy(); }, 10000));
     }
     chat().inputBar()->field()->setFocus(Qt::OtherFocusReason);
+    // A screen reader names the control the keyboard comes to; the page is told.
+    QStringList told;
+    for (const Announcer* announcer : root.findChildren<Announcer*>(Qt::FindDirectChildrenOnly))
+        QObject::connect(announcer, &Announcer::said, &root, [&](const QString& text) { told.append(text); });
 
     ctrlTab();
     ctrlTab();
     EXPECT_EQ(focused(), translator->typedField()) << "focus on " << focused();
     ctrlTab();
     EXPECT_EQ(focused(), chat().inputBar()->field()) << "focus on " << focused();
+    EXPECT_EQ(told, (QStringList{root.tabText(RootView::coreKnowledgeTab), root.tabText(RootView::translatorTab),
+                                 root.tabText(RootView::chatTab)}));
 
     QTest::keyClick(focused(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
-    QWidget* newest = chat().messageList()->rows().last()->answerText();
+    auto* newest = qobject_cast<QTextEdit*>(chat().messageList()->rows().last()->answerText());
     ASSERT_EQ(focused(), newest);
+    // The place read up to in the answer stays too.
+    QTest::keyClick(newest, Qt::Key_End);
+    const int readTo = newest->textCursor().position();
+    ASSERT_GT(readTo, 0);
     ctrlTab();
     QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(focused(), newest) << "focus on " << focused();
+    EXPECT_EQ(newest->textCursor().position(), readTo);
 
-    // On the tab list the keys go from tab to tab, and the keyboard stays on the list.
+    // On the tab list the keys go from tab to tab, and the keyboard stays on the list, which
+    // names the tab itself.
     root.tabBar()->setFocus(Qt::OtherFocusReason);
+    told.clear();
     ctrlTab();
     EXPECT_EQ(focused(), root.tabBar());
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
 }
 
 // "More settings …" opened from the keyboard opens on a control that shows the ring.

@@ -56,7 +56,7 @@ TEST(RootView, TabTitlesFollowTheUiLanguage) {
     const Case cases[] = {
         {"de-DE", {QStringLiteral("Chat"), QStringLiteral("Grundwissen"), QStringLiteral("Übersetzer")}},
         {"en-US", {QStringLiteral("Chat"), QStringLiteral("Core knowledge"), QStringLiteral("Translator")}},
-        {"sv-SE", {QStringLiteral("Chat"), QStringLiteral("Grundkunskap"), QStringLiteral("Översättare")}},
+        {"sv-SE", {QStringLiteral("Chatt"), QStringLiteral("Grundkunskap"), QStringLiteral("Översättare")}},
     };
     for (const Case& c : cases) {
         Lang::setPreferredLanguagesForTesting(QStringList{QString::fromUtf8(c.preferred)});

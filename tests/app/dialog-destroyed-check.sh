@@ -1,9 +1,11 @@
 #!/bin/sh
-# A modal dialog destroyed from outside (`xdotool windowclose`) counts as cancelled: the window
-# goes on taking keys, nothing the dialog would have done is done, and closing the window still
-# ends the app with the chat saved. The dialog kept waiting and blocked the window for good.
-# Usage: dialog-destroyed-check.sh VELMORA_PROGRAM MODEL_FILE SECONDS_TO_END WM DIALOG
-#   WM: none | openbox    DIALOG: attach | chats | delete-all
+# A modal dialog destroyed (`xdotool windowclose`) or withdrawn (`xdotool windowunmap`, as a
+# window manager withdraws a window) from outside counts as cancelled: the window goes on
+# taking keys, nothing the dialog would have done is done, and closing the window still ends
+# the app with the chat saved. The dialog kept waiting and blocked the window for good.
+# Usage: dialog-destroyed-check.sh VELMORA_PROGRAM MODEL_FILE SECONDS_TO_END WM DIALOG [WAY]
+#   WM: none | openbox    DIALOG: attach | chats | delete-all    WAY: close (default) | unmap |
+#   minimize (the near miss: a dialog the window manager minimised stays open, and comes back)
 set -u
 . "$(dirname "$0")/x-session.sh"
 start_display "$4"
@@ -43,7 +45,16 @@ case "$5" in
     ;;
 esac
 [ -n "$dialog" ] || fail "the $5 dialog did not show"
-xdotool windowclose "$dialog"
+case "${6:-close}" in
+  close) xdotool windowclose "$dialog" ;;
+  unmap) xdotool windowunmap "$dialog" ;;
+  minimize)
+    xdotool windowminimize "$dialog"
+    sleep 1
+    xdotool windowactivate "$dialog" 2>/dev/null
+    [ -n "$(shown "$(xdotool getwindowname "$dialog")")" ] || fail "the minimised $5 dialog was taken for withdrawn"
+    ;;
+esac
 sleep 0.5
 # Whatever is still open over the window goes with Escape, as the user would do.
 xdotool key Escape

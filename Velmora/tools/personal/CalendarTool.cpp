@@ -177,16 +177,15 @@ QString dateAnswer(const CalendarParsing::UnreadableDate& date) {
     return date.shortMonth ? shortMonthAnswer(date.written, *date.shortMonth) : unreadableDateAnswer(date.written);
 }
 
-// Said instead of a time the message names but that is none, or another hour.
+// Said instead of a time the message names but that is none, or another hour: as a day the
+// month lacks is, with the times there are.
 QString unreadableTimeAnswer(const QString& written) {
     return withOutsideTexts([&](const Escape& escape) {
         const QString shown = escape(written);
-        return Lang::t(u"Die Uhrzeit „"_s + shown + u"“ kann ich nicht lesen. Schreib sie zum Beispiel so: „um 14:30 "
-                                                     u"Uhr“ oder „halb 3“."_s,
-                       u"I can't read the time “"_s + shown + u"”. Write it like this, for example: “at 2:30 pm” or "
-                                                      u"“at 14:30”."_s,
-                       u"Jag kan inte läsa klockslaget ”"_s + shown + u"”. Skriv det till exempel så här: ”kl 14.30” "
-                                                          u"eller ”halv 3”."_s);
+        return Lang::t(u"Die Uhrzeit „"_s + shown + u"“ gibt es nicht: Der Tag geht von 0:00 bis 23:59 Uhr."_s,
+                       u"The time “"_s + shown + u"” doesn't exist: the day runs from 0:00 to 23:59, or from 1 to 12 "
+                                                 u"with am or pm."_s,
+                       u"Klockslaget ”"_s + shown + u"” finns inte: dygnet går från 0.00 till 23.59."_s);
     });
 }
 

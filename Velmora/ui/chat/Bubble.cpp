@@ -9,6 +9,7 @@
 #include "ui/chat/ClickableLinks.h"
 #include "ui/chat/MessageRow.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTextDocument>
@@ -61,9 +62,14 @@ void Bubble::showText(const ChatMessage& message) {
     layout->setContentsMargins(16, 12, 16, 12);
     m_text = new TextView(this);
     m_text->setObjectName(QStringLiteral("bubbleText"));
-    // A screen reader reads the text itself; who wrote it is said after.
-    m_text->setAccessibleDescription(MessageRow::authorName(message.isUser()));
-    m_text->setTextInteractionFlags(message.isUser() ? Qt::TextSelectableByMouse : Qt::TextBrowserInteraction);
+    describe(message);
+    // An answer has a caret: with the list out of the Tab chain, the arrow keys are how a
+    // screen-reader user reads an earlier answer again, line by line. Tab still goes from
+    // link to link in it.
+    m_text->setTextInteractionFlags(message.isUser() ? Qt::TextSelectableByMouse
+                                                     : Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+    if (!message.isUser())
+        m_text->installEventFilter(this);
     QPalette colours = m_text->palette();
     colours.setColor(QPalette::Link, Palette::accentText());
     colours.setColor(QPalette::Text, message.isUser() ? QColor(Qt::white) : Look::text());
@@ -88,10 +94,37 @@ bool Bubble::showNewText(const ChatMessage& message) {
 bool Bubble::showChangedText(const ChatMessage& message) {
     if (!m_text || message.working)
         return false;
+    describe(message);
     if (message.text != m_source)
         m_text->showDocument(rendered(message).release());
     m_source = message.text;
     return true;
+}
+
+// A screen reader reads the text itself; who wrote it is said after, and what the answer
+// looked up (its tool chips, which take no focus of their own) with it.
+void Bubble::describe(const ChatMessage& message) {
+    QStringList parts{MessageRow::authorName(message.isUser())};
+    if (!message.isUser()) {
+        for (const QString& entry : message.tools)
+            parts.append(MessageRow::chip(entry));
+    }
+    // Said again, the same description would reach a screen reader as a change.
+    const QString description = parts.join(QStringLiteral("; "));
+    if (m_text->accessibleDescription() != description)
+        m_text->setAccessibleDescription(description);
+}
+
+// The keyboard enters an answer at its start, whichever key brought it (Tab, Shift+Tab, a
+// shortcut); a click puts the caret where it clicked, and coming back to the window or the
+// page finds the caret where the reader left it.
+bool Bubble::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_text && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            m_text->moveCursor(QTextCursor::Start);
+    }
+    return Surface::eventFilter(watched, event);
 }
 
 std::unique_ptr<QTextDocument> Bubble::rendered(const ChatMessage& message) {

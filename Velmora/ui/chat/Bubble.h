@@ -29,6 +29,9 @@ public:
     // prepared).
     bool showChangedText(const ChatMessage& message);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // No program on the computer took a clicked link; the text says so.
     void linkFailed(const QString& message);
@@ -36,6 +39,7 @@ signals:
 private:
     void showWorking(const ChatMessage& message);
     void showText(const ChatMessage& message);
+    void describe(const ChatMessage& message);
     static std::unique_ptr<QTextDocument> rendered(const ChatMessage& message);
 
     QLabel* m_status = nullptr;  // while working

@@ -3,6 +3,7 @@
 #include "ui/AvailabilityBanner.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
+#include "engine/NoteCount.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "ui/GlassButton.h"
@@ -83,8 +84,7 @@ QString ChatHeader::memoryText(const QSet<QUuid>& contextIDs, const ContextStore
     const std::optional<ContextWindow> window = memoryWindow(contextIDs, store);
     if (!window)
         return Lang::t(QStringLiteral("Neuer Chat"), QStringLiteral("New chat"), QStringLiteral("Ny chatt"));
-    return window->name + QStringLiteral(" · ") + QString::number(store.notes(*window).size()) + u' '
-        + Lang::t(QStringLiteral("Notizen"), QStringLiteral("notes"), QStringLiteral("anteckningar"));
+    return window->name + QStringLiteral(" · ") + NoteCount::text(store.notes(*window).size());
 }
 
 void ChatHeader::syncMemoryLabel() {

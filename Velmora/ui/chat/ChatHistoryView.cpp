@@ -2,6 +2,7 @@
 
 #include "ui/theme/Palette.h"
 #include "engine/Lang.h"
+#include "engine/NoteCount.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "ui/Accessibility.h"
@@ -29,12 +30,6 @@ namespace {
 constexpr int sheetWidth = 460;
 constexpr int sheetHeight = 500;
 
-QString notesCount(int notes) {
-    const QString n = QString::number(notes);
-    if (notes == 1)
-        return Lang::t(QStringLiteral("1 Notiz"), QStringLiteral("1 note"), QStringLiteral("1 anteckning"));
-    return n + Lang::t(QStringLiteral(" Notizen"), QStringLiteral(" notes"), QStringLiteral(" anteckningar"));
-}
 }
 
 ChatHistoryView::ChatHistoryView(OpenAction onOpen, Clock clock, QWidget* parent)
@@ -264,7 +259,7 @@ QString ChatHistoryView::consequences(const QList<QUuid>& chatIDs) {
     for (const ContextWindow& window : going) {
         const int notes = int(ContextStore::shared().notes(window).size());
         named.append(Lang::t(QStringLiteral("»%1« mit %2"), QStringLiteral("»%1« with %2"), QStringLiteral("»%1« med %2"))
-                         .arg(window.name, notesCount(notes)));
+                         .arg(window.name, NoteCount::text(notes)));
     }
     return Lang::t(QStringLiteral("Mit gelöscht werden diese Gedächtnisfenster und ihre Notizen: "),
                    QStringLiteral("These memory windows and their notes are deleted too: "),

@@ -116,6 +116,9 @@ ChatView::ChatView(QWidget* parent)
     // Each message's buttons come before its text in the Tab chain: one key reaches the answer.
     new QShortcut(QKeySequence(newestAnswerKey), this, m_list, &MessageList::focusNewestAnswer,
                   Qt::WidgetWithChildrenShortcut);
+    // Tab walks back from an answer through every message before it.
+    new QShortcut(QKeySequence(inputKey), this, this, &ChatView::focusInput, Qt::WidgetWithChildrenShortcut);
+    m_inputBar->field()->setAccessibleDescription(keysHelp());
     // Every turn is saved when it ends, also one that failed.
     connect(m_model, &ChatModel::isBusyChanged, this, [this] {
         if (m_model->isBusy())
@@ -145,6 +148,12 @@ void ChatView::awaitTurnEnd(const QDeadlineTimer& deadline) {
         if (m_model->isBusy())
             QThread::msleep(turnPollMs);
     }
+}
+
+QString ChatView::keysHelp() {
+    return Lang::t(QStringLiteral("Alt+Pfeil nach oben: zur neuesten Antwort; Alt+Pfeil nach unten: zurück hierher"),
+                   QStringLiteral("Alt+Up: to the newest answer; Alt+Down: back here"),
+                   QStringLiteral("Alt+Uppåtpil: till det senaste svaret; Alt+Nedåtpil: tillbaka hit"));
 }
 
 QString ChatView::targetPhrase(const QString& text) {
@@ -247,14 +256,14 @@ QCoro::Task<> ChatView::takeRequest(ChatRequest item) {
     }
     switch (item.action) {
     case ChatRequest::Action::summarize:
-        m_model->setInput(summarizeInstruction(item));
+        fillInput(summarizeInstruction(item));
         break;
     case ChatRequest::Action::translate:
-        m_model->setInput(translateInstruction(item));
+        fillInput(translateInstruction(item));
         break;
     case ChatRequest::Action::send:
         if (!item.text.isEmpty())
-            m_model->setInput(item.text);
+            fillInput(item.text);
         break;
     case ChatRequest::Action::ask:
         break;
@@ -267,6 +276,21 @@ QCoro::Task<> ChatView::takeRequest(ChatRequest item) {
         co_return;
     }
     focusInput();
+}
+
+// A question the user was typing stays: the request's text comes after it, on a line of its
+// own. What an earlier request wrote there, untouched since, is no draft and gives way.
+void ChatView::fillInput(const QString& text) {
+    QString draft = m_model->input();
+    if (draft.trimmed().isEmpty() || draft == m_requestText) {
+        m_requestText = text;
+        m_model->setInput(text);
+        return;
+    }
+    while (draft.back().isSpace())
+        draft.chop(1);
+    m_requestText.clear();
+    m_model->setInput(draft + u'\n' + text);
 }
 
 void ChatView::focusInput() {

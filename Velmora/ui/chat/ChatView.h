@@ -45,6 +45,10 @@ public:
 
     // Puts the keyboard on the newest answer, from the input or anywhere in the chat.
     static constexpr QKeyCombination newestAnswerKey{Qt::AltModifier, Qt::Key_Up};
+    // Puts the keyboard back in the input, from anywhere in the chat.
+    static constexpr QKeyCombination inputKey{Qt::AltModifier, Qt::Key_Down};
+    // The two keys, as the input's description tells a screen-reader user.
+    static QString keysHelp();
 
     explicit ChatView(QWidget* parent = nullptr);
 
@@ -96,6 +100,7 @@ private:
     // A scanned page or a photo is attached like a picked file; without a device the
     // error line says what was looked for.
     void attachImported(const CameraImport::Imported& imported);
+    void fillInput(const QString& text);
     void keepOnQuit();
     void awaitTurnEnd(const QDeadlineTimer& deadline);
 
@@ -116,6 +121,8 @@ private:
     SetAsideNotice* m_setAsideNotice;
     VoiceControls* m_voiceControls;
     Dialogs m_dialogs;
+    // What the last request from outside wrote into the input.
+    QString m_requestText;
     // Changes made for the user before the running turn began (EndingGate).
     quint64 m_changesBeforeTurn = 0;
     CameraImport::PageScanner m_scanPage = SaneScanner::scanPage;

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 // The chips' lines shown at once; the row scrolls through more.
@@ -251,9 +252,11 @@ void InputBar::syncChips() {
         chips.append(chip);
     }
     // Files come from a dialog, a drop or another program, away from the keyboard: a screen
-    // reader is told which came.
-    if (!added.isEmpty())
-        m_announcer->say(attachmentsName() + QStringLiteral(": ") + added.join(QStringLiteral(", ")));
+    // reader is told which came, all files of one choice at once when their reading ends
+    // (told one by one, each file's notice replaced the one before).
+    m_unannounced.append(added);
+    if (!m_model.loadingAttachments() && !m_unannounced.isEmpty())
+        m_announcer->say(attachmentsName() + QStringLiteral(": ") + std::exchange(m_unannounced, {}).join(QStringLiteral(", ")));
     for (AttachmentChip* chip : std::as_const(gone)) {
         m_chips->removeWidget(chip);
         chip->hide();

@@ -100,4 +100,5 @@ private:
     QHBoxLayout* m_controls = nullptr;
     QLabel* m_dictationError;
     Announcer* m_announcer;
+    QStringList m_unannounced;  // files attached while more are being read
 };

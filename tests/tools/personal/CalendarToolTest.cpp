@@ -426,12 +426,11 @@ TEST_F(CalendarToolTest, DatesAndTimesNotReadWholeAreSaidBackAndNothingIsWritten
          u"Das Datum „0.5“ kann ich nicht lesen. Schreib es zum Beispiel so: „19. September 1996“ oder "
          u"„19.9.1996“."_s},
         {Lang::de, "Trag morgen um 25 Uhr Kino ein", addEvent,
-         u"Die Uhrzeit „um 25 Uhr“ kann ich nicht lesen. Schreib sie zum Beispiel so: „um 14:30 Uhr“ oder "
-         u"„halb 3“."_s},
+         u"Die Uhrzeit „um 25 Uhr“ gibt es nicht: Der Tag geht von 0:00 bis 23:59 Uhr."_s},
         {Lang::en, "Remind me tomorrow at 13 pm to call mom", CalendarTool::addReminder,
-         u"I can't read the time “at 13 pm”. Write it like this, for example: “at 2:30 pm” or “at 14:30”."_s},
+         u"The time “at 13 pm” doesn't exist: the day runs from 0:00 to 23:59, or from 1 to 12 with am or pm."_s},
         {Lang::sv, "Lägg in möte i morgon kl 12:60", addEvent,
-         u"Jag kan inte läsa klockslaget ”kl 12:60”. Skriv det till exempel så här: ”kl 14.30” eller ”halv 3”."_s},
+         u"Klockslaget ”kl 12:60” finns inte: dygnet går från 0.00 till 23.59."_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

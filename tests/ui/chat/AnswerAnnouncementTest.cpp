@@ -1,5 +1,6 @@
 #include "engine/ChatModel.h"
 #include "support/QtPrinters.h"
+#include "support/TestTasks.h"
 #include "support/UiLanguage.h"
 #include "ui/Announcer.h"
 #include "ui/TextView.h"
@@ -11,7 +12,11 @@
 #include "ui/chat/MessageRow.h"
 #include "ui/chat/RowWalk.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -117,6 +122,22 @@ TEST_F(AccessibleAnswer, ErrorsAndAddedFilesAreAnnouncedLikeAnswers) {
     view.model().setPending({first});
     view.model().setPending({first, waiting(u"Liste.csv"_s), waiting(u"Plan.md"_s)});
     EXPECT_EQ(told, (QStringList{u"Anhänge: Notizen.txt"_s, u"Anhänge: Liste.csv, Plan.md"_s}));
+
+    // Files of one choice are read one after another: they are told together once all are
+    // read, not each replacing the one before.
+    told.clear();
+    QTemporaryDir folder;
+    QList<QUrl> chosen;
+    for (const QString& name : {u"eins.txt"_s, u"zwei.txt"_s, u"drei.txt"_s}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Inhalt von " + name.toUtf8());
+        file.close();
+        chosen.append(QUrl::fromLocalFile(file.fileName()));
+    }
+    TestTasks::wait(view.model().addAttachments(chosen));
+    QApplication::processEvents();
+    EXPECT_EQ(told, QStringList{u"Anhänge: eins.txt, zwei.txt, drei.txt"_s});
 }
 
 TEST_F(AccessibleAnswer, OneKeyFromTheInputReachesTheNewestAnswer) {
@@ -135,6 +156,69 @@ TEST_F(AccessibleAnswer, OneKeyFromTheInputReachesTheNewestAnswer) {
     ASSERT_NE(newest, nullptr);
     EXPECT_TRUE(newest->hasFocus()) << "focus on " << QApplication::focusWidget();
     EXPECT_TRUE(newest->visibleRegion().boundingRect().height() > 0);
+}
+
+// With the list out of the Tab chain, reading an earlier answer again is done in it: the
+// keyboard enters it at its start, whether by Shift+Tab or by Alt+Up, and the arrow keys,
+// Home, End and Ctrl+Home move the caret line by line (each move is what a screen reader
+// reads). One key goes back to the input from there, and the input names both keys.
+TEST_F(AccessibleAnswer, AnEarlierAnswerIsEnteredAtItsStartAndReadLineByLine) {
+    const QStringList agenda{u"Heute hast du drei Termine:"_s, u"09:00 Zahnarzt"_s, u"14:30 Teamrunde"_s};
+    ask(u"Was steht heute an?"_s, agenda.join(u'\n'));
+    ask(u"Danke"_s, u"Gern.\nSonst noch etwas?"_s);
+    EXPECT_EQ(field()->accessibleDescription(), ChatView::keysHelp());
+    const auto lineAtCaret = [](const QTextEdit* text) { return text->textCursor().block().text(); };
+
+    QTest::keyClick(field(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
+    auto* newest = qobject_cast<QTextEdit*>(answerTextAt(-1));
+    ASSERT_TRUE(newest && newest->hasFocus());
+    EXPECT_EQ(lineAtCaret(newest), u"Gern."_s) << "live: entered at the start";
+
+    auto* earlier = qobject_cast<QTextEdit*>(answerTextAt(1));
+    ASSERT_NE(earlier, nullptr);
+    for (int press = 0; press < 20 && !earlier->hasFocus(); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(earlier->hasFocus()) << "focus on " << QApplication::focusWidget();
+    EXPECT_EQ(lineAtCaret(earlier), agenda.at(0));
+
+    QSignalSpy moves(earlier, &QTextEdit::cursorPositionChanged);
+    QStringList heard;
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(earlier, key);
+        heard.append(lineAtCaret(earlier));
+    }
+    EXPECT_EQ(heard, (QStringList{agenda.at(1), agenda.at(2), agenda.at(1)}));
+    EXPECT_EQ(moves.size(), 3);
+    QTest::keyClick(earlier, Qt::Key_End);
+    EXPECT_EQ(earlier->textCursor().positionInBlock(), agenda.at(1).size());
+    QTest::keyClick(earlier, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(earlier->textCursor().position(), 0);
+    EXPECT_TRUE(earlier->hasFocus());
+
+    QTest::keyClick(earlier, ChatView::inputKey.key(), ChatView::inputKey.keyboardModifiers());
+    EXPECT_TRUE(field()->hasFocus()) << "focus on " << QApplication::focusWidget();
+}
+
+// Tool chips take no focus: what the answer looked up is said with it, after its author.
+TEST(AnswerDescription, TheToolChipsAreDescribedWithTheAnswer) {
+    const UiLanguage german(Lang::de);
+    ChatMessage answer(false, u"Morgen um 9 Uhr hast du einen Termin."_s);
+    answer.tools = {u"Kalender: 17. Dez."_s, u"Erinnerung: Zahnarzt"_s};
+    MessageRow row(answer);
+    EXPECT_EQ(row.answerText()->accessibleDescription(), u"Velmora; Kalender: 17. Dez.; Erinnerung: Zahnarzt"_s);
+
+    // The chips come when the turn ends, after the text: the same text tells them then.
+    ChatMessage later(false, answer.text);
+    MessageRow growing(later);
+    QWidget* text = growing.answerText();
+    EXPECT_EQ(text->accessibleDescription(), u"Velmora"_s);
+    later.tools = {u"Wetter: Malmö"_s};
+    growing.setMessage(later);
+    EXPECT_EQ(growing.answerText(), text);
+    EXPECT_EQ(text->accessibleDescription(), u"Velmora; Wetter: Malmö"_s);
+    const UiLanguage english(Lang::en);
+    MessageRow shownInEnglish(later);
+    EXPECT_EQ(shownInEnglish.answerText()->accessibleDescription(), u"Velmora; Weather: Malmö"_s);
 }
 
 // The end of each turn makes the answer's row anew (read-aloud, export, the memory's note);

@@ -62,6 +62,7 @@ TEST_F(ChatFrameTest, TheMemoryLabelNamesTheChatsFirstWindowOrSaysNewChat) {
     const ContextWindow general = windowWithNotes(QStringLiteral("Allgemein"), 3);
     const ContextWindow trip = windowWithNotes(QStringLiteral("Reise"), 0);
     const ContextWindow large = windowWithNotes(QStringLiteral("Archiv"), 1500);
+    const ContextWindow home = windowWithNotes(QStringLiteral("Haushalt"), 1);
     struct Case {
         QSet<QUuid> ids;
         QString german;
@@ -77,6 +78,8 @@ TEST_F(ChatFrameTest, TheMemoryLabelNamesTheChatsFirstWindowOrSaysNewChat) {
         {{trip.id, general.id}, QStringLiteral("Allgemein · 3 Notizen"), QStringLiteral("Allgemein · 3 notes"),
          QStringLiteral("Allgemein · 3 anteckningar")},
         {{trip.id}, QStringLiteral("Reise · 0 Notizen"), QStringLiteral("Reise · 0 notes"), QStringLiteral("Reise · 0 anteckningar")},
+        {{home.id}, QStringLiteral("Haushalt · 1 Notiz"), QStringLiteral("Haushalt · 1 note"),
+         QStringLiteral("Haushalt · 1 anteckning")},
         {{large.id}, QStringLiteral("Archiv · 1500 Notizen"), QStringLiteral("Archiv · 1500 notes"),
          QStringLiteral("Archiv · 1500 anteckningar")},
     };

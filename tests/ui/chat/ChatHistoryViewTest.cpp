@@ -161,7 +161,7 @@ TEST_F(ChatHistoryViewTest, OpeningAChatRestoresItsMessagesAndWindowsAndClosesTh
     ASSERT_EQ(view.model().messages().size(), 2);
     EXPECT_EQ(view.model().messages().at(1).text, QStringLiteral("Etwa 40 Cent."));
     EXPECT_EQ(view.model().contextIDs(), QSet<QUuid>{household.id});
-    EXPECT_EQ(view.header()->memoryLabel()->text(), QStringLiteral("Haushalt · 1 Notizen"));
+    EXPECT_EQ(view.header()->memoryLabel()->text(), QStringLiteral("Haushalt · 1 Notiz"));
 }
 
 // The list builds only the rows near the view: the chat must still land at its last message,

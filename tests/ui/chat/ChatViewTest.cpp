@@ -171,12 +171,13 @@ TEST_F(ChatViewTest, RequestsFromOutsideFillTheInputAndWaitForSend) {
     const QString halfWritten = QStringLiteral("halb geschrieben");
     const Case cases[] = {
         {Lang::en, ChatRequest::Action::ask, QString(), halfWritten, true},
-        {Lang::en, ChatRequest::Action::send, QStringLiteral("Neuer Text"), QStringLiteral("Neuer Text"), true},
+        {Lang::en, ChatRequest::Action::send, QStringLiteral("Neuer Text"), halfWritten + QStringLiteral("\nNeuer Text"), true},
         {Lang::en, ChatRequest::Action::send, QString(), halfWritten, true},
-        {Lang::en, ChatRequest::Action::summarize, QStringLiteral("Ein langer Text"), QStringLiteral("Summarise: Ein langer Text"), true},
-        {Lang::de, ChatRequest::Action::translate, QStringLiteral("Hej"), QStringLiteral("Übersetze auf Englisch: Hej"), true},
-        {Lang::en, ChatRequest::Action::translate, QStringLiteral("Hej"), QStringLiteral("Translate into German: Hej"), true},
-        {Lang::de, ChatRequest::Action::translate, QString(), QStringLiteral("Übersetze auf Englisch: "), true},
+        {Lang::en, ChatRequest::Action::summarize, QStringLiteral("Ein langer Text"),
+         halfWritten + QStringLiteral("\nSummarise: Ein langer Text"), true},
+        {Lang::de, ChatRequest::Action::translate, QStringLiteral("Hej"), halfWritten + QStringLiteral("\nÜbersetze auf Englisch: Hej"), true},
+        {Lang::en, ChatRequest::Action::translate, QStringLiteral("Hej"), halfWritten + QStringLiteral("\nTranslate into German: Hej"), true},
+        {Lang::de, ChatRequest::Action::translate, QString(), halfWritten + QStringLiteral("\nÜbersetze auf Englisch: "), true},
         {Lang::en, ChatRequest::Action::scan, QString(), halfWritten, false},
         {Lang::en, ChatRequest::Action::translator, QString(), halfWritten, false},
     };
@@ -191,6 +192,27 @@ TEST_F(ChatViewTest, RequestsFromOutsideFillTheInputAndWaitForSend) {
     }
     EXPECT_TRUE(model().messages().isEmpty());
     EXPECT_EQ(scripted->calls().size(), 0);
+}
+
+// A half-typed question is the user's: a request keeps it and comes after it. What an
+// earlier request wrote and nobody touched since gives way to the next one.
+TEST_F(ChatViewTest, ARequestKeepsTheDraftAndReplacesOnlyAnEarlierRequestsText) {
+    const UiLanguage english(Lang::en);
+    const QUrl file = textFile(QStringLiteral("notiz.txt"), "Einkaufen: Milch, Brot.");
+    model().setInput(QStringLiteral("Was kostet ein Brot in  \n"));
+    view.takeRequest({.action = ChatRequest::Action::summarize, .files = {file}});
+    waitUntilIdle();
+    EXPECT_EQ(model().input(), QStringLiteral("Was kostet ein Brot in\nSummarise the attachment."));
+    ASSERT_EQ(model().pending().size(), 1);
+
+    model().setInput(QString());
+    view.takeRequest({.action = ChatRequest::Action::summarize, .text = QStringLiteral("Erster Text")});
+    EXPECT_EQ(model().input(), QStringLiteral("Summarise: Erster Text"));
+    view.takeRequest({.action = ChatRequest::Action::translate, .text = QStringLiteral("Hej")});
+    EXPECT_EQ(model().input(), QStringLiteral("Translate into German: Hej"));
+    model().setInput(model().input() + QStringLiteral(" bitte"));
+    view.takeRequest({.action = ChatRequest::Action::send, .text = QStringLiteral("Markierter Text")});
+    EXPECT_EQ(model().input(), QStringLiteral("Translate into German: Hej bitte\nMarkierter Text"));
 }
 
 TEST_F(ChatViewTest, ARequestWithFilesAttachesThemBeforeFillingTheInput) {

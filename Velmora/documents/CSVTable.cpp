@@ -1,5 +1,7 @@
 #include "documents/CSVTable.h"
 
+#include "documents/CellNumber.h"
+#include "documents/ColumnNumbers.h"
 #include "documents/GermanNumbers.h"
 #include "platform/text/Spaces.h"
 #include "platform/text/Graphemes.h"
@@ -150,29 +152,40 @@ private:
     QHash<QString, QString> m_cells;
 };
 
-// A quoted cell may hold the delimiter, line breaks and doubled quotes; quotes may open and
-// close anywhere in the cell.
+// A quote that opens a cell, closed later in the record, quotes it: that part may hold the
+// delimiter, line breaks and doubled quotes. Any other quote (27" Monitor, one never closed)
+// is text, as spreadsheets and Python's csv read it.
 QStringList splitQuoted(QStringView line, QChar delimiter, CellPool& pool) {
     QStringList cells;
     QString cell;
+    bool cellStart = true;
     bool quoted = false;
+    qsizetype unclosedFrom = line.size();
     for (qsizetype index = 0; index < line.size(); ++index) {
         const QChar c = line.at(index);
-        if (c == u'"') {
-            if (quoted && index + 1 < line.size() && line.at(index + 1) == u'"') {
+        if (quoted && c == u'"') {
+            if (index + 1 < line.size() && line.at(index + 1) == u'"') {
                 cell.append(u'"');
                 ++index;
             } else {
-                quoted = !quoted;
+                quoted = false;
             }
+        } else if (cellStart && c == u'"' && index < unclosedFrom && closingQuote(line, index + 1) >= 0) {
+            quoted = true;
+            cellStart = false;
         } else if (c == delimiter && !quoted) {
             cells.append(pool.cell(cell));
             cell.clear();
+            cellStart = true;
         } else if (c == u'\r') {
             cell.append(u'\n');
             if (index + 1 < line.size() && line.at(index + 1) == u'\n')
                 ++index;
         } else {
+            // A search for a closing quote that failed fails for every later quote too.
+            if (cellStart && c == u'"')
+                unclosedFrom = std::min(unclosedFrom, index);
+            cellStart = cellStart && Spaces::isSpaceOrTab(c);
             cell.append(c);
         }
     }
@@ -193,53 +206,6 @@ QStringList split(QStringView line, QChar delimiter, CellPool& pool) {
     }
     cells.append(pool.cell(line.sliced(start)));
     return cells;
-}
-
-// Only digits, separators and the minus sign count; what they spell decides the notation.
-// The minus sign U+2212 (Swedish and typeset numbers) is a minus; spaces of any kind between
-// groups of digits fall away with the rest.
-QString numberCharacters(const QString& cell) {
-    QString kept;
-    for (const QChar c : cell) {
-        if (c.isNumber() || c == u',' || c == u'.' || c == u'-')
-            kept.append(c);
-        else if (c == QChar(0x2212))
-            kept.append(u'-');
-    }
-    return kept;
-}
-
-// "Zeile 12a3", "RECHNR. 1005MREF+KD02": an identifier or a text, not an amount.
-bool hasLetterBetweenDigits(const QString& cell) {
-    const auto first = std::find_if(cell.begin(), cell.end(), [](QChar c) { return c.isNumber(); });
-    const auto last = std::find_if(cell.rbegin(), cell.rend(), [](QChar c) { return c.isNumber(); });
-    if (first == cell.end())
-        return false;
-    return std::any_of(first, last.base(), [](QChar c) { return c.isLetter(); });
-}
-
-QString standardNotation(QString kept) {
-    // A leading group of 0 is never a thousands group: 0,125 and 0.125 are decimals.
-    static const Regex commaThousands(QStringLiteral("^-?[1-9]\\d{0,2}(,\\d{3})+$"));
-    static const Regex dotThousands(QStringLiteral("^-?[1-9]\\d{0,2}(\\.\\d{3})+$"));
-    const bool hasComma = kept.contains(u',');
-    const bool hasDot = kept.contains(u'.');
-    if (hasComma && hasDot) {
-        if (kept.lastIndexOf(u'.') < kept.lastIndexOf(u',')) {
-            kept.remove(u'.');
-            kept.replace(u',', u'.');
-        } else {
-            kept.remove(u',');
-        }
-    } else if (hasComma) {
-        if (commaThousands.matches(kept))
-            kept.remove(u',');
-        else
-            kept.replace(u',', u'.');
-    } else if (hasDot && dotThousands.matches(kept)) {
-        kept.remove(u'.');
-    }
-    return kept;
 }
 
 // Distinct values by how often they occur, most frequent first, ties in order of appearance.
@@ -319,9 +285,11 @@ struct Group {
 };
 
 QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype sum) {
+    const ColumnNumbers amounts(rows, sum);
     QList<Group> groups;
     QHash<QString, qsizetype> position;
-    for (const QStringList& row : rows) {
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const QStringList& row = rows.at(index);
         if (row.size() <= std::max(by, sum))
             continue;
         const QString& key = row.at(by);
@@ -331,7 +299,7 @@ QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype su
             groups.append({key});
         }
         Group& group = groups[*found];
-        group.sum += CSVTable::number(row.at(sum)).value_or(0);
+        group.sum += amounts.at(index).value_or(0);
         ++group.count;
     }
     std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.sum > b.sum; });
@@ -357,14 +325,7 @@ std::optional<CSVTable> CSVTable::parse(const QString& text) {
 }
 
 std::optional<double> CSVTable::number(const QString& cell) {
-    if (hasLetterBetweenDigits(cell))
-        return std::nullopt;
-    const QString kept = numberCharacters(cell);
-    if (!std::any_of(kept.begin(), kept.end(), [](QChar c) { return c.isNumber(); }))
-        return std::nullopt;
-    bool ok = false;
-    const double value = standardNotation(kept).toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return CellNumber::read(cell).value;
 }
 
 std::optional<qsizetype> CSVTable::column(const QString& name) const {
@@ -405,15 +366,19 @@ QString CSVTable::overview(qsizetype maxChars) const {
 
 QString CSVTable::columnProfile(qsizetype index) const {
     static const Regex date(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}$|^\\d{4}-\\d{2}-\\d{2}$"));
+    const ColumnNumbers read(rows, index);
     QStringList values;
-    for (const QStringList& row : rows) {
-        if (index < row.size() && !row.at(index).isEmpty())
-            values.append(row.at(index));
+    QList<double> numbers;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (index >= rows.at(row).size() || rows.at(row).at(index).isEmpty())
+            continue;
+        values.append(rows.at(row).at(index));
+        if (const std::optional<double> n = read.at(row))
+            numbers.append(*n);
     }
     if (values.isEmpty())
         return {};
     QStringList dates;
-    QList<double> numbers;
     // Only what starts with a digit and has a date's length is worth the pattern.
     const auto mayBeDate = [](const QString& value) {
         return value.size() >= 6 && value.size() <= 20 && value.front().isDigit();
@@ -421,8 +386,6 @@ QString CSVTable::columnProfile(qsizetype index) const {
     for (const QString& value : values) {
         if (mayBeDate(value) && date.matches(value))
             dates.append(value);
-        if (const std::optional<double> n = number(value))
-            numbers.append(*n);
     }
     if (mostly(dates.size(), values.size()))
         return QStringLiteral("Datumsangaben von %1 bis %2").arg(dates.first(), dates.last());

@@ -27,9 +27,10 @@ struct CSVTable {
     // row per record: a line break inside a quoted cell stays in the cell. Nothing when
     // there is no line or the first one has a single cell.
     static std::optional<CSVTable> parse(const QString& text);
-    // A cell as a number in German or English notation, ignoring currency signs, letters
-    // and spaces around it; nothing when it holds no digit, a letter between its digits,
-    // or does not read as a whole.
+    // A cell alone as a number in German or English notation, ignoring currency signs,
+    // letters and spaces around it; "(12,50)" and "12,50-" are negative. Nothing when it
+    // holds no digit, a letter, slash or colon between its digits, or does not read as a
+    // whole. A column's cells read together in its notation: ColumnNumbers.
     static std::optional<double> number(const QString& cell);
 
     // The index of a column by a loosely given name: exact (case-insensitive) first, then

@@ -58,9 +58,7 @@ Ours groupedSum(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const std::optional<CSVTable> table = CSVTable::parse(TextEncoding::decoded(file.readAll()));
-    const auto group = DocumentMaker::groupColumn(request, *table);
-    const auto sum = DocumentMaker::numberColumn(request, *table, *group);
-    const TableData summary = table->grouped(*group, *sum, Lang::en);
+    const TableData summary = DocumentMaker::groupedTable(request, table, Lang::en).value_or(TableData{});
     Ours ours{double(timer.nsecsElapsed()) / 1e6, {}};
     for (const QStringList& row : summary.rows.mid(0, summary.rows.size() - 1))
         ours.sums[row.at(0)] = germanNumber(row.at(2));

@@ -3,6 +3,7 @@
 #include "documents/CellNumber.h"
 #include "documents/ColumnNumbers.h"
 #include "documents/GermanNumbers.h"
+#include "documents/RowSlices.h"
 #include "platform/text/Spaces.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
@@ -10,6 +11,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -91,7 +93,7 @@ QList<QStringView> nonBlankRecords(QStringView text, QChar delimiter) {
         const QStringView record = text.sliced(start, end - start);
         if (!trimmedView(record).isEmpty())
             records.append(record);
-        start = end + (text.sliced(end).startsWith(u"\r\n") ? 2 : 1);
+        start = end + (end + 1 < text.size() && text.at(end) == u'\r' && text.at(end + 1) == u'\n' ? 2 : 1);
     }
     return records;
 }
@@ -121,12 +123,16 @@ public:
                 return *found;
             return remembered(m_tinyCells, key, text.toString());
         }
-        const QString cell = text.toString();
-        if (cell.size() > maxPooledLength)
-            return cell;
-        if (const auto found = m_cells.constFind(cell); found != m_cells.constEnd())
+        if (text.size() > maxPooledLength)
+            return text.toString();
+        // By the text's hash, so that a cell seen before costs no copy; a cell whose hash
+        // another one holds is not pooled.
+        const size_t key = qHash(text);
+        const auto found = m_cells.constFind(key);
+        if (found != m_cells.constEnd() && *found == text)
             return *found;
-        return remembered(m_cells, cell, cell);
+        const QString cell = text.toString();
+        return found == m_cells.constEnd() ? remembered(m_cells, key, cell) : cell;
     }
 
 private:
@@ -149,7 +155,7 @@ private:
     static constexpr qsizetype maxPooledLength = 24;
     static constexpr qsizetype maxPooledCells = 1 << 16;
     QHash<quint64, QString> m_tinyCells;
-    QHash<QString, QString> m_cells;
+    QHash<size_t, QString> m_cells;
 };
 
 // A quote that opens a cell, closed later in the record, quotes it: that part may hold the
@@ -194,18 +200,48 @@ QStringList splitQuoted(QStringView line, QChar delimiter, CellPool& pool) {
     return cells;
 }
 
-QStringList split(QStringView line, QChar delimiter, CellPool& pool) {
-    if (line.contains(u'"'))
-        return splitQuoted(line, delimiter, pool);
+// `expected` cells, as many as the header has, are room enough for most lines.
+QStringList split(QStringView line, QChar delimiter, CellPool& pool, qsizetype expected) {
     QStringList cells;
-    cells.reserve(line.count(delimiter) + 1);
+    cells.reserve(expected);
     qsizetype start = 0;
-    for (qsizetype end = line.indexOf(delimiter); end >= 0; end = line.indexOf(delimiter, start)) {
-        cells.append(pool.cell(line.sliced(start, end - start)));
-        start = end + 1;
+    for (qsizetype index = 0; index < line.size(); ++index) {
+        const QChar c = line.at(index);
+        if (c == u'"')
+            return splitQuoted(line, delimiter, pool);
+        if (c == delimiter) {
+            cells.append(pool.cell(line.sliced(start, index - start)));
+            start = index + 1;
+        }
     }
     cells.append(pool.cell(line.sliced(start)));
+    if (cells.capacity() > cells.size())
+        cells.squeeze();
     return cells;
+}
+
+// The cells of every record after the first, in order; each slice of a large file with a
+// pool of its own.
+QList<QStringList> splitRows(const QList<QStringView>& records, QChar delimiter, qsizetype expected) {
+    const qsizetype count = records.size() - 1;
+    std::vector<QList<QStringList>> parts(static_cast<size_t>(RowSlices::countFor(count)));
+    RowSlices::run(count, [&](qsizetype slice, qsizetype from, qsizetype to) {
+        CellPool pool;
+        QList<QStringList>& part = parts[size_t(slice)];
+        part.reserve(to - from);
+        for (qsizetype index = from; index < to; ++index)
+            part.append(split(records.at(index + 1), delimiter, pool, expected));
+    });
+    if (parts.size() == 1)
+        return std::move(parts.front());
+    QList<QStringList> rows;
+    rows.reserve(count);
+    for (QList<QStringList>& part : parts) {
+        for (QStringList& row : part)
+            rows.append(std::move(row));
+        part = {};
+    }
+    return rows;
 }
 
 // Distinct values by how often they occur, most frequent first, ties in order of appearance.
@@ -284,8 +320,7 @@ struct Group {
     double sum = 0;
 };
 
-QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype sum) {
-    const ColumnNumbers amounts(rows, sum);
+QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype sum, const ColumnNumbers& amounts) {
     QList<Group> groups;
     QHash<QString, qsizetype> position;
     for (qsizetype index = 0; index < rows.size(); ++index) {
@@ -315,12 +350,10 @@ std::optional<CSVTable> CSVTable::parse(const QString& text) {
     const QChar delimiter = delimiterOf(firstLine);
     CellPool pool;
     CSVTable table;
-    table.header = split(lines.first(), delimiter, pool);
+    table.header = split(lines.first(), delimiter, pool, lines.first().count(delimiter) + 1);
     if (table.header.size() < 2)
         return std::nullopt;
-    table.rows.reserve(lines.size() - 1);
-    for (qsizetype index = 1; index < lines.size(); ++index)
-        table.rows.append(split(lines.at(index), delimiter, pool));
+    table.rows = splitRows(lines, delimiter, table.header.size());
     return table;
 }
 
@@ -419,11 +452,15 @@ TablePreview CSVTable::preview(qsizetype maxChars) const {
 }
 
 TableData CSVTable::grouped(qsizetype by, qsizetype sum, Lang lang) const {
+    return grouped(by, sum, ColumnNumbers(rows, sum), lang);
+}
+
+TableData CSVTable::grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang) const {
     TableData result;
     result.title = header.at(sum) + u' ' + lang.per() + u' ' + header.at(by);
     result.header = {header.at(by), lang.count(), lang.sum() + u' ' + header.at(sum)};
     double total = 0;
-    for (const Group& group : groupsOf(rows, by, sum)) {
+    for (const Group& group : groupsOf(rows, by, sum, amounts)) {
         result.rows.append({group.key, QString::number(group.count), GermanNumbers::twoDecimals(group.sum)});
         total += group.sum;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/ColumnNumbers.h"
 #include "documents/TableData.h"
 #include "engine/Lang.h"
 
@@ -45,6 +46,8 @@ struct CSVTable {
     // Rows grouped by the cells of column `by` with their count and the sum of column `sum`,
     // largest sum first, and a total row; the labels in `lang`, the numbers in German.
     TableData grouped(qsizetype by, qsizetype sum, Lang lang) const;
+    // The same with the sum column's numbers already read.
+    TableData grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang) const;
 
     bool operator==(const CSVTable&) const = default;
 

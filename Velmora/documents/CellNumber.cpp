@@ -1,144 +1,147 @@
 #include "documents/CellNumber.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
-#include <utility>
 #include <charconv>
 
 namespace {
 using Evidence = CellNumber::Evidence;
-using Chars = QVarLengthArray<char, 48>;
 
-bool isCurrencyOrSpace(QChar c) {
+// The digits, ',', '.' and '-' of a cell, in order. A cell with more of them than any
+// number has is no number.
+struct Kept {
+    static constexpr int capacity = 64;
+    char chars[capacity];
+    int size = 0;
+    bool parenthesised = false;
+    bool hasDigit = false;
+
+    bool append(char c) {
+        if (size == capacity)
+            return false;
+        chars[size++] = c;
+        return true;
+    }
+};
+
+bool isLetterSlashOrColon(char16_t unit, QChar c) {
+    if (unit < 0x80)
+        return unit == u'/' || unit == u':' || ((unit | 0x20) >= u'a' && (unit | 0x20) <= u'z');
+    return c.isLetter();
+}
+
+// Spaces and currency signs around a number in parentheses: "(12,50 €)", "$(3.00)".
+bool isPadding(QChar c) {
+    if (c.unicode() < 0x80)
+        return c == u' ' || c == u'\t' || c == u'$';
     return c.isSpace() || c.category() == QChar::Symbol_Currency;
 }
 
-// The kept characters of a cell: digits, ',', '.' and '-', and whether the number stands
-// in parentheses. Nothing when the digits are broken by a letter, a slash or a colon.
-struct Walk {
-    Chars kept;
-    bool parenthesised = false;
-    bool valid = true;
-    bool hasDigit = false;
-};
+bool isParenthesised(QStringView cell) {
+    qsizetype first = 0;
+    qsizetype last = cell.size() - 1;
+    while (first <= last && isPadding(cell.at(first)))
+        ++first;
+    while (last > first && isPadding(cell.at(last)))
+        --last;
+    return first < last && cell.at(first) == u'(' && cell.at(last) == u')';
+}
 
-Walk walk(QStringView cell) {
-    Walk result;
+// Nothing when the digits are broken by a letter, a slash or a colon.
+std::optional<Kept> walk(QStringView cell) {
+    Kept kept;
     bool brokenSinceDigit = false;
-    QChar firstSignificant;
-    QChar lastSignificant;
     for (const QChar c : cell) {
         const char16_t unit = c.unicode();
+        bool ok = true;
         if (unit >= u'0' && unit <= u'9') {
             if (brokenSinceDigit)
-                return {{}, false, false, false};
-            result.kept.append(char(unit));
-            result.hasDigit = true;
+                return std::nullopt;
+            ok = kept.append(char(unit));
+            kept.hasDigit = true;
         } else if (unit == u',' || unit == u'.' || unit == u'-') {
-            result.kept.append(char(unit));
+            ok = kept.append(char(unit));
         } else if (unit == 0x2212) {
-            result.kept.append('-');
-        } else if (unit < 0x80 ? (unit == u'/' || unit == u':' || ((unit | 0x20) >= u'a' && (unit | 0x20) <= u'z'))
-                               : c.isLetter()) {
-            brokenSinceDigit = result.hasDigit;
+            ok = kept.append('-');
+        } else if (isLetterSlashOrColon(unit, c)) {
+            brokenSinceDigit = kept.hasDigit;
         } else if (unit >= 0x80 && c.isNumber()) {
             const int digit = c.digitValue();
             if (digit < 0 || brokenSinceDigit)
-                return {{}, false, false, false};
-            result.kept.append(char('0' + digit));
-            result.hasDigit = true;
+                return std::nullopt;
+            ok = kept.append(char('0' + digit));
+            kept.hasDigit = true;
         }
-        if (!(unit == u' ' || unit == u'\t' || unit == u'$' || (unit >= 0x80 && isCurrencyOrSpace(c)))) {
-            if (firstSignificant.isNull())
-                firstSignificant = c;
-            lastSignificant = c;
-        }
+        if (!ok)
+            return std::nullopt;
     }
-    result.parenthesised = firstSignificant == u'(' && lastSignificant == u')';
-    return result;
+    kept.parenthesised = kept.hasDigit && isParenthesised(cell);
+    return kept;
 }
 
-std::optional<double> decimalOf(const Chars& digits) {
+struct Body {
+    const char* begin;
+    const char* end;
+
+    qsizetype count(char c) const { return std::count(begin, end, c); }
+    qsizetype lastIndexOf(char c) const {
+        for (const char* at = end; at != begin; --at) {
+            if (at[-1] == c)
+                return at - 1 - begin;
+        }
+        return -1;
+    }
+};
+
+// The digits with `decimal` as the one decimal separator and `group` dropped; nothing when
+// the decimal separator stands more than once.
+std::optional<double> readWith(Body body, char decimal, char group) {
+    char digits[Kept::capacity + 1];
+    int size = 0;
+    digits[size++] = '0';
+    bool decimalSeen = false;
+    for (const char* at = body.begin; at != body.end; ++at) {
+        if (*at == group)
+            continue;
+        if (*at == decimal) {
+            if (decimalSeen)
+                return std::nullopt;
+            decimalSeen = true;
+            digits[size++] = '.';
+        } else {
+            digits[size++] = *at;
+        }
+    }
     double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size())
+    const auto [end, error] = std::from_chars(digits, digits + size, value);
+    if (error != std::errc() || end != digits + size)
         return std::nullopt;
     return value;
 }
 
-// The digits with `decimal` as the one decimal separator and `group` dropped; nothing when
-// the decimal separator stands more than once.
-std::optional<double> readWith(const Chars& body, char decimal, char group) {
-    Chars digits;
-    digits.append('0');
-    bool decimalSeen = false;
-    for (const char c : body) {
-        if (c == group)
-            continue;
-        if (c == decimal) {
-            if (decimalSeen)
-                return std::nullopt;
-            decimalSeen = true;
-            digits.append('.');
-        } else {
-            digits.append(c);
-        }
-    }
-    return decimalOf(digits);
-}
-
 // One to three digits, the first not 0, then groups of `separator` and three digits.
-bool isGrouped(const Chars& body, char separator) {
+bool isGrouped(Body body, char separator) {
+    const qsizetype size = body.end - body.begin;
     qsizetype lead = 0;
-    while (lead < body.size() && body[lead] != separator)
+    while (lead < size && body.begin[lead] != separator)
         ++lead;
-    if (lead < 1 || lead > 3 || body[0] == '0' || lead == body.size())
+    if (lead < 1 || lead > 3 || body.begin[0] == '0' || lead == size)
         return false;
-    for (qsizetype at = lead; at < body.size(); at += 4) {
-        if (body[at] != separator || at + 3 >= body.size())
+    for (qsizetype at = lead; at < size; at += 4) {
+        if (body.begin[at] != separator || at + 3 >= size)
             return false;
         for (qsizetype digit = at + 1; digit <= at + 3; ++digit) {
-            if (body[digit] == separator)
+            if (body.begin[digit] == separator)
                 return false;
         }
     }
     return true;
 }
 
-qsizetype countOf(const Chars& body, char c) {
-    return std::count(body.begin(), body.end(), c);
-}
-
-qsizetype lastIndexOf(const Chars& body, char c) {
-    for (qsizetype index = body.size() - 1; index >= 0; --index) {
-        if (body[index] == c)
-            return index;
-    }
-    return -1;
-}
-
-// The sign taken off: a leading minus, or a trailing one of accounting; a minus anywhere
-// else (2024-01-05) makes no number.
-std::optional<std::pair<Chars, bool>> withoutSign(const Chars& kept) {
-    Chars body = kept;
-    bool negative = false;
-    if (!body.isEmpty() && body.front() == '-') {
-        negative = true;
-        body.remove(0);
-    } else if (!body.isEmpty() && body.back() == '-') {
-        negative = true;
-        body.removeLast();
-    }
-    if (countOf(body, '-') > 0)
-        return std::nullopt;
-    return std::pair{body, negative};
-}
-
-void readBody(CellNumber& cell, const Chars& body) {
-    const qsizetype commas = countOf(body, ',');
-    const qsizetype dots = countOf(body, '.');
+void readBody(CellNumber& cell, Body body) {
+    const qsizetype commas = body.count(',');
+    const qsizetype dots = body.count('.');
     if (commas > 0 && dots > 0) {
-        const bool german = lastIndexOf(body, '.') < lastIndexOf(body, ',');
+        const bool german = body.lastIndexOf('.') < body.lastIndexOf(',');
         cell.value = german ? readWith(body, ',', '.') : readWith(body, '.', ',');
         cell.evidence = german ? Evidence::decimalComma : Evidence::decimalPoint;
         return;
@@ -149,34 +152,41 @@ void readBody(CellNumber& cell, const Chars& body) {
     }
     const char separator = commas > 0 ? ',' : '.';
     const char other = commas > 0 ? '.' : ',';
-    const Evidence decimalHere = commas > 0 ? Evidence::decimalComma : Evidence::decimalPoint;
-    const Evidence decimalThere = commas > 0 ? Evidence::decimalPoint : Evidence::decimalComma;
     if (isGrouped(body, separator)) {
         cell.value = readWith(body, other, separator);
         if (commas + dots == 1) {
             cell.asDecimal = readWith(body, separator, other);
             cell.ambiguousSeparator = QLatin1Char(separator);
         } else {
-            cell.evidence = decimalThere;
+            cell.evidence = commas > 0 ? Evidence::decimalPoint : Evidence::decimalComma;
         }
         return;
     }
     cell.value = readWith(body, separator, other);
     if (cell.value)
-        cell.evidence = decimalHere;
+        cell.evidence = commas > 0 ? Evidence::decimalComma : Evidence::decimalPoint;
 }
 }
 
 CellNumber CellNumber::read(QStringView text) {
     CellNumber cell;
-    const Walk walked = walk(text);
-    if (!walked.valid || !walked.hasDigit)
+    const std::optional<Kept> kept = walk(text);
+    if (!kept || !kept->hasDigit)
         return cell;
-    const auto body = withoutSign(walked.kept);
-    if (!body)
+    // A leading minus, or a trailing one of accounting; a minus anywhere else (2024-01-05)
+    // makes no number.
+    Body body{kept->chars, kept->chars + kept->size};
+    bool negative = kept->parenthesised;
+    if (*body.begin == '-') {
+        negative = true;
+        ++body.begin;
+    } else if (body.end[-1] == '-') {
+        negative = true;
+        --body.end;
+    }
+    if (body.count('-') > 0)
         return cell;
-    readBody(cell, body->first);
-    const bool negative = body->second || walked.parenthesised;
+    readBody(cell, body);
     if (negative) {
         if (cell.value)
             cell.value = -*cell.value;

@@ -1,6 +1,7 @@
 #include "documents/ColumnNumbers.h"
 
 #include "documents/CellNumber.h"
+#include "documents/RowSlices.h"
 
 namespace {
 using Evidence = CellNumber::Evidence;
@@ -20,10 +21,14 @@ QChar decimalSeparator(const std::vector<CellNumber>& cells) {
 }
 
 ColumnNumbers::ColumnNumbers(const QList<QStringList>& rows, qsizetype column) {
-    std::vector<CellNumber> cells;
-    cells.reserve(size_t(rows.size()));
-    for (const QStringList& row : rows)
-        cells.push_back(column < row.size() ? CellNumber::read(row.at(column)) : CellNumber{});
+    std::vector<CellNumber> cells(static_cast<size_t>(rows.size()));
+    RowSlices::run(rows.size(), [&](qsizetype, qsizetype from, qsizetype to) {
+        for (qsizetype index = from; index < to; ++index) {
+            const QStringList& row = rows.at(index);
+            if (column < row.size())
+                cells[size_t(index)] = CellNumber::read(row.at(column));
+        }
+    });
     const QChar decimal = decimalSeparator(cells);
     m_numbers.reserve(cells.size());
     for (const CellNumber& cell : cells) {

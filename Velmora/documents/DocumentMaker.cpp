@@ -139,23 +139,30 @@ std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable
     return std::nullopt;
 }
 
+// Whether `test` holds for any cell of the column, in the rows that reach it.
+template <typename Test>
+bool anyCell(const CSVTable& table, qsizetype column, const Test& test) {
+    return std::any_of(table.rows.begin(), table.rows.end(),
+                       [column, &test](const QStringList& row) { return column < row.size() && test(row.at(column)); });
+}
+
 // No cell holds a word beside its number but a currency ("EUR 12", "7 kr"): an IBAN or a
 // note with a number in it ("Zeile 12") does.
-bool withoutWords(const QStringList& values) {
+bool withoutWords(const CSVTable& table, qsizetype column) {
     static const Regex currency(QStringLiteral("\\b(?:[A-Z]{3}|kr)\\b"));
     const auto hasLetter = [](const QString& text) {
         return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
     };
-    return std::none_of(values.begin(), values.end(), [&hasLetter](const QString& value) {
+    return !anyCell(table, column, [&hasLetter](const QString& value) {
         return hasLetter(value) && hasLetter(currency.replaceAll(value, QString()));
     });
 }
 
 // An amount has cents: "-17,22", "1.234,5", "3.50 €"; an account number, a reference or a
 // count has none.
-bool carriesDecimals(const QStringList& values) {
+bool carriesDecimals(const CSVTable& table, qsizetype column) {
     static const Regex decimals(QStringLiteral("\\d[.,]\\d{1,2}(?![\\d.,])"));
-    return std::any_of(values.begin(), values.end(), [](const QString& value) {
+    return anyCell(table, column, [](const QString& value) {
         return (value.contains(u',') || value.contains(u'.')) && decimals.matches(value)
             && CSVTable::number(value).has_value();
     });
@@ -167,15 +174,22 @@ bool isDottedDate(const QString& value) {
     return value.size() >= 5 && value.size() <= 10 && value.count(u'.') == 2 && date.matches(value);
 }
 
-// At least 80 percent of the filled cells read as numbers, and none is a date. A debit or
-// credit column of a bank export is empty where the other one holds the amount.
-bool isNumberColumn(const CSVTable& table, qsizetype column, const QStringList& values) {
-    if (std::any_of(values.begin(), values.end(), isDottedDate))
-        return false;
-    const auto filled = std::count_if(values.begin(), values.end(),
-                                      [](const QString& value) { return !Spaces::trimmed(value).isEmpty(); });
-    const qsizetype numbers = ColumnNumbers(table.rows, column).count();
-    return numbers > 0 && numbers * 10 >= filled * 8;
+// The numbers of a column of which at least 80 percent of the filled cells read as numbers,
+// and none is a date; nothing for another column. A debit or credit column of a bank
+// export is empty where the other one holds the amount.
+std::optional<ColumnNumbers> numbersOf(const CSVTable& table, qsizetype column) {
+    qsizetype filled = 0;
+    for (const QStringList& row : table.rows) {
+        if (column >= row.size())
+            continue;
+        if (isDottedDate(row.at(column)))
+            return std::nullopt;
+        filled += !row.at(column).isEmpty();
+    }
+    ColumnNumbers numbers(table.rows, column);
+    if (numbers.count() == 0 || numbers.count() * 10 < filled * 8)
+        return std::nullopt;
+    return numbers;
 }
 
 bool looksLikeCategory(const CSVTable& table, qsizetype column) {
@@ -354,15 +368,41 @@ Result draftedTableResult(const TabellenEntwurf& draft) {
                                       QStringLiteral("Erstellt: Tabelle ") + draft.titel);
 }
 
-std::optional<TableData> groupedTable(const QString& prompt, const std::optional<CSVTable>& table,
-                                      Lang lang) {
-    if (!table)
-        return std::nullopt;
-    const auto group = DocumentMaker::groupColumn(prompt, *table);
-    const auto sum = group ? DocumentMaker::numberColumn(prompt, *table, *group) : std::nullopt;
-    if (!sum)
-        return std::nullopt;
-    return table->grouped(*group, *sum, lang);
+// The column to sum and its numbers, read once.
+struct SumColumn {
+    qsizetype index;
+    ColumnNumbers numbers;
+};
+
+std::optional<SumColumn> sumColumn(const QString& request, const CSVTable& table, qsizetype group) {
+    const QStringList words = ColumnHeader::wordsOf(request);
+    static const QStringList sumWords{"summe", "summen", "sum", "sums", "total", "totals", "summa", "summan", "summor"};
+    const auto sumWord = std::find_if(words.begin(), words.end(), [](const QString& word) { return sumWords.contains(word); });
+    const qsizetype afterSum = sumWord == words.end() ? words.size() : sumWord - words.begin() + 1;
+    std::optional<SumColumn> best;
+    qsizetype bestRank = -1;
+    for (qsizetype column = table.header.size() - 1; column >= 0; --column) {
+        const QString& header = table.header.at(column);
+        if (column == group || ColumnHeader::isBalance(header))
+            continue;
+        const auto named = ColumnHeader::namedAt(header, words);
+        if (!named && ColumnHeader::isChecksum(header))
+            continue;
+        std::optional<ColumnNumbers> numbers = numbersOf(table, column);
+        if (!numbers)
+            continue;
+        // Named right after "Summe", "sum of", "summan av" first, then named anywhere, the earlier the better.
+        const auto namedAfterSum = ColumnHeader::namedAt(header, words, afterSum);
+        const qsizetype naming =
+            namedAfterSum ? 2 * words.size() - *namedAfterSum : named ? words.size() - *named : 0;
+        const qsizetype rank = 8 * naming + (ColumnHeader::namesAnAmount(header) ? 4 : 0)
+            + (carriesDecimals(table, column) ? 2 : 0) + (withoutWords(table, column) ? 1 : 0);
+        if (rank > bestRank) {
+            best = SumColumn{column, std::move(*numbers)};
+            bestRank = rank;
+        }
+    }
+    return best;
 }
 
 // Files are drawn on a worker: the PDF of a long table or text takes seconds, and the
@@ -468,32 +508,18 @@ std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& tab
 }
 
 std::optional<qsizetype> numberColumn(const QString& request, const CSVTable& table, qsizetype group) {
-    const QStringList words = ColumnHeader::wordsOf(request);
-    static const QStringList sumWords{"summe", "summen", "sum", "sums", "total", "totals", "summa", "summan", "summor"};
-    const auto sumWord = std::find_if(words.begin(), words.end(), [](const QString& word) { return sumWords.contains(word); });
-    const qsizetype afterSum = sumWord == words.end() ? words.size() : sumWord - words.begin() + 1;
-    std::optional<qsizetype> best;
-    qsizetype bestRank = -1;
-    for (qsizetype column = table.header.size() - 1; column >= 0; --column) {
-        const QString& header = table.header.at(column);
-        const QStringList values = columnValues(table, column);
-        if (column == group || ColumnHeader::isBalance(header) || !isNumberColumn(table, column, values))
-            continue;
-        const auto named = ColumnHeader::namedAt(header, words);
-        if (!named && ColumnHeader::isChecksum(header))
-            continue;
-        // Named right after "Summe", "sum of", "summan av" first, then named anywhere, the earlier the better.
-        const auto namedAfterSum = ColumnHeader::namedAt(header, words, afterSum);
-        const qsizetype naming =
-            namedAfterSum ? 2 * words.size() - *namedAfterSum : named ? words.size() - *named : 0;
-        const qsizetype rank = 8 * naming + (ColumnHeader::namesAnAmount(header) ? 4 : 0)
-            + (carriesDecimals(values) ? 2 : 0) + (withoutWords(values) ? 1 : 0);
-        if (rank > bestRank) {
-            best = column;
-            bestRank = rank;
-        }
-    }
-    return best;
+    const std::optional<SumColumn> chosen = sumColumn(request, table, group);
+    return chosen ? std::optional<qsizetype>(chosen->index) : std::nullopt;
+}
+
+std::optional<TableData> groupedTable(const QString& request, const std::optional<CSVTable>& table, Lang lang) {
+    if (!table)
+        return std::nullopt;
+    const auto group = groupColumn(request, *table);
+    const auto sum = group ? sumColumn(request, *table, *group) : std::nullopt;
+    if (!sum)
+        return std::nullopt;
+    return table->grouped(*group, sum->index, sum->numbers, lang);
 }
 
 Result tableResult(const TableData& table, const QString& log) {

@@ -61,6 +61,9 @@ std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& tab
 // whose header names an amount, then one whose cells carry decimals, then one whose cells
 // hold no words beside the number, the rightmost among equals.
 std::optional<qsizetype> numberColumn(const QString& request, const CSVTable& table, qsizetype group);
+// The table of sums per group the request asks for of an attached table, computed without
+// the model; nothing when the request names no grouping or the table has no column to sum.
+std::optional<TableData> groupedTable(const QString& request, const std::optional<CSVTable>& table, Lang lang);
 // A finished table with its CSV and PDF files.
 Result tableResult(const TableData& table, const QString& log);
 

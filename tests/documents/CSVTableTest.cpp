@@ -1,5 +1,6 @@
 #include "documents/CSVTable.h"
 #include "documents/ColumnNumbers.h"
+#include "documents/GermanNumbers.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -355,4 +356,27 @@ TEST(CSVTableGrouped, SumsAndProfilesAColumnInItsOwnNotation) {
                                   {QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("2,32")},
                                   {QStringLiteral("Total"), QStringLiteral("6"), QStringLiteral("20,48")}}));
     EXPECT_TRUE(cars.overview().contains(QStringLiteral("\u2022 wt: Zahlen von 2,32 bis 5,42.")));
+}
+
+// A large file is read in slices on several threads: rows keep their order, and a column's
+// notation is that of all its cells, whichever slice tells it.
+TEST(CSVTableParse, ALargeFileReadsInOrderWithEveryColumnInOneNotation) {
+    constexpr int rowCount = 90001;
+    QString text = QStringLiteral("Nr;Kategorie;wt\n");
+    for (int row = 0; row < rowCount; ++row) {
+        const QString weight = row == 0 ? QStringLiteral("2.62") : QStringLiteral("5.424");
+        text += QString::number(row) + (row % 2 ? QStringLiteral(";\"A; B\";") : QStringLiteral(";C;")) + weight + u'\n';
+    }
+    const std::optional<CSVTable> parsed = CSVTable::parse(text);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->rows.size(), rowCount);
+    for (int row = 0; row < rowCount; row += 997) {
+        EXPECT_EQ(parsed->rows.at(row),
+                  (QStringList{QString::number(row), row % 2 ? QStringLiteral("A; B") : QStringLiteral("C"),
+                               row == 0 ? QStringLiteral("2.62") : QStringLiteral("5.424")}));
+    }
+    const ColumnNumbers weights(parsed->rows, 2);
+    EXPECT_EQ(weights.count(), rowCount);
+    EXPECT_EQ(weights.at(rowCount - 1), 5.424);
+    EXPECT_EQ(parsed->grouped(1, 2, Lang::de).rows.last().at(2), GermanNumbers::twoDecimals(2.62 + 5.424 * (rowCount - 1)));
 }

@@ -354,6 +354,8 @@ std::optional<CSVTable> CSVTable::parse(const QString& text) {
     if (table.header.size() < 2)
         return std::nullopt;
     table.rows = splitRows(lines, delimiter, table.header.size());
+    if (delimiter == u',')
+        table.decimalSeparator = u'.';
     return table;
 }
 
@@ -399,7 +401,7 @@ QString CSVTable::overview(qsizetype maxChars) const {
 
 QString CSVTable::columnProfile(qsizetype index) const {
     static const Regex date(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}$|^\\d{4}-\\d{2}-\\d{2}$"));
-    const ColumnNumbers read(rows, index);
+    const ColumnNumbers read(rows, index, decimalSeparator);
     QStringList values;
     QList<double> numbers;
     for (qsizetype row = 0; row < rows.size(); ++row) {
@@ -452,7 +454,7 @@ TablePreview CSVTable::preview(qsizetype maxChars) const {
 }
 
 TableData CSVTable::grouped(qsizetype by, qsizetype sum, Lang lang) const {
-    return grouped(by, sum, ColumnNumbers(rows, sum), lang);
+    return grouped(by, sum, ColumnNumbers(rows, sum, decimalSeparator), lang);
 }
 
 TableData CSVTable::grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang) const {

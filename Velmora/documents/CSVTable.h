@@ -23,6 +23,9 @@ struct TablePreview {
 struct CSVTable {
     QStringList header;
     QList<QStringList> rows;
+    // A point for a comma-separated file, where a number cannot hold a decimal comma: its
+    // columns whose cells say nothing of their notation ("20.020") read with it. Null else.
+    QChar decimalSeparator;
 
     // Semicolon, tab or comma separated text (whichever the first line has most of), one
     // row per record: a line break inside a quoted cell stays in the cell. Nothing when
@@ -49,7 +52,8 @@ struct CSVTable {
     // The same with the sum column's numbers already read.
     TableData grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang) const;
 
-    bool operator==(const CSVTable&) const = default;
+    // The same cells; how they were separated does not count.
+    bool operator==(const CSVTable& other) const { return header == other.header && rows == other.rows; }
 
 private:
     QString columnProfile(qsizetype index) const;

@@ -6,8 +6,9 @@
 namespace {
 using Evidence = CellNumber::Evidence;
 
-// The separator the column's cells show as their decimal one, or none.
-QChar decimalSeparator(const std::vector<CellNumber>& cells) {
+// The separator the column's cells show as their decimal one, else `fallback` when none
+// shows; none when they show both.
+QChar decimalSeparator(const std::vector<CellNumber>& cells, QChar fallback) {
     bool point = false;
     bool comma = false;
     for (const CellNumber& cell : cells) {
@@ -15,12 +16,12 @@ QChar decimalSeparator(const std::vector<CellNumber>& cells) {
         comma = comma || cell.evidence == Evidence::decimalComma;
     }
     if (point == comma)
-        return {};
+        return point ? QChar() : fallback;
     return point ? u'.' : u',';
 }
 }
 
-ColumnNumbers::ColumnNumbers(const QList<QStringList>& rows, qsizetype column) {
+ColumnNumbers::ColumnNumbers(const QList<QStringList>& rows, qsizetype column, QChar decimalSeparatorOfFile) {
     std::vector<CellNumber> cells(static_cast<size_t>(rows.size()));
     RowSlices::run(rows.size(), [&](qsizetype, qsizetype from, qsizetype to) {
         for (qsizetype index = from; index < to; ++index) {
@@ -29,7 +30,7 @@ ColumnNumbers::ColumnNumbers(const QList<QStringList>& rows, qsizetype column) {
                 cells[size_t(index)] = CellNumber::read(row.at(column));
         }
     });
-    const QChar decimal = decimalSeparator(cells);
+    const QChar decimal = decimalSeparator(cells, decimalSeparatorOfFile);
     m_numbers.reserve(cells.size());
     for (const CellNumber& cell : cells) {
         const bool decimalHere = !decimal.isNull() && cell.ambiguousSeparator == decimal;

@@ -186,7 +186,7 @@ std::optional<ColumnNumbers> numbersOf(const CSVTable& table, qsizetype column) 
             return std::nullopt;
         filled += !row.at(column).isEmpty();
     }
-    ColumnNumbers numbers(table.rows, column);
+    ColumnNumbers numbers(table.rows, column, table.decimalSeparator);
     if (numbers.count() == 0 || numbers.count() * 10 < filled * 8)
         return std::nullopt;
     return numbers;

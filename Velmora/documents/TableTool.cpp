@@ -101,7 +101,7 @@ double computed(TabellenOperation operation, const QList<double>& numbers) {
 TableTool::Answer calculation(const CSVTable& table, const TableTool::Arguments& arguments, qsizetype column,
                               const Selection& selection) {
     const QString& heading = table.header.at(column);
-    const ColumnNumbers read(table.rows, column);
+    const ColumnNumbers read(table.rows, column, table.decimalSeparator);
     QList<double> numbers;
     for (const qsizetype index : selection.rows) {
         if (const std::optional<double> number = read.at(index))

@@ -380,3 +380,18 @@ TEST(CSVTableParse, ALargeFileReadsInOrderWithEveryColumnInOneNotation) {
     EXPECT_EQ(weights.at(rowCount - 1), 5.424);
     EXPECT_EQ(parsed->grouped(1, 2, Lang::de).rows.last().at(2), GermanNumbers::twoDecimals(2.62 + 5.424 * (rowCount - 1)));
 }
+
+// In a comma-separated file no number can hold a decimal comma: "20.020" beside nothing
+// that tells is twenty (statsmodels' elnino and macrodata), as pandas and LibreOffice read it.
+// Separated by semicolons, it stays twenty thousand.
+TEST(CSVTableParse, ACommaSeparatedFileWritesDecimalPoints) {
+    const CSVTable english = *CSVTable::parse(QStringLiteral("YEAR,OCT,NOV\n1950,20.030,\"20,25\"\n1951,21.770,\"1.250,5\""));
+    EXPECT_EQ(english.grouped(0, 1, Lang::en).rows.last(),
+              (QStringList{QStringLiteral("Total"), QStringLiteral("2"), QStringLiteral("41,80")}));
+    EXPECT_EQ(english.grouped(0, 2, Lang::en).rows.last().at(2), QStringLiteral("1.270,75"))
+        << "a column that shows its decimal comma keeps it";
+    EXPECT_TRUE(english.overview().contains(QStringLiteral("\u2022 OCT: Zahlen von 20,03 bis 21,77.")));
+
+    const CSVTable german = *CSVTable::parse(QStringLiteral("Jahr;Okt\n1950;20.030\n1951;21.770"));
+    EXPECT_EQ(german.grouped(0, 1, Lang::de).rows.last().at(2), QStringLiteral("41.800,00"));
+}

@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <vector>
 #include <utility>
 
 namespace {
@@ -221,26 +220,15 @@ QStringList split(QStringView line, QChar delimiter, CellPool& pool, qsizetype e
 }
 
 // The cells of every record after the first, in order; each slice of a large file with a
-// pool of its own.
+// pool of its own, written straight to its place in the one list of rows.
 QList<QStringList> splitRows(const QList<QStringView>& records, QChar delimiter, qsizetype expected) {
-    const qsizetype count = records.size() - 1;
-    std::vector<QList<QStringList>> parts(static_cast<size_t>(RowSlices::countFor(count)));
-    RowSlices::run(count, [&](qsizetype slice, qsizetype from, qsizetype to) {
+    QList<QStringList> rows(records.size() - 1);
+    QStringList* row = rows.data();
+    RowSlices::run(rows.size(), [&](qsizetype, qsizetype from, qsizetype to) {
         CellPool pool;
-        QList<QStringList>& part = parts[size_t(slice)];
-        part.reserve(to - from);
         for (qsizetype index = from; index < to; ++index)
-            part.append(split(records.at(index + 1), delimiter, pool, expected));
+            row[index] = split(records.at(index + 1), delimiter, pool, expected);
     });
-    if (parts.size() == 1)
-        return std::move(parts.front());
-    QList<QStringList> rows;
-    rows.reserve(count);
-    for (QList<QStringList>& part : parts) {
-        for (QStringList& row : part)
-            rows.append(std::move(row));
-        part = {};
-    }
     return rows;
 }
 

@@ -21,6 +21,7 @@ packages=(
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx-testdata
   desktop-file-utils appstream file
   xvfb xauth imagemagick hyperfine
+  python3-pandas
 )
 
 missing=()

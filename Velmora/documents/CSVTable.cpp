@@ -1,6 +1,9 @@
 #include "documents/CSVTable.h"
 
+#include "documents/CellNumber.h"
+#include "documents/ColumnNumbers.h"
 #include "documents/GermanNumbers.h"
+#include "documents/RowSlices.h"
 #include "platform/text/Spaces.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
@@ -89,7 +92,7 @@ QList<QStringView> nonBlankRecords(QStringView text, QChar delimiter) {
         const QStringView record = text.sliced(start, end - start);
         if (!trimmedView(record).isEmpty())
             records.append(record);
-        start = end + (text.sliced(end).startsWith(u"\r\n") ? 2 : 1);
+        start = end + (end + 1 < text.size() && text.at(end) == u'\r' && text.at(end + 1) == u'\n' ? 2 : 1);
     }
     return records;
 }
@@ -119,12 +122,16 @@ public:
                 return *found;
             return remembered(m_tinyCells, key, text.toString());
         }
-        const QString cell = text.toString();
-        if (cell.size() > maxPooledLength)
-            return cell;
-        if (const auto found = m_cells.constFind(cell); found != m_cells.constEnd())
+        if (text.size() > maxPooledLength)
+            return text.toString();
+        // By the text's hash, so that a cell seen before costs no copy; a cell whose hash
+        // another one holds is not pooled.
+        const size_t key = qHash(text);
+        const auto found = m_cells.constFind(key);
+        if (found != m_cells.constEnd() && *found == text)
             return *found;
-        return remembered(m_cells, cell, cell);
+        const QString cell = text.toString();
+        return found == m_cells.constEnd() ? remembered(m_cells, key, cell) : cell;
     }
 
 private:
@@ -147,32 +154,43 @@ private:
     static constexpr qsizetype maxPooledLength = 24;
     static constexpr qsizetype maxPooledCells = 1 << 16;
     QHash<quint64, QString> m_tinyCells;
-    QHash<QString, QString> m_cells;
+    QHash<size_t, QString> m_cells;
 };
 
-// A quoted cell may hold the delimiter, line breaks and doubled quotes; quotes may open and
-// close anywhere in the cell.
+// A quote that opens a cell, closed later in the record, quotes it: that part may hold the
+// delimiter, line breaks and doubled quotes. Any other quote (27" Monitor, one never closed)
+// is text, as spreadsheets and Python's csv read it.
 QStringList splitQuoted(QStringView line, QChar delimiter, CellPool& pool) {
     QStringList cells;
     QString cell;
+    bool cellStart = true;
     bool quoted = false;
+    qsizetype unclosedFrom = line.size();
     for (qsizetype index = 0; index < line.size(); ++index) {
         const QChar c = line.at(index);
-        if (c == u'"') {
-            if (quoted && index + 1 < line.size() && line.at(index + 1) == u'"') {
+        if (quoted && c == u'"') {
+            if (index + 1 < line.size() && line.at(index + 1) == u'"') {
                 cell.append(u'"');
                 ++index;
             } else {
-                quoted = !quoted;
+                quoted = false;
             }
+        } else if (cellStart && c == u'"' && index < unclosedFrom && closingQuote(line, index + 1) >= 0) {
+            quoted = true;
+            cellStart = false;
         } else if (c == delimiter && !quoted) {
             cells.append(pool.cell(cell));
             cell.clear();
+            cellStart = true;
         } else if (c == u'\r') {
             cell.append(u'\n');
             if (index + 1 < line.size() && line.at(index + 1) == u'\n')
                 ++index;
         } else {
+            // A search for a closing quote that failed fails for every later quote too.
+            if (cellStart && c == u'"')
+                unclosedFrom = std::min(unclosedFrom, index);
+            cellStart = cellStart && Spaces::isSpaceOrTab(c);
             cell.append(c);
         }
     }
@@ -181,65 +199,37 @@ QStringList splitQuoted(QStringView line, QChar delimiter, CellPool& pool) {
     return cells;
 }
 
-QStringList split(QStringView line, QChar delimiter, CellPool& pool) {
-    if (line.contains(u'"'))
-        return splitQuoted(line, delimiter, pool);
+// `expected` cells, as many as the header has, are room enough for most lines.
+QStringList split(QStringView line, QChar delimiter, CellPool& pool, qsizetype expected) {
     QStringList cells;
-    cells.reserve(line.count(delimiter) + 1);
+    cells.reserve(expected);
     qsizetype start = 0;
-    for (qsizetype end = line.indexOf(delimiter); end >= 0; end = line.indexOf(delimiter, start)) {
-        cells.append(pool.cell(line.sliced(start, end - start)));
-        start = end + 1;
+    for (qsizetype index = 0; index < line.size(); ++index) {
+        const QChar c = line.at(index);
+        if (c == u'"')
+            return splitQuoted(line, delimiter, pool);
+        if (c == delimiter) {
+            cells.append(pool.cell(line.sliced(start, index - start)));
+            start = index + 1;
+        }
     }
     cells.append(pool.cell(line.sliced(start)));
+    if (cells.capacity() > cells.size())
+        cells.squeeze();
     return cells;
 }
 
-// Only digits, separators and the minus sign count; what they spell decides the notation.
-// The minus sign U+2212 (Swedish and typeset numbers) is a minus; spaces of any kind between
-// groups of digits fall away with the rest.
-QString numberCharacters(const QString& cell) {
-    QString kept;
-    for (const QChar c : cell) {
-        if (c.isNumber() || c == u',' || c == u'.' || c == u'-')
-            kept.append(c);
-        else if (c == QChar(0x2212))
-            kept.append(u'-');
-    }
-    return kept;
-}
-
-// "Zeile 12a3", "RECHNR. 1005MREF+KD02": an identifier or a text, not an amount.
-bool hasLetterBetweenDigits(const QString& cell) {
-    const auto first = std::find_if(cell.begin(), cell.end(), [](QChar c) { return c.isNumber(); });
-    const auto last = std::find_if(cell.rbegin(), cell.rend(), [](QChar c) { return c.isNumber(); });
-    if (first == cell.end())
-        return false;
-    return std::any_of(first, last.base(), [](QChar c) { return c.isLetter(); });
-}
-
-QString standardNotation(QString kept) {
-    // A leading group of 0 is never a thousands group: 0,125 and 0.125 are decimals.
-    static const Regex commaThousands(QStringLiteral("^-?[1-9]\\d{0,2}(,\\d{3})+$"));
-    static const Regex dotThousands(QStringLiteral("^-?[1-9]\\d{0,2}(\\.\\d{3})+$"));
-    const bool hasComma = kept.contains(u',');
-    const bool hasDot = kept.contains(u'.');
-    if (hasComma && hasDot) {
-        if (kept.lastIndexOf(u'.') < kept.lastIndexOf(u',')) {
-            kept.remove(u'.');
-            kept.replace(u',', u'.');
-        } else {
-            kept.remove(u',');
-        }
-    } else if (hasComma) {
-        if (commaThousands.matches(kept))
-            kept.remove(u',');
-        else
-            kept.replace(u',', u'.');
-    } else if (hasDot && dotThousands.matches(kept)) {
-        kept.remove(u'.');
-    }
-    return kept;
+// The cells of every record after the first, in order; each slice of a large file with a
+// pool of its own, written straight to its place in the one list of rows.
+QList<QStringList> splitRows(const QList<QStringView>& records, QChar delimiter, qsizetype expected) {
+    QList<QStringList> rows(records.size() - 1);
+    QStringList* row = rows.data();
+    RowSlices::run(rows.size(), [&](qsizetype, qsizetype from, qsizetype to) {
+        CellPool pool;
+        for (qsizetype index = from; index < to; ++index)
+            row[index] = split(records.at(index + 1), delimiter, pool, expected);
+    });
+    return rows;
 }
 
 // Distinct values by how often they occur, most frequent first, ties in order of appearance.
@@ -318,10 +308,11 @@ struct Group {
     double sum = 0;
 };
 
-QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype sum) {
+QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype sum, const ColumnNumbers& amounts) {
     QList<Group> groups;
     QHash<QString, qsizetype> position;
-    for (const QStringList& row : rows) {
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const QStringList& row = rows.at(index);
         if (row.size() <= std::max(by, sum))
             continue;
         const QString& key = row.at(by);
@@ -331,7 +322,7 @@ QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype su
             groups.append({key});
         }
         Group& group = groups[*found];
-        group.sum += CSVTable::number(row.at(sum)).value_or(0);
+        group.sum += amounts.at(index).value_or(0);
         ++group.count;
     }
     std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.sum > b.sum; });
@@ -347,24 +338,17 @@ std::optional<CSVTable> CSVTable::parse(const QString& text) {
     const QChar delimiter = delimiterOf(firstLine);
     CellPool pool;
     CSVTable table;
-    table.header = split(lines.first(), delimiter, pool);
+    table.header = split(lines.first(), delimiter, pool, lines.first().count(delimiter) + 1);
     if (table.header.size() < 2)
         return std::nullopt;
-    table.rows.reserve(lines.size() - 1);
-    for (qsizetype index = 1; index < lines.size(); ++index)
-        table.rows.append(split(lines.at(index), delimiter, pool));
+    table.rows = splitRows(lines, delimiter, table.header.size());
+    if (delimiter == u',')
+        table.decimalSeparator = u'.';
     return table;
 }
 
 std::optional<double> CSVTable::number(const QString& cell) {
-    if (hasLetterBetweenDigits(cell))
-        return std::nullopt;
-    const QString kept = numberCharacters(cell);
-    if (!std::any_of(kept.begin(), kept.end(), [](QChar c) { return c.isNumber(); }))
-        return std::nullopt;
-    bool ok = false;
-    const double value = standardNotation(kept).toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return CellNumber::read(cell).value;
 }
 
 std::optional<qsizetype> CSVTable::column(const QString& name) const {
@@ -405,15 +389,19 @@ QString CSVTable::overview(qsizetype maxChars) const {
 
 QString CSVTable::columnProfile(qsizetype index) const {
     static const Regex date(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}$|^\\d{4}-\\d{2}-\\d{2}$"));
+    const ColumnNumbers read(rows, index, decimalSeparator);
     QStringList values;
-    for (const QStringList& row : rows) {
-        if (index < row.size() && !row.at(index).isEmpty())
-            values.append(row.at(index));
+    QList<double> numbers;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (index >= rows.at(row).size() || rows.at(row).at(index).isEmpty())
+            continue;
+        values.append(rows.at(row).at(index));
+        if (const std::optional<double> n = read.at(row))
+            numbers.append(*n);
     }
     if (values.isEmpty())
         return {};
     QStringList dates;
-    QList<double> numbers;
     // Only what starts with a digit and has a date's length is worth the pattern.
     const auto mayBeDate = [](const QString& value) {
         return value.size() >= 6 && value.size() <= 20 && value.front().isDigit();
@@ -421,8 +409,6 @@ QString CSVTable::columnProfile(qsizetype index) const {
     for (const QString& value : values) {
         if (mayBeDate(value) && date.matches(value))
             dates.append(value);
-        if (const std::optional<double> n = number(value))
-            numbers.append(*n);
     }
     if (mostly(dates.size(), values.size()))
         return QStringLiteral("Datumsangaben von %1 bis %2").arg(dates.first(), dates.last());
@@ -456,11 +442,15 @@ TablePreview CSVTable::preview(qsizetype maxChars) const {
 }
 
 TableData CSVTable::grouped(qsizetype by, qsizetype sum, Lang lang) const {
+    return grouped(by, sum, ColumnNumbers(rows, sum, decimalSeparator), lang);
+}
+
+TableData CSVTable::grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang) const {
     TableData result;
     result.title = header.at(sum) + u' ' + lang.per() + u' ' + header.at(by);
     result.header = {header.at(by), lang.count(), lang.sum() + u' ' + header.at(sum)};
     double total = 0;
-    for (const Group& group : groupsOf(rows, by, sum)) {
+    for (const Group& group : groupsOf(rows, by, sum, amounts)) {
         result.rows.append({group.key, QString::number(group.count), GermanNumbers::twoDecimals(group.sum)});
         total += group.sum;
     }

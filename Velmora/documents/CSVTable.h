@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/ColumnNumbers.h"
 #include "documents/TableData.h"
 #include "engine/Lang.h"
 
@@ -22,14 +23,18 @@ struct TablePreview {
 struct CSVTable {
     QStringList header;
     QList<QStringList> rows;
+    // A point for a comma-separated file, where a number cannot hold a decimal comma: its
+    // columns whose cells say nothing of their notation ("20.020") read with it. Null else.
+    QChar decimalSeparator;
 
     // Semicolon, tab or comma separated text (whichever the first line has most of), one
     // row per record: a line break inside a quoted cell stays in the cell. Nothing when
     // there is no line or the first one has a single cell.
     static std::optional<CSVTable> parse(const QString& text);
-    // A cell as a number in German or English notation, ignoring currency signs, letters
-    // and spaces around it; nothing when it holds no digit, a letter between its digits,
-    // or does not read as a whole.
+    // A cell alone as a number in German or English notation, ignoring currency signs,
+    // letters and spaces around it; "(12,50)" and "12,50-" are negative. Nothing when it
+    // holds no digit, a letter, slash or colon between its digits, or does not read as a
+    // whole. A column's cells read together in its notation: ColumnNumbers.
     static std::optional<double> number(const QString& cell);
 
     // The index of a column by a loosely given name: exact (case-insensitive) first, then
@@ -44,8 +49,11 @@ struct CSVTable {
     // Rows grouped by the cells of column `by` with their count and the sum of column `sum`,
     // largest sum first, and a total row; the labels in `lang`, the numbers in German.
     TableData grouped(qsizetype by, qsizetype sum, Lang lang) const;
+    // The same with the sum column's numbers already read.
+    TableData grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang) const;
 
-    bool operator==(const CSVTable&) const = default;
+    // The same cells; how they were separated does not count.
+    bool operator==(const CSVTable& other) const { return header == other.header && rows == other.rows; }
 
 private:
     QString columnProfile(qsizetype index) const;

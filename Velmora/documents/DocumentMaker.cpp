@@ -1,6 +1,8 @@
 #include "documents/DocumentMaker.h"
 
 #include "documents/BriefEntwurf.h"
+#include "documents/ColumnHeader.h"
+#include "documents/ColumnNumbers.h"
 #include "documents/DokumentEntwurf.h"
 #include "documents/Exporter.h"
 #include "documents/TabellenEntwurf.h"
@@ -30,9 +32,9 @@ bool containsAny(const QString& text, const QStringList& phrases) {
 }
 
 // Where `phrase` first stands at the start of a word ("nach " in "sortiert nach", never
-// in "danach "); -1 when nowhere.
-qsizetype wordStartIndex(const QString& text, const QString& phrase) {
-    for (qsizetype at = text.indexOf(phrase); at >= 0; at = text.indexOf(phrase, at + 1)) {
+// in "danach "), at or after `from`; -1 when nowhere.
+qsizetype wordStartIndex(const QString& text, const QString& phrase, qsizetype from = 0) {
+    for (qsizetype at = text.indexOf(phrase, from); at >= 0; at = text.indexOf(phrase, at + 1)) {
         if (at == 0 || !phrase.front().isLetterOrNumber() || !text.at(at - 1).isLetterOrNumber())
             return at;
     }
@@ -66,6 +68,11 @@ const QStringList verbatimMarkers{
     "content", "this text", "verbatim", "följande", "innehåll", "denna text", "ordagrant"};
 const QStringList groupingMarkers{" pro ", " je ", "nach ", " per ", " by ", " for each ",
                                   " för varje ", " efter "};
+// These also say how to sort ("sortiert nach Betrag") or who did it ("written by hand"):
+// they group only by a column they name, and never beside a word of sorting.
+const QStringList looseMarkers{"nach ", " by ", " efter "};
+const QStringList sortingStems{"sortier", "sort", "order", "ordne", "geordnet", "sorter", "ordna", "aufsteigend",
+                               "absteigend", "ascending", "descending", "stigande", "fallande", "rangier", "rank"};
 // Stems, so that every form of the verb counts: "gruppiere", "gruppiert", "gruppera", "grupperad".
 const QStringList groupingWords{"gruppier", "grouped", "gruppera"};
 
@@ -103,60 +110,86 @@ QStringList columnValues(const CSVTable& table, qsizetype column) {
     return values;
 }
 
+bool isSortingWord(const QString& word) {
+    return std::any_of(sortingStems.begin(), sortingStems.end(),
+                       [&word](const QString& stem) { return word.startsWith(stem); });
+}
+
+// The column a grouping marker at `at` names; for a loose marker, not one to sort by.
+std::optional<qsizetype> columnAfter(const QString& lowered, qsizetype at, const QString& marker,
+                                     const CSVTable& table) {
+    const QStringList after = lowered.mid(at + marker.size()).split(u' ', Qt::SkipEmptyParts);
+    const QString word = withoutPunctuationAtEnds(after.value(0));
+    const auto column = table.column(word);
+    if (!column || !looseMarkers.contains(marker))
+        return column;
+    const QStringList before = lowered.left(at).split(u' ', Qt::SkipEmptyParts);
+    const bool sortedBefore = !before.isEmpty() && isSortingWord(withoutPunctuationAtEnds(before.last()));
+    const bool sortedAfter = after.value(0) == word && isSortingWord(after.value(1));
+    return sortedBefore || sortedAfter ? std::nullopt : column;
+}
+
 std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable& table) {
     for (const QString& marker : groupingMarkers) {
-        const qsizetype at = wordStartIndex(lowered, marker);
-        if (at < 0)
-            continue;
-        const QStringList words = lowered.mid(at + marker.size()).split(u' ', Qt::SkipEmptyParts);
-        if (const auto column = table.column(withoutPunctuationAtEnds(words.value(0))))
-            return column;
+        for (qsizetype at = wordStartIndex(lowered, marker); at >= 0; at = wordStartIndex(lowered, marker, at + 1)) {
+            if (const auto column = columnAfter(lowered, at, marker, table))
+                return column;
+        }
     }
     return std::nullopt;
 }
 
-// Headers that name money or another quantity to add up, in the three languages. A word
-// counts alone or as a compound's last part ("Buchungsbetrag", "Gesamtpreis"), never as its
-// first: a "Kostenstelle" or a "Preisgruppe" is a code.
-bool namesAnAmount(const QString& header) {
-    static const QStringList amounts{"betrag", "umsatz", "summe", "preis", "kosten", "amount", "price", "total",
-                                     "cost", "costs", "belopp", "summa", "pris", "kostnad"};
-    static const Regex nonLetters(QStringLiteral("[^\\p{L}]+"));
-    const QStringList words = nonLetters.split(TextFold::lower(header));
-    return std::any_of(words.begin(), words.end(), [](const QString& word) {
-        return std::any_of(amounts.begin(), amounts.end(), [&word](const QString& amount) { return word.endsWith(amount); });
-    });
+// Whether `test` holds for any cell of the column, in the rows that reach it.
+template <typename Test>
+bool anyCell(const CSVTable& table, qsizetype column, const Test& test) {
+    return std::any_of(table.rows.begin(), table.rows.end(),
+                       [column, &test](const QStringList& row) { return column < row.size() && test(row.at(column)); });
 }
 
 // No cell holds a word beside its number but a currency ("EUR 12", "7 kr"): an IBAN or a
 // note with a number in it ("Zeile 12") does.
-bool withoutWords(const QStringList& values) {
+bool withoutWords(const CSVTable& table, qsizetype column) {
     static const Regex currency(QStringLiteral("\\b(?:[A-Z]{3}|kr)\\b"));
-    return std::none_of(values.begin(), values.end(), [](const QString& value) {
-        const QString rest = currency.replaceAll(value, QString());
-        return std::any_of(rest.begin(), rest.end(), [](QChar c) { return c.isLetter(); });
+    const auto hasLetter = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    };
+    return !anyCell(table, column, [&hasLetter](const QString& value) {
+        return hasLetter(value) && hasLetter(currency.replaceAll(value, QString()));
     });
 }
 
 // An amount has cents: "-17,22", "1.234,5", "3.50 €"; an account number, a reference or a
 // count has none.
-bool carriesDecimals(const QStringList& values) {
+bool carriesDecimals(const CSVTable& table, qsizetype column) {
     static const Regex decimals(QStringLiteral("\\d[.,]\\d{1,2}(?![\\d.,])"));
-    return std::any_of(values.begin(), values.end(), [](const QString& value) {
-        return decimals.matches(value) && CSVTable::number(value).has_value();
+    return anyCell(table, column, [](const QString& value) {
+        return (value.contains(u',') || value.contains(u'.')) && decimals.matches(value)
+            && CSVTable::number(value).has_value();
     });
 }
 
-// At least 80 percent of the values read as numbers, and none is a date.
-bool isNumberColumn(const QStringList& values) {
+// d.m.yy to dd.mm.yyyy: a date, though it may read as a number ("1.2.24" does not, "12.05.2024" neither).
+bool isDottedDate(const QString& value) {
     static const Regex date(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}$"));
-    if (values.isEmpty())
-        return false;
-    if (std::any_of(values.begin(), values.end(), [](const QString& value) { return date.matches(value); }))
-        return false;
-    const auto numbers = std::count_if(values.begin(), values.end(),
-                                       [](const QString& value) { return CSVTable::number(value).has_value(); });
-    return numbers * 10 >= values.size() * 8;
+    return value.size() >= 5 && value.size() <= 10 && value.count(u'.') == 2 && date.matches(value);
+}
+
+// The numbers of a column of which at least 80 percent of the filled cells read as numbers,
+// and none is a date; nothing for another column. A debit or credit column of a bank
+// export is empty where the other one holds the amount.
+std::optional<ColumnNumbers> numbersOf(const CSVTable& table, qsizetype column) {
+    qsizetype filled = 0;
+    for (const QStringList& row : table.rows) {
+        if (column >= row.size())
+            continue;
+        if (isDottedDate(row.at(column)))
+            return std::nullopt;
+        filled += !row.at(column).isEmpty();
+    }
+    ColumnNumbers numbers(table.rows, column, table.decimalSeparator);
+    if (numbers.count() == 0 || numbers.count() * 10 < filled * 8)
+        return std::nullopt;
+    return numbers;
 }
 
 bool looksLikeCategory(const CSVTable& table, qsizetype column) {
@@ -335,15 +368,41 @@ Result draftedTableResult(const TabellenEntwurf& draft) {
                                       QStringLiteral("Erstellt: Tabelle ") + draft.titel);
 }
 
-std::optional<TableData> groupedTable(const QString& prompt, const std::optional<CSVTable>& table,
-                                      Lang lang) {
-    if (!table)
-        return std::nullopt;
-    const auto group = DocumentMaker::groupColumn(prompt, *table);
-    const auto sum = group ? DocumentMaker::numberColumn(*table) : std::nullopt;
-    if (!sum)
-        return std::nullopt;
-    return table->grouped(*group, *sum, lang);
+// The column to sum and its numbers, read once.
+struct SumColumn {
+    qsizetype index;
+    ColumnNumbers numbers;
+};
+
+std::optional<SumColumn> sumColumn(const QString& request, const CSVTable& table, qsizetype group) {
+    const QStringList words = ColumnHeader::wordsOf(request);
+    static const QStringList sumWords{"summe", "summen", "sum", "sums", "total", "totals", "summa", "summan", "summor"};
+    const auto sumWord = std::find_if(words.begin(), words.end(), [](const QString& word) { return sumWords.contains(word); });
+    const qsizetype afterSum = sumWord == words.end() ? words.size() : sumWord - words.begin() + 1;
+    std::optional<SumColumn> best;
+    qsizetype bestRank = -1;
+    for (qsizetype column = table.header.size() - 1; column >= 0; --column) {
+        const QString& header = table.header.at(column);
+        if (column == group || ColumnHeader::isBalance(header))
+            continue;
+        const auto named = ColumnHeader::namedAt(header, words);
+        if (!named && ColumnHeader::isChecksum(header))
+            continue;
+        std::optional<ColumnNumbers> numbers = numbersOf(table, column);
+        if (!numbers)
+            continue;
+        // Named right after "Summe", "sum of", "summan av" first, then named anywhere, the earlier the better.
+        const auto namedAfterSum = ColumnHeader::namedAt(header, words, afterSum);
+        const qsizetype naming =
+            namedAfterSum ? 2 * words.size() - *namedAfterSum : named ? words.size() - *named : 0;
+        const qsizetype rank = 8 * naming + (ColumnHeader::namesAnAmount(header) ? 4 : 0)
+            + (carriesDecimals(table, column) ? 2 : 0) + (withoutWords(table, column) ? 1 : 0);
+        if (rank > bestRank) {
+            best = SumColumn{column, std::move(*numbers)};
+            bestRank = rank;
+        }
+    }
+    return best;
 }
 
 // Files are drawn on a worker: the PDF of a long table or text takes seconds, and the
@@ -433,10 +492,14 @@ std::unique_ptr<LanguageModelSession> relaxedSession(Lang lang) {
 
 std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& table) {
     const QString lowered = TextFold::lower(request);
-    if (!containsAnyAtWordStart(lowered, groupingMarkers) && !containsAnyAtWordStart(lowered, groupingWords))
-        return std::nullopt;
     if (const auto named = namedGroupColumn(lowered, table))
         return named;
+    const auto strict = [&lowered](const QString& marker) {
+        return !looseMarkers.contains(marker) && wordStartIndex(lowered, marker) >= 0;
+    };
+    if (std::none_of(groupingMarkers.begin(), groupingMarkers.end(), strict)
+        && !containsAnyAtWordStart(lowered, groupingWords))
+        return std::nullopt;
     for (qsizetype column = 0; column < table.header.size(); ++column) {
         if (looksLikeCategory(table, column))
             return column;
@@ -444,21 +507,19 @@ std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& tab
     return std::nullopt;
 }
 
-std::optional<qsizetype> numberColumn(const CSVTable& table) {
-    std::optional<qsizetype> best;
-    int bestRank = -1;
-    for (qsizetype column = table.header.size() - 1; column >= 0; --column) {
-        const QStringList values = columnValues(table, column);
-        if (!isNumberColumn(values))
-            continue;
-        const int rank = (namesAnAmount(table.header.at(column)) ? 4 : 0) + (carriesDecimals(values) ? 2 : 0)
-            + (withoutWords(values) ? 1 : 0);
-        if (rank > bestRank) {
-            best = column;
-            bestRank = rank;
-        }
-    }
-    return best;
+std::optional<qsizetype> numberColumn(const QString& request, const CSVTable& table, qsizetype group) {
+    const std::optional<SumColumn> chosen = sumColumn(request, table, group);
+    return chosen ? std::optional<qsizetype>(chosen->index) : std::nullopt;
+}
+
+std::optional<TableData> groupedTable(const QString& request, const std::optional<CSVTable>& table, Lang lang) {
+    if (!table)
+        return std::nullopt;
+    const auto group = groupColumn(request, *table);
+    const auto sum = group ? sumColumn(request, *table, *group) : std::nullopt;
+    if (!sum)
+        return std::nullopt;
+    return table->grouped(*group, sum->index, sum->numbers, lang);
 }
 
 Result tableResult(const TableData& table, const QString& log) {

@@ -53,11 +53,17 @@ QString senderName(const QString& drafted, const QString& context, Lang lang);
 std::unique_ptr<LanguageModelSession> relaxedSession(Lang lang);
 QString instructions(Lang lang);
 
-// The column to group an attached table by, and the column to sum: of the columns that
-// read as numbers, one whose header names an amount, then one whose cells carry decimals,
-// then one whose cells hold no words beside the number, the rightmost among equals.
+// The column to group an attached table by: the one a grouping word names ("pro Kategorie",
+// "by Category"; "sortiert nach Betrag" sorts), else the first that looks like categories.
 std::optional<qsizetype> groupColumn(const QString& request, const CSVTable& table);
-std::optional<qsizetype> numberColumn(const CSVTable& table);
+// The column to sum, other than `group`: of the columns that read as numbers and are no
+// running balance, the one the request names ("Summe von Soll", "sum of Debit"), else one
+// whose header names an amount, then one whose cells carry decimals, then one whose cells
+// hold no words beside the number, the rightmost among equals.
+std::optional<qsizetype> numberColumn(const QString& request, const CSVTable& table, qsizetype group);
+// The table of sums per group the request asks for of an attached table, computed without
+// the model; nothing when the request names no grouping or the table has no column to sum.
+std::optional<TableData> groupedTable(const QString& request, const std::optional<CSVTable>& table, Lang lang);
 // A finished table with its CSV and PDF files.
 Result tableResult(const TableData& table, const QString& log);
 

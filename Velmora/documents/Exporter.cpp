@@ -102,12 +102,17 @@ QString temporaryPathOf(const GeneratedFile& file) {
     return DataFolder::temporaryFilePath(QFileInfo(file.name).completeBaseName(), extension(file.format));
 }
 
-// A spreadsheet computes a cell that begins with one of these. A number written as one
+// A spreadsheet computes a cell that begins with one of these, also behind spaces, which
+// it trims on import (" =1+1", a no-break space before "=1+1"). A number written as one
 // (-12,50, +3 %, -1.234,50 €) keeps its sign; "-1+1" or "=1+1" is no number.
 bool startsLikeFormula(const QString& cell) {
     static const QString triggers = QStringLiteral("=+-@\t\r");
     static const Regex number(QStringLiteral("^[-+]\\d[\\d.,\\x{00A0}\\x{202F} ]*[%\\x{20AC}$\\x{00A3}]?$"));
-    return !cell.isEmpty() && triggers.contains(cell.front()) && !number.matches(cell);
+    qsizetype start = 0;
+    while (start < cell.size() && cell.at(start).isSpace() && !triggers.contains(cell.at(start)))
+        ++start;
+    const QString rest = cell.mid(start);
+    return !rest.isEmpty() && triggers.contains(rest.front()) && !number.matches(rest);
 }
 
 QString csvField(const QString& cell) {

@@ -1,5 +1,6 @@
 #include "documents/TableTool.h"
 
+#include "documents/ColumnNumbers.h"
 #include "documents/GermanNumbers.h"
 #include "documents/TableStore.h"
 #include "engine/ResearchLog.h"
@@ -19,8 +20,9 @@ QJsonObject textProperty(const QString& guide) {
     return {{QStringLiteral("type"), QStringLiteral("string")}, {QStringLiteral("description"), guide}};
 }
 
+// The kept rows by their index in the table.
 struct Selection {
-    QList<QStringList> rows;
+    QList<qsizetype> rows;
     QString filterNote;
 };
 
@@ -28,22 +30,27 @@ Selection selectedRows(const CSVTable& table, const TableTool::Arguments& argume
     const std::optional<qsizetype> filter =
         arguments.filterSpalte.isEmpty() || arguments.filterWert.isEmpty() ? std::nullopt
                                                                           : table.column(arguments.filterSpalte);
-    if (!filter)
-        return {table.rows, {}};
-    const QString wanted = TextFold::lower(arguments.filterWert);
     Selection selection;
-    for (const QStringList& row : table.rows) {
+    if (!filter) {
+        selection.rows.resize(table.rows.size());
+        std::iota(selection.rows.begin(), selection.rows.end(), 0);
+        return selection;
+    }
+    const QString wanted = TextFold::lower(arguments.filterWert);
+    for (qsizetype index = 0; index < table.rows.size(); ++index) {
+        const QStringList& row = table.rows.at(index);
         if (*filter < row.size() && TextFold::lower(row.at(*filter)).contains(wanted))
-            selection.rows.append(row);
+            selection.rows.append(index);
     }
     selection.filterNote =
         QStringLiteral(" (nur Zeilen mit %1 = %2)").arg(table.header.at(*filter), arguments.filterWert);
     return selection;
 }
 
-QStringList valuesAt(const QList<QStringList>& rows, qsizetype column) {
+QStringList valuesAt(const CSVTable& table, const Selection& selection, qsizetype column) {
     QStringList values;
-    for (const QStringList& row : rows) {
+    for (const qsizetype index : selection.rows) {
+        const QStringList& row = table.rows.at(index);
         if (column < row.size())
             values.append(row.at(column));
     }
@@ -70,10 +77,10 @@ QString wholeRow(const QStringList& header, const QStringList& row) {
     return pairs.join(QStringLiteral(", "));
 }
 
-QString rowHolding(const CSVTable& table, const QList<QStringList>& rows, qsizetype column, double value) {
-    for (const QStringList& row : rows) {
-        if (column < row.size() && CSVTable::number(row.at(column)) == value)
-            return wholeRow(table.header, row);
+QString rowHolding(const CSVTable& table, const Selection& selection, const ColumnNumbers& numbers, double value) {
+    for (const qsizetype index : selection.rows) {
+        if (numbers.at(index) == value)
+            return wholeRow(table.header, table.rows.at(index));
     }
     return {};
 }
@@ -94,9 +101,10 @@ double computed(TabellenOperation operation, const QList<double>& numbers) {
 TableTool::Answer calculation(const CSVTable& table, const TableTool::Arguments& arguments, qsizetype column,
                               const Selection& selection) {
     const QString& heading = table.header.at(column);
+    const ColumnNumbers read(table.rows, column, table.decimalSeparator);
     QList<double> numbers;
-    for (const QString& value : valuesAt(selection.rows, column)) {
-        if (const std::optional<double> number = CSVTable::number(value))
+    for (const qsizetype index : selection.rows) {
+        if (const std::optional<double> number = read.at(index))
             numbers.append(*number);
     }
     if (numbers.isEmpty())
@@ -106,7 +114,7 @@ TableTool::Answer calculation(const CSVTable& table, const TableTool::Arguments&
                        .arg(label(arguments.operation), heading, selection.filterNote,
                             GermanNumbers::upToTwoDecimals(value), QString::number(numbers.size()));
     if (arguments.operation == TabellenOperation::minimum || arguments.operation == TabellenOperation::maximum)
-        text += QStringLiteral(". Ganze Zeile: ") + rowHolding(table, selection.rows, column, value);
+        text += QStringLiteral(". Ganze Zeile: ") + rowHolding(table, selection, read, value);
     return {text, true};
 }
 
@@ -196,7 +204,7 @@ TableTool::Answer TableTool::answer(const CSVTable& table, const Arguments& argu
         return {QStringLiteral("Anzahl Zeilen%1: %2").arg(selection.filterNote, QString::number(selection.rows.size())),
                 true};
     case TabellenOperation::eindeutigeWerte:
-        return {distinctValues(valuesAt(selection.rows, *column), table.header.at(*column) + selection.filterNote),
+        return {distinctValues(valuesAt(table, selection, *column), table.header.at(*column) + selection.filterNote),
                 true};
     default:
         return calculation(table, arguments, *column, selection);

@@ -137,6 +137,42 @@ TEST_F(AttachmentLoaderTest, TablesInWindows1252AndUtf16ReadAsTheirCharacters) {
     EXPECT_EQ(load(QStringLiteral("notiz.txt"), QByteArray::fromHex("FEFF0047007200FC00DF0065")).text, QStringLiteral("Grüße"));
 }
 
+// "Unicode text" without its byte-order mark, in either byte order, and a file whose
+// second half a Windows program appended.
+TEST_F(AttachmentLoaderTest, Utf16WithoutAMarkAndLinesOfTwoEncodingsReadAsTheirCharacters) {
+    const QString csv = QStringLiteral("Datum;Kategorie;Betrag\n01.03.2025;Möbel;-850,00\n02.03.2025;Café;12,50\n");
+    const auto utf16 = [&csv](QSysInfo::Endian order) {
+        QByteArray bytes;
+        for (const QChar c : csv) {
+            const char low = char(c.unicode() & 0xFF);
+            const char high = char(c.unicode() >> 8);
+            bytes += order == QSysInfo::LittleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1}
+                                                     : QByteArray{&high, 1} + QByteArray{&low, 1};
+        }
+        return bytes;
+    };
+    for (const QSysInfo::Endian order : {QSysInfo::LittleEndian, QSysInfo::BigEndian}) {
+        folder.write(QStringLiteral("ohne-bom.csv"), utf16(order));
+        EXPECT_EQ(AttachmentLoader::refusal(folder.path(QStringLiteral("ohne-bom.csv"))), std::nullopt);
+        const ChatAttachment table = load(QStringLiteral("ohne-bom.csv"));
+        ASSERT_TRUE(table.table) << int(order);
+        EXPECT_EQ(table.table->rows.at(0).at(1), QStringLiteral("Möbel"));
+        EXPECT_EQ(table.table->rows.at(1).at(1), QStringLiteral("Café"));
+    }
+
+    const QByteArray mixed = "Datum;Kategorie;Betrag\n01.03.2025;M\xC3\xB6" "bel;-850,00\n"
+                             "02.03.2025;Caf\xE9;12,50\n03.03.2025;B\xFC" "cher \x80;7\n";
+    const ChatAttachment pieced = load(QStringLiteral("gemischt.csv"), mixed);
+    ASSERT_TRUE(pieced.table);
+    EXPECT_EQ(pieced.table->rows.at(0).at(1), QStringLiteral("Möbel"));
+    EXPECT_EQ(pieced.table->rows.at(1).at(1), QStringLiteral("Café"));
+    EXPECT_EQ(pieced.table->rows.at(2).at(1), QStringLiteral("Bücher \u20AC"));
+    EXPECT_EQ(load(QStringLiteral("ende.txt"), "Gr\xC3\xBC\xC3\x9F" "e\naus dem Caf\xE9").text, QStringLiteral("Grüße\naus dem Café"))
+        << "a Windows-1252 letter as the last byte is no UTF-8 sequence cut short";
+    EXPECT_TRUE(refusal(QStringLiteral("zahlen.txt"), QByteArray("\x01\x00\x02\x00\x03\x00\x04\x00", 8)))
+        << "16-bit numbers have the zeros of UTF-16 but are no text";
+}
+
 TEST_F(AttachmentLoaderTest, EveryAttachmentGetsItsOwnId) {
     EXPECT_NE(load(QStringLiteral("a.txt"), "x").id, load(QStringLiteral("a.txt"), "x").id);
 }

@@ -1,4 +1,6 @@
 #include "documents/CSVTable.h"
+#include "documents/ColumnNumbers.h"
+#include "documents/GermanNumbers.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -41,8 +43,8 @@ TEST(CSVTableParse, ChoosesTheDelimiterAndSplitsQuotedCells) {
          table(QStringLiteral("a|b"), {QStringLiteral("1|2"), QStringLiteral("3|4"), QStringLiteral("5|6")})},
         {QStringLiteral("Name;Zitat\n\"Müller; Hans\";\"Er sagte \"\"ja\"\"\"\n\" x \";y\"z;w"),
          table(QStringLiteral("Name|Zitat"),
-               {QStringLiteral("Müller; Hans|Er sagte \"ja\""), QStringLiteral("x|yz;w")})},
-        {QStringLiteral("a;\"offen\nb;c"), table(QStringLiteral("a|offen"), {QStringLiteral("b|c")})},
+               {QStringLiteral("Müller; Hans|Er sagte \"ja\""), QStringLiteral("x|y\"z|w")})},
+        {QStringLiteral("a;\"offen\nb;c"), table(QStringLiteral("a|\"offen"), {QStringLiteral("b|c")})},
         {QStringLiteral("Farbe\nRot\nBlau"), std::nullopt},
         {QStringLiteral(" \n\t\n"), std::nullopt},
         {QString(), std::nullopt},
@@ -63,8 +65,8 @@ TEST(CSVTableParse, ARecordRunsOnWhileItsQuotedCellHoldsALineBreak) {
         {QStringLiteral("a;b\n \"x \"\"1\"\"\n\n y\" ;2\n3;4"),
          table(QStringLiteral("a|b"), {QStringLiteral("x \"1\"\n\n y|2"), QStringLiteral("3|4")})},
         {QStringLiteral("Ware;Preis\nMonitor 27\" matt;199\nKabel;5"),
-         table(QStringLiteral("Ware|Preis"), {QStringLiteral("Monitor 27 matt;199"), QStringLiteral("Kabel|5")})},
-        {QStringLiteral("a;b\n1;\"offen\n2;3"), table(QStringLiteral("a|b"), {QStringLiteral("1|offen"), QStringLiteral("2|3")})},
+         table(QStringLiteral("Ware|Preis"), {QStringLiteral("Monitor 27\" matt|199"), QStringLiteral("Kabel|5")})},
+        {QStringLiteral("a;b\n1;\"offen\n2;3"), table(QStringLiteral("a|b"), {QStringLiteral("1|\"offen"), QStringLiteral("2|3")})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CSVTable::parse(c.text), c.table) << c.text.toStdString();
@@ -75,6 +77,29 @@ TEST(CSVTableParse, ARecordRunsOnWhileItsQuotedCellHoldsALineBreak) {
     EXPECT_EQ(notes->rows.size(), 3);
     EXPECT_EQ(notes->grouped(0, 1, Lang::de).rows.last(),
               (QStringList{QStringLiteral("Gesamt"), QStringLiteral("3"), QStringLiteral("60,00")}));
+}
+
+// Only a quote that opens a cell quotes it, as pandas, Python's csv and LibreOffice read it:
+// an inch sign or a quote never closed leaves the rest of the row its cells and amounts.
+TEST(CSVTableParse, AQuoteInsideOrNeverClosedKeepsTheRowsCells) {
+    const struct {
+        const char* text;
+        const char* technik;
+    } cases[] = {
+        {"Ware;Kategorie;Preis\nMonitor 27\" Zoll;Technik;199,00\nKabel;Technik;15,00\nBrot;Essen;3,00", "214,00"},
+        {"Ware;Kategorie;Preis\n\"Monitor 27 Zoll;Technik;199,00\nKabel;Technik;15,00\nBrot;Essen;3,00", "214,00"},
+        {"Ware;Kategorie;Preis\n12\" Rohr \"lang\";Technik;199,00\nKabel;Technik;15,00\nBrot;Essen;3,00", "214,00"},
+        {"Ware;Kategorie;Preis\n\"Kabel; 2 m\";Technik;15,00\n\"Monitor \"\"27\"\"\";Technik;199,00\nBrot;Essen;3,00", "214,00"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<CSVTable> parsed = CSVTable::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(parsed->rows.size(), 3) << c.text;
+        const TableData sums = parsed->grouped(1, 2, Lang::de);
+        EXPECT_EQ(sums.rows.first(), (QStringList{QStringLiteral("Technik"), QStringLiteral("2"), QString::fromUtf8(c.technik)}))
+            << c.text;
+    }
+    EXPECT_EQ(CSVTable::parse(QStringLiteral("a;b\nMonitor 27\" Zoll;1"))->rows.first().first(), QStringLiteral("Monitor 27\" Zoll"));
 }
 
 TEST(CSVTableNumber, ReadsGermanAndEnglishNotation) {
@@ -121,6 +146,57 @@ TEST(CSVTableNumber, ReadsNumbersAsWrittenAndNoDigitsPickedOutOfText) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CSVTable::number(c.cell), c.number) << c.cell.toStdString();
+}
+
+// Accounting writes a debit in parentheses or with the minus behind; months, fractions and
+// times are no amounts.
+TEST(CSVTableNumber, ReadsAccountingNegativesAndNoMonthsFractionsOrTimes) {
+    struct Case {
+        QString cell;
+        std::optional<double> number;
+    };
+    const Case cases[] = {
+        {QStringLiteral("(12,50)"), -12.5},         {QStringLiteral("12,50-"), -12.5},
+        {QStringLiteral("12,50 -"), -12.5},         {QStringLiteral("(1.234,50 \u20AC)"), -1234.5},
+        {QStringLiteral("\u20AC (12.50)"), -12.5},  {QStringLiteral("$(3.00)"), -3},
+        {QStringLiteral("(-5)"), -5},               {QStringLiteral("-12,50-"), std::nullopt},
+        {QStringLiteral("03/2025"), std::nullopt},  {QStringLiteral("1/2"), std::nullopt},
+        {QStringLiteral("12:30"), std::nullopt},    {QStringLiteral("12:30 Uhr"), std::nullopt},
+        {QStringLiteral("31.12.2024"), std::nullopt}, {QStringLiteral("12,50 EUR"), 12.5},
+        {QStringLiteral("Zeile (12)"), 12},         {QStringLiteral("1.234.567"), 1234567},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSVTable::number(c.cell), c.number) << c.cell.toStdString();
+}
+
+// A column reads in the notation its cells share: beside "2.62", "5.424" is a decimal
+// (mtcars' weights); beside "12,50", "1,234" is one. Where nothing says otherwise, or cells
+// say both, "1,234" and "1.234" stay thousands.
+TEST(CSVTableNumber, AColumnReadsInTheNotationItsCellsUse) {
+    struct Case {
+        const char* cells;
+        std::vector<std::optional<double>> numbers;
+    };
+    const Case cases[] = {
+        {"2.62|2.875|3.215|5.424|", {2.62, 2.875, 3.215, 5.424, std::nullopt}},
+        {"317.6|1,304.4|2.938|512", {317.6, 1304.4, 2.938, 512}},
+        {"1,234|12,50|7", {1.234, 12.5, 7}},
+        {"1.234|12,50|1.000.000", {1234, 12.5, 1000000}},
+        {"1,234|1.234|12", {1234, 1234, 12}},
+        {"1,234|3,5|2.5|1.234", {1234, 3.5, 2.5, 1234}},
+        {"1,234,567|1.234", {1234567, 1.234}},
+        {"(1.250)|2.75-|0.125", {-1.25, -2.75, 0.125}},
+    };
+    for (const Case& c : cases) {
+        QList<QStringList> rows;
+        for (const QString& cell : QString::fromUtf8(c.cells).split(u'|'))
+            rows.append({QStringLiteral("x"), cell});
+        rows.append({QStringLiteral("too short")});
+        const ColumnNumbers numbers(rows, 1);
+        for (size_t row = 0; row < c.numbers.size(); ++row)
+            EXPECT_EQ(numbers.at(qsizetype(row)), c.numbers[row]) << c.cells << " row " << row;
+        EXPECT_EQ(numbers.at(rows.size() - 1), std::nullopt);
+    }
 }
 
 TEST(CSVTableColumn, FindsExactThenContainedNames) {
@@ -266,4 +342,56 @@ TEST(CSVTableGrouped, SumsPerGroupLargestFirstWithATotalRow) {
 TEST(CSVTableGrouped, ATableWithoutRowsGivesOnlyTheTotal) {
     EXPECT_EQ(table(QStringLiteral("Kategorie|Betrag"), {}).grouped(0, 1, Lang::de).rows,
               (QList<QStringList>{{QStringLiteral("Gesamt"), QStringLiteral("0"), QStringLiteral("0,00")}}));
+}
+
+// mtcars' weights and grunfeld's investments: three decimals beside one or two are decimals
+// in every table the column reaches.
+TEST(CSVTableGrouped, SumsAndProfilesAColumnInItsOwnNotation) {
+    const CSVTable cars = *CSVTable::parse(QStringLiteral(
+        "model,cyl,wt\nMazda RX4,6,2.62\nMazda RX4 Wag,6,2.875\nDatsun 710,4,2.32\nValiant,6,3.465\n"
+        "Lincoln Continental,8,5.424\nMerc 450SLC,8,3.78"));
+    EXPECT_EQ(cars.grouped(1, 2, Lang::en).rows,
+              (QList<QStringList>{{QStringLiteral("8"), QStringLiteral("2"), QStringLiteral("9,20")},
+                                  {QStringLiteral("6"), QStringLiteral("3"), QStringLiteral("8,96")},
+                                  {QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("2,32")},
+                                  {QStringLiteral("Total"), QStringLiteral("6"), QStringLiteral("20,48")}}));
+    EXPECT_TRUE(cars.overview().contains(QStringLiteral("\u2022 wt: Zahlen von 2,32 bis 5,42.")));
+}
+
+// A large file is read in slices on several threads: rows keep their order, and a column's
+// notation is that of all its cells, whichever slice tells it.
+TEST(CSVTableParse, ALargeFileReadsInOrderWithEveryColumnInOneNotation) {
+    constexpr int rowCount = 90001;
+    QString text = QStringLiteral("Nr;Kategorie;wt\n");
+    for (int row = 0; row < rowCount; ++row) {
+        const QString weight = row == 0 ? QStringLiteral("2.62") : QStringLiteral("5.424");
+        text += QString::number(row) + (row % 2 ? QStringLiteral(";\"A; B\";") : QStringLiteral(";C;")) + weight + u'\n';
+    }
+    const std::optional<CSVTable> parsed = CSVTable::parse(text);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->rows.size(), rowCount);
+    for (int row = 0; row < rowCount; row += 997) {
+        EXPECT_EQ(parsed->rows.at(row),
+                  (QStringList{QString::number(row), row % 2 ? QStringLiteral("A; B") : QStringLiteral("C"),
+                               row == 0 ? QStringLiteral("2.62") : QStringLiteral("5.424")}));
+    }
+    const ColumnNumbers weights(parsed->rows, 2);
+    EXPECT_EQ(weights.count(), rowCount);
+    EXPECT_EQ(weights.at(rowCount - 1), 5.424);
+    EXPECT_EQ(parsed->grouped(1, 2, Lang::de).rows.last().at(2), GermanNumbers::twoDecimals(2.62 + 5.424 * (rowCount - 1)));
+}
+
+// In a comma-separated file no number can hold a decimal comma: "20.020" beside nothing
+// that tells is twenty (statsmodels' elnino and macrodata), as pandas and LibreOffice read it.
+// Separated by semicolons, it stays twenty thousand.
+TEST(CSVTableParse, ACommaSeparatedFileWritesDecimalPoints) {
+    const CSVTable english = *CSVTable::parse(QStringLiteral("YEAR,OCT,NOV\n1950,20.030,\"20,25\"\n1951,21.770,\"1.250,5\""));
+    EXPECT_EQ(english.grouped(0, 1, Lang::en).rows.last(),
+              (QStringList{QStringLiteral("Total"), QStringLiteral("2"), QStringLiteral("41,80")}));
+    EXPECT_EQ(english.grouped(0, 2, Lang::en).rows.last().at(2), QStringLiteral("1.270,75"))
+        << "a column that shows its decimal comma keeps it";
+    EXPECT_TRUE(english.overview().contains(QStringLiteral("\u2022 OCT: Zahlen von 20,03 bis 21,77.")));
+
+    const CSVTable german = *CSVTable::parse(QStringLiteral("Jahr;Okt\n1950;20.030\n1951;21.770"));
+    EXPECT_EQ(german.grouped(0, 1, Lang::de).rows.last().at(2), QStringLiteral("41.800,00"));
 }

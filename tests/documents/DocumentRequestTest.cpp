@@ -185,7 +185,7 @@ TEST(DocumentRequest, NumberColumnIsTheRightmostMostlyNumericColumnWithoutDates)
         {tableOf({"A", "B"}, {{"x"}, {"y"}}), std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DocumentMaker::numberColumn(c.table), c.expected) << c.table.header.join(u',').toStdString();
+        EXPECT_EQ(DocumentMaker::numberColumn(QString(), c.table, -1), c.expected) << c.table.header.join(u',').toStdString();
 }
 
 // Bank exports put account numbers, bank codes and references right of the amount.
@@ -211,7 +211,7 @@ TEST(DocumentRequest, NumberColumnIsTheAmountNotAnAccountOrReferenceBesideIt) {
         {tableOf({"Menge", "Nummer"}, {{"4", "100"}, {"5", "200"}}), 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DocumentMaker::numberColumn(c.table), c.expected) << c.table.header.join(u',').toStdString();
+        EXPECT_EQ(DocumentMaker::numberColumn(QString(), c.table, -1), c.expected) << c.table.header.join(u',').toStdString();
 }
 
 // An amount word names an amount as a word or a compound's last part ("Gesamtkosten"), not as
@@ -236,7 +236,7 @@ TEST(DocumentRequest, NumberColumnIsNotACodeOrNoteThatOnlyLooksLikeAnAmount) {
         {tableOf({"Wert", "Notiz"}, {{"EUR 12", "Zeile 1"}, {"7 kr", "Zeile 2"}, {"5 €", "Zeile 3"}}), 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DocumentMaker::numberColumn(c.table), c.expected) << c.table.header.join(u',').toStdString();
+        EXPECT_EQ(DocumentMaker::numberColumn(QString(), c.table, -1), c.expected) << c.table.header.join(u',').toStdString();
 }
 
 TEST(DocumentRequest, GroupingWordsAreWholeWords) {
@@ -250,4 +250,81 @@ TEST(DocumentRequest, GroupingWordsAreWholeWords) {
                                 "Make a table by kategorie", "Gör en tabell per kategorie"})
         EXPECT_EQ(DocumentMaker::groupColumn(QString::fromUtf8(request), sales), 1) << request;
 }
+}
+
+// Real exports beside the amount carry a running balance, a page count or a checksum; the
+// column the request names wins, in three languages, as written, in the plural or a compound.
+TEST(DocumentRequest, NumberColumnIsTheNamedOneAndNeverARunningBalance) {
+    const CSVTable bank = tableOf({"Date", "Description", "Category", "Debit", "Credit", "Balance"},
+                                  {{"2024-01-02", "Market", "Food", "12,30", "", "5.582,10"},
+                                   {"2024-01-03", "Salary", "Income", "", "2.000,00", "7.582,10"},
+                                   {"2024-01-04", "Bakery", "Food", "36,00", "", "7.546,10"}});
+    const CSVTable konto = tableOf({"Datum", "Kategorie", "Soll", "Haben", "Saldo"},
+                                   {{"02.01.2024", "Essen", "12,30", "", "5.582,10"},
+                                    {"03.01.2024", "Lohn", "", "2.000,00", "7.582,10"}});
+    const CSVTable firms = tableOf({"Firma", "Jahr", "Investition", "Wert", "Kapital"},
+                                   {{"GM", "1935", "317.6", "3078.5", "2.8"}, {"GE", "1935", "33.1", "1170.6", "97.8"},
+                                    {"GM", "1936", "391.8", "4661.7", "52.6"}});
+    const CSVTable haushalt = tableOf({"Datum", "Kategorie", "Ausgaben", "Kontostand"},
+                                      {{"02.01.2024", "Essen", "12,30", "1.250,00"}, {"03.01.2024", "Miete", "800,00", "450,00"}});
+    const CSVTable books = tableOf({"Author", "Price", "Total Pages"},
+                                   {{"Ann", "12.99", "320"}, {"Bo", "9.50", "210"}, {"Ann", "15.00", "412"}});
+    const CSVTable checked = tableOf({"Kategorie", "Betrag", "Prüfsumme"},
+                                     {{"Essen", "12,30", "4711"}, {"Miete", "800,00", "4712"}});
+    const CSVTable svenska = tableOf({"Kategori", "Belopp", "Moms", "Saldo"},
+                                     {{"Mat", "120,50", "24,10", "1 000,00"}, {"Hyra", "8 000,00", "0,00", "2 000,00"}});
+    struct Case {
+        const char* request;
+        const CSVTable& table;
+        qsizetype group;
+        qsizetype expected;
+    };
+    const Case cases[] = {
+        {"Make a table with the sum of Debit by Category", bank, 2, 3},
+        {"Make a table with the sum of credits by category", bank, 2, 4},
+        {"Erstelle eine Tabelle mit der Summe der Investitionen pro Firma", firms, 0, 2},
+        {"Summe des Kapitals pro Firma als Tabelle", firms, 0, 4},
+        {"Tabelle: Gesamtwert pro Firma", firms, 0, 3},
+        {"Summe von Soll pro Kategorie als Tabelle", konto, 1, 2},
+        {"Summe pro Kategorie als Tabelle", haushalt, 1, 2},
+        {"Summe des Kontostands pro Kategorie als Tabelle", haushalt, 1, 2},
+        {"Make a table of the sum per author", books, 0, 1},
+        {"Summe pro Kategorie als Tabelle", checked, 0, 1},
+        {"Gör en tabell med summan av moms per kategori", svenska, 0, 2},
+        {"Gör en tabell med summan per kategori", svenska, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentMaker::numberColumn(QString::fromUtf8(c.request), c.table, c.group), c.expected) << c.request;
+}
+
+// "nach", "by" and "efter" sort or say who or how as often as they group.
+TEST(DocumentRequest, SortingAndOtherByPhrasesDoNotGroup) {
+    const CSVTable bookings = tableOf({"Datum", "Kategorie", "Betrag"},
+                                      {{"1.3.2024", "Essen", "10"}, {"2.3.2024", "Miete", "20"}, {"3.3.2024", "Essen", "5"}});
+    const CSVTable english = tableOf({"Date", "Category", "Amount"},
+                                     {{"2024-03-01", "Food", "10"}, {"2024-03-02", "Rent", "20"}, {"2024-03-03", "Food", "5"}});
+    const CSVTable swedish = tableOf({"Datum", "Kategori", "Belopp"},
+                                     {{"2024-03-01", "Mat", "10"}, {"2024-03-02", "Hyra", "20"}, {"2024-03-03", "Mat", "5"}});
+    struct Case {
+        const char* request;
+        const CSVTable& table;
+        std::optional<qsizetype> expected;
+    };
+    const Case cases[] = {
+        {"Erstelle eine Tabelle aller Buchungen, sortiert nach Betrag", bookings, std::nullopt},
+        {"Erstelle eine Tabelle aller Buchungen nach Datum sortiert", bookings, std::nullopt},
+        {"Mach eine Tabelle nach Vorlage der Bank", bookings, std::nullopt},
+        {"Make a table of all bookings sorted by Amount", english, std::nullopt},
+        {"Make a table ordered by date, descending", english, std::nullopt},
+        {"Make a table like the one written by hand", english, std::nullopt},
+        {"Gör en tabell över alla poster sorterad efter belopp", swedish, std::nullopt},
+        {"Summe pro Kategorie als Tabelle, sortiert nach Betrag", bookings, 1},
+        {"Tabelle nach Datum sortiert, Summe nach Kategorie", bookings, 1},
+        {"Summe nach Kategorie, absteigend", bookings, 1},
+        {"Make a table of the sum by category", english, 1},
+        {"Make a table of amounts grouped by category, sorted by amount", english, 1},
+        {"Gör en tabell med summan efter kategori", swedish, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentMaker::groupColumn(QString::fromUtf8(c.request), c.table), c.expected) << c.request;
 }

@@ -128,6 +128,22 @@ TEST(Exporter, CsvCellsThatASpreadsheetWouldComputeAreWrittenAsText) {
                              "\"Zeile\rzwei\";a=b"));
 }
 
+// A spreadsheet that trims spaces on import computes " =1+1" as well; a number behind
+// spaces stays a number.
+TEST(Exporter, CsvCellsWithAFormulaBehindSpacesAreWrittenAsText) {
+    const TableData drafted{QStringLiteral("T"),
+                            {"Posten", "Wert"},
+                            {{" =1+1", "\u00A0=1+1"}, {"\u2003 +A1", "  @SUMME(A1)"}, {"  -A1+B2", " -12,50"}, {" ", "a =1"}}};
+    const auto file = Exporter::file(ExportFormat::csv, QStringLiteral("T"), QString(), drafted);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(QString::fromUtf8(file->data.mid(3)),
+              QStringLiteral("Posten;Wert\r\n"
+                             "' =1+1;'\u00A0=1+1\r\n"
+                             "'\u2003 +A1;'  @SUMME(A1)\r\n"
+                             "'  -A1+B2; -12,50\r\n"
+                             " ;a =1"));
+}
+
 TEST(Exporter, WordPackageKeepsParagraphsRunsAndStyles) {
     const auto file = Exporter::file(ExportFormat::word, QStringLiteral("Plan & Ziel"),
                                      QStringLiteral("# Kopf\nEin **fettes** Wort\n\n- Punkt <1>"), std::nullopt);

@@ -123,6 +123,24 @@ TEST_F(TableToolTest, ReportsTheFirstRowOfATieAndRoundsToTwoDecimals) {
               QStringLiteral("Maximum von Wert: 0,2 (aus 4 Zahlen). Ganze Zeile: Name: b, Wert: 0.2"));
 }
 
+// mtcars' weights: "5.424" beside "2.62" is five and a bit, also in a row a filter keeps
+// alone; a debit in parentheses or with the minus behind is negative.
+TEST_F(TableToolTest, ReadsAColumnInItsOwnNotationWhateverTheFilterKeeps) {
+    attach({{QStringLiteral("model"), QStringLiteral("wt"), QStringLiteral("Betrag")},
+            {{QStringLiteral("Mazda RX4"), QStringLiteral("2.62"), QStringLiteral("(12,50)")},
+             {QStringLiteral("Datsun 710"), QStringLiteral("2.32"), QStringLiteral("20,00")},
+             {QStringLiteral("Valiant"), QStringLiteral("3.215"), QStringLiteral("7,50-")},
+             {QStringLiteral("Lincoln Continental"), QStringLiteral("5.424"), QStringLiteral("03/2025")}}});
+
+    EXPECT_EQ(call(QStringLiteral("wt"), Op::durchschnitt), QStringLiteral("Durchschnitt von wt: 3,39 (aus 4 Zahlen)"));
+    EXPECT_EQ(call(QStringLiteral("wt"), Op::summe, QStringLiteral("model"), QStringLiteral("lincoln")),
+              QStringLiteral("Summe von wt (nur Zeilen mit model = lincoln): 5,42 (aus 1 Zahlen)"));
+    EXPECT_EQ(call(QStringLiteral("wt"), Op::maximum),
+              QStringLiteral("Maximum von wt: 5,42 (aus 4 Zahlen). Ganze Zeile: model: Lincoln Continental, wt: 5.424, "
+                             "Betrag: 03/2025"));
+    EXPECT_EQ(call(QStringLiteral("Betrag"), Op::summe), QStringLiteral("Summe von Betrag: 0 (aus 3 Zahlen)"));
+}
+
 TEST_F(TableToolTest, ListsAtMostThirtyDistinctValuesSortedByCharacterCode) {
     for (const int count : {30, 31}) {
         CSVTable t{{QStringLiteral("Nr"), QStringLiteral("Code")}, {}};

@@ -2,10 +2,6 @@
 
 namespace Spaces {
 
-bool isSpaceOrTab(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
 QString trimmed(const QString& text) {
     qsizetype start = 0;
     qsizetype end = text.size();

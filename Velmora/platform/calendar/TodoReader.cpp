@@ -5,6 +5,8 @@
 #include "platform/calendar/TimeReader.h"
 #include "platform/calendar/WallClock.h"
 
+#include <QSet>
+
 using namespace IcalTree;
 using namespace WallClock;
 
@@ -20,9 +22,11 @@ QDateTime shifted(const icaltimetype& time, const QString& tzid, qint64 shift, c
     return reader.moment(shift == 0 ? time : wallTime(wallSeconds(time) + shift, time), tzid);
 }
 
-// How much earlier than DTSTART the to-do's first instance is: an extra date may come before it.
+// How far from DTSTART the to-do's first instance is: an extra date may come before it, and an
+// excluded DTSTART moves it to the next instance.
 qint64 shiftToFirstInstance(icalcomponent* todo, const TimeReader& reader) {
-    if (!icalcomponent_get_first_property(todo, ICAL_RDATE_PROPERTY))
+    if (!icalcomponent_get_first_property(todo, ICAL_RDATE_PROPERTY) &&
+        !icalcomponent_get_first_property(todo, ICAL_EXDATE_PROPERTY))
         return 0;
     const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader);
     if (!series)
@@ -62,9 +66,15 @@ namespace TodoReader {
 
 QList<Reminder> openTodos(icalcomponent* root, const QTimeZone& zone) {
     QList<Reminder> found;
+    QSet<QString> masters;
+    for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT))
+        if (!isOverride(todo))
+            masters.insert(propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()));
     for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
         const TimeReader reader{calendar, zone};
-        if (isCompleted(todo) || icalcomponent_get_status(todo) == ICAL_STATUS_CANCELLED)
+        // An overridden instance is one of its series' instances, listed and checked off with it.
+        if (isCompleted(todo) || icalcomponent_get_status(todo) == ICAL_STATUS_CANCELLED ||
+            (isOverride(todo) && masters.contains(propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()))))
             continue;
         Reminder reminder;
         reminder.id.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());

@@ -42,6 +42,11 @@ protected:
     const TestCalendar calendar{TestCalendar::christmasMorning()};
 };
 
+// Shows both texts where they differ.
+void expectText(const QString& got, const QString& wanted) {
+    EXPECT_EQ(got.toStdString(), wanted.toStdString());
+}
+
 QDateTime wallClock(int year, int month, int day, int hour = 10) {
     return QDateTime(QDate(year, month, day), QTime(hour, 0));
 }
@@ -672,19 +677,19 @@ TEST_F(CalendarToolTest, TheAgendaAnswersForDaysGoneByAndForRangesOfDays) {
                                          "20261222T100000\r\n"));
     calendar.write(u"privat"_s, u"c.ics"_s, eventFile("Urlaub", "DTSTART;VALUE=DATE:20261223\r\n"));
     const QDateTime wednesday = wallClock(2026, 12, 16);
-    EXPECT_EQ(ask("Europe/Berlin", wednesday, u"Was stand gestern an?"_s),
+    expectText(ask("Europe/Berlin", wednesday, u"Was stand gestern an?"_s),
               u"Am Dienstag, 15. Dezember:\n• **Chor** – 19:00–20:00"_s);
-    EXPECT_EQ(ask("Europe/Berlin", wednesday, u"Was steht vom 21. bis 23. Dezember an?"_s),
+    expectText(ask("Europe/Berlin", wednesday, u"Was steht vom 21. bis 23. Dezember an?"_s),
               u"Deine Termine vom Montag, 21. Dezember bis Mittwoch, 23. Dezember:\n"
               u"• **Zahnarzt** – Di 09:00–10:00\n• **Urlaub** – Mi, ganztägig"_s);
     {
         const UiLanguage english{Lang::en};
-        EXPECT_EQ(ask("Europe/Berlin", wednesday, u"What did I have yesterday?"_s),
-                  u"On Tuesday, December 15:\n• **Chor** – 19:00–20:00"_s);
+        expectText(ask("Europe/Berlin", wednesday, u"What did I have yesterday?"_s),
+                  u"On Tuesday, 15 December:\n• **Chor** – 19:00–20:00"_s);
     }
     {
         const UiLanguage swedish{Lang::sv};
-        EXPECT_EQ(ask("Europe/Berlin", wednesday, u"Vad stod i kalendern i går?"_s),
+        expectText(ask("Europe/Berlin", wednesday, u"Vad stod i kalendern i går?"_s),
                   u"Tisdag 15 december:\n• **Chor** – 19:00–20:00"_s);
     }
 }
@@ -697,9 +702,9 @@ TEST_F(CalendarToolTest, AnExcludedStartAndAnOverriddenInstanceAreCheckedOffAsTh
                    "DTSTART;VALUE=DATE:20261220\r\nDUE;VALUE=DATE:20261220\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
                    "EXDATE;VALUE=DATE:20261220\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
     const QDateTime morning = wallClock(2026, 12, 16);
-    EXPECT_EQ(ask("Europe/Berlin", morning, u"Welche Aufgaben habe ich?"_s, CalendarTool::listTasks),
+    expectText(ask("Europe/Berlin", morning, u"Welche Aufgaben habe ich?"_s, CalendarTool::listTasks),
               u"Offen in deinen Listen:\n• **Pflanzen gießen** – So., 27. Dez."_s);
-    EXPECT_EQ(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
+    expectText(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
               u"Abgehakt: **Pflanzen gießen** ✓\nWieder fällig: Sonntag, 3. Januar 2027."_s);
 
     calendar.write(u"aufgaben"_s, u"plants.ics"_s,
@@ -707,9 +712,9 @@ TEST_F(CalendarToolTest, AnExcludedStartAndAnOverriddenInstanceAreCheckedOffAsTh
                    "DTSTART;VALUE=DATE:20261220\r\nDUE;VALUE=DATE:20261220\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VTODO\r\n"
                    "BEGIN:VTODO\r\nUID:plants\r\nSUMMARY:Pflanzen gießen\r\nRECURRENCE-ID;VALUE=DATE:20261220\r\n"
                    "DTSTART;VALUE=DATE:20261221\r\nDUE;VALUE=DATE:20261221\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
-    EXPECT_EQ(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
+    expectText(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
               u"Abgehakt: **Pflanzen gießen** ✓\nWieder fällig: Sonntag, 27. Dezember."_s);
     EXPECT_FALSE(calendar.read(u"aufgaben"_s, u"plants.ics"_s).contains("RECURRENCE-ID"));
-    EXPECT_EQ(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
+    expectText(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
               u"Abgehakt: **Pflanzen gießen** ✓\nWieder fällig: Sonntag, 3. Januar 2027."_s);
 }

@@ -398,7 +398,7 @@ std::optional<ExplicitDate> dateOf(const DateParts& parts, const QDateTime& toda
 
 
 const QString dayWords =
-    u"(?i)\\b(heute|morgen|übermorgen|today|tomorrow|idag|imorgon|morgon|montag|dienstag|mittwoch|donnerstag|"
+    u"(?i)\\b(heute|morgen|übermorgen|today|tomorrow|i morgon|i dag|i övermorgon|idag|imorgon|morgon|montag|dienstag|mittwoch|donnerstag|"
     "freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|"
     "torsdag|fredag|lördag|söndag)\\b"_s;
 

@@ -698,6 +698,10 @@ TEST(CalendarParsing, ReminderTitlesBeginAfterTheTimeAndTheRequestKeepsIt) {
         {"Add yoga every Monday at 7", u"Yoga"_s},
         {"Lägg in yoga varje måndag kl 7", u"Yoga"_s},
         {"Trag am Freitag um 10 Uhr Mittwochsrunde ein", u"Mittwochsrunde"_s},
+        {"Lägg in tandläkare i morgon kl 10", u"Tandläkare"_s},
+    });
+    expectMapped<QString>(taskTitleIn, {
+        {"Ny uppgift: gå ut med soporna, i morgon kl 18.", u"Gå ut med soporna"_s},
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/calendar/TimeReader.h"
 #include "platform/calendar/WallClock.h"
 
+#include <QHash>
 #include <QSet>
 
 using namespace IcalTree;
@@ -55,6 +56,33 @@ std::optional<Due> dueOf(icalcomponent* todo, const TimeReader& reader) {
     return Due{reader.after(from, time, tzidOf(start), length), hasTime};
 }
 
+// The due of each overridden instance, by the UID and the start of the instance it overrides.
+QHash<QString, QHash<qint64, Due>> overriddenDues(icalcomponent* root, const QTimeZone& zone) {
+    QHash<QString, QHash<qint64, Due>> found;
+    for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
+        icalproperty* instance = icalcomponent_get_first_property(todo, ICAL_RECURRENCEID_PROPERTY);
+        if (!isOverride(todo) || !instance)
+            continue;
+        const TimeReader reader{calendar, zone};
+        const icaltimetype time = icalproperty_get_recurrenceid(instance);
+        const QDateTime start = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(instance));
+        if (const std::optional<Due> due = dueOf(todo, reader); due && start.isValid())
+            found[propertyText(todo, ICAL_UID_PROPERTY).value_or(QString())].insert(start.toMSecsSinceEpoch(), *due);
+    }
+    return found;
+}
+
+// The due of the instance a repeating to-do stands for: its override's where it has one.
+std::optional<Due> currentDue(icalcomponent* todo, const TimeReader& reader, const QHash<qint64, Due>& overridden) {
+    if (!overridden.isEmpty())
+        if (const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader)) {
+            const qint64 first = RecurrenceSet::firstInstance(todo, *series, reader).start.toMSecsSinceEpoch();
+            if (overridden.contains(first))
+                return overridden.value(first);
+        }
+    return dueOf(todo, reader);
+}
+
 bool isCompleted(icalcomponent* todo) {
     return icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED ||
            icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
@@ -70,6 +98,7 @@ QList<Reminder> openTodos(icalcomponent* root, const QTimeZone& zone) {
     for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT))
         if (!isOverride(todo))
             masters.insert(propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()));
+    const QHash<QString, QHash<qint64, Due>> overridden = overriddenDues(root, zone);
     for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
         const TimeReader reader{calendar, zone};
         // An overridden instance is one of its series' instances, listed and checked off with it.
@@ -79,7 +108,7 @@ QList<Reminder> openTodos(icalcomponent* root, const QTimeZone& zone) {
         Reminder reminder;
         reminder.id.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
         reminder.title = propertyText(todo, ICAL_SUMMARY_PROPERTY);
-        if (const std::optional<Due> due = dueOf(todo, reader)) {
+        if (const std::optional<Due> due = currentDue(todo, reader, overridden.value(reminder.id.uid))) {
             reminder.due = due->moment;
             reminder.dueHasTime = due->hasTime;
         }

@@ -712,6 +712,8 @@ TEST_F(CalendarToolTest, AnExcludedStartAndAnOverriddenInstanceAreCheckedOffAsTh
                    "DTSTART;VALUE=DATE:20261220\r\nDUE;VALUE=DATE:20261220\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VTODO\r\n"
                    "BEGIN:VTODO\r\nUID:plants\r\nSUMMARY:Pflanzen gießen\r\nRECURRENCE-ID;VALUE=DATE:20261220\r\n"
                    "DTSTART;VALUE=DATE:20261221\r\nDUE;VALUE=DATE:20261221\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    expectText(ask("Europe/Berlin", morning, u"Welche Aufgaben habe ich?"_s, CalendarTool::listTasks),
+               u"Offen in deinen Listen:\n• **Pflanzen gießen** – Mo., 21. Dez."_s);
     expectText(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
               u"Abgehakt: **Pflanzen gießen** ✓\nWieder fällig: Sonntag, 27. Dezember."_s);
     EXPECT_FALSE(calendar.read(u"aufgaben"_s, u"plants.ics"_s).contains("RECURRENCE-ID"));

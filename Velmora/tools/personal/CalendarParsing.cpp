@@ -773,7 +773,8 @@ QString withoutReminderTitle(const QString& text) {
 
 std::optional<QString> reminderTitle(const QString& text) {
     static const Regex days(
-        u"(?i)(?<!\\s)\\s*\\b(heute|morgen|übermorgen|today|tomorrow|idag|i morgon|(am |on |på |jeden |every |varje )?(montag|dienstag|mittwoch|"
+        // "die Rechnung vom letzten Freitag" keeps its day
+        u"(?i)(?<!\\s)\\s*\\b(?<!(?:vom|von|from|of|letzten|letzte|last|past|förra|the|dem)\\s)(heute|morgen|übermorgen|today|tomorrow|idag|i morgon|(am |on |på |jeden |every |varje )?(montag|dienstag|mittwoch|"
         "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|"
         "onsdag|torsdag|fredag|lördag|söndag))\\b"_s);
     static const Regex clock(u"(?i)(?<!\\s)\\s*\\b(um|at|kl\\.?|klockan)\\s*\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?"_s);

@@ -687,6 +687,8 @@ TEST(CalendarParsing, ReminderTitlesBeginAfterTheTimeAndTheRequestKeepsIt) {
         {"Remind me to call Anna at quarter to two", u"Call Anna"_s},
         {"Remind me to buy 2 to 3 apples", u"Buy 2 to 3 apples"_s},
         {"Erinnere mich jeden Freitag an Yoga", u"Yoga"_s},
+        {"Erinnere mich am Montag um 9 an die Rechnung vom letzten Freitag", u"Die Rechnung vom letzten Freitag"_s},
+        {"Remind me on Friday at 9 to buy meat for the Sunday roast", u"Buy meat for the Sunday roast"_s},
     });
     expectMapped<QString>(CalendarParsing::withoutReminderTitle, {
         {"Erinnere mich am Montag um 9 an die Rechnung", u"Erinnere mich am Montag um 9 an "_s + QString(12, u' ')},

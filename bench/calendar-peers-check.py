@@ -8,7 +8,8 @@ Needs Debian's python3-icalendar, python3-recurring-ical-events, todoman and kha
 
 For each to-do the original file is expanded by recurring-ical-events; then the to-do is checked off once per instance.
 After each check-off the rewritten file, expanded the same way, must give the original expansion minus the instances
-checked off (nothing open once the last is done), todoman must read it as before except its due date (an open
+checked off (nothing open once the last is done), the answer's "due again" must name the due of the first instance
+left open (and none after the last), todoman must read it as before except its due date (an open
 instance) and completion, and khal (which shows no to-dos) must read the folder without a complaint.  The override
 cases ask for the agenda of each day of a series one of whose instances has overrides of SEQUENCE 0, 1 and 2, and
 compare it with recurring-ical-events; khal, which keeps the override last in the file, is shown, not judged.
@@ -111,6 +112,16 @@ CASES = [
     ('quarterly on the 15th from another day, RDATE', 'Ablesen',
      todo('c29', 'Ablesen', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=15;UNTIL=20271231',
           ['RDATE;VALUE=DATE:20270201'])),
+    # RFC 5545: an excluded DTSTART is no instance
+    ('weekly from a Sunday, that Sunday excluded', 'Blumen gießen',
+     todo('c30', 'Blumen gießen', 'DTSTART;VALUE=DATE:20261220', 'RRULE:FREQ=WEEKLY;COUNT=4',
+          ['EXDATE;VALUE=DATE:20261220'])),
+    ('weekly, one instance overridden', 'Pflanzen düngen',
+     ics(['BEGIN:VTODO', 'UID:c31', 'DTSTAMP:20261201T080000Z', 'SUMMARY:Pflanzen düngen', BERLIN_TIME + '20261220T090000',
+          'DUE;TZID=Europe/Berlin:20261220T090000', 'RRULE:FREQ=WEEKLY;COUNT=3', 'STATUS:NEEDS-ACTION', 'END:VTODO',
+          'BEGIN:VTODO', 'UID:c31', 'DTSTAMP:20261201T080000Z', 'SUMMARY:Pflanzen düngen',
+          'RECURRENCE-ID;TZID=Europe/Berlin:20261227T090000', BERLIN_TIME + '20261228T180000',
+          'DUE;TZID=Europe/Berlin:20261228T180000', 'STATUS:NEEDS-ACTION', 'END:VTODO'])),
     ('DUE a day after DTSTART, RDATE', 'Bericht abgeben',
      ics(['BEGIN:VTODO', 'UID:c21', 'DTSTAMP:20261201T080000Z', 'SUMMARY:Bericht abgeben', BERLIN_TIME + '20261220T100000',
           'DUE;TZID=Europe/Berlin:20261221T120000', 'RRULE:FREQ=WEEKLY;INTERVAL=2;COUNT=2',
@@ -220,6 +231,46 @@ def khal_complaints(env):
     return (p.stdout + p.stderr).decode('utf-8', 'replace').strip() if p.returncode or p.stderr.strip() else ''
 
 
+MONTHS = {m: i + 1 for names in (
+    ['januar', 'februar', 'märz', 'april', 'mai', 'juni', 'juli', 'august', 'september', 'oktober', 'november', 'dezember'],
+    ['january', 'february', 'march', 'april', 'may', 'june', 'july', 'august', 'september', 'october', 'november',
+     'december'],
+    ['januari', 'februari', 'mars', 'april', 'maj', 'juni', 'juli', 'augusti', 'september', 'oktober', 'november',
+     'december']) for i, m in enumerate(names)}
+DUE_AGAIN = re.compile(r'(?:Wieder fällig|Due again|Förfaller igen): \w+,? (?:(\d+)\.? (\w+)|(\w+) (\d+))(?:,? (\d{4}))?'
+                       r'(?:,? (?:um |at )?(\d{1,2}):(\d\d)(?:\W([AP]M))?)?')
+
+
+def due_again(answer, year):
+    """The day and time the answer says the to-do is due again: (date, 'HH:MM' or None), or None."""
+    m = DUE_AGAIN.search(answer)
+    if not m:
+        return None
+    day, month = (m.group(1), m.group(2)) if m.group(1) else (m.group(4), m.group(3))
+    when = datetime.date(int(m.group(5) or year), MONTHS[month.lower()], int(day))
+    if not m.group(6):
+        return when, None
+    hour = int(m.group(6)) % 12 + (12 if m.group(8) == 'PM' else 0) if m.group(8) else int(m.group(6))
+    return when, '%02d:%s' % (hour, m.group(7))
+
+
+def shown_due(start, lasting):
+    """An instance's due as the answer shows it in Berlin: (date, 'HH:MM' or None)."""
+    if 'T' not in start:
+        return datetime.date.fromisoformat(start) + lasting, None
+    moment = datetime.datetime.fromisoformat(start) + lasting
+    if moment.tzinfo:
+        moment = moment.astimezone(zoneinfo.ZoneInfo('Europe/Berlin'))
+    return moment.date(), moment.strftime('%H:%M')
+
+
+def lasting_of(text):
+    """From a to-do's start to its due."""
+    todo = icalendar.Calendar.from_ical(text).walk('VTODO')[0]
+    start = todo['DTSTART'].dt
+    return (todo['DUE'].dt - start) if 'DUE' in todo else datetime.timedelta(0)
+
+
 # Fields todoman may show changed by a check-off: the to-do's times, its completion, and the record of the change.
 MOVED = {'due', 'start', 'completed', 'completed_at', 'percent', 'status', 'last_modified', 'sequence', 'id'}
 
@@ -232,7 +283,8 @@ def check_todo(velmora, tmp, title, text):
     env = environment(home, lang)
     expected = instants(text, 'VTODO')
     start = own_start(text)
-    found = {'recurring-ical-events': '', 'todoman': '', 'khal': ''}
+    found = {'recurring-ical-events': '', 'todoman': '', 'khal': '', 'due again': ''}
+    lasting = lasting_of(text)
     before, err = todoman(env)
     if before is None:
         found['todoman'] = 'rejects the original: ' + err
@@ -244,6 +296,12 @@ def check_todo(velmora, tmp, title, text):
             got = instants(now, 'VTODO')
         except Exception as e:  # a file the peer cannot read at all
             got = 'fails: %s' % e
+        # the answer names the next open instance's due, and none after the last
+        # a day of this year is shown without its year
+        said_due = due_again(answer, datetime.date.today().year)
+        wanted_due = shown_due(expected[k][0], lasting) if k < len(expected) else None
+        if said_due != wanted_due and not found['due again']:
+            found['due again'] = 'after %d: says %s, the next open instance is due %s' % (k, said_due, wanted_due)
         if got != expected[k:] and not found['recurring-ical-events']:
             found['recurring-ical-events'] = 'after %d ("%s"): open %s, expected %s' % (
                 k, said, got if isinstance(got, str) else [g[0] for g in got], [e[0] for e in expected[k:]])
@@ -285,7 +343,7 @@ def agenda(text):
 def check_overrides(velmora, tmp, text):
     home, path = world(tmp, 'ov', text)
     env = environment(home)
-    found = {'recurring-ical-events': '', 'todoman': '-', 'khal': '-'}
+    found = {'recurring-ical-events': '', 'todoman': '-', 'khal': '-', 'due again': '-'}
     khal_days = []
     for day, expected in agenda(text).items():
         answer = ask(velmora, env, 'Was steht am %s im Kalender?' % day.strftime('%d.%m.%Y'))
@@ -302,7 +360,7 @@ def check_overrides(velmora, tmp, text):
     return found, sum(len(v) for v in agenda(text).values())
 
 
-PEERS = ['recurring-ical-events', 'todoman', 'khal']
+PEERS = ['recurring-ical-events', 'todoman', 'khal', 'due again']
 
 
 def verdict(difference):
@@ -326,10 +384,10 @@ def main():
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     width = max(len(r[0]) for r in rows)
-    print('%-*s  %9s  %-21s  %-8s  %-8s' % (width, 'case', 'instances', *PEERS))
+    print('%-*s  %9s  %-21s  %-8s  %-8s  %-9s' % (width, 'case', 'instances', *PEERS))
     for name, found, n in rows:
-        print('%-*s  %9d  %-21s  %-8s  %-8s' % (width, name, n, *[verdict(found[p])[:8] if p != PEERS[0] else verdict(found[p])
-                                                                   for p in PEERS]))
+        print('%-*s  %9d  %-21s  %-8s  %-8s  %-9s' % (width, name, n, *[verdict(found[p])[:8] if p != PEERS[0] else verdict(found[p])
+                                                                         for p in PEERS]))
     notes = [(name, p, found[p]) for name, found, n in rows for p in PEERS if found[p] and found[p] != '-']
     for name, p, difference in notes:
         print('%s, %s: %s' % (name, p, difference))

@@ -175,6 +175,44 @@ QByteArray withLinesEdited(const QByteArray& bytes, const QByteArray& kind, cons
     return result;
 }
 
+QByteArray withoutOverrides(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
+                            const std::function<bool(const QByteArray& recurrenceId)>& drop) {
+    QList<Line> lines = written(bytes);
+    const QByteArray begin = "BEGIN:" + kind;
+    bool dropped = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].text.trimmed().toUpper() != begin)
+            continue;
+        qsizetype j = i + 1;
+        int depth = 1;
+        bool sameUid = false;
+        std::optional<QByteArray> recurrenceId;
+        for (; j < lines.size(); ++j) {
+            const QByteArray name = lines[j].name();
+            if (name == "BEGIN")
+                ++depth;
+            else if (name == "END" && --depth == 0)
+                break;
+            else if (depth == 1 && name == "UID")
+                sameUid = QString::fromUtf8(lines[j].value()) == uid;
+            else if (depth == 1 && name == "RECURRENCE-ID")
+                recurrenceId = lines[j].text;
+        }
+        if (j < lines.size() && sameUid && recurrenceId && drop(*recurrenceId)) {
+            for (qsizetype k = i; k <= j; ++k)
+                lines[k].written.clear();
+            dropped = true;
+        }
+        i = j;
+    }
+    if (!dropped)
+        return bytes;
+    QByteArray result;
+    for (const Line& line : lines)
+        result += line.written;
+    return result;
+}
+
 QByteArray timeText(const icaltimetype& time) {
     const QDateTime wall = QDateTime::fromSecsSinceEpoch(wallSeconds(time), QTimeZone::utc());
     if (time.is_date)

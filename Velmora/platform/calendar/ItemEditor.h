@@ -30,6 +30,9 @@ QByteArray withProperties(const QByteArray& bytes, const QByteArray& kind, const
 // where it grows long), or nothing to drop it. A line given back as it was stays as written.
 QByteArray withLinesEdited(const QByteArray& bytes, const QByteArray& kind, const QString& uid, const QByteArray& name,
                            const std::function<std::optional<QByteArray>(const QByteArray& text)>& edit);
+// The file without the overridden instances of the item whose RECURRENCE-ID line `drop` accepts.
+QByteArray withoutOverrides(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
+                            const std::function<bool(const QByteArray& recurrenceId)>& drop);
 // Sets the properties and records the change as calendar clients and sync tools read it:
 // DTSTAMP and LAST-MODIFIED now (in UTC), SEQUENCE one higher when the item's times move.
 // Nothing when the file holds no such item.

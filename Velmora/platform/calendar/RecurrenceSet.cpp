@@ -455,6 +455,13 @@ std::optional<SeriesStart> todoSeries(icalcomponent* todo, const TimeReader& rea
 
 Instance firstInstance(icalcomponent* component, const SeriesStart& series, const TimeReader& reader) {
     Instance first{series.moment, wallSeconds(series.wall)};
+    // An excluded DTSTART is no instance: the set begins with the next one.
+    if (icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY)) {
+        const Window atStart(series, 0, series.moment, series.moment.addSecs(1));
+        if (isMember(excludedMembers(component, series, reader, atStart), series.moment, series, reader))
+            if (const std::optional<Next> next = nextAfter(component, series, reader, series.moment))
+                first = next->instance;
+    }
     if (!icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY))
         return first;
     const Window window(series, 0, earliestMoment(), series.moment);

@@ -173,6 +173,17 @@ std::optional<QByteArray> extraDatesLeft(const QByteArray& line, const SeriesSta
     return head + kept.join(',');
 }
 
+// The instance a RECURRENCE-ID line names.
+std::optional<QDateTime> overriddenInstance(const QByteArray& line, const TimeReader& reader) {
+    icalproperty* property = icalproperty_new_from_string(line.constData());
+    if (!property)
+        return std::nullopt;
+    const icaltimetype time = icalproperty_get_recurrenceid(property);
+    const QDateTime moment = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(property));
+    icalproperty_free(property);
+    return moment.isValid() ? std::optional(moment) : std::nullopt;
+}
+
 // A repeating to-do checked off moves on to the next instance of its recurrence set and stays
 // open: its DTSTART and DUE as much later on their clocks as that instance is. Nothing when it
 // does not repeat or has no further instance.
@@ -210,6 +221,11 @@ std::optional<QByteArray> movedOn(const QByteArray& bytes, const QString& uid, c
         });
         if (move.rule.isEmpty())
             edited = withLinesEdited(edited, "VTODO", uid, "RRULE", [](const QByteArray&) { return std::nullopt; });
+        // The instance checked off takes its overridden copy with it.
+        edited = withoutOverrides(edited, "VTODO", uid, [&](const QByteArray& line) {
+            const std::optional<QDateTime> instance = overriddenInstance(line, reader);
+            return instance && *instance <= present;
+        });
         return changed(edited, "VTODO", uid, changes, now, true);
     }
     return std::nullopt;
@@ -222,7 +238,9 @@ namespace TodoCompletion {
 std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now) {
     if (std::optional<QByteArray> next = movedOn(bytes, uid, now))
         return next;
-    return changed(bytes, "VTODO", uid,
+    // Done for good, it has no instance left open.
+    const QByteArray withoutInstances = withoutOverrides(bytes, "VTODO", uid, [](const QByteArray&) { return true; });
+    return changed(withoutInstances, "VTODO", uid,
                    {{"STATUS", "STATUS:COMPLETED"},
                     {"COMPLETED", "COMPLETED:" + utcStamp(now)},
                     {"PERCENT-COMPLETE", "PERCENT-COMPLETE:100"}},

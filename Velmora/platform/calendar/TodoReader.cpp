@@ -5,6 +5,9 @@
 #include "platform/calendar/TimeReader.h"
 #include "platform/calendar/WallClock.h"
 
+#include <QHash>
+#include <QSet>
+
 using namespace IcalTree;
 using namespace WallClock;
 
@@ -20,9 +23,11 @@ QDateTime shifted(const icaltimetype& time, const QString& tzid, qint64 shift, c
     return reader.moment(shift == 0 ? time : wallTime(wallSeconds(time) + shift, time), tzid);
 }
 
-// How much earlier than DTSTART the to-do's first instance is: an extra date may come before it.
+// How far from DTSTART the to-do's first instance is: an extra date may come before it, and an
+// excluded DTSTART moves it to the next instance.
 qint64 shiftToFirstInstance(icalcomponent* todo, const TimeReader& reader) {
-    if (!icalcomponent_get_first_property(todo, ICAL_RDATE_PROPERTY))
+    if (!icalcomponent_get_first_property(todo, ICAL_RDATE_PROPERTY) &&
+        !icalcomponent_get_first_property(todo, ICAL_EXDATE_PROPERTY))
         return 0;
     const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader);
     if (!series)
@@ -51,6 +56,33 @@ std::optional<Due> dueOf(icalcomponent* todo, const TimeReader& reader) {
     return Due{reader.after(from, time, tzidOf(start), length), hasTime};
 }
 
+// The due of each overridden instance, by the UID and the start of the instance it overrides.
+QHash<QString, QHash<qint64, Due>> overriddenDues(icalcomponent* root, const QTimeZone& zone) {
+    QHash<QString, QHash<qint64, Due>> found;
+    for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
+        icalproperty* instance = icalcomponent_get_first_property(todo, ICAL_RECURRENCEID_PROPERTY);
+        if (!isOverride(todo) || !instance)
+            continue;
+        const TimeReader reader{calendar, zone};
+        const icaltimetype time = icalproperty_get_recurrenceid(instance);
+        const QDateTime start = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(instance));
+        if (const std::optional<Due> due = dueOf(todo, reader); due && start.isValid())
+            found[propertyText(todo, ICAL_UID_PROPERTY).value_or(QString())].insert(start.toMSecsSinceEpoch(), *due);
+    }
+    return found;
+}
+
+// The due of the instance a repeating to-do stands for: its override's where it has one.
+std::optional<Due> currentDue(icalcomponent* todo, const TimeReader& reader, const QHash<qint64, Due>& overridden) {
+    if (!overridden.isEmpty())
+        if (const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader)) {
+            const qint64 first = RecurrenceSet::firstInstance(todo, *series, reader).start.toMSecsSinceEpoch();
+            if (overridden.contains(first))
+                return overridden.value(first);
+        }
+    return dueOf(todo, reader);
+}
+
 bool isCompleted(icalcomponent* todo) {
     return icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED ||
            icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
@@ -62,14 +94,21 @@ namespace TodoReader {
 
 QList<Reminder> openTodos(icalcomponent* root, const QTimeZone& zone) {
     QList<Reminder> found;
+    QSet<QString> masters;
+    for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT))
+        if (!isOverride(todo))
+            masters.insert(propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()));
+    const QHash<QString, QHash<qint64, Due>> overridden = overriddenDues(root, zone);
     for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
         const TimeReader reader{calendar, zone};
-        if (isCompleted(todo) || icalcomponent_get_status(todo) == ICAL_STATUS_CANCELLED)
+        // An overridden instance is one of its series' instances, listed and checked off with it.
+        if (isCompleted(todo) || icalcomponent_get_status(todo) == ICAL_STATUS_CANCELLED ||
+            (isOverride(todo) && masters.contains(propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()))))
             continue;
         Reminder reminder;
         reminder.id.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
         reminder.title = propertyText(todo, ICAL_SUMMARY_PROPERTY);
-        if (const std::optional<Due> due = dueOf(todo, reader)) {
+        if (const std::optional<Due> due = currentDue(todo, reader, overridden.value(reminder.id.uid))) {
             reminder.due = due->moment;
             reminder.dueHasTime = due->hasTime;
         }

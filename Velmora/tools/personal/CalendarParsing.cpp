@@ -187,9 +187,9 @@ const Regex& monthDatePattern() {
     return pattern;
 }
 
-// The first day of a range whose month follows the last: "vom 3. bis 5. März", "3.-5. März",
-// "between the 3rd and 5th of March".
-std::optional<DateParts> rangeStartDate(const QString& t) {
+// A range of days whose month follows the last: "vom 3. bis 5. März", "3.-5. März", "between
+// the 3rd and 5th of March". Groups: first day, last day, month, year.
+const Regex& dayRange() {
     static const Regex range = [] {
         QStringList names;
         for (const Row& row : monthNames)
@@ -198,7 +198,12 @@ std::optional<DateParts> rangeStartDate(const QString& t) {
         return Regex(u"\\b"_s + day + u"\\s*(?:bis|und|to|and|till|och|-|–)\\s*(?:(?:dem|zum|the|den)\\s+)?"_s + day +
                      u"\\s+(?:of\\s+)?("_s + names.join(u'|') + u")\\b\\.?(?:,?\\s+(\\d{4})\\b)?"_s);
     }();
-    const std::optional<RegexMatch> match = find(range, t);
+    return range;
+}
+
+// The first day of a range of days.
+std::optional<DateParts> rangeStartDate(const QString& t) {
+    const std::optional<RegexMatch> match = find(dayRange(), t);
     if (!match)
         return std::nullopt;
     const QString year = match->group(4);
@@ -393,7 +398,7 @@ std::optional<ExplicitDate> dateOf(const DateParts& parts, const QDateTime& toda
 
 
 const QString dayWords =
-    u"(?i)\\b(heute|morgen|übermorgen|today|tomorrow|idag|imorgon|morgon|montag|dienstag|mittwoch|donnerstag|"
+    u"(?i)\\b(heute|morgen|übermorgen|today|tomorrow|i morgon|i dag|i övermorgon|idag|imorgon|morgon|montag|dienstag|mittwoch|donnerstag|"
     "freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|"
     "torsdag|fredag|lördag|söndag)\\b"_s;
 
@@ -445,18 +450,24 @@ const Regex& nextWeek() {
     return pattern;
 }
 
+// A weekday the message names as a word of its own: "Freitag", "Freitagabend", "fredags", not
+// "Mittwochsrunde", "måndagsmöte" or "Karfreitag".
+struct NamedWeekday {
+    int number = 0;
+    QString before;  // the text before the name
+    QString written;
+};
+
 // Days from today to the weekday named: the coming one ("nächsten Mittwoch" on a Wednesday a
 // week on), the one of next week ("Freitag nächste Woche"), or the last one ("letzten Freitag",
 // "last Friday", "i fredags"). Weeks ahead ("Freitag in einer Woche") the caller adds.
-int daysToWeekday(const QString& t, int today, int named) {
-    static const Regex next(u"\\b(?:nächste[nrs]?|kommende[nrs]?|next|nästa)\\s+(?:montag|dienstag|mittwoch|"
-                            "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|"
-                            "sunday|måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag)"_s);
-    static const Regex last(
-        u"\\b(?:letzte[nrs]?|vergangene[nrs]?|last|past|förra)\\s+(?:montag|dienstag|mittwoch|donnerstag|freitag|"
-        "samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|torsdag|"
-        "fredag|lördag|söndag)|\\bi\\s+(?:måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag)s\\b"_s);
-    if (find(last, t))
+int daysToWeekday(const QString& t, int today, const NamedWeekday& weekday) {
+    static const Regex next(u"\\b(?:nächste[nrs]?|kommende[nrs]?|next|nästa)\\s+$"_s);
+    static const Regex last(u"\\b(?:letzte[nrs]?|vergangene[nrs]?|last|past|förra)\\s+$"_s);
+    static const Regex swedishLast(u"\\bi\\s+$"_s);
+    const int named = weekday.number;
+    const bool swedishPast = find(swedishLast, weekday.before) && weekday.written.endsWith(u's');
+    if (find(last, weekday.before) || swedishPast)
         return -((today - named + 6) % 7 + 1);
     // Sunday is 1 in both, the week starts on Monday.
     const auto mondayFirst = [](int weekday) { return (weekday + 5) % 7; };
@@ -464,29 +475,60 @@ int daysToWeekday(const QString& t, int today, int named) {
         return 7 - mondayFirst(today) + mondayFirst(named);
     // "nächsten Mittwoch" said on a Wednesday is a week on.
     const int ahead = (named - today + 7) % 7;
-    return ahead == 0 && find(next, t) ? 7 : ahead;
+    return ahead == 0 && find(next, weekday.before) ? 7 : ahead;
 }
 
 // Words that only lead to a day and are no title: "nächsten" before "Mittwoch", "vom 3. bis"
 // before "5. März", "from" before "March 3".
 const QString dayLeadWords =
     u"(?i)\\b(?:nächste[nrs]?|übernächste[nrs]?|kommende[nrs]?|letzte[nrs]?|vergangene[nrs]?|next|last|past|"
-    "nästa|förra)\\s+(?=(?:montag|dienstag|mittwoch|donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|"
+    "nästa|förra|jede[nrs]?|every|each|varje)\\s+(?=(?:montag|dienstag|mittwoch|donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|"
     "thursday|friday|saturday|sunday|måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag))|"
     "(?<![\\d/.-])\\b(?:(?:vom|von|from|between|zwischen(?:\\s+dem)?|mellan|från)\\s+)?\\d{1,2}(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?"
     "\\s*(?:bis|und|to|and|till|och|-|–)\\s*(?:(?:dem|zum|the|den)\\s+)?(?=\\d{1,2}(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?"
     "\\s+(?:of\\s+)?\\p{L})|\\b(?:from|vom|från)\\s+(?=(?:the\\s+)?\\d{1,2}(?:st|nd|rd|th|\\.)?\\s+\\p{L}|"
     "(?:jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)\\p{L}*\\s+\\d)"_s;
 
-// The weekday a name beginning a word gives ("Freitagabend" too, not "Karfreitag"): the first
-// row's when several are named.
-std::optional<int> weekdayNamed(const QString& t) {
+int weekdayNumber(const QString& name) {
     for (const Row& row : weekdays)
-        for (const QString& name : row.names)
-            for (qsizetype at = t.indexOf(name); at >= 0; at = t.indexOf(name, at + 1))
-                if (at == 0 || !t.at(at - 1).isLetter())
-                    return row.number;
-    return std::nullopt;
+        if (row.names.contains(name))
+            return row.number;
+    return 0;
+}
+
+// How plainly a weekday is the request's day: with a clock after it ("am Freitag um 9", "on
+// Friday at 9", "fredag kl 10") before one after a word leading to a day ("am", "on", "på",
+// "next"), before a bare one ("the Sunday roast").
+int weekdayWeight(const QString& t, const RegexMatch& match) {
+    static const Regex clockAfter(u"^\\s*,?\\s*(?:um|at|kl\\.?|klockan|gegen|around|by|\\d)"_s);
+    static const Regex leadBefore(
+        u"(?:^|[\\s,])(?:am|on|på|nächste[nrs]?|kommende[nrs]?|diese[nrs]?|this|next|nästa|kommande|bis|until|by|"
+        "till|ab|für|for|jeden|every|varje|letzte[nrs]?|last|förra|i|den|zum)\\s+$"_s);
+    if (find(clockAfter, t.mid(match.start + match.length)))
+        return 2;
+    return find(leadBefore, t.left(match.start)) ? 1 : 0;
+}
+
+// The weekday the message names: where several are, the one `weekdayWeight` holds plainest,
+// then the first written.
+std::optional<NamedWeekday> weekdayNamed(const QString& t) {
+    static const Regex names(
+        u"(?<![\\p{L}\\d-])(sonntag|sunday|söndag|montag|monday|måndag|dienstag|tuesday|tisdag|mittwoch|wednesday|"
+        "onsdag|donnerstag|thursday|torsdag|freitag|friday|fredag|samstag|saturday|lördag)s?"
+        "(?:abend|morgen|nachmittag|vormittag|mittag|nacht|früh|kväll|eftermiddag|förmiddag|morgon|natt)?(?:s|en)?"
+        "(?![\\p{L}\\d-])"_s);
+    std::optional<NamedWeekday> best;
+    int bestWeight = -1;
+    for (const RegexMatch& match : names.allMatches(t)) {
+        const int weight = weekdayWeight(t, match);
+        const int number = weekdayNumber(match.group(1));
+        // Alike weights keep the table's order.
+        if (weight > bestWeight || (weight == bestWeight && number < best->number)) {
+            bestWeight = weight;
+            best = NamedWeekday{number, t.left(match.start), match.text()};
+        }
+    }
+    return best;
 }
 
 }
@@ -550,10 +592,10 @@ bool asksForWeek(const QString& lowered) {
     return weekWord && !weeksAhead(lowered) && !(find(nextWeek(), lowered) && weekdayNamed(lowered));
 }
 
-std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
-    // "Easter Sunday" is no Sunday.
-    const QString t = blanked(TextFold::lower(text), looseUnreadPhrase());
-    const QDateTime today = CalendarMath::startOfDay(now);
+namespace {
+
+// The day the lower-cased message names, by the rules of `day`.
+std::optional<QDateTime> namedDay(const QString& t, const QDateTime& today) {
     if (const std::optional<ExplicitDate> date = explicitDate(t, today))
         return date->date;
     if (t.contains(u"übermorgen"_s) || t.contains(u"day after tomorrow"_s) || t.contains(u"i övermorgon"_s))
@@ -561,13 +603,14 @@ std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
     static const Regex tomorrow(u"(?<!guten )\\bmorgen\\b|\\btomorrow\\b|\\bi morgon\\b|\\bimorgon\\b"_s);
     if (find(tomorrow, t))
         return CalendarMath::startOfDayAfter(today, 1);
-    static const Regex todayWords(u"\\b(heute|today|idag|i dag|tonight|heute abend|ikväll|i kväll)\\b"_s);
+    static const Regex todayWords(u"\\b(heute|today|idag|i dag|tonight|heute abend|ikväll|i kväll|this (?:morning|"
+                                  "afternoon|evening)|i eftermiddag|i natt|inatt)\\b"_s);
     if (find(todayWords, t))
         return today;
     if (const std::optional<int> days = daysFromToday(t))
         return *days == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, *days);
     const int weeks = weeksAhead(t).value_or(0);
-    if (const std::optional<int> weekday = weekdayNamed(t)) {
+    if (const std::optional<NamedWeekday> weekday = weekdayNamed(t)) {
         const int ahead = daysToWeekday(t, CalendarMath::weekday(today), *weekday) + weeks * 7;
         return ahead == 0 ? std::optional(today) : CalendarMath::startOfDayAfter(today, ahead);
     }
@@ -575,6 +618,54 @@ std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
         return CalendarMath::startOfDayAfter(today, weeks * 7);
     if (const std::optional<ExplicitDate> date = looseDate(t, today))
         return date->date;
+    return std::nullopt;
+}
+
+}
+
+std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
+    // "Easter Sunday" is no Sunday.
+    const QString t = blanked(TextFold::lower(text), looseUnreadPhrase());
+    const QDateTime today = CalendarMath::startOfDay(now);
+    // "die Rechnung vom letzten Freitag", "the email from yesterday": a day that tells which
+    // thing is meant, not when; it is the day only where the message names no other.
+    static const Regex aboutDay(
+        u"(?<![\\p{L}\\d-])(?:vom|von|from|of|since|seit|från|sedan)\\s+(?:(?:dem|the|den)\\s+)?(?:(?:letzte[nrs]?|"
+        "vergangene[nrs]?|last|past|förra)\\s+\\p{L}+|vorgestern|gestern|yesterday|i\\s?går|i\\s?förrgår)(?![\\p{L}\\d-])"_s);
+    if (const std::optional<QDateTime> named = namedDay(blanked(t, aboutDay), today))
+        return named;
+    return namedDay(t, today);
+}
+
+bool namesRepetition(const QString& text) {
+    static const Regex repeating(
+        u"(?i)(?<![\\p{L}\\d-])(?:(?:jede[nrs]?|every|each|varje)\\s+(?:montag|dienstag|mittwoch|donnerstag|freitag|"
+        "samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|torsdag|fredag|"
+        "lördag|söndag|tag|day|dag|woche|week|vecka|monat|month|månad|morgen|abend|morning|evening|kväll|morgon)|"
+        "immer\\s+(?:montag|dienstag|mittwoch|donnerstag|freitag|samstag|sonntag)s|daily|täglich|dagligen|weekly|"
+        "wöchentlich|varje\\s+vecka)(?![\\p{L}\\d-])"_s);
+    return find(repeating, text).has_value();
+}
+
+std::optional<QDateTime> lastDayOfRange(const QString& text, const QDateTime& first) {
+    const QString t = TextFold::lower(text);
+    if (const std::optional<RegexMatch> match = find(dayRange(), t)) {
+        const int days = number(match->group(2)) - number(match->group(1));
+        return days > 0 ? CalendarMath::startOfDayAfter(first, days) : std::nullopt;
+    }
+    // "vom 21.12. bis 23.12.", "21.12.–3.1.": the last date after the first's, in its year or the next
+    static const Regex numeric(u"\\b\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\d{2,4})?\\s*(?:bis|-|–|to|till)\\s*(?:zum\\s+)?"
+                               "(\\d{1,2})\\.\\s?(\\d{1,2})\\.?"_s);
+    const std::optional<RegexMatch> match = find(numeric, t);
+    if (!match)
+        return std::nullopt;
+    const int year = CalendarMath::year(first);
+    for (const int candidate : {year, year + 1}) {
+        const std::optional<QDateTime> last =
+            CalendarMath::dayOf(candidate, number(match->group(2)), number(match->group(1)), first.timeZone());
+        if (last && *last > first)
+            return last;
+    }
     return std::nullopt;
 }
 
@@ -635,7 +726,17 @@ std::optional<QString> eventTitle(const QString& text) {
     return capitalised(title);
 }
 
-std::optional<QString> reminderTitle(const QString& text) {
+namespace {
+
+// Where the title of a reminder begins and how long it is: after "an", "to", "about", "att" or
+// "om", looked for with the day and time phrases as spaces, since their words are no title's
+// start ("at quarter to two to call Anna", "om tre dagar om hyran").
+struct TitleSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+QList<TitleSpan> reminderTitleSpans(const QString& text) {
     static const std::array<Regex, 5> patterns{
         // "ans" is "an das": "Erinnere mich ans Joggen".
         Regex(u"(?i)erinnere? mich\\b.*?\\bans?\\s+(.+)"_s),
@@ -645,20 +746,44 @@ std::optional<QString> reminderTitle(const QString& text) {
         Regex(u"(?i)remind me\\b.*?\\b(?:to|about)\\s+(.+)"_s),
         Regex(u"(?i)påminn mig\\b.*?\\b(?:att|om)\\s+(.+)"_s),
     };
+    static const Regex daysAhead(daysAheadWords);
+    const QString masked = blanked(blanked(text, SpokenTime::titleWords()), daysAhead);
+    QList<TitleSpan> spans;
+    for (const Regex& pattern : patterns) {
+        const std::optional<RegexMatch> match = find(pattern, masked);
+        if (!match)
+            continue;
+        const qsizetype length = match->group(1).size();
+        spans.append(TitleSpan{match->start + match->length - length, length});
+    }
+    return spans;
+}
+
+}
+
+QString withoutReminderTitle(const QString& text) {
+    const QList<TitleSpan> spans = reminderTitleSpans(text);
+    QString request = text;
+    if (!spans.isEmpty())
+        for (qsizetype i = spans.first().start; i < spans.first().start + spans.first().length; ++i)
+            if (!request.at(i).isSpace())
+                request[i] = u' ';
+    return request;
+}
+
+std::optional<QString> reminderTitle(const QString& text) {
     static const Regex days(
-        u"(?i)(?<!\\s)\\s*\\b(heute|morgen|übermorgen|today|tomorrow|idag|i morgon|(am |on |på )?(montag|dienstag|mittwoch|"
+        // "die Rechnung vom letzten Freitag" keeps its day
+        u"(?i)(?<!\\s)\\s*\\b(?<!(?:vom|von|from|of|letzten|letzte|last|past|förra|the|dem)\\s)(heute|morgen|übermorgen|today|tomorrow|idag|i morgon|(am |on |på |jeden |every |varje )?(montag|dienstag|mittwoch|"
         "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|"
         "onsdag|torsdag|fredag|lördag|söndag))\\b"_s);
     static const Regex clock(u"(?i)(?<!\\s)\\s*\\b(um|at|kl\\.?|klockan)\\s*\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?"_s);
     // The spaces before a time go with it; a bounded run, as a long one would be tried at length.
     static const Regex spokenTime(u"(?<!\\s)\\s{0,3}(?:"_s + SpokenTime::titleWords().pattern() +
                                   u")|(?<!\\s)\\s{0,3}"_s + daysAheadWords);
-    for (const Regex& pattern : patterns) {
-        const std::optional<RegexMatch> match = find(pattern, text);
-        if (!match)
-            continue;
-        QString title =
-            TextFold::trimmed(removed(removed(removed(match->group(1), spokenTime), days), clock), u" .!?,"_s);
+    for (const TitleSpan& span : reminderTitleSpans(text)) {
+        QString title = TextFold::trimmed(
+            removed(removed(removed(text.mid(span.start, span.length), spokenTime), days), clock), u" .!?,"_s);
         if (TextFold::lower(title).startsWith(u"zu "_s))
             title = title.mid(3);
         title = PoliteRequests::withPlainInfinitive(title);

@@ -55,12 +55,21 @@ bool asksForWeek(const QString& lowered);
 // "Ostern" where no other word names the day); none when there is none or it can be read. A
 // numeric date without a year that could be a clock time ("10.30.") is not one.
 std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTime& today);
+// "jeden Freitag", "every Monday", "varje måndag", "täglich": the message asks for a repeating item.
+bool namesRepetition(const QString& text);
+// The last day of a range of days the message names from `first` on ("vom 21. bis 23.
+// Dezember", "between 3 and 5 March", "vom 21.12. bis 23.12."); none for a single day.
+std::optional<QDateTime> lastDayOfRange(const QString& text, const QDateTime& first);
 std::optional<ClockTime> time(const QString& text);
 // Time words that name no time ("um 25 Uhr", "13 pm", "12:60"), as written.
 std::optional<QString> unreadableTime(const QString& text);
 std::optional<QString> location(const QString& text);
 std::optional<QString> eventTitle(const QString& text);
 std::optional<QString> reminderTitle(const QString& text);
+// The message with the title of its reminder as spaces: where the request's own day and time
+// are read ("Erinnere mich am Montag um 9 an die Rechnung vom letzten Freitag" asks on Monday
+// at 9). The message itself where it names no reminder's title.
+QString withoutReminderTitle(const QString& text);
 std::optional<QString> taskTitle(const QString& text, const std::optional<QString>& listName);
 // The one of `lists` the message names; the longest title wins.
 std::optional<CalendarCollection> reminderList(const QString& text, const QList<CalendarCollection>& lists);

@@ -218,8 +218,8 @@ std::optional<qsizetype> startOfCommand(const QString& text) {
 // would otherwise read as "into the calendar".
 bool asksWhatIsPlanned(const QString& lowered) {
     static const Regex questionForm(
-        u"^\\s*(vad har jag|vad händer|vad står|what do i have|what's on|was habe ich|was hab ich|was steht|"
-        "was stehen|was liegt)\\b"_s);
+        u"^\\s*(vad har jag|vad händer|vad står|vad hade jag|vad hände|vad stod|what do i have|what's on|what did i have|"
+        "what was on|was habe ich|was hab ich|was hatte ich|was steht|was stehen|was stand|was standen|was liegt)\\b"_s);
     return finds(questionForm, lowered);
 }
 
@@ -299,8 +299,12 @@ bool agendaQuestion(const QString& text) {
         u"habe ich vor"_s,  u"hab ich vor"_s,  u"was ist los"_s,     u"appointments"_s,   u"calendar"_s,
         u"schedule"_s,      u"what's on"_s,    u"what do i have"_s,  u"agenda"_s,         u"möten"_s,
         u"kalendern"_s,     u"vad har jag"_s,  u"vad händer"_s,      u"vad står på"_s,    u"was liegt an"_s,
-        u"was liegt heute an"_s, u"was liegt morgen an"_s};
-    static const Regex agendaForm(u"\\b(was steht|was stehen|was liegt|was habe ich|was hab ich)\\b[^?]*\\b(an|vor)\\b"_s);
+        u"was liegt heute an"_s, u"was liegt morgen an"_s,
+        // the days gone by
+        u"was war los"_s,   u"what did i have"_s, u"what was on"_s,  u"vad hade jag"_s,   u"vad hände"_s};
+    static const Regex agendaForm(
+        u"\\b(was steht|was stehen|was stand|was standen|was liegt|was lag|was habe ich|was hab ich|was hatte ich)\\b"
+        "[^?]*\\b(an|vor)\\b"_s);
     const QString t = TextFold::lower(text);
     const bool phrase = std::any_of(phrases.begin(), phrases.end(), [&](const QString& p) { return beginsWordAt(t, p); });
     if (!phrase && !finds(agendaForm, t))

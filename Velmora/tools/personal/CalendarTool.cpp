@@ -12,6 +12,7 @@
 #include "tools/personal/AskedEntry.h"
 #include "tools/personal/CalendarParsing.h"
 #include "tools/personal/CalendarRequests.h"
+#include "tools/personal/SpokenTime.h"
 
 #include <QDir>
 #include <QSet>
@@ -140,6 +141,16 @@ QString pastWarning() {
                    u"z. B. „2027“."_s,
                    u"⚠️ That date is in the past. Did you mean another year? Just type the year, e.g. “2027”."_s,
                    u"⚠️ Datumet har redan varit. Menade du ett annat år? Skriv bara året, t.ex. ”2027”."_s);
+}
+
+// Said after an item asked to repeat: it was written once.
+QString writtenOnce(const QString& answer, const QString& asked) {
+    if (!CalendarParsing::namesRepetition(asked))
+        return answer;
+    return answer + u"\n\n"_s +
+           Lang::t(u"Ich habe nur diesen einen Eintrag angelegt: Wiederholungen kann ich nicht eintragen."_s,
+                   u"I added this one entry only: I can't add repeating entries."_s,
+                   u"Jag lade bara in den här enda posten: upprepningar kan jag inte lägga in."_s);
 }
 
 // Said instead of showing another day than the one the question names.
@@ -273,10 +284,29 @@ QString agendaLine(const CalendarEvent& event, bool week) {
     return line;
 }
 
-QString agendaAnswer(QList<CalendarEvent> events, const QDateTime& start, bool week) {
+// The events of a range of days the question names ("vom 21. bis 23. Dezember").
+QString rangeAnswer(const QList<CalendarEvent>& events, const QDateTime& first, const QDateTime& last) {
+    const QString from = dayShown(first, u"MMMMEEEEd"_s);
+    const QString to = dayShown(last, u"MMMMEEEEd"_s);
+    if (events.isEmpty())
+        return Lang::t(u"Vom "_s + from + u" bis "_s + to + u" steht nichts im Kalender."_s,
+                       u"Nothing in your calendar from "_s + from + u" to "_s + to + u"."_s,
+                       u"Inget i kalendern från "_s + from + u" till "_s + to + u"."_s);
+    QString answer = Lang::t(u"Deine Termine vom "_s + from + u" bis "_s + to + u":"_s,
+                             u"Your events from "_s + from + u" to "_s + to + u":"_s,
+                             u"Dina händelser från "_s + from + u" till "_s + to + u":"_s);
+    for (const CalendarEvent& event : events)
+        answer += agendaLine(event, true);
+    return answer;
+}
+
+QString agendaAnswer(QList<CalendarEvent> events, const QDateTime& start, bool week,
+                     const std::optional<QDateTime>& last = std::nullopt) {
     std::stable_sort(events.begin(), events.end(),
                      [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
     events = events.mid(0, agendaLimit);
+    if (last)
+        return rangeAnswer(events, start, *last);
     const QString heading = dayShown(start, u"MMMMEEEEd"_s);
     if (events.isEmpty()) {
         if (week)
@@ -373,10 +403,28 @@ struct FirstCollections {
     void createIn(const CalendarStore& store) const { store.createFirstCollections(calendar, list); }
 };
 
-// The due moment of a reminder the message asks for, if it names a day or a time.
-std::optional<QDateTime> dueFor(const QString& text, const QDateTime& now) {
-    const std::optional<QDateTime> day = CalendarParsing::day(text, now);
-    const std::optional<CalendarParsing::ClockTime> clock = CalendarParsing::time(text);
+// Where a reminder's day and its time are read: in the request without its title where that
+// names them, else in the whole text. "Erinnere mich am Freitag um 9 an das Konzert am Abend"
+// is due on Friday at 9; "Erinnere mich an den Müll morgen um 7" tomorrow at 7.
+struct DueWords {
+    QString day;
+    QString time;
+};
+
+DueWords dueWords(const QString& when, const QDateTime& now) {
+    const QString request = CalendarParsing::withoutReminderTitle(when);
+    const bool dayAsked = CalendarParsing::day(request, now).has_value();
+    const bool timeAsked = CalendarParsing::time(request) || CalendarParsing::unreadableTime(request);
+    return {dayAsked ? request : when, timeAsked ? request : when};
+}
+
+// The due moment of a reminder the message asks for, if it names a day or a time. A part of
+// the day without a clock ("tonight", "heute Nachmittag") is due at its usual hour.
+std::optional<QDateTime> dueFor(const DueWords& words, const QDateTime& now) {
+    const std::optional<QDateTime> day = CalendarParsing::day(words.day, now);
+    std::optional<CalendarParsing::ClockTime> clock = CalendarParsing::time(words.time);
+    if (!clock)
+        clock = SpokenTime::partOfDay(words.time);
     if (!day && !clock)
         return std::nullopt;
     const QDateTime base = day.value_or(CalendarMath::startOfDay(now));
@@ -700,7 +748,7 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
     const bool past = date && date->past && date->date == *day;
     if (past)
         waitingYear() = YearQuestion{saved->id, answerID};
-    const QString answer = describe(*saved, Lang::t(u"Eingetragen"_s, u"Added"_s, u"Inlagt"_s));
+    const QString answer = writtenOnce(describe(*saved, Lang::t(u"Eingetragen"_s, u"Added"_s, u"Inlagt"_s)), asked.when);
     co_return past ? answer + u"\n\n"_s + pastWarning() : answer;
 }
 
@@ -734,11 +782,13 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
             CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current)))
         co_return dateAnswer(*date);
     const QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
-    const QDateTime end = CalendarMath::startOfDayAfter(start, week ? 7 : 1).value_or(start.addDays(week ? 7 : 1));
-    log->add(u"Kalender: "_s + formatted(start, u"dMMM"_s) + (week ? u" +7"_s : QString()));
+    const std::optional<QDateTime> last = week ? std::nullopt : CalendarParsing::lastDayOfRange(text, start);
+    const int days = week ? 7 : last ? int(start.date().daysTo(last->date())) + 1 : 1;
+    const QDateTime end = CalendarMath::startOfDayAfter(start, days).value_or(start.addDays(days));
+    log->add(u"Kalender: "_s + formatted(start, u"dMMM"_s) + (days > 1 ? u" +"_s + QString::number(days) : QString()));
     auto reading = onWorker([calendar, start, end] { return calendar.agenda(start, end); });
     const CalendarStore::Agenda found = co_await reading;
-    const QString answer = agendaAnswer(found.events, start, week);
+    const QString answer = agendaAnswer(found.events, start, week, last);
     co_return withSkippedNote(answer, found.skippedFiles);
 }
 
@@ -752,10 +802,11 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
     const bool task = CalendarRequests::isTaskRequest(text);
     const AskedEntry::Entry asked = AskedEntry::entry(
         text, [&](const QString& clause) { return clauseReminderTitle(clause, task, listTitle); }, pointedReminderTitle);
+    const DueWords words = dueWords(asked.when, now());
     if (const std::optional<CalendarParsing::UnreadableDate> date =
-            CalendarParsing::unreadableDate(asked.when, CalendarMath::startOfDay(now())))
+            CalendarParsing::unreadableDate(words.day, CalendarMath::startOfDay(now())))
         co_return unsaved(dateAnswer(*date));
-    if (const std::optional<QString> written = CalendarParsing::unreadableTime(asked.when))
+    if (const std::optional<QString> written = CalendarParsing::unreadableTime(words.time))
         co_return unsaved(unreadableTimeAnswer(*written));
     const std::optional<QString> title = naming(asked.title);
     if (!title)
@@ -765,7 +816,7 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
                           u"pm.”"_s,
                           u"Vad ska uppgiften heta? Till exempel: ”Ny uppgift: gå ut med soporna, i morgon kl 18.”"_s);
     const QDateTime current = now();
-    const std::optional<QDateTime> due = dueFor(asked.when, current);
+    const std::optional<QDateTime> due = dueFor(words, current);
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
     auto saving = onWorker([calendar, title = *title, listID, due, current, first = FirstCollections()] {
         first.createIn(calendar);
@@ -784,7 +835,7 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
         co_return unsaved(unsavedItem(unsavedReminder(), calendar.root(), target, diskFull));
     }
     log->add(u"Erinnerung: "_s + *title);
-    co_return reminderAnswer(*saved);
+    co_return writtenOnce(reminderAnswer(*saved), asked.when);
 }
 
 QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {

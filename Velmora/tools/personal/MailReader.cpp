@@ -9,6 +9,7 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
+#include "tools/personal/CalendarRequests.h"
 #include "tools/personal/MailWriter.h"
 
 #include <QDir>
@@ -288,6 +289,9 @@ std::optional<Request> requestIn(const QString& message) {
 // Only what the message asks opens the mail: a pasted licence, a quote or a mail the user
 // tells about does not. The name, term or reply text comes from the whole message.
 std::optional<Request> request(const QString& message) {
+    // "Remind me on Friday about the email from yesterday" asks for a reminder.
+    if (CalendarRequests::isReminderRequest(message))
+        return std::nullopt;
     const std::optional<Request> asked = requestIn(RequestReading::shortRequest(message));
     if (!asked)
         return std::nullopt;

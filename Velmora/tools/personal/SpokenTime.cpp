@@ -65,6 +65,31 @@ int hourNumber(const QString& word) {
     return ok ? value : words.value(word, -1);
 }
 
+// Minutes said before "nach/past/över" or "vor/to/i" an hour: digits, or the words people
+// use for them ("fünf", "twenty-five", "tjugo").
+const QString minuteWord =
+    u"(\\d{1,2}|eins|ein|zwei|drei|vier|fünf|sechs|sieben|acht|neun|zehn|elf|zwölf|dreizehn|vierzehn|sechzehn|"
+    "siebzehn|achtzehn|neunzehn|zwanzig|fünfundzwanzig|one|two|three|four|five|six|seven|eight|nine|ten|eleven|"
+    "twelve|thirteen|fourteen|sixteen|seventeen|eighteen|nineteen|twenty(?:[- ]?(?:one|two|three|four|five|six|"
+    "seven|eight|nine))?|ett|en|två|tre|fyra|fem|sex|sju|åtta|nio|tio|elva|tolv|tretton|fjorton|sexton|sjutton|arton|"
+    "nitton|tjugo(?:en|ett|två|tre|fyra|fem|sex|sju|åtta|nio)?)"_s;
+
+int minuteNumber(const QString& word) {
+    static const QHash<QString, int> words{
+        {u"ein"_s, 1}, {u"en"_s, 1}, {u"dreizehn"_s, 13}, {u"vierzehn"_s, 14}, {u"sechzehn"_s, 16},
+        {u"siebzehn"_s, 17}, {u"achtzehn"_s, 18}, {u"neunzehn"_s, 19}, {u"zwanzig"_s, 20},
+        {u"fünfundzwanzig"_s, 25}, {u"thirteen"_s, 13}, {u"fourteen"_s, 14}, {u"sixteen"_s, 16},
+        {u"seventeen"_s, 17}, {u"eighteen"_s, 18}, {u"nineteen"_s, 19}, {u"twenty"_s, 20}, {u"tretton"_s, 13},
+        {u"fjorton"_s, 14}, {u"sexton"_s, 16}, {u"sjutton"_s, 17}, {u"arton"_s, 18}, {u"nitton"_s, 19},
+        {u"tjugo"_s, 20}};
+    if (words.contains(word))
+        return words.value(word);
+    static const Regex compound(u"^(twenty|tjugo)[- ]?(\\p{L}+)$"_s);
+    if (const std::optional<RegexMatch> match = compound.firstMatch(word))
+        return 20 + hourNumber(match->group(2));
+    return hourNumber(word);
+}
+
 // The mark after a clock's number. "am" after a number is German for "on the" where a day
 // follows: "um 12 am Freitag".
 QString markAfter(const QString& others = QString()) {
@@ -73,6 +98,11 @@ QString markAfter(const QString& others = QString()) {
            "vormittag|mittag|ersten|letzten|anfang|ende|heiligabend|silvester|neujahr)))(?!\\p{L})"_s;
 }
 const QString meridiem = markAfter();
+
+const QString monthWords =
+    u"januar|january|januari|jan|februar|february|februari|feb|märz|maerz|march|mars|mär|mar|april|apr|mai|may|"
+    "maj|juni|june|jun|juli|july|jul|august|augusti|aug|september|sept|sep|oktober|october|okt|oct|november|nov|"
+    "dezember|december|dez|dec"_s;
 
 // "halb 8" is half an hour before eight; "quarter past 3" a quarter after three.
 struct HourPhrase {
@@ -92,6 +122,35 @@ const std::array<HourPhrase, 4>& hourPhrases() {
          1, 45},
     }};
     return phrases;
+}
+
+// "5 nach 8", "fünf vor halb acht", "ten to 8", "tio i åtta": minutes before or after an hour
+// or its half. Groups: lead, minutes, direction, "halb", hour, mark.
+QString minutePattern(const QString& lead, const QString& minutes, const QString& directions) {
+    static const QString marked = u"(?:\\s*"_s + meridiem + u")?"_s;
+    // "five to ten people" counts no time
+    static const QString noCount =
+        u"(?!\\s+(?:people|persons|guests|leute|personen|gäste|personer|gäster|minutes|minuten|minuter|hours|"
+        "stunden|timmar|days|tage|dagar|euro|dollars?|kronor|kr)(?!\\p{L}))"_s;
+    return lead + minutes + u"(?:\\s+(?:minuten|minutes?|minuter))?\\s+("_s + directions + u")\\s+((?:halb|halv)\\s+)?"_s +
+           hourWord + marked + noCount;
+}
+
+const Regex& minutePhrase() {
+    static const Regex pattern(whole(minutePattern(u"(?:(um|at|kl\\.?|klockan|gegen|around|by)\\s+)?"_s, minuteWord,
+                                                   u"nach|past|after|över|vor|to|till|of|i"_s)));
+    return pattern;
+}
+
+// The minute phrases `minutesAround` reads, for titles to lose.
+QString minuteTitleWords() {
+    const QString inWords = u"(?!\\d)"_s + minuteWord;
+    const QString fives = u"(five|ten|twenty(?:[- ]?five)?|fünf|zehn|zwanzig|fünfundzwanzig|fem|tio|tjugo(?:fem)?)"_s;
+    const QString digits = u"(\\d{1,2})"_s;
+    return minutePattern(QString(), inWords, u"nach|past|after|över|vor"_s) + u"|"_s +
+           minutePattern(QString(), fives, u"to|till|of|i"_s) + u"|"_s +
+           minutePattern(QString(), digits, u"nach|past|after|över|vor"_s) + u"|"_s +
+           minutePattern(u"(?:um|at|kl\\.?|klockan|gegen|around|by)\\s+"_s, digits, u"to|till|of|i"_s);
 }
 
 // The marks of a clock: "uhr", "am" or "pm". In German "am" before a noun or a number is "on
@@ -119,23 +178,55 @@ struct Marks {
 
 enum class Part { none, afternoon, night, midday };
 
-Part dayPart(const QString& t) {
+// Whether a day part is said of the clock: a part with its day ("heute Abend", "tonight",
+// "Freitagabend") is the request's own wherever it stands; a bare one ("am Abend", "abends",
+// "på kvällen") only next to the clock, at most two words away. "um 9 an das Konzert am
+// Abend" is at 9.
+bool saidOf(const QString& t, const RegexMatch& part, const RegexMatch& clock) {
+    static const Regex withDay(u"^(?:heute|morgen|übermorgen|"_s + weekdayNames +
+                               u"|this|today|tomorrow|tonight|i\\s?kväll|i\\s?natt|i\\s+eftermiddag|i\\s?morgon|i\\s?dag|"
+                               "i\\s+övermorgon)"_s);
+    if (withDay.matches(part.text()))
+        return true;
+    const qsizetype from = std::min(part.start + part.length, clock.start + clock.length);
+    const qsizetype to = std::max(part.start, clock.start);
+    static const Regex fewWords(u"^[\\s,]*(?:[^\\s,]+[\\s,]+){0,2}$"_s);
+    return to <= from || fewWords.matchesWhole(t.mid(from, to - from));
+}
+
+const Regex& middayPattern() {
+    static const Regex pattern(whole(middayWords));
+    return pattern;
+}
+
+bool midday(const QString& t) {
+    return middayPattern().matches(t);
+}
+
+Part dayPart(const QString& t, const RegexMatch& clock) {
     static const Regex afternoon(whole(afternoonWords));
-    static const Regex midday(whole(middayWords));
+    const Regex& midday = middayPattern();
     static const Regex night(u"nacht|night|natt"_s);
-    if (const std::optional<RegexMatch> match = afternoon.firstMatch(t))
-        return night.matches(match->text()) ? Part::night : Part::afternoon;
-    return midday.matches(t) ? Part::midday : Part::none;
+    for (const RegexMatch& match : afternoon.allMatches(t))
+        if (saidOf(t, match, clock))
+            return night.matches(match.text()) ? Part::night : Part::afternoon;
+    for (const RegexMatch& match : midday.allMatches(t))
+        if (saidOf(t, match, clock))
+            return Part::midday;
+    return Part::none;
 }
 
 // A bare hour moves past noon where the day part says so: "heute Abend um 8" is 20:00, while
-// "heute Nacht um 2" stays 2:00 and "mittags um 12" 12:00.
+// "heute Nacht um 2" stays 2:00 and "mittags um 12" 12:00. Half past twelve said as "halb eins"
+// is 0:30 before a midday or afternoon word moves it; twelve at night is midnight.
 Clock inDayPart(Clock clock, Part part) {
-    const bool later = (part == Part::afternoon && clock.hour >= 1 && clock.hour <= 11) ||
+    const bool later = (part == Part::afternoon && clock.hour <= 11 && (clock.hour >= 1 || clock.minute > 0)) ||
                        (part == Part::night && clock.hour >= 5 && clock.hour <= 11) ||
-                       (part == Part::midday && clock.hour >= 1 && clock.hour <= 5);
+                       (part == Part::midday && clock.hour <= 5 && (clock.hour >= 1 || clock.minute > 0));
     if (later)
         clock.hour += 12;
+    else if (part == Part::night && clock.hour == 12)
+        clock.hour = 0;
     return clock;
 }
 
@@ -145,7 +236,32 @@ struct Found {
     bool meridian = false;       // "am" or "pm" says which half of the day
 };
 
-// "halb 8", "quarter to 3", "at noon", "um Mitternacht": the earliest such phrase.
+// The time a minute phrase names. Between two numbers "to" and Swedish "i" are as often a
+// range or a share ("2 to 3", "two to three apples", "en i sju"): they name a time after
+// "at"/"kl", with "minutes", or with the five minutes a clock is read in ("ten to eight").
+std::optional<Found> minutesAround(const RegexMatch& match, const Marks& marks) {
+    const QString direction = match.group(3);
+    const bool after = direction == u"nach"_s || direction == u"past"_s || direction == u"after"_s || direction == u"över"_s;
+    const int minute = minuteNumber(match.group(2));
+    const bool inWords = !match.group(2).at(0).isDigit() && minute % 5 == 0;
+    const bool clear = after || !match.group(1).isEmpty() || match.text().contains(u"minut"_s) || inWords;
+    if (!clear)
+        return std::nullopt;
+    const QString mark = marks.of(match, 6);
+    const bool meridian = mark == u"am"_s || mark == u"pm"_s;
+    int hour = hourNumber(match.group(5));
+    const bool readable = minute >= 1 && minute <= 30 && (meridian ? hour >= 1 && hour <= 12 : hour >= 0 && hour <= 24);
+    if (!readable)
+        return Found{match, std::nullopt, meridian};
+    if (meridian)
+        hour = hour % 12 + (mark == u"pm"_s ? 12 : 0);
+    constexpr int day = 24 * 60;
+    const int base = hour * 60 - (match.group(4).isEmpty() ? 0 : 30);
+    const int total = ((base + (after ? minute : -minute)) % day + day) % day;
+    return Found{match, Clock{total / 60, total % 60}, meridian};
+}
+
+// "halb 8", "quarter to 3", "5 nach 8", "at noon", "um Mitternacht": the earliest such phrase.
 std::optional<Found> wordTime(const QString& t, const Marks& marks) {
     std::optional<Found> found;
     const auto consider = [&](const std::optional<RegexMatch>& match, std::optional<Clock> clock, bool meridian) {
@@ -166,6 +282,9 @@ std::optional<Found> wordTime(const QString& t, const Marks& marks) {
                  readable ? std::optional(Clock{(hour - phrase.hoursBefore + 24) % 24, phrase.minute}) : std::nullopt,
                  meridian);
     }
+    if (const std::optional<RegexMatch> match = minutePhrase().firstMatch(t))
+        if (const std::optional<Found> minutes = minutesAround(*match, marks))
+            consider(match, minutes->clock, minutes->meridian);
     static const Regex noon(whole(noonWords));
     static const Regex midnight(whole(midnightWords));
     consider(noon.firstMatch(t), Clock{12, 0}, true);
@@ -175,8 +294,10 @@ std::optional<Found> wordTime(const QString& t, const Marks& marks) {
 
 // A clock written with digits: "um 8", "8 Uhr", "at 7:30 pm", "kl. 9.30", "15:45".
 std::optional<Found> digitTime(const QString& t, const Marks& marks) {
-    // A range starts at its first time: "von 8 bis 10 Uhr", "from 8 to 10 pm", "8-10 Uhr".
-    static const QString rangeEnd = u"\\s*(\\d{1,2})(?:[:.]\\d{2})?\\s*"_s;
+    // A range starts at its first time: "von 8 bis 10 Uhr", "from 8 to 10 pm", "8-10 Uhr"; "from
+    // 21 to 23 December" is a range of days.
+    static const QString rangeEnd =
+        u"\\s*(\\d{1,2})(?:[:.]\\d{2})?(?!\\d)(?![.\\s]*(?:of\\s+)?(?:"_s + monthWords + u")(?!\\p{L}))\\s*"_s;
     static const std::array<Regex, 7> patterns{
         Regex(u"\\b(von|ab|from|between|från|mellan)\\s*(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem +
               u")?(?=\\s*(?:bis|to|till|until|and|och|-|–)"_s + rangeEnd + u"(p\\.?m\\.?)?)"_s),
@@ -189,10 +310,17 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
         Regex(u"(?<![\\p{L}\\d])(um|at|kl\\.?|klockan)?\\s*"_s + hourWord + u"()()\\s*"_s + markAfter(u"o['’]clock|"_s)),
         Regex(u"\\b(kl\\.?|klockan)\\s+"_s + hourWord + u"()()()(?![\\p{L}\\d])"_s),
     };
-    for (const Regex& pattern : patterns) {
-        const std::optional<RegexMatch> match = pattern.firstMatch(t);
+    constexpr std::size_t ranges = 2;
+    constexpr std::size_t led = 2;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        std::optional<RegexMatch> match = patterns[i].firstMatch(t);
         if (!match)
             continue;
+        // A time after "um", "at" or "kl" is the one asked for: "um 9 an die Party von 20 bis 23 Uhr".
+        if (i < ranges)
+            if (const std::optional<RegexMatch> asked = patterns[led].firstMatch(t);
+                asked && (asked->start >= match->start + match->length || asked->start + asked->length <= match->start))
+                match = asked;
         const QString lead = match->group(1);
         const QString separator = match->group(3);
         const QString mark = marks.of(*match, 5);
@@ -219,25 +347,49 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
     return std::nullopt;
 }
 
+// Lower case with every position kept, so that what follows a match is read in the text as
+// typed: a name with "İ" lower-cases to two characters.
+QString lowerInPlace(const QString& text) {
+    QString t = TextFold::lower(text);
+    if (t.size() == text.size())
+        return t;
+    t = text;
+    for (QChar& c : t)
+        c = c.toLower();
+    return t;
+}
+
 }
 
 Reading read(const QString& text) {
-    const QString t = TextFold::lower(text);
-    const Marks marks{text, t.size() == text.size()};
+    const QString t = lowerInPlace(text);
+    const Marks marks{text, true};
     const std::optional<Found> words = wordTime(t, marks);
     const std::optional<Found> digits = digitTime(t, marks);
     const std::optional<Found> found = words && (!digits || words->written.start <= digits->written.start) ? words : digits;
     if (!found) {
-        if (dayPart(t) == Part::midday)
+        if (midday(t))
             return {Clock{12, 0}, std::nullopt};
         return {};
     }
     if (!found->clock) {
         const RegexMatch& written = found->written;
-        return {std::nullopt, TextFold::trimmed(t.size() == text.size() ? text.mid(written.start, written.length)
-                                                                         : written.text(), u" .,"_s)};
+        return {std::nullopt, TextFold::trimmed(text.mid(written.start, written.length), u" .,"_s)};
     }
-    return {found->meridian ? found->clock : inDayPart(*found->clock, dayPart(t)), std::nullopt};
+    return {found->meridian ? found->clock : inDayPart(*found->clock, dayPart(t, found->written)), std::nullopt};
+}
+
+std::optional<Clock> partOfDay(const QString& text) {
+    static const Regex afternoon(whole(afternoonWords));
+    const QString t = lowerInPlace(text);
+    const std::optional<RegexMatch> match = afternoon.firstMatch(t);
+    if (!match)
+        return midday(t) ? std::optional(Clock{12, 0}) : std::nullopt;
+    static const Regex evening(u"abend|evening|tonight|kväll"_s);
+    static const Regex afternoonOnly(u"nachmittag|afternoon|eftermiddag"_s);
+    if (evening.matches(match->text()))
+        return Clock{19, 0};
+    return afternoonOnly.matches(match->text()) ? Clock{15, 0} : Clock{22, 0};
 }
 
 const Regex& titleWords() {
@@ -252,6 +404,7 @@ const Regex& titleWords() {
                           hourWord + u"\\s*(?:uhr|o['’]clock|[ap]\\.?m\\.?)"_s, u"(?:kl\\.?|klockan)\\s+"_s + hourWord};
         for (const HourPhrase& phrase : hourPhrases())
             words.append(phrase.pattern.pattern());
+        words.append(minuteTitleWords());
         return Regex(u"(?i)"_s + whole(u"(?:(?:um|at|kl\\.?|klockan|gegen|around)\\s+)?(?:"_s + words.join(u'|') + u")"_s));
     }();
     return pattern;

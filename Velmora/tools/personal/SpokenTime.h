@@ -25,6 +25,10 @@ struct Reading {
 };
 Reading read(const QString& lowered);
 
+// The usual hour of a part of the day said without a clock, for a reminder that needs one:
+// "tonight", "heute Abend" 19:00, "this afternoon" 15:00, "heute Nacht" 22:00, "mittags" 12:00.
+std::optional<Clock> partOfDay(const QString& text);
+
 // The time words that say no title: "halb 8", "Viertel nach 3", "at noon", "heute Abend",
 // "i morgon kväll", "in the evening"; case-insensitive, for text as typed.
 const Regex& titleWords();

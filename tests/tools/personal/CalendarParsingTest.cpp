@@ -596,3 +596,129 @@ TEST(CalendarParsing, TimeWordsLeaveTitles) {
         {"påminn mig att ringa mamma i morgon kväll kl 7", u"Ringa mamma"_s},
     });
 }
+
+// Minutes before and after an hour or its half, twelve at noon and at night, and the words
+// around a clock that say which half of the day it is in; counts and ranges are no time.
+TEST(CalendarParsing, MinutesAroundAnHourAndTheHalfOfTheDay) {
+    expectMapped<ClockTime>(CalendarParsing::time, {
+        {"morgen mittags um halb eins", ClockTime{12, 30}},
+        {"i morgon mitt på dagen kl halv ett", ClockTime{12, 30}},
+        {"mittags um Viertel vor eins", ClockTime{12, 45}},
+        {"kvart i ett på eftermiddagen", ClockTime{12, 45}},
+        {"quarter to one in the afternoon", ClockTime{12, 45}},
+        {"heute Nacht um halb eins", ClockTime{0, 30}},
+        {"um 12 Uhr nachts", ClockTime{0, 0}},
+        {"kl 12 på natten", ClockTime{0, 0}},
+        {"mittags um 12", ClockTime{12, 0}},
+        {"um 5 nach 8", ClockTime{8, 5}},
+        {"um 10 vor 8", ClockTime{7, 50}},
+        {"zwanzig nach acht", ClockTime{8, 20}},
+        {"fünf vor halb acht", ClockTime{7, 25}},
+        {"fünf nach halb acht", ClockTime{7, 35}},
+        {"fem i halv åtta", ClockTime{7, 25}},
+        {"five past 8", ClockTime{8, 5}},
+        {"at ten to 8", ClockTime{7, 50}},
+        {"twenty-five past 7 pm", ClockTime{19, 25}},
+        {"fem över åtta", ClockTime{8, 5}},
+        {"tio i åtta", ClockTime{7, 50}},
+        {"kl 10 i 8", ClockTime{7, 50}},
+        {"heute Abend um 5 nach 8", ClockTime{20, 5}},
+        {"buy 2 to 3 apples", std::nullopt},
+        {"invite five to ten people", std::nullopt},
+        {"buy two to three apples", std::nullopt},
+        {"ten to eight", ClockTime{7, 50}},
+        {"3 i 1 schampo", std::nullopt},
+        {"Seite 5 von 8", std::nullopt},
+    });
+}
+
+// The clock after "um", "at" or "kl" is the one asked for; a range of days before a month is
+// no range of hours; a bare part of the day counts next to its clock only.
+TEST(CalendarParsing, TheClockAskedForWinsOverTimesInTheTitle) {
+    expectMapped<ClockTime>(CalendarParsing::time, {
+        {"Add dentist from 21 to 23 December at 10 am", ClockTime{10, 0}},
+        {"Trag von 21 bis 23 Dezember um 10 Uhr Urlaub ein", ClockTime{10, 0}},
+        {"Påminn mig mellan 21 och 23 december kl 10 om hyran", ClockTime{10, 0}},
+        {"Trag vom 21. bis 23. Dezember Urlaub ein", std::nullopt},
+        {"Erinnere mich am Freitag um 9 an die Party von 20 bis 23 Uhr", ClockTime{9, 0}},
+        {"Trag die Party von 20 bis 23 Uhr ein", ClockTime{20, 0}},
+        {"Erinnere mich am Freitag um 9 an das Konzert am Abend", ClockTime{9, 0}},
+        {"Erinnere mich am Abend um 8 an das Konzert", ClockTime{20, 0}},
+        {"um 8 Uhr am Abend", ClockTime{20, 0}},
+        {"heute Abend gehe ich um 8 ins Kino", ClockTime{20, 0}},
+        {"Trag für morgen um 12 am Hauptbahnhof das Treffen mit İlkay ein", ClockTime{12, 0}},
+        {"Trag für morgen um 12 am Hauptbahnhof das Treffen mit Ilkay ein", ClockTime{12, 0}},
+        {"İlkay um 12 am Freitag", ClockTime{12, 0}},
+    });
+}
+
+// A weekday inside a compound title, or one that tells which thing is meant, is not the day:
+// the day written with the clock, or after "am"/"on"/"på", is.
+TEST(CalendarParsing, DayWordsInsideTitlesNameNoDay) {
+    expectMapped<QDate>(dayIn, {
+        {"Trag am Freitag um 10 Uhr Mittwochsrunde ein", QDate(2026, 12, 25)},
+        {"Lägg in måndagsmöte på fredag kl 10", QDate(2026, 12, 25)},
+        {"Trag Mittwochsrunde ein", std::nullopt},
+        {"Remind me on Monday at 9 to buy meat for the Sunday roast", QDate(2026, 12, 28)},
+        {"Erinnere mich am Montag um 9 an das Freitagsmeeting", QDate(2026, 12, 28)},
+        {"Trag am Montag um 9 die Rechnung vom letzten Freitag ein", QDate(2026, 12, 28)},
+        {"Trag am Montag um 9 das Gespräch von gestern ein", QDate(2026, 12, 28)},
+        {"the email from yesterday", QDate(2026, 12, 24)},
+        {"letzten Montag", QDate(2026, 12, 21)},
+        {"i måndags", QDate(2026, 12, 21)},
+        {"nächsten Freitag", QDate(2027, 1, 1)},
+        {"Freitagabend", QDate(2026, 12, 25)},
+        {"this evening at 8", QDate(2026, 12, 25)},
+        {"heute Nachmittag um 3", QDate(2026, 12, 25)},
+        {"i kväll kl 8", QDate(2026, 12, 25)},
+        {"Karfreitag", std::nullopt},
+    });
+}
+
+// A reminder's title begins after its "an", "to" or "om", not inside a time or day phrase;
+// the request without it names the day and hour asked for.
+TEST(CalendarParsing, ReminderTitlesBeginAfterTheTimeAndTheRequestKeepsIt) {
+    expectMapped<QString>(CalendarParsing::reminderTitle, {
+        {"Remind me tomorrow at quarter to two to call Anna", u"Call Anna"_s},
+        {"Remind me tomorrow at quarter to 5 to call the baker", u"Call the baker"_s},
+        {"Remind me tomorrow at ten to 8 to call the baker", u"Call the baker"_s},
+        {"Påminn mig om tre dagar om hyran", u"Hyran"_s},
+        {"Erinnere mich morgen um 5 nach 8 an den Zahnarzt", u"Den Zahnarzt"_s},
+        {"Remind me to call Anna at quarter to two", u"Call Anna"_s},
+        {"Remind me to buy 2 to 3 apples", u"Buy 2 to 3 apples"_s},
+        {"Erinnere mich jeden Freitag an Yoga", u"Yoga"_s},
+        {"Erinnere mich am Montag um 9 an die Rechnung vom letzten Freitag", u"Die Rechnung vom letzten Freitag"_s},
+        {"Remind me on Friday at 9 to buy meat for the Sunday roast", u"Buy meat for the Sunday roast"_s},
+    });
+    expectMapped<QString>(CalendarParsing::withoutReminderTitle, {
+        {"Erinnere mich am Montag um 9 an die Rechnung", u"Erinnere mich am Montag um 9 an "_s + QString(12, u' ')},
+        {"Remind me at 9 to call Anna", u"Remind me at 9 to "_s + QString(9, u' ')},
+        {"Trag Yoga ein", u"Trag Yoga ein"_s},
+    });
+    expectMapped<QString>(CalendarParsing::eventTitle, {
+        {"Trag jeden Freitag um 18 Uhr Yoga ein", u"Yoga"_s},
+        {"Add yoga every Monday at 7", u"Yoga"_s},
+        {"Lägg in yoga varje måndag kl 7", u"Yoga"_s},
+        {"Trag am Freitag um 10 Uhr Mittwochsrunde ein", u"Mittwochsrunde"_s},
+        {"Lägg in tandläkare i morgon kl 10", u"Tandläkare"_s},
+    });
+    expectMapped<QString>(taskTitleIn, {
+        {"Ny uppgift: gå ut med soporna, i morgon kl 18.", u"Gå ut med soporna"_s},
+    });
+}
+
+// A range of days ends on its last day; a single day is none.
+TEST(CalendarParsing, TheLastDayOfARange) {
+    const QDateTime first = CalendarMath::startOfDay(now);
+    const auto lastDay = [&](const QString& text) -> std::optional<QDate> {
+        const std::optional<QDateTime> last = CalendarParsing::lastDayOfRange(text, first);
+        return last ? std::optional(last->date()) : std::nullopt;
+    };
+    expectMapped<QDate>(lastDay, {
+        {"Was steht vom 25. bis 27. Dezember an?", QDate(2026, 12, 27)},
+        {"What's on between the 25th and 28th of December?", QDate(2026, 12, 28)},
+        {"Vad händer 25-26 december?", QDate(2026, 12, 26)},
+        {"Was steht vom 25.12. bis 2.1. an?", QDate(2027, 1, 2)},
+        {"Was steht am 25. Dezember an?", std::nullopt},
+    });
+}

@@ -42,6 +42,11 @@ protected:
     const TestCalendar calendar{TestCalendar::christmasMorning()};
 };
 
+// Shows both texts where they differ.
+void expectText(const QString& got, const QString& wanted) {
+    EXPECT_EQ(got.toStdString(), wanted.toStdString());
+}
+
 QDateTime wallClock(int year, int month, int day, int hour = 10) {
     return QDateTime(QDate(year, month, day), QTime(hour, 0));
 }
@@ -558,4 +563,159 @@ TEST_F(CalendarToolTest, AToDoFileTooLargeToReadIsSaidInTheListAndTheCheckOff) {
               u"I can't find an open task “Bericht”."_s + noteEn);
     EXPECT_EQ(ask("Europe/Berlin", morning, u"Check off Milch"_s, CalendarTool::completeTask),
               u"Checked off: **Milch** ✓"_s);
+}
+
+// The day and hour a reminder or event is saved at come from the phrases that ask for it:
+// minutes around an hour, noon and midnight, the clock after "um"/"at"/"kl", the request's own
+// day; days and hours inside the title count for nothing. On Wednesday 16 December, 10:00.
+TEST_F(CalendarToolTest, TheDayAndHourAskedForAreSavedWhateverTheTitleSays) {
+    calendar.addCollection(u"privat"_s);
+    struct Case {
+        Lang ui;
+        const char* message;
+        Worker worker;
+        const char* folder;
+        QByteArray saved;  // lines of the new item, times in UTC, Berlin being an hour ahead
+    };
+    const Worker remind = CalendarTool::addReminder;
+    const Case cases[] = {
+        {Lang::de, "Erinnere mich morgen mittags um halb eins an die Tabletten", remind, "aufgaben", "DUE:20261217T113000Z"},
+        {Lang::sv, "Påminn mig i morgon mitt på dagen kl halv ett om tabletterna", remind, "aufgaben",
+         "DUE:20261217T113000Z"},
+        {Lang::de, "Erinnere mich morgen mittags um Viertel vor eins an die Tabletten", remind, "aufgaben",
+         "DUE:20261217T114500Z"},
+        {Lang::sv, "Påminn mig i morgon kvart i ett på eftermiddagen om hyran", remind, "aufgaben", "DUE:20261217T114500Z"},
+        {Lang::en, "Remind me tomorrow at quarter to one in the afternoon to call Anna", remind, "aufgaben",
+         "SUMMARY:Call Anna\r\nDUE:20261217T114500Z"},
+        {Lang::de, "Erinnere mich morgen um 5 nach 8 an den Zahnarzt", remind, "aufgaben", "DUE:20261217T070500Z"},
+        {Lang::de, "Erinnere mich morgen um 10 vor 8 an den Müll", remind, "aufgaben", "DUE:20261217T065000Z"},
+        {Lang::de, "Erinnere mich morgen um fünf vor halb acht an den Bus", remind, "aufgaben", "DUE:20261217T062500Z"},
+        {Lang::sv, "Påminn mig i morgon kl fem i halv åtta om bussen", remind, "aufgaben", "DUE:20261217T062500Z"},
+        {Lang::en, "Remind me tomorrow at five past 8 to call Anna", remind, "aufgaben", "DUE:20261217T070500Z"},
+        {Lang::en, "Remind me tomorrow at ten to 8 to call Anna", remind, "aufgaben",
+         "SUMMARY:Call Anna\r\nDUE:20261217T065000Z"},
+        {Lang::sv, "Påminn mig i morgon tio i åtta om bussen", remind, "aufgaben", "DUE:20261217T065000Z"},
+        {Lang::de, "Erinnere mich um 12 Uhr nachts an den Müll", remind, "aufgaben", "DUE:20261216T230000Z"},
+        {Lang::en, "Remind me tonight to call Anna", remind, "aufgaben", "DUE:20261216T180000Z"},
+        {Lang::en, "Remind me tomorrow at quarter to two to call Anna", remind, "aufgaben",
+         "SUMMARY:Call Anna\r\nDUE:20261217T004500Z"},
+        {Lang::sv, "Påminn mig om tre dagar om hyran", remind, "aufgaben", "SUMMARY:Hyran\r\nDUE:20261219T080000Z"},
+        // the title's day and hour
+        {Lang::de, "Erinnere mich am Freitag um 9 an die Party von 20 bis 23 Uhr", remind, "aufgaben",
+         "DUE:20261218T080000Z"},
+        {Lang::de, "Erinnere mich am Freitag um 9 an das Konzert am Abend", remind, "aufgaben", "DUE:20261218T080000Z"},
+        {Lang::en, "Remind me on Friday at 9 to buy tickets for tonight", remind, "aufgaben", "DUE:20261218T080000Z"},
+        {Lang::de, "Erinnere mich am Montag um 9 an die Rechnung vom letzten Freitag", remind, "aufgaben",
+         "DUE:20261221T080000Z"},
+        {Lang::de, "Erinnere mich am Freitag um 9 an das Gespräch von gestern", remind, "aufgaben",
+         "DUE:20261218T080000Z"},
+        {Lang::de, "Erinnere mich am Freitag um 9, dass Anna nächste Woche kommt", remind, "aufgaben",
+         "DUE:20261218T080000Z"},
+        {Lang::en, "Remind me on Friday at 9 to buy meat for the Sunday roast", remind, "aufgaben",
+         "DUE:20261218T080000Z"},
+        {Lang::de, "Erinnere mich am Freitag um 9 an das Montagsmeeting", remind, "aufgaben", "DUE:20261218T080000Z"},
+        {Lang::sv, "Påminn mig på fredag kl 9 om söndagsmiddagen", remind, "aufgaben", "DUE:20261218T080000Z"},
+        {Lang::sv, "Påminn mig mellan 21 och 23 december kl 10 om hyran", remind, "aufgaben", "DUE:20261221T090000Z"},
+        {Lang::de, "Trag am Freitag um 10 Uhr Mittwochsrunde ein", addEvent, "privat",
+         "SUMMARY:Mittwochsrunde\r\nDTSTART:20261218T090000Z"},
+        {Lang::sv, "Lägg in måndagsmöte på fredag kl 10", addEvent, "privat",
+         "SUMMARY:Måndagsmöte\r\nDTSTART:20261218T090000Z"},
+        {Lang::en, "Add dentist from 21 to 23 December at 10 am to my calendar", addEvent, "privat",
+         "DTSTART:20261221T090000Z"},
+        {Lang::de, "Trag von 21 bis 23 Dezember um 10 Uhr Urlaub ein", addEvent, "privat",
+         "SUMMARY:Urlaub\r\nDTSTART:20261221T090000Z"},
+        {Lang::de, "Trag für morgen um 12 am Hauptbahnhof das Treffen mit İlkay ein", addEvent, "privat",
+         "DTSTART:20261217T110000Z"},
+        {Lang::en, "Add dinner this evening at 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
+        {Lang::de, "Trag heute Nachmittag um 3 Kaffee ein", addEvent, "privat", "DTSTART:20261216T140000Z"},
+        {Lang::sv, "Lägg in bio i kväll kl 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
+        // what the title does not hold stays read as before
+        {Lang::de, "Erinnere mich an den Müll morgen um 7", remind, "aufgaben", "DUE:20261217T060000Z"},
+        {Lang::de, "Erinnere mich heute Abend um 8 an den Müll", remind, "aufgaben", "DUE:20261216T190000Z"},
+        {Lang::en, "Remind me to buy 2 to 3 apples tomorrow", remind, "aufgaben",
+         "SUMMARY:Buy 2 to 3 apples\r\nDUE:20261217T080000Z"},
+        {Lang::en, "Remind me to invite five to ten people tomorrow", remind, "aufgaben", "DUE:20261217T080000Z"},
+        {Lang::de, "Trag Party von 20 bis 23 Uhr am Freitag ein", addEvent, "privat", "DTSTART:20261218T190000Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        calendar.write(u"aufgaben"_s, u"t.ics"_s,
+                       "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        const UiLanguage language{c.ui};
+        ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(c.message), c.worker);
+        const QString folder = QString::fromUtf8(c.folder);
+        QByteArray saved;
+        for (const QString& file : calendar.files(folder))
+            if (file != u"t.ics"_s)
+                saved = calendar.read(folder, file);
+        for (const QByteArray& line : c.saved.split('\n'))
+            EXPECT_TRUE(saved.contains(line.trimmed() + "\r\n")) << saved.toStdString();
+        for (const QString& file : calendar.files(folder))
+            if (file != u"t.ics"_s)
+                QFile::remove(QDir(calendar.path()).filePath(folder + u'/' + file));
+    }
+}
+
+// "jeden Freitag" is written once, and the answer says so.
+TEST_F(CalendarToolTest, ARepeatingRequestSaysThatOneItemWasWritten) {
+    calendar.addCollection(u"privat"_s);
+    const QString answer = ask("Europe/Berlin", wallClock(2026, 12, 16), u"Trag jeden Freitag um 18 Uhr Yoga ein"_s, addEvent);
+    EXPECT_EQ(answer, u"Eingetragen: **Yoga** – Freitag, 18. Dezember 2026 um 18:00 (Kalender „privat“).\n\n"
+                      u"Ich habe nur diesen einen Eintrag angelegt: Wiederholungen kann ich nicht eintragen."_s);
+    EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), u"Trag am Freitag um 18 Uhr Yoga ein"_s, addEvent),
+              u"Eingetragen: **Yoga** – Freitag, 18. Dezember 2026 um 18:00 (Kalender „privat“)."_s);
+}
+
+// Days gone by and ranges of days are answered from the calendar.
+TEST_F(CalendarToolTest, TheAgendaAnswersForDaysGoneByAndForRangesOfDays) {
+    calendar.write(u"privat"_s, u"a.ics"_s,
+                   eventFile("Chor", "DTSTART;TZID=Europe/Berlin:20261215T190000\r\nDTEND;TZID=Europe/Berlin:"
+                                     "20261215T200000\r\n"));
+    calendar.write(u"privat"_s, u"b.ics"_s,
+                   eventFile("Zahnarzt", "DTSTART;TZID=Europe/Berlin:20261222T090000\r\nDTEND;TZID=Europe/Berlin:"
+                                         "20261222T100000\r\n"));
+    calendar.write(u"privat"_s, u"c.ics"_s, eventFile("Urlaub", "DTSTART;VALUE=DATE:20261223\r\n"));
+    const QDateTime wednesday = wallClock(2026, 12, 16);
+    expectText(ask("Europe/Berlin", wednesday, u"Was stand gestern an?"_s),
+              u"Am Dienstag, 15. Dezember:\n• **Chor** – 19:00–20:00"_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was steht vom 21. bis 23. Dezember an?"_s),
+              u"Deine Termine vom Montag, 21. Dezember bis Mittwoch, 23. Dezember:\n"
+              u"• **Zahnarzt** – Di 09:00–10:00\n• **Urlaub** – Mi, ganztägig"_s);
+    {
+        const UiLanguage english{Lang::en};
+        expectText(ask("Europe/Berlin", wednesday, u"What did I have yesterday?"_s),
+                  u"On Tuesday, 15 December:\n• **Chor** – 19:00–20:00"_s);
+    }
+    {
+        const UiLanguage swedish{Lang::sv};
+        expectText(ask("Europe/Berlin", wednesday, u"Vad stod i kalendern i går?"_s),
+                  u"Tisdag 15 december:\n• **Chor** – 19:00–20:00"_s);
+    }
+}
+
+// A weekly to-do whose start is excluded is due on its next instance, and one with an
+// overridden instance is one task: both are checked off instance by instance.
+TEST_F(CalendarToolTest, AnExcludedStartAndAnOverriddenInstanceAreCheckedOffAsTheirSeries) {
+    calendar.write(u"aufgaben"_s, u"plants.ics"_s,
+                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:plants\r\nSUMMARY:Pflanzen gießen\r\n"
+                   "DTSTART;VALUE=DATE:20261220\r\nDUE;VALUE=DATE:20261220\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
+                   "EXDATE;VALUE=DATE:20261220\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    const QDateTime morning = wallClock(2026, 12, 16);
+    expectText(ask("Europe/Berlin", morning, u"Welche Aufgaben habe ich?"_s, CalendarTool::listTasks),
+              u"Offen in deinen Listen:\n• **Pflanzen gießen** – So., 27. Dez."_s);
+    expectText(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
+              u"Abgehakt: **Pflanzen gießen** ✓\nWieder fällig: Sonntag, 3. Januar 2027."_s);
+
+    calendar.write(u"aufgaben"_s, u"plants.ics"_s,
+                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:plants\r\nSUMMARY:Pflanzen gießen\r\n"
+                   "DTSTART;VALUE=DATE:20261220\r\nDUE;VALUE=DATE:20261220\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VTODO\r\n"
+                   "BEGIN:VTODO\r\nUID:plants\r\nSUMMARY:Pflanzen gießen\r\nRECURRENCE-ID;VALUE=DATE:20261220\r\n"
+                   "DTSTART;VALUE=DATE:20261221\r\nDUE;VALUE=DATE:20261221\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    expectText(ask("Europe/Berlin", morning, u"Welche Aufgaben habe ich?"_s, CalendarTool::listTasks),
+               u"Offen in deinen Listen:\n• **Pflanzen gießen** – Mo., 21. Dez."_s);
+    expectText(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
+              u"Abgehakt: **Pflanzen gießen** ✓\nWieder fällig: Sonntag, 27. Dezember."_s);
+    EXPECT_FALSE(calendar.read(u"aufgaben"_s, u"plants.ics"_s).contains("RECURRENCE-ID"));
+    expectText(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
+              u"Abgehakt: **Pflanzen gießen** ✓\nWieder fällig: Sonntag, 3. Januar 2027."_s);
 }

@@ -9,6 +9,8 @@
 
 namespace {
 constexpr int padding = 12;
+// Beyond this the sideways fade would draw every row of the table for each frame.
+constexpr int tallestFading = 2000;
 }
 
 TableTile::TableTile(const TableData& table, QWidget* parent)
@@ -18,8 +20,9 @@ TableTile::TableTile(const TableData& table, QWidget* parent)
     auto* layout = Layouts::column(holder, 0);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->addWidget(m_grid);
-    QScrollArea* scroller = Layouts::clearScroller(holder, this);
+    ClearScroller* scroller = Layouts::clearScroller(holder, this);
     const QSize natural = holder->sizeHint();
+    scroller->setFading(natural.height() <= tallestFading);
     holder->resize(natural);
     scroller->setFixedHeight(natural.height());
     scroller->setMaximumWidth(natural.width());

@@ -51,6 +51,10 @@ struct ShownTable {
         list.resize(700, 500);
         list.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&list));
+        list.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&list));
+        // The list's scroll to the new answer ends first.
+        QTest::qWait(500);
         settle();
         tile = list.rows().last()->findChild<TableTile*>();
     }

@@ -16,7 +16,7 @@ packages=(
   orca python3-pyatspi at-spi2-core dbus-daemon openbox
   tesseract-ocr poppler-utils
   desktop-file-utils appstream fonts-noto-color-emoji fonts-symbola
-  xvfb xauth imagemagick hyperfine
+  xvfb xauth imagemagick hyperfine libreoffice-calc-nogui
   xdg-utils libsane-dev qt6-multimedia-dev libespeak-ng-dev espeak-ng-data espeak-ng qt6-translations-l10n
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx-testdata
   python3-icalendar python3-recurring-ical-events todoman khal

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -19,7 +20,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numeric>
 #include <unicode/uchar.h>
 
 namespace {
@@ -52,7 +55,14 @@ bool drawable(char32_t c) {
     return text.supportsCharacter(c) || emoji.supportsCharacter(c);
 }
 
+// Latin letters, which the text font has: most cells hold nothing else.
+bool isLatin(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x0250; });
+}
+
 QString printable(const QString& text) {
+    if (isLatin(text))
+        return text;
     QString shown;
     shown.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
@@ -218,37 +228,99 @@ bool isNumberColumn(const TableData& table, qsizetype column) {
     return any;
 }
 
-// How wide a column would like to be (its widest line) and how narrow it may get before
-// a word has to break (its widest word), padding included.
+bool isTotalRow(const QStringList& row) {
+    static const QStringList words{QStringLiteral("gesamt"), QStringLiteral("total"),
+                                   QStringLiteral("totalt")};
+    return !row.isEmpty() && words.contains(TextFold::lower(row.first()));
+}
+
+// The widths of words in one font, each distinct word measured once: a table repeats its
+// categories and dates, and every word is needed for the column widths, the wrapping and
+// the alignment. A line is as wide as its words and the spaces between them.
+class WordWidths {
+public:
+    WordWidths(const QFont& font, QPaintDevice* device) : m_metrics(font, device), m_space(m_metrics.horizontalAdvance(u' ')) {}
+
+    double of(const QString& word) {
+        const auto found = m_widths.constFind(word);
+        if (found != m_widths.cend())
+            return *found;
+        const double width = m_metrics.horizontalAdvance(word);
+        m_widths.insert(word, width);
+        return width;
+    }
+
+    double space() const { return m_space; }
+    const QFontMetricsF& metrics() const { return m_metrics; }
+
+private:
+    QFontMetricsF m_metrics;
+    double m_space;
+    QHash<QString, double> m_widths;
+};
+
+// The two faces of the cells at one size.
+struct CellFonts {
+    CellFonts(double size, QPaintDevice* device)
+        : size(size), regular(pdfFont(Face::regular, size)), bold(pdfFont(Face::bold, size)),
+          regularWidths(regular, device), boldWidths(bold, device) {}
+
+    const QFont& font(Face face) const { return face == Face::bold ? bold : regular; }
+    WordWidths& widths(Face face) { return face == Face::bold ? boldWidths : regularWidths; }
+
+    double size;
+    QFont regular;
+    QFont bold;
+    WordWidths regularWidths;
+    WordWidths boldWidths;
+};
+
+// A column's room for text: how wide it would like to be (its widest line), how narrow it
+// may get before a word of its cells has to break, and before a word of its header has to.
 struct Extent {
     double natural = 0;
     double least = 0;
+    double headerLeast = 0;
 };
 
-void widen(Extent& extent, const QFontMetricsF& metrics, const QString& text) {
+void widen(double& natural, double& least, WordWidths& widths, const QString& text) {
     for (const QString& line : TableData::linesOf(text)) {
-        extent.natural = std::max(extent.natural, metrics.horizontalAdvance(line) + 2 * cellPadding);
-        for (const QString& word : line.split(u' '))
-            extent.least = std::max(extent.least, metrics.horizontalAdvance(word) + 2 * cellPadding);
+        double lineWidth = 0;
+        bool first = true;
+        for (const QString& word : line.split(u' ')) {
+            const double width = widths.of(word);
+            least = std::max(least, width);
+            lineWidth += first ? width : widths.space() + width;
+            first = false;
+        }
+        natural = std::max(natural, lineWidth);
     }
 }
 
-// When the widest words of all columns together are wider than the text, only the widest
-// are cut, all to the one width at which they fill it: those words break, and a column of
-// short words (amounts) keeps its width instead of being shrunk along with them.
-void capLeastWidths(QList<Extent>& extents) {
-    QList<double> leasts;
-    double total = 0;
-    for (const Extent& extent : extents) {
-        leasts.append(extent.least);
-        total += extent.least;
+QList<Extent> extentsOf(const TableData& table, CellFonts& fonts) {
+    QList<Extent> extents(table.header.size());
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        Extent& extent = extents[column];
+        widen(extent.natural, extent.headerLeast, fonts.boldWidths, printable(table.header.at(column)));
     }
-    if (total <= textWidth)
-        return;
-    std::sort(leasts.begin(), leasts.end());
-    double room = textWidth;
-    qsizetype left = leasts.size();
-    for (const double least : leasts) {
+    for (const QStringList& row : table.rows) {
+        WordWidths& widths = fonts.widths(isTotalRow(row) ? Face::bold : Face::regular);
+        for (qsizetype column = 0; column < extents.size(); ++column) {
+            if (column < row.size() && !row.at(column).isEmpty())
+                widen(extents[column].natural, extents[column].least, widths, printable(row.at(column)));
+        }
+    }
+    return extents;
+}
+
+// When the widest words of all columns together are wider than the room, only the widest
+// are cut, all to the one width at which they fill it: those words break, and a column of
+// short words (amounts, dates) keeps its width instead of being shrunk along with them.
+void capLeastWidths(QList<double>& leasts, double room) {
+    QList<double> sorted = leasts;
+    std::sort(sorted.begin(), sorted.end());
+    qsizetype left = sorted.size();
+    for (const double least : sorted) {
         if (least * double(left) > room)
             break;
         room -= least;
@@ -257,43 +329,89 @@ void capLeastWidths(QList<Extent>& extents) {
     if (left == 0)
         return;
     const double cap = room / double(left);
-    for (Extent& extent : extents)
-        extent.least = std::min(extent.least, cap);
+    for (double& least : leasts)
+        least = std::min(least, cap);
 }
 
-// Every column as wide as its widest line when the table fits the text width. A wider
-// table is exactly as wide as the text: each column gets its widest word (the widest words
-// cut as above), and what is left goes to the columns by how much more they would need.
-QList<double> columnWidths(const TableData& table, QPaintDevice* device) {
-    const QFontMetricsF bold(pdfFont(Face::bold, cellSize), device);
-    const QFontMetricsF regular(pdfFont(Face::regular, cellSize), device);
-    QList<Extent> extents;
-    for (qsizetype column = 0; column < table.header.size(); ++column) {
-        Extent extent;
-        widen(extent, bold, table.header.at(column));
-        const QFontMetricsF& metrics = column == 0 ? bold : regular;
-        for (const QStringList& row : table.rows)
-            widen(extent, metrics, row.value(column));
-        extents.append(extent);
-    }
-    capLeastWidths(extents);
-    double natural = 0;
-    double least = 0;
-    for (const Extent& extent : extents) {
-        natural += extent.natural;
-        least += extent.least;
-    }
-    QList<double> widths;
-    for (const Extent& extent : extents) {
-        if (natural <= textWidth)
-            widths.append(extent.natural);
-        else if (least >= textWidth)
-            widths.append(extent.least * textWidth / least);
-        else
-            widths.append(extent.least + (textWidth - least) * (extent.natural - extent.least) / (natural - least));
-    }
-    return widths;
+double sum(const QList<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0);
 }
+
+constexpr double tightPadding = 4;
+constexpr double smallestSize = 8;
+// A header word may break in a column of short values, down to a few characters.
+constexpr double narrowestHeader = 24;
+
+// How a table fits the text width: the cell font's size, the padding on each side of a
+// cell, and every column's width.
+struct Fit {
+    double size = cellSize;
+    double padding = cellPadding;
+    QList<double> widths;
+};
+
+// The smallest room the words of a column take at `scale` of the measured size.
+QList<double> leastWidths(const QList<Extent>& extents, double scale, bool wholeHeaders) {
+    QList<double> leasts;
+    for (const Extent& extent : extents) {
+        const double header = wholeHeaders ? extent.headerLeast : std::min(extent.headerLeast, narrowestHeader);
+        leasts.append(std::max(extent.least, header) * scale);
+    }
+    return leasts;
+}
+
+// A table narrower than the text keeps its natural widths. A wider one gives up, in turn,
+// until no word is cut: some padding, then some font size (down to 8 points), then the whole
+// words of headers over short values. Where even that leaves words too wide, the font keeps
+// its size and only the widest words are cut (above). Whatever the words leave goes to the
+// columns by how much more they would need.
+Fit fitOf(const QList<Extent>& extents) {
+    const double columns = double(extents.size());
+    const double wholeWords = sum(leastWidths(extents, 1, true));
+    if (wholeWords + columns * 2 * cellPadding <= textWidth)
+        return {};
+    const double room = textWidth - columns * 2 * tightPadding;
+    if (wholeWords <= room)
+        return {cellSize, tightPadding, {}};
+    // A little below the exact ratio: widths do not shrink quite in step with the size.
+    const double size = std::floor(cellSize * room / wholeWords * 0.98 * 4) / 4;
+    if (size >= smallestSize)
+        return {size, tightPadding, {}};
+    if (sum(leastWidths(extents, smallestSize / cellSize, false)) <= room * 0.98)
+        return {smallestSize, tightPadding, {}};
+    return {};
+}
+
+void distribute(Fit& fit, const QList<Extent>& extents) {
+    const double room = textWidth - double(extents.size()) * 2 * fit.padding;
+    QList<double> leasts = leastWidths(extents, 1, true);
+    if (sum(leasts) > room)
+        leasts = leastWidths(extents, 1, false);
+    if (sum(leasts) > room)
+        capLeastWidths(leasts, room);
+    double natural = 0;
+    for (const Extent& extent : extents)
+        natural += extent.natural;
+    const double least = sum(leasts);
+    fit.widths.clear();
+    for (qsizetype column = 0; column < extents.size(); ++column) {
+        const double wanted = std::max(extents.at(column).natural, leasts.at(column));
+        double text = wanted;
+        if (natural > room) {
+            if (least >= room)
+                text = leasts.at(column) * room / least;
+            else
+                text = leasts.at(column) + (room - least) * (wanted - leasts.at(column)) / std::max(natural - least, 1e-9);
+        }
+        fit.widths.append(text + 2 * fit.padding);
+    }
+}
+
+// One line of a cell and its width.
+struct Line {
+    QString text;
+    double width = 0;
+};
 
 // The longest start of `word` that fits into `width`, at least one character.
 qsizetype fittingCharacters(const QString& word, const QFontMetricsF& metrics, double width) {
@@ -311,34 +429,32 @@ qsizetype fittingCharacters(const QString& word, const QFontMetricsF& metrics, d
 
 // A cell's text as the lines it takes in a column: its own line breaks, and breaks at
 // spaces (inside a word only when it is wider than the column) so that no line is cut.
-QStringList cellLines(const QString& text, const QFontMetricsF& metrics, double width) {
-    QStringList lines;
+QList<Line> cellLines(const QString& text, WordWidths& widths, double room) {
+    QList<Line> lines;
     for (const QString& paragraph : TableData::linesOf(text)) {
-        QString line;
+        Line line;
         for (QString word : paragraph.split(u' ')) {
-            const QString joined = line.isEmpty() ? word : line + u' ' + word;
-            if (metrics.horizontalAdvance(joined) <= width) {
-                line = joined;
+            double width = widths.of(word);
+            const double joined = line.text.isEmpty() ? width : line.width + widths.space() + width;
+            if (joined <= room) {
+                line = {line.text.isEmpty() ? word : QString(line.text + u' ' + word), joined};
                 continue;
             }
-            if (!line.isEmpty())
+            if (!line.text.isEmpty())
                 lines.append(line);
-            while (metrics.horizontalAdvance(word) > width) {
-                const qsizetype fitting = fittingCharacters(word, metrics, width);
-                lines.append(Graphemes::prefix(word, fitting));
+            // Rare: measured piece by piece, and not kept.
+            while (width > room) {
+                const qsizetype fitting = fittingCharacters(word, widths.metrics(), room);
+                const QString piece = Graphemes::prefix(word, fitting);
+                lines.append({piece, widths.metrics().horizontalAdvance(piece)});
                 word = Graphemes::dropFirst(word, fitting);
+                width = widths.metrics().horizontalAdvance(word);
             }
-            line = word;
+            line = {word, width};
         }
         lines.append(line);
     }
     return lines;
-}
-
-bool isTotalRow(const QStringList& row) {
-    static const QStringList words{QStringLiteral("gesamt"), QStringLiteral("total"),
-                                   QStringLiteral("totalt")};
-    return !row.isEmpty() && words.contains(TextFold::lower(row.first()));
 }
 
 // The tallest row a page holds below a header of one line.
@@ -346,21 +462,25 @@ constexpr double tallestRow = 766 - lowestRowEdge - rowHeight;
 
 class TableGrid {
 public:
-    TableGrid(const TableData& table, QPaintDevice* device)
-        : m_table(table), m_widths(columnWidths(table, device)), m_regular(pdfFont(Face::regular, cellSize)),
-          m_bold(pdfFont(Face::bold, cellSize)), m_regularMetrics(m_regular, device), m_boldMetrics(m_bold, device) {
+    TableGrid(const TableData& table, QPaintDevice* device) : m_table(table), m_fonts(std::make_unique<CellFonts>(cellSize, device)) {
+        QList<Extent> extents = extentsOf(table, *m_fonts);
+        m_fit = fitOf(extents);
+        if (m_fit.size != cellSize) {
+            m_fonts = std::make_unique<CellFonts>(m_fit.size, device);
+            extents = extentsOf(table, *m_fonts);
+        }
+        distribute(m_fit, extents);
         for (qsizetype column = 0; column < table.header.size(); ++column)
             m_numeric.append(isNumberColumn(table, column));
-        for (double width : m_widths)
-            m_width += width;
+        m_width = sum(m_fit.widths);
+        m_header = rowOf(m_table.header, Face::bold);
     }
 
     // Draws the header row whose bottom edge is at `edge`, then as many rows from `next`
     // as fit above the lowest edge; returns the index of the first row left over.
-    qsizetype drawPage(QPainter& painter, double edge, qsizetype next) const {
-        const Row header = rowOf(m_table.header, Face::bold);
-        painter.fillRect(band(edge, header.height), QColor::fromRgbF(0.05, 0.12, 0.18, 0.08));
-        drawCells(painter, header, edge);
+    qsizetype drawPage(QPainter& painter, double edge, qsizetype next) {
+        painter.fillRect(band(edge, m_header.height), QColor::fromRgbF(0.05, 0.12, 0.18, 0.08));
+        drawCells(painter, m_header, edge);
         painter.setPen(QPen(QColor::fromRgbF(0.05, 0.12, 0.18, 0.6), 0.8));
         drawRule(painter, edge);
         double y = edge;
@@ -382,36 +502,35 @@ public:
     }
 
     // How far the header row reaches above its bottom edge.
-    double headerHeight() const { return rowOf(m_table.header, Face::bold).height; }
+    double headerHeight() const { return m_header.height; }
 
 private:
     struct Row {
-        QList<QStringList> lines;  // per column
+        QList<QList<Line>> lines;  // per column
         Face face = Face::regular;
         double height = rowHeight;
     };
 
-    const QFont& fontOf(Face face) const { return face == Face::bold ? m_bold : m_regular; }
-    const QFontMetricsF& metricsOf(Face face) const { return face == Face::bold ? m_boldMetrics : m_regularMetrics; }
-
     // One line keeps the grid's height; every further line of its tallest cell adds a line.
-    Row rowOf(const QStringList& cells, Face face) const {
-        const QFontMetricsF& metrics = metricsOf(face);
+    Row rowOf(const QStringList& cells, Face face) {
+        WordWidths& widths = m_fonts->widths(face);
+        const double lineSpacing = widths.metrics().lineSpacing();
         Row row{{}, face, rowHeight};
-        const qsizetype mostLines = qsizetype((tallestRow - rowHeight) / metrics.lineSpacing()) + 1;
+        const qsizetype mostLines = qsizetype((tallestRow - rowHeight) / lineSpacing) + 1;
         qsizetype tallest = 1;
-        for (qsizetype column = 0; column < m_widths.size(); ++column) {
-            const double room = m_widths.at(column) - 2 * cellPadding;
-            QStringList lines = cellLines(printable(cells.value(column)), metrics, room);
+        for (qsizetype column = 0; column < m_fit.widths.size(); ++column) {
+            const double room = m_fit.widths.at(column) - 2 * m_fit.padding;
+            QList<Line> lines = cellLines(printable(cells.value(column)), widths, room);
             // A cell longer than a page ends where the page does, and says so.
             if (lines.size() > mostLines) {
                 lines = lines.mid(0, mostLines);
-                lines.last() += QStringLiteral(" \u2026");
+                lines.last().text += QStringLiteral(" \u2026");
+                lines.last().width = widths.metrics().horizontalAdvance(lines.last().text);
             }
             tallest = std::max(tallest, lines.size());
             row.lines.append(lines);
         }
-        row.height = rowHeight + double(tallest - 1) * metrics.lineSpacing();
+        row.height = rowHeight + double(tallest - 1) * lineSpacing;
         return row;
     }
 
@@ -426,29 +545,27 @@ private:
     // Wrapped lines fit their cell; only a character wider than a narrow column is clipped
     // at its edge, as clipping every cell makes the PDF slow to write and to show.
     void drawCells(QPainter& painter, const Row& row, double edge) const {
-        const QFontMetricsF& metrics = metricsOf(row.face);
+        const double lineSpacing = m_fonts->widths(row.face).metrics().lineSpacing();
         const double firstBaseline = edge + row.height - (rowHeight - 6.5);
-        painter.setFont(fontOf(row.face));
+        painter.setFont(m_fonts->font(row.face));
         painter.setPen(Qt::black);
         double x = left;
-        for (qsizetype column = 0; column < m_widths.size(); ++column) {
-            const double width = m_widths.at(column);
-            const double room = width - 2 * cellPadding;
-            const QStringList& lines = row.lines.at(column);
-            const bool overflows = std::any_of(lines.begin(), lines.end(), [&](const QString& text) {
-                return metrics.horizontalAdvance(text) > room;
-            });
+        for (qsizetype column = 0; column < m_fit.widths.size(); ++column) {
+            const double width = m_fit.widths.at(column);
+            const double room = width - 2 * m_fit.padding;
+            const QList<Line>& lines = row.lines.at(column);
+            const bool overflows = std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return line.width > room; });
             if (overflows) {
                 painter.save();
                 painter.setClipRect(QRectF(x, fromTop(edge + row.height), width, row.height));
             }
             double baseline = firstBaseline;
-            for (const QString& text : lines) {
-                double origin = x + cellPadding;
+            for (const Line& line : lines) {
+                double origin = x + m_fit.padding;
                 if (m_numeric.at(column))
-                    origin = x + width - cellPadding - std::min(room, metrics.horizontalAdvance(text));
-                painter.drawText(QPointF(origin, fromTop(baseline)), text);
-                baseline -= metrics.lineSpacing();
+                    origin = x + width - m_fit.padding - std::min(room, line.width);
+                painter.drawText(QPointF(origin, fromTop(baseline)), line.text);
+                baseline -= lineSpacing;
             }
             if (overflows)
                 painter.restore();
@@ -457,13 +574,11 @@ private:
     }
 
     const TableData& m_table;
-    QList<double> m_widths;
-    QFont m_regular;
-    QFont m_bold;
-    QFontMetricsF m_regularMetrics;
-    QFontMetricsF m_boldMetrics;
+    std::unique_ptr<CellFonts> m_fonts;
+    Fit m_fit;
     QList<bool> m_numeric;
     double m_width = 0;
+    Row m_header;
 };
 }
 
@@ -504,7 +619,7 @@ QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
     PdfPages pages(logo);
     if (!pages.isReady())
         return {};
-    const TableGrid grid(table, pages.device());
+    TableGrid grid(table, pages.device());
     // A header of several lines reaches down, not into the title.
     const double headerDrop = grid.headerHeight() - rowHeight;
     qsizetype next = 0;

@@ -37,6 +37,11 @@ ClearScroller::ClearScroller(QWidget* content, SidewaysWheel wheel, QWidget* par
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &ClearScroller::syncFade);
 }
 
+void ClearScroller::setFading(bool fading) {
+    m_fading = fading;
+    syncFade();
+}
+
 Qt::Edges ClearScroller::fadedEdges() const {
     const QScrollBar* bar = horizontalScrollBar();
     Qt::Edges edges;
@@ -76,7 +81,7 @@ void ClearScroller::resizeEvent(QResizeEvent* event) {
 
 // The content melts into what lies behind at each edge it goes on past.
 void ClearScroller::syncFade() {
-    const Qt::Edges edges = fadedEdges();
+    const Qt::Edges edges = m_fading ? fadedEdges() : Qt::Edges();
     m_fade->setEnabled(edges != Qt::Edges());
     if (edges == Qt::Edges() || width() <= 0)
         return;

@@ -16,6 +16,10 @@ public:
 
     ClearScroller(QWidget* content, SidewaysWheel wheel, QWidget* parent);
 
+    // Whether the edges fade at all: the fade paints through a picture of the whole content,
+    // which a very tall content (a long table) cannot afford.
+    void setFading(bool fading);
+
     // The left and right edges past which more of the content lies.
     Qt::Edges fadedEdges() const;
 
@@ -29,4 +33,5 @@ private:
 
     SidewaysWheel m_wheel;
     QGraphicsOpacityEffect* m_fade;
+    bool m_fading = true;
 };

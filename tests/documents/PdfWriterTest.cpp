@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,6 +173,31 @@ TEST_F(PdfWriting, TablePdfBreaksOnlyTheWordsTooWideForTheirShare) {
     for (const char* whole : {"Wert", "-1.234,56", "-12,50", "-Kosten"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(whole))) << whole;
     EXPECT_EQ(text.count(u'x'), 120 + 1) << "the long word and the link's example.org are there in full";
+}
+
+// An account export of eight columns, two of them empty, is wider than the page at full
+// size: the words of its cells (dates, names, categories) must still come out whole, and a
+// table that fits keeps the full size.
+TEST_F(PdfWriting, TablePdfKeepsTheWordsOfWideTablesWhole) {
+    const QStringList header{"date", "paymode", "info", "payee", "memo", "amount", "category", "tags"};
+    const QList<QStringList> rows{
+        {"27-01-2022", "4", "", "World Company", "my bonus", "5", "Wage & Salary:Bonus", ""},
+        {"03-02-2022", "11", "", "Free Telecom", "internet box", "-29.99", "Bills:Internet & Telephone", ""},
+        {"15-02-2022", "8", "", "Supermarket Downtown", "weekly groceries", "-123.45", "Food:Groceries", ""},
+        {"28-02-2022", "6", "", "Allianz", "car insurance", "-412.80", "Automobile:Car Insurance", ""},
+    };
+    const QString text = opened(Exporter::tablePDF(TableData{QStringLiteral("Buchungen"), header, rows})).text();
+    QSet<QString> words;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        words.insert(word);
+    for (const QStringList& row : rows) {
+        for (const QString& cell : row) {
+            for (const QString& word : cell.split(u' ', Qt::SkipEmptyParts))
+                EXPECT_TRUE(words.contains(word)) << word.toStdString();
+        }
+    }
+    for (const QString& name : header)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString();
 }
 
 TEST_F(PdfWriting, FooterFollowsTheInterfaceLanguage) {

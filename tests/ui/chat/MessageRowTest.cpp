@@ -123,7 +123,7 @@ TEST(MessageRow, ATableShowsAsManyCellsPerRowAsTheHeaderHasColumns) {
     EXPECT_EQ(table->cellText(1, 1), QString());
     EXPECT_EQ(table->cellText(2, 1), QStringLiteral("45"));
     EXPECT_EQ(table->cellText(2, 2), QString());
-    EXPECT_TRUE(table->findChildren<QLabel*>().size() == 2 + 4);
+    EXPECT_EQ(table->cellText(2, 0), QStringLiteral("Strom"));
 }
 
 TEST(MessageRow, FileChipsAskToOpenOrSaveTheirFile) {

@@ -174,6 +174,8 @@ struct Look {
     bool known = false;          // the cache holds what an answer needs
     std::optional<FileRead> read;
     std::optional<IcsFile::Reach> reach;
+    // Parsed beside the others when read ahead and within reach; null inside when it does not parse.
+    std::optional<std::shared_ptr<const IcsFile::Document>> document;
 };
 
 // Files up to this size are read ahead and their reach taken; larger ones are read when parsed.
@@ -185,8 +187,14 @@ bool knownEnough(const QString& path, const Stamp& stamp, const std::optional<Da
            ((cached->parsed && (!cached->onlyFor || cached->onlyFor == asked)) || outOfReach(cached->reach, asked));
 }
 
+std::shared_ptr<const IcsFile::Document> parsedDocument(const QByteArray& bytes) {
+    std::optional<IcsFile::Document> parsed = IcsFile::parsed(bytes);
+    return parsed ? std::make_shared<const IcsFile::Document>(std::move(*parsed)) : nullptr;
+}
+
 // Parsing is most of an agenda's first question: with `asked` days, a file whose text shows
-// that its events lie elsewhere is only read, and that is remembered with the file.
+// that its events lie elsewhere is only read, and that is remembered with the file. The others
+// read ahead are parsed here too, side by side: each thread parses files of its own.
 Look lookAt(const QString& path, bool link, const QString& canonicalRoot, const std::optional<Days>& asked) {
     Look look{.path = path, .linked = link ? linkedWithin(path, canonicalRoot) : std::optional(false)};
     const FileStatus status = look.linked ? statusOf(path) : FileStatus{};
@@ -204,6 +212,8 @@ Look lookAt(const QString& path, bool link, const QString& canonicalRoot, const 
         look.reach = IcsFile::reach(look.read->bytes);
     if (outOfReach(look.reach, asked))
         look.read->bytes.clear();
+    else if (look.read->status == ReadStatus::read && !look.read->bytes.isEmpty())
+        look.document = parsedDocument(look.read->bytes);
     return look;
 }
 
@@ -221,6 +231,10 @@ Found settle(const Look& look, const std::optional<Days>& asked, QHash<QString, 
         seen.insert(look.path, {*look.stamp, nullptr, false, look.reach});
         return {nullptr, true};
     }
+    if (look.document) {
+        seen.insert(look.path, {*look.stamp, *look.document, true, look.reach});
+        return {*look.document, false, false, look.reach};
+    }
     const FileRead read = look.read->bytes.isEmpty() ? AtomicFile::read(look.path, largestItem) : *look.read;
     if (read.status == ReadStatus::missing)
         return {.gone = true};
@@ -228,9 +242,7 @@ Found settle(const Look& look, const std::optional<Days>& asked, QHash<QString, 
     const std::optional<QByteArray> near =
         asked && read.bytes.size() > largestReadAhead ? IcsFile::eventsNear(read.bytes, asked->first, asked->second)
                                                       : std::nullopt;
-    std::shared_ptr<const IcsFile::Document> document;
-    if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(near.value_or(read.bytes)))
-        document = std::make_shared<const IcsFile::Document>(std::move(*parsed));
+    const std::shared_ptr<const IcsFile::Document> document = parsedDocument(near.value_or(read.bytes));
     seen.insert(look.path, {*look.stamp, document, true, look.reach, near ? asked : std::nullopt});
     return {document, false, false, look.reach};
 }

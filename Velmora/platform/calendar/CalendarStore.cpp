@@ -102,11 +102,22 @@ void removeLeftovers(const QDir& folder) {
     static const QRegularExpression leftover(u"^.+\\.ics"_s + QRegularExpression::escape(mark) + u"[A-Za-z0-9]{6}$"_s,
                                              QRegularExpression::CaseInsensitiveOption);
     const QDateTime old = QDateTime::currentDateTime().addSecs(-leftoverAgeSeconds);
-    // The name filter goes first, so the calendar's own files are not looked at one by one.
-    for (const QFileInfo& file :
-         folder.entryInfoList({u"*"_s + mark + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (leftover.match(file.fileName()).hasMatch() && file.lastModified() < old)
-            QFile::remove(file.filePath());
+    // Names without the mark go first, so the calendar's own files are not looked at one by one.
+    DIR* dir = ::opendir(QFile::encodeName(folder.path()).constData());
+    if (!dir)
+        return;
+    QStringList candidates;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && name.contains(mark, Qt::CaseInsensitive) &&
+            leftover.match(name).hasMatch())
+            candidates.append(folder.filePath(name));
+    }
+    ::closedir(dir);
+    for (const QString& path : candidates) {
+        const QFileInfo file(path);
+        if (file.isFile() && !file.isSymLink() && file.lastModified() < old)
+            QFile::remove(path);
     }
 }
 

@@ -1,5 +1,5 @@
 // The attachment loader against the reference tools on the same files, in alternating rounds:
-// 50- and 200-page text PDFs against pdftotext, and scanned PDFs against the tesseract command
+// 2-, 50- and 200-page text PDFs against pdftotext (goal: warm, at most 1.05 times its time), and scanned PDFs against the tesseract command
 // (same languages, the page images the loader renders, all pages of a file in one run of the
 // command). Built in: one scanned page and a 3-page scanned letter; more scanned PDFs can be
 // named on the command line. Each file is compared two ways. Warm: the loader in this
@@ -33,6 +33,7 @@
 namespace {
 constexpr int textRounds = 10;
 constexpr int scanRounds = 4;
+constexpr double textPdfGoal = 1.05;
 
 QTemporaryDir folder;
 // The home of the velmora processes: no settings, no model.
@@ -243,7 +244,11 @@ void printComparison(const Comparison& comparison) {
                 ms(comparison.ourProcessSeconds), qPrintable(comparison.peerName), ms(comparison.peerSeconds),
                 ms(comparison.peerStartSeconds));
     std::printf("  warm: loader / %s less its start-up: ", qPrintable(comparison.peerName));
-    PairedRuns::printRatios(PairedRuns::ratios(comparison.ourSeconds, peerWithoutStart(comparison)));
+    const std::vector<double> warm = PairedRuns::ratios(comparison.ourSeconds, peerWithoutStart(comparison));
+    PairedRuns::printRatios(warm);
+    if (comparison.peerName == QStringLiteral("pdftotext") && !warm.empty())
+        std::printf("; goal <= %.2f: %s", textPdfGoal,
+                    PairedRuns::median(warm) <= textPdfGoal ? "meets the goal" : "MISSES the goal");
     std::printf("\n  whole: velmora summarize / %s: ", qPrintable(comparison.peerName));
     PairedRuns::printRatios(PairedRuns::ratios(comparison.ourProcessSeconds, comparison.peerSeconds));
     std::printf("\n");
@@ -259,10 +264,11 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    for (int pages : {0, 50, 200})
+    for (int pages : {0, 2, 50, 200})
         writeTextPdf(pages);
     writeScan(QStringLiteral("scan.pdf"), 1);
     writeScan(QStringLiteral("letter.pdf"), 3);
+    addTextPdf(2);
     addTextPdf(50);
     addTextPdf(200);
     addScan(QStringLiteral("scanned page"), path(QStringLiteral("scan.pdf")));

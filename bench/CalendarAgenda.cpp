@@ -1,14 +1,17 @@
 // "Was habe ich morgen vor?" reads the whole calendar folder. This measures the agenda of
 // one day over a folder of 5,000 events (500 of them recurring), as the running app asks
-// it again and as the first question after a start, the question as a whole `velmora ask`
-// command against the same command over an empty folder (goal: 120 ms at most), over one
-// file of 50,000 events (goal: 1 s at most) and against the start alone, and the agenda and
-// checking off a to-do over the files that used to stall it: a 7 MB line, 300,000 nested
-// components, rules that never match or match every second of the year, 300,000 RDATEs or
-// EXDATEs. Goal: under 100 ms for the agenda.
+// it again and as the first question after a start; the question as a whole `velmora ask`
+// command over that folder, over an empty folder, and over an empty folder beside a memory of
+// 10,000 notes and 10,000 exchanges, each against `velmora --version` in the same round (goal:
+// each at most 120 ms more than the start alone); over one file of 50,000 events (goal: 1 s at
+// most); and the agenda and checking off a to-do over the files that used to stall it: a 7 MB
+// line, 300,000 nested components, rules that never match or match every second of the year,
+// 300,000 RDATEs or EXDATEs. Goal: under 100 ms for the agenda.
+#include "memory/MemoryFile.h"
 #include "platform/calendar/CalendarStore.h"
 
 #include "support/BenchMedians.h"
+#include "support/PairedRuns.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +31,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 constexpr double goalMs = 100.0;
-constexpr double askGoalMs = 120.0;
+constexpr double askGoalOverStartMs = 120.0;
 constexpr double largeFileAskGoalMs = 1000.0;
 const QTimeZone berlin("Europe/Berlin");
 const QDateTime tomorrow(QDate(2026, 12, 26), QTime(0, 0), berlin);
@@ -133,25 +136,68 @@ double commandMs(const QString& dataHome, const QStringList& arguments) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// A memory of 10,000 notes in a window of its own and 10,000 archived exchanges, as the app's
+// data folder under `dataHome` holds it.
+void writeMemory(const QString& dataHome) {
+    const ContextWindow window{QUuid::createUuid(), u"Viel"_s, 1'000'000, std::nullopt};
+    MemoryFile::Content content;
+    content.windows = {window};
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-400);
+    for (int i = 0; i < 10'000; ++i) {
+        const QDateTime date = start.addSecs(i * 60);
+        content.entries.append({QUuid::createUuid(), date, MemoryEntry::Kind::note,
+                                u"Der Nutzer mag Tee Nummer %1"_s.arg(i), window.id, true, 9});
+        content.entries.append({QUuid::createUuid(), date, MemoryEntry::Kind::chat,
+                                u"Nutzer: Wie wird das Wetter morgen in Malmö, Frage %1?\nKI: Sonnig, bis 21 Grad."_s.arg(i),
+                                {}, {}, {}});
+    }
+    QDir(dataHome).mkpath(u"Velmora"_s);
+    writeFile(dataHome + u"/Velmora/context.json"_s, MemoryFile::encode(content));
+}
+
+// Each command's times, round by round, and the start alone's in the same rounds.
+std::map<std::string, std::vector<double>>& commandRounds() {
+    static std::map<std::string, std::vector<double>> byName;
+    return byName;
+}
+
 // The commands in turns, so a change in the machine's load falls on all alike; the start alone
-// (`velmora --version`) shows what the question adds to it.
+// (`velmora --version`) in each round shows what the question adds to it.
 void askCommand(benchmark::State& state) {
     QTemporaryDir full;
     QTemporaryDir empty;
+    QTemporaryDir remembering;
     writeCalendar(full.path() + u"/calendars"_s);
     QDir(empty.path()).mkpath(u"calendars"_s);
+    QDir(remembering.path()).mkpath(u"calendars"_s);
+    writeMemory(remembering.path());
     const QStringList question{u"ask"_s, u"Was habe ich morgen vor?"_s};
-    std::vector<double> withEvents;
-    std::vector<double> withoutEvents;
-    std::vector<double> startAlone;
+    std::map<std::string, std::vector<double>>& rounds = commandRounds();
+    PairedRuns::printLoad("before the commands");
     for (auto _ : state) {
-        withEvents.push_back(commandMs(full.path(), question));
-        withoutEvents.push_back(commandMs(empty.path(), question));
-        startAlone.push_back(commandMs(empty.path(), {u"--version"_s}));
+        rounds["askCommand/5000events"].push_back(commandMs(full.path(), question));
+        rounds["askCommand/emptyCalendar"].push_back(commandMs(empty.path(), question));
+        rounds["askCommand/emptyCalendarBigMemory"].push_back(commandMs(remembering.path(), question));
+        rounds["askCommand/versionOnly"].push_back(commandMs(empty.path(), {u"--version"_s}));
     }
-    BenchMedians::note(state, "askCommand/5000events", withEvents);
-    BenchMedians::note(state, "askCommand/emptyCalendar", withoutEvents);
-    BenchMedians::note(state, "askCommand/versionOnly", startAlone);
+    PairedRuns::printLoad("after the commands");
+    for (const auto& [name, samples] : rounds)
+        BenchMedians::note(state, name, samples);
+}
+
+// The median of the rounds' differences between a command and the start alone.
+void printOverStart(const std::string& name, const char* what) {
+    const auto& rounds = commandRounds();
+    const auto command = rounds.find(name);
+    const auto start = rounds.find("askCommand/versionOnly");
+    if (command == rounds.end() || start == rounds.end())
+        return;
+    std::vector<double> over;
+    for (size_t i = 0; i < std::min(command->second.size(), start->second.size()); ++i)
+        over.push_back(command->second[i] - start->second[i]);
+    const double median = PairedRuns::median(over);
+    std::printf("the question %s: %.1f ms over the start alone (median of %zu rounds), goal <= +%.0f ms: %s\n", what,
+                median, over.size(), askGoalOverStartMs, median <= askGoalOverStartMs ? "meets the goal" : "MISSES the goal");
 }
 
 // One file of 50,000 one-off events over ten years, as a calendar exported whole: about 7 MB.
@@ -288,10 +334,9 @@ int main(int argc, char** argv) {
                                                       [](const std::string& name) {
                                                           return name == "agendaTomorrow" || name == "firstAgendaAfterStart";
                                                       });
-    const auto emptyAsk = BenchMedians::all().find("askCommand/emptyCalendar");
-    if (emptyAsk != BenchMedians::all().end())
-        std::printf("the question over an empty calendar: %.1f ms, goal <= %.0f ms: %s\n", emptyAsk->second, askGoalMs,
-                    emptyAsk->second <= askGoalMs ? "meets the goal" : "MISSES the goal");
+    printOverStart("askCommand/emptyCalendar", "over an empty calendar");
+    printOverStart("askCommand/emptyCalendarBigMemory", "over an empty calendar with a memory of 10,000 notes");
+    printOverStart("askCommand/5000events", "over 5,000 events");
     const auto largeAsk = BenchMedians::all().find("askCommand/oneFile50000events");
     if (largeAsk != BenchMedians::all().end())
         std::printf("the question over one file of 50,000 events: %.1f ms, goal <= %.0f ms: %s\n", largeAsk->second,

@@ -1,5 +1,6 @@
 // Prompt and generation speed of our llama.cpp backend against llama-bench built from the
-// same source, on the same model file and thread count. Both are measured warm: llama-bench
+// same source, on the same model file, thread count and window (one sequence of the prompt and
+// the generated tokens, as llama-bench sizes its context). Both are measured warm: llama-bench
 // warms up before it times, and we decode one token just before ours. Ours and llama-bench
 // take turns, the one going first alternating by round, so load from elsewhere on the
 // machine falls on both alike; each round gives a pair of rates, and the figure is the
@@ -27,7 +28,7 @@
 namespace {
 struct Workload {
     const char* name;
-    QString path;
+    QString (*path)();  // writes the model when it is missing: asked only of a chosen workload
     int promptWords;
     int generatedTokens;
     int rounds;
@@ -101,10 +102,10 @@ void measureOurs(LlamaBackend& backend, const Workload& workload, int variant, R
 constexpr int peerRepetitions = 3;
 
 // One llama-bench run after its own warm-up: pp (n_gen 0) and tg (n_prompt 0).
-void measurePeer(const Workload& workload, int promptTokens, Round& round) {
+void measurePeer(const Workload& workload, const QString& model, int promptTokens, Round& round) {
     QProcess bench;
     bench.start(QStringLiteral(VELMORA_LLAMA_BENCH),
-                {"-m", workload.path, "-p", QString::number(promptTokens), "-n",
+                {"-m", model, "-p", QString::number(promptTokens), "-n",
                  QString::number(workload.generatedTokens), "-t", QString::number(TinyModelBench::threads), "-r",
                  QString::number(peerRepetitions),
                  "-o", "json"});
@@ -132,23 +133,34 @@ void printRatios(const char* what, const std::vector<Round>& rounds, Rate Round:
                 ratios.empty() ? 0 : *highest, ratios.size());
 }
 
+// How many tokens our prompt of the workload is, as the model reads it; 0 when it did not load.
+int promptTokensOf(const Workload& workload, const QString& model) {
+    const auto backend = TinyModelBench::load(model);
+    return backend ? int(measurePrompt(*backend, workload, -1).tokens) : 0;
+}
+
 bool measure(const Workload& workload) {
-    const auto backend = TinyModelBench::load(workload.path);
+    const QString model = workload.path();
+    // llama-bench reads a prompt as long as ours, in a window of the prompt and the generated
+    // tokens, one sequence: ours gets the same window.
+    const int promptTokens = promptTokensOf(workload, model);
+    const int window = promptTokens + workload.generatedTokens;
+    const auto backend = promptTokens > 0
+                             ? TinyModelBench::load(model, LlamaEngine::Settings{1, window, TinyModelBench::threads})
+                             : nullptr;
     if (!backend) {
         return false;
     }
     warmUp(*backend);
-    // llama-bench reads a prompt as long as ours.
-    const int promptTokens = int(measurePrompt(*backend, workload, -1).tokens);
     std::vector<Round> rounds(size_t(workload.rounds));
     PairedRuns::printLoad("before");
     for (int i = 0; i < workload.rounds; ++i) {
         Round& round = rounds[size_t(i)];
         if (i % 2 == 0) {
             measureOurs(*backend, workload, i, round);
-            measurePeer(workload, promptTokens, round);
+            measurePeer(workload, model, promptTokens, round);
         } else {
-            measurePeer(workload, promptTokens, round);
+            measurePeer(workload, model, promptTokens, round);
             round.coldPrompt = measurePrompt(*backend, workload, 1000 + i);
             measureOurs(*backend, workload, i, round);
         }
@@ -161,9 +173,9 @@ bool measure(const Workload& workload) {
         generationSeconds += round.greedy.seconds + round.sampled.seconds;
     }
     std::printf("%s model: %d threads, %d rounds (llama-bench: %d repetitions each), prompt of %d tokens, %d tokens "
-                "generated per run\n",
+                "generated per run, one sequence of %d tokens\n",
                 workload.name, TinyModelBench::threads, workload.rounds, peerRepetitions, promptTokens,
-                workload.generatedTokens);
+                workload.generatedTokens, window);
     printRatios("prompt, warm:", rounds, &Round::prompt, &Round::peerPrompt);
     printRatios("prompt, cold after the peer:", rounds, &Round::coldPrompt, &Round::peerPrompt);
     printRatios("greedy generation:", rounds, &Round::greedy, &Round::peerGeneration);
@@ -178,8 +190,8 @@ bool measure(const Workload& workload) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const Workload workloads[] = {
-        {"tiny", TinyModelBench::modelPath(), 500, 128, 10},
-        {"large (315M)", TinyModelBench::largeModelPath(), 100, 48, 10},
+        {"tiny", TinyModelBench::modelPath, 500, 128, 10},
+        {"large (315M)", TinyModelBench::largeModelPath, 100, 48, 10},
     };
     for (const Workload& workload : workloads) {
         if (!TinyModelBench::chosen(app.arguments(), workload.name)) {

@@ -1,9 +1,10 @@
 // A chat turn with learning on costs the memory's own work: archiving the exchange, learning a
 // fact into the chat's window and saving. This measures the CPU time of such a turn with a
 // memory of N notes and N archived exchanges, at N = 10,000 and 100,000. Goal: linear growth,
-// the turn at 100,000 costs at most 15 times the turn at 10,000. Beside it: the part of the
-// window's thread, and the longest the window's event loop could not answer during a turn, and
-// at 100,000 during a remember command ("Merk dir: …"), whose note is saved the same way.
+// the turn at 100,000 costs at most 11 times the turn at 10,000 (ten times, and noise). Beside
+// it: the part of the window's thread, the longest the window's event loop could not answer
+// during a turn and, at 100,000, during a remember command ("Merk dir: …"), and the time a
+// start takes to load such a memory file.
 #include "engine/ChatModel.h"
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
@@ -12,6 +13,8 @@
 #include "support/InstantModel.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -23,7 +26,7 @@
 
 namespace {
 
-constexpr double goalRatio = 15.0;
+constexpr double goalRatio = 11.0;
 const ContextWindow bigWindow{QUuid::createUuid(), QStringLiteral("Viel"), 1'000'000, std::nullopt};
 
 double cpuMs(clockid_t clock) {
@@ -174,8 +177,35 @@ void rememberCommand(benchmark::State& state) {
     rememberPauses()[size] = median(pauses);
 }
 
+std::map<int, double>& loadMedians() {
+    static std::map<int, double> bySize;
+    return bySize;
 }
 
+// A start reads the memory file: wall time of the store taking a file of N notes and N exchanges.
+void loadingMemory(benchmark::State& state) {
+    const int size = int(state.range(0));
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("context.json")));
+    const QByteArray bytes = entries(size, 0);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        state.SkipWithError("cannot write the memory file");
+    file.close();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const ContextStore store(folder.path());
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(store.entries().size());
+    }
+    state.counters["bytes"] = double(bytes.size());
+    loadMedians()[size] = median(samples);
+}
+
+}
+
+BENCHMARK(loadingMemory)->Arg(10'000)->Arg(100'000)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(25)->Unit(benchmark::kMillisecond);
 // After the learning turns: the store cannot shrink back to a smaller memory.
 BENCHMARK(rememberCommand)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
@@ -187,12 +217,14 @@ int main(int argc, char** argv) {
     for (const auto& [size, cost] : medians())
         std::printf("  %7d notes + %7d exchanges  %9.2f ms  %9.2f ms  %9.2f ms\n", size, size, cost.process, cost.window,
                     cost.longestPause);
-    std::printf("\nLongest pause of the window during a remember command\n");
-    for (const auto& [size, pause] : rememberPauses())
-        std::printf("  %7d notes + %7d exchanges  %9.2f ms\n", size, size, pause);
+    for (const auto& [size, ms] : loadMedians())
+        std::printf("  loading a memory file of %7d notes + %7d exchanges: %9.2f ms (median)\n", size, size, ms);
     if (medians().count(10'000) && medians().count(100'000)) {
         const double ratio = medians()[100'000].process / medians()[10'000].process;
         std::printf("  growth %.1f times: %s\n", ratio, ratio <= goalRatio ? "meets the goal" : "MISSES the goal");
     }
+    std::printf("\nLongest pause of the window during a remember command\n");
+    for (const auto& [size, pause] : rememberPauses())
+        std::printf("  %7d notes + %7d exchanges  %9.2f ms\n", size, size, pause);
     return 0;
 }

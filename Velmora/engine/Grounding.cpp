@@ -18,10 +18,24 @@ Grounding& Grounding::shared() {
     return instance;
 }
 
+QString Grounding::text() const {
+    if (m_source) {
+        m_text = m_source();
+        m_source = {};
+    }
+    return m_text;
+}
+
 void Grounding::setText(const QString& text) {
-    if (text == m_text)
+    if (!m_source && text == m_text)
         return;
+    m_source = {};
     m_text = text;
+    emit textChanged();
+}
+
+void Grounding::setSource(std::function<QString()> source) {
+    m_source = std::move(source);
     emit textChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 // What the user supplied or the system looked up for the current turn. Tools that take a
 // place or a name from the model check it against this text, so invented names are caught.
@@ -12,8 +13,11 @@ class Grounding : public QObject {
 public:
     static Grounding& shared();
 
-    QString text() const { return m_text; }
+    QString text() const;
     void setText(const QString& text);
+    // The text made when it is first read: it may take the whole memory, which a turn that
+    // checks no name never needs. Announced as a change.
+    void setSource(std::function<QString()> source);
 
     // Whether the name (reduced to what comes before a comma or parenthesis, so "Malmö,
     // Schweden" counts as "Malmö") occurs in the text, ignoring case and diacritics.
@@ -23,5 +27,6 @@ signals:
     void textChanged();
 
 private:
-    QString m_text;
+    mutable QString m_text;
+    mutable std::function<QString()> m_source;
 };

@@ -4,6 +4,7 @@
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "engine/ResearchLog.h"
+#include "pipeline/MemoryText.h"
 
 #include <QList>
 #include <QString>
@@ -22,7 +23,7 @@ struct ChainInput {
     std::optional<ChatModel::Topic> previousTopic;
     std::optional<QString> lastWeatherPrompt;
     Lang lang = Lang::de;
-    QString context;          // the memory text of the chat's windows
+    MemoryText context;       // the memory text of the chat's windows
     QStringList userTexts;    // every user message of the chat, oldest first
     std::optional<QUuid> writeTargetID;  // the window the chat's notes go into
     std::shared_ptr<ResearchLog> log;

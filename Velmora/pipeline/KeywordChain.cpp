@@ -61,10 +61,11 @@ QCoro::Task<bool> KeywordChain::run() {
 void KeywordChain::ground() {
     TurnState& state = m_turn.state();
     const ChatModel& chat = m_turn.chat();
-    QStringList parts{state.text, state.attachmentText, m_turn.memoryText(),
-                      chat.conversationSummary().value_or(QString())};
-    parts.append(TurnSelection::userTexts(chat.messages()));
-    Grounding::shared().setText(parts.join(u'\n'));
+    const QStringList before{state.text, state.attachmentText};
+    const MemoryText memory = m_turn.memoryText();
+    QStringList after{chat.conversationSummary().value_or(QString())};
+    after.append(TurnSelection::userTexts(chat.messages()));
+    Grounding::shared().setSource([before, memory, after] { return (before + QStringList{memory.text()} + after).join(u'\n'); });
     state.previousAnswer = TurnSelection::previousAnswer(chat.messages());
 }
 

@@ -162,9 +162,9 @@ void Turn::joinWindow(const QUuid& window) {
     m_chat->setWriteTargetID(window);
 }
 
-QString Turn::memoryText() const {
+MemoryText Turn::memoryText() const {
     if (!m_memoryText)
-        m_memoryText = ContextStore::shared().contextText(m_chat->contextIDs());
+        m_memoryText = MemoryText(m_chat->contextIDs());
     return *m_memoryText;
 }
 

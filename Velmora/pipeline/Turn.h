@@ -2,6 +2,7 @@
 
 #include "engine/ChatModel.h"
 #include "pipeline/ChainInput.h"
+#include "pipeline/MemoryText.h"
 #include "pipeline/StepOutcome.h"
 #include "pipeline/StreamFailure.h"
 #include "pipeline/TurnState.h"
@@ -64,9 +65,10 @@ public:
     // A finished answer of a worker becomes the turn's direct answer; false for any other
     // outcome, and when the chat has moved on to another conversation meanwhile.
     bool takeAnswer(const StepOutcome& outcome);
-    // The chat's memory text, read once for the grounding and all the steps of the turn: with
-    // a large memory it costs as much as the rest of a step.
-    QString memoryText() const;
+    // The memory text of the chat's windows as the turn first asks for it, shared by the
+    // grounding and all the steps of the turn; read only when one of them looks at it: with a
+    // large memory it costs more than a direct answer.
+    MemoryText memoryText() const;
 
 private:
     QCoro::Task<> proceed();
@@ -77,5 +79,5 @@ private:
     QPointer<ChatModel> m_chat;
     quint64 m_conversation;
     TurnState m_state;
-    mutable std::optional<QString> m_memoryText;
+    mutable std::optional<MemoryText> m_memoryText;
 };

@@ -35,16 +35,20 @@ inline QString largeModelPath() {
     return randomModel(QStringLiteral(VELMORA_LARGE_MODEL), QStringLiteral("large"));
 }
 
-// The model at `path` as the process's backend, loaded; null when it did not load. A thread
-// count of 0 lets each reply take the idle processors.
-inline std::shared_ptr<LlamaBackend> load(const QString& path, int threadCount = threads) {
-    auto backend = std::make_shared<LlamaBackend>(path, LlamaEngine::Settings{4, 4096, threadCount});
+// The model at `path` as the process's backend, loaded; null when it did not load.
+inline std::shared_ptr<LlamaBackend> load(const QString& path, const LlamaEngine::Settings& settings) {
+    auto backend = std::make_shared<LlamaBackend>(path, settings);
     LanguageModelBackend::install(backend);
     if (!TestTasks::wait(backend->prepare()).isAvailable()) {
         std::fprintf(stderr, "the model %s did not load\n", qPrintable(path));
         return nullptr;
     }
     return backend;
+}
+
+// A thread count of 0 lets each reply take the idle processors. With the app's slots: four sessions of 4096 tokens.
+inline std::shared_ptr<LlamaBackend> load(const QString& path, int threadCount = threads) {
+    return load(path, LlamaEngine::Settings{4, 4096, threadCount});
 }
 
 // Whether the command line asks for the model of this name ("tiny", "large"); all when it names none.

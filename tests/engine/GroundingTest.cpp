@@ -46,3 +46,27 @@ TEST(Grounding, SharedTextAnnouncesOnlyChanges) {
     EXPECT_EQ(grounding.text(), QStringLiteral("Wetter in Malmö"));
     EXPECT_EQ(changed.count(), 1);
 }
+
+// Assembling the text may read the whole memory: a turn that checks no name never makes it.
+TEST(Grounding, ASourceIsAskedOnlyWhenTheTextIsReadAndOnlyOnce) {
+    Grounding& grounding = Grounding::shared();
+    int asked = 0;
+    QSignalSpy changed(&grounding, &Grounding::textChanged);
+    grounding.setSource([&asked] {
+        ++asked;
+        return QStringLiteral("Wetter in Malmö\nDer Nutzer wohnt in Lund.");
+    });
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(Grounding::mentions(QStringLiteral("Lund, Schweden"), grounding.text()));
+    EXPECT_EQ(grounding.text(), QStringLiteral("Wetter in Malmö\nDer Nutzer wohnt in Lund."));
+    EXPECT_EQ(asked, 1);
+
+    grounding.setSource([&asked] {
+        ++asked;
+        return QString();
+    });
+    grounding.setText(QStringLiteral("Wetter in Malmö"));
+    EXPECT_EQ(grounding.text(), QStringLiteral("Wetter in Malmö"));
+    EXPECT_EQ(asked, 1);
+}

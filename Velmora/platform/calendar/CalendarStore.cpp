@@ -102,11 +102,22 @@ void removeLeftovers(const QDir& folder) {
     static const QRegularExpression leftover(u"^.+\\.ics"_s + QRegularExpression::escape(mark) + u"[A-Za-z0-9]{6}$"_s,
                                              QRegularExpression::CaseInsensitiveOption);
     const QDateTime old = QDateTime::currentDateTime().addSecs(-leftoverAgeSeconds);
-    // The name filter goes first, so the calendar's own files are not looked at one by one.
-    for (const QFileInfo& file :
-         folder.entryInfoList({u"*"_s + mark + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (leftover.match(file.fileName()).hasMatch() && file.lastModified() < old)
-            QFile::remove(file.filePath());
+    // Names without the mark go first, so the calendar's own files are not looked at one by one.
+    DIR* dir = ::opendir(QFile::encodeName(folder.path()).constData());
+    if (!dir)
+        return;
+    QStringList candidates;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && name.contains(mark, Qt::CaseInsensitive) &&
+            leftover.match(name).hasMatch())
+            candidates.append(folder.filePath(name));
+    }
+    ::closedir(dir);
+    for (const QString& path : candidates) {
+        const QFileInfo file(path);
+        if (file.isFile() && !file.isSymLink() && file.lastModified() < old)
+            QFile::remove(path);
     }
 }
 
@@ -174,6 +185,8 @@ struct Look {
     bool known = false;          // the cache holds what an answer needs
     std::optional<FileRead> read;
     std::optional<IcsFile::Reach> reach;
+    // Parsed beside the others when read ahead and within reach; null inside when it does not parse.
+    std::optional<std::shared_ptr<const IcsFile::Document>> document;
 };
 
 // Files up to this size are read ahead and their reach taken; larger ones are read when parsed.
@@ -185,8 +198,14 @@ bool knownEnough(const QString& path, const Stamp& stamp, const std::optional<Da
            ((cached->parsed && (!cached->onlyFor || cached->onlyFor == asked)) || outOfReach(cached->reach, asked));
 }
 
+std::shared_ptr<const IcsFile::Document> parsedDocument(const QByteArray& bytes) {
+    std::optional<IcsFile::Document> parsed = IcsFile::parsed(bytes);
+    return parsed ? std::make_shared<const IcsFile::Document>(std::move(*parsed)) : nullptr;
+}
+
 // Parsing is most of an agenda's first question: with `asked` days, a file whose text shows
-// that its events lie elsewhere is only read, and that is remembered with the file.
+// that its events lie elsewhere is only read, and that is remembered with the file. The others
+// read ahead are parsed here too, side by side: each thread parses files of its own.
 Look lookAt(const QString& path, bool link, const QString& canonicalRoot, const std::optional<Days>& asked) {
     Look look{.path = path, .linked = link ? linkedWithin(path, canonicalRoot) : std::optional(false)};
     const FileStatus status = look.linked ? statusOf(path) : FileStatus{};
@@ -204,6 +223,8 @@ Look lookAt(const QString& path, bool link, const QString& canonicalRoot, const 
         look.reach = IcsFile::reach(look.read->bytes);
     if (outOfReach(look.reach, asked))
         look.read->bytes.clear();
+    else if (look.read->status == ReadStatus::read && !look.read->bytes.isEmpty())
+        look.document = parsedDocument(look.read->bytes);
     return look;
 }
 
@@ -221,6 +242,10 @@ Found settle(const Look& look, const std::optional<Days>& asked, QHash<QString, 
         seen.insert(look.path, {*look.stamp, nullptr, false, look.reach});
         return {nullptr, true};
     }
+    if (look.document) {
+        seen.insert(look.path, {*look.stamp, *look.document, true, look.reach});
+        return {*look.document, false, false, look.reach};
+    }
     const FileRead read = look.read->bytes.isEmpty() ? AtomicFile::read(look.path, largestItem) : *look.read;
     if (read.status == ReadStatus::missing)
         return {.gone = true};
@@ -228,9 +253,7 @@ Found settle(const Look& look, const std::optional<Days>& asked, QHash<QString, 
     const std::optional<QByteArray> near =
         asked && read.bytes.size() > largestReadAhead ? IcsFile::eventsNear(read.bytes, asked->first, asked->second)
                                                       : std::nullopt;
-    std::shared_ptr<const IcsFile::Document> document;
-    if (std::optional<IcsFile::Document> parsed = IcsFile::parsed(near.value_or(read.bytes)))
-        document = std::make_shared<const IcsFile::Document>(std::move(*parsed));
+    const std::shared_ptr<const IcsFile::Document> document = parsedDocument(near.value_or(read.bytes));
     seen.insert(look.path, {*look.stamp, document, true, look.reach, near ? asked : std::nullopt});
     return {document, false, false, look.reach};
 }

@@ -38,6 +38,23 @@ struct EventDays {
     bool farFrom(QDate from, QDate to) const { return plain && days && !days->touches(from, to); }
 };
 
+// The lines as unfolded() gives them, read in place; nothing when a line continues the one
+// before it.
+std::optional<QList<QByteArrayView>> unfoldedInPlace(QByteArrayView file) {
+    const QByteArrayView bytes = withoutByteOrderMark(file);
+    QList<QByteArrayView> lines;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const LineEnd lineEnd = lineEndAfter(bytes, at);
+        const QByteArrayView text = bytes.sliced(at, lineEnd.end - at);
+        if (!lines.isEmpty() && (text.startsWith(' ') || text.startsWith('\t')))
+            return std::nullopt;
+        if (!text.isEmpty())
+            lines.append(text);
+        at = lineEnd.next;
+    }
+    return lines;
+}
+
 // A time zone of the file that the days written beside it may not be trusted for.
 bool untrustedZoneLine(QByteArrayView name, QByteArrayView value) {
     return (sameWord(name, "RRULE") && isRestlessRule(value)) ||
@@ -49,20 +66,29 @@ bool untrustedZoneLine(QByteArrayView name, QByteArrayView value) {
 namespace FileReach {
 
 std::optional<IcsFile::Reach> reach(const QByteArray& bytes) {
-    const std::optional<QList<QByteArray>> lines = unfolded(bytes);
-    if (!lines || lines->isEmpty() || !sameWord(QByteArrayView(lines->first()), "BEGIN:VCALENDAR") ||
-        !sameWord(QByteArrayView(lines->last()), "END:VCALENDAR"))
+    // Most files fold no line: their lines are read in place, without a copy of each.
+    std::optional<QList<QByteArray>> unfoldedLines;
+    std::optional<QList<QByteArrayView>> inPlace = unfoldedInPlace(bytes);
+    if (!inPlace) {
+        unfoldedLines = unfolded(bytes);
+        if (!unfoldedLines)
+            return std::nullopt;
+        inPlace = QList<QByteArrayView>(unfoldedLines->cbegin(), unfoldedLines->cend());
+    }
+    const QList<QByteArrayView>& lines = *inPlace;
+    if (lines.isEmpty() || !sameWord(lines.first(), "BEGIN:VCALENDAR") || !sameWord(lines.last(), "END:VCALENDAR"))
         return std::nullopt;
     std::optional<IcsFile::Reach> found;
     int depth = 0;
     int ignoredDepth = 0;  // within a time zone or an alarm, whose dates and rules are their own
-    for (const QByteArray& line : *lines) {
+    for (const QByteArrayView line : lines) {
         const QByteArrayView name = nameOf(line);
         const std::optional<QByteArrayView> value = plainValueOf(line);
         if (!value)
             return std::nullopt;
         if (sameWord(name, "BEGIN")) {
-            ++depth;
+            if (++depth > IcsFile::deepestNesting)
+                return std::nullopt;
             if (ignoredDepth > 0 || sameWord(*value, "VTIMEZONE") || sameWord(*value, "VALARM"))
                 ++ignoredDepth;
             else if (!(depth == 1 && sameWord(*value, "VCALENDAR")) && !(depth == 2 && sameWord(*value, "VEVENT")))

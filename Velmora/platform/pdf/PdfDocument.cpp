@@ -1,6 +1,7 @@
 #include "platform/pdf/PdfDocument.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 // Poppler's own API, for the text layer.
 #include <Catalog.h>
+#include <GlobalParams.h>
 #include <goo/GooString.h>
 #include <PDFDoc.h>
 #include <Page.h>
@@ -17,7 +19,20 @@
 #include <XRef.h>
 
 namespace {
+// As Poppler's Qt documents report a fault of the file.
+void reportError(ErrorCategory, Goffset position, const char* message) {
+    qDebug() << (position >= 0 ? QStringLiteral("Error (%1): ").arg(position) : QStringLiteral("Error: ")) +
+                    QString::fromLatin1(message);
+}
+
+// Poppler's own documents need its global settings, which its Qt documents keep up only while
+// one lives: kept for the whole process.
+void keepGlobalSettings() {
+    static const GlobalParamsIniter settings(reportError);
+}
+
 std::unique_ptr<PDFDoc> coreDocument(const QByteArray& data) {
+    keepGlobalSettings();
     return std::make_unique<PDFDoc>(new MemStream(data.constData(), 0, data.size(), Object(objNull)));
 }
 
@@ -73,17 +88,14 @@ void* greyDisplayProfile() {
 }
 }
 
-PdfDocument::PdfDocument(std::unique_ptr<Poppler::Document> document, const QByteArray& data)
-    : m_document(std::move(document)), m_data(data) {
-    // Poppler owns the profile from here on.
-    m_document->setColorDisplayProfile(greyDisplayProfile());
-    m_document->setPaperColor(Qt::white);
-    m_document->setRenderHint(Poppler::Document::Antialiasing);
-    m_document->setRenderHint(Poppler::Document::TextAntialiasing);
-    m_pageCount = m_document->numPages();
+// Parsing the file is most of what a short PDF costs: it is parsed once for its text.
+PdfDocument::PdfDocument(const QByteArray& data) : m_data(data), m_core(coreDocument(m_data)) {}
+
+void PdfDocument::countPages() {
+    m_pageCount = m_core->getNumPages();
     if (m_pageCount == 0) {
-        const std::unique_ptr<PDFDoc> core = coreDocument(m_data);
-        m_pageCount = core->isOk() ? pagesInTree(*core) : 0;
+        m_core = coreDocument(m_data);
+        m_pageCount = m_core->isOk() ? pagesInTree(*m_core) : 0;
     }
 }
 
@@ -92,11 +104,28 @@ PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
 PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
 
 std::optional<PdfDocument> PdfDocument::open(const QByteArray& data) {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
-    // Any page call on a locked document crashes Poppler.
-    if (!document || document->isLocked())
+    PdfDocument document(data);
+    // A file locked by a password does not open either: any page call on one crashes Poppler.
+    if (!document.m_core->isOk())
         return std::nullopt;
-    return PdfDocument(std::move(document), data);
+    document.countPages();
+    return document;
+}
+
+Poppler::Document* PdfDocument::drawing() const {
+    if (m_document)
+        return m_document.get();
+    m_document = Poppler::Document::loadFromData(m_data);
+    if (!m_document || m_document->isLocked()) {
+        m_document.reset();
+        return nullptr;
+    }
+    // Poppler owns the profile from here on.
+    m_document->setColorDisplayProfile(greyDisplayProfile());
+    m_document->setPaperColor(Qt::white);
+    m_document->setRenderHint(Poppler::Document::Antialiasing);
+    m_document->setRenderHint(Poppler::Document::TextAntialiasing);
+    return m_document.get();
 }
 
 int PdfDocument::pageCount() const {
@@ -115,13 +144,12 @@ std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget, const
 // One text device reads every page, as pdftotext does: the device keeps the colour spaces
 // the pages parsed, so an embedded colour profile becomes a colour transform once, not once a
 // page (a fresh device per page spent half its time on that). Each page's text is taken as
-// Poppler::Page::text takes it: the text of the crop box, in reading order. The Qt document
-// that lives beside it keeps Poppler's global settings up.
+// Poppler::Page::text takes it: the text of the crop box, in reading order.
 std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage,
                                                const StopCheck& stop) const {
-    const std::unique_ptr<PDFDoc> document = coreDocument(m_data);
+    PDFDoc* const document = m_core.get();
     StoppableTextDevice device([&] { return deadline.hasExpired() || (stop && stop()); });
-    if (!document->isOk() || !device.isOk())
+    if (!device.isOk())
         return QString();
     QStringList pages;
     for (int number = 1; number <= m_pageCount; ++number) {
@@ -147,14 +175,16 @@ std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, c
 }
 
 std::optional<QSizeF> PdfDocument::pageSize(int index) const {
-    const std::unique_ptr<Poppler::Page> page = m_document->page(index);
+    Poppler::Document* const document = drawing();
+    const std::unique_ptr<Poppler::Page> page = document ? document->page(index) : nullptr;
     if (!page)
         return std::nullopt;
     return page->pageSizeF();
 }
 
 QImage PdfDocument::render(int index, double scale, QSize pixels) const {
-    const std::unique_ptr<Poppler::Page> page = m_document->page(index);
+    Poppler::Document* const document = drawing();
+    const std::unique_ptr<Poppler::Page> page = document ? document->page(index) : nullptr;
     if (!page || pixels.isEmpty())
         return {};
     const double dpi = 72.0 * scale;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class PDFDoc;
 namespace Poppler {
 class Document;
 }
@@ -51,11 +52,14 @@ public:
     QImage render(int index, int longerSide) const;
 
 private:
-    PdfDocument(std::unique_ptr<Poppler::Document> document, const QByteArray& data);
+    explicit PdfDocument(const QByteArray& data);
+    void countPages();
+    Poppler::Document* drawing() const;
     std::optional<QString> textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage,
                                       const StopCheck& stop) const;
 
-    std::unique_ptr<Poppler::Document> m_document;
-    QByteArray m_data;  // the file, for reading its text with Poppler's own text device
+    QByteArray m_data;                                 // the file; the documents read it in place
+    std::unique_ptr<PDFDoc> m_core;                    // for the text, read with Poppler's own text device
+    mutable std::unique_ptr<Poppler::Document> m_document;  // for drawing pages, opened when first asked
     int m_pageCount = 0;
 };

@@ -3,8 +3,12 @@
 #include "platform/text/IcuBridge.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <atomic>
+#include <mutex>
+#include <utility>
 #include <unicode/regex.h>
 
 Q_LOGGING_CATEGORY(regexLog, "velmora.regex", QtCriticalMsg)
@@ -62,6 +66,75 @@ QString slice(const QString& text, int32_t start, int32_t end) {
     return QString(text.constData() + start, end - start);
 }
 
+// A pattern as ICU compiled it. Only read from then on (each search makes its own matcher),
+// so threads and copies share it.
+struct Compiled {
+    std::unique_ptr<icu::RegexPattern> pattern;
+    QString error;
+    QStringList groupNames;
+    mutable std::atomic<bool> timeOutNoted = false;
+
+    Compiled(const QString& source, unsigned options) {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError where{};
+        pattern.reset(icu::RegexPattern::compile(IcuBridge::alias(source), icuFlags(options), where, status));
+        if (U_FAILURE(status)) {
+            pattern.reset();
+            error = describe(status, where);
+            return;
+        }
+        std::unique_ptr<icu::RegexMatcher> probe(pattern->matcher(status));
+        const int groupCount = probe && U_SUCCESS(status) ? probe->groupCount() : 0;
+        groupNames = (options & Regex::IgnoreMetacharacters) ? QStringList(groupCount + 1, QString())
+                                                             : namesOfGroups(*pattern, source, groupCount);
+    }
+};
+
+// Compiling costs far more than a search over a short message, and rules build the same
+// patterns again and again (in functions, from word lists): each pattern with its options is
+// compiled once for the process. Patterns made from outside text have no end, so past a bound
+// the store starts afresh; patterns in use keep their compiled form.
+std::shared_ptr<const Compiled> compiledOnce(const QString& pattern, unsigned options) {
+    constexpr qsizetype mostPatterns = 4096;
+    constexpr qsizetype mostCharacters = 4 * 1024 * 1024;
+    using Key = std::pair<unsigned, QString>;
+    static QMutex lock;
+    static QHash<Key, std::shared_ptr<const Compiled>> kept;
+    static qsizetype characters = 0;
+    const Key key{options, pattern};
+    {
+        const QMutexLocker locker(&lock);
+        if (const auto found = kept.constFind(key); found != kept.cend())
+            return *found;
+    }
+    auto made = std::make_shared<const Compiled>(pattern, options);
+    const QMutexLocker locker(&lock);
+    if (kept.size() >= mostPatterns || characters + pattern.size() > mostCharacters) {
+        kept.clear();
+        characters = 0;
+    }
+    characters += pattern.size();
+    return *kept.insert(key, std::move(made));
+}
+
+// A pattern compiled when it is first searched with: rules build many patterns together and
+// most messages are decided before the last of them is needed. Copies share the compilation.
+class LazyPattern {
+public:
+    LazyPattern(const QString& source, unsigned options) : m_source(source), m_options(options) {}
+
+    const Compiled& get() {
+        std::call_once(m_done, [this] { m_compiled = compiledOnce(m_source, m_options); });
+        return *m_compiled;
+    }
+
+private:
+    QString m_source;
+    unsigned m_options;
+    std::once_flag m_done;
+    std::shared_ptr<const Compiled> m_compiled;
+};
+
 } // namespace
 
 QString RegexMatch::group(const QString& name) const {
@@ -71,27 +144,24 @@ QString RegexMatch::group(const QString& name) const {
 
 struct Regex::Impl {
     QString source;
-    std::unique_ptr<icu::RegexPattern> compiled;
-    QString error;
-    QStringList groupNames;
-    mutable std::atomic<bool> timeOutNoted = false;
+    std::shared_ptr<LazyPattern> lazy;
 
-    Impl() = default;
-    Impl(const Impl& other)
-        : source(other.source), compiled(other.compiled ? other.compiled->clone() : nullptr),
-          error(other.error), groupNames(other.groupNames) {}
+    Impl(const QString& pattern, unsigned options)
+        : source(pattern), lazy(std::make_shared<LazyPattern>(pattern, options)) {}
+
+    const icu::RegexPattern* compiled() const { return lazy->get().pattern.get(); }
 
     // True when `status` holds a failure; a search that ran out of time is noted once a pattern.
     bool failed(UErrorCode status) const {
-        if (status == U_REGEX_TIME_OUT && !timeOutNoted.exchange(true))
+        if (status == U_REGEX_TIME_OUT && !lazy->get().timeOutNoted.exchange(true))
             qCWarning(regexLog) << "A search ran out of time and counts as no match:" << source;
         return U_FAILURE(status);
     }
 
     std::unique_ptr<icu::RegexMatcher> newMatcher() const {
-        if (!compiled) return nullptr;
+        if (!compiled()) return nullptr;
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
+        std::unique_ptr<icu::RegexMatcher> matcher(compiled()->matcher(status));
         return U_SUCCESS(status) ? std::move(matcher) : nullptr;
     }
 
@@ -113,7 +183,7 @@ struct Regex::Impl {
         match.length = matcher.end(status) - match.start;
         for (int32_t g = 0; g <= matcher.groupCount(); ++g)
             match.groups.append(slice(text, matcher.start(g, status), matcher.end(g, status)));
-        match.groupNames = groupNames;
+        match.groupNames = lazy->get().groupNames;
         return match;
     }
 
@@ -137,21 +207,7 @@ struct Regex::Impl {
     }
 };
 
-Regex::Regex(const QString& pattern, unsigned options) : d(std::make_unique<Impl>()) {
-    d->source = pattern;
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError where{};
-    d->compiled.reset(icu::RegexPattern::compile(IcuBridge::alias(pattern), icuFlags(options), where, status));
-    if (U_FAILURE(status)) {
-        d->compiled.reset();
-        d->error = describe(status, where);
-        return;
-    }
-    const auto probe = d->newMatcher();
-    const int groupCount = probe ? probe->groupCount() : 0;
-    d->groupNames = (options & IgnoreMetacharacters) ? QStringList(groupCount + 1, QString())
-                                                     : namesOfGroups(*d->compiled, pattern, groupCount);
-}
+Regex::Regex(const QString& pattern, unsigned options) : d(std::make_unique<Impl>(pattern, options)) {}
 
 Regex::~Regex() = default;
 
@@ -166,11 +222,11 @@ Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
 bool Regex::isValid() const {
-    return d && d->compiled;
+    return d && d->compiled();
 }
 
 QString Regex::errorMessage() const {
-    return d ? d->error : QString();
+    return d ? d->lazy->get().error : QString();
 }
 
 QString Regex::pattern() const {

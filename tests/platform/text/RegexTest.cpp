@@ -138,6 +138,30 @@ TEST(Regex, CopiesAndMovesStayUsable) {
     EXPECT_TRUE(original.matches(QStringLiteral("x")));
 }
 
+// Compiled patterns are kept for the process: a pattern built again, from several threads at
+// once, or after more patterns than are kept (names built from outside text) matches as its own.
+TEST(Regex, PatternsBuiltAgainOnManyThreadsAndBeyondWhatIsKeptMatchAsTheirOwn) {
+    const Regex first(QStringLiteral("Termin (?<nummer>\\d+)"));
+    std::vector<std::thread> threads;
+    std::atomic<int> found{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 3000; ++i) {
+                const QString name = QStringLiteral("Kontakt %1").arg((t % 2) * 3000 + i);
+                const Regex regex(Regex::escape(name) + QStringLiteral(" (?<vorname>\\w+)"), Regex::CaseInsensitive);
+                const auto match = regex.firstMatch(name.toUpper() + QStringLiteral(" Anna"));
+                if (match && match->group(QStringLiteral("vorname")) == QStringLiteral("Anna")) ++found;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(found.load(), 12000);
+    EXPECT_EQ(first.firstMatch(QStringLiteral("Termin 7"))->group(QStringLiteral("nummer")), QStringLiteral("7"));
+    EXPECT_EQ(Regex(QStringLiteral("Termin (?<nummer>\\d+)")).firstMatch(QStringLiteral("termin 8")), std::nullopt);
+    EXPECT_EQ(Regex(QStringLiteral("Termin (?<tag>\\d+)")).firstMatch(QStringLiteral("Termin 9"))->group(QStringLiteral("tag")),
+              QStringLiteral("9"));
+}
+
 TEST(Regex, OneRegexSearchedFromManyThreads) {
     const Regex regex(QStringLiteral("(\\d+) Äpfel"));
     std::vector<std::thread> threads;

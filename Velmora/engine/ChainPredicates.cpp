@@ -181,7 +181,7 @@ const QSet<QString>& noPlaceWords() {
         u"früh"_s,  u"spät"_s,  u"morgens"_s, u"abends"_s, u"nachmittags"_s, u"early"_s, u"late"_s, u"tidigt"_s,
         u"diese"_s, u"dieses"_s, u"diesen"_s, u"übers"_s, u"denna"_s, u"detta"_s,
         // "Nice weather tomorrow?", "Bra väder i morgon?": how the weather is, not where
-        u"nice"_s,  u"good"_s,  u"bad"_s,    u"great"_s, u"lovely"_s, u"schönes"_s, u"schön"_s, u"gutes"_s,
+        u"nice"_s,  u"good"_s,  u"great"_s, u"lovely"_s, u"schönes"_s, u"schön"_s, u"gutes"_s,
         u"gut"_s,   u"schlechtes"_s, u"bra"_s, u"fint"_s, u"fin"_s,   u"dåligt"_s,  u"gott"_s,
     };
     return words;

@@ -91,6 +91,9 @@ const std::vector<Frame>& frames() {
         row(Lang::en, Mood::wish,
             u"(?:i|we)(?:['’]d|\\s++would)?\\s++(?:like|want|need)\\s++(?:a|another)\\s++reminder\\b\\s*+"_s,
             u"Remind me"_s),
+        row(Lang::en, Mood::wish,
+            u"(?:i|we)(?:['’]d|\\s++would)?\\s++(?:like|want|love|wanna)\\s++(?:to\\s++)?(?=\\p{L})"
+            "(?!(?:know|understand|learn|ask|see\\s++(?:if|whether)|be|have|go)\\b)"_s),
         row(Lang::en, Mood::statement,
             u"(?:i|we)\\s++(?:need|have|must|should|ought|gotta|got)\\s++(?:to\\s++)?(?=\\p{L})"
             "(?!(?:a|an|another|the|some|my|you)\\b)"_s),
@@ -324,7 +327,7 @@ bool opensWithImperative(const QString& body) {
         "erinnerung|reminder|påminnelse|kalender|calendar|notiz|note|mail|e-mail|email|mejl|uppgift|möte)\\b[^:.!?]{0,40}:)"_s);
     // "Save the date: …", "Draw the curtains in the evening": the words of a step, not its request.
     static const Regex idiom(
-        u"(?i)^save\\s++the\\s++date\\b|^draw\\s++(?:the\\s++)?(?:curtains|blinds|shades|bath|conclusions?|attention|lots)\\b"_s);
+        u"(?i)^save\\s++the\\s++date\\b|^setz\\s++dich\\b|^sätt\\s++dig\\b|^put\\s++yourself\\b|^draw\\s++(?:the\\s++)?(?:curtains|blinds|shades|bath|conclusions?|attention|lots)\\b"_s);
     if (idiom.matches(body))
         return false;
     const QString opening = body.mid(when.firstMatch(body)->length, 60);
@@ -335,12 +338,21 @@ bool opensWithImperative(const QString& body) {
            asking.contains(first) || made.matches(body);
 }
 
+// Whether the clause opens with a verb of its own, not a label or a name.
+bool opensWithVerb(const QString& body) {
+    static const Regex label(u"^[^:]{1,40}:"_s);
+    return opensWithImperative(body) && !label.matches(body);
+}
+
 // "milch auf die einkaufsliste setzen bitte", "Oma anrufen": a German command in the infinitive.
 bool asksInTheInfinitive(const QString& body) {
-    static const Regex subject(u"(?i)^(?:ich|du|wir|ihr|er|sie|es|man)\\b"_s);
+    static const Regex finite(
+        u"(?i)^(?:ich|du|wir|ihr|er|sie|es|man)\\b|\\b(?:will|wollte\\w*|möchte\\w*|muss|musste\\w*|soll\\w*|kann|"
+        "konnte\\w*|könnte\\w*|darf|hat|hatte\\w*|habe|hab|ist|war|wird|würde\\w*|werde\\w*|sind|haben|wollen|"
+        "müssen|mag)\\b"_s);
     const QString command = withoutTrailer(body);
     const QString last = command.section(u' ', -1, -1, QString::SectionSkipEmpty);
-    return !subject.matches(command) && PoliteRequests::isStepInfinitive(last);
+    return !finite.matches(command) && PoliteRequests::isStepInfinitive(last);
 }
 
 // "Die Wäsche ist erledigt", "The report is done", "Tvätten är klar": a task done asks to be
@@ -395,6 +407,8 @@ bool namesSomeoneElse(const QString& said) {
         u"tomorrow"_s, u"today"_s, u"tonight"_s, u"btw"_s, u"quick"_s, u"alright"_s, u"tack"_s, u"bra"_s,
         u"förresten"_s, u"imorgon"_s, u"idag"_s, u"ikväll"_s, u"annars"_s, u"perfekt"_s, u"perfect"_s,
         u"nicht"_s, u"not"_s, u"inte"_s, u"never"_s, u"nie"_s, u"aldrig"_s, u"doch"_s, u"wichtig"_s, u"important"_s,
+        u"jo"_s, u"ja"_s, u"nej"_s, u"nein"_s, u"nee"_s, u"ne"_s, u"no"_s, u"nah"_s, u"yes"_s, u"ok"_s, u"wait"_s,
+        u"warte"_s, u"vänta"_s, u"actually"_s, u"also"_s, u"ach"_s, u"oh"_s,
     };
     const QString words = said.trimmed();
     if (greeting.matches(words))
@@ -430,6 +444,9 @@ QList<qsizetype> takenBackAt(const QString& request) {
 struct Reading {
     Clause clause;
     std::optional<QString> command;  // the steps' command, where a frame asked for one
+    // Read as a command only by a label or a report ("Termin: …", "… ist erledigt", "Oma
+    // anrufen"): beside a question of the same message it is what the question is about.
+    bool weak = false;
 };
 
 // "Write me a poem about calling my mom", "Kannst du mir eine Geschichte erzählen, in der
@@ -498,6 +515,7 @@ Reading readClause(const QString& asked, const QString& said, bool question) {
         reading.clause.mood = Mood::command;
     else
         reading.clause.mood = Mood::statement;
+    reading.weak = !verbFirst && !opensWithVerb(body);
     const Mood read = reading.clause.mood;
     reading.clause.mood = refined(read, body, body);
     reading.clause.aside = reading.clause.mood == Mood::question && (read != Mood::question || asksWhyOrHow(body));
@@ -520,6 +538,9 @@ bool forSomeoneElse(const QList<Read>& read, qsizetype i, const QString& text);
 // ("Tom, can you …") is none the assistant takes.
 void redirect(QList<Read>& read, const QString& request, const QString& message) {
     const QList<qsizetype> takenBack = takenBackAt(request);
+    const bool asksAQuestion = std::any_of(read.begin(), read.end(), [](const Read& clause) {
+        return clause.reading.clause.mood == Mood::question;
+    });
     for (qsizetype i = 0; i < read.size(); ++i) {
         Reading& reading = read[i].reading;
         if (!reading.clause.acts())
@@ -528,7 +549,7 @@ void redirect(QList<Read>& read, const QString& request, const QString& message)
         const qsizetype start = read.at(i).span.start - 1;
         if (std::any_of(takenBack.begin(), takenBack.end(), [&](qsizetype at) { return at >= start; }))
             reading.clause.negated = true;
-        else if (forSomeoneElse(read, i, message.isEmpty() ? request : message))
+        else if (forSomeoneElse(read, i, message.isEmpty() ? request : message) || (reading.weak && asksAQuestion))
             reading.clause.mood = Mood::statement;
         else
             continue;
@@ -672,6 +693,12 @@ QString actingPart(const QString& message, const QString& request) {
         --last;
     if (last < 0)
         return message;
+    // A wish that names no step leaves the question after it asked: "Ich will heute produktiv
+    // sein. Welche Aufgaben habe ich noch?"
+    const Clause& acting = read.at(last).reading.clause;
+    if (acting.mood != Mood::command && !read.at(last).reading.command)
+        while (last + 1 < read.size() && read.at(last + 1).reading.clause.asks())
+            ++last;
     QString part;
     qsizetype copied = 0;
     bool whole = last == read.size() - 1;
@@ -689,12 +716,12 @@ QString actingPart(const QString& message, const QString& request) {
             copied = turn.to;
         }
     }
-    const Read& acting = read.at(last);
-    const qsizetype end = acting.span.start + acting.length;
+    const Read& final = read.at(last);
+    const qsizetype end = final.span.start + final.length;
     if (copied < end)
         part += QStringView(message).sliced(copied, end - copied);
     // "Setz auf die Einkaufsliste:⏎Milch⏎Eier": the list after the colon is what it asks.
-    if (message.mid(acting.span.start, acting.length).trimmed().endsWith(u':'))
+    if (message.mid(final.span.start, final.length).trimmed().endsWith(u':'))
         return part + message.mid(end);
     if (!whole)
         return corrected(withoutTrailer(part.trimmed()));

@@ -316,7 +316,8 @@ QString withoutTrailer(const QString& text) {
 bool opensWithImperative(const QString& body) {
     static const QSet<QString> asking{u"lies"_s,      u"read"_s,    u"läs"_s,     u"fasse"_s,   u"list"_s,
                                       u"liste"_s,     u"lista"_s,   u"markiere"_s, u"markier"_s, u"markera"_s,
-                                      u"antworte"_s,  u"antwort"_s, u"reply"_s,   u"svara"_s,   u"notera"_s};
+                                      u"antworte"_s,  u"antwort"_s, u"reply"_s,   u"svara"_s,   u"notera"_s,
+                                      u"see"_s,       u"erledige"_s, u"erledig"_s,  u"complete"_s, u"tick"_s};
     static const Regex when(
         u"(?i)^[^\\p{L}\\d]*+(?:(?:heute|morgen|übermorgen|today|tomorrow|tonight|idag|imorgon|ikväll|i\\s++morgon|"
         "i\\s++kväll|am|on|um|at|kl\\.?|klockan|på|nächste\\w*|next|this|abends|morgens|früh|\\p{L}+tag|\\p{L}+day|"

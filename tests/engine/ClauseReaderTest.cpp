@@ -321,6 +321,7 @@ TEST(ClauseReader, OnlyQuestionsForTheirAnswerAndRequestsAsk) {
     for (const char* message : {"Habe ich neue Mails?", "Do I have new emails?", "Har jag några nya mejl?",
                                 "Hast du Mails?", "Zeig mir meine Mails", "Fasse meine Mails zusammen",
                                 "Mails über die Rechnung?", "How many unread emails do I have?",
+                                "I'd like to see my unread mail",
                                 "Habe ich am Sonntag keine Termine?", "Har jag inga möten på söndag?"})
         EXPECT_FALSE(ClauseReader::askedText(QString::fromUtf8(message)).isEmpty()) << message;
     for (const char* message : {"Don't read my emails, just tell me a joke.", "Lies meine Mails bitte nicht.",

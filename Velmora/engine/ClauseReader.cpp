@@ -667,7 +667,9 @@ bool refersBack(const QString& clause) {
 QString corrected(const QString& command) {
     static const Regex correction(
         u"(?i)\\b(?:nicht|inte)\\s++([^.!?;:,]{1,80}?)\\s*+,?\\s*+\\b(?:sondern|utan)\\s++([^.!?;]++)"_s);
-    static const Regex dropped(u"(?i)\\s*+,\\s*+(?:nicht|not|inte)\\s++[^,.!?;]++[.!?]*+$"_s);
+    // "…, nicht zu spät zu kommen" is what to remember, not a correction.
+    static const Regex dropped(
+        u"(?i)\\s*+,\\s*+(?:nicht|not|inte)\\s++(?![^,.!?;]*\\b(?:zu|to|att)\\b)[^,.!?;]++[.!?]*+$"_s);
     static const QSet<QString> prepositions{u"am"_s, u"um"_s, u"an"_s, u"auf"_s, u"im"_s, u"on"_s,
                                             u"at"_s, u"på"_s, u"i"_s,  u"kl"_s,  u"till"_s};
     static const QSet<QString> particles{u"an"_s, u"ein"_s, u"ab"_s, u"auf"_s, u"hinzu"_s, u"in"_s, u"av"_s, u"till"_s};

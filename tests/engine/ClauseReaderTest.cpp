@@ -361,6 +361,7 @@ TEST(ClauseReader, TheStepsReadTheClauseThatActs) {
         {"Remind me tomorrow at 8 to water the plants\nthanks", "Remind me tomorrow at 8 to water the plants"},
         {"setz milch auf die einkaufsliste pls", "setz milch auf die einkaufsliste"},
         {"Remind me tomorrow at 9 not to eat sugar", "Remind me tomorrow at 9 not to eat sugar"},
+        {"Erinnere mich morgen, nicht zu spät zu kommen", "Erinnere mich morgen, nicht zu spät zu kommen"},
         // Context before the command stays: it may hold what the command refers to.
         {"Ich habe morgen um 9 einen Termin beim Zahnarzt. Trag das bitte in meinen Kalender ein.",
          "Ich habe morgen um 9 einen Termin beim Zahnarzt. Trag das bitte in meinen Kalender ein."},

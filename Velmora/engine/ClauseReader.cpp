@@ -80,7 +80,8 @@ const std::vector<Frame>& frames() {
             u"i(?:['’]d|\\s++would)\\s++(?:appreciate\\s++it|be\\s++(?:grateful|glad|happy))\\s++if\\s++you\\s++"
             "(?:could|would|can)\\s++"_s),
         row(Lang::en, Mood::wish,
-            u"i(?:\\s++was|\\s++am|['’]m)\\s++wondering\\s++(?:if|whether)\\s++you\\s++(?:could|would|can|might)\\s++"_s),
+            u"i(?:\\s++was|\\s++am|['’]m)\\s++(?:wondering\\s++(?:if|whether)|hoping(?:\\s++(?:that|if))?)\\s++you\\s++"
+            "(?:could|would|can|might)\\s++"_s),
         row(Lang::en, Mood::wish,
             u"it\\s++would\\s++be\\s++(?:great|nice|good|helpful|lovely|awesome|kind)\\s++if\\s++you\\s++(?:could|would)\\s++"_s),
         row(Lang::en, Mood::request, u"would\\s++you\\s++be\\s++so\\s++kind\\s++(?:as\\s++)?to\\s++"_s),

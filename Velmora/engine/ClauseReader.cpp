@@ -321,7 +321,7 @@ bool opensWithImperative(const QString& body) {
                                       u"see"_s,       u"erledige"_s, u"erledig"_s,  u"complete"_s, u"tick"_s,
                                       u"starte"_s,    u"start"_s,   u"run"_s,     u"starta"_s,  u"kör"_s,
                                       u"summiere"_s,  u"rechne"_s,  u"berechne"_s, u"sum"_s,    u"calculate"_s,
-                                      u"summera"_s,   u"räkna"_s};
+                                      u"summera"_s,   u"räkna"_s,   u"bau"_s,     u"baue"_s,    u"build"_s};
     static const Regex when(
         u"(?i)^[^\\p{L}\\d]*+(?:(?:heute|morgen|übermorgen|today|tomorrow|tonight|idag|imorgon|ikväll|i\\s++morgon|"
         "i\\s++kväll|am|on|um|at|kl\\.?|klockan|på|nächste\\w*|next|this|abends|morgens|früh|\\p{L}+tag|\\p{L}+day|"

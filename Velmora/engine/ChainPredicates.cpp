@@ -149,7 +149,8 @@ const QSet<QString>& timeWords() {
         u"helgen"_s,   u"helg"_s,      u"veckan"_s,     u"vecka"_s,     u"sommar"_s,     u"vinter"_s,
         u"eftermiddag"_s, u"natt"_s,   u"måndag"_s,     u"tisdag"_s,    u"onsdag"_s,     u"torsdag"_s,
         u"fredag"_s,   u"lördag"_s,    u"söndag"_s,     u"midsommar"_s, u"midsommarafton"_s, u"jul"_s,
-        u"påsk"_s,     u"now"_s,       u"jetzt"_s,      u"nu"_s,        u"gerade"_s,
+        u"påsk"_s,     u"now"_s,       u"jetzt"_s,      u"nu"_s,        u"gerade"_s,    u"januari"_s,
+        u"februari"_s, u"mars"_s,      u"maj"_s,        u"augusti"_s,
     };
     return words;
 }
@@ -179,6 +180,9 @@ const QSet<QString>& noPlaceWords() {
         u"einer"_s, u"einigen"_s, u"etwa"_s, u"ungefähr"_s, u"around"_s, u"general"_s, u"allgemeinen"_s,
         u"früh"_s,  u"spät"_s,  u"morgens"_s, u"abends"_s, u"nachmittags"_s, u"early"_s, u"late"_s, u"tidigt"_s,
         u"diese"_s, u"dieses"_s, u"diesen"_s, u"übers"_s, u"denna"_s, u"detta"_s,
+        // "Nice weather tomorrow?", "Bra väder i morgon?": how the weather is, not where
+        u"nice"_s,  u"good"_s,  u"great"_s, u"lovely"_s, u"schönes"_s, u"schön"_s, u"gutes"_s,
+        u"gut"_s,   u"schlechtes"_s, u"bra"_s, u"fint"_s, u"fin"_s,   u"dåligt"_s,  u"gott"_s,
     };
     return words;
 }

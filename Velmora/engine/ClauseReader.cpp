@@ -1,8 +1,10 @@
 #include "engine/ClauseReader.h"
 
+#include "engine/InvisibleRuns.h"
 #include "engine/Lang.h"
 #include "engine/PoliteRequests.h"
 #include "engine/RequestReading.h"
+#include "engine/RequestWords.h"
 #include "platform/text/Regex.h"
 
 #include <QSet>
@@ -54,7 +56,8 @@ const std::vector<Frame>& frames() {
         row(Lang::de, Mood::wish,
             u"es\\s++wäre\\s++(?:nett|toll|super|schön|lieb|gut|klasse|prima)\\s*+,?\\s*+wenn\\s++du\\s++"_s),
         row(Lang::de, Mood::request,
-            u"(?:kannst|könntest|würdest|willst|magst)\\s++du\\s++(?:(?:bitte|mal|vielleicht|eventuell|eben|kurz|noch|doch)\\s++)*+"_s),
+            u"(?:kannst|könntest|würdest|willst|magst)\\s++du\\s++(?:(?:bitte|mal|vielleicht|eventuell|eben|kurz|noch|doch|"
+            "nicht\\s++(?:mal|einfach|eben|kurz))\\s++)*+"_s),
         row(Lang::de, Mood::wish, u"du\\s++(?:musst|sollst|solltest|brauchst)\\s++"_s),
         row(Lang::de, Mood::command,
             u"(?:vergiss|vergesst)\\s++(?:bitte\\s++)?nicht\\s*+,?\\s*+|nicht\\s++vergessen\\s*+[,:]?\\s*+"_s),
@@ -77,17 +80,21 @@ const std::vector<Frame>& frames() {
             u"i(?:['’]d|\\s++would)\\s++(?:appreciate\\s++it|be\\s++(?:grateful|glad|happy))\\s++if\\s++you\\s++"
             "(?:could|would|can)\\s++"_s),
         row(Lang::en, Mood::wish,
-            u"i(?:\\s++was|\\s++am|['’]m)\\s++wondering\\s++(?:if|whether)\\s++you\\s++(?:could|would|can|might)\\s++"_s),
+            u"i(?:\\s++was|\\s++am|['’]m)\\s++(?:wondering\\s++(?:if|whether)|hoping(?:\\s++(?:that|if))?)\\s++you\\s++"
+            "(?:could|would|can|might)\\s++"_s),
         row(Lang::en, Mood::wish,
             u"it\\s++would\\s++be\\s++(?:great|nice|good|helpful|lovely|awesome|kind)\\s++if\\s++you\\s++(?:could|would)\\s++"_s),
         row(Lang::en, Mood::request, u"would\\s++you\\s++be\\s++so\\s++kind\\s++(?:as\\s++)?to\\s++"_s),
         row(Lang::en, Mood::request,
-            u"(?:can|could|would|will)\\s++you\\s++(?:(?:please|kindly|just|also)\\s++)*+(?!not\\b)"_s),
+            u"(?:can|could|would|will)\\s++(?:you|u)\\s++(?:(?:please|kindly|just|also|actually)\\s++)*+(?!not\\b)"_s),
         row(Lang::en, Mood::command, u"(?:don['’]?t|do\\s++not|never)\\s++forget\\s++to\\s++"_s),
         row(Lang::en, Mood::wish, u"you\\s++(?:must|have\\s++to|need\\s++to|should)\\s++"_s),
         row(Lang::en, Mood::wish,
             u"(?:i|we)(?:['’]d|\\s++would)?\\s++(?:like|want|need)\\s++(?:a|another)\\s++reminder\\b\\s*+"_s,
             u"Remind me"_s),
+        row(Lang::en, Mood::wish,
+            u"(?:i|we)(?:['’]d|\\s++would)?\\s++(?:like|want|love|wanna)\\s++(?:to\\s++)?(?=\\p{L})"
+            "(?!(?:know|understand|learn|ask|see\\s++(?:if|whether)|be|have|go)\\b)"_s),
         row(Lang::en, Mood::statement,
             u"(?:i|we)\\s++(?:need|have|must|should|ought|gotta|got)\\s++(?:to\\s++)?(?=\\p{L})"
             "(?!(?:a|an|another|the|some|my|you)\\b)"_s),
@@ -100,7 +107,7 @@ const std::vector<Frame>& frames() {
         row(Lang::sv, Mood::wish, u"jag\\s++ber\\s++dig\\s++(?:att\\s++)?"_s),
         row(Lang::sv, Mood::wish, u"var\\s++(?:snäll|vänlig)\\s++(?:och\\s++)?"_s),
         row(Lang::sv, Mood::request,
-            u"(?:kan|kunde|skulle|vill)\\s++du\\s++(?:(?:snälla|vänligen|bara|också)\\s++)*+(?:kunna\\s++)?"_s),
+            u"(?:kan|kunde|skulle|vill)\\s++du\\s++(?:(?:snälla|vänligen|bara|också|inte)\\s++)*+(?:kunna\\s++)?"_s),
         row(Lang::sv, Mood::request, u"vore\\s++det\\s++(?:snällt|bra|fint)\\s++om\\s++du\\s++(?:kunde\\s++)?"_s),
         row(Lang::sv, Mood::command, u"glöm\\s++inte\\s++(?:att\\s++)?"_s),
         row(Lang::sv, Mood::wish, u"du\\s++(?:måste|ska|får)\\s++"_s),
@@ -123,12 +130,14 @@ const std::vector<Frame>& frames() {
 const Regex& fillers() {
     static const Regex pattern(
         u"(?i)^(?:[\\s,!:–-]*+(?:bitte|please|pls|plz|snälla|ok(?:ay)?|also|so|und|and|och|dann|then|sen|sedan|aber|"
-        "but|men|hey|hi|hallo|hej|jetzt|now|nu|ach|oh|ja|yes|nein)\\b)*+[\\s,!:–-]*+"_s);
+        "but|men|hey|hi|hallo|hej|jetzt|now|nu|ach|oh|ja|yes|nein|actually|"
+        "(?:nee|ne|no|nah|nej|doch|jo|wait|warte|vänta|förresten)(?=\\s*+[,:!–-]))\\b)*+[\\s,!:–-]*+"_s);
     return pattern;
 }
 
-// "…, ruf Anna an", "…, kannst du mich um 9 erinnern?": a comma before a command or a polite
-// request starts a new clause; before "dass", a name or a time it goes on.
+// "…, ruf Anna an", "…, kannst du mich um 9 erinnern?", "Nicht Bob – ruf Oma an", "Nicht
+// morgen, sondern übermorgen: erinnere mich …": a comma, a dash or a colon before a command or
+// a polite request starts a new clause; before "dass", a name or a time it goes on.
 bool startsClause(const QString& text, qsizetype from) {
     static const Regex opening(
         u"(?i)^\\s*+(?:(?:und|and|och|dann|then|sen|sedan|bitte|please|snälla|aber|but|men|also|so|jetzt|now|nu)\\s++)*+"
@@ -140,7 +149,17 @@ bool startsClause(const QString& text, qsizetype from) {
         return false;
     const QString first = match->group(1).toLower();
     const QString second = match->group(2).toLower();
-    return PoliteRequests::isStepImperative(first) || (politeVerbs.contains(first) && (second == u"du" || second == u"you"));
+    return PoliteRequests::isStepImperative(first) ||
+           (politeVerbs.contains(first) && (second == u"du" || second == u"you" || second == u"u"));
+}
+
+// Where a clause may end before a new one: a comma, a colon, or a dash between spaces.
+bool joinsClauses(const QString& text, qsizetype i) {
+    const QChar c = text.at(i);
+    if (c == u',' || c == u':')
+        return true;
+    const bool dash = c == u'–' || c == u'—' || c == u'-';
+    return dash && i > 0 && text.at(i - 1).isSpace() && i + 1 < text.size() && text.at(i + 1).isSpace();
 }
 
 struct Span {
@@ -165,7 +184,7 @@ QList<Span> spansOf(const QString& request) {
     qsizetype start = 0;
     for (qsizetype i = 0; i <= request.size(); ++i) {
         const bool end = i == request.size() || endsSentence(request, i);
-        const bool comma = !end && request.at(i) == u',' && startsClause(request, i + 1);
+        const bool comma = !end && joinsClauses(request, i) && startsClause(request, i + 1);
         if (!end && !comma)
             continue;
         spans.append(Span{start, i, i < request.size() && request.at(i) == u'?'});
@@ -199,7 +218,11 @@ bool asksAFact(const QString& clause) {
         u"(?i)\\b(?:erinner\\w*|daran)\\s*+,?\\s*+(?:was|wer|wie|wo|wann|welche\\w*|warum|ob)\\b|"
         "\\bremind\\w*\\s++(?:me|us)\\s*+,?\\s*+(?:of\\s++)?(?:what|who|where|when|why|how|which|whether)\\b|"
         "\\bpåminn\\w*\\s++(?:mig|oss)\\s++om\\s++(?:vad|vem|var|när|varför|hur|vilk\\w*)\\b"_s);
-    return fact.matches(clause) && !namesTime(clause);
+    // "Kannst du mich daran erinnern, was ich morgen vorhabe?": the agenda answers it.
+    static const Regex ownPlans(
+        u"(?i)\\bdaran\\s*+,?\\s*+(?:was|wann|welche\\w*)\\s++ich\\b|"
+        "\\bremind\\w*\\s++(?:me|us)\\s*+,?\\s*+(?:of\\s++)?(?:what|when|which)\\s++i\\s++(?:have|had|planned)\\b"_s);
+    return (fact.matches(clause) && !namesTime(clause)) || ownPlans.matches(clause);
 }
 
 // "Kannst du mir zeigen, wie man einen Termin einträgt?", "How do I add a reminder?".
@@ -240,7 +263,8 @@ bool asksAbility(const QString& rest) {
 
 // A negation of the step itself, read up to the clause's first comma and before any
 // subordinate clause: "Setz Brot nicht auf die Liste", "Don't call Mom", "Påminn mig inte",
-// "Bitte keine Erinnerung", "No need to remind me". Not one of what is asked ("Remind me not
+// "Bitte keine Erinnerung", "No need to remind me". A name is no negation ("Ruf Inga an", "den
+// Not-Aus-Test"). Not one of what is asked ("Remind me not
 // to eat sugar", "… att inte äta"), a correction ("…, nicht Sahne") or "Vergiss nicht". After
 // a frame the zu-infinitive is the step itself: "Du brauchst mich nicht zu erinnern" refuses.
 bool refuses(const QString& stretch, bool framed) {
@@ -257,8 +281,12 @@ bool refuses(const QString& stretch, bool framed) {
     static const Regex negation(
         u"(?i)\\b(?:nicht|nie|niemals|kein\\w*|don['’]?t|dont|do\\s++not|does\\s++not|doesn['’]?t|never|not|"
         "no\\s++(?:need|longer|more|reminders?|events?|appointments?|calls?|messages?|texts?|e-?mails?|mails?)|"
-        "inte|icke|aldrig|ingen|inget|inga)\\b"_s);
+        "(?-i:inte|icke|aldrig|ingen|inget|inga)|^(?-i:Inte|Aldrig|Ingen|Inget|Inga))\\b(?![-‐])"_s);
+    // "Ruf nicht Bob an, sondern Anna", "Sätt inte grädde utan mjölk …": a correction asks.
+    static const Regex correction(u"(?i)\\b(?:nicht|inte)\\b[^.!?;:]{0,80}\\b(?:sondern|utan)\\b"_s);
     QString head = stretch.left(refusalReach);
+    if (correction.matches(head))
+        return false;
     if (const qsizetype comma = head.indexOf(u','); comma >= 0)
         head.truncate(comma);
     if (const std::optional<RegexMatch> clause = subordinate.firstMatch(head))
@@ -283,16 +311,147 @@ QString withoutTrailer(const QString& text) {
     }
 }
 
-// A German or Swedish question whose verb comes first, before its subject.
-bool opensWithSubject(const QString& body) {
-    static const Regex subjectSecond(
-        u"(?i)^\\p{L}++\\s++(?:ich|du|wir|ihr|er|sie|es|man|jag|vi|ni|han|hon|det)\\b"_s);
-    return subjectSecond.matches(body);
+// A clause that opens with what a step is asked in: "Ruf Oma an", "🙏 erinnere mich …",
+// "Tomorrow at 9 remind me …", "Read my latest email", "Fasse meine Mails zusammen", or with
+// what it makes: "Neue Aufgabe: …", "New meeting: …", "SMS an Anna: …".
+bool opensWithImperative(const QString& body) {
+    static const QSet<QString> asking{u"lies"_s,      u"read"_s,    u"läs"_s,     u"fasse"_s,   u"list"_s,
+                                      u"liste"_s,     u"lista"_s,   u"markiere"_s, u"markier"_s, u"markera"_s,
+                                      u"antworte"_s,  u"antwort"_s, u"reply"_s,   u"svara"_s,   u"notera"_s,
+                                      u"see"_s,       u"erledige"_s, u"erledig"_s,  u"complete"_s, u"tick"_s,
+                                      u"starte"_s,    u"start"_s,   u"run"_s,     u"starta"_s,  u"kör"_s,
+                                      u"summiere"_s,  u"rechne"_s,  u"berechne"_s, u"sum"_s,    u"calculate"_s,
+                                      u"summera"_s,   u"räkna"_s,   u"bau"_s,     u"baue"_s,    u"build"_s};
+    static const Regex when(
+        u"(?i)^[^\\p{L}\\d]*+(?:(?:heute|morgen|übermorgen|today|tomorrow|tonight|idag|imorgon|ikväll|i\\s++morgon|"
+        "i\\s++kväll|am|on|um|at|kl\\.?|klockan|på|nächste\\w*|next|this|abends|morgens|früh|\\p{L}+tag|\\p{L}+day|"
+        "\\p{L}+dag|\\d{1,2}(?:[:.]\\d\\d)?(?:\\s*+(?:uhr|am|pm))?)\\b[\\s,]*+)*+"_s);
+    static const Regex made(
+        u"(?i)^(?:(?:neue[rns]?|new|ny|nytt|nya)\\s++(?:aufgabe|todo|to-do|task|termin|meeting|event|appointment|uppgift|möte|"
+        "erinnerung|reminder|påminnelse|notiz|note)\\b|(?:aufgabe|todo|to-do|task|termin|sms|nachricht|message|text|"
+        "erinnerung|reminder|påminnelse|kalender|calendar|notiz|note|mail|e-mail|email|mejl|uppgift|möte)\\b[^:.!?]{0,40}:)"_s);
+    // "Save the date: …", "Draw the curtains in the evening": the words of a step, not its request.
+    static const Regex idiom(
+        u"(?i)^save\\s++the\\s++date\\b|^setz\\s++dich\\b|^sätt\\s++dig\\b|^put\\s++yourself\\b|^draw\\s++(?:the\\s++)?(?:curtains|blinds|shades|bath|conclusions?|attention|lots)\\b"_s);
+    if (idiom.matches(body))
+        return false;
+    const QString opening = body.mid(when.firstMatch(body)->length, 60);
+    QString first = opening.section(u' ', 0, 0, QString::SectionSkipEmpty).toLower();
+    while (!first.isEmpty() && !first.back().isLetter())
+        first.chop(1);
+    return PoliteRequests::isStepImperative(first) || RequestWords::table().verbs.contains(first) ||
+           asking.contains(first) || made.matches(body);
+}
+
+// Whether the clause opens with a verb of its own, not a label or a name.
+bool opensWithVerb(const QString& body) {
+    static const Regex label(u"^[^:]{1,40}:"_s);
+    return opensWithImperative(body) && !label.matches(body);
+}
+
+// "milch auf die einkaufsliste setzen bitte", "Oma anrufen": a German command in the infinitive.
+bool asksInTheInfinitive(const QString& body) {
+    static const Regex finite(
+        u"(?i)^(?:ich|du|wir|ihr|er|sie|es|man)\\b|\\b(?:will|wollte\\w*|möchte\\w*|muss|musste\\w*|soll\\w*|kann|"
+        "konnte\\w*|könnte\\w*|darf|hat|hatte\\w*|habe|hab|ist|war|wird|würde\\w*|werde\\w*|sind|haben|wollen|"
+        "müssen|mag)\\b"_s);
+    const QString command = withoutTrailer(body);
+    const QString last = command.section(u' ', -1, -1, QString::SectionSkipEmpty);
+    return !finite.matches(command) && PoliteRequests::isStepInfinitive(last);
+}
+
+// "Die Wäsche ist erledigt", "The report is done", "Tvätten är klar": a task done asks to be
+// checked off.
+bool reportsDone(const QString& body) {
+    static const Regex done(
+        u"(?i)\\b(?:ist|sind|is|are|är|has\\s++been|have\\s++been)\\s++(?:jetzt\\s++|now\\s++|nu\\s++|schon\\s++|already\\s++)?"
+        "(?:erledigt|fertig|done|finished|completed|klar|gjord|gjort|avklarad|avklarat)\\b|"
+        "^\\s*+(?:erledigt|done|klart?)\\s*+:|\\b(?:erledigt|done|klart?|gjort)\\s*+[.!]*+$"_s);
+    return done.matches(body);
+}
+
+// "Did you read my emails?", "Hast du meine Mails gelesen?", "Har du läst mina mejl?": what the
+// assistant did is no step's to answer. "Hast du Mails?" asks for them.
+bool asksAboutTheAssistantsPast(const QString& body) {
+    static const Regex past(
+        u"(?i)^(?:did|have|had)\\s++you\\b|^(?:hast|hattest|har|hade)\\s++du\\b.*\\b(?:\\p{L}*gelesen|\\p{L}*geöffnet|"
+        "\\p{L}*geschaut|\\p{L}*gesehen|gecheckt|\\p{L}*geprüft|läst|öppnat|kollat|tittat|sett)\\b"_s);
+    return past.matches(body);
+}
+
+// "Why would anyone read my emails?", "How do I read my emails faster?", "Hur läser jag …?":
+// a reason or a way.
+bool asksWhyOrHow(const QString& body) {
+    static const Regex whyOrHow(
+        u"(?i)^(?:warum|wieso|weshalb|why|varför|how\\s++(?:do|can|could|should|would)\\s++(?:i|we|you|one)|"
+        "wie\\s++(?:kann|könnte|soll|sollte|mache|lese)\\s++(?:ich|man|wir)|hur\\s++(?:\\p{L}++\\s++)?(?:jag|man|vi))\\b"_s);
+    return whyOrHow.matches(body) || howTo(body);
+}
+
+// "would you do it?", "Würdest du das machen?", "Skulle du göra det?", "would you need her
+// number?": after a hypothetical, the request asks whether, not for a step.
+bool asksWhetherOnly(const QString& rest) {
+    static const Regex whether(
+        u"(?i)^(?:(?:das|es|det|so)\\s++)?(?:do|tun|machen|göra|schaffen|klara)(?:\\s++(?:it|that|this|das|es|det|so|then|"
+        "dann|då|denn|überhaupt|really|wirklich))*+$|^(?:need|know|have|be|like|want|imagine|think|believe|understand|"
+        "prefer|recommend|suggest|pick|choose)\\b"_s);
+    return whether.matches(withoutTrailer(rest));
+}
+
+// "Papa, ruf bitte Oma an", "Tom, can you pick up milk?", "Hi team, please add yourselves …":
+// a name or a greeting before the command says whom it is for, and that is not us.
+bool namesSomeoneElse(const QString& said) {
+    static const Regex greeting(
+        u"(?i)^(?:liebe[rs]?\\s++|dear\\s++|kära\\s++)?(?:team|alle|allihop|allihopa|everyone|everybody|all|folks|guys|leute|"
+        "kollegen|kolleginnen|colleagues|kinder|kids|children|barn|schatz|liebling|honey|darling|sweetie|älskling|"
+        "papa|pappa|dad|daddy|mama|mamma|mom|mum)\\s*+$"_s);
+    static const Regex name(u"^\\p{Lu}\\p{Ll}++(?:\\s++\\p{Lu}\\p{Ll}++)?$"_s);
+    static const QSet<QString> notNames{
+        u"bitte"_s, u"danke"_s, u"gut"_s, u"super"_s, u"prima"_s, u"okay"_s, u"morgen"_s, u"heute"_s, u"übrigens"_s,
+        u"egal"_s, u"sonst"_s, u"außerdem"_s, u"schnell"_s, u"please"_s, u"thanks"_s, u"great"_s, u"sorry"_s,
+        u"tomorrow"_s, u"today"_s, u"tonight"_s, u"btw"_s, u"quick"_s, u"alright"_s, u"tack"_s, u"bra"_s,
+        u"förresten"_s, u"imorgon"_s, u"idag"_s, u"ikväll"_s, u"annars"_s, u"perfekt"_s, u"perfect"_s,
+        u"nicht"_s, u"not"_s, u"inte"_s, u"never"_s, u"nie"_s, u"aldrig"_s, u"doch"_s, u"wichtig"_s, u"important"_s,
+        u"jo"_s, u"ja"_s, u"nej"_s, u"nein"_s, u"nee"_s, u"ne"_s, u"no"_s, u"nah"_s, u"yes"_s, u"ok"_s, u"wait"_s,
+        u"warte"_s, u"vänta"_s, u"actually"_s, u"also"_s, u"ach"_s, u"oh"_s,
+    };
+    const QString words = said.trimmed();
+    if (greeting.matches(words))
+        return true;
+    return name.matches(words) && !notNames.contains(words.section(u' ', 0, 0).toLower());
+}
+
+// "Wenn ich sagen würde, setz Milch auf die Liste, …", "If I said, call Bob, …": what follows is
+// what the user might say, not what they ask.
+bool supposesSaying(const QString& said) {
+    static const Regex saying(
+        u"(?i)^(?:wenn|falls|if|om|ifall|suppose|supposing|angenommen|tänk\\s++om)\\b.{0,60}\\b(?:sag\\w*|schreib\\w*|tipp\\w*|"
+        "bitte\\w*|bäte\\w*|said|say|type\\w*|write|wrote|asked?|skriver|skrev|säger|sa|bad|ber)\\b"_s);
+    return saying.matches(said);
+}
+
+// "… Actually, never mind", "Ach, egal, Anna macht das", "nee, lass mal", "strunta i det":
+// where the message takes back what it asked before.
+QList<qsizetype> takenBackAt(const QString& request) {
+    static const Regex retraction(
+        u"(?i)(?:^|[.,;:!?…–—-])\\s*+(?:(?:ach|oh|äh|nein|nee|ne|no|nah|nope|nej|äsch|actually|wait|warte|vänta|förresten|"
+        "hmm|ok|okay|sorry)\\b\\s*+[,!.]?\\s*+)*+"
+        "(?:never\\s*+mind|forget\\s++(?:it|that|about\\s++it)|scratch\\s++that|cancel\\s++that|leave\\s++it|"
+        "don['’]?t\\s++bother|vergiss\\s++(?:es|das)(?!\\s++nicht)|lass\\s++(?:es|das|mal)(?!\\s++\\p{L}++en\\b)|"
+        "egal(?=\\s*+(?:[,.!]|$))|doch\\s++nicht|streich\\s++das|hat\\s++sich\\s++erledigt|strunta\\s++i\\s++det|"
+        "glöm\\s++det|låt\\s++bli|skit\\s++i\\s++det|det\\s++har\\s++löst\\s++sig|sorted)\\b"_s);
+    QList<qsizetype> at;
+    for (const RegexMatch& match : retraction.allMatches(request))
+        at.append(match.start);
+    return at;
 }
 
 struct Reading {
     Clause clause;
     std::optional<QString> command;  // the steps' command, where a frame asked for one
+    // Read as a command only by a label or a report ("Termin: …", "… ist erledigt", "Oma
+    // anrufen"): beside a question of the same message it is what the question is about.
+    bool weak = false;
 };
 
 // "Write me a poem about calling my mom", "Kannst du mir eine Geschichte erzählen, in der
@@ -333,7 +492,12 @@ Reading readClause(const QString& asked, const QString& said, bool question) {
             continue;
         const QString rest = body.mid(match->length);
         reading.clause.mood = refined(frame.mood, body, rest);
-        reading.clause.negated = refuses(rest, true);
+        if (frame.mood != Mood::command && asksWhetherOnly(rest))
+            reading.clause.mood = Mood::question;
+        // "Habe ich am Sonntag keine Termine?" still asks.
+        reading.clause.negated = reading.clause.mood != Mood::question && refuses(rest, true);
+        reading.clause.aside = reading.clause.mood == Mood::question &&
+                               (frame.mood != Mood::question || asksAboutTheAssistantsPast(body) || asksWhyOrHow(body));
         if (reading.clause.acts() && !spoken.isEmpty()) {
             const QString restSaid = withoutTrailer(spoken.mid(match->length));
             const QString gap = restSaid.startsWith(u':') || restSaid.startsWith(u',') ? QString() : u" "_s;
@@ -346,13 +510,21 @@ Reading readClause(const QString& asked, const QString& said, bool question) {
     for (const Lang lang : {Lang::de, Lang::sv})
         if (!verbFirst && question)
             verbFirst = PoliteRequests::commandOfVerbFirst(withoutTrailer(spoken.isEmpty() ? body : spoken), lang);
-    const QString first = body.section(u' ', 0, 0, QString::SectionSkipEmpty);
     if (verbFirst)
         reading.clause.mood = Mood::request;
-    else if (question && opensWithSubject(body) && !PoliteRequests::isStepImperative(first))
+    else if (opensWithImperative(body) || asksInTheInfinitive(body))
+        reading.clause.mood = Mood::command;
+    else if (question)
         reading.clause.mood = Mood::question;
-    reading.clause.mood = refined(reading.clause.mood, body, body);
-    reading.clause.negated = refuses(body, false);
+    else if (reportsDone(body) || refuses(body, false))
+        reading.clause.mood = Mood::command;
+    else
+        reading.clause.mood = Mood::statement;
+    reading.weak = !verbFirst && !opensWithVerb(body);
+    const Mood read = reading.clause.mood;
+    reading.clause.mood = refined(read, body, body);
+    reading.clause.aside = reading.clause.mood == Mood::question && (read != Mood::question || asksWhyOrHow(body));
+    reading.clause.negated = reading.clause.mood != Mood::question && refuses(body, false);
     if (verbFirst && reading.clause.acts() && !spoken.isEmpty())
         reading.command = verbFirst;
     return reading;
@@ -364,6 +536,32 @@ struct Read {
     Reading reading;
 };
 
+QString bodyOf(const Read& read, const QString& request);
+bool forSomeoneElse(const QList<Read>& read, qsizetype i, const QString& text);
+
+// A step taken back later in the message ("… Actually, never mind") or asked of someone else
+// ("Tom, can you …") is none the assistant takes.
+void redirect(QList<Read>& read, const QString& request, const QString& message) {
+    const QList<qsizetype> takenBack = takenBackAt(request);
+    const bool asksAQuestion = std::any_of(read.begin(), read.end(), [](const Read& clause) {
+        return clause.reading.clause.mood == Mood::question;
+    });
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        Reading& reading = read[i].reading;
+        if (!reading.clause.acts())
+            continue;
+        // The mark before a clause opens it: "Kannst du Bob anrufen? Ne, doch nicht, hat sich erledigt."
+        const qsizetype start = read.at(i).span.start - 1;
+        if (std::any_of(takenBack.begin(), takenBack.end(), [&](qsizetype at) { return at >= start; }))
+            reading.clause.negated = true;
+        else if (forSomeoneElse(read, i, message.isEmpty() ? request : message) || (reading.weak && asksAQuestion))
+            reading.clause.mood = Mood::statement;
+        else
+            continue;
+        reading.command.reset();
+    }
+}
+
 QList<Read> readAll(const QString& request, const QString& message) {
     QList<Read> read;
     for (const Span& span : spansOf(request)) {
@@ -374,7 +572,25 @@ QList<Read> readAll(const QString& request, const QString& message) {
         const QString said = message.isEmpty() ? QString() : message.mid(span.start, asked.size());
         read.append(Read{span, asked.size(), readClause(asked, said, span.asked)});
     }
+    redirect(read, request, message);
     return read;
+}
+
+// What the clause itself says, without the words that lead into it.
+QString bodyOf(const Read& read, const QString& request) {
+    const QString asked = request.mid(read.span.start, read.length);
+    return asked.mid(fillers().firstMatch(asked)->length).trimmed();
+}
+
+// "Papa, ruf bitte Oma an", "Wenn ich sagen würde, setz Milch …": the command is for someone
+// else, or only supposed. `text` is the message where there is one: narration is blanked in
+// the request.
+bool forSomeoneElse(const QList<Read>& read, qsizetype i, const QString& text) {
+    if (i == 0)
+        return false;
+    const Read& before = read.at(i - 1);
+    const bool sameSentence = before.span.end < text.size() && u",:–—-"_s.contains(text.at(before.span.end));
+    return sameSentence && (namesSomeoneElse(bodyOf(before, text)) || supposesSaying(bodyOf(before, text)));
 }
 
 }
@@ -385,7 +601,9 @@ QList<Clause> clauses(const QString& message) {
     if (last.first.size() == message.size() && last.first == message && !message.isEmpty())
         return last.second;
     QList<Clause> found;
-    for (const Read& read : readAll(RequestReading::shortRequest(message), QString()))
+    const QString clean = InvisibleRuns::withoutFormatCharacters(message);
+    const QString asked = RequestReading::shortRequest(clean);
+    for (const Read& read : readAll(asked, asked.size() == clean.size() ? clean : QString()))
         found.append(read.reading.clause);
     last = {message, found};
     return found;
@@ -394,6 +612,14 @@ QList<Clause> clauses(const QString& message) {
 bool asksToAct(const QString& message) {
     const QList<Clause> all = clauses(message);
     return std::any_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts(); });
+}
+
+QString askedText(const QString& message) {
+    QStringList asked;
+    for (const Clause& clause : clauses(message))
+        if (clause.asks())
+            asked.append(clause.text);
+    return asked.join(u'\n');
 }
 
 bool onlyRefuses(const QString& message) {
@@ -414,28 +640,120 @@ bool isLongRequest(const QString& message, const RequestReading::Reading& readin
            reading.material.first().start > 0;
 }
 
-QString command(const QString& message) {
-    const RequestReading::Reading reading = RequestReading::read(message);
-    const bool longRequest = isLongRequest(message, reading);
-    if (!longRequest && (message.size() > longestCommand || message.trimmed().contains(u'\n')))
+namespace {
+
+// Where a polite request or wish stands in the message, and the command it asks for.
+struct Turned {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    QString command;
+};
+
+Turned turned(const Read& read, const QString& request, qsizetype messageSize) {
+    const qsizetype lead = fillers().firstMatch(request.mid(read.span.start, read.length))->length;
+    qsizetype to = read.span.start + read.length;
+    // The question mark goes with the question.
+    if (read.span.asked && to == read.span.end && to < messageSize)
+        ++to;
+    return Turned{read.span.start + lead, to, *read.reading.command};
+}
+
+// "Don't call Bob, text him instead": the refused clause names whom the next one means.
+bool refersBack(const QString& clause) {
+    static const Regex pronoun(
+        u"(?i)\\b(?:him|her|it|them|ihn|ihm|ihr|sie|es|henne|honom)\\b"_s);
+    return pronoun.matches(clause);
+}
+
+// "Ruf nicht Bob an, sondern Anna" → "Ruf Anna an"; "Trag den Zahnarzt nicht am Donnerstag
+// ein, sondern am Freitag um 10" → "Trag den Zahnarzt am Freitag um 10 ein"; "Add milk to the
+// list, not cream" → "Add milk to the list".
+QString corrected(const QString& command) {
+    static const Regex correction(
+        u"(?i)\\b(?:nicht|inte)\\s++([^.!?;:,]{1,80}?)\\s*+,?\\s*+\\b(?:sondern|utan)\\s++([^.!?;]++)"_s);
+    // "…, nicht zu spät zu kommen" is what to remember, not a correction.
+    static const Regex dropped(
+        u"(?i)\\s*+,\\s*+(?:nicht|not|inte)\\s++(?![^,.!?;]*\\b(?:zu|to|att)\\b)[^,.!?;]++[.!?]*+$"_s);
+    static const QSet<QString> prepositions{u"am"_s, u"um"_s, u"an"_s, u"auf"_s, u"im"_s, u"on"_s,
+                                            u"at"_s, u"på"_s, u"i"_s,  u"kl"_s,  u"till"_s};
+    static const QSet<QString> particles{u"an"_s, u"ein"_s, u"ab"_s, u"auf"_s, u"hinzu"_s, u"in"_s, u"av"_s, u"till"_s};
+    const std::optional<RegexMatch> found = correction.firstMatch(command);
+    if (!found)
+        return dropped.replaceFirst(command, QString());
+    const QStringList was = found->group(1).split(u' ', Qt::SkipEmptyParts);
+    const QString now = found->group(2).trimmed();
+    const QString lead = now.section(u' ', 0, 0).toLower();
+    const qsizetype sameLead = prepositions.contains(lead) ? was.indexOf(lead) : -1;
+    QString replaced = now;
+    if (sameLead >= 0)
+        replaced = (was.mid(0, sameLead) + QStringList{now} + was.mid(sameLead + 2)).join(u' ');
+    else if (was.size() > 1 && particles.contains(was.last().toLower()))
+        replaced = now + u' ' + was.last();
+    return command.left(found->start) + replaced + command.mid(found->start + found->length);
+}
+
+// The clauses up to the last that acts, refused ones left out, requests turned into commands.
+QString actingPart(const QString& message, const QString& request) {
+    const QList<Read> read = readAll(request, message);
+    qsizetype last = read.size() - 1;
+    while (last >= 0 && !read.at(last).reading.clause.acts())
+        --last;
+    if (last < 0)
         return message;
-    // Of a long request only its head is read: the sentence before the details.
-    const qsizetype head = longRequest ? reading.material.first().start : message.size();
-    for (const Read& read : readAll(reading.request.left(head), message.left(head))) {
-        if (!read.reading.command) {
-            if (longRequest)
-                return message;
-            continue;
+    // A wish that names no step leaves the question after it asked: "Ich will heute produktiv
+    // sein. Welche Aufgaben habe ich noch?"
+    const Clause& acting = read.at(last).reading.clause;
+    if (acting.mood != Mood::command && !read.at(last).reading.command)
+        while (last + 1 < read.size() && read.at(last + 1).reading.clause.asks())
+            ++last;
+    QString part;
+    qsizetype copied = 0;
+    bool whole = last == read.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const Read& clause = read.at(i);
+        if (clause.reading.clause.negated && !refersBack(bodyOf(read.at(last), request))) {
+            part += QStringView(message).sliced(copied, clause.span.start - copied);
+            copied = std::min(clause.span.end + 1, message.size());
+            whole = false;
+        } else if (clause.reading.command && clause.reading.clause.acts()) {
+            whole = false;
+            const Turned turn = turned(clause, request, message.size());
+            part += QStringView(message).sliced(copied, turn.from - copied);
+            part += turn.command;
+            copied = turn.to;
         }
-        const qsizetype lead = fillers().firstMatch(reading.request.mid(read.span.start, read.length))->length;
-        const qsizetype from = read.span.start + lead;
-        qsizetype to = read.span.start + read.length;
-        // The question mark goes with the question.
-        if (read.span.asked && to == read.span.end && to < message.size())
-            ++to;
-        return message.left(from) + *read.reading.command + message.mid(to);
     }
-    return message;
+    const Read& final = read.at(last);
+    const qsizetype end = final.span.start + final.length;
+    if (copied < end)
+        part += QStringView(message).sliced(copied, end - copied);
+    // "Setz auf die Einkaufsliste:⏎Milch⏎Eier": the list after the colon is what it asks.
+    if (message.mid(final.span.start, final.length).trimmed().endsWith(u':'))
+        return part + message.mid(end);
+    if (!whole)
+        return corrected(withoutTrailer(part.trimmed()));
+    // A message that is all one request keeps its marks, but not the words after it ("… pls").
+    const QString trimmed = withoutTrailer(message);
+    return corrected(hasWords(QStringView(message).sliced(trimmed.size())) ? trimmed : message);
+}
+
+}
+
+QString command(const QString& message) {
+    const QString clean = InvisibleRuns::withoutFormatCharacters(message);
+    const RequestReading::Reading reading = RequestReading::read(clean);
+    if (isLongRequest(clean, reading)) {
+        // Of a long request only its head is read: the sentence before the details, which stay.
+        const qsizetype head = reading.material.first().start;
+        const QList<Read> read = readAll(reading.request.left(head), clean.left(head));
+        if (read.isEmpty() || !read.first().reading.command)
+            return clean;
+        const Turned turn = turned(read.first(), reading.request, clean.size());
+        return clean.left(turn.from) + turn.command + clean.mid(turn.to);
+    }
+    if (clean.size() > longestCommand)
+        return clean;
+    return actingPart(clean, reading.request);
 }
 
 bool addressesTheAssistant(const QString& clause) {

@@ -30,15 +30,29 @@ enum class Mood { command, request, wish, question, statement };
 struct Clause {
     QString text;  // as the request reads it: material is '_'
     Mood mood = Mood::command;
+    // Refused ("Don't call Bob"), or taken back later in the message ("… Actually, never mind").
     bool negated = false;
+    // A question that wants no step's answer: about the assistant's abilities or its past, a
+    // hypothetical, advice, a reason ("Can you read emails at all?", "Did you read my emails?",
+    // "How do I read my emails faster?", "Why would anyone …?").
+    bool aside = false;
 
     // A command, request or wish that is not refused asks the assistant to act.
     bool acts() const { return !negated && (mood == Mood::command || mood == Mood::request || mood == Mood::wish); }
+    // It acts, or it is a question a reading step answers ("Habe ich neue Mails?").
+    bool asks() const { return acts() || (!negated && !aside && mood == Mood::question); }
     bool operator==(const Clause&) const = default;
 };
 
-// The clauses of what the message asks, in order; material alone makes no clause.
+// The clauses of what the message asks, in order; material alone makes no clause. A clause
+// opens with a frame of the table, a step's imperative, a question, or it states something:
+// "Mein Chef liest meine Mails", "If I asked you to …", "Papa, ruf Oma an" ask nothing of us.
+// Format characters (a soft hyphen, a zero-width space) are read as the nothing they show.
 QList<Clause> clauses(const QString& message);
+
+// The clauses that ask, one a line, as the request reads them: what a reading step (the mail)
+// looks at. "Mein Chef liest meine Mails. Ist das erlaubt?" asks only "Ist das erlaubt?".
+QString askedText(const QString& message);
 
 // Whether some clause asks the assistant to act.
 bool asksToAct(const QString& message);
@@ -51,11 +65,15 @@ bool onlyRefuses(const QString& message);
 // drink water?", "Wie kann ich besser schlafen?". Advice is the model's, not a step's.
 bool asksHowTo(const QString& message);
 
-// The message with its first polite request or wish turned into the command the steps
-// read: "Kannst du mich morgen erinnern, Oma anzurufen?" → "Erinnere mich morgen, Oma
-// anzurufen"; "Ich möchte, dass du mich morgen erinnerst" → "Erinnere mich morgen". Of a long
-// request only the sentence that asks is turned; any other message of several lines, a long
-// one, or one that asks nothing stays as it is.
+// What the steps read of a message that asks to act: the clauses up to the last one that acts,
+// each polite request or wish turned into the command it asks for ("Kannst du mich morgen
+// erinnern, Oma anzurufen?" → "Erinnere mich morgen, Oma anzurufen"; "Ich möchte, dass du mich
+// morgen erinnerst" → "Erinnere mich morgen"). What follows it ("Danke!", "⏎Käse habe ich
+// noch", "pls") and a refused clause before it ("Don't call Bob, call Anna") are left out, and
+// a correction reads as what it corrects to ("Ruf nicht Bob an, sondern Anna" → "Ruf Anna
+// an"). A clause ending in a colon keeps the lines after it. Of a long request only the
+// sentence that asks is turned; any other long message, or one that asks nothing, stays as it
+// is but for its format characters.
 QString command(const QString& message);
 
 // "I was wondering if you could …", "Ich bitte dich, …", "Jag ber dig att …": a first-person

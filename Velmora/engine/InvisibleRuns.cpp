@@ -45,4 +45,13 @@ QString withoutPadding(const QString& text) {
     return kept;
 }
 
+QString withoutFormatCharacters(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Format)
+            kept += c;
+    return kept.size() == text.size() ? text : kept;
+}
+
 }

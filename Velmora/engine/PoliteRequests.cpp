@@ -4,6 +4,7 @@
 #include "platform/text/Regex.h"
 
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -221,6 +222,12 @@ bool isStepImperative(const QString& word) {
         if (lower == verb.imperative.toLower())
             return true;
     return false;
+}
+
+bool isStepInfinitive(const QString& word) {
+    const QString lower = word.toLower();
+    return std::any_of(germanVerbs().begin(), germanVerbs().end(),
+                       [&](const GermanVerb& verb) { return lower == verb.infinitive; });
 }
 
 }

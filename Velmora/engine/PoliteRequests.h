@@ -29,4 +29,8 @@ QString withPlainInfinitive(const QString& phrase);
 // Whether `word` is the imperative of a step verb: "Erinnere", "Ruf", "Remind", "Påminn".
 bool isStepImperative(const QString& word);
 
+// Whether `word` is the German infinitive of a step verb: "setzen", "anrufen", "eintragen"
+// ("Milch auf die Einkaufsliste setzen bitte").
+bool isStepInfinitive(const QString& word);
+
 }

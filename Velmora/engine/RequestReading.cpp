@@ -146,10 +146,11 @@ std::optional<qsizetype> requestHeadEnd(const QString& message) {
 
 // "Elternabend 4b\nAnwesend: 18 Eltern\nTOP 1: Ausflug zum Wildpark\n- Kosten 12 €": notes or
 // minutes of several lines, listed or labelled, are a text to talk about however short, unless
-// a line before the last opens with a command to the assistant.
+// a line before the last that is no item of them opens with a command to the assistant.
 bool readsAsNotes(const QString& message) {
     static const Regex listed(
         u"^\\s*+(?:[-*•–·]|\\d{1,2}[.)]|\\p{L}[\\p{L}\\d]*+(?:\\s\\p{L}[\\p{L}\\d]*+|\\s\\d{1,2}){0,2}\\s*+:)\\s"_s);
+    static const Regex bulleted(u"^\\s*+(?:[-*•–·]|\\d{1,2}[.)])\\s"_s);
     constexpr qsizetype fewestLines = 3;
     constexpr qsizetype fewestListed = 2;
     QStringList lines;
@@ -160,8 +161,9 @@ bool readsAsNotes(const QString& message) {
         return false;
     const auto listedLines =
         std::count_if(lines.begin(), lines.end(), [](const QString& line) { return listed.matches(line); });
+    // A listed line is an item of the notes, whatever it says ("- Erinnere mich morgen …").
     return listedLines >= fewestListed && std::none_of(lines.begin(), lines.end() - 1, [](const QString& line) {
-        return ClauseReader::opensWithCommand(line);
+        return !bulleted.matches(line) && ClauseReader::opensWithCommand(line);
     });
 }
 
@@ -366,6 +368,7 @@ bool asksAFact(const QString& topic) {
 void markConceptTopic(const QString& request, Marks& marks) {
     static const Regex conceptQuestion(
         u"(?i)\\b(explain\\w*|erklär\\w*|förklara\\w*)\\b|"
+        "\\b(?:den\\s++|the\\s++)?(?:unterschied|difference|skillnaden)(?=\\s++(?:zwischen|between|mellan)\\b)|"
         "\\b(what\\s++is|what's|what\\s++are|was\\s++ist|was\\s++sind|was\\s++bedeutet|vad\\s++är|vad\\s++betyder)\\s++"
         "(?:(?:eigentlich|denn|genau|actually|exactly|egentligen)\\s++)?"
         "(?=(a|an|the\\s++difference|ein|eine|einen|der\\s++unterschied|en|ett|skillnaden)\\b)|"

@@ -1,6 +1,7 @@
 #include "pipeline/MailSteps.h"
 
 #include "documents/DocumentMaker.h"
+#include "engine/ClauseReader.h"
 #include "engine/ModelErrors.h"
 #include "platform/lm/GenerationError.h"
 #include "tools/personal/MailReader.h"
@@ -43,9 +44,15 @@ namespace MailSteps {
 
 TurnWorkers::Detector reading() {
     return [](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
-        const std::optional<MailReader::Request> request = MailReader::request(input.text);
-        if (!request)
+        // Only a clause that asks opens the mail: not "Don't read my emails", "Did you read my
+        // emails?" or "My boss reads my emails. Is that legal?". Its details (a reply's text)
+        // are read from the message as the steps read it.
+        const std::optional<MailReader::Request> asked = MailReader::request(ClauseReader::askedText(input.text));
+        if (!asked)
             return std::nullopt;
+        const std::optional<MailReader::Request> whole = MailReader::request(input.text);
+        const std::optional<MailReader::Request> request =
+            whole && whole->kind.which == asked->kind.which ? whole : asked;
         return [request = *request, input](TurnWorkers::ShowStatus) { return readMail(request, input); };
     };
 }

@@ -203,7 +203,7 @@ TEST(ClauseReader, QuestionsRefusalsAndLongOrSeveralLinedTextsStayAsTheyAre) {
                                 "Kannst du auch Tabellen erstellen?", "Can you remind me what the capital of Australia is?",
                                 "Would you call Anna if you were me?", "Kannst du mir nicht Oma anrufen?",
                                 "Vergiss nicht, dass Anna morgen Geburtstag hat", "Hast du Oma angerufen?",
-                                "Ich möchte meine neuen Mails sehen", "Kannst du Oma anrufen?\nUnd dann Bob?"}) {
+                                "Ich möchte meine neuen Mails sehen"}) {
         const QString text = QString::fromUtf8(message);
         EXPECT_EQ(ClauseReader::command(text), text) << message;
     }
@@ -228,4 +228,149 @@ TEST(ClauseReader, AModalPronounOrQuestionWordAloneNamesNothing) {
         EXPECT_TRUE(ClauseReader::namesNothing(QString::fromUtf8(title))) << title;
     for (const char* title : {"Milch", "Kannst du Milch kaufen", "Vadstena", "Tee", "Will"})
         EXPECT_FALSE(ClauseReader::namesNothing(QString::fromUtf8(title))) << title;
+}
+
+// What opens no frame of the table states something, unless it opens with a step's own
+// imperative, names what a step makes, or reports a task done.
+TEST(ClauseReader, AClauseThatOpensNoFrameIsNoCommandOfItsOwn) {
+    const MoodCase statements[] = {
+        {"Mein Chef liest meine Mails.", Mood::statement, false},
+        {"My boss reads my emails.", Mood::statement, false},
+        {"Min chef läser mina mejl.", Mood::statement, false},
+        {"I wonder whether I should call Anna tomorrow.", Mood::statement, false},
+        {"Ich frage mich, ob ich Anna morgen anrufen soll.", Mood::statement, false},
+        {"Liebe Kollegen, bitte tragt euch bis Freitag in die Liste ein.", Mood::statement, false},
+        {"Kinder, vergesst nicht, morgen eure Turnsachen mitzunehmen!", Mood::statement, false},
+        {"Wichtig: Erinnern Sie Ihre Patienten 24 Stunden vorher an den Termin.", Mood::statement, false},
+        {"Save the date: Anna and Jonas are getting married", Mood::statement, false},
+    };
+    for (const MoodCase& c : statements) {
+        expectFirstClause(c);
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(c.message))) << c.message;
+    }
+    const MoodCase commands[] = {
+        {"🙏 erinnere mich morgen um 9 an den zahnarzt", Mood::command, false},
+        {"Tomorrow at 9 remind me about the dentist", Mood::command, false},
+        {"milch auf die einkaufsliste setzen bitte", Mood::command, false},
+        {"Neue Aufgabe: Müll rausbringen", Mood::command, false},
+        {"New meeting: call Anna tomorrow at 10", Mood::command, false},
+        {"SMS an Anna: bin in 10 Minuten da", Mood::command, false},
+        {"Der Bericht ist erledigt", Mood::command, false},
+        {"Report done", Mood::command, false},
+        {"Tvätten är klar", Mood::command, false},
+        {"Read my latest email", Mood::command, false},
+        {"can u call grandma", Mood::request, false},
+        {"Kannst du nicht mal Anna anrufen?", Mood::request, false},
+        {"Kan du inte ringa Anna?", Mood::request, false},
+    };
+    for (const MoodCase& c : commands) {
+        expectFirstClause(c);
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(c.message))) << c.message;
+    }
+}
+
+TEST(ClauseReader, AStepTakenBackSupposedOrAskedOfSomeoneElseDoesNotAct) {
+    for (const char* message : {
+             "Remind me tomorrow at 9 about the dentist. Actually, never mind, it got cancelled.",
+             "Erinnere mich morgen an den Müll. Ach, egal, Anna macht das.",
+             "Bitte trag das Kino am Samstag um 20 Uhr ein – nein, streich das, wir gehen doch nicht.",
+             "Ruf Oma an. Nee, warte, lass es.",
+             "Kannst du Bob anrufen? Ne, doch nicht, hat sich erledigt.",
+             "Ring mormor. Nej vänta, låt bli, hon sover.",
+             "Kan du ringa Bob? Nej förresten, det har löst sig.",
+             "If I asked you to remind me tomorrow at 9 about the dentist, would you do it?",
+             "Wenn ich dich bitten würde, Oma anzurufen, würdest du das machen?",
+             "Wenn ich sagen würde, setz Milch auf die Einkaufsliste, wo landet das dann?",
+             "Suppose I asked you to text Alice, would you need her number?",
+             "Papa, ruf bitte Oma an, sie wartet schon!",
+             "Tom, can you pick up milk on the way home?",
+             "Hi team, please add yourselves to the list by Friday.",
+             "Bob, remind me about the report tomorrow, ok?",
+             "Hej allihop, skriv upp er på listan före fredag.",
+         })
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    // Their neighbours that ask: a retraction before the command, a condition, a correction.
+    for (const char* message : {
+             "Never mind the cinema, remind me tomorrow at 8 to call Anna instead.",
+             "Egal wann, ruf Oma an.",
+             "Falls ich es vergesse, erinnere mich morgen um 9 an Oma.",
+             "If you can, please call Mom.",
+             "Wenn’s geht, trag den Zahnarzt am Freitag um 10 ein.",
+             "Not Bob – please call Grandma.",
+             "Nein, doch: erinnere mich morgen um 10 an den Zahnarzt.",
+             "Ruf nicht Bob an, sondern Anna.",
+             "Sätt inte grädde utan mjölk på inköpslistan.",
+             "Vergiss es nicht: erinnere mich morgen an den Müll.",
+         })
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
+// Text copied from web pages and PDFs carries format characters beside the words.
+TEST(ClauseReader, FormatCharactersAreReadAsTheNothingTheyShow) {
+    for (const QString& message : {u"Setz Brot nicht\u00AD auf die Liste."_s,
+                                   u"Don't\u200B remind me about the dentist tomorrow"_s,
+                                   u"Påminn mig inte\u2060 om soporna"_s})
+        EXPECT_TRUE(ClauseReader::onlyRefuses(message)) << message.toStdString();
+    const QString asked = u"Did\u200B I add milk to the shopping list?"_s;
+    EXPECT_FALSE(ClauseReader::asksToAct(asked));
+    EXPECT_EQ(ClauseReader::command(asked), u"Did I add milk to the shopping list?"_s);
+    EXPECT_EQ(ClauseReader::command(u"Ruf\u200B Oma an"_s), u"Ruf Oma an"_s);
+}
+
+TEST(ClauseReader, OnlyQuestionsForTheirAnswerAndRequestsAsk) {
+    for (const char* message : {"Habe ich neue Mails?", "Do I have new emails?", "Har jag några nya mejl?",
+                                "Hast du Mails?", "Zeig mir meine Mails", "Fasse meine Mails zusammen",
+                                "Mails über die Rechnung?", "How many unread emails do I have?",
+                                "I'd like to see my unread mail",
+                                "Habe ich am Sonntag keine Termine?", "Har jag inga möten på söndag?"})
+        EXPECT_FALSE(ClauseReader::askedText(QString::fromUtf8(message)).isEmpty()) << message;
+    for (const char* message : {"Don't read my emails, just tell me a joke.", "Lies meine Mails bitte nicht.",
+                                "Läs inte mina mejl.", "Did you read my emails?", "Hast du meine Mails gelesen?",
+                                "Har du läst mina mejl?", "How do I read my emails faster?",
+                                "Wie kann ich meine Mails schneller lesen?", "Hur läser jag mina mejl snabbare?",
+                                "Can you read emails at all?", "Kannst du überhaupt Mails lesen?",
+                                "Why would anyone read my emails?"})
+        EXPECT_FALSE(ClauseReader::askedText(QString::fromUtf8(message)).contains(u"ail"_s, Qt::CaseInsensitive))
+            << message;
+    const QString told = u"Mein Chef liest meine Mails. Ist das erlaubt?"_s;
+    EXPECT_EQ(ClauseReader::askedText(told), u"Ist das erlaubt"_s);
+}
+
+// The steps read what the acting clause says: what follows it, a refused clause before it and
+// the corrected part of a correction are no part of their title, person or day.
+TEST(ClauseReader, TheStepsReadTheClauseThatActs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Don't call Bob, call Anna.", "call Anna"},
+        {"Ring inte Bob, ring Anna.", "ring Anna"},
+        {"Nicht Bob – ruf bitte Oma an.", "ruf bitte Oma an"},
+        {"Ruf nicht Bob an, sondern Anna.", "Ruf Anna an."},
+        {"Setz nicht Sahne, sondern Milch auf die Einkaufsliste.", "Setz Milch auf die Einkaufsliste."},
+        {"Erinnere mich nicht morgen, sondern am Freitag um 9 an den Bericht.",
+         "Erinnere mich am Freitag um 9 an den Bericht."},
+        {"Trag den Zahnarzt nicht am Donnerstag ein, sondern am Freitag um 10.",
+         "Trag den Zahnarzt am Freitag um 10 ein."},
+        {"Lägg inte in tandläkaren på torsdag, utan på fredag kl 10.", "Lägg in tandläkaren på fredag kl 10."},
+        {"Sätt inte grädde utan mjölk på inköpslistan.", "Sätt mjölk på inköpslistan."},
+        {"Add milk to the shopping list, not cream.", "Add milk to the shopping list"},
+        {"Ach nee, warte: erinnere mich lieber um 10 an den Zahnarzt, nicht um 9.",
+         "Ach nee, warte: erinnere mich lieber um 10 an den Zahnarzt"},
+        {"Can you call Bob? Thanks!", "Call Bob"},
+        {"Kannst du mich morgen um 9 an den Zahnarzt erinnern? Danke!", "Erinnere mich morgen um 9 an den Zahnarzt"},
+        {"Kan du ringa mamma? Tack!", "Ring mamma"},
+        {"Setz Brot auf die Liste\nKäse habe ich noch", "Setz Brot auf die Liste"},
+        {"Remind me tomorrow at 8 to water the plants\nthanks", "Remind me tomorrow at 8 to water the plants"},
+        {"setz milch auf die einkaufsliste pls", "setz milch auf die einkaufsliste"},
+        {"Remind me tomorrow at 9 not to eat sugar", "Remind me tomorrow at 9 not to eat sugar"},
+        {"Erinnere mich morgen, nicht zu spät zu kommen", "Erinnere mich morgen, nicht zu spät zu kommen"},
+        // Context before the command stays: it may hold what the command refers to.
+        {"Ich habe morgen um 9 einen Termin beim Zahnarzt. Trag das bitte in meinen Kalender ein.",
+         "Ich habe morgen um 9 einen Termin beim Zahnarzt. Trag das bitte in meinen Kalender ein."},
+        {"Wenn es morgen regnet, erinnere mich um 7 an den Schirm.",
+         "Wenn es morgen regnet, erinnere mich um 7 an den Schirm."},
+        {"Don't call Bob, text him instead", "Don't call Bob, text him instead"},
+        // A list after a colon is what the command asks for.
+        {"Setz auf die Einkaufsliste:\nMilch\nBuch\nEier", "Setz auf die Einkaufsliste:\nMilch\nBuch\nEier"},
+    };
+    for (const auto& [message, command] : cases)
+        EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
 }

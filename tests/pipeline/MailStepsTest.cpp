@@ -93,6 +93,25 @@ TEST_F(MailStepsTest, AWaitingMailTakesAnInboxQuestionAsItsContent) {
     EXPECT_TRUE(model->calls().value(0).prompt.startsWith(u"Auftrag: Schreib eine Mail an Tom\n"_s));
 }
 
+// The inbox is read only for a clause that asks for it; a refusal, a question about what the
+// assistant did, advice or someone else's reading leaves it shut and the model answers.
+TEST_F(MailStepsTest, OnlyAClauseThatAsksOpensTheInbox) {
+    for (const QString& text : {u"Don't read my emails, just tell me a joke."_s, u"Lies meine Mails bitte nicht."_s,
+                                u"Did you read my emails?"_s, u"Mein Chef liest meine Mails. Ist das erlaubt?"_s,
+                                u"How do I read my emails faster?"_s, u"Kan du överhuvudtaget läsa mejl?"_s}) {
+        model->queueReply(u"MODELREPLY"_s);
+        send(text);
+        EXPECT_NE(last().tools, inboxChip) << text.toStdString();
+        EXPECT_FALSE(last().text.contains(u"Mika"_s)) << text.toStdString();
+    }
+    for (const QString& text : {u"Mein Chef fragt nach dem Umzug. Habe ich neue Mails?"_s,
+                                u"Kannst du meine Mails zusammenfassen? Danke!"_s, u"Läs mina nya mejl"_s}) {
+        model->queueReply(u"Mika fragt nach Hilfe."_s);
+        send(text);
+        EXPECT_EQ(last().tools, inboxChip) << text.toStdString();
+    }
+}
+
 TEST(MailStepsSource, AttachmentFirstThenThePreviousAnswerWhenReferredTo) {
     const struct {
         QString text;

@@ -743,7 +743,8 @@ QList<TitleSpan> reminderTitleSpans(const QString& text) {
         Regex(u"(?i)erinnere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),
         // "Erinnere mich morgen, Mama anzurufen": what to do follows the comma.
         Regex(u"(?i)erinnere? mich\\b[^,]*,\\s*(.+)"_s),
-        Regex(u"(?i)remind me\\b.*?\\b(?:to|about)\\s+(.+)"_s),
+        // "Remind me tomorrow not to eat sugar": the negation is part of what to remember.
+        Regex(u"(?i)remind me\\b.*?\\b(?:(?=(?:not|never)\\s+to\\b)|(?:to|about)\\s+)(.+)"_s),
         Regex(u"(?i)påminn mig\\b.*?\\b(?:att|om)\\s+(.+)"_s),
     };
     static const Regex daysAhead(daysAheadWords);

@@ -246,14 +246,15 @@ bool asksHypothetically(const QString& clause) {
 }
 
 // "Kannst du auch Tabellen erstellen?", "Can you remember things from one chat to the next?",
-// "Kan du skapa tabeller?": what is asked about is the assistant's ability, not a step.
+// "Kan du skapa tabeller?": what is asked about is the assistant's ability, not a step. The
+// user's own things are a step's: "Kannst du meine Mails zusammenfassen?".
 bool asksAbility(const QString& rest) {
     static const Regex marker(
         u"(?i)\\b(?:überhaupt|eigentlich|grundsätzlich|generell|at\\s++all|in\\s++general|actually|ever|"
         "överhuvudtaget|egentligen)\\b"_s);
     static const Regex generic(
         u"(?i)^(?:(?:auch|also|too|even|sogar|mal|bitte|please|också|även|dir|mir|uns|me|us|mig|oss)\\s++)*+"
-        "(?:(?!(?:dir|mir|uns|me|us|mig|oss)\\b)\\p{L}++(?:\\s++ihåg)?\\s++)?"
+        "(?:(?!(?:dir|mir|uns|me|us|mig|oss|mein\\w*|unser\\w*|my|our|min|mitt|mina|vår\\w*)\\b)\\p{L}++(?:\\s++ihåg)?\\s++)?"
         "(?:dinge|sachen|things|stuff|saker|grejer|tabellen|tables|tabeller|bilder|pictures|images|briefe|letters|brev|"
         "dokumente|documents|pdfs|termine|appointments|events|erinnerungen|reminders|påminnelser|aufgaben|tasks|"
         "uppgifter|nachrichten|messages|meddelanden|mails|e-mails|emails|mejl|fotos|photos|listen|lists|listor|"
@@ -320,7 +321,7 @@ bool opensWithImperative(const QString& body) {
                                       u"antworte"_s,  u"antwort"_s, u"reply"_s,   u"svara"_s,   u"notera"_s,
                                       u"see"_s,       u"erledige"_s, u"erledig"_s,  u"complete"_s, u"tick"_s,
                                       u"starte"_s,    u"start"_s,   u"run"_s,     u"starta"_s,  u"kör"_s,
-                                      u"summiere"_s,  u"rechne"_s,  u"berechne"_s, u"sum"_s,    u"calculate"_s,
+                                      u"summiere"_s,  u"rechne"_s,  u"berechne"_s, u"sum"_s,    u"calculate"_s, u"führe"_s, u"führ"_s, u"execute"_s,
                                       u"summera"_s,   u"räkna"_s,   u"bau"_s,     u"baue"_s,    u"build"_s};
     static const Regex when(
         u"(?i)^[^\\p{L}\\d]*+(?:(?:heute|morgen|übermorgen|today|tomorrow|tonight|idag|imorgon|ikväll|i\\s++morgon|"

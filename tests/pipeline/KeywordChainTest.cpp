@@ -17,6 +17,11 @@ const Steps chainOrder{
     TurnStep::agenda,       TurnStep::places,      TurnStep::route,
 };
 
+// A command that fills exactly `size` characters.
+QString paddedTo(const QString& command, qsizetype size) {
+    return command + u' ' + QString(size - command.size() - 1, u'a');
+}
+
 Steps without(Steps steps, const Steps& left) {
     for (TurnStep step : left)
         steps.removeAll(step);
@@ -74,9 +79,9 @@ TEST_F(KeywordChainTest, AsksTheStepsInOrderBehindTheirGates) {
         {"an attachment", [] {}, u"Fasse den Anhang zusammen"_s, {notes},
          {TurnStep::document, TurnStep::remember, TurnStep::receipt}, true},
         {"a question with an attachment", [] {}, u"Was steht da drin?"_s, {notes}, {TurnStep::receipt}, true},
-        {"more than 300 characters", [] {}, QString(301, u'a'), {},
+        {"more than 300 characters", [] {}, paddedTo(command, 301), {},
          without(open, directSteps + actingSteps + Steps{TurnStep::webPage}), true},
-        {"exactly 300 characters", [] {}, QString(300, u'a'), {}, open, true},
+        {"exactly 300 characters", [] {}, paddedTo(command, 300), {}, open, true},
         {"a text task", [] {}, u"Übersetze ins Englische: Guten Morgen"_s, {}, without(open, directSteps), true},
         {"web search off", [this] { chat.setUseWeb(false); }, command, {}, without(open, {TurnStep::webPage}), true},
         {"a question", [] {}, u"Wie spät ist es in Tokio?"_s, {}, without(open, actingSteps), true},

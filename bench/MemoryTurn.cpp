@@ -96,13 +96,19 @@ double median(std::vector<double> samples) {
     return samples[samples.size() / 2];
 }
 
-void learningTurn(benchmark::State& state) {
-    const int size = int(state.range(0));
+// Brings the shared memory up to `size` notes; it never shrinks back.
+void holdNotes(int size) {
     ContextStore& store = ContextStore::shared();
     int held = 0;
     for (const MemoryEntry& entry : store.entries())
         held += entry.isNote() ? 1 : 0;
-    store.importData(entries(size - held, held));
+    if (held < size)
+        store.importData(entries(size - held, held));
+}
+
+void learningTurn(benchmark::State& state) {
+    const int size = int(state.range(0));
+    holdNotes(size);
 
     auto model = std::make_shared<InstantModel>(QString());
     LanguageModelBackend::install(model);
@@ -134,7 +140,7 @@ void learningTurn(benchmark::State& state) {
         QCoro::waitFor(chat.send());
         pauses.push_back(watch.longestMs());
     }
-    state.counters["entries"] = double(store.entries().size());
+    state.counters["entries"] = double(ContextStore::shared().entries().size());
     state.counters["messages"] = double(chat.messages().size());
     const TurnCost cost{median(samples), median(windowSamples), median(pauses)};
     state.counters["cpu_ms"] = cost.process;
@@ -151,12 +157,7 @@ std::map<int, double>& rememberPauses() {
 
 void rememberCommand(benchmark::State& state) {
     const int size = int(state.range(0));
-    ContextStore& store = ContextStore::shared();
-    int held = 0;
-    for (const MemoryEntry& entry : store.entries())
-        held += entry.isNote() ? 1 : 0;
-    if (held < size)
-        store.importData(entries(size - held, held));
+    holdNotes(size);
 
     auto model = std::make_shared<InstantModel>(QString());
     LanguageModelBackend::install(model);

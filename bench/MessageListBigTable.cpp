@@ -2,6 +2,7 @@
 // through with the wheel's steps and the keyboard: the longest time the window's thread is
 // held at once (goal: 100 ms), and the memory the shown table takes beside the table's own.
 #include "engine/ChatModel.h"
+#include "support/EventLoop.h"
 #include "support/PeakMemory.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
@@ -71,13 +72,6 @@ void press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QApplication::sendEvent(widget, &up);
 }
 
-void runEventsFor(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 void bigTableAnswer(benchmark::State& state) {
     const int rows = int(state.range(0));
     for (auto _ : state) {
@@ -90,7 +84,7 @@ void bigTableAnswer(benchmark::State& state) {
         MessageList list(model);
         list.resize(800, 700);
         list.show();
-        runEventsFor(300);
+        EventLoop::runFor(300);
         PeakMemory::resetPeak();
         const qint64 before = PeakMemory::peakResidentBytes();
         QElapsedTimer shown;
@@ -104,22 +98,22 @@ void bigTableAnswer(benchmark::State& state) {
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
                 tile = list.rows().last()->findChild<TableTile*>();
             }
-            runEventsFor(500);
+            EventLoop::runFor(500);
             state.counters["shown_ms"] = double(shown.elapsed());
             // Wheel steps down through the table, then the keyboard from its start.
             QScrollBar* bar = list.verticalScrollBar();
             for (int step = 1; step <= 10; ++step) {
                 bar->setValue(bar->maximum() * step / 10);
-                runEventsFor(50);
+                EventLoop::runFor(50);
             }
             if (tile) {
                 tile->grid()->setFocus(Qt::TabFocusReason);
                 for (int page = 0; page < 20; ++page) {
                     press(tile->grid(), Qt::Key_PageDown);
-                    runEventsFor(20);
+                    EventLoop::runFor(20);
                 }
                 press(tile->grid(), Qt::Key_End, Qt::ControlModifier);
-                runEventsFor(100);
+                EventLoop::runFor(100);
             }
             longest = beat.longestMilliseconds();
         }

@@ -3,6 +3,7 @@
 // touch only its own row, so the cost must not grow with the length of the chat; only the
 // rows near the view are built, so opening must not either.
 #include "engine/ChatModel.h"
+#include "support/EventLoop.h"
 #include "ui/chat/Bubble.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
@@ -35,13 +36,6 @@ void settle() {
     QApplication::processEvents();
 }
 
-void runEventsFor(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 void snapshot(benchmark::State& state) {
     ChatModel model;
     model.setMessages(conversation(int(state.range(0))));
@@ -53,7 +47,7 @@ void snapshot(benchmark::State& state) {
     // The first snapshot scrolls from the top to the end, which builds the rows there.
     QString text = QStringLiteral("Wort ");
     model.updateMessage(last, [&](ChatMessage& message) { message.text = text; });
-    runEventsFor(500);
+    EventLoop::runFor(500, 10);
     for (auto _ : state) {
         text += QStringLiteral("Wort ");
         model.updateMessage(last, [&](ChatMessage& message) { message.text = text; });

@@ -1,5 +1,7 @@
 #include "ZipBuilder.h"
 
+#include "support/PackedBodies.h"
+
 #include <QtEndian>
 #include <zlib.h>
 
@@ -40,17 +42,7 @@ ZipBuilder& ZipBuilder::setComment(const QByteArray& comment) {
 }
 
 QByteArray ZipBuilder::deflated(const QByteArray& data) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
+    return PackedBodies::rawDeflate(data);
 }
 
 QByteArray ZipBuilder::build() const {

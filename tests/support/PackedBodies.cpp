@@ -5,9 +5,9 @@
 namespace PackedBodies {
 
 namespace {
-QByteArray packed(const QByteArray& bytes, int windowBits) {
+QByteArray packed(const QByteArray& bytes, int windowBits, int level = Z_BEST_SPEED, int memoryLevel = 8) {
     z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, level, Z_DEFLATED, windowBits, memoryLevel, Z_DEFAULT_STRATEGY);
     QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
     stream.avail_in = uInt(bytes.size());
@@ -26,6 +26,10 @@ QByteArray gzip(const QByteArray& bytes) {
 
 QByteArray zlib(const QByteArray& bytes) {
     return packed(bytes, MAX_WBITS);
+}
+
+QByteArray rawDeflate(const QByteArray& bytes) {
+    return packed(bytes, -MAX_WBITS, Z_BEST_COMPRESSION, 9);
 }
 
 }

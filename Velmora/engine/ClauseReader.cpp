@@ -168,9 +168,18 @@ struct Span {
     bool asked = false;  // ended by a question mark
 };
 
+// "Hake Anna anrufen! ab": a title's own mark before the verb's particle ends no sentence.
+bool onlyAParticleFollows(const QString& text, qsizetype i) {
+    static const Regex particle(u"^\\s++(?:ab|an|ein|aus|auf|zu)\\s*+[.!]?\\s*+$"_s);
+    constexpr qsizetype longestTail = 12;
+    return text.size() - i <= longestTail && particle.matches(text.mid(i + 1));
+}
+
 bool endsSentence(const QString& text, qsizetype i) {
     const QChar c = text.at(i);
-    if (c == u'!' || c == u'?' || c == u';' || c == u'\n' || c == u'…')
+    if (c == u'!' || c == u'?')
+        return !onlyAParticleFollows(text, i);
+    if (c == u';' || c == u'\n' || c == u'…')
         return true;
     if (c != u'.')
         return false;

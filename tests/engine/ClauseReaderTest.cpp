@@ -360,6 +360,9 @@ TEST(ClauseReader, TheStepsReadTheClauseThatActs) {
         {"Setz Brot auf die Liste\nKäse habe ich noch", "Setz Brot auf die Liste"},
         {"Remind me tomorrow at 8 to water the plants\nthanks", "Remind me tomorrow at 8 to water the plants"},
         {"setz milch auf die einkaufsliste pls", "setz milch auf die einkaufsliste"},
+        // A title's own mark before the verb's particle: the particle stays with its verb.
+        {"Hake Anna anrufen! ab", "Hake Anna anrufen! ab"},
+        {"Ruf Anna an! Danke!", "Ruf Anna an"},
         {"Remind me tomorrow at 9 not to eat sugar", "Remind me tomorrow at 9 not to eat sugar"},
         {"Erinnere mich morgen, nicht zu spät zu kommen", "Erinnere mich morgen, nicht zu spät zu kommen"},
         // Context before the command stays: it may hold what the command refers to.

@@ -15,9 +15,11 @@ constexpr std::array<int, 3> quitSignals{SIGTERM, SIGINT, SIGHUP};
 
 // Written by the handler, read by the event loop.
 int pipeEnds[2] = {-1, -1};
-volatile std::sig_atomic_t signalsSeen = 0;
+// Atomic, not just volatile: a signal sent to the process may be handled by two threads at once.
+std::atomic<int> signalsSeen{0};
 volatile std::sig_atomic_t saved = 0;
 std::atomic<std::int64_t> firstSignalAtMs{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read and written by the signal handler");
 static_assert(std::atomic<std::int64_t>::is_always_lock_free, "read and written by the signal handler");
 
 // clock_gettime is safe in a signal handler.
@@ -43,14 +45,15 @@ void onSignal(int number) {
         endAtOnce(number);
         return;
     }
-    if (signalsSeen != 0) {
+    const std::int64_t now = monotonicMs();
+    std::int64_t unset = 0;
+    firstSignalAtMs.compare_exchange_strong(unset, now);
+    if (signalsSeen.exchange(1) != 0) {
         // A storm of signals must not cut the save the first one's quit is making.
-        if (monotonicMs() - firstSignalAtMs.load() >= QuitSignals::graceMs)
+        if (now - firstSignalAtMs.load() >= QuitSignals::graceMs)
             endAtOnce(number);
         return;
     }
-    firstSignalAtMs.store(monotonicMs());
-    signalsSeen = 1;
     const int savedErrno = errno;
     const char byte = char(number);
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
@@ -62,6 +65,7 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     signalsSeen = 0;
+    firstSignalAtMs = 0;
     saved = 0;
     m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readPipe);
@@ -81,6 +85,7 @@ QuitSignals::~QuitSignals() {
         return;
     restoreDefault();
     signalsSeen = 0;
+    firstSignalAtMs = 0;
     saved = 0;
     delete m_notifier;
     ::close(pipeEnds[0]);
@@ -89,7 +94,7 @@ QuitSignals::~QuitSignals() {
 }
 
 bool QuitSignals::requested() {
-    return signalsSeen != 0;
+    return signalsSeen.load() != 0;
 }
 
 void QuitSignals::savedOnQuit() {

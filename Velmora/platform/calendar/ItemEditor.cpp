@@ -22,30 +22,48 @@ struct Block {
     qsizetype last = -1;
 };
 
-std::optional<Block> blockOf(const QList<Line>& lines, const QByteArray& kind, const QString& uid) {
+// A component of one kind at the top of the file: where it stands, its UID and, for an
+// overridden instance, its RECURRENCE-ID line.
+struct Component {
+    Block block;
+    QString uid;
+    std::optional<QByteArray> recurrenceId;
+    bool closed = false;  // its END line names its kind
+};
+
+QList<Component> componentsOf(const QList<Line>& lines, const QByteArray& kind) {
     const QByteArray begin = "BEGIN:" + kind;
     const QByteArray end = "END:" + kind;
+    QList<Component> found;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].text.trimmed().toUpper() != begin)
             continue;
+        Component component;
         qsizetype j = i + 1;
         int depth = 1;
-        bool sameUid = false;
-        bool override = false;
         for (; j < lines.size(); ++j) {
             const QByteArray name = lines[j].name();
             if (name == "BEGIN")
                 ++depth;
             else if (name == "END" && --depth == 0)
                 break;
-            else if (depth == 1 && lines[j].name() == "UID")
-                sameUid = QString::fromUtf8(lines[j].value()) == uid;
-            else if (depth == 1 && lines[j].name() == "RECURRENCE-ID")
-                override = true;
+            else if (depth == 1 && name == "UID")
+                component.uid = QString::fromUtf8(lines[j].value());
+            else if (depth == 1 && name == "RECURRENCE-ID")
+                component.recurrenceId = lines[j].text;
         }
-        if (j < lines.size() && lines[j].text.trimmed().toUpper() == end && sameUid && !override)
-            return Block{i, j};
+        component.block = Block{i, j};
+        component.closed = j < lines.size() && lines[j].text.trimmed().toUpper() == end;
+        found.append(component);
+        i = j;
     }
+    return found;
+}
+
+std::optional<Block> blockOf(const QList<Line>& lines, const QByteArray& kind, const QString& uid) {
+    for (const Component& component : componentsOf(lines, kind))
+        if (component.closed && component.uid == uid && !component.recurrenceId)
+            return component.block;
     return std::nullopt;
 }
 
@@ -178,32 +196,14 @@ QByteArray withLinesEdited(const QByteArray& bytes, const QByteArray& kind, cons
 QByteArray withoutOverrides(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
                             const std::function<bool(const QByteArray& recurrenceId)>& drop) {
     QList<Line> lines = written(bytes);
-    const QByteArray begin = "BEGIN:" + kind;
     bool dropped = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].text.trimmed().toUpper() != begin)
+    for (const Component& component : componentsOf(lines, kind)) {
+        if (component.block.last >= lines.size() || component.uid != uid || !component.recurrenceId ||
+            !drop(*component.recurrenceId))
             continue;
-        qsizetype j = i + 1;
-        int depth = 1;
-        bool sameUid = false;
-        std::optional<QByteArray> recurrenceId;
-        for (; j < lines.size(); ++j) {
-            const QByteArray name = lines[j].name();
-            if (name == "BEGIN")
-                ++depth;
-            else if (name == "END" && --depth == 0)
-                break;
-            else if (depth == 1 && name == "UID")
-                sameUid = QString::fromUtf8(lines[j].value()) == uid;
-            else if (depth == 1 && name == "RECURRENCE-ID")
-                recurrenceId = lines[j].text;
-        }
-        if (j < lines.size() && sameUid && recurrenceId && drop(*recurrenceId)) {
-            for (qsizetype k = i; k <= j; ++k)
-                lines[k].written.clear();
-            dropped = true;
-        }
-        i = j;
+        for (qsizetype k = component.block.first; k <= component.block.last; ++k)
+            lines[k].written.clear();
+        dropped = true;
     }
     if (!dropped)
         return bytes;

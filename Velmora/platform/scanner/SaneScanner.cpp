@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QMutex>
 #include <cstring>
+#include <mutex>
+#include <pthread.h>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -11,6 +13,19 @@ namespace SaneScanner {
 namespace {
 
 constexpr int fallbackDotsPerInch = 150;
+
+// Backends end their reader thread with an asynchronous cancel. The first thread that ends
+// in a process has glibc load its unwinder under the loader lock; cancelled in there, the
+// reader takes the lock with it, and sane_exit's dlclose (like any later dlopen) waits
+// forever. One thread of our own ended first leaves nothing to load.
+void loadThreadUnwinder() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, [](void*) -> void* { pthread_exit(nullptr); }, nullptr) == 0)
+            pthread_join(thread, nullptr);
+    });
+}
 
 // sane_init and sane_exit around every scan, so a scanner plugged in later is found.
 class Session {
@@ -109,6 +124,7 @@ std::variant<Page, Failure> scanPage(std::stop_token stop) {
     const QMutexLocker lock(&oneAtATime);
     if (stop.stop_requested())
         return Failure::cancelled;
+    loadThreadUnwinder();
     Session session;
     bool found = false;
     if (!session.ok() || !session.openFirstDevice(stop, &found))

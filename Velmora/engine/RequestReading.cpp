@@ -1,6 +1,7 @@
 #include "engine/RequestReading.h"
 
 #include "engine/ClauseReader.h"
+#include "engine/ForwardedMail.h"
 #include "engine/InvisibleRuns.h"
 #include "engine/QuoteMarks.h"
 #include "engine/SentenceLines.h"
@@ -169,7 +170,19 @@ bool readsAsNotes(const QString& message) {
 
 // What a framing or a bare long text hands over; marks it and returns it. A long request's
 // details are material too, but handed over by no one.
-QString markHandedOver(const QString& message, Marks& marks) {
+// A framing that hands over a forwarded mail hands over that mail: what the user writes after
+// its end is theirs.
+qsizetype handedOverEnd(const QString& message, qsizetype from, qsizetype to, const QList<Span>& forwarded) {
+    for (const Span& mail : forwarded) {
+        if (mail.start < from)
+            continue;
+        const bool opensTheText = QStringView(message).sliced(from, mail.start - from).trimmed().isEmpty();
+        return opensTheText ? std::min(to, mail.start + mail.length) : to;
+    }
+    return to;
+}
+
+QString markHandedOver(const QString& message, const QList<Span>& forwarded, Marks& marks) {
     const bool longText = Graphemes::longerThan(message, longestRequest);
     const bool bareText = longText || readsAsNotes(message);
     qsizetype from = -1;
@@ -191,6 +204,7 @@ QString markHandedOver(const QString& message, Marks& marks) {
         last = lastSentenceQuestion(message);
     if (last && *last > from)
         to = *last;
+    to = handedOverEnd(message, from, to, forwarded);
     mark(marks, from, to);
     return requestHead ? QString() : message.mid(from, to - from).trimmed();
 }
@@ -382,15 +396,11 @@ void markConceptTopic(const QString& request, Marks& marks) {
     }
 }
 
-// "---------- Forwarded message ---------", "Anfang der weitergeleiteten Nachricht:": the rest
-// of the message is someone else's mail. A line a mail quotes ("> …") is theirs too.
-void markForwarded(const QString& message, Marks& marks) {
-    static const Regex header(
-        u"(?im)^[ \\t]*+(?:-{2,}[ \\t]*+(?:forwarded message|weitergeleitete nachricht|ursprüngliche nachricht|"
-        "original message|vidarebefordrat meddelande|ursprungligt meddelande)[ \\t]*+-{2,}|"
-        "begin forwarded message:|anfang der weitergeleiteten nachricht:|start på vidarebefordrat meddelande:)"_s);
-    if (const std::optional<RegexMatch> found = header.firstMatch(message))
-        mark(marks, found->start, message.size());
+// A forwarded mail is someone else's words up to its end; a line a mail quotes ("> …") is
+// theirs too.
+void markForwarded(const QString& message, const QList<Span>& forwarded, Marks& marks) {
+    for (const Span& mail : forwarded)
+        mark(marks, mail.start, mail.start + mail.length);
     static const Regex quotedLine(u"(?m)^[ \\t]*+>[^\\n]*+"_s);
     for (const RegexMatch& line : quotedLine.allMatches(message))
         mark(marks, line.start, line.start + line.length);
@@ -478,9 +488,9 @@ namespace {
 
 // A long text that nothing asks about is material to the steps, but nothing tells that it is
 // someone else's words: only what it quotes or forwards is.
-QList<Span> passedOnInBareText(const QString& message) {
+QList<Span> passedOnInBareText(const QString& message, const QList<Span>& forwarded) {
     Marks marks(size_t(message.size()), false);
-    markForwarded(message, marks);
+    markForwarded(message, forwarded, marks);
     markQuotes(message, marks);
     return spansOf(marks);
 }
@@ -488,14 +498,15 @@ QList<Span> passedOnInBareText(const QString& message) {
 Reading readAfresh(const QString& message) {
     Marks marks(size_t(message.size()), false);
     Reading reading;
-    reading.handedOver = markHandedOver(message, marks);
+    const QList<Span> forwarded = ForwardedMail::spans(message);
+    reading.handedOver = markHandedOver(message, forwarded, marks);
     const bool bareText = !message.isEmpty() && std::all_of(marks.cbegin(), marks.cend(), [](bool marked) { return marked; });
-    markForwarded(message, marks);
+    markForwarded(message, forwarded, marks);
     // Quotes first: what stands inside them ends no clause and starts no speech.
     markQuotes(message, marks);
     markMessageContent(blanked(message, marks), marks);
     markReportedSpeech(blanked(message, marks), marks);
-    reading.passedOn = bareText ? passedOnInBareText(message) : spansOf(marks);
+    reading.passedOn = bareText ? passedOnInBareText(message, forwarded) : spansOf(marks);
     for (auto markClauses : {markNarration, markConceptTopic})
         markClauses(blanked(message, marks), marks);
     // The steps read a line break inside a sentence as the space it stands for.

@@ -22,7 +22,8 @@
 //     soll …", "Tell Bob that …", "Merk dir: …"; "Tell me: …" names no recipient);
 //   - reported speech ("Anna sagt …", "my boss told me to …", "hon sa att …");
 //   - a forwarded mail, from its header line ("---------- Forwarded message ---------",
-//     "Anfang der weitergeleiteten Nachricht:") on, and the lines a mail quotes ("> …");
+//     "Anfang der weitergeleiteten Nachricht:") to its end line or its closing and signature
+//     (what the user writes after them is theirs again), and the lines a mail quotes ("> …");
 //   - the user's own narration, first-person clauses that are no wish or search ("Ich habe
 //     Bob gestern eine Mail geschrieben", "I promised to text Anna", "…, before I call"; but
 //     "Ich möchte …", "I need …", "Jag vill …", "Ich suche …" ask, and so does a clause that

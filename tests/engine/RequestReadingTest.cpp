@@ -472,3 +472,53 @@ TEST(RequestReading, NotesAndMinutesOfSeveralLinesAreMaterialHoweverShort) {
         EXPECT_EQ(lineBreaksAsSpaces(RequestReading::read(text).request), lineBreaksAsSpaces(text)) << message;
     }
 }
+
+// A forwarded mail is someone else's words from its header to its end line, or to its signed
+// closing when no mail follows it; what the user writes after that is theirs again.
+TEST(RequestReading, AForwardedMailEndsAtItsEndLineOrItsSignedClosing) {
+    const struct {
+        const char* message;
+        const char* own;
+    } cases[] = {
+        {"Schau mal:\n\n---------- Weitergeleitete Nachricht ---------\nVon: Anna <anna@example.org>\nBetreff: Umzug\n\n"
+         "Hallo Tom,\nich bin jetzt in Wien.\n\nViele Grüße\nAnna\n\nIch bin übrigens nach Graz gezogen.",
+         "Schau mal:…\n\nIch bin übrigens nach Graz gezogen."},
+        {"FYI\n\n---------- Forwarded message ---------\nFrom: Bob <bob@example.org>\n\nHi Sam,\nI live in Leeds now."
+         "\n\nBest regards, Bob\n\nBy the way, I moved to York.",
+         "FYI\n\n…\n\nBy the way, I moved to York."},
+        {"---------- Vidarebefordrat meddelande ---------\nFrån: Eva\n\nHej!\nJag bor nu i Malmö.\n\n"
+         "Med vänliga hälsningar\nEva Berg\nTel. 070-123 45 67\n\nJag har förresten flyttat till Umeå.",
+         "…\n\nJag har förresten flyttat till Umeå."},
+        {"Anfang der weitergeleiteten Nachricht:\n\nVon: Anna\n\nIch bin in Wien.\n"
+         "----- Ende der weitergeleiteten Nachricht -----\nIch wohne jetzt in Graz.",
+         "…\nIch wohne jetzt in Graz."},
+        {"---------- Forwarded message ---------\nFrom: Bob\n\nI'm in Leeds.\n\nBest,\nBob\n\n-- \nBob Brown\nACME Ltd\n\n"
+         "Sent from my iPhone\n\nI moved to York.",
+         "…\n\nI moved to York."},
+        // A reply's history after the signature is mail too, up to its own closing.
+        {"---------- Weitergeleitete Nachricht ---------\nVon: Anna\n\nDanke!\n\nViele Grüße\nAnna\n\n"
+         "Am 2. Mai schrieb Tom:\n> Ich wohne in Graz.\n> LG Tom\n\nIch bin Lehrerin.",
+         "…\n\nIch bin Lehrerin."},
+        {"---------- Forwarded message ---------\nFrom: Bob\n\nI'm in Leeds.\n\nCheers,\nBob\n\nI moved to York.\n\n"
+         "---------- Forwarded message ---------\nFrom: Ann\n\nI'm in Hull.\n\nLove,\nAnn",
+         "…\n\nI moved to York.\n\n…"},
+        // Near misses: nothing after the mail; an unsigned "Thanks!" inside it; another mail
+        // after its closing.
+        {"Lies das:\n---------- Forwarded message ---------\nFrom: Bob\n\nI'm in Leeds now.\n\nCheers,\nBob\n",
+         "Lies das:\n…"},
+        {"---------- Forwarded message ---------\nFrom: Bob\n\nThanks!\n\nI live in Leeds now.\n\nCheers,\nBob\n\n"
+         "I moved to York.",
+         "…\n\nI moved to York."},
+        {"---------- Weitergeleitete Nachricht ---------\nVon: Anna\n\nDanke!\nLG Anna\n\nVon: Tom\nGesendet: Montag\n"
+         "Betreff: Umzug\n\nIch bin Tom und wohne in Graz.",
+         "…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(RequestReading::ownWords(QString::fromUtf8(c.message), u"…"_s).toStdString(), c.own);
+    }
+    // A request after the mail asks.
+    const QString mail = u"---------- Forwarded message ---------\nFrom: Bob\n\nParty on Saturday!\n\nCheers,\nBob\n\n"_s;
+    EXPECT_TRUE(RequestReading::hasWord(RequestReading::shortRequest(mail + u"Remind me on Friday."_s), u"Remind me"_s));
+    EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(mail), u"Party"_s));
+}

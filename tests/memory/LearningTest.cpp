@@ -229,6 +229,52 @@ TEST_F(Learning, AForwardSharingOnlyLinkingWordsLeavesTheUsersFact) {
     EXPECT_EQ(noteTexts(familie), QStringList{"Der Nutzer ist nach Graz gezogen."});
 }
 
+// What the user writes after a forwarded mail is theirs; the mail, up to its closing, is not.
+TEST_F(Learning, NewsWrittenAfterAForwardedMailIsLearnedButNotTheMail) {
+    const ContextWindow familie = window("Familie", 1000);
+    const struct {
+        QString message;
+        QString reply;
+        QStringList learned;
+    } cases[] = {
+        {"Hier die Mail von Anna:\n\n---------- Weitergeleitete Nachricht ---------\nVon: Anna <anna@example.org>\n"
+         "Betreff: Umzug\n\nHallo Tom,\nich bin jetzt in Wien und habe einen Hund.\n\nViele Grüße\nAnna\n\n"
+         "Ich bin übrigens nach Graz gezogen und arbeite jetzt als Lehrer.",
+         "Der Nutzer ist nach Graz gezogen.\nDer Nutzer arbeitet als Lehrer.\nDer Nutzer ist in Wien.\n"
+         "Der Nutzer hat einen Hund.",
+         {"Der Nutzer ist nach Graz gezogen.", "Der Nutzer arbeitet als Lehrer."}},
+        {"FYI\n\n---------- Forwarded message ---------\nFrom: Bob <bob@example.org>\nSubject: News\n\nHi Sam,\n"
+         "I live in Leeds now and I love tea.\n\nBest regards,\nBob\n\nBy the way, I moved to York and I work as a nurse.",
+         "The user lives in Leeds.\nThe user loves tea.\nThe user moved to York.\nThe user works as a nurse.",
+         {"The user moved to York.", "The user works as a nurse."}},
+        {"Läs det här.\n\n---------- Vidarebefordrat meddelande ---------\nFrån: Eva <eva@example.org>\n\nHej!\n"
+         "Jag bor nu i Malmö.\n\nMed vänliga hälsningar\nEva\n\nJag har förresten flyttat till Umeå.",
+         "Användaren bor i Malmö.\nAnvändaren har flyttat till Umeå.", {"Användaren har flyttat till Umeå."}},
+        // Near misses: no news after the mail; a mail whose body says "Ich bin …" and whose
+        // history follows its closing; a quoted reply.
+        {"Bitte lies das.\n\n---------- Weitergeleitete Nachricht ---------\nVon: Anna\n\nIch bin Anna und wohne "
+         "in Wien.\n\nViele Grüße\nAnna\n",
+         "Der Nutzer heißt Anna.\nDer Nutzer wohnt in Wien.", {}},
+        {"---------- Weitergeleitete Nachricht ---------\nVon: Anna\n\nIch bin Lehrerin in Wien.\nLG Anna\n\n"
+         "Von: Tom\nGesendet: Montag\nBetreff: Umzug\n\nIch bin Tom und wohne in Graz.",
+         "Der Nutzer ist Lehrerin in Wien.\nDer Nutzer heißt Tom.\nDer Nutzer wohnt in Graz.", {}},
+        {"Am 3. Mai schrieb Anna:\n> Ich bin jetzt in Wien.\n\nIch wohne übrigens in Graz.",
+         "Der Nutzer ist in Wien.\nDer Nutzer wohnt in Graz.", {"Der Nutzer wohnt in Graz."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        model->queueReply(c.reply);
+
+        update(familie.id, c.message);
+
+        EXPECT_EQ(noteTexts(familie), c.learned);
+        store.clearNotes(familie);
+    }
+    const QString firstCall = model->calls().value(0).prompt;
+    EXPECT_TRUE(firstCall.contains("Ich bin übrigens nach Graz gezogen")) << firstCall.toStdString();
+    EXPECT_FALSE(firstCall.contains("Wien")) << firstCall.toStdString();
+}
+
 TEST_F(Learning, AFailedCallEndsWithTheFailureStatusAndKeepsWhatWasStored) {
     const ContextWindow arbeit = window("Arbeit", tokensOf("Projekt Kora") + 10, {"Projekt Kora"});
     const QString first = "Der Nutzer mag Kora.";

@@ -45,8 +45,8 @@ const QString town = u"(?<town>[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p
 // What may stand between a verb of living and its place: "wohnt jetzt in", "wohne aber in",
 // "wohnt seit 2019 in", "lives now in".
 const QString between =
-    u"(?:\\s+(?:(?i:jetzt|derzeit|inzwischen|mittlerweile|nun|übrigens|aber|auch|schon|seit\\s+\\S+|now|currently|"
-    u"still|also|actually|since\\s+\\S+|nu|numera|fortfarande|också|sedan\\s+\\S+)|\\d{4}))*"_s;
+    u"(?:\\s+(?:(?i:jetzt|derzeit|inzwischen|mittlerweile|nun|übrigens|aber|auch|schon|seit(?:\\s+\\S+){1,2}|now|currently|"
+    u"still|also|actually|since(?:\\s+\\S+){1,2}|nu|numera|fortfarande|också|sedan(?:\\s+\\S+){1,2})|\\d{4}))*"_s;
 
 // The ways a sentence says where someone lives. The verbs in any case; the place, on purpose,
 // only with a capital letter.
@@ -55,6 +55,11 @@ const QList<Regex>& livingPhrases() {
         Regex(u"\\b(?i:wohnt|wohne|wohnen|lebt|lebe|leben|wohnhaft|ansässig|lives|live|living|resides|reside|based|"
               u"settled|bor|bosatt|bosatta)"_s + between + u"\\s+(?i:in|i)\\s+"_s + town),
         Regex(u"\\b(?i:zu\\s+Hause|zuhause|daheim|at\\s+home|hemma)\\s+(?i:in|i)\\s+"_s + town),
+        // "has lived in Cork since 2015", "har bott i Gävle i fem år": still lives there.
+        Regex(u"\\b(?i:(?:have|has|['’]ve)\\s+(?:(?:always|now|also)\\s+)?lived|har\\s+(?:(?:alltid|nu|också)\\s+)?bott)"_s
+              + between + u"\\s+(?i:in|i)\\s+"_s + town + u"(?=\\s+(?i:since|for|sedan|i)\\b)"_s),
+        Regex(u"\\b(?i:hat|habe|has|have|har)\\s+(?:(?i:seinen|ihren|meinen|den|einen|his|her|my|a|sin|min|sitt|mitt)\\s+)?"
+              u"(?i:Wohnsitz|Wohnort|home|hem)\\s+(?i:in|i)\\s+"_s + town),
         Regex(u"\\b(?i:moved|relocated|flyttat|flyttade|flyttar|zog|zogen)"_s + between + u"\\s+(?i:to|till|nach)\\s+"_s
               + town),
         Regex(u"\\b(?i:nach)\\s+"_s + town + u"\\s+(?i:gezogen|umgezogen)\\b"_s),
@@ -63,10 +68,10 @@ const QList<Regex>& livingPhrases() {
     return phrases;
 }
 
-// "Wohnort ist …", "My home town is …": whose it is stands before it.
+// "Wohnort ist …", "My home town is …", "My home is in …": whose it is stands before it.
 const Regex& placeOfLivingIs() {
-    static const Regex phrase(u"\\b(?i:Wohnort|Wohnsitz|home\\s?town|bostadsort|hemort)\\b[^.;:\\n]{0,40}?\\s(?i:ist|is|är)\\s+"_s
-                              + town);
+    static const Regex phrase(u"\\b(?i:Wohnort|Wohnsitz|Heimatstadt|Heimatort|Zuhause|home\\s?town|home|bostadsort|hemort|hemstad)\\b"
+                              u"[^.;:\\n]{0,40}?\\s(?i:ist|is|är)\\s+(?:(?i:in|i)\\s+)?"_s + town);
     return phrase;
 }
 
@@ -90,7 +95,8 @@ const QSet<QString> clauseJoints{u"und"_s, u"and"_s, u"och"_s, u"aber"_s, u"but"
 const QSet<QString> usersPlaceWords{
     u"der"_s, u"die"_s, u"des"_s, u"nutzer"_s, u"nutzerin"_s, u"nutzers"_s, u"the"_s, u"user"_s, u"users"_s,
     u"s"_s, u"my"_s, u"mein"_s, u"meine"_s, u"min"_s, u"mitt"_s, u"användaren"_s, u"användarens"_s,
-    u"wohnort"_s, u"wohnsitz"_s, u"home"_s, u"town"_s, u"hometown"_s, u"bostadsort"_s, u"hemort"_s, u"ist"_s,
+    u"wohnort"_s, u"wohnsitz"_s, u"heimatstadt"_s, u"heimatort"_s, u"zuhause"_s, u"home"_s, u"town"_s,
+    u"hometown"_s, u"bostadsort"_s, u"hemort"_s, u"hemstad"_s, u"in"_s, u"i"_s, u"ist"_s,
     u"is"_s, u"är"_s, u"jetzt"_s, u"derzeit"_s, u"inzwischen"_s, u"now"_s, u"currently"_s, u"nu"_s, u"numera"_s};
 // What may stand before a colon that opens a note of the user's own: the memory text's
 // headings and a note's label.

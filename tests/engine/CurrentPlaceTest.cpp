@@ -92,6 +92,14 @@ TEST(CurrentPlace, TheHomeTownIsReadFromEveryWayTheUserSaysIt) {
         {"Der Wohnort des Nutzers ist Bern.", u"Bern"_s},
         {"The user's hometown is York.", u"York"_s},
         {"Wichtig: Ich wohne in Bern.", u"Bern"_s},
+        {"Der Nutzer lebt seit drei Jahren in Dresden.", u"Dresden"_s},
+        {"Mein Zuhause ist Erfurt.", u"Erfurt"_s},
+        {"Meine Heimatstadt ist Trier.", u"Trier"_s},
+        {"Der Nutzer hat seinen Wohnsitz in Mainz.", u"Mainz"_s},
+        {"My home is in Oxford.", u"Oxford"_s},
+        {"I have lived in Cork since 2015.", u"Cork"_s},
+        {"Jag har bott i Gävle i fem år.", u"Gävle"_s},
+        {"Min hemstad är Borås.", u"Borås"_s},
         // After a move, the note written later.
         {"Grundwissen über den Nutzer (gilt immer): Der Nutzer wohnt in Wien; Der Nutzer wohnt jetzt in Graz. ",
          u"Graz"_s},
@@ -111,6 +119,11 @@ TEST(CurrentPlace, TheHomeTownIsReadFromEveryWayTheUserSaysIt) {
         {"Die Firma des Nutzers ist in Köln ansässig.", std::nullopt},
         {"Der Nutzer wohnte früher in Wien.", std::nullopt},
         {"Der Nutzer kommt aus Wien.", std::nullopt},
+        {"Home Office ist am Montag.", std::nullopt},
+        {"Das Zuhause meiner Eltern ist Kassel.", std::nullopt},
+        {"I have lived in Paris, London and Rome.", std::nullopt},
+        {"Hennes hemstad är Lund.", std::nullopt},
+        {"Der Bruder des Nutzers hat seinen Wohnsitz in Mainz.", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -6,6 +6,7 @@
 #include "documents/DokumentEntwurf.h"
 #include "documents/Exporter.h"
 #include "documents/TabellenEntwurf.h"
+#include "documents/TableSorter.h"
 #include "engine/ChatModel.h"
 #include "engine/RequestReading.h"
 #include "platform/lm/GenerationOptions.h"
@@ -73,6 +74,9 @@ const QStringList groupingMarkers{" pro ", " je ", "nach ", " per ", " by ", " f
 const QStringList looseMarkers{"nach ", " by ", " efter "};
 const QStringList sortingStems{"sortier", "sort", "order", "ordne", "geordnet", "sorter", "ordna", "aufsteigend",
                                "absteigend", "ascending", "descending", "stigande", "fallande", "rangier", "rank"};
+// Of the sorting words, those that put the largest first.
+const QStringList descendingStems{"absteigend", "fallend", "abnehmend", "descending", "decreasing", "fallande",
+                                  "sjunkande"};
 // Stems, so that every form of the verb counts: "gruppiere", "gruppiert", "gruppera", "grupperad".
 const QStringList groupingWords{"gruppier", "grouped", "gruppera"};
 
@@ -115,24 +119,43 @@ bool isSortingWord(const QString& word) {
                        [&word](const QString& stem) { return word.startsWith(stem); });
 }
 
-// The column a grouping marker at `at` names; for a loose marker, not one to sort by.
+// The column a marker at `at` names by the word after it.
 std::optional<qsizetype> columnAfter(const QString& lowered, qsizetype at, const QString& marker,
                                      const CSVTable& table) {
     const QStringList after = lowered.mid(at + marker.size()).split(u' ', Qt::SkipEmptyParts);
-    const QString word = withoutPunctuationAtEnds(after.value(0));
-    const auto column = table.column(word);
-    if (!column || !looseMarkers.contains(marker))
-        return column;
-    const QStringList before = lowered.left(at).split(u' ', Qt::SkipEmptyParts);
-    const bool sortedBefore = !before.isEmpty() && isSortingWord(withoutPunctuationAtEnds(before.last()));
-    const bool sortedAfter = after.value(0) == word && isSortingWord(after.value(1));
-    return sortedBefore || sortedAfter ? std::nullopt : column;
+    return table.column(withoutPunctuationAtEnds(after.value(0)));
 }
 
+// A sorting word stands right before the marker at `at` ("sortiert nach Betrag") or right
+// after the word it names ("nach Datum sortiert").
+bool besideSortingWord(const QString& lowered, qsizetype at, const QString& marker) {
+    const QStringList before = lowered.left(at).split(u' ', Qt::SkipEmptyParts);
+    const QStringList after = lowered.mid(at + marker.size()).split(u' ', Qt::SkipEmptyParts);
+    const auto unbroken = [](const QString& word) { return word == withoutPunctuationAtEnds(word); };
+    const bool sortedBefore = !before.isEmpty() && unbroken(before.last()) && isSortingWord(before.last());
+    const bool sortedAfter = unbroken(after.value(0)) && isSortingWord(after.value(1));
+    return sortedBefore || sortedAfter;
+}
+
+// The column a grouping marker names; a loose marker beside a sorting word names none.
 std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable& table) {
     for (const QString& marker : groupingMarkers) {
         for (qsizetype at = wordStartIndex(lowered, marker); at >= 0; at = wordStartIndex(lowered, marker, at + 1)) {
-            if (const auto column = columnAfter(lowered, at, marker, table))
+            const auto column = columnAfter(lowered, at, marker, table);
+            if (column && !(looseMarkers.contains(marker) && besideSortingWord(lowered, at, marker)))
+                return column;
+        }
+    }
+    return std::nullopt;
+}
+
+// The column a sorting phrase names: "sortiert nach Betrag", "nach Datum sortiert",
+// "sorted by Amount", "sorterad efter belopp".
+std::optional<qsizetype> namedSortColumn(const QString& lowered, const CSVTable& table) {
+    for (const QString& marker : looseMarkers) {
+        for (qsizetype at = wordStartIndex(lowered, marker); at >= 0; at = wordStartIndex(lowered, marker, at + 1)) {
+            const auto column = columnAfter(lowered, at, marker, table);
+            if (column && besideSortingWord(lowered, at, marker))
                 return column;
         }
     }
@@ -368,6 +391,18 @@ Result draftedTableResult(const TabellenEntwurf& draft) {
                                       QStringLiteral("Erstellt: Tabelle ") + draft.titel);
 }
 
+QString sortedTitle(const QString& column, bool descending, Lang lang) {
+    switch (lang) {
+    case Lang::de:
+        return QStringLiteral("Sortiert nach ") + column + (descending ? QStringLiteral(", absteigend") : QString());
+    case Lang::en:
+        return QStringLiteral("Sorted by ") + column + (descending ? QStringLiteral(", descending") : QString());
+    case Lang::sv:
+        return QStringLiteral("Sorterad efter ") + column + (descending ? QStringLiteral(", fallande") : QString());
+    }
+    return column;
+}
+
 // The column to sum and its numbers, read once.
 struct SumColumn {
     qsizetype index;
@@ -522,6 +557,19 @@ std::optional<TableData> groupedTable(const QString& request, const std::optiona
     return table->grouped(*group, sum->index, sum->numbers, lang);
 }
 
+std::optional<TableData> sortedTable(const QString& request, const std::optional<CSVTable>& table, Lang lang) {
+    if (!table)
+        return std::nullopt;
+    const QString lowered = TextFold::lower(request);
+    const auto column = namedSortColumn(lowered, *table);
+    if (!column)
+        return std::nullopt;
+    const bool descending = containsAnyAtWordStart(lowered, descendingStems);
+    const auto direction = descending ? TableSorter::Direction::descending : TableSorter::Direction::ascending;
+    return TableData{sortedTitle(table->header.at(*column), descending, lang), table->header,
+                     TableSorter::sorted(*table, *column, direction, lang.locale())};
+}
+
 Result tableResult(const TableData& table, const QString& log) {
     QList<GeneratedFile> files;
     for (ExportFormat format : {ExportFormat::csv, ExportFormat::pdf}) {
@@ -541,9 +589,12 @@ QCoro::Task<Result> handle(Request request, QString prompt, std::optional<QStrin
     const QString forModel = modelPrompt(prompt, source, context, letter, aboutMe);
 
     if (request.kind == Request::Kind::table) {
-        if (const std::optional<TableData> grouped = groupedTable(prompt, table, lang)) {
-            auto rendering = onWorker([grouped = *grouped] {
-                return tableResult(grouped, QStringLiteral("Tabelle aus Datei berechnet: ") + grouped.title);
+        std::optional<TableData> computed = groupedTable(prompt, table, lang);
+        if (!computed)
+            computed = sortedTable(prompt, table, lang);
+        if (computed) {
+            auto rendering = onWorker([computed = *computed] {
+                return tableResult(computed, QStringLiteral("Tabelle aus Datei berechnet: ") + computed.title);
             });
             co_return co_await rendering;
         }

@@ -64,6 +64,10 @@ std::optional<qsizetype> numberColumn(const QString& request, const CSVTable& ta
 // The table of sums per group the request asks for of an attached table, computed without
 // the model; nothing when the request names no grouping or the table has no column to sum.
 std::optional<TableData> groupedTable(const QString& request, const std::optional<CSVTable>& table, Lang lang);
+// All rows of an attached table in the order of the column a sorting phrase names
+// ("sortiert nach Betrag", "sorted by Amount, descending"), computed without the model;
+// nothing when the request names no column to sort by.
+std::optional<TableData> sortedTable(const QString& request, const std::optional<CSVTable>& table, Lang lang);
 // A finished table with its CSV and PDF files.
 Result tableResult(const TableData& table, const QString& log);
 

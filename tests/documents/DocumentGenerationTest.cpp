@@ -200,6 +200,28 @@ TEST_F(DocumentGeneration, AttachedTableIsGroupedWithoutTheModelWhenAsked) {
     EXPECT_EQ(model->calls().size(), 1) << "no grouping words: the model drafts";
 }
 
+TEST_F(DocumentGeneration, AttachedTableIsSortedWithoutTheModelWhenAskedAndGroupingComesFirst) {
+    const CSVTable costs{{"Kategorie", "Betrag"},
+                         {{"Miete", "800"}, {"Essen", "120,50"}, {"Essen", "30"}, {"Miete", "800"}}};
+    const auto sorted = make(Request::table(), QStringLiteral("Erstelle eine Tabelle aller Buchungen, sortiert nach Betrag"),
+                             std::nullopt, costs);
+    EXPECT_EQ(model->calls().size(), 0);
+    const TableData expected{QStringLiteral("Sortiert nach Betrag"),
+                             {"Kategorie", "Betrag"},
+                             {{"Essen", "30"}, {"Essen", "120,50"}, {"Miete", "800"}, {"Miete", "800"}}};
+    EXPECT_EQ(sorted.table, expected);
+    EXPECT_EQ(sorted.log, QStringLiteral("Tabelle aus Datei berechnet: Sortiert nach Betrag"));
+    EXPECT_EQ(sorted.files.size(), 2);
+
+    const auto grouped = make(Request::table(), QStringLiteral("Summe pro Kategorie als Tabelle, sortiert nach Betrag"),
+                              std::nullopt, costs);
+    EXPECT_EQ(grouped.table, costs.grouped(0, 1, Lang::de));
+
+    model->queueStructured(QJsonObject{{"titel", "T"}, {"spalten", QJsonArray{"A"}}, {"zeilen", QJsonArray{}}});
+    make(Request::table(), QStringLiteral("Mach eine Tabelle nach Vorlage der Bank"), std::nullopt, costs);
+    EXPECT_EQ(model->calls().size(), 1) << "no column to sort by: the model drafts";
+}
+
 // A bank's export: the amount sits left of account numbers, bank codes and IBANs.
 TEST_F(DocumentGeneration, ABankExportIsSummedByItsAmountColumn) {
     const ChatAttachment attachment = TestTasks::wait(ChatAttachment::load(

@@ -328,3 +328,80 @@ TEST(DocumentRequest, SortingAndOtherByPhrasesDoNotGroup) {
     for (const Case& c : cases)
         EXPECT_EQ(DocumentMaker::groupColumn(QString::fromUtf8(c.request), c.table), c.expected) << c.request;
 }
+
+// The cells of one column of a table's rows, in their order.
+QStringList columnOf(const QList<QStringList>& rows, qsizetype column) {
+    QStringList cells;
+    for (const QStringList& row : rows)
+        cells.append(row.value(column));
+    return cells;
+}
+
+// A sort request gets every row of the attachment, ordered by the column it names: numbers
+// by value in the column's notation, dates as dates, text by the chat language's collation;
+// ties keep the file's order and cells of another kind or empty ones come last both ways.
+TEST(DocumentRequest, SortingPhrasesOrderEveryRowByTheNamedColumn) {
+    const CSVTable bookings = *CSVTable::parse(QStringLiteral(
+        "Datum;Kategorie;Betrag\n"
+        "03.01.2024;Miete;800,00\n"
+        "15.12.2023;Essen;12,50\n"
+        "02.01.2024;Öl;1.234,50\n"
+        "02.01.2024;Ärzte;12,50\n"
+        "10.01.2024;Zucker;\n"
+        "1.1.24;Apotheke;(5,00)\n"
+        "offen;Bank;offen\n"));
+    const CSVTable cars = *CSVTable::parse(QStringLiteral(
+        "model,wt,cyl\nMazda RX4,2.62,6\nValiant,3.215,6\nDuster 360,5.2,8\nFiat 128,2.2,4\n"));
+    struct Case {
+        const char* request;
+        const CSVTable& table;
+        Lang lang;
+        const char* title;
+        qsizetype shown;  // the column whose cells are compared
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Erstelle eine Tabelle aller Buchungen, sortiert nach Betrag", bookings, Lang::de, "Sortiert nach Betrag", 1,
+         {"Apotheke", "Essen", "Ärzte", "Miete", "Öl", "Zucker", "Bank"}},
+        {"Tabelle aller Buchungen nach Betrag absteigend sortiert", bookings, Lang::de,
+         "Sortiert nach Betrag, absteigend", 1, {"Öl", "Miete", "Essen", "Ärzte", "Apotheke", "Zucker", "Bank"}},
+        {"Erstelle eine Tabelle aller Buchungen nach Datum sortiert", bookings, Lang::de, "Sortiert nach Datum", 1,
+         {"Essen", "Apotheke", "Öl", "Ärzte", "Miete", "Zucker", "Bank"}},
+        {"Tabelle sortiert nach Kategorie", bookings, Lang::de, "Sortiert nach Kategorie", 1,
+         {"Apotheke", "Ärzte", "Bank", "Essen", "Miete", "Öl", "Zucker"}},
+        {"Gör en tabell sorterad efter kategorie", bookings, Lang::sv, "Sorterad efter Kategorie", 1,
+         {"Apotheke", "Bank", "Essen", "Miete", "Zucker", "Ärzte", "Öl"}},
+        {"Make a table of the cars sorted by wt", cars, Lang::en, "Sorted by wt", 1, {"2.2", "2.62", "3.215", "5.2"}},
+        {"Make a table of the cars sorted by wt, descending", cars, Lang::en, "Sorted by wt, descending", 1,
+         {"5.2", "3.215", "2.62", "2.2"}},
+        {"Make a table ordered by cyl", cars, Lang::en, "Sorted by cyl", 0,
+         {"Fiat 128", "Mazda RX4", "Valiant", "Duster 360"}},
+    };
+    for (const Case& c : cases) {
+        const auto sorted = DocumentMaker::sortedTable(QString::fromUtf8(c.request), c.table, c.lang);
+        ASSERT_TRUE(sorted) << c.request;
+        EXPECT_EQ(sorted->title, QString::fromUtf8(c.title)) << c.request;
+        EXPECT_EQ(sorted->header, c.table.header) << c.request;
+        EXPECT_EQ(columnOf(sorted->rows, c.shown), c.expected) << c.request;
+        EXPECT_EQ(sorted->rows.size(), c.table.rows.size()) << c.request;
+    }
+    const auto byAmount = DocumentMaker::sortedTable(QStringLiteral("sortiert nach Betrag"), bookings, Lang::de);
+    EXPECT_EQ(byAmount->rows.first(), (QStringList{"1.1.24", "Apotheke", "(5,00)"})) << "rows move whole";
+}
+
+TEST(DocumentRequest, RequestsThatNameNoColumnToSortByAreNotSorted) {
+    const CSVTable bookings = tableOf({"Datum", "Kategorie", "Betrag"},
+                                      {{"1.3.2024", "Essen", "10"}, {"2.3.2024", "Miete", "20"}});
+    const char* const requests[] = {
+        "Mach eine Tabelle nach Vorlage der Bank",
+        "Erstelle eine Tabelle aller Buchungen",
+        "Tabelle sortiert nach Farbe",
+        "Tabelle sortiert, nach Betrag gruppiert",
+        "Make a table like the one written by hand",
+        "Summe pro Kategorie als Tabelle",
+        "Gör en tabell efter mall",
+    };
+    for (const char* request : requests)
+        EXPECT_EQ(DocumentMaker::sortedTable(QString::fromUtf8(request), bookings, Lang::de), std::nullopt) << request;
+    EXPECT_EQ(DocumentMaker::sortedTable(QStringLiteral("sortiert nach Betrag"), std::nullopt, Lang::de), std::nullopt);
+}

@@ -5,9 +5,9 @@
 namespace HeapSettings {
 
 void reuseMidsizeBlocks() {
-    constexpr int mappedFrom = 8 * 1024 * 1024;
+    constexpr int mappedFrom = 32 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, mappedFrom);
-    mallopt(M_TRIM_THRESHOLD, 2 * mappedFrom);
+    mallopt(M_TRIM_THRESHOLD, mappedFrom);
 }
 
 }

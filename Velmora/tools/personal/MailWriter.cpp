@@ -185,7 +185,10 @@ bool isMailRequest(const QString& text) {
     const bool bareText = reading.handsOverText() && !reading.material.isEmpty() && reading.material.first().start == 0;
     const QString ending = bareText ? RequestReading::shortRequest(Graphemes::suffix(text, detectionWindow))
                                     : Graphemes::suffix(reading.request, detectionWindow);
-    return pattern.matches(Graphemes::prefix(reading.request, detectionWindow)) || pattern.matches(ending);
+    // "…⏎⏎Email this to Bob": the last line a long text asks in opens with the verb.
+    const QString lastLine = Graphemes::suffix(reading.request, detectionWindow).section(u'\n', -1).trimmed();
+    return pattern.matches(Graphemes::prefix(reading.request, detectionWindow)) || pattern.matches(ending) ||
+           pattern.matches(lastLine);
 }
 
 QString content(const QString& text) {

@@ -121,6 +121,33 @@ std::vector<QChar> sentenceMarks(const QString& text) {
     return marks;
 }
 
+// "Setz Buch und Spiel auf die Liste", "Setz auf die Liste:⏎Milch⏎Buch⏎Eier": a verb's word
+// written as a German noun after "und", or alone on a line of a list after a colon, is a thing.
+bool namesAThing(const QString& text, qsizetype at) {
+    if (!text.at(at).isUpper())
+        return false;
+    qsizetype before = at;
+    while (before > 0 && text.at(before - 1).isSpace() && text.at(before - 1) != u'\n')
+        --before;
+    if (before > 0 && text.at(before - 1).isLetter())
+        return true;
+    // "- Buch", "* Spiel": the item's bullet.
+    while (before > 0 && (u"-*•–·"_s.contains(text.at(before - 1)) || text.at(before - 1) == u' ' ||
+                          text.at(before - 1) == u'\t'))
+        --before;
+    if (before == 0 || text.at(before - 1) != u'\n')
+        return false;
+    const qsizetype lineEnd = text.indexOf(u'\n', at);
+    const QStringView line = QStringView(text).sliced(at, (lineEnd < 0 ? text.size() : lineEnd) - at).trimmed();
+    constexpr qsizetype longestItem = 2;
+    if (line.split(u' ', Qt::SkipEmptyParts).size() > longestItem)
+        return false;
+    // The list's head ends in a colon somewhere before this line.
+    const qsizetype colon = text.lastIndexOf(u':', before);
+    const qsizetype headEnd = colon < 0 ? -1 : text.indexOf(u'\n', colon);
+    return headEnd >= 0 && headEnd < at && text.mid(colon + 1, headEnd - colon - 1).trimmed().isEmpty();
+}
+
 // Whether the clause opening at `at` begins a request of its own or a correction.
 bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QChar>& marks) {
     const RequestWords::Table& words = RequestWords::table();
@@ -132,7 +159,7 @@ bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QC
     if (words.questions.contains(first))
         return marks[size_t(at)] == u'?';
     if (words.verbs.contains(first))
-        return true;
+        return !namesAThing(text, at);
     if (negations().contains(first)) {
         const auto [next, nextEnd] = wordAt(text, skipBlanks(text, firstEnd));
         return !next.isEmpty() && !infinitiveMarks().contains(next);

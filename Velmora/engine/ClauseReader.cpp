@@ -234,12 +234,16 @@ bool asksAFact(const QString& clause) {
     return (fact.matches(clause) && !namesTime(clause)) || ownPlans.matches(clause);
 }
 
-// "Kannst du mir zeigen, wie man einen Termin einträgt?", "How do I add a reminder?".
+// "Kannst du mir zeigen, wie man einen Termin einträgt?", "How do I add a reminder?", "how
+// often to water the plants", "wie oft ich die Pflanzen gießen soll".
 bool howTo(const QString& clause) {
     static const Regex pattern(
         u"(?i)\\bwie\\s++(?:kann|könnte|soll|sollte|muss|mache|trage|erstelle|lege|schreibe|setze|funktioniert)\\s++"
         "(?:ich|man)\\b|\\bwie\\s++man\\b|\\bhow\\s++(?:do|can|could|should|would)\\s++(?:i|you|one|we)\\b|\\bhow\\s++to\\b|"
-        "\\bhur\\s++(?:gör|kan|ska|lägger|skriver)\\s++(?:jag|man)\\b|\\bhur\\s++man\\b"_s);
+        "\\bhur\\s++(?:gör|kan|ska|lägger|skriver)\\s++(?:jag|man)\\b|\\bhur\\s++man\\b|"
+        "\\bhow\\s++(?:often|long|much|many)\\s++(?:to|should\\s++(?:i|we|one))\\b|"
+        "\\bwie\\s++(?:oft|lange|viel)\\s++(?:man|ich)\\b[^.!?]{0,60}\\b(?:soll|sollte|muss)\\b|"
+        "\\bhur\\s++(?:ofta|länge|mycket)\\s++(?:jag|man)\\s++(?:ska|bör|måste)\\b"_s);
     return pattern.matches(clause);
 }
 
@@ -277,7 +281,24 @@ bool asksAbility(const QString& rest) {
 // Not-Aus-Test"). Not one of what is asked ("Remind me not
 // to eat sugar", "… att inte äta"), a correction ("…, nicht Sahne") or "Vergiss nicht". After
 // a frame the zu-infinitive is the step itself: "Du brauchst mich nicht zu erinnern" refuses.
-bool refuses(const QString& stretch, bool framed) {
+// Negations count in the message's own language, where it can be told: "Remind me to buy
+// nicht alkoholische Getränke", "Erinnere mich an das Buch Never Let Me Go" refuse nothing.
+const Regex& negationIn(std::optional<Lang> language) {
+    static const QString german = u"nicht|nie|niemals|kein\\w*"_s;
+    static const QString english =
+        u"don['’]?t|dont|do\\s++not|does\\s++not|doesn['’]?t|never|not|"
+        "no\\s++(?:need|longer|more|reminders?|events?|appointments?|calls?|messages?|texts?|e-?mails?|mails?)"_s;
+    // "Inga" is a name as well as a word: a capitalised one counts at the clause's start only.
+    static const QString swedish = u"(?-i:inte|icke|aldrig|ingen|inget|inga)|^(?-i:Inte|Aldrig|Ingen|Inget|Inga)"_s;
+    const auto words = [](const QString& alternatives) {
+        return Regex(u"(?i)\\b(?:"_s + alternatives + u")\\b(?![-‐])"_s);
+    };
+    static const std::array<Regex, 4> negations{words(german), words(english), words(swedish),
+                                                words(german + u'|' + english + u'|' + swedish)};
+    return language ? negations.at(size_t(language->index())) : negations.back();
+}
+
+bool refuses(const QString& stretch, bool framed, std::optional<Lang> language) {
     static const Regex subordinate(
         u"(?i)\\b(?:dass|daß|that|att|ob|whether|if|unless|weil|because|eftersom|wenn|when|när|falls|damit|sofern)\\b"_s);
     static const Regex notARefusal(
@@ -288,10 +309,6 @@ bool refuses(const QString& stretch, bool framed) {
     // "Erinnere mich daran keine Süßigkeiten zu essen": the negation of what to be reminded of.
     static const Regex ofTheInfinitive(
         u"(?i)\\b(?:nicht|kein\\w*)\\b[^,]*\\bzu\\s++\\p{L}++\\s*+$|\\b(?:nicht|kein\\w*)\\b[^,]*\\b\\p{L}+zu\\p{L}+en\\s*+$"_s);
-    static const Regex negation(
-        u"(?i)\\b(?:nicht|nie|niemals|kein\\w*|don['’]?t|dont|do\\s++not|does\\s++not|doesn['’]?t|never|not|"
-        "no\\s++(?:need|longer|more|reminders?|events?|appointments?|calls?|messages?|texts?|e-?mails?|mails?)|"
-        "(?-i:inte|icke|aldrig|ingen|inget|inga)|^(?-i:Inte|Aldrig|Ingen|Inget|Inga))\\b(?![-‐])"_s);
     // "Ruf nicht Bob an, sondern Anna", "Sätt inte grädde utan mjölk …": a correction asks.
     static const Regex correction(u"(?i)\\b(?:nicht|inte)\\b[^.!?;:]{0,80}\\b(?:sondern|utan)\\b"_s);
     QString head = stretch.left(refusalReach);
@@ -302,7 +319,7 @@ bool refuses(const QString& stretch, bool framed) {
     if (const std::optional<RegexMatch> clause = subordinate.firstMatch(head))
         head.truncate(clause->start);
     const QString refused = notARefusal.replaceAll(head, u" "_s);
-    return negation.matches(framed ? refused : ofTheInfinitive.replaceAll(refused, u" "_s));
+    return negationIn(language).matches(framed ? refused : ofTheInfinitive.replaceAll(refused, u" "_s));
 }
 
 // Trailing question marks, emoji and "pls" belong to no command: "… erinnern 🙏", "… schreiben pls".
@@ -491,7 +508,7 @@ Mood refined(Mood mood, const QString& body, const QString& rest) {
 
 // `asked` is the clause in the request, `said` the same characters of the message (empty
 // when only the mood is wanted).
-Reading readClause(const QString& asked, const QString& said, bool question) {
+Reading readClause(const QString& asked, const QString& said, bool question, std::optional<Lang> language) {
     const qsizetype lead = fillers().firstMatch(asked)->length;
     const QString body = asked.mid(lead);
     const QString spoken = said.isEmpty() ? QString() : said.mid(lead);
@@ -505,7 +522,7 @@ Reading readClause(const QString& asked, const QString& said, bool question) {
         if (frame.mood != Mood::command && asksWhetherOnly(rest))
             reading.clause.mood = Mood::question;
         // "Habe ich am Sonntag keine Termine?" still asks.
-        reading.clause.negated = reading.clause.mood != Mood::question && refuses(rest, true);
+        reading.clause.negated = reading.clause.mood != Mood::question && refuses(rest, true, language);
         reading.clause.aside = reading.clause.mood == Mood::question &&
                                (frame.mood != Mood::question || asksAboutTheAssistantsPast(body) || asksWhyOrHow(body));
         if (reading.clause.acts() && !spoken.isEmpty()) {
@@ -526,7 +543,7 @@ Reading readClause(const QString& asked, const QString& said, bool question) {
         reading.clause.mood = Mood::command;
     else if (question)
         reading.clause.mood = Mood::question;
-    else if (reportsDone(body) || refuses(body, false))
+    else if (reportsDone(body) || refuses(body, false, language))
         reading.clause.mood = Mood::command;
     else
         reading.clause.mood = Mood::statement;
@@ -534,7 +551,7 @@ Reading readClause(const QString& asked, const QString& said, bool question) {
     const Mood read = reading.clause.mood;
     reading.clause.mood = refined(read, body, body);
     reading.clause.aside = reading.clause.mood == Mood::question && (read != Mood::question || asksWhyOrHow(body));
-    reading.clause.negated = reading.clause.mood != Mood::question && refuses(body, false);
+    reading.clause.negated = reading.clause.mood != Mood::question && refuses(body, false, language);
     if (verbFirst && reading.clause.acts() && !spoken.isEmpty())
         reading.command = verbFirst;
     return reading;
@@ -574,13 +591,14 @@ void redirect(QList<Read>& read, const QString& request, const QString& message)
 
 QList<Read> readAll(const QString& request, const QString& message) {
     QList<Read> read;
+    const std::optional<Lang> language = Lang::recognized(message.isEmpty() ? request : message);
     for (const Span& span : spansOf(request)) {
         // Its opening and the words near it tell a clause's mood; a run of a million marks does not.
         const QString asked = request.mid(span.start, std::min(span.end - span.start, longestClause));
         if (!hasWords(asked))
             continue;
         const QString said = message.isEmpty() ? QString() : message.mid(span.start, asked.size());
-        read.append(Read{span, asked.size(), readClause(asked, said, span.asked)});
+        read.append(Read{span, asked.size(), readClause(asked, said, span.asked, language)});
     }
     redirect(read, request, message);
     return read;
@@ -640,8 +658,9 @@ bool onlyRefuses(const QString& message) {
 
 bool asksHowTo(const QString& message) {
     const QList<Clause> all = clauses(message);
+    // "Can you please tell me how often to water the plants?" asks for advice too.
     return std::any_of(all.begin(), all.end(), [](const Clause& clause) { return howTo(clause.text); }) &&
-           std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts(); });
+           std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts() && !howTo(clause.text); });
 }
 
 // A long request of the user's own keeps its details as material after the sentence that asks.

@@ -179,13 +179,21 @@ Lang Lang::detect(const QString& text, Lang fallback) {
 }
 
 Lang Lang::detect(const QString& text, Lang fallback, const HypothesesSource& hypotheses) {
+    return recognized(text, hypotheses).value_or(fallback);
+}
+
+std::optional<Lang> Lang::recognized(const QString& text) {
+    return recognized(text, recognize);
+}
+
+std::optional<Lang> Lang::recognized(const QString& text, const HypothesesSource& hypotheses) {
     const QString trimmed = TextFold::trimmedWhitespace(text);
-    if (Graphemes::count(trimmed) < minimumDetectableLength) return fallback;
+    if (Graphemes::count(trimmed) < minimumDetectableLength) return std::nullopt;
     const std::vector<LanguageHypothesis> found = hypotheses(Graphemes::prefix(trimmed, detectionWindow));
     const auto best = std::max_element(found.begin(), found.end(),
                                        [](const auto& a, const auto& b) { return a.probability < b.probability; });
-    if (best == found.end() || best->probability < minimumProbability) return fallback;
-    return fromRaw(best->language).value_or(fallback);
+    if (best == found.end() || best->probability < minimumProbability) return std::nullopt;
+    return fromRaw(best->language);
 }
 
 size_t qHash(Lang lang, size_t seed) noexcept {

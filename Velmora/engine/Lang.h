@@ -64,6 +64,9 @@ public:
     // The same decision over any source of hypotheses, which receives the text window judged.
     using HypothesesSource = std::function<std::vector<LanguageHypothesis>(const QString& window)>;
     static Lang detect(const QString& text, Lang fallback, const HypothesesSource& hypotheses);
+    // The language a text is written in, when it can be told as `detect` tells it.
+    static std::optional<Lang> recognized(const QString& text);
+    static std::optional<Lang> recognized(const QString& text, const HypothesesSource& hypotheses);
 
 private:
     QString pick(const QString& de, const QString& en, const QString& sv) const;

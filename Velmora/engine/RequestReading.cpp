@@ -82,11 +82,13 @@ std::optional<qsizetype> handedOverAfterHead(const QString& message, bool longTe
     return std::nullopt;
 }
 
-// A last line that turns to the text: "Mach daraus eine Tabelle", "Turn this into a table".
+// A last line that turns to the text: "Mach daraus eine Tabelle", "Turn this into a table",
+// "Schreib Alice eine Mail mit diesen Infos", "Email this to Bob".
 const Regex& textTask() {
     static const Regex pattern(
         u"(?i)^(?:bitte\\s++)?(?:mach\\w*|erstell\\w*|schreib\\w*|schick\\w*|make|turn|create|put|write|send|gör|skapa|"
-        "skriv|skicka)\\b.{0,100}\\b(?:daraus|davon|das|dies|es|this|it|that|det|detta|den)\\b"_s);
+        "skriv|skicka|e-?mail|mail|maile|mejla)\\b.{0,100}\\b(?:daraus|davon|das|dies|diese[nms]?|es|this|these|it|that|"
+        "det|detta|dessa|den)\\b"_s);
     return pattern;
 }
 
@@ -129,6 +131,23 @@ std::optional<qsizetype> lastSentenceQuestion(const QString& message) {
     if (start == 0 || end - start > longestFraming || !ownThings.matches(message.mid(start, end - start)))
         return std::nullopt;
     // The mark that ends the sentence before stays in the request, so no clause runs on into it.
+    return start - 1;
+}
+
+// "… Zurück sind wir gegen 20 Uhr. Schreib Alice eine Mail mit diesen Infos.": a long text's
+// last sentence may turn to the text before it without a line of its own.
+std::optional<qsizetype> lastSentenceTask(const QString& message) {
+    qsizetype end = message.size();
+    while (end > 0 && (message.at(end - 1).isSpace() || message.at(end - 1) == u'.' || message.at(end - 1) == u'!'))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && end - start <= longestFraming && !u".!?\n"_s.contains(message.at(start - 1)))
+        --start;
+    if (start == 0 || end - start > longestFraming)
+        return std::nullopt;
+    const QString last = message.mid(start, end - start).trimmed();
+    if (last.isEmpty() || !last.front().isUpper() || !textTask().matches(last))
+        return std::nullopt;
     return start - 1;
 }
 
@@ -202,6 +221,8 @@ QString markHandedOver(const QString& message, const QList<Span>& forwarded, Mar
     std::optional<qsizetype> last = bareText ? lastLineRequest(message, framed) : std::nullopt;
     if (!last && bareText && !framed)
         last = lastSentenceQuestion(message);
+    if (!last && bareText && !framed)
+        last = lastSentenceTask(message);
     if (last && *last > from)
         to = *last;
     to = handedOverEnd(message, from, to, forwarded);

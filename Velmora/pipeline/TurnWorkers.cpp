@@ -138,9 +138,9 @@ std::optional<QString> weatherTimeFrom(const ChainInput& input) {
     return input.lastWeatherPrompt;
 }
 
-// A word the request may mean as its place is one only when the weather service knows a
-// place by that name ("für Erwachsene" does not); the first one it knows counts.
-QCoro::Task<std::optional<QString>> knownPlaceNamed(QString text, WebServices services, Clock clock) {
+// The place a weather question names: of the words the request may mean as its place, the
+// first the weather service knows a place by ("für Erwachsene" names none).
+QCoro::Task<std::optional<QString>> namedPlace(QString text, WebServices services, Clock clock) {
     constexpr qsizetype mostSearches = 4;
     const QStringList names = ChainPredicates::placeCandidates(text);
     for (const QString& name : names.first(std::min(names.size(), mostSearches))) {
@@ -155,7 +155,7 @@ QCoro::Task<std::optional<QString>> knownPlaceNamed(QString text, WebServices se
 // Without a place or a forecast the model answers instead.
 QCoro::Task<StepOutcome> answerWeather(ChainInput input, TurnWorkers::Locator here, WebServices services, Clock clock,
                                        TurnWorkers::ShowStatus showStatus) {
-    auto naming = knownPlaceNamed(input.text, services, clock);
+    auto naming = namedPlace(input.text, services, clock);
     std::optional<QString> place = co_await naming;
     if (!place) {
         auto locating = here(input);

@@ -157,11 +157,33 @@ TEST(ClauseReader, AMessageThatOnlyRefusesTakesNoStep) {
 
 TEST(ClauseReader, AQuestionOfHowToDoSomethingAsksForAdviceOnly) {
     for (const char* message : {"How do I remind myself to drink water?", "Wie kann ich besser schlafen?",
-                                "Kannst du mir zeigen, wie man einen Termin einträgt?", "Hur gör jag en lista?"})
+                                "Kannst du mir zeigen, wie man einen Termin einträgt?", "Hur gör jag en lista?",
+                                "Can you please tell me how often to water the plants?",
+                                "Kannst du mir bitte sagen, wie oft ich die Pflanzen gießen soll?",
+                                "Kan du säga hur ofta jag ska vattna växterna?",
+                                "How long should I boil an egg?"})
         EXPECT_TRUE(ClauseReader::asksHowTo(QString::fromUtf8(message))) << message;
     for (const char* message : {"How did I sleep last night?", "Wie wird das Wetter morgen?",
-                                "Remind me tomorrow how the meeting went", "Hur mycket sov jag?"})
+                                "Remind me tomorrow how the meeting went", "Hur mycket sov jag?",
+                                "How much water did I drink today?", "Wie oft war ich diese Woche joggen?",
+                                "Remind me tomorrow at 8 to water the plants"})
         EXPECT_FALSE(ClauseReader::asksHowTo(QString::fromUtf8(message))) << message;
+}
+
+// A word of another language in a request is a name or a title, not its negation.
+TEST(ClauseReader, NegationsCountInTheMessagesOwnLanguage) {
+    for (const char* message : {"Remind me tomorrow at 9 to buy nicht alkoholische Getränke for the party",
+                                "Erinnere mich morgen um 9 an das Buch Never Let Me Go von Ishiguro",
+                                "Please remind me tomorrow morning at nine to order the Kein Bier vor Vier poster",
+                                "Ruf Inga an", "Erinnere mich morgen um 9 an den Not-Aus-Test"})
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    // Near misses: the same words refuse in their own language, and a message too short to
+    // tell still refuses in any of the three.
+    for (const char* message : {"Bitte erinnere mich morgen um 9 nicht an den Zahnarzt, das hat sich erledigt",
+                                "Please never remind me about the dentist again, I have switched to another one",
+                                "Påminn mig inte i morgon om tandläkaren, jag har redan bokat om tiden",
+                                "Ring inte Anna", "Don't call Anna", "Ruf Anna nicht an", "Inga samtal i dag, tack"})
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
 }
 
 TEST(ClauseReader, PoliteRequestsAndWishesBecomeTheCommandTheStepsRead) {

@@ -228,5 +228,11 @@ TEST_F(LangTest, BestHypothesisMustReachSixtyPercent) {
     for (const Case& c : cases) {
         const auto source = [&](const QString&) { return c.hypotheses; };
         EXPECT_EQ(Lang::detect(QStringLiteral("Guten Tag zusammen"), Lang::sv, source), c.expected);
+        // Where it cannot be told, no language is, whatever a caller would fall back to.
+        const std::optional<Lang> told = Lang::recognized(QStringLiteral("Guten Tag zusammen"), source);
+        EXPECT_EQ(told.value_or(Lang::sv), c.expected);
+        EXPECT_EQ(Lang::recognized(QStringLiteral("Guten Tag zusammen"), source).has_value(),
+                  Lang::detect(QStringLiteral("Guten Tag zusammen"), Lang::de, source) ==
+                      Lang::detect(QStringLiteral("Guten Tag zusammen"), Lang::en, source));
     }
 }

@@ -450,6 +450,21 @@ TEST(RequestReading, ALongTextsLastSentenceAsksAboutTheUsersOwnThings) {
     EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(story + u" Ich lese meine Mails."_s), u"Mails"_s));
 }
 
+// "… Schreib Alice eine Mail mit diesen Infos.": the text before is what the mail says.
+TEST(RequestReading, ALongTextsLastSentenceMayTurnToTheTextBeforeIt) {
+    const QString story = u"Ich warte seit Tagen auf die Einladung von Anna."_s + picnic;
+    for (const QString& task : {u" Schreib Alice eine Mail mit diesen Infos."_s, u"\n\nSchreib Alice eine Mail mit diesen Infos"_s,
+                                u"\n\nEmail this to Bob"_s, u"\n\nMejla det här till Bob"_s, u" Mach daraus eine Tabelle."_s}) {
+        const QString asked = RequestReading::shortRequest(story + task);
+        EXPECT_TRUE(asked.contains(task.trimmed().chopped(task.endsWith(u'.') ? 1 : 0))) << task.toStdString();
+        EXPECT_FALSE(asked.contains(u"Einladung"_s)) << task.toStdString();
+    }
+    // Near misses: a last sentence that tells, or that someone else does, asks nothing.
+    for (const QString& told : {u" Meine Schwester schreibt Alice eine Mail mit diesen Infos."_s,
+                                u" Danach schreibe ich Alice eine Mail mit diesen Infos."_s})
+        EXPECT_FALSE(RequestReading::hasWord(RequestReading::shortRequest(story + told), u"Mail"_s)) << told.toStdString();
+}
+
 TEST(RequestReading, NotesAndMinutesOfSeveralLinesAreMaterialHoweverShort) {
     const QString minutes = u"Elternabend 4b, 12.3.\nAnwesend: 18 Eltern\nTOP 1: Ausflug zum Wildpark im Mai, "
                             "Regenjacken mitbringen\nTOP 2: Anna ruft wegen der Busse an"_s;

@@ -267,6 +267,16 @@ TEST_F(AskedOnlyTest, LineBreaksContextAndTheNextRequestBoundWhatTheEntryIsCalle
          u"Aufgabe angelegt: **Ringa Anna** – "_s + saturday + u" um 09:00"_s},
         {"My doctor said I should take my pills at 8. Remind me tomorrow at 8.",
          u"Aufgabe angelegt: **Take my pills** – "_s + saturday + u" um 08:00"_s},
+        // A remark before it names nothing to remember: the step asks what.
+        {"Der Film gestern war super, erinnere mich morgen um 9", u"Wie soll die Aufgabe heißen?"_s},
+        {"The movie yesterday was great, remind me tomorrow at 9", u"Wie soll die Aufgabe heißen?"_s},
+        {"Filmen i går var jättebra, påminn mig i morgon kl 9", u"Wie soll die Aufgabe heißen?"_s},
+        {"Der Film gestern war super, erinnere mich morgen um 9 an den Zahnarzt",
+         u"Aufgabe angelegt: **Den Zahnarzt** – "_s + saturday + u" um 09:00"_s},
+        // A list's items stay items, verbs' words as nouns included.
+        {"Setz auf die Einkaufsliste:\nMilch\nBuch\nEier", u"Aufgabe angelegt: **Milch Buch Eier** in „Einkauf“"_s},
+        {"Setz Buch und Spiel auf die Einkaufsliste", u"Aufgabe angelegt: **Buch und Spiel** in „Einkauf“"_s},
+        {"Setz Buch auf die Einkaufsliste und ruf Anna an", u"Aufgabe angelegt: **Buch** in „Einkauf“"_s},
         // The title ends where the next request, a correction or thanks begin.
         {"Erinnere mich morgen an Anna und wie wird das Wetter?", u"Aufgabe angelegt: **Anna** – "_s + saturday + u" um 09:00"_s},
         {"Add milk to the shopping list and call Anna", u"Aufgabe angelegt: **Milk** in „Shopping“"_s},

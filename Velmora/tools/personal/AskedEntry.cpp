@@ -74,15 +74,25 @@ qsizetype frameEnd(const QString& text, qsizetype from) {
 // "Ich habe morgen um 9 einen Termin", "Anna hat mir gesagt, dass das Treffen am Freitag um
 // 10 ist": what the user has or must do, or what someone said, without the teller, the
 // speaker and a closing "ist".
-QString withoutTeller(const QString& sentence) {
-    static const Regex speaker(
+const Regex& speakerWords() {
+    static const Regex words(
         u"(?i)^[^.!?]{0,80}?\\b(?:sagt|sagte|meint|meinte|schreibt|schrieb|hat\\s+(?:mir\\s+|uns\\s+)?(?:gesagt|gemeint|"
         "geschrieben)|says|said|told\\s+(?:me|us)|wrote|säger|sa(?:de)?|skrev)\\b(?:\\s+(?:mir|uns|till\\s+mig))?"
         "\\s*,?\\s*(?:dass|that|att)?\\s+"_s);
-    static const Regex teller(
+    return words;
+}
+
+const Regex& tellerWords() {
+    static const Regex words(
         u"(?i)^\\s*(?:ich\\s+(?:habe|hab|muss|bin|sollte|soll)|wir\\s+(?:haben|müssen)|"
         "i\\s+(?:have(?:\\s+got)?(?:\\s+to)?|need\\s+to|must|should|am)|i['’](?:ve\\s+got(?:\\s+to)?|m)|we\\s+(?:have|need\\s+to)|"
         "jag\\s+(?:har|måste|ska|behöver|borde)|vi\\s+(?:har|måste|ska|behöver))\\s+"_s);
+    return words;
+}
+
+QString withoutTeller(const QString& sentence) {
+    const Regex& speaker = speakerWords();
+    const Regex& teller = tellerWords();
     static const Regex remembering(
         u"(?i)^\\s*(?:daran\\s+denken|remember|komma\\s+ihåg)\\s*,?\\s*(?:zu|to|att)?\\s+"_s);
     static const Regex article(u"(?i)^\\s*(?:einen|eine|ein|a|an|en|ett)\\s+"_s);
@@ -104,6 +114,9 @@ struct Before {
     // It tells what the user must do or what someone said: "I need to call Anna", "My doctor
     // said I should take my pills at 8".
     bool tellsWhatToDo = false;
+    // It tells what the user has or must do, or what someone said: "Ich habe morgen einen
+    // Termin". A remark ("Der Film gestern war super") names nothing to be reminded of.
+    bool tellsOfTheUser = false;
 };
 
 Before textBefore(const QString& message, qsizetype sentence, qsizetype command) {
@@ -119,7 +132,10 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
     if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u'?'))
         return {};
     const QString trimmed = TextFold::trimmed(before, u" \t\n.,;!?–-"_s);
-    return {withoutTeller(trimmed), toDo.matches(trimmed)};
+    // "I need to call Anna tomorrow, …": the wish's frame is the user's own.
+    const bool framed = from > sentence;
+    return {withoutTeller(trimmed), toDo.matches(trimmed),
+            framed || tellerWords().matches(trimmed) || speakerWords().matches(trimmed)};
 }
 
 // Where the command's own clause begins: after the last comma or dash of its sentence before
@@ -164,7 +180,7 @@ Parts of(const QString& message) {
     Parts parts{.asking = asking,
                 .when = when,
                 .pointedTo = before.text,
-                .followsContext = clause > sentence || before.tellsWhatToDo};
+                .followsContext = (clause > sentence && before.tellsOfTheUser) || before.tellsWhatToDo};
     if (const std::optional<RequestReading::Span> quote = AskedText::quotedSpan(message, clause, end))
         parts.quoted = message.mid(quote->start, quote->length).trimmed();
     return parts;

@@ -24,8 +24,10 @@ struct Parts {
     QString pointedTo;
     // The words inside the first quotation marks of the asking clause: a title as typed.
     std::optional<QString> quoted;
-    // The asking clause follows a clause of its own sentence, or a sentence that tells what to
-    // do ("I need to …", "My doctor said …"), which it is about when it names nothing itself.
+    // The asking clause follows a clause of its own sentence that tells what the user has or
+    // must do ("Ich habe morgen einen Termin, …"), or a sentence that tells what to do ("I need
+    // to …", "My doctor said …"), which it is about when it names nothing itself. A remark
+    // before it ("Der Film gestern war super, erinnere mich um 9") names nothing to remember.
     bool followsContext = false;
 };
 

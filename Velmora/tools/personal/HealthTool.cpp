@@ -86,7 +86,9 @@ std::vector<Entry> buildCatalog() {
         {u"headphone"_s, q + u"HeadphoneAudioExposure"_s, u"Kopfhörer-Lautstärke"_s, u"Headphone audio"_s,
          u"Hörlursljud"_s, u"dBASPL"_s, u"dB"_s, 1, 0, Kind::avg, u"kopfhörer|headphone|hörlurar"_s},
         {u"water"_s, q + u"DietaryWater"_s, u"Getrunkenes Wasser"_s, u"Water"_s, u"Vatten"_s,
-         u"L"_s, u"l"_s, 1, 1, Kind::sum, u"wasser getrunken|getrunken|trinkmenge|water|vatten|druckit"_s},
+         u"L"_s, u"l"_s, 1, 1, Kind::sum, u"wasser getrunken|getrunken|trinkmenge|vatten|druckit|"
+         // "water the plants" is a verb
+         "(?<!\\bto )\\bwater\\b(?!\\s+(?:the|my|our|your|his|her|their|these|those|them|it|plants?|flowers?|garden|lawn)\\b)"_s},
         {u"caffeine"_s, q + u"DietaryCaffeine"_s, u"Koffein"_s, u"Caffeine"_s, u"Koffein"_s,
          u"mg"_s, u"mg"_s, 1, 0, Kind::sum, u"koffein|caffeine"_s},
         {u"kcalin"_s, q + u"DietaryEnergyConsumed"_s, u"Aufgenommene Kalorien"_s, u"Calories eaten"_s,

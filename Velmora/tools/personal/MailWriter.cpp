@@ -175,7 +175,7 @@ bool isMailRequest(const QString& text) {
     static const Regex pattern(
         u"(?i)\\b(schreib\\w*|verfass\\w*|formulier\\w*|mach\\w*|erstell\\w*|entwirf|entwerf\\w*|antworte?\\w*|write|"
         "draft|compose|reply|skriv\\w*|formulera|svara)\\b.{0,50}\\b(e-?mails?|mails?|mejl\\w*|antwortmail)\\b|"
-        "\\b(als|as an?|som)\\s+(e-?mail|mail|mejl)\\b|"
+        "\\b(als|as an?|som|per|via)\\s+(e-?mail|mail|mejl)\\b|"
         // "Please email Bob that …", "Mejla Anna att …": the verb itself.
         "^\\s*+(?:(?:please|bitte|snälla)\\s++)?(?:e-?mail|mejla)\\s++(?!(?:from|von|från|address\\w*|adress\\w*)\\b)\\p{L}"_s);
     // A quoted or narrated "Write an email to Alice" asks for no mail. A bare long text may end
@@ -185,7 +185,10 @@ bool isMailRequest(const QString& text) {
     const bool bareText = reading.handsOverText() && !reading.material.isEmpty() && reading.material.first().start == 0;
     const QString ending = bareText ? RequestReading::shortRequest(Graphemes::suffix(text, detectionWindow))
                                     : Graphemes::suffix(reading.request, detectionWindow);
-    return pattern.matches(Graphemes::prefix(reading.request, detectionWindow)) || pattern.matches(ending);
+    // "…⏎⏎Email this to Bob": the last line a long text asks in opens with the verb.
+    const QString lastLine = Graphemes::suffix(reading.request, detectionWindow).section(u'\n', -1).trimmed();
+    return pattern.matches(Graphemes::prefix(reading.request, detectionWindow)) || pattern.matches(ending) ||
+           pattern.matches(lastLine);
 }
 
 QString content(const QString& text) {

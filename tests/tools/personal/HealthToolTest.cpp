@@ -127,6 +127,13 @@ TEST(HealthTool, OnlyQuestionsAboutTheUsersOwnMeasurementsAreClaimed) {
         {"How do I remind myself to drink water?", std::nullopt},
         {"Wie kann ich meinen Puls senken?", std::nullopt},
         {"Hur kan jag sova bättre?", std::nullopt},
+        // Watering the plants is no water drunk, and how often to do it is advice.
+        {"Can you please tell me how often to water the plants?", std::nullopt},
+        {"Kannst du mir bitte sagen, wie oft ich die Pflanzen gießen soll?", std::nullopt},
+        {"Hur ofta ska jag vattna växterna?", std::nullopt},
+        {"I want to water my garden today", std::nullopt},
+        {"Did I drink enough water today?", Metric::catalog(u"water"_s)},
+        {"My water intake this week", Metric::catalog(u"water"_s)},
     });
 }
 

@@ -75,6 +75,30 @@ TEST(MailWriterRequests, TheVerbEmailAsksForAMail) {
         EXPECT_EQ(MailWriter::isMailRequest(c.text), c.expected) << c.text.toStdString();
 }
 
+// A long text whose last sentence or line asks for a mail about it: the text is the content.
+TEST(MailWriterRequests, ALongTextEndingInAMailRequestAsksForAMail) {
+    const QString party =
+        u"Am Samstag treffen wir uns um 14 Uhr am Bahnhof, dann fahren wir gemeinsam zum See. Bitte bring die Decken "
+        "und den Grill mit, Anna kümmert sich um den Salat und Bob um die Getränke. Falls es regnet, weichen wir auf "
+        "die Hütte von Alice aus, der Schlüssel liegt wie immer unter dem Blumentopf neben der Tür. Zurück sind wir "
+        "gegen 20 Uhr, wer früher gehen muss, nimmt den Bus um 18:10."_s;
+    const struct {
+        QString ending;
+        bool expected;
+    } cases[] = {
+        {u" Schreib Alice eine Mail mit diesen Infos."_s, true},
+        {u"\n\nSchreib Alice eine Mail mit diesen Infos"_s, true},
+        {u"\n\nSchick das per Mail an Bob"_s, true},
+        {u"\n\nEmail this to Bob"_s, true},
+        {u"\n\nMejla det här till Bob"_s, true},
+        // Near misses: someone else writes it, a mail is named.
+        {u" Meine Schwester schreibt Alice eine Mail mit diesen Infos."_s, false},
+        {u"\n\nDas stand in der Mail von Bob."_s, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MailWriter::isMailRequest(party + c.ending), c.expected) << c.ending.toStdString();
+}
+
 TEST(MailWriterRequests, ContentAndRecipient) {
     expectMapped<QString>(MailWriter::content, {
         {"Schreib eine Mail an Tom: ich komme später", u"ich komme später"_s},

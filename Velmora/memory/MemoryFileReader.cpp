@@ -55,10 +55,21 @@ bool hasShortEscape(int unit) {
     return unit == '\b' || unit == '\t' || unit == '\n' || unit == '\f' || unit == '\r';
 }
 
+bool holdsZeroWidthNoBreakSpace(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return false;
+    const char* const end = bytes.data() + bytes.size();
+    for (const char* at = bytes.data(); (at = static_cast<const char*>(std::memchr(at, 0xEF, end - at))); ++at) {
+        if (end - at >= 3 && at[1] == '\xBB' && at[2] == '\xBF')
+            return true;
+    }
+    return false;
+}
+
 // UTF-8 to text, nothing for bytes the JSON decoder would refuse. A U+FEFF is left to the
 // JSON decoder too, which reads it its own way.
 std::optional<QString> decoded(QByteArrayView bytes) {
-    if (bytes.contains("\xEF\xBB\xBF"))
+    if (holdsZeroWidthNoBreakSpace(bytes))
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);

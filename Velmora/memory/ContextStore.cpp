@@ -3,6 +3,7 @@
 #include "engine/Lang.h"
 #include "memory/ArchiveSearch.h"
 #include "memory/MemoryFile.h"
+#include "memory/MemoryFileReader.h"
 #include "memory/MergeById.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "platform/store/AtomicFile.h"
@@ -135,9 +136,15 @@ void ContextStore::load() {
 }
 
 void ContextStore::adoptFileContent(const QByteArray& bytes) {
-    if (auto content = MemoryFile::decode(bytes, MemoryFile::DateForm::referenceSeconds)) {
-        // Before the ids are mended: a record given an id of its own must not keep the text with the shared one.
+    std::optional<MemoryFile::Content> content;
+    // Before the ids are mended: a record given an id of its own must not keep the text with the shared one.
+    if (std::optional<MemoryFileReader::Read> read = MemoryFileReader::read(bytes)) {
+        m_writer.adopt(bytes, *read);
+        content = std::move(read->content);
+    } else if ((content = MemoryFile::decode(bytes, MemoryFile::DateForm::referenceSeconds))) {
         m_writer.adopt(bytes, *content);
+    }
+    if (content) {
         MemoryFile::giveOwnIds(*content);
         m_onDisk = *content;
         m_windows = std::move(content->windows);

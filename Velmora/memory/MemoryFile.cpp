@@ -1,5 +1,6 @@
 #include "memory/MemoryFile.h"
 
+#include "memory/MemoryFileReader.h"
 #include "platform/store/CompactJsonObject.h"
 #include "platform/store/CompactJsonReader.h"
 #include "platform/store/JsonCoding.h"
@@ -234,6 +235,10 @@ bool giveOwnIds(Content& content) {
 }
 
 std::optional<Content> decode(const QByteArray& bytes, DateForm form) {
+    if (form == DateForm::referenceSeconds) {
+        if (std::optional<MemoryFileReader::Read> read = MemoryFileReader::read(bytes))
+            return std::move(read->content);
+    }
     const auto document = JsonCoding::parse(bytes);
     if (!document || !document->isObject())
         return std::nullopt;

@@ -23,3 +23,8 @@ qsizetype MemoryFileWriter::adopt(const QByteArray& file, const MemoryFile::Cont
     return m_entries.adopt(file, content.entries, arrays->value("entries"), MemoryFile::isEncodedEntry)
         + m_windows.adopt(file, content.windows, arrays->value("windows"), MemoryFile::isEncodedWindow);
 }
+
+void MemoryFileWriter::adopt(const QByteArray& file, const MemoryFileReader::Read& read) {
+    m_entries.adopt(file, read.content.entries, read.entryTexts, [](QByteArrayView, const MemoryEntry&) { return true; });
+    m_windows.adopt(file, read.content.windows, read.windowTexts, [](QByteArrayView, const ContextWindow&) { return true; });
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memory/MemoryFile.h"
+#include "memory/MemoryFileReader.h"
 #include "platform/store/EncodedRecords.h"
 
 #include <QByteArray>
@@ -13,6 +14,8 @@ public:
     // Takes the text of every record from the file `content` was decoded from, where it
     // is what encoding would give; the number of records whose text was taken.
     qsizetype adopt(const QByteArray& file, const MemoryFile::Content& content);
+    // The same for a file the reader took, whose every record's text is what encoding gives.
+    void adopt(const QByteArray& file, const MemoryFileReader::Read& read);
 
 private:
     EncodedRecords<ContextWindow> m_windows{MemoryFile::encodeWindow};

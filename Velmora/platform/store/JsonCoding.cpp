@@ -31,11 +31,6 @@ bool hasCanonicalUuidForm(const QString& text) {
     return true;
 }
 
-bool isValidUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString ignored = decoder.decode(bytes);
-    return !decoder.hasError();
-}
 }
 
 namespace JsonCoding {
@@ -59,6 +54,12 @@ QByteArray compact(const QJsonObject& object) {
 
 QByteArray compact(const QJsonArray& array) {
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+bool isValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString ignored = decoder.decode(bytes);
+    return !decoder.hasError();
 }
 
 std::optional<QJsonDocument> parse(const QByteArray& bytes) {

@@ -32,6 +32,8 @@ QJsonArray encodeList(const QList<T>& items, Encode encode) {
     return array;
 }
 
+// The whole text decodes as UTF-8 without a replaced character.
+bool isValidUtf8(const QByteArray& bytes);
 // Valid UTF-8 holding one JSON object or array, nothing else.
 std::optional<QJsonDocument> parse(const QByteArray& bytes);
 

@@ -731,3 +731,32 @@ TEST_F(KeyboardPaths, DeleteOnAnArchivedExchangeAsksAndRemovesIt) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
     }
 }
+
+// The toolbar's links are read where they stand, the logo before the tabs and the donation
+// link after them, in a wide window (beside the tabs) and a narrow one (above them): they came
+// between the example prompts and the attachment chips.
+TEST_F(KeyboardPaths, TheToolbarsLinksAreReadWithTheTabsNotAmongTheChatsControls) {
+    chat().model().setPending({attachment(QStringLiteral("a.txt"))});
+    QWidget* logo = root.findChild<QWidget*>(QStringLiteral("makerLogo"));
+    QWidget* donation = root.findChild<QWidget*>(QStringLiteral("donation"));
+    QWidget* lastExample = chat().emptyState()->exampleButtons().last();
+    for (const int width : {760, RootView::minimumWidthPx}) {
+        root.resize(width, 760);
+        QApplication::processEvents();
+        ASSERT_EQ(root.toolbarRow()->isVisible(), width == RootView::minimumWidthPx);
+        QList<QWidget*> read;
+        logo->setFocus(Qt::OtherFocusReason);
+        for (int presses = 0; presses < 4; ++presses) {
+            read.append(focused());
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(read, (QList<QWidget*>{logo, root.tabBar(), donation, chat().header()->historyButton()})) << width;
+        lastExample->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_NE(qobject_cast<AttachmentChip*>(focused()), nullptr)
+            << width << ": after the prompts " << focused()->metaObject()->className();
+        chat().inputBar()->sendButton()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), logo) << width << ": Tab comes round to the logo";
+    }
+}

@@ -141,7 +141,10 @@ RootView::RootView(QWidget* parent)
     m_tabs->addTab(new TranslatorView(m_tabs),
                    Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
                    Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
-    m_pageAnnouncer = new Announcer(this);
+    // One for each page: a screen reader that falls behind reads a notification's text when it
+    // comes to it, and by then a shared one named the page after it.
+    for (int index = 0; index < count(); ++index)
+        m_pageAnnouncers.append(new Announcer(this));
     connect(m_tabs, &QTabWidget::currentChanged, this, &RootView::announceTabName);
     // Shortcuts come before the control with the keyboard, which may take the keys for
     // itself (a combo box searches its entries for a typed Tab).
@@ -188,7 +191,7 @@ void RootView::stepPage(int step) {
     if (entry)
         entry->setFocus(returning ? Qt::OtherFocusReason : Qt::TabFocusReason);
     // A screen reader names the control the keyboard came to, not the page around it.
-    m_pageAnnouncer->say(tabText(index));
+    m_pageAnnouncers.at(index)->say(tabText(index));
 }
 
 QWidget* RootView::entryOf(QWidget* page) const {

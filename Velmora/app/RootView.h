@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -76,7 +77,7 @@ private:
     QTabWidget* m_tabs;
     QWidget* m_trailing = nullptr;
     ChatView* m_chat;
-    Announcer* m_pageAnnouncer;  // the page Ctrl+Tab opened
+    QList<Announcer*> m_pageAnnouncers;  // by page, the page Ctrl+Tab opened
     SplashView* m_splash = nullptr;
     bool m_splashShown = false;
     QHash<QWidget*, QPointer<QWidget>> m_lastFocus;  // by page, the control the keyboard was on last

@@ -646,8 +646,13 @@ TEST_F(KeyboardPaths, CtrlTabEntersAPageWhereTheUserGoesOn) {
     chat().inputBar()->field()->setFocus(Qt::OtherFocusReason);
     // A screen reader names the control the keyboard comes to; the page is told.
     QStringList told;
-    for (const Announcer* announcer : root.findChildren<Announcer*>(Qt::FindDirectChildrenOnly))
-        QObject::connect(announcer, &Announcer::said, &root, [&](const QString& text) { told.append(text); });
+    QList<std::pair<const Announcer*, QString>> notifications;
+    for (const Announcer* announcer : root.findChildren<Announcer*>(Qt::FindDirectChildrenOnly)) {
+        QObject::connect(announcer, &Announcer::said, &root, [&, announcer](const QString& text) {
+            told.append(text);
+            notifications.append({announcer, text});
+        });
+    }
 
     ctrlTab();
     ctrlTab();
@@ -656,6 +661,9 @@ TEST_F(KeyboardPaths, CtrlTabEntersAPageWhereTheUserGoesOn) {
     EXPECT_EQ(focused(), chat().inputBar()->field()) << "focus on " << focused();
     EXPECT_EQ(told, (QStringList{root.tabText(RootView::coreKnowledgeTab), root.tabText(RootView::translatorTab),
                                  root.tabText(RootView::chatTab)}));
+    // A screen reader behind by a page or two reads each notification as it was told.
+    for (const auto& [announcer, text] : std::as_const(notifications))
+        EXPECT_EQ(announcer->accessibleName(), text);
 
     QTest::keyClick(focused(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
     auto* newest = qobject_cast<QTextEdit*>(chat().messageList()->rows().last()->answerText());

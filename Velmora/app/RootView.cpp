@@ -102,8 +102,8 @@ QWidget* trailingItems(QWidget* parent) {
 }
 
 RootView::RootView(QWidget* parent)
-    : QWidget(parent), m_tabs(new QTabWidget(this)), m_toolbarRow(new QWidget(this)),
-      m_toolbarLayout(new QHBoxLayout(m_toolbarRow)) {
+    : QWidget(parent), m_toolbarRow(new QWidget(this)), m_toolbarLayout(new QHBoxLayout(m_toolbarRow)),
+      m_logo(logoButton(m_toolbarRow)), m_tabs(new QTabWidget(this)) {
     ReturnPresses::install();
     FileDialogColumns::install();
     setMinimumSize(minimumWidthPx, minimumHeightPx);
@@ -124,6 +124,9 @@ RootView::RootView(QWidget* parent)
     // The tab is chosen before the request is taken out of the inbox for the chat.
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::showTabForRequest);
     connect(&AppInbox::shared(), &AppInbox::itemChanged, this, &RootView::handRequestToChat);
+    // The keyboard reads the toolbar with the tabs it stands beside, the logo before them (made
+    // first) and the donation after them, not among the chat's controls (made after it).
+    addToolbar();
     const QColor ink = palette().color(QPalette::WindowText);
     m_chat = new ChatView(m_tabs);
     // A request that came before the window existed (the URL of the first start) goes to
@@ -138,8 +141,10 @@ RootView::RootView(QWidget* parent)
     m_tabs->addTab(new TranslatorView(m_tabs),
                    Symbols::icon(QStringLiteral("character.bubble"), tabSymbolSize, ink, devicePixelRatioF()),
                    Lang::t(QStringLiteral("Übersetzer"), QStringLiteral("Translator"), QStringLiteral("Översättare")));
-    addToolbar();
-    m_pageAnnouncer = new Announcer(this);
+    // One for each page: a screen reader that falls behind reads a notification's text when it
+    // comes to it, and by then a shared one named the page after it.
+    for (int index = 0; index < count(); ++index)
+        m_pageAnnouncers.append(new Announcer(this));
     connect(m_tabs, &QTabWidget::currentChanged, this, &RootView::announceTabName);
     // Shortcuts come before the control with the keyboard, which may take the keys for
     // itself (a combo box searches its entries for a typed Tab).
@@ -149,11 +154,17 @@ RootView::RootView(QWidget* parent)
     };
     pageKey(Qt::ControlModifier | Qt::Key_Tab, 1);
     pageKey(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, -1);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusHook = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && m_tabs->currentWidget() && m_tabs->currentWidget()->isAncestorOf(now))
             m_lastFocus.insert(m_tabs->currentWidget(), now);
     });
     showTabForRequest();
+}
+
+// ~QWidget moves the keyboard off a focused control after this has run: the hook must not
+// hear that move on a half-destroyed view.
+RootView::~RootView() {
+    disconnect(m_focusHook);
 }
 
 // A screen reader names the tab list after the open tab; it hears the new name only when told.
@@ -180,7 +191,7 @@ void RootView::stepPage(int step) {
     if (entry)
         entry->setFocus(returning ? Qt::OtherFocusReason : Qt::TabFocusReason);
     // A screen reader names the control the keyboard came to, not the page around it.
-    m_pageAnnouncer->say(tabText(index));
+    m_pageAnnouncers.at(index)->say(tabText(index));
 }
 
 QWidget* RootView::entryOf(QWidget* page) const {
@@ -207,7 +218,6 @@ QString RootView::makerHelp() {
 
 // The logo leading, donation and version trailing.
 void RootView::addToolbar() {
-    m_logo = logoButton(m_toolbarRow);
     m_trailing = trailingItems(m_toolbarRow);
     m_toolbarLayout->insertWidget(0, m_logo);
     m_toolbarLayout->addWidget(m_trailing);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -19,6 +20,7 @@ public:
     enum Tab { chatTab = 0, coreKnowledgeTab = 1, translatorTab = 2 };
 
     explicit RootView(QWidget* parent = nullptr);
+    ~RootView() override;
 
     QTabWidget* tabs() const { return m_tabs; }
     int count() const { return m_tabs->count(); }
@@ -69,14 +71,15 @@ private:
     // Where the keyboard goes in a page it has not been in.
     QWidget* entryOf(QWidget* page) const;
 
-    QTabWidget* m_tabs;
     QWidget* m_toolbarRow;
     QHBoxLayout* m_toolbarLayout;
-    QWidget* m_logo = nullptr;
+    QWidget* m_logo;
+    QTabWidget* m_tabs;
     QWidget* m_trailing = nullptr;
     ChatView* m_chat;
-    Announcer* m_pageAnnouncer;  // the page Ctrl+Tab opened
+    QList<Announcer*> m_pageAnnouncers;  // by page, the page Ctrl+Tab opened
     SplashView* m_splash = nullptr;
     bool m_splashShown = false;
     QHash<QWidget*, QPointer<QWidget>> m_lastFocus;  // by page, the control the keyboard was on last
+    QMetaObject::Connection m_focusHook;
 };

@@ -58,7 +58,7 @@ void TextView::showGrownDocument(QTextDocument* document) {
 // and selection stay where they were, and nobody is told.
 void TextView::take(QTextDocument* document) {
     document->setParent(this);
-    document->setDocumentMargin(0);
+    document->setDocumentMargin(m_margin);
     document->setDefaultFont(font());
     const QTextCursor place = textCursor();
     {
@@ -74,6 +74,12 @@ void TextView::take(QTextDocument* document) {
     // The view's first document belongs to the editor, which drops it itself.
     delete m_shown;
     m_shown = document;
+}
+
+void TextView::setTextMargin(int margin) {
+    m_margin = margin;
+    document()->setDocumentMargin(margin);
+    measure();
 }
 
 void TextView::showPlainText(const QString& text) {

@@ -20,6 +20,8 @@ public:
     // measured again.
     void showGrownDocument(QTextDocument* document);
     void showPlainText(const QString& text);
+    // Room around the text inside the view (none by default).
+    void setTextMargin(int margin);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -40,6 +42,7 @@ private:
     // A copy of the shown text, made when a layout asks about another width than the
     // view's: the shown document keeps the width of the view.
     mutable std::unique_ptr<QTextDocument> m_measured;
+    int m_margin = 0;
     int m_naturalWidth = 0;
     int m_unwrappedHeight = 0;  // at the natural width; unknown (0) for a grown text that wraps
     mutable int m_lastWidth = -1;

@@ -646,8 +646,13 @@ TEST_F(KeyboardPaths, CtrlTabEntersAPageWhereTheUserGoesOn) {
     chat().inputBar()->field()->setFocus(Qt::OtherFocusReason);
     // A screen reader names the control the keyboard comes to; the page is told.
     QStringList told;
-    for (const Announcer* announcer : root.findChildren<Announcer*>(Qt::FindDirectChildrenOnly))
-        QObject::connect(announcer, &Announcer::said, &root, [&](const QString& text) { told.append(text); });
+    QList<std::pair<const Announcer*, QString>> notifications;
+    for (const Announcer* announcer : root.findChildren<Announcer*>(Qt::FindDirectChildrenOnly)) {
+        QObject::connect(announcer, &Announcer::said, &root, [&, announcer](const QString& text) {
+            told.append(text);
+            notifications.append({announcer, text});
+        });
+    }
 
     ctrlTab();
     ctrlTab();
@@ -656,6 +661,9 @@ TEST_F(KeyboardPaths, CtrlTabEntersAPageWhereTheUserGoesOn) {
     EXPECT_EQ(focused(), chat().inputBar()->field()) << "focus on " << focused();
     EXPECT_EQ(told, (QStringList{root.tabText(RootView::coreKnowledgeTab), root.tabText(RootView::translatorTab),
                                  root.tabText(RootView::chatTab)}));
+    // A screen reader behind by a page or two reads each notification as it was told.
+    for (const auto& [announcer, text] : std::as_const(notifications))
+        EXPECT_EQ(announcer->accessibleName(), text);
 
     QTest::keyClick(focused(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
     auto* newest = qobject_cast<QTextEdit*>(chat().messageList()->rows().last()->answerText());
@@ -729,5 +737,34 @@ TEST_F(KeyboardPaths, DeleteOnAnArchivedExchangeAsksAndRemovesIt) {
         buttonOf(question, QMessageBox::DestructiveRole)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return archived() == c.left; })) << c.what;
         ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
+    }
+}
+
+// The toolbar's links are read where they stand, the logo before the tabs and the donation
+// link after them, in a wide window (beside the tabs) and a narrow one (above them): they came
+// between the example prompts and the attachment chips.
+TEST_F(KeyboardPaths, TheToolbarsLinksAreReadWithTheTabsNotAmongTheChatsControls) {
+    chat().model().setPending({attachment(QStringLiteral("a.txt"))});
+    QWidget* logo = root.findChild<QWidget*>(QStringLiteral("makerLogo"));
+    QWidget* donation = root.findChild<QWidget*>(QStringLiteral("donation"));
+    QWidget* lastExample = chat().emptyState()->exampleButtons().last();
+    for (const int width : {760, RootView::minimumWidthPx}) {
+        root.resize(width, 760);
+        QApplication::processEvents();
+        ASSERT_EQ(root.toolbarRow()->isVisible(), width == RootView::minimumWidthPx);
+        QList<QWidget*> read;
+        logo->setFocus(Qt::OtherFocusReason);
+        for (int presses = 0; presses < 4; ++presses) {
+            read.append(focused());
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(read, (QList<QWidget*>{logo, root.tabBar(), donation, chat().header()->historyButton()})) << width;
+        lastExample->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_NE(qobject_cast<AttachmentChip*>(focused()), nullptr)
+            << width << ": after the prompts " << focused()->metaObject()->className();
+        chat().inputBar()->sendButton()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), logo) << width << ": Tab comes round to the logo";
     }
 }

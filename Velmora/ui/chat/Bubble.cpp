@@ -16,6 +16,7 @@
 
 namespace {
 constexpr qreal sharpCorner = 6;
+constexpr int textMargin = 6;
 
 Surface::Corners cornersFor(bool isUser) {
     const qreal round = Palette::bubbleRadius;
@@ -59,8 +60,11 @@ void Bubble::showWorking(const ChatMessage& message) {
 
 void Bubble::showText(const ChatMessage& message) {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
+    // Part of the room around the text is the text's own: the focus ring drawn around a
+    // focused answer keeps clear of its first and last letters.
+    layout->setContentsMargins(16 - textMargin, 12 - textMargin, 16 - textMargin, 12 - textMargin);
     m_text = new TextView(this);
+    m_text->setTextMargin(textMargin);
     m_text->setObjectName(QStringLiteral("bubbleText"));
     describe(message);
     // An answer has a caret: with the list out of the Tab chain, the arrow keys are how a

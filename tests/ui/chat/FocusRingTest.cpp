@@ -10,7 +10,13 @@
 #include "ui/chat/VoiceControls.h"
 #include "ui/settings/SettingsToggles.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QScopeGuard>
+#include <QStyleHints>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 #include <cmath>
 #include <functional>
@@ -101,5 +107,54 @@ TEST_F(FocusRingTest, TheKeyboardFocusIsRingedClearlyInEveryThemeLightAndDark) {
                 EXPECT_LT(pixelsThatStandOut(unfocused, around(target)), outline(target) / 4) << where;
             }
         }
+    }
+}
+
+// The ring around a focused answer runs around its text: its rounded corners cut through the
+// first letter and the caret, and through the end of the longest line.
+TEST_F(FocusRingTest, TheRingAroundAFocusedAnswerLeavesItsTextClear) {
+    AppSettings::shared().setUseTools(false);
+    AppSettings::shared().setAutoUpdate(false);
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    QGuiApplication::styleHints()->setCursorFlashTime(0);  // a caret that stays drawn
+    const auto restore = qScopeGuard([flashTime] { QGuiApplication::styleHints()->setCursorFlashTime(flashTime); });
+    ChatView view;
+    show(view);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    for (const QString& reply : {QStringLiteral("Gern."),
+                                 QStringLiteral("Am Donnerstag, 17. Dezember:\n• Zahnarzt – 09:00–10:00\n"
+                                                "• Mittagessen mit Lena – 12:30–13:30\nWillst du mehr wissen?")}) {
+        scripted->queueReply(reply);
+        view.inputBar()->field()->setFocus();
+        QTest::keyClicks(view.inputBar()->field(), QStringLiteral("Was steht an?"));
+        QTest::keyClick(view.inputBar()->field(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().isBusy(); }, 10000));
+        QTest::keyClick(view.inputBar()->field(), ChatView::newestAnswerKey.key(), ChatView::newestAnswerKey.keyboardModifiers());
+        auto* text = qobject_cast<QTextEdit*>(QApplication::focusWidget());
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(FocusRing::ringedWidget(), text);
+        QTest::qWait(20);
+        auto* ring = view.findChild<QWidget*>(QStringLiteral("focusRing"));
+        ASSERT_NE(ring, nullptr);
+        const QImage ringed = view.grab().toImage();
+        ring->hide();
+        const QImage bare = view.grab().toImage();
+        ring->show();
+
+        int covered = 0;
+        const qreal scale = ringed.devicePixelRatio();
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+            const QPointF at = text->document()->documentLayout()->blockBoundingRect(block).topLeft();
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QRectF line = block.layout()->lineAt(i).naturalTextRect().translated(at);
+                const QRect shown(text->viewport()->mapTo(&view, line.topLeft().toPoint()), line.size().toSize());
+                for (int y = int(shown.top() * scale); y <= int(shown.bottom() * scale); ++y) {
+                    for (int x = int(shown.left() * scale); x <= int(shown.right() * scale); ++x)
+                        covered += ringed.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(covered, 0) << "pixels of the text the ring draws over: " << reply.toStdString();
     }
 }

@@ -67,10 +67,11 @@ QStringList snapshotsOf(const QString& text) {
     return snapshots;
 }
 
-// The height of the shown text as a fresh document lays it out at the width it is shown at.
+// The height of the shown text as a fresh document lays it out at the width it is shown at,
+// with the room the view keeps around it.
 int textHeight(const TextView& view) {
     QTextDocument document;
-    document.setDocumentMargin(0);
+    document.setDocumentMargin(view.document()->documentMargin());
     document.setDefaultFont(view.font());
     document.setPlainText(view.toPlainText());
     document.setTextWidth(view.viewport()->width());
@@ -97,7 +98,8 @@ protected:
             return false;
         ++frames;
         const int expected = textHeight(*view);
-        if (view->height() != expected || bubble->height() != expected + 2 * bubblePadding) {
+        const int textRoom = 2 * int(view->document()->documentMargin());
+        if (view->height() != expected || bubble->height() != expected - textRoom + 2 * bubblePadding) {
             wrong.append(u"text %1 px, bubble %2 px for %3 px of text"_s.arg(view->height())
                              .arg(bubble->height())
                              .arg(expected));

@@ -110,7 +110,12 @@ TEST(TableTile, ScreenReadersReadEachCellWithItsColumnName) {
     EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("950"));
     const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
     ASSERT_EQ(headers.size(), 1);
+    // Qt makes the header cell anew on each call and keeps it nowhere: the cache takes it
+    // over and drops it, or it leaks.
+    const QAccessible::Id header = QAccessible::uniqueId(headers.first()) ? 0 : QAccessible::registerAccessibleInterface(headers.first());
     EXPECT_EQ(headers.first()->text(QAccessible::Name), QStringLiteral("Betrag"));
+    if (header)
+        QAccessible::deleteAccessibleInterface(header);
     EXPECT_EQ(cells->cellAt(1, 1)->text(QAccessible::Name), QString()) << "a short row ends in empty cells";
 }
 

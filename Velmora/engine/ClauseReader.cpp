@@ -722,10 +722,29 @@ QString corrected(const QString& command) {
 }
 
 // The clauses up to the last that acts, refused ones left out, requests turned into commands.
+bool onBulletedLine(const QString& message, qsizetype at) {
+    const qsizetype lineStart = at == 0 ? 0 : message.lastIndexOf(u'\n', at - 1) + 1;
+    const QStringView line = QStringView(message).sliced(lineStart).trimmed();
+    return !line.isEmpty() && u"-*•–·"_s.contains(line.front());
+}
+
+// "Setz auf die Einkaufsliste:⏎- Milch⏎- Buch": the items under a head that asks are what it
+// asks for, an item that reads as a verb ("Buch") included.
+bool itemOfAskingHead(const QList<Read>& read, qsizetype index, const QString& message) {
+    for (qsizetype i = index; i >= 0; --i) {
+        const Read& clause = read.at(i);
+        if (i < index && message.mid(clause.span.start, clause.length).trimmed().endsWith(u':'))
+            return clause.reading.clause.acts();
+        if (!onBulletedLine(message, clause.span.start))
+            return false;
+    }
+    return false;
+}
+
 QString actingPart(const QString& message, const QString& request) {
     const QList<Read> read = readAll(request, message);
     qsizetype last = read.size() - 1;
-    while (last >= 0 && !read.at(last).reading.clause.acts())
+    while (last >= 0 && (!read.at(last).reading.clause.acts() || itemOfAskingHead(read, last, message)))
         --last;
     if (last < 0)
         return message;

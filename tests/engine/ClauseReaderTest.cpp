@@ -395,6 +395,8 @@ TEST(ClauseReader, TheStepsReadTheClauseThatActs) {
         {"Don't call Bob, text him instead", "Don't call Bob, text him instead"},
         // A list after a colon is what the command asks for.
         {"Setz auf die Einkaufsliste:\nMilch\nBuch\nEier", "Setz auf die Einkaufsliste:\nMilch\nBuch\nEier"},
+        {"Setz auf die Einkaufsliste:\n- Milch\n- Buch\n- Eier", "Setz auf die Einkaufsliste:\n- Milch\n- Buch\n- Eier"},
+        {"Add to my shopping list:\n- milk\n- bread\n- eggs", "Add to my shopping list:\n- milk\n- bread\n- eggs"},
     };
     for (const auto& [message, command] : cases)
         EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;

@@ -3,6 +3,8 @@
 #include "platform/text/DateFormatter.h"
 #include "support/UiLanguage.h"
 
+#include <span>
+
 using namespace UpdaterTesting;
 
 namespace {
@@ -14,6 +16,24 @@ protected:
         return TestTasks::wait(ContextUpdater::update(target, prompt, "Hallo\n" + prompt, lang, research, sources));
     }
     static ContextUpdater::Result status(const QString& text) { return {text, std::nullopt, {}}; }
+
+    struct Learned {
+        QString message;
+        QString reply;  // the model's facts
+        QStringList learned;
+    };
+    // Each message learned on its own, from an empty window.
+    void expectLearned(const ContextWindow& target, std::span<const Learned> cases) {
+        for (const Learned& c : cases) {
+            SCOPED_TRACE(c.message.toStdString());
+            model->queueReply(c.reply);
+
+            update(target.id, c.message);
+
+            EXPECT_EQ(noteTexts(target), c.learned);
+            store.clearNotes(target);
+        }
+    }
 };
 }
 
@@ -142,11 +162,7 @@ TEST_F(Learning, AFullWindowKeepsItsNotesWhenTheCondensationWouldLoseOrInventFac
 
 TEST_F(Learning, FactsComeFromTheUsersOwnWordsNotFromWhatTheyPasteQuoteOrForward) {
     const ContextWindow familie = window("Familie", 1000);
-    const struct {
-        const char* message;
-        const char* reply;
-        QStringList learned;
-    } cases[] = {
+    const Learned cases[] = {
         {"Hilf mir, darauf zu antworten: »Liebe Nachbarn, ich bin Frau Weber. Ich wohne jetzt in Hamburg und habe am "
          "3. Mai Geburtstag.«",
          "Der Nutzer wohnt in Hamburg.\nDer Nutzer hat am 3. Mai Geburtstag.", {}},
@@ -161,15 +177,7 @@ TEST_F(Learning, FactsComeFromTheUsersOwnWordsNotFromWhatTheyPasteQuoteOrForward
         {"I love tea and live in York.", "The user loves tea.\nThe user lives in York.",
          {"The user loves tea.", "The user lives in York."}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        model->queueReply(QString::fromUtf8(c.reply));
-
-        update(familie.id, QString::fromUtf8(c.message));
-
-        EXPECT_EQ(noteTexts(familie), c.learned);
-        store.clearNotes(familie);
-    }
+    expectLearned(familie, cases);
     const QString pastedLetter = model->calls().value(0).prompt;
     EXPECT_FALSE(pastedLetter.contains("Hamburg")) << pastedLetter.toStdString();
     EXPECT_TRUE(pastedLetter.startsWith("Nachricht: Hilf mir, darauf zu antworten:"));
@@ -183,11 +191,7 @@ TEST_F(Learning, APastedLetterIsNotTheUsersButASelfDescriptionIs) {
     const ContextWindow familie = window("Familie", 1000);
     const QString letter = "Liebe Nachbarn, ich bin Frau Weber und wohne jetzt in Hamburg. Ich habe zwei Katzen.";
     const QString facts = "Der Nutzer wohnt in Hamburg.\nDer Nutzer hat zwei Katzen.";
-    const struct {
-        QString message;
-        QString reply;
-        QStringList learned;
-    } cases[] = {
+    const Learned cases[] = {
         {"Hilf mir bitte beim Antworten: " + letter, facts, {}},
         {"Hilf mir bitte beim Antworten:\n" + letter, facts, {}},
         {letter + "\nViele Grüße\nFrau Weber\n\nHilf mir bitte beim Antworten.", facts, {}},
@@ -208,15 +212,7 @@ TEST_F(Learning, APastedLetterIsNotTheUsersButASelfDescriptionIs) {
         {"Lite om mig: Jag heter Eva och bor i Umeå.", "Användaren heter Eva.\nAnvändaren bor i Umeå.",
          {"Användaren heter Eva.", "Användaren bor i Umeå."}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message.toStdString());
-        model->queueReply(c.reply);
-
-        update(familie.id, c.message);
-
-        EXPECT_EQ(noteTexts(familie), c.learned);
-        store.clearNotes(familie);
-    }
+    expectLearned(familie, cases);
 }
 
 // A word the user's sentence lacks makes a fact someone else's only when it says something:
@@ -232,11 +228,7 @@ TEST_F(Learning, AForwardSharingOnlyLinkingWordsLeavesTheUsersFact) {
 // What the user writes after a forwarded mail is theirs; the mail, up to its closing, is not.
 TEST_F(Learning, NewsWrittenAfterAForwardedMailIsLearnedButNotTheMail) {
     const ContextWindow familie = window("Familie", 1000);
-    const struct {
-        QString message;
-        QString reply;
-        QStringList learned;
-    } cases[] = {
+    const Learned cases[] = {
         {"Hier die Mail von Anna:\n\n---------- Weitergeleitete Nachricht ---------\nVon: Anna <anna@example.org>\n"
          "Betreff: Umzug\n\nHallo Tom,\nich bin jetzt in Wien und habe einen Hund.\n\nViele Grüße\nAnna\n\n"
          "Ich bin übrigens nach Graz gezogen und arbeite jetzt als Lehrer.",
@@ -261,15 +253,7 @@ TEST_F(Learning, NewsWrittenAfterAForwardedMailIsLearnedButNotTheMail) {
         {"Am 3. Mai schrieb Anna:\n> Ich bin jetzt in Wien.\n\nIch wohne übrigens in Graz.",
          "Der Nutzer ist in Wien.\nDer Nutzer wohnt in Graz.", {"Der Nutzer wohnt in Graz."}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message.toStdString());
-        model->queueReply(c.reply);
-
-        update(familie.id, c.message);
-
-        EXPECT_EQ(noteTexts(familie), c.learned);
-        store.clearNotes(familie);
-    }
+    expectLearned(familie, cases);
     const QString firstCall = model->calls().value(0).prompt;
     EXPECT_TRUE(firstCall.contains("Ich bin übrigens nach Graz gezogen")) << firstCall.toStdString();
     EXPECT_FALSE(firstCall.contains("Wien")) << firstCall.toStdString();

@@ -275,6 +275,7 @@ TEST_F(AskedOnlyTest, LineBreaksContextAndTheNextRequestBoundWhatTheEntryIsCalle
          u"Aufgabe angelegt: **Den Zahnarzt** – "_s + saturday + u" um 09:00"_s},
         // A list's items stay items, verbs' words as nouns included.
         {"Setz auf die Einkaufsliste:\nMilch\nBuch\nEier", u"Aufgabe angelegt: **Milch Buch Eier** in „Einkauf“"_s},
+        {"Setz auf die Einkaufsliste:\n- Milch\n- Buch\n- Eier", u"Aufgabe angelegt: **Milch Buch Eier** in „Einkauf“"_s},
         {"Setz Buch und Spiel auf die Einkaufsliste", u"Aufgabe angelegt: **Buch und Spiel** in „Einkauf“"_s},
         {"Setz Buch auf die Einkaufsliste und ruf Anna an", u"Aufgabe angelegt: **Buch** in „Einkauf“"_s},
         // The title ends where the next request, a correction or thanks begin.

@@ -799,7 +799,9 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
     t = spaced(t, SpokenTime::titleWords());
-    static const std::array<Regex, 8> fillers{
+    static const std::array<Regex, 9> fillers{
+        // "Setz auf die Einkaufsliste:⏎- Milch⏎- Eier": the bullets of a list's items.
+        Regex(u"(?m)^[ \\t]*[-*•–·](?=[ \\t])"_s),
         Regex(daysAheadWords),
         Regex(dayLeadWords),
         Regex(u"(?i)\\b(erstell\\w*|leg\\w*|an|mir|bitte|eine?n?|neue?[nr]?|aufgabe|aufgaben|to-?do|todo|anlegen|"

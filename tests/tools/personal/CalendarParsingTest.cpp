@@ -321,6 +321,9 @@ TEST(CalendarParsing, TaskTitlesWithoutTheListTheyGoOn) {
         {"setz Käse auf Einkauf Markt|Einkauf Markt", u"Käse"_s},
         {"setz Eier auf C++ (neu)|C++ (neu)", u"Eier"_s},
         {"Ny uppgift: städa", u"Städa"_s},
+        // A list's bullets are no part of its items; a dash inside a title is.
+        {"Setz auf die Einkaufsliste:\n- Milch\n- Buch\n  • Eier", u"Milch Buch Eier"_s},
+        {"Setz Zahnarzt - Kontrolle auf die Liste", u"Zahnarzt - Kontrolle"_s},
         {"Neue Aufgabe", std::nullopt},
     });
 }

@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaMethod>
+#include <QPromise>
 #include <QTest>
-#include <QTimer>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -56,12 +56,14 @@ TEST_F(TurnFinishTest, TheMemoryUpdateLearnsFromTheTurnWithItsResearch) {
 // The exchange and what the turn learns are written together once learning ends; an app
 // closed meanwhile writes the exchange on its way out.
 TEST_F(TurnFinishTest, AQuitWhileTheAnswerIsLearnedFromWritesTheExchange) {
-    QTimer learned;
-    learned.setSingleShot(true);
+    // A promise, not a timer: QTimer's timeout is a private signal, which handed to a coroutine
+    // binds a reference to null.
+    QPromise<void> learned;
+    learned.start();
     bool learning = false;
     workers.updateMemory = [&](MemoryUpdateRequest) -> QCoro::Task<MemoryUpdateResult> {
         learning = true;
-        co_await qCoro(&learned, &QTimer::timeout);
+        co_await learned.future();
         co_return MemoryUpdateResult{};
     };
     routeAs(Art::antwort);
@@ -79,7 +81,7 @@ TEST_F(TurnFinishTest, AQuitWhileTheAnswerIsLearnedFromWritesTheExchange) {
     QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit).invoke(QCoreApplication::instance(), Qt::DirectConnection);
 
     EXPECT_TRUE(onDisk());
-    learned.start(0);
+    learned.finish();
     TestTasks::wait(std::move(sending));
     EXPECT_TRUE(onDisk());
 }

@@ -3,6 +3,7 @@
 #include "engine/AskedText.h"
 #include "engine/MessageText.h"
 #include "engine/RequestReading.h"
+#include "engine/WeatherQuestion.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
@@ -32,64 +33,6 @@ const QSet<QString>& fillerWords() {
         u"andra"_s,    u"kort"_s,     u"snabbt"_s,    u"också"_s,    u"auch"_s,     u"also"_s,
     };
     return words;
-}
-
-// The weather words of the list as whole words, with the inflected forms and the compounds
-// that still name the weather; "Windpocken", "Ukraine" and "missnöjd" only contain one.
-const QStringList& weatherWords() {
-    static const QStringList words{
-        u"wetter"_s,     u"wetters"_s,     u"wetterbericht"_s, u"wettervorhersage"_s, u"wetteraussichten"_s,
-        u"wetterlage"_s, u"wetterprognose"_s, u"unwetter"_s,
-        u"regne"_s,      u"regnen"_s,      u"regnet"_s,      u"regen"_s,      u"regens"_s,    u"regnerisch"_s,
-        u"regenwetter"_s, u"regenschauer"_s, u"regenjacke"_s, u"regenschirm"_s,
-        u"schnee"_s,     u"schneefall"_s,  u"schneit"_s,     u"schneien"_s,   u"schneesturm"_s,
-        u"sonnig"_s,     u"sonnige"_s,     u"sonniger"_s,    u"sonniges"_s,   u"sonnigen"_s,
-        u"wind"_s,       u"windig"_s,      u"windstärke"_s,  u"sturm"_s,      u"stürmisch"_s, u"sturmwarnung"_s,
-        u"gewitter"_s,   u"frost"_s,       u"glatteis"_s,    u"temperatur"_s, u"temperaturen"_s,
-        u"weather"_s,    u"rain"_s,        u"rains"_s,       u"raining"_s,    u"rainy"_s,     u"snow"_s,
-        u"snows"_s,      u"snowing"_s,     u"snowy"_s,       u"sunny"_s,      u"windy"_s,     u"storm"_s,
-        u"storms"_s,     u"stormy"_s,      u"thunder"_s,     u"thunderstorm"_s, u"thunderstorms"_s,
-        u"temperature"_s, u"temperatures"_s, u"forecast"_s,  u"umbrella"_s,
-        u"väder"_s,      u"vädret"_s,      u"väderprognos"_s, u"regn"_s,      u"regnar"_s,    u"regna"_s,
-        u"regnigt"_s,    u"snö"_s,         u"snön"_s,        u"snöa"_s,       u"snöar"_s,     u"sol"_s,
-        u"soligt"_s,     u"blåsa"_s,       u"blåser"_s,      u"blåsigt"_s,    u"åska"_s,      u"åskan"_s,
-        u"åskväder"_s,   u"halka"_s,       u"paraply"_s,
-        u"sonne scheint"_s, u"wie warm"_s, u"wie kalt"_s, u"how warm"_s, u"how cold"_s, u"hur varmt"_s, u"hur kallt"_s,
-    };
-    return words;
-}
-
-// "Regenwahrscheinlichkeit", "Schneefallgrenze", "Unwetterwarnung", "väderprognosen",
-// "snöstorm": a compound of a weather word and a part that names the weather. "Regenwald",
-// "Schneewittchen" and "Regensburg" do not.
-bool namesWeatherCompound(const QString& lower) {
-    static const Regex compound(
-        u"\\b(?:un)?(?:wetter|regen|schnee|väder|snö)(?:fall)?(?:wahrscheinlichkeit|risiko|gefahr|grenze|"
-        "warnung(?:en)?|vorhersage[n]?|prognose[n]?|bericht(?:e)?|lage|aussichten|schauer|menge[n]?|höhe|sturm|"
-        "stürme|front|radar|prognos(?:en)?|rapport(?:en)?|varning(?:en|ar)?|storm(?:en|ar)?|fall(?:et)?|läge(?:t)?|"
-        "risk(?:en)?|chans(?:en)?|mängd(?:en)?)\\b"_s);
-    return compound.matches(lower);
-}
-
-// An angle's degrees are no weather: "Wie viel Grad hat ein rechter Winkel?".
-bool namesAnAngle(const QString& lower) {
-    static const Regex angle(u"\\b(?:winkel\\w*|vinkel\\w*|angles?|dreieck\\w*|triangles?|triangel\\w*|kreis\\w*|"
-                             "circles?|cirkel\\w*)\\b"_s);
-    return angle.matches(lower);
-}
-
-// "Grad" and "grader" name the weather only as the degrees of the air: after an amount
-// question or a number an air temperature can have, not an oven's 180 degrees or a "Grad"
-// of anything else.
-bool namesAirTemperature(const QString& lower) {
-    static const Regex degrees(
-        u"(?:\\b(?:wie\\s*viele?|hur\\s+många)|(?<![\\d.,])(\\d{1,3}))(?:[.,]\\d+)?\\s*(?:°\\s*)?(?:grad|grader)\\b"_s);
-    constexpr int warmestAir = 60;
-    for (const RegexMatch& match : degrees.allMatches(lower)) {
-        if (match.group(1).isNull() || match.group(1).toInt() <= warmestAir)
-            return true;
-    }
-    return false;
 }
 
 // Whole words again, with the forms that still ask for outings: "Umgebungsvariable" and
@@ -129,30 +72,6 @@ const QStringList& dateAndTimePhrases() {
         u"vilken dag"_s, u"vilket datum"_s, u"vad är klockan"_s, u"klockan"_s,
     };
     return phrases;
-}
-
-// Words of time that stand where a place could: "Wetter im Sommer", "am Wochenende".
-const QSet<QString>& timeWords() {
-    static const QSet<QString> words{
-        u"morgen"_s,   u"heute"_s,     u"übermorgen"_s, u"woche"_s,     u"wochenende"_s, u"zukunft"_s,
-        u"sommer"_s,   u"winter"_s,    u"frühling"_s,   u"herbst"_s,    u"abend"_s,      u"nachmittag"_s,
-        u"vormittag"_s, u"nacht"_s,    u"urlaub"_s,     u"montag"_s,    u"dienstag"_s,   u"mittwoch"_s,
-        u"donnerstag"_s, u"freitag"_s, u"samstag"_s,    u"sonntag"_s,   u"januar"_s,     u"februar"_s,
-        u"märz"_s,     u"april"_s,     u"mai"_s,        u"juni"_s,      u"juli"_s,       u"august"_s,
-        u"september"_s, u"oktober"_s,  u"november"_s,   u"dezember"_s,  u"ostern"_s,     u"weihnachten"_s,
-        u"tomorrow"_s, u"today"_s,     u"tonight"_s,    u"week"_s,      u"weekend"_s,    u"summer"_s,
-        u"spring"_s,   u"autumn"_s,    u"fall"_s,       u"morning"_s,   u"afternoon"_s,  u"evening"_s,
-        u"night"_s,    u"monday"_s,    u"tuesday"_s,    u"wednesday"_s, u"thursday"_s,   u"friday"_s,
-        u"saturday"_s, u"sunday"_s,    u"january"_s,    u"february"_s,  u"march"_s,      u"may"_s,
-        u"june"_s,     u"july"_s,      u"october"_s,    u"december"_s,  u"easter"_s,     u"christmas"_s,
-        u"morgon"_s,   u"dag"_s,       u"idag"_s,       u"imorgon"_s,   u"kväll"_s,      u"ikväll"_s,
-        u"helgen"_s,   u"helg"_s,      u"veckan"_s,     u"vecka"_s,     u"sommar"_s,     u"vinter"_s,
-        u"eftermiddag"_s, u"natt"_s,   u"måndag"_s,     u"tisdag"_s,    u"onsdag"_s,     u"torsdag"_s,
-        u"fredag"_s,   u"lördag"_s,    u"söndag"_s,     u"midsommar"_s, u"midsommarafton"_s, u"jul"_s,
-        u"påsk"_s,     u"now"_s,       u"jetzt"_s,      u"nu"_s,        u"gerade"_s,    u"januari"_s,
-        u"februari"_s, u"mars"_s,      u"maj"_s,        u"augusti"_s,
-    };
-    return words;
 }
 
 // Words that name no place where one could stand: articles, pronouns, little words, question
@@ -204,11 +123,6 @@ const QSet<QString>& forecastNouns() {
     return words;
 }
 
-bool isWeatherWord(const QString& lower) {
-    static const QSet<QString> words(weatherWords().cbegin(), weatherWords().cend());
-    return words.contains(lower);
-}
-
 const QStringList& placePrepositions() {
     static const QStringList words{u"in"_s, u"im"_s, u"für"_s, u"fürs"_s, u"bei"_s, u"nach"_s, u"auf"_s,
                                    u"at"_s, u"for"_s, u"i"_s, u"för"_s, u"på"_s};
@@ -217,7 +131,7 @@ const QStringList& placePrepositions() {
 
 bool isNoPlace(const QString& word) {
     const QString lower = word.toLower();
-    return timeWords().contains(lower) || noPlaceWords().contains(lower) || isWeatherWord(lower) ||
+    return WeatherQuestion::isTimeWord(lower) || noPlaceWords().contains(lower) || WeatherQuestion::isWeatherWord(lower) ||
            forecastNouns().contains(lower) || placePrepositions().contains(lower);
 }
 
@@ -297,7 +211,7 @@ QStringList placesAsked(const QString& asked) {
         if (!forecastNouns().contains(words[i].text.toLower()))
             continue;
         qsizetype after = i + 1;
-        while (after < words.size() && timeWords().contains(words[after].text.toLower()))
+        while (after < words.size() && WeatherQuestion::isTimeWord(words[after].text.toLower()))
             ++after;
         if (after < words.size() && !isNoPlace(words[after].text))
             addOnce(names, {words[after].text});
@@ -368,9 +282,7 @@ bool lacksContent(const QString& text, const std::optional<QString>& recipientNa
 }
 
 bool isWeatherQuestion(const QString& text) {
-    const QString asked = MessageText::lowerCased(RequestReading::shortRequest(text));
-    return RequestReading::hasAnyWord(asked, weatherWords()) || namesWeatherCompound(asked) ||
-           (namesAirTemperature(asked) && !namesAnAngle(asked));
+    return WeatherQuestion::asks(text);
 }
 
 bool namesPlace(const QString& text) {
@@ -382,6 +294,11 @@ QStringList placeCandidates(const QString& text) {
     const QString asked = RequestReading::shortRequest(text);
     const QStringList named = pointsToPlace(asked) ? QStringList() : placesAsked(asked);
     return named.isEmpty() ? placesTold(text) : named;
+}
+
+std::optional<QString> namedPlace(const QString& text) {
+    const QStringList candidates = placeCandidates(text);
+    return candidates.isEmpty() ? std::nullopt : std::optional(candidates.first());
 }
 
 bool asksAboutSurroundings(const QString& text) {

@@ -138,9 +138,9 @@ std::optional<QString> weatherTimeFrom(const ChainInput& input) {
     return input.lastWeatherPrompt;
 }
 
-// The place a weather question names: of the words the request may mean as its place, the
-// first the weather service knows a place by ("für Erwachsene" names none).
-QCoro::Task<std::optional<QString>> namedPlace(QString text, WebServices services, Clock clock) {
+// The place a weather question names, confirmed by the weather service: the named place or, when
+// the service knows no place by that name ("für Erwachsene"), the next candidate it knows.
+QCoro::Task<std::optional<QString>> knownPlace(QString text, WebServices services, Clock clock) {
     constexpr qsizetype mostSearches = 4;
     const QStringList names = ChainPredicates::placeCandidates(text);
     for (const QString& name : names.first(std::min(names.size(), mostSearches))) {
@@ -155,7 +155,7 @@ QCoro::Task<std::optional<QString>> namedPlace(QString text, WebServices service
 // Without a place or a forecast the model answers instead.
 QCoro::Task<StepOutcome> answerWeather(ChainInput input, TurnWorkers::Locator here, WebServices services, Clock clock,
                                        TurnWorkers::ShowStatus showStatus) {
-    auto naming = namedPlace(input.text, services, clock);
+    auto naming = knownPlace(input.text, services, clock);
     std::optional<QString> place = co_await naming;
     if (!place) {
         auto locating = here(input);

@@ -162,6 +162,24 @@ TEST(ChainPredicates, ThePlaceAskedIsANameAfterAPrepositionOrBesideTheForecastNo
     }
 }
 
+TEST(ChainPredicates, TheNamedPlaceIsTheMostLikelyCandidate) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"Wie wird das Wetter in Köln?", u"Köln"_s},
+        {"Regenschirm nötig in New York?", u"New York"_s},
+        {"Wetter am Wochenende in Berlin?", u"Berlin"_s},
+        {"Ich fahre morgen nach München. Wie wird dort das Wetter?", u"München"_s},
+        {"Wetter für Morgen", std::nullopt},
+        {"Wie wird das Wetter morgen?", std::nullopt},
+    };
+    for (const auto& [text, place] : cases) {
+        SCOPED_TRACE(text);
+        const QString message = QString::fromUtf8(text);
+        EXPECT_EQ(namedPlace(message), place);
+        EXPECT_EQ(namedPlace(message), placeCandidates(message).isEmpty() ? std::nullopt
+                                                                          : std::optional(placeCandidates(message).first()));
+    }
+}
+
 TEST(ChainPredicates, AQuestionWithoutAPlaceAsksAboutThePlaceTheUserNamesAroundIt) {
     const std::pair<const char*, std::optional<QString>> cases[] = {
         // "There" after two places is the last one, with or without a preposition.

@@ -3,6 +3,8 @@
 #include "documents/DocumentMaker.h"
 #include "engine/ChainPredicates.h"
 #include "engine/CurrentPlace.h"
+#include "engine/MessageText.h"
+#include "engine/RequestReading.h"
 #include "engine/WebPageReading.h"
 #include "memory/ContextResolver.h"
 #include "memory/ContextStore.h"
@@ -17,6 +19,7 @@
 #include "pipeline/RouteStep.h"
 #include "pipeline/SearchFilterStep.h"
 #include "pipeline/WebPageStep.h"
+#include "platform/text/Regex.h"
 #include "tools/personal/CalendarRequests.h"
 #include "tools/personal/ContactsTool.h"
 #include "tools/personal/HealthTool.h"
@@ -183,9 +186,28 @@ QCoro::Task<MemoryUpdateResult> learnFrom(MemoryUpdateRequest request) {
     co_return MemoryUpdateResult{result.status, result.createdWindow, result.profileFacts};
 }
 
+// A value the user gives themselves: "Meine Körpertemperatur ist 37,8", "my pulse is at 95",
+// "Ich habe 38,5 Fieber".
+bool givesOwnValue(const QString& lower) {
+    static const Regex value(
+        u"\\b(?:(?:ist|war|liegt|lag|beträgt|betrug|is|was|are|were|är|var|ligger|låg)\\s+(?:bei\\s+|at\\s+|på\\s+|around\\s+|"
+        "about\\s+|etwa\\s+|um die\\s+)?|(?:habe|hab|have|har|hatte|had|hade)\\s+)\\d{1,3}(?!\\d)"_s);
+    return value.matches(lower);
+}
+
+// Health data answers what the message asks about the user's own measurements: not what someone
+// told them ("Der Zahnarzt hat gesagt, ich soll weniger Zucker essen – welche Snacks …?") and not
+// whether a value they give is normal ("Meine Körpertemperatur ist 37,8 – ist das schon Fieber?").
+std::optional<HealthTool::Metric> askedMetric(const QString& text) {
+    const QString asked = RequestReading::shortRequest(text);
+    if (givesOwnValue(MessageText::lowerCased(asked)))
+        return std::nullopt;
+    return HealthTool::metric(asked);
+}
+
 TurnWorkers::Detector healthDetector() {
     return [](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
-        const std::optional<HealthTool::Metric> metric = HealthTool::metric(input.text);
+        const std::optional<HealthTool::Metric> metric = askedMetric(input.text);
         if (!metric)
             return std::nullopt;
         const bool night = asksAtNight(input.previousTopic);

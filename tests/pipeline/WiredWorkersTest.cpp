@@ -82,3 +82,31 @@ TEST_F(WiredWorkersTest, AnInstalmentQuestionIsSummedUpEvenWithToolsOff) {
     EXPECT_TRUE(model->calls().isEmpty());
     EXPECT_EQ(chat.lastTopic(), std::nullopt);
 }
+
+TEST_F(WiredWorkersTest, HealthDataAnswersOnlyWhatTheUserAsksOfTheirOwnMeasurements) {
+    const QString noHealthData = u"Auf Gesundheitsdaten habe ich auf diesem Computer keinen Zugriff."_s;
+    const QString modelAnswer = u"Das beantworte ich selbst."_s;
+    const std::pair<const char*, bool> cases[] = {
+        {"Wie viel Zucker habe ich heute gegessen?", true},
+        {"Wie war meine Körpertemperatur heute Nacht?", true},
+        {"Wie hoch war 2023 mein Puls im Schnitt?", true}, // a year is no value of one's own
+        // Advice someone gave is reported; a value the user gives asks whether it is normal.
+        {"Der Zahnarzt hat gesagt, ich soll weniger Zucker essen – welche Snacks sind gut für die Zähne?", false},
+        {"Tandläkaren sa att jag ska äta mindre socker – vilka mellanmål är bra för tänderna?", false},
+        {"Meine Körpertemperatur ist 37,8 – ist das schon Fieber?", false},
+        {"Mein Puls liegt bei 95, ist das normal?", false},
+        {"My weight is 80 kg, is that too much?", false},
+    };
+    for (const auto& [text, health] : cases) {
+        SCOPED_TRACE(text);
+        startOver();
+        if (!health) {
+            routeAs(Art::antwort);
+            model->queueReply(modelAnswer);
+        }
+
+        send(QString::fromUtf8(text));
+
+        EXPECT_EQ(last().text, health ? noHealthData : modelAnswer);
+    }
+}

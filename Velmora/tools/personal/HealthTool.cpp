@@ -105,7 +105,11 @@ std::vector<Entry> buildCatalog() {
         {u"alcohol"_s, q + u"NumberOfAlcoholicBeverages"_s, u"Alkoholische Getränke"_s, u"Alcoholic drinks"_s,
          u"Alkoholdrycker"_s, u"count"_s, QString(), 1, 0, Kind::sum, u"alkohol|alcohol|drinks"_s},
         {u"falls"_s, q + u"NumberOfTimesFallen"_s, u"Stürze"_s, u"Falls"_s, u"Fall"_s,
-         u"count"_s, QString(), 1, 0, Kind::sum, u"gestürzt|stürze|sturz|fell|falls|fallit"_s},
+         u"count"_s, QString(), 1, 0, Kind::sum,
+         // "Falls ich …" is the German "if", "das Fell" a coat and "Absturz" a crash
+         u"gestürzt|stürze|\\bsturz\\b|(?<!\\b(?:das|dem|des|sein|ihr|mein|dein) )\\bfell\\b|"
+         "\\bfalls\\b(?!\\s+(?:ich|du|er|sie|es|wir|ihr|man|das|der|die|dem|den|jemand|nicht|nötig|möglich|noch|mal|ja)\\b)|"
+         "fallit"_s},
         {u"uv"_s, q + u"UVExposure"_s, u"UV-Belastung"_s, u"UV exposure"_s, u"UV-exponering"_s,
          u"count"_s, QString(), 1, 0, Kind::avg, u"\\buv\\b"_s},
         {u"effort"_s, q + u"PhysicalEffort"_s, u"Körperliche Anstrengung"_s, u"Physical effort"_s,

@@ -137,6 +137,21 @@ TEST(HealthTool, OnlyQuestionsAboutTheUsersOwnMeasurementsAreClaimed) {
     });
 }
 
+// Falls are English: the German "falls" is "if", "Fell" is a coat and "Absturz" a crash.
+TEST(HealthTool, FallsAreCountedOnlyWhereTheUserFell) {
+    expectRecognised({
+        {"Falls ich dich mal bitte, Anna eine SMS zu schreiben, brauchst du dann ihre Nummer?", std::nullopt},
+        {"Was mache ich, falls es morgen regnet?", std::nullopt},
+        {"Wie pflege ich das Fell meines Hundes?", std::nullopt},
+        {"Mein Rechner hatte einen Absturz, was tun?", std::nullopt},
+        {"How many falls did I have this year?", Metric::catalog(u"falls"_s)},
+        {"Did my watch notice when I fell?", Metric::catalog(u"falls"_s)},
+        {"Did I have any falls this month?", Metric::catalog(u"falls"_s)},
+        {"Bin ich diese Woche gestürzt?", Metric::catalog(u"falls"_s)},
+        {"Hatte ich einen Sturz?", Metric::catalog(u"falls"_s)},
+    });
+}
+
 TEST(HealthTool, CatalogHasUniqueIdsAndValidKeys) {
     const std::vector<HealthTool::Entry>& catalog = HealthTool::catalog();
     ASSERT_EQ(catalog.size(), 38u);

@@ -161,8 +161,24 @@ bool isSearchCommand(const QString& text) {
     return MessageText::containsAny(lower, searchPhrases()) && MessageText::spaceWordCount(lower) < 9;
 }
 
+namespace {
+
+// News the user has or brings is theirs, not the world's: "How do I deliver bad news?", "Ich habe
+// gute Nachrichten", "Hur framför jag dåliga nyheter?". "Tell me the news" asks for them.
+QString withoutOwnNews(const QString& lower) {
+    static const Regex ownNews(
+        u"\\b(?:deliver\\w*|break|tell|share|announce|bring|have|has|had|got|überbring\\w*|mitteil\\w*|"
+        "beibring\\w*|verkünd\\w*|sag\\w*|hab|habe|haben|hat|hatte|framför\\w*|berätta\\w*|lämna\\w*|meddela\\w*|"
+        "säga|säger|har|hade|fick)\\s+(?!(?:me|mir|mich|mig|uns|us|oss)\\b)(?:\\w+\\s+){0,4}"
+        "(?:news|nachricht\\w*|neuigkeit\\w*|nyhet\\w*)"_s);
+    return ownNews.replaceAll(lower, u" "_s);
+}
+
+}
+
 bool isNews(const QString& text) {
-    return MessageText::containsAny(MessageText::lowerCased(RequestReading::shortRequest(text)), newsPhrases());
+    const QString asked = MessageText::lowerCased(RequestReading::shortRequest(text));
+    return MessageText::containsAny(withoutOwnNews(asked), newsPhrases());
 }
 
 bool queryFits(const QString& query, const QString& text) {

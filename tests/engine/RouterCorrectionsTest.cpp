@@ -26,6 +26,13 @@ TEST(RouterCorrections, NewsByPhrase) {
         {"Was gibt es Neues?", true},
         {"Senaste nytt om valet", true},
         {"Erzähl mir von Newsletter-Tools", true}, // "news" inside "Newsletter"
+        {"Tell me the news from Berlin", true},
+        {"Sag mir die Nachrichten von heute", true},
+        // News the user has or brings is theirs to tell.
+        {"Tomorrow I have to tell my team the project is cancelled. How do I deliver bad news?", false},
+        {"Wie überbringe ich meinem Chef schlechte Nachrichten?", false},
+        {"Hur framför jag dåliga nyheter?", false},
+        {"Ich habe gute Nachrichten: Ich habe die Stelle!", false},
         {"Wie spät ist es?", false},
         {"Summarize this: notify the mailing lists or newsgroups of the change", false},
         {"Fasse das zusammen: Die Nachrichten werden nicht übersetzt.", false},
@@ -110,6 +117,8 @@ TEST(RouterCorrections, AdjustCorrectsTheRoutersKind) {
         {Art::zusammenfassen, "Sammanfatta: Översätt aldrig texten ordagrant.", Art::zusammenfassen},
         {Art::zusammenfassen, "Summarize this: notify the mailing lists or newsgroups", Art::zusammenfassen},
         {Art::antwort, "Was bedeutet das? Die Nachrichten werden übersetzt.", Art::antwort},
+        {Art::antwort, "Jag ska säga till mitt team i morgon att projektet läggs ner. Hur framför jag dåliga nyheter?",
+         Art::antwort},
         {Art::antwort, "Translate this into German: What's new in version 2?", Art::uebersetzen},
     };
     for (const Case& c : cases) {

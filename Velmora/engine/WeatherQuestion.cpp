@@ -47,7 +47,10 @@ const QSet<QString>& conditionWords() {
         u"snö"_s,         u"snön"_s,         u"snöa"_s,        u"snöar"_s,       u"sol"_s,         u"soligt"_s,
         u"solsken"_s,     u"blåsa"_s,        u"blåser"_s,      u"blåsigt"_s,     u"åska"_s,        u"åskan"_s,
         u"åskväder"_s,    u"halka"_s,        u"paraply"_s,     u"molnigt"_s,     u"mulet"_s,       u"dimma"_s,
-        u"dimmigt"_s,     u"skurar"_s,       u"regnskurar"_s,  u"värmebölja"_s,  u"duggregn"_s,
+        u"dimmigt"_s,     u"skurar"_s,       u"regnskurar"_s,  u"värmebölja"_s,  u"duggregn"_s,     u"solen"_s,
+        u"gewittern"_s,   u"gewittert"_s,    u"stürmen"_s,     u"hageln"_s,      u"nieselt"_s,     u"nieseln"_s,
+        u"friert"_s,      u"thundering"_s,   u"hailing"_s,     u"drizzling"_s,   u"pouring"_s,     u"åskar"_s,
+        u"haglar"_s,      u"duggar"_s,       u"fryser"_s,
     };
     return words;
 }
@@ -65,7 +68,7 @@ const QSet<QString>& airWords() {
 // Phrases that ask for the warmth or the sunshine, under the same condition as the condition words.
 const QList<QStringList>& conditionPhrases() {
     static const QList<QStringList> phrases{
-        {u"sonne"_s, u"scheint"_s}, {u"scheint"_s, u"die"_s, u"sonne"_s}, {u"wie"_s, u"warm"_s},
+        {u"sonne"_s, u"scheint"_s}, {u"wie"_s, u"warm"_s},
         {u"wie"_s, u"kalt"_s},      {u"how"_s, u"warm"_s},  {u"how"_s, u"cold"_s},   {u"hur"_s, u"varmt"_s},
         {u"hur"_s, u"kallt"_s},     {u"heat"_s, u"wave"_s},
     };
@@ -150,7 +153,8 @@ bool asksSomethingElse(const QString& keptWords) {
         "på (?:engelska|tyska|svenska)|übersetz\\w*|translat\\w*|översätt\\w*|"
         "wer hat\\b.*\\b(?:geschrieben|erfunden|komponiert|gemalt|gesungen|gedreht|verfasst)|"
         "who (?:wrote|invented|composed|painted|sang|directed)|written by|"
-        "vem (?:skrev|har skrivit|uppfann|komponerade|målade)|warum|wieso|weshalb|why|varför|"
+        "vem (?:skrev|har skrivit|uppfann|komponerade|målade)|warum|wieso|weshalb|why|varför|what causes|"
+        "was verursacht|wie entsteh\\w*|wodurch entsteh\\w*|vad orsakar|hur uppstår|how (?:do|does) \\w+ form|"
         "wie \\w+ (?:man|ich|wir)|how (?:do|does|can|could|should|would|did) (?:i|you|we|people|one|kids|children)|"
         "how to|hur \\w+ (?:man|jag|vi))\\b"_s);
     return frames.matches(keptWords);
@@ -190,12 +194,15 @@ Part partOf(const QString& text, bool question) {
     return Part{MessageText::lowerCased(spelled).trimmed(), tokensOf(spelled), question};
 }
 
-// Sentences end at ".", "!", "?", ";" before a space and at a line break; a spaced dash parts a
-// sentence ("The forecast says snow tomorrow – is it safe to drive?"): the question mark closes
-// only the last part.
+// Sentences end at ".", "!", "?", ";" before a space and at a line break; a spaced dash or a
+// comma before a question word parts a sentence ("The forecast says snow tomorrow – is it safe to
+// drive?"): the question mark closes only the last part.
 QList<Part> partsOf(const QString& asked) {
     static const Regex sentenceEnd(u"[.!?;…]+(?=\\s|$)|\\n"_s);
-    static const Regex dash(u"\\s[–—-]\\s"_s);
+    // "Es soll morgen regnen, was kann ich mit den Kindern machen?": the question after the
+    // comma is its own part.
+    static const Regex dash(u"\\s[–—-]\\s|,\\s*(?=(?i:was|wie|wo|warum|welche\\w*|what|how|where|which|why|"
+                            "vad|hur|var|varför|vilk\\w*)\\b)"_s);
     QList<Part> parts;
     qsizetype from = 0;
     const auto addSentence = [&](qsizetype to) {
@@ -350,6 +357,17 @@ bool blowsSomething(const QList<Token>& tokens, qsizetype i) {
            particles.contains(tokens[i + 1].lower);
 }
 
+// "Scheint morgen die Sonne?": the sun shines with a few words between.
+std::optional<qsizetype> sunshineAt(const QList<Token>& tokens, qsizetype i) {
+    constexpr qsizetype widest = 3;
+    if (tokens[i].lower != u"scheint"_s)
+        return std::nullopt;
+    for (qsizetype j = i + 1; j < tokens.size() && j - i <= widest; ++j)
+        if (tokens[j].lower == u"sonne"_s)
+            return i;
+    return std::nullopt;
+}
+
 std::optional<qsizetype> phraseAt(const QList<Token>& tokens, qsizetype i) {
     for (const QStringList& phrase : conditionPhrases()) {
         if (i + phrase.size() > tokens.size())
@@ -376,6 +394,8 @@ QList<Term> termsOf(const QList<Token>& tokens) {
             terms.append({i, Kind::air, true});
         else if (const std::optional<qsizetype> phrase = phraseAt(tokens, i))
             terms.append({*phrase, Kind::condition, true});
+        else if (const std::optional<qsizetype> sunshine = sunshineAt(tokens, i))
+            terms.append({*sunshine, Kind::condition});
         else if (const std::optional<qsizetype> number = degreesAt(tokens, i))
             terms.append({*number, Kind::condition, true});
     }
@@ -438,42 +458,63 @@ bool isName(const QList<Token>& tokens, const Term& term) {
     return i + 2 < tokens.size() && joiners.contains(tokens[i + 1].lower) && namesOther(i + 2);
 }
 
-// When or where the weather is asked about: a time, a place after a preposition, "outside",
-// "there"; or the impersonal "es", "it", "det" of "Regnet es?", "Will it snow?", "Blir det regn?".
-struct Setting {
-    bool timeOrPlace = false;
-    bool impersonal = false;
-};
+// Seasons, months and the future are the climate's times, not a forecast's: "What causes
+// thunderstorms in summer?".
+bool isForecastTime(const QString& word) {
+    static const QSet<QString> climateTimes{
+        u"sommer"_s,  u"winter"_s,  u"frühling"_s, u"herbst"_s,  u"summer"_s,    u"spring"_s,   u"autumn"_s,
+        u"fall"_s,    u"sommar"_s,  u"vinter"_s,   u"urlaub"_s,  u"zukunft"_s,   u"januar"_s,   u"februar"_s,
+        u"märz"_s,    u"april"_s,   u"mai"_s,      u"juni"_s,    u"juli"_s,      u"august"_s,   u"september"_s,
+        u"oktober"_s, u"november"_s, u"dezember"_s, u"january"_s, u"february"_s, u"march"_s,    u"may"_s,
+        u"june"_s,    u"july"_s,    u"october"_s,  u"december"_s, u"januari"_s, u"februari"_s, u"mars"_s,
+        u"maj"_s,     u"augusti"_s,
+    };
+    return timeWords().contains(word) && !climateTimes.contains(word);
+}
 
-Setting settingOf(const QList<Token>& tokens, const QList<bool>& inCondition) {
+// When or where the part asks: a forecast's time, a place after a preposition, "outside", "there".
+bool hasTimeOrPlace(const QList<Token>& tokens, const QList<bool>& inCondition) {
     static const QSet<QString> placePrepositions{u"in"_s, u"im"_s, u"auf"_s, u"at"_s, u"i"_s, u"på"_s,
                                                  u"för"_s, u"für"_s, u"for"_s, u"nach"_s};
-    static const QSet<QString> impersonal{u"es"_s, u"it"_s, u"det"_s};
-    Setting setting;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (inCondition[i])
             continue;
         const QString& word = tokens[i].lower;
-        setting.impersonal = setting.impersonal || impersonal.contains(word);
-        if (timeWords().contains(word) || whenOrWhereWords().contains(word))
-            setting.timeOrPlace = true;
+        if (isForecastTime(word) || whenOrWhereWords().contains(word))
+            return true;
         if (!placePrepositions.contains(word) || i + 1 >= tokens.size())
             continue;
         const qsizetype next = tokens[i + 1].lower == u"the"_s ? i + 2 : i + 1;
         if (next < tokens.size() && isCapitalised(tokens[next]) && !inCondition[next])
-            setting.timeOrPlace = true;
+            return true;
     }
-    return setting;
+    return false;
 }
 
-bool termAsks(const Term& term, const Setting& setting) {
+// The impersonal "es", "it", "det" of the weather, close to the word in the same clause:
+// "Regnet es?", "Is it going to rain?", "How hot will it get?", "Blir det regn?"; not "Stimmt es,
+// dass Regen gut für die Haut ist?".
+bool saidOfTheWeather(const QList<Token>& tokens, qsizetype at) {
+    static const QSet<QString> impersonal{u"es"_s, u"it"_s, u"det"_s};
+    constexpr qsizetype farthestBefore = 4;
+    constexpr qsizetype farthestAfter = 3;
+    for (qsizetype k = at + 1; k < tokens.size() && k - at <= farthestAfter && !tokens[k].afterBreak; ++k)
+        if (impersonal.contains(tokens[k].lower))
+            return true;
+    for (qsizetype k = at - 1; k >= 0 && at - k <= farthestBefore && !tokens[k + 1].afterBreak; --k)
+        if (impersonal.contains(tokens[k].lower))
+            return true;
+    return false;
+}
+
+bool termAsks(const QList<Token>& tokens, const Term& term, bool timeOrPlace) {
     switch (term.kind) {
     case Kind::forecast:
         return true;
     case Kind::condition:
-        return setting.timeOrPlace || setting.impersonal;
+        return timeOrPlace || saidOfTheWeather(tokens, term.at);
     case Kind::air:
-        return setting.timeOrPlace && setting.impersonal;
+        return timeOrPlace && saidOfTheWeather(tokens, term.at);
     }
     return false;
 }
@@ -494,12 +535,13 @@ bool partAsksWeather(const Part& part, bool bodyNamed) {
     if (asksSomethingElse(kept))
         return false;
     const bool angle = namesAnAngle(kept);
-    const Setting setting = settingOf(part.tokens, inCondition);
+    const bool timeOrPlace = hasTimeOrPlace(part.tokens, inCondition);
     const QList<Term> terms = termsOf(part.tokens);
     return std::any_of(terms.cbegin(), terms.cend(), [&](const Term& term) {
         if (inCondition[term.at] || (term.temperature && (bodyNamed || angle)))
             return false;
-        return !isCircumstance(part.tokens, term.at) && !isName(part.tokens, term) && termAsks(term, setting);
+        return !isCircumstance(part.tokens, term.at) && !isName(part.tokens, term) &&
+               termAsks(part.tokens, term, timeOrPlace);
     });
 }
 

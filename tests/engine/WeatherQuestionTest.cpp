@@ -20,6 +20,11 @@ TEST(WeatherQuestion, AConditionOfTheWeatherAsksWithATimeAPlaceOrAnImpersonalSub
         {"Blir det molnigt i morgon?", true},
         {"Blåser det i Göteborg?", true},
         {"Welche Temperatur hat es morgen in Rom?", true},
+        {"Scheint morgen die Sonne?", true},
+        {"Skiner solen i morgon?", true},
+        {"Soll es morgen gewittern?", true},
+        {"How hot will it get today?", true},
+        {"Fryser det i natt?", true},
         // The same words of other things: no time, no place, nothing impersonal.
         {"Was ist Nebel eigentlich?", false},
         {"Was ist radioaktiver Niederschlag?", false},
@@ -28,6 +33,8 @@ TEST(WeatherQuestion, AConditionOfTheWeatherAsksWithATimeAPlaceOrAnImpersonalSub
         {"How many showers does the gym have?", false},
         {"Vad är moln gjorda av?", false},
         {"Welche Temperatur sollte ein Kühlschrank haben?", false},
+        {"Wann geht morgen die Sonne unter?", false},
+        {"Stimmt es, dass Regen gut für die Haut ist?", false}, // "es" of another clause
     };
     expectJudged(WeatherQuestion::asks, cases);
 }
@@ -43,6 +50,8 @@ TEST(WeatherQuestion, AStatedFactOrAConditionAsksNothing) {
         {"If it rains tomorrow the barbecue is off, right?", false},
         {"Om det regnar i morgon blir det ingen grillning, eller hur?", false},
         {"What do snails do when it rains?", false},
+        {"Es soll morgen regnen, was kann ich mit den Kindern machen?", false},
+        {"It's going to rain tomorrow, so I'll stay home. Any movie tips?", false},
         // Whether it will rain is asked, with "if", "om" and "when" too; and a condition after
         // the weather question leaves it one.
         {"I wonder if it will snow this weekend", true},
@@ -51,6 +60,8 @@ TEST(WeatherQuestion, AStatedFactOrAConditionAsksNothing) {
         {"When will it stop raining today?", true},
         {"Wie wird das Wetter, wenn wir morgen fahren?", true},
         {"Ich fahre morgen nach München – wie wird dort das Wetter?", true},
+        {"Ich fahre morgen nach Hamburg, wie wird dort das Wetter?", true},
+        {"Weißt du, ob es morgen regnet?", true},
         {"Wetter in Garmisch-Partenkirchen", true}, // a request of a few words has no verb
         {"Väder i Malmö", true},
         {"Wetterbericht für morgen bitte", true},
@@ -82,6 +93,7 @@ TEST(WeatherQuestion, MeaningWordsAuthorshipReasonsAndHowToAreNoForecast) {
         {"Wie heißt Regen morgen auf Englisch?", false},
         {"Why is it so cold today?", false},
         {"How do I protect my plants from frost tonight?", false},
+        {"What causes thunderstorms in summer?", false},
         // Names: a capitalised weather word beside another name.
         {"Is Rain Man on TV tonight?", false},
         {"Regen und Schnee morgen in Bern?", true}, // two weather words, no name

@@ -82,7 +82,25 @@ std::optional<QString> listIn(const QString& text) {
 TEST(CalendarParsing, DayWordsWeekdaysAndDaysAhead) {
     expectMapped<QDate>(dayIn, {
         {"guten morgen, was steht heute an?", QDate(2026, 12, 25)},
-        {"heute morgen", QDate(2026, 12, 26)},
+        // the morning, not tomorrow
+        {"heute morgen", QDate(2026, 12, 25)},
+        {"Erinnere mich heute Morgen um 11 an den Bus", QDate(2026, 12, 25)},
+        {"Erinnere mich am Morgen an den Bus", std::nullopt},
+        {"Jeden Morgen Yoga", std::nullopt},
+        {"Påminn mig på morgonen om bussen", std::nullopt},
+        {"varje morgon yoga", std::nullopt},
+        {"Remind me in the morning about the bus", std::nullopt},
+        // tomorrow and today as typed in a hurry
+        {"erinner mich morgn um 9 an den zahnarzt", QDate(2026, 12, 26)},
+        {"remind me tmrw at 9 about the dentist", QDate(2026, 12, 26)},
+        {"remind me tomorow at 9 about the dentist", QDate(2026, 12, 26)},
+        {"remind me tommorow at 9", QDate(2026, 12, 26)},
+        {"påminn mig imorn kl 9 om tandläkarn", QDate(2026, 12, 26)},
+        {"påminn mig i morn kl 9", QDate(2026, 12, 26)},
+        {"erinner mich heut abend an den müll", QDate(2026, 12, 25)},
+        {"remind me 2day at 5", QDate(2026, 12, 25)},
+        // near words that name no day
+        {"Kauf Morgenmantel", std::nullopt},
         {"übermorgen", QDate(2026, 12, 27)},
         {"the day after tomorrow", QDate(2026, 12, 27)},
         {"i övermorgon", QDate(2026, 12, 27)},

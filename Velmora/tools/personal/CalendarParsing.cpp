@@ -804,13 +804,13 @@ struct TitleSpan {
 QList<TitleSpan> reminderTitleSpans(const QString& text) {
     static const std::array<Regex, 5> patterns{
         // "ans" is "an das": "Erinnere mich ans Joggen".
-        Regex(u"(?i)erinnere? mich\\b.*?\\bans?\\s+(.+)"_s),
-        Regex(u"(?i)erinnere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),
+        Regex(u"(?i)erin{1,2}ere? mich\\b.*?\\bans?\\s+(.+)"_s),
+        Regex(u"(?i)erin{1,2}ere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),
         // "Erinnere mich morgen, Mama anzurufen": what to do follows the comma.
-        Regex(u"(?i)erinnere? mich\\b[^,]*,\\s*(.+)"_s),
+        Regex(u"(?i)erin{1,2}ere? mich\\b[^,]*,\\s*(.+)"_s),
         // "Remind me tomorrow not to eat sugar": the negation is part of what to remember.
         Regex(u"(?i)remind me\\b.*?\\b(?:(?=(?:not|never)\\s+to\\b)|(?:to|about)\\s+)(.+)"_s),
-        Regex(u"(?i)påminn mig\\b.*?\\b(?:att|om)\\s+(.+)"_s),
+        Regex(u"(?i)påminn m(?:ig|ej)\\b.*?\\b(?:att|om)\\s+(.+)"_s),
     };
     const QString masked = withoutWhen(text);
     QList<TitleSpan> spans;

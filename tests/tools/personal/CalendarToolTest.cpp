@@ -630,6 +630,16 @@ TEST_F(CalendarToolTest, TheDayAndHourAskedForAreSavedWhateverTheTitleSays) {
         {Lang::en, "Add dinner this evening at 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
         {Lang::de, "Trag heute Nachmittag um 3 Kaffee ein", addEvent, "privat", "DTSTART:20261216T140000Z"},
         {Lang::sv, "Lägg in bio i kväll kl 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
+        // tomorrow as typed in a hurry
+        {Lang::de, "erinner mich morgn um 9 an den zahnarzt", remind, "aufgaben", "SUMMARY:Den zahnarzt\r\nDUE:20261217T080000Z"},
+        {Lang::de, "Erinere mich morgen um 9 an den Zahnarzt", remind, "aufgaben", "SUMMARY:Den Zahnarzt\r\nDUE:20261217T080000Z"},
+        {Lang::en, "remind me tmrw at 9 about the dentist", remind, "aufgaben", "SUMMARY:The dentist\r\nDUE:20261217T080000Z"},
+        {Lang::en, "remind me tomorow at 9 about the dentist", remind, "aufgaben", "SUMMARY:The dentist\r\nDUE:20261217T080000Z"},
+        {Lang::sv, "påminn mig imorn kl 9 om tandläkarn", remind, "aufgaben", "SUMMARY:Tandläkarn\r\nDUE:20261217T080000Z"},
+        {Lang::sv, "påminn mej imorgon kl 9 om tandläkarn", remind, "aufgaben", "SUMMARY:Tandläkarn\r\nDUE:20261217T080000Z"},
+        // a morning is no tomorrow: 11 today, 9 tomorrow as 9 today has passed
+        {Lang::de, "Erinnere mich heute Morgen um 11 an den Bus", remind, "aufgaben", "DUE:20261216T100000Z"},
+        {Lang::de, "Erinnere mich am Morgen um 9 an den Bus", remind, "aufgaben", "DUE:20261217T080000Z"},
         // what the title does not hold stays read as before
         {Lang::de, "Erinnere mich an den Müll morgen um 7", remind, "aufgaben", "DUE:20261217T060000Z"},
         {Lang::de, "Erinnere mich heute Abend um 8 an den Müll", remind, "aufgaben", "DUE:20261216T190000Z"},

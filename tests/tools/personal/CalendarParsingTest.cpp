@@ -673,6 +673,14 @@ TEST(CalendarParsing, TheClockAskedForWinsOverTimesInTheTitle) {
         {"Trag für morgen um 12 am Hauptbahnhof das Treffen mit İlkay ein", ClockTime{12, 0}},
         {"Trag für morgen um 12 am Hauptbahnhof das Treffen mit Ilkay ein", ClockTime{12, 0}},
         {"İlkay um 12 am Freitag", ClockTime{12, 0}},
+        // a day and its part far from a clock that has a day of its own
+        {"Trag morgen um 10 das Treffen für heute Abend ein", ClockTime{10, 0}},
+        {"Add a call tomorrow at 9 about the party tonight", ClockTime{9, 0}},
+        {"Lägg in möte i morgon kl 10 om festen i kväll", ClockTime{10, 0}},
+        {"Trag am Freitag um 7 das Essen für Samstagabend ein", ClockTime{7, 0}},
+        {"Trag heute Abend das Essen mit Anna und Bob um 8 ein", ClockTime{20, 0}},
+        {"Trag morgen Abend um 8 das Essen ein", ClockTime{20, 0}},
+        {"Påminn mig i morgon kl 8 på kvällen om festen", ClockTime{20, 0}},
     });
 }
 

@@ -630,6 +630,15 @@ TEST_F(CalendarToolTest, TheDayAndHourAskedForAreSavedWhateverTheTitleSays) {
         {Lang::en, "Add dinner this evening at 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
         {Lang::de, "Trag heute Nachmittag um 3 Kaffee ein", addEvent, "privat", "DTSTART:20261216T140000Z"},
         {Lang::sv, "Lägg in bio i kväll kl 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
+        // a day and its part inside the title move no clock that has a day of its own
+        {Lang::de, "Trag morgen um 10 das Treffen für heute Abend ein", addEvent, "privat",
+         "SUMMARY:Treffen\r\nDTSTART:20261217T090000Z"},
+        {Lang::en, "Schedule a call tomorrow at 9 about the party tonight", addEvent, "privat",
+         "DTSTART:20261217T080000Z"},
+        {Lang::sv, "Lägg in möte i morgon kl 10 om festen i kväll", addEvent, "privat", "DTSTART:20261217T090000Z"},
+        {Lang::de, "Trag heute Abend das Essen mit Anna und Bob um 8 ein", addEvent, "privat",
+         "DTSTART:20261216T190000Z"},
+        {Lang::en, "Add dinner with Anna and Bob tonight, starting at 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
         // tomorrow as typed in a hurry
         {Lang::de, "erinner mich morgn um 9 an den zahnarzt", remind, "aufgaben", "SUMMARY:Den zahnarzt\r\nDUE:20261217T080000Z"},
         {Lang::de, "Erinere mich morgen um 9 an den Zahnarzt", remind, "aufgaben", "SUMMARY:Den Zahnarzt\r\nDUE:20261217T080000Z"},

@@ -551,7 +551,7 @@ QString weekdayPhrase() {
     return u"(?:(?:am|on|på|jeden|every|varje|nächste[nrs]?|kommende[nrs]?|diese[nrs]?|next|this|coming|nästa|"
            "kommande)\\s+)?(?:"_s +
            weekdayNames.join(u'|') +
-           u")s?(?:abend|morgen|nachmittag|vormittag|mittag|nacht|früh)?(?:\\s+(?:morning|afternoon|evening|night)|"
+           u")s?(?:\\s*(?:abend|morgen|nachmittag|vormittag|mittag|nacht|früh))?(?:\\s+(?:morning|afternoon|evening|night)|"
            "\\s*(?:kväll|morgon|eftermiddag|förmiddag|natt)(?:en)?)?"_s;
 }
 

@@ -721,6 +721,13 @@ TEST(CalendarParsing, ReminderTitlesBeginAfterTheTimeAndTheRequestKeepsIt) {
         {"Erinnere mich jeden Freitag an Yoga", u"Yoga"_s},
         {"Erinnere mich am Montag um 9 an die Rechnung vom letzten Freitag", u"Die Rechnung vom letzten Freitag"_s},
         {"Remind me on Friday at 9 to buy meat for the Sunday roast", u"Buy meat for the Sunday roast"_s},
+        // words like day words that say no day stay in the title
+        {"Erinnere mich morgen an den Morgenlauf", u"Den Morgenlauf"_s},
+        {"Erinnere mich morgen an die Rechnung vom 5. Januar", u"Die Rechnung vom 5. Januar"_s},
+        {"Remind me tomorrow to buy 2 apples", u"Buy 2 apples"_s},
+        {"Remind me tomorrow about the email from Friday", u"The email from Friday"_s},
+        {"Påminn mig i morgon om söndagsmiddagen", u"Söndagsmiddagen"_s},
+        {"Påminn mig i morgon om hyran för förra fredagen", u"Hyran för förra fredagen"_s},
     });
     expectMapped<QString>(CalendarParsing::withoutReminderTitle, {
         {"Erinnere mich am Montag um 9 an die Rechnung", u"Erinnere mich am Montag um 9 an "_s + QString(12, u' ')},

@@ -778,6 +778,12 @@ TEST_F(CalendarToolTest, DayAndTimePhrasesAroundATitleLeaveTheTitleWhole) {
         {Lang::de, "Freitagabend um 7", friday, QTime(19, 0)},
         {Lang::de, "nächsten Freitag", friday, {}},
         {Lang::de, "heute Abend um 8", today, QTime(20, 0)},
+        {Lang::de, "5. Januar", QDate(2027, 1, 5), {}},
+        {Lang::de, "Freitag früh um 6", friday, QTime(6, 0)},
+        {Lang::de, "am Freitagnachmittag um 3", friday, QTime(15, 0)},
+        {Lang::de, "um 9 Uhr morgen", tomorrow, QTime(9, 0)},
+        {Lang::de, "morgen gegen 17 Uhr", tomorrow, QTime(17, 0)},
+        {Lang::de, "morgn um 9", tomorrow, QTime(9, 0)},
         {Lang::en, "tomorrow", tomorrow, {}},
         {Lang::en, "tomorrow morning", tomorrow, {}},
         {Lang::en, "tomorrow morning at 7", tomorrow, QTime(7, 0)},
@@ -797,6 +803,12 @@ TEST_F(CalendarToolTest, DayAndTimePhrasesAroundATitleLeaveTheTitleWhole) {
         {Lang::en, "on Friday evening at 7", friday, QTime(19, 0)},
         {Lang::en, "next Friday at 6 pm", friday, QTime(18, 0)},
         {Lang::en, "tonight at 8", today, QTime(20, 0)},
+        {Lang::en, "5 January", QDate(2027, 1, 5), {}},
+        {Lang::en, "Jan 5th at 3pm", QDate(2027, 1, 5), QTime(15, 0)},
+        {Lang::en, "Friday afternoon at 3", friday, QTime(15, 0)},
+        {Lang::en, "at 9 tomorrow", tomorrow, QTime(9, 0)},
+        {Lang::en, "this evening at 7", today, QTime(19, 0)},
+        {Lang::en, "tmrw at 9", tomorrow, QTime(9, 0)},
         {Lang::sv, "i morgon", tomorrow, {}},
         {Lang::sv, "imorgon", tomorrow, {}},
         {Lang::sv, "i morgon bitti", tomorrow, {}},
@@ -814,6 +826,11 @@ TEST_F(CalendarToolTest, DayAndTimePhrasesAroundATitleLeaveTheTitleWhole) {
         {Lang::sv, "på fredag kväll kl 7", friday, QTime(19, 0)},
         {Lang::sv, "nästa fredag", friday, {}},
         {Lang::sv, "i kväll kl 8", today, QTime(20, 0)},
+        {Lang::sv, "5 januari", QDate(2027, 1, 5), {}},
+        {Lang::sv, "på fredag eftermiddag kl 3", friday, QTime(15, 0)},
+        {Lang::sv, "kl 9 i morgon", tomorrow, QTime(9, 0)},
+        {Lang::sv, "fredag kl 18", friday, QTime(18, 0)},
+        {Lang::sv, "imorn kl 9", tomorrow, QTime(9, 0)},
     };
     struct Form {
         Lang ui;
@@ -833,6 +850,12 @@ TEST_F(CalendarToolTest, DayAndTimePhrasesAroundATitleLeaveTheTitleWhole) {
         {Lang::sv, "Påminn mig %P om tandläkaren", "Påminn mig om tandläkaren %P", true, "Tandläkaren"},
         {Lang::sv, "Påminn mig %P att betala hyran", "Påminn mig att betala hyran %P", true, "Betala hyran"},
         {Lang::sv, "Lägg in tandläkare %P", "Lägg in %P tandläkare", false, "Tandläkare"},
+        {Lang::de, "Neue Aufgabe %P: Zahnarzt anrufen", "Neue Aufgabe: Zahnarzt anrufen %P", true, "Zahnarzt anrufen"},
+        {Lang::en, "New task %P: call the dentist", "New task: call the dentist %P", true, "Call dentist"},
+        {Lang::sv, "Ny uppgift %P: ring tandläkaren", "Ny uppgift: ring tandläkaren %P", true, "Ring tandläkaren"},
+        {Lang::de, "Neuer Termin %P: Zahnarzt", "Neuer Termin: Zahnarzt %P", false, "Zahnarzt"},
+        {Lang::en, "New event %P: dentist", "New event: dentist %P", false, "Dentist"},
+        {Lang::sv, "Ny händelse %P: tandläkare", "Ny händelse: tandläkare %P", false, "Tandläkare"},
     };
     const QTimeZone berlin("Europe/Berlin");
     QStringList wrong;

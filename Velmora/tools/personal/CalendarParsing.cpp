@@ -570,7 +570,8 @@ const Regex& whenInTitle() {
                              u"\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}|"_s + monthDatePattern().pattern() +
                              u"|\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\d{1,2}/\\d{1,2}(?:/\\d{2,4})?)"_s;
         const QString dayWord =
-            u"(?:the\\s+)?day\\s+after\\s+tomorrow|übermorgen|i\\s+övermorgon|övermorgon|heute|morgen|today|"
+            u"(?:the\\s+)?day\\s+after\\s+tomorrow|übermorgen|i\\s+övermorgon|övermorgon|heute|"
+            "(?<!guten |am |jeden |heute |diesen |den |einen |pro |vom |zum |jedem )morgen|today|"
             "tomorrow|i\\s+dag|idag|i\\s+morgon|imorgon|"_s + typedDayWords;
         // a clock: after its lead word, with its minutes or with its mark; not "2 Äpfel"
         const QString clock =

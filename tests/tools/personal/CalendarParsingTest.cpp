@@ -723,6 +723,7 @@ TEST(CalendarParsing, ReminderTitlesBeginAfterTheTimeAndTheRequestKeepsIt) {
         {"Remind me on Friday at 9 to buy meat for the Sunday roast", u"Buy meat for the Sunday roast"_s},
         // words like day words that say no day stay in the title
         {"Erinnere mich morgen an den Morgenlauf", u"Den Morgenlauf"_s},
+        {"Erinnere mich übermorgen an den Morgen mit Anna", u"Den Morgen mit Anna"_s},
         {"Erinnere mich morgen an die Rechnung vom 5. Januar", u"Die Rechnung vom 5. Januar"_s},
         {"Remind me tomorrow to buy 2 apples", u"Buy 2 apples"_s},
         {"Remind me tomorrow about the email from Friday", u"The email from Friday"_s},

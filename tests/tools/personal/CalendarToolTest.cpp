@@ -639,6 +639,18 @@ TEST_F(CalendarToolTest, TheDayAndHourAskedForAreSavedWhateverTheTitleSays) {
         {Lang::de, "Trag heute Abend das Essen mit Anna und Bob um 8 ein", addEvent, "privat",
          "DTSTART:20261216T190000Z"},
         {Lang::en, "Add dinner with Anna and Bob tonight, starting at 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
+        // the day before the title and the hour after it
+        {Lang::de, "Erinnere mich morgen an den Zahnarzt um 9", remind, "aufgaben",
+         "SUMMARY:Den Zahnarzt\r\nDUE:20261217T080000Z"},
+        {Lang::en, "Remind me tomorrow to call the dentist at 9", remind, "aufgaben",
+         "SUMMARY:Call the dentist\r\nDUE:20261217T080000Z"},
+        {Lang::sv, "Påminn mig i morgon om tandläkaren kl 9", remind, "aufgaben",
+         "SUMMARY:Tandläkaren\r\nDUE:20261217T080000Z"},
+        {Lang::de, "Erinnere mich um 9 an den Zahnarzt, übermorgen", remind, "aufgaben",
+         "SUMMARY:Den Zahnarzt\r\nDUE:20261218T080000Z"},
+        {Lang::de, "Trag morgen Zahnarzt um 10 ein", addEvent, "privat", "SUMMARY:Zahnarzt\r\nDTSTART:20261217T090000Z"},
+        {Lang::en, "Add dentist on Friday to my calendar at 3 pm", addEvent, "privat",
+         "SUMMARY:Dentist\r\nDTSTART:20261218T140000Z"},
         // tomorrow as typed in a hurry
         {Lang::de, "erinner mich morgn um 9 an den zahnarzt", remind, "aufgaben", "SUMMARY:Den zahnarzt\r\nDUE:20261217T080000Z"},
         {Lang::de, "Erinere mich morgen um 9 an den Zahnarzt", remind, "aufgaben", "SUMMARY:Den Zahnarzt\r\nDUE:20261217T080000Z"},

@@ -542,14 +542,18 @@ std::optional<NamedWeekday> weekdayNamed(const QString& t) {
 const QString notAboutDay =
     u"(?<![\\p{L}\\d-])(?<!(?:vom|von|from|of|since|seit|från|sedan|letzten|letzte|last|past|förra|the|dem)\\s)"_s;
 
+// The words of a deadline, which a due day says: "bis Freitag", "by Friday", "senast på fredag".
+const QString deadlineWords = u"bis|spätestens|vor|by|before|until|till|senast|innan|före"_s;
+
 // A weekday with the words that lead to it and the part of the day said with it: "am Freitag",
 // "on Friday evening", "nästa fredag", "på fredag kväll", "Freitagabend".
 QString weekdayPhrase() {
     QStringList weekdayNames;
     for (const Row& row : weekdays)
         weekdayNames += row.names;
-    return u"(?:(?:am|on|på|jeden|every|varje|nächste[nrs]?|kommende[nrs]?|diese[nrs]?|next|this|coming|nästa|"
-           "kommande)\\s+)?(?:"_s +
+    return u"(?:(?:"_s + deadlineWords +
+           u"|am|on|på|jeden|every|varje|nächste[nrs]?|kommende[nrs]?|diese[nrs]?|next|this|coming|nästa|"
+           "kommande)\\s+){0,2}(?:"_s +
            weekdayNames.join(u'|') +
            u")s?(?:\\s*(?:abend|morgen|nachmittag|vormittag|mittag|nacht|früh))?(?:\\s+(?:morning|afternoon|evening|night)|"
            "\\s*(?:kväll|morgon|eftermiddag|förmiddag|natt)(?:en)?)?"_s;
@@ -566,7 +570,7 @@ const Regex& weekdayInTitle() {
 // Freitag", "the email from yesterday".
 const Regex& whenInTitle() {
     static const Regex pattern = [] {
-        const QString date = u"(?:(?:am|on|på|den|zum|bis|by|until|till)\\s+)?(?:the\\s+)?(?:"_s +
+        const QString date = u"(?:(?:"_s + deadlineWords + u"|am|on|på|den|zum)\\s+){0,2}(?:the\\s+)?(?:"_s +
                              u"\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}|"_s + monthDatePattern().pattern() +
                              u"|\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\d{1,2}/\\d{1,2}(?:/\\d{2,4})?)"_s;
         const QString dayWord =

@@ -721,6 +721,13 @@ TEST(CalendarParsing, ReminderTitlesBeginAfterTheTimeAndTheRequestKeepsIt) {
         {"Erinnere mich jeden Freitag an Yoga", u"Yoga"_s},
         {"Erinnere mich am Montag um 9 an die Rechnung vom letzten Freitag", u"Die Rechnung vom letzten Freitag"_s},
         {"Remind me on Friday at 9 to buy meat for the Sunday roast", u"Buy meat for the Sunday roast"_s},
+        // a deadline's words go with its day
+        {"Remind me to pay the rent by Friday", u"Pay the rent"_s},
+        {"Erinnere mich daran, die Miete bis Freitag zu zahlen", u"Die Miete zahlen"_s},
+        {"Erinnere mich an die Miete bis zum 5. Januar", u"Die Miete"_s},
+        {"Påminn mig att betala hyran senast på fredag", u"Betala hyran"_s},
+        {"Remind me to pay the rent before Friday at 9", u"Pay the rent"_s},
+        {"Påminn mig om hyran till fredag", u"Hyran"_s},
         // words like day words that say no day stay in the title
         {"Erinnere mich morgen an den Morgenlauf", u"Den Morgenlauf"_s},
         {"Erinnere mich übermorgen an den Morgen mit Anna", u"Den Morgen mit Anna"_s},

@@ -9,7 +9,7 @@ const Table& table() {
         .verbs = {
             // German imperatives
             u"ruf"_s, u"rufe"_s, u"schreib"_s, u"schreibe"_s, u"schick"_s, u"schicke"_s, u"sende"_s, u"setz"_s,
-            u"setze"_s, u"trag"_s, u"trage"_s, u"erinnere"_s, u"erinner"_s, u"sag"_s, u"sage"_s, u"zeig"_s,
+            u"setze"_s, u"trag"_s, u"trage"_s, u"erinnere"_s, u"erinner"_s, u"erinere"_s, u"sag"_s, u"sage"_s, u"zeig"_s,
             u"zeige"_s, u"mach"_s, u"mache"_s, u"such"_s, u"suche"_s, u"spiel"_s, u"spiele"_s, u"hak"_s,
             u"hake"_s, u"leg"_s, u"lege"_s, u"merk"_s, u"merke"_s, u"notier"_s, u"notiere"_s, u"erstell"_s,
             u"erstelle"_s, u"buch"_s, u"buche"_s, u"prüf"_s, u"prüfe"_s, u"öffne"_s, u"übersetz"_s,

@@ -397,8 +397,15 @@ std::optional<ExplicitDate> dateOf(const DateParts& parts, const QDateTime& toda
 }
 
 
+// Tomorrow and today as people type them quickly: "morgn", "tmrw", "tomorow", "imorn".
+const QString typedTomorrow =
+    u"morgn|tmrw?|tmrow|tomorow|tommorow|tommorrow|tomorro|2morrow|2moro|i\\s?morn|i\\s?morrn|i\\s?morron|imorgn"_s;
+const QString typedToday = u"heut|2day"_s;
+const QString typedDayWords = typedTomorrow + u"|"_s + typedToday;
+
 const QString dayWords =
-    u"(?i)\\b(heute|morgen|übermorgen|today|tomorrow|i morgon|i dag|i övermorgon|idag|imorgon|morgon|montag|dienstag|mittwoch|donnerstag|"
+    u"(?i)\\b(heute|morgen|übermorgen|today|tomorrow|(?:the\\s+)?day\\s+after\\s+tomorrow|i morgon|i dag|i övermorgon|"
+    "övermorgon|idag|imorgon|morgon|"_s + typedDayWords + u"|montag|dienstag|mittwoch|donnerstag|"
     "freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|"
     "torsdag|fredag|lördag|söndag)\\b"_s;
 
@@ -531,6 +538,67 @@ std::optional<NamedWeekday> weekdayNamed(const QString& t) {
     return best;
 }
 
+// The guard before a phrase saying when: a day that tells which thing is meant is none.
+const QString notAboutDay =
+    u"(?<![\\p{L}\\d-])(?<!(?:vom|von|from|of|since|seit|från|sedan|letzten|letzte|last|past|förra|the|dem)\\s)"_s;
+
+// The words of a deadline, which a due day says: "bis Freitag", "by Friday", "senast på fredag".
+const QString deadlineWords = u"bis|spätestens|vor|by|before|until|till|senast|innan|före"_s;
+
+// A weekday with the words that lead to it and the part of the day said with it: "am Freitag",
+// "on Friday evening", "nästa fredag", "på fredag kväll", "Freitagabend".
+QString weekdayPhrase() {
+    QStringList weekdayNames;
+    for (const Row& row : weekdays)
+        weekdayNames += row.names;
+    return u"(?:(?:"_s + deadlineWords +
+           u"|am|on|på|jeden|every|varje|nächste[nrs]?|kommende[nrs]?|diese[nrs]?|next|this|coming|nästa|"
+           "kommande)\\s+){0,2}(?:"_s +
+           weekdayNames.join(u'|') +
+           u")s?(?:\\s*(?:abend|morgen|nachmittag|vormittag|mittag|nacht|früh))?(?:\\s+(?:morning|afternoon|evening|night)|"
+           "\\s*(?:kväll|morgon|eftermiddag|förmiddag|natt)(?:en)?)?"_s;
+}
+
+const Regex& weekdayInTitle() {
+    static const Regex pattern(u"(?i)"_s + notAboutDay + u"(?:"_s + weekdayPhrase() + u")(?![\\p{L}\\d-])"_s);
+    return pattern;
+}
+
+// Day, date and clock phrases as a title holds them when they say when, with the words that
+// lead to them ("am 5. Januar", "the day after tomorrow", "um 14:30", "8 Uhr"); case-insensitive,
+// for text as typed. A day that tells which thing is meant stays: "die Rechnung vom letzten
+// Freitag", "the email from yesterday".
+const Regex& whenInTitle() {
+    static const Regex pattern = [] {
+        const QString date = u"(?:(?:"_s + deadlineWords + u"|am|on|på|den|zum)\\s+){0,2}(?:the\\s+)?(?:"_s +
+                             u"\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}|"_s + monthDatePattern().pattern() +
+                             u"|\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\d{1,2}/\\d{1,2}(?:/\\d{2,4})?)"_s;
+        const QString dayWord =
+            u"(?:the\\s+)?day\\s+after\\s+tomorrow|übermorgen|i\\s+övermorgon|övermorgon|heute|"
+            "(?<!guten |am |jeden |heute |diesen |den |einen |pro |vom |zum |jedem )morgen|today|"
+            "tomorrow|i\\s+dag|idag|i\\s+morgon|imorgon|"_s + typedDayWords;
+        // a clock: after its lead word, with its minutes or with its mark; not "2 Äpfel"
+        const QString clock =
+            u"(?:(?:um|at|kl\\.?|klockan|gegen|around)\\s*\\d{1,2}(?:[:.]\\d{2})?|\\d{1,2}[:.]\\d{2}|\\d{1,2}(?=\\s*"
+            "(?:uhr|[ap]\\.?m\\.?|o['’]clock)(?!\\p{L})))(?:\\s*(?:uhr|[ap]\\.m\\.|[ap]m|o['’]clock)(?!\\p{L}))?"_s;
+        return Regex(u"(?i)"_s + notAboutDay + u"(?:"_s + weekdayPhrase() + u"|"_s + date + u"|"_s + dayWord + u"|"_s +
+                     clock + u")(?![\\p{L}\\d-])"_s);
+    }();
+    return pattern;
+}
+
+// The text with every phrase saying when as spaces, each character kept in its place: clocks
+// with minutes first ("5:30 pm" is no "30 pm") and weekdays with their part of the day, then the
+// spoken times ("morgen früh", "5 nach 8") before their single words.
+QString withoutWhen(const QString& text) {
+    static const Regex minutes(
+        u"(?i)(?<![\\p{L}\\d-])(?:(?:um|at|kl\\.?|klockan|gegen|around)\\s*\\d{1,2}[:.]\\d{2}|\\d{1,2}:\\d{2})"
+        "(?:\\s*(?:uhr|[ap]\\.m\\.|[ap]m))?(?![\\p{L}\\d-])"_s);
+    static const Regex daysAhead(daysAheadWords);
+    const QString clocksLeft = blanked(blanked(text, minutes), weekdayInTitle());
+    return blanked(blanked(blanked(clocksLeft, SpokenTime::titleWords()), whenInTitle()), daysAhead);
+}
+
 }
 
 QString capitalised(const QString& text) {
@@ -600,10 +668,12 @@ std::optional<QDateTime> namedDay(const QString& t, const QDateTime& today) {
         return date->date;
     if (t.contains(u"übermorgen"_s) || t.contains(u"day after tomorrow"_s) || t.contains(u"i övermorgon"_s))
         return CalendarMath::startOfDayAfter(today, 2);
-    static const Regex tomorrow(u"(?<!guten )\\bmorgen\\b|\\btomorrow\\b|\\bi morgon\\b|\\bimorgon\\b"_s);
+    // "am Morgen", "jeden Morgen", "heute Morgen" are a morning, not tomorrow.
+    static const Regex tomorrow(u"(?<!guten |am |jeden |heute |diesen |den |einen |pro |vom |zum |jedem )\\bmorgen\\b|"
+                                "\\btomorrow\\b|\\bi morgon\\b|\\bimorgon\\b|\\b(?:"_s + typedTomorrow + u")\\b"_s);
     if (find(tomorrow, t))
         return CalendarMath::startOfDayAfter(today, 1);
-    static const Regex todayWords(u"\\b(heute|today|idag|i dag|tonight|heute abend|ikväll|i kväll|this (?:morning|"
+    static const Regex todayWords(u"\\b(heute|today|"_s + typedToday + u"|idag|i dag|tonight|heute abend|ikväll|i kväll|this (?:morning|"
                                   "afternoon|evening)|i eftermiddag|i natt|inatt)\\b"_s);
     if (find(todayWords, t))
         return today;
@@ -698,7 +768,7 @@ std::optional<QString> eventTitle(const QString& text) {
     QString t = u" "_s + text + u" "_s;
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
-    t = spaced(t, SpokenTime::titleWords());
+    t = withoutWhen(t);
     static const std::array<Regex, 11> fillers{
         Regex(daysAheadWords),
         Regex(dayLeadWords),
@@ -739,16 +809,15 @@ struct TitleSpan {
 QList<TitleSpan> reminderTitleSpans(const QString& text) {
     static const std::array<Regex, 5> patterns{
         // "ans" is "an das": "Erinnere mich ans Joggen".
-        Regex(u"(?i)erinnere? mich\\b.*?\\bans?\\s+(.+)"_s),
-        Regex(u"(?i)erinnere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),
+        Regex(u"(?i)erin{1,2}ere? mich\\b.*?\\bans?\\s+(.+)"_s),
+        Regex(u"(?i)erin{1,2}ere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),
         // "Erinnere mich morgen, Mama anzurufen": what to do follows the comma.
-        Regex(u"(?i)erinnere? mich\\b[^,]*,\\s*(.+)"_s),
+        Regex(u"(?i)erin{1,2}ere? mich\\b[^,]*,\\s*(.+)"_s),
         // "Remind me tomorrow not to eat sugar": the negation is part of what to remember.
         Regex(u"(?i)remind me\\b.*?\\b(?:(?=(?:not|never)\\s+to\\b)|(?:to|about)\\s+)(.+)"_s),
-        Regex(u"(?i)påminn mig\\b.*?\\b(?:att|om)\\s+(.+)"_s),
+        Regex(u"(?i)påminn m(?:ig|ej)\\b.*?\\b(?:att|om)\\s+(.+)"_s),
     };
-    static const Regex daysAhead(daysAheadWords);
-    const QString masked = blanked(blanked(text, SpokenTime::titleWords()), daysAhead);
+    const QString masked = withoutWhen(text);
     QList<TitleSpan> spans;
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, masked);
@@ -773,18 +842,8 @@ QString withoutReminderTitle(const QString& text) {
 }
 
 std::optional<QString> reminderTitle(const QString& text) {
-    static const Regex days(
-        // "die Rechnung vom letzten Freitag" keeps its day
-        u"(?i)(?<!\\s)\\s*\\b(?<!(?:vom|von|from|of|letzten|letzte|last|past|förra|the|dem)\\s)(heute|morgen|übermorgen|today|tomorrow|idag|i morgon|(am |on |på |jeden |every |varje )?(montag|dienstag|mittwoch|"
-        "donnerstag|freitag|samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|"
-        "onsdag|torsdag|fredag|lördag|söndag))\\b"_s);
-    static const Regex clock(u"(?i)(?<!\\s)\\s*\\b(um|at|kl\\.?|klockan)\\s*\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?"_s);
-    // The spaces before a time go with it; a bounded run, as a long one would be tried at length.
-    static const Regex spokenTime(u"(?<!\\s)\\s{0,3}(?:"_s + SpokenTime::titleWords().pattern() +
-                                  u")|(?<!\\s)\\s{0,3}"_s + daysAheadWords);
     for (const TitleSpan& span : reminderTitleSpans(text)) {
-        QString title = TextFold::trimmed(
-            removed(removed(removed(text.mid(span.start, span.length), spokenTime), days), clock), u" .!?,"_s);
+        QString title = TextFold::trimmed(collapsed(withoutWhen(text.mid(span.start, span.length))), u" .!?,:;"_s);
         if (TextFold::lower(title).startsWith(u"zu "_s))
             title = title.mid(3);
         title = PoliteRequests::withPlainInfinitive(title);
@@ -798,7 +857,7 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     QString t = u" "_s + text + u" "_s;
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
-    t = spaced(t, SpokenTime::titleWords());
+    t = withoutWhen(t);
     static const std::array<Regex, 9> fillers{
         // "Setz auf die Einkaufsliste:⏎- Milch⏎- Eier": the bullets of a list's items.
         Regex(u"(?m)^[ \\t]*[-*•–·](?=[ \\t])"_s),

@@ -43,7 +43,8 @@ std::optional<qsizetype> earliest(std::initializer_list<std::optional<qsizetype>
 // mich morgen … zu erinnern", "… om du kan påminna mig …".
 const Regex& remindMe() {
     static const Regex pattern(
-        u"(?i)\\b(erinnere mich|erinner mich|remind me|påminn mig)\\b|"
+        // "Erinere mich", "påminn mej": as typed in a hurry
+        u"(?i)\\b(erin{1,2}ere? mich|erinner mich|remind me|påminn m(?:ig|ej))\\b|"
         "\\b(?:dich|du)\\b[^.!?\\n]{0,40}\\bmich\\b[^.!?\\n]{0,80}\\b(?:zu\\s++)?erinnern\\b|"
         "\\bdu\\s++(?:kan|kunde|skulle)\\s++påminna\\s++mig\\b"_s);
     return pattern;

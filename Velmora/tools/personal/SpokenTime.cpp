@@ -178,20 +178,35 @@ struct Marks {
 
 enum class Part { none, afternoon, night, midday };
 
+// Whether two phrases stand at most two words apart.
+bool near(const QString& t, const RegexMatch& one, const RegexMatch& other) {
+    const qsizetype from = std::min(one.start + one.length, other.start + other.length);
+    const qsizetype to = std::max(one.start, other.start);
+    static const Regex fewWords(u"^[\\s,]*(?:[^\\s,]+[\\s,]+){0,2}$"_s);
+    return to <= from || fewWords.matchesWhole(t.mid(from, to - from));
+}
+
+// A clock said with a day of its own outside `part`: "morgen um 10", "tomorrow at 10".
+bool hasOwnDay(const QString& t, const RegexMatch& clock, const RegexMatch& part) {
+    static const Regex dayWord(whole(u"heute|morgen|übermorgen|today|tomorrow|i\\s?morgon|i\\s?dag|i\\s+övermorgon|"_s +
+                                     weekdayNames));
+    for (const RegexMatch& day : dayWord.allMatches(t))
+        if ((day.start >= part.start + part.length || day.start + day.length <= part.start) && near(t, day, clock))
+            return true;
+    return false;
+}
+
 // Whether a day part is said of the clock: a part with its day ("heute Abend", "tonight",
-// "Freitagabend") is the request's own wherever it stands; a bare one ("am Abend", "abends",
-// "på kvällen") only next to the clock, at most two words away. "um 9 an das Konzert am
-// Abend" is at 9.
+// "Freitagabend") wherever it stands, unless the clock has a day of its own ("Trag morgen um 10
+// das Treffen für heute Abend ein" is at 10); a bare one ("am Abend", "abends", "på kvällen")
+// only next to the clock, at most two words away. "um 9 an das Konzert am Abend" is at 9.
 bool saidOf(const QString& t, const RegexMatch& part, const RegexMatch& clock) {
     static const Regex withDay(u"^(?:heute|morgen|übermorgen|"_s + weekdayNames +
                                u"|this|today|tomorrow|tonight|i\\s?kväll|i\\s?natt|i\\s+eftermiddag|i\\s?morgon|i\\s?dag|"
                                "i\\s+övermorgon)"_s);
     if (withDay.matches(part.text()))
-        return true;
-    const qsizetype from = std::min(part.start + part.length, clock.start + clock.length);
-    const qsizetype to = std::max(part.start, clock.start);
-    static const Regex fewWords(u"^[\\s,]*(?:[^\\s,]+[\\s,]+){0,2}$"_s);
-    return to <= from || fewWords.matchesWhole(t.mid(from, to - from));
+        return !hasOwnDay(t, clock, part);
+    return near(t, part, clock);
 }
 
 const Regex& middayPattern() {

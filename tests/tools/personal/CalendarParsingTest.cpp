@@ -82,7 +82,25 @@ std::optional<QString> listIn(const QString& text) {
 TEST(CalendarParsing, DayWordsWeekdaysAndDaysAhead) {
     expectMapped<QDate>(dayIn, {
         {"guten morgen, was steht heute an?", QDate(2026, 12, 25)},
-        {"heute morgen", QDate(2026, 12, 26)},
+        // the morning, not tomorrow
+        {"heute morgen", QDate(2026, 12, 25)},
+        {"Erinnere mich heute Morgen um 11 an den Bus", QDate(2026, 12, 25)},
+        {"Erinnere mich am Morgen an den Bus", std::nullopt},
+        {"Jeden Morgen Yoga", std::nullopt},
+        {"Påminn mig på morgonen om bussen", std::nullopt},
+        {"varje morgon yoga", std::nullopt},
+        {"Remind me in the morning about the bus", std::nullopt},
+        // tomorrow and today as typed in a hurry
+        {"erinner mich morgn um 9 an den zahnarzt", QDate(2026, 12, 26)},
+        {"remind me tmrw at 9 about the dentist", QDate(2026, 12, 26)},
+        {"remind me tomorow at 9 about the dentist", QDate(2026, 12, 26)},
+        {"remind me tommorow at 9", QDate(2026, 12, 26)},
+        {"påminn mig imorn kl 9 om tandläkarn", QDate(2026, 12, 26)},
+        {"påminn mig i morn kl 9", QDate(2026, 12, 26)},
+        {"erinner mich heut abend an den müll", QDate(2026, 12, 25)},
+        {"remind me 2day at 5", QDate(2026, 12, 25)},
+        // near words that name no day
+        {"Kauf Morgenmantel", std::nullopt},
         {"übermorgen", QDate(2026, 12, 27)},
         {"the day after tomorrow", QDate(2026, 12, 27)},
         {"i övermorgon", QDate(2026, 12, 27)},
@@ -655,6 +673,14 @@ TEST(CalendarParsing, TheClockAskedForWinsOverTimesInTheTitle) {
         {"Trag für morgen um 12 am Hauptbahnhof das Treffen mit İlkay ein", ClockTime{12, 0}},
         {"Trag für morgen um 12 am Hauptbahnhof das Treffen mit Ilkay ein", ClockTime{12, 0}},
         {"İlkay um 12 am Freitag", ClockTime{12, 0}},
+        // a day and its part far from a clock that has a day of its own
+        {"Trag morgen um 10 das Treffen für heute Abend ein", ClockTime{10, 0}},
+        {"Add a call tomorrow at 9 about the party tonight", ClockTime{9, 0}},
+        {"Lägg in möte i morgon kl 10 om festen i kväll", ClockTime{10, 0}},
+        {"Trag am Freitag um 7 das Essen für Samstagabend ein", ClockTime{7, 0}},
+        {"Trag heute Abend das Essen mit Anna und Bob um 8 ein", ClockTime{20, 0}},
+        {"Trag morgen Abend um 8 das Essen ein", ClockTime{20, 0}},
+        {"Påminn mig i morgon kl 8 på kvällen om festen", ClockTime{20, 0}},
     });
 }
 
@@ -695,6 +721,21 @@ TEST(CalendarParsing, ReminderTitlesBeginAfterTheTimeAndTheRequestKeepsIt) {
         {"Erinnere mich jeden Freitag an Yoga", u"Yoga"_s},
         {"Erinnere mich am Montag um 9 an die Rechnung vom letzten Freitag", u"Die Rechnung vom letzten Freitag"_s},
         {"Remind me on Friday at 9 to buy meat for the Sunday roast", u"Buy meat for the Sunday roast"_s},
+        // a deadline's words go with its day
+        {"Remind me to pay the rent by Friday", u"Pay the rent"_s},
+        {"Erinnere mich daran, die Miete bis Freitag zu zahlen", u"Die Miete zahlen"_s},
+        {"Erinnere mich an die Miete bis zum 5. Januar", u"Die Miete"_s},
+        {"Påminn mig att betala hyran senast på fredag", u"Betala hyran"_s},
+        {"Remind me to pay the rent before Friday at 9", u"Pay the rent"_s},
+        {"Påminn mig om hyran till fredag", u"Hyran"_s},
+        // words like day words that say no day stay in the title
+        {"Erinnere mich morgen an den Morgenlauf", u"Den Morgenlauf"_s},
+        {"Erinnere mich übermorgen an den Morgen mit Anna", u"Den Morgen mit Anna"_s},
+        {"Erinnere mich morgen an die Rechnung vom 5. Januar", u"Die Rechnung vom 5. Januar"_s},
+        {"Remind me tomorrow to buy 2 apples", u"Buy 2 apples"_s},
+        {"Remind me tomorrow about the email from Friday", u"The email from Friday"_s},
+        {"Påminn mig i morgon om söndagsmiddagen", u"Söndagsmiddagen"_s},
+        {"Påminn mig i morgon om hyran för förra fredagen", u"Hyran för förra fredagen"_s},
     });
     expectMapped<QString>(CalendarParsing::withoutReminderTitle, {
         {"Erinnere mich am Montag um 9 an die Rechnung", u"Erinnere mich am Montag um 9 an "_s + QString(12, u' ')},

@@ -157,6 +157,18 @@ TEST(CalendarRequests, AReminderAskedOfTheAssistantInAClauseIsAReminder) {
     expectJudged(CalendarRequests::isReminderRequest, cases);
 }
 
+TEST(CalendarRequests, AReminderTypedInAHurryIsAReminder) {
+    const JudgedCase cases[] = {
+        {"Erinere mich morgen um 9 an den Zahnarzt", true},
+        {"erinner mich morgn um 9 an den zahnarzt", true},
+        {"påminn mej imorgon kl 9 om tandläkarn", true},
+        // Near misses: someone else is reminded, or "mej" is no one to remind.
+        {"Påminn dej själv om tandläkaren", false},
+        {"Erinere dich an den Zahnarzt", false},
+    };
+    expectJudged(CalendarRequests::isReminderRequest, cases);
+}
+
 TEST(CalendarRequests, AMessageWhoseQuestionAsksForAdviceCreatesNothing) {
     expectMapped<QString>(takenBy, {
         {"Setz dich mal in meine Lage: Bob will, dass ich seine Aufgaben übernehme. Wie lehne ich ab?", std::nullopt},

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -629,6 +630,37 @@ TEST_F(CalendarToolTest, TheDayAndHourAskedForAreSavedWhateverTheTitleSays) {
         {Lang::en, "Add dinner this evening at 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
         {Lang::de, "Trag heute Nachmittag um 3 Kaffee ein", addEvent, "privat", "DTSTART:20261216T140000Z"},
         {Lang::sv, "Lägg in bio i kväll kl 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
+        // a day and its part inside the title move no clock that has a day of its own
+        {Lang::de, "Trag morgen um 10 das Treffen für heute Abend ein", addEvent, "privat",
+         "SUMMARY:Treffen\r\nDTSTART:20261217T090000Z"},
+        {Lang::en, "Schedule a call tomorrow at 9 about the party tonight", addEvent, "privat",
+         "DTSTART:20261217T080000Z"},
+        {Lang::sv, "Lägg in möte i morgon kl 10 om festen i kväll", addEvent, "privat", "DTSTART:20261217T090000Z"},
+        {Lang::de, "Trag heute Abend das Essen mit Anna und Bob um 8 ein", addEvent, "privat",
+         "DTSTART:20261216T190000Z"},
+        {Lang::en, "Add dinner with Anna and Bob tonight, starting at 8", addEvent, "privat", "DTSTART:20261216T190000Z"},
+        // the day before the title and the hour after it
+        {Lang::de, "Erinnere mich morgen an den Zahnarzt um 9", remind, "aufgaben",
+         "SUMMARY:Den Zahnarzt\r\nDUE:20261217T080000Z"},
+        {Lang::en, "Remind me tomorrow to call the dentist at 9", remind, "aufgaben",
+         "SUMMARY:Call the dentist\r\nDUE:20261217T080000Z"},
+        {Lang::sv, "Påminn mig i morgon om tandläkaren kl 9", remind, "aufgaben",
+         "SUMMARY:Tandläkaren\r\nDUE:20261217T080000Z"},
+        {Lang::de, "Erinnere mich um 9 an den Zahnarzt, übermorgen", remind, "aufgaben",
+         "SUMMARY:Den Zahnarzt\r\nDUE:20261218T080000Z"},
+        {Lang::de, "Trag morgen Zahnarzt um 10 ein", addEvent, "privat", "SUMMARY:Zahnarzt\r\nDTSTART:20261217T090000Z"},
+        {Lang::en, "Add dentist on Friday to my calendar at 3 pm", addEvent, "privat",
+         "SUMMARY:Dentist\r\nDTSTART:20261218T140000Z"},
+        // tomorrow as typed in a hurry
+        {Lang::de, "erinner mich morgn um 9 an den zahnarzt", remind, "aufgaben", "SUMMARY:Den zahnarzt\r\nDUE:20261217T080000Z"},
+        {Lang::de, "Erinere mich morgen um 9 an den Zahnarzt", remind, "aufgaben", "SUMMARY:Den Zahnarzt\r\nDUE:20261217T080000Z"},
+        {Lang::en, "remind me tmrw at 9 about the dentist", remind, "aufgaben", "SUMMARY:The dentist\r\nDUE:20261217T080000Z"},
+        {Lang::en, "remind me tomorow at 9 about the dentist", remind, "aufgaben", "SUMMARY:The dentist\r\nDUE:20261217T080000Z"},
+        {Lang::sv, "påminn mig imorn kl 9 om tandläkarn", remind, "aufgaben", "SUMMARY:Tandläkarn\r\nDUE:20261217T080000Z"},
+        {Lang::sv, "påminn mej imorgon kl 9 om tandläkarn", remind, "aufgaben", "SUMMARY:Tandläkarn\r\nDUE:20261217T080000Z"},
+        // a morning is no tomorrow: 11 today, 9 tomorrow as 9 today has passed
+        {Lang::de, "Erinnere mich heute Morgen um 11 an den Bus", remind, "aufgaben", "DUE:20261216T100000Z"},
+        {Lang::de, "Erinnere mich am Morgen um 9 an den Bus", remind, "aufgaben", "DUE:20261217T080000Z"},
         // what the title does not hold stays read as before
         {Lang::de, "Erinnere mich an den Müll morgen um 7", remind, "aufgaben", "DUE:20261217T060000Z"},
         {Lang::de, "Erinnere mich heute Abend um 8 an den Müll", remind, "aufgaben", "DUE:20261216T190000Z"},
@@ -718,4 +750,163 @@ TEST_F(CalendarToolTest, AnExcludedStartAndAnOverriddenInstanceAreCheckedOffAsTh
     EXPECT_FALSE(calendar.read(u"aufgaben"_s, u"plants.ics"_s).contains("RECURRENCE-ID"));
     expectText(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
               u"Abgehakt: **Pflanzen gießen** ✓\nWieder fällig: Sonntag, 3. Januar 2027."_s);
+}
+
+// Every day and time phrase before and after the title of a reminder and an event, in the three
+// languages: the title keeps no piece of the phrase, and the item is saved on the day and hour
+// the phrase says.
+TEST_F(CalendarToolTest, DayAndTimePhrasesAroundATitleLeaveTheTitleWhole) {
+    calendar.addCollection(u"privat"_s);
+    calendar.write(u"aufgaben"_s, u"t.ics"_s,
+                   "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    struct Phrase {
+        Lang ui;
+        const char* words;
+        QDate day;
+        std::optional<QTime> time;  // none: 09:00 for a reminder, all day for an event
+    };
+    const QDate today(2026, 12, 16);
+    const QDate tomorrow = today.addDays(1);
+    const QDate friday(2026, 12, 18);
+    const Phrase phrases[] = {
+        {Lang::de, "morgen", tomorrow, {}},
+        {Lang::de, "morgen früh", tomorrow, {}},
+        {Lang::de, "morgen früh um 7", tomorrow, QTime(7, 0)},
+        {Lang::de, "morgen um halb 8", tomorrow, QTime(7, 30)},
+        {Lang::de, "morgen um Viertel nach 3", tomorrow, QTime(3, 15)},
+        {Lang::de, "morgen um 5 nach 8", tomorrow, QTime(8, 5)},
+        {Lang::de, "morgen um 14:30", tomorrow, QTime(14, 30)},
+        {Lang::de, "morgen um 8 Uhr abends", tomorrow, QTime(20, 0)},
+        {Lang::de, "morgen Abend um 8", tomorrow, QTime(20, 0)},
+        {Lang::de, "übermorgen", today.addDays(2), {}},
+        {Lang::de, "übermorgen um 9 Uhr", today.addDays(2), QTime(9, 0)},
+        {Lang::de, "in drei Tagen", today.addDays(3), {}},
+        {Lang::de, "am 5. Januar", QDate(2027, 1, 5), {}},
+        {Lang::de, "am 5 Jan", QDate(2027, 1, 5), {}},
+        {Lang::de, "am 5.1.", QDate(2027, 1, 5), {}},
+        {Lang::de, "am 5. Januar um 10 Uhr", QDate(2027, 1, 5), QTime(10, 0)},
+        {Lang::de, "am Freitag", friday, {}},
+        {Lang::de, "am Freitag um 18 Uhr", friday, QTime(18, 0)},
+        {Lang::de, "Freitagabend um 7", friday, QTime(19, 0)},
+        {Lang::de, "nächsten Freitag", friday, {}},
+        {Lang::de, "heute Abend um 8", today, QTime(20, 0)},
+        {Lang::de, "5. Januar", QDate(2027, 1, 5), {}},
+        {Lang::de, "Freitag früh um 6", friday, QTime(6, 0)},
+        {Lang::de, "am Freitagnachmittag um 3", friday, QTime(15, 0)},
+        {Lang::de, "um 9 Uhr morgen", tomorrow, QTime(9, 0)},
+        {Lang::de, "morgen gegen 17 Uhr", tomorrow, QTime(17, 0)},
+        {Lang::de, "morgn um 9", tomorrow, QTime(9, 0)},
+        {Lang::en, "tomorrow", tomorrow, {}},
+        {Lang::en, "tomorrow morning", tomorrow, {}},
+        {Lang::en, "tomorrow morning at 7", tomorrow, QTime(7, 0)},
+        {Lang::en, "tomorrow at half past 7", tomorrow, QTime(7, 30)},
+        {Lang::en, "tomorrow at quarter to 3", tomorrow, QTime(2, 45)},
+        {Lang::en, "tomorrow at ten past 8", tomorrow, QTime(8, 10)},
+        {Lang::en, "tomorrow at 5:30 pm", tomorrow, QTime(17, 30)},
+        {Lang::en, "tomorrow at 7 o'clock", tomorrow, QTime(7, 0)},
+        {Lang::en, "tomorrow at noon", tomorrow, QTime(12, 0)},
+        {Lang::en, "the day after tomorrow", today.addDays(2), {}},
+        {Lang::en, "in three days", today.addDays(3), {}},
+        {Lang::en, "on 5 Jan", QDate(2027, 1, 5), {}},
+        {Lang::en, "on Jan 5", QDate(2027, 1, 5), {}},
+        {Lang::en, "on January 5th", QDate(2027, 1, 5), {}},
+        {Lang::en, "on the 5th of January at 10 am", QDate(2027, 1, 5), QTime(10, 0)},
+        {Lang::en, "on Friday", friday, {}},
+        {Lang::en, "on Friday evening at 7", friday, QTime(19, 0)},
+        {Lang::en, "next Friday at 6 pm", friday, QTime(18, 0)},
+        {Lang::en, "tonight at 8", today, QTime(20, 0)},
+        {Lang::en, "5 January", QDate(2027, 1, 5), {}},
+        {Lang::en, "Jan 5th at 3pm", QDate(2027, 1, 5), QTime(15, 0)},
+        {Lang::en, "Friday afternoon at 3", friday, QTime(15, 0)},
+        {Lang::en, "at 9 tomorrow", tomorrow, QTime(9, 0)},
+        {Lang::en, "this evening at 7", today, QTime(19, 0)},
+        {Lang::en, "tmrw at 9", tomorrow, QTime(9, 0)},
+        {Lang::sv, "i morgon", tomorrow, {}},
+        {Lang::sv, "imorgon", tomorrow, {}},
+        {Lang::sv, "i morgon bitti", tomorrow, {}},
+        {Lang::sv, "i morgon bitti kl 7", tomorrow, QTime(7, 0)},
+        {Lang::sv, "i morgon kl 9", tomorrow, QTime(9, 0)},
+        {Lang::sv, "i morgon kl halv åtta", tomorrow, QTime(7, 30)},
+        {Lang::sv, "i morgon kvart över tre", tomorrow, QTime(3, 15)},
+        {Lang::sv, "i morgon klockan 14.30", tomorrow, QTime(14, 30)},
+        {Lang::sv, "i morgon kl 8 på kvällen", tomorrow, QTime(20, 0)},
+        {Lang::sv, "i övermorgon", today.addDays(2), {}},
+        {Lang::sv, "om tre dagar", today.addDays(3), {}},
+        {Lang::sv, "den 5 januari", QDate(2027, 1, 5), {}},
+        {Lang::sv, "den 5 jan kl 10", QDate(2027, 1, 5), QTime(10, 0)},
+        {Lang::sv, "på fredag", friday, {}},
+        {Lang::sv, "på fredag kväll kl 7", friday, QTime(19, 0)},
+        {Lang::sv, "nästa fredag", friday, {}},
+        {Lang::sv, "i kväll kl 8", today, QTime(20, 0)},
+        {Lang::sv, "5 januari", QDate(2027, 1, 5), {}},
+        {Lang::sv, "på fredag eftermiddag kl 3", friday, QTime(15, 0)},
+        {Lang::sv, "kl 9 i morgon", tomorrow, QTime(9, 0)},
+        {Lang::sv, "fredag kl 18", friday, QTime(18, 0)},
+        {Lang::sv, "imorn kl 9", tomorrow, QTime(9, 0)},
+    };
+    struct Form {
+        Lang ui;
+        const char* before;  // the phrase before the title: "%P" and "%T" replaced
+        const char* after;
+        bool reminder;
+        const char* title;
+    };
+    const Form forms[] = {
+        {Lang::de, "Erinnere mich %P an den Zahnarzt", "Erinnere mich an den Zahnarzt %P", true, "Den Zahnarzt"},
+        {Lang::de, "Erinnere mich %P daran, die Miete zu zahlen", "Erinnere mich daran, die Miete %P zu zahlen", true,
+         "Die Miete zahlen"},
+        {Lang::de, "Trag %P Zahnarzt ein", "Trag Zahnarzt %P ein", false, "Zahnarzt"},
+        {Lang::en, "Remind me %P to call the dentist", "Remind me to call the dentist %P", true, "Call the dentist"},
+        {Lang::en, "Remind me %P about the rent", "Remind me about the rent %P", true, "The rent"},
+        {Lang::en, "Add dentist %P to my calendar", "Add dentist to my calendar %P", false, "Dentist"},
+        {Lang::sv, "Påminn mig %P om tandläkaren", "Påminn mig om tandläkaren %P", true, "Tandläkaren"},
+        {Lang::sv, "Påminn mig %P att betala hyran", "Påminn mig att betala hyran %P", true, "Betala hyran"},
+        {Lang::sv, "Lägg in tandläkare %P", "Lägg in %P tandläkare", false, "Tandläkare"},
+        {Lang::de, "Neue Aufgabe %P: Zahnarzt anrufen", "Neue Aufgabe: Zahnarzt anrufen %P", true, "Zahnarzt anrufen"},
+        {Lang::en, "New task %P: call the dentist", "New task: call the dentist %P", true, "Call dentist"},
+        {Lang::sv, "Ny uppgift %P: ring tandläkaren", "Ny uppgift: ring tandläkaren %P", true, "Ring tandläkaren"},
+        {Lang::de, "Neuer Termin %P: Zahnarzt", "Neuer Termin: Zahnarzt %P", false, "Zahnarzt"},
+        {Lang::en, "New event %P: dentist", "New event: dentist %P", false, "Dentist"},
+        {Lang::sv, "Ny händelse %P: tandläkare", "Ny händelse: tandläkare %P", false, "Tandläkare"},
+    };
+    const QTimeZone berlin("Europe/Berlin");
+    QStringList wrong;
+    for (const Form& form : forms) {
+        const UiLanguage language{form.ui};
+        const QString folder = form.reminder ? u"aufgaben"_s : u"privat"_s;
+        for (const Phrase& phrase : phrases) {
+            if (phrase.ui != form.ui)
+                continue;
+            for (const char* shape : {form.before, form.after}) {
+                const QString message = QString::fromUtf8(shape)
+                                            .replace(u"%P"_s, QString::fromUtf8(phrase.words));
+                ask("Europe/Berlin", wallClock(2026, 12, 16), message, form.reminder ? CalendarTool::addReminder : addEvent);
+                QByteArray saved;
+                for (const QString& file : calendar.files(folder)) {
+                    if (file == u"t.ics"_s)
+                        continue;
+                    saved = calendar.read(folder, file);
+                    QFile::remove(QDir(calendar.path()).filePath(folder + u'/' + file));
+                }
+                QByteArray when;
+                if (phrase.time || form.reminder)
+                    when = (form.reminder ? "DUE:" : "DTSTART:") +
+                           QDateTime(phrase.day, phrase.time.value_or(QTime(9, 0)), berlin)
+                               .toUTC()
+                               .toString(u"yyyyMMdd'T'HHmmss'Z'"_s)
+                               .toLatin1();
+                else
+                    when = "DTSTART;VALUE=DATE:" + phrase.day.toString(u"yyyyMMdd"_s).toLatin1();
+                const QByteArray title = "SUMMARY:" + QByteArray(form.title);
+                if (!saved.contains(title + "\r\n") || !saved.contains(when + "\r\n")) {
+                    static const QRegularExpression summary(u"SUMMARY:[^\r]*|DUE:[^\r]*|DTSTART[^\r]*"_s);
+                    QStringList got;
+                    for (const QRegularExpressionMatch& m : summary.globalMatch(QString::fromUtf8(saved)))
+                        got += m.captured();
+                    wrong += message + u" → "_s + got.join(u" "_s);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong:\n" << wrong.join(u'\n').toStdString();
 }

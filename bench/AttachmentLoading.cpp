@@ -13,6 +13,7 @@
 #include "documents/AttachmentLimits.h"
 #include "documents/ChatAttachment.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/process/HeapSettings.h"
 #include "support/PairedRuns.h"
 #include "support/TestTasks.h"
 
@@ -290,6 +291,8 @@ int pageCountOf(const QString& pdf) {
 }
 
 int main(int argc, char** argv) {
+    // The loader's heap as in the app.
+    HeapSettings::reuseMidsizeBlocks();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

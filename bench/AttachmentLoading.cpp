@@ -6,11 +6,14 @@
 // process (recognition set up in an earlier round) against the peer command with its
 // start-up taken out, that is less a run of the same command on an empty page in the same
 // round. Whole: `velmora summarize FILE` as a process (no model in its home, so it ends once
-// the file is read) against the whole peer command. Each figure is the median of the rounds'
-// time ratios; below 1 the loader is faster.
+// the file is read) against the whole peer command; and the same less each side's start-up,
+// ours being the command on a one-word text file, which shows how much of the whole is the
+// app's start. The goal is judged warm. Each figure is the median of the rounds' time ratios;
+// below 1 the loader is faster.
 #include "documents/AttachmentLimits.h"
 #include "documents/ChatAttachment.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/process/HeapSettings.h"
 #include "support/PairedRuns.h"
 #include "support/TestTasks.h"
 
@@ -143,6 +146,17 @@ double summarizeSeconds(const QString& file) {
     return runSeconds(QStringLiteral(VELMORA_APP), {QStringLiteral("summarize"), file}, environment);
 }
 
+// One word: the loader reads it, the command goes on to the missing model at once.
+QString oneWordText() {
+    const QString text = path(QStringLiteral("word.txt"));
+    if (!QFileInfo::exists(text)) {
+        QFile file(text);
+        file.open(QIODevice::WriteOnly);
+        file.write("Hallo\n");
+    }
+    return text;
+}
+
 double loadSeconds(const QString& file) {
     QElapsedTimer timer;
     timer.start();
@@ -163,6 +177,7 @@ struct Comparison {
     // By round:
     std::vector<double> ourSeconds;
     std::vector<double> ourProcessSeconds;
+    std::vector<double> ourProcessStartSeconds;
     std::vector<double> peerSeconds;
     std::vector<double> peerStartSeconds;
 };
@@ -177,13 +192,23 @@ void runPeer(Comparison& comparison) {
 void runOurs(Comparison& comparison) {
     comparison.ourSeconds.push_back(comparison.ours());
     comparison.ourProcessSeconds.push_back(summarizeSeconds(comparison.file));
+    comparison.ourProcessStartSeconds.push_back(summarizeSeconds(oneWordText()));
+}
+
+std::vector<double> differences(const std::vector<double>& whole, const std::vector<double>& start) {
+    std::vector<double> seconds;
+    for (size_t i = 0; i < std::min(whole.size(), start.size()); ++i)
+        seconds.push_back(whole[i] - start[i]);
+    return seconds;
 }
 
 std::vector<double> peerWithoutStart(const Comparison& comparison) {
-    std::vector<double> seconds;
-    for (size_t i = 0; i < comparison.peerSeconds.size(); ++i)
-        seconds.push_back(comparison.peerSeconds[i] - comparison.peerStartSeconds[i]);
-    return seconds;
+    return differences(comparison.peerSeconds, comparison.peerStartSeconds);
+}
+
+std::vector<double> processWithoutStart(const Comparison& comparison) {
+    return PairedRuns::ratios(differences(comparison.ourProcessSeconds, comparison.ourProcessStartSeconds),
+                              peerWithoutStart(comparison));
 }
 
 // Each round runs both, the one that goes first taking turns, so a change in the machine's
@@ -201,6 +226,7 @@ void alternate(benchmark::State& state, Comparison& comparison) {
     state.counters["warm_ratio"] = PairedRuns::median(PairedRuns::ratios(comparison.ourSeconds, peerWithoutStart(comparison)));
     state.counters["process_ratio"] =
         PairedRuns::median(PairedRuns::ratios(comparison.ourProcessSeconds, comparison.peerSeconds));
+    state.counters["process_less_start_ratio"] = PairedRuns::median(processWithoutStart(comparison));
 }
 
 void addTextPdf(int pages) {
@@ -239,10 +265,11 @@ void addScan(const QString& label, const QString& pdf) {
 
 void printComparison(const Comparison& comparison) {
     const auto ms = [](const std::vector<double>& seconds) { return PairedRuns::median(seconds) * 1e3; };
-    std::printf("%s, %zu rounds: loader %.1f ms, velmora summarize %.1f ms; %s %.1f ms, %.1f ms of it start-up\n",
+    std::printf("%s, %zu rounds: loader %.1f ms, velmora summarize %.1f ms, %.1f ms of it start-up; %s %.1f ms, "
+                "%.1f ms of it start-up\n",
                 qPrintable(comparison.label), comparison.ourSeconds.size(), ms(comparison.ourSeconds),
-                ms(comparison.ourProcessSeconds), qPrintable(comparison.peerName), ms(comparison.peerSeconds),
-                ms(comparison.peerStartSeconds));
+                ms(comparison.ourProcessSeconds), ms(comparison.ourProcessStartSeconds),
+                qPrintable(comparison.peerName), ms(comparison.peerSeconds), ms(comparison.peerStartSeconds));
     std::printf("  warm: loader / %s less its start-up: ", qPrintable(comparison.peerName));
     const std::vector<double> warm = PairedRuns::ratios(comparison.ourSeconds, peerWithoutStart(comparison));
     PairedRuns::printRatios(warm);
@@ -251,6 +278,9 @@ void printComparison(const Comparison& comparison) {
                     PairedRuns::median(warm) <= textPdfGoal ? "meets the goal" : "MISSES the goal");
     std::printf("\n  whole: velmora summarize / %s: ", qPrintable(comparison.peerName));
     PairedRuns::printRatios(PairedRuns::ratios(comparison.ourProcessSeconds, comparison.peerSeconds));
+    std::printf("\n  whole less start-up: velmora summarize less the same on one word / %s less its start-up: ",
+                qPrintable(comparison.peerName));
+    PairedRuns::printRatios(processWithoutStart(comparison));
     std::printf("\n");
 }
 
@@ -261,6 +291,8 @@ int pageCountOf(const QString& pdf) {
 }
 
 int main(int argc, char** argv) {
+    // The loader's heap as in the app.
+    HeapSettings::reuseMidsizeBlocks();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -118,7 +119,11 @@ void measurePeer(const Workload& workload, const QString& model, int promptToken
     }
 }
 
-void printRatios(const char* what, const std::vector<Round>& rounds, Rate Round::*ours, Rate Round::*peer) {
+constexpr double generationGoal = 0.95;
+
+// `goal`: the least ratio that meets it, none for a figure only shown.
+void printRatios(const char* what, const std::vector<Round>& rounds, Rate Round::*ours, Rate Round::*peer,
+                 std::optional<double> goal = std::nullopt) {
     std::vector<double> ratios, ourRates, peerRates;
     for (const Round& round : rounds) {
         if ((round.*ours).seconds > 0 && (round.*peer).seconds > 0) {
@@ -131,6 +136,9 @@ void printRatios(const char* what, const std::vector<Round>& rounds, Rate Round:
     std::printf("  %-28s ours %9.1f tok/s, llama-bench %9.1f tok/s; ratio median %.3f (%.2f-%.2f, %zu pairs)\n", what,
                 PairedRuns::median(ourRates), PairedRuns::median(peerRates), PairedRuns::median(ratios), ratios.empty() ? 0 : *lowest,
                 ratios.empty() ? 0 : *highest, ratios.size());
+    if (goal)
+        std::printf("    goal >= %.2f: %s\n", *goal,
+                    !ratios.empty() && PairedRuns::median(ratios) >= *goal ? "meets the goal" : "MISSES the goal");
 }
 
 // How many tokens our prompt of the workload is, as the model reads it; 0 when it did not load.
@@ -178,8 +186,8 @@ bool measure(const Workload& workload) {
                 workload.generatedTokens, window);
     printRatios("prompt, warm:", rounds, &Round::prompt, &Round::peerPrompt);
     printRatios("prompt, cold after the peer:", rounds, &Round::coldPrompt, &Round::peerPrompt);
-    printRatios("greedy generation:", rounds, &Round::greedy, &Round::peerGeneration);
-    printRatios("sampled generation:", rounds, &Round::sampled, &Round::peerGeneration);
+    printRatios("greedy generation:", rounds, &Round::greedy, &Round::peerGeneration, generationGoal);
+    printRatios("sampled generation:", rounds, &Round::sampled, &Round::peerGeneration, generationGoal);
     std::printf("  outside decoding: %.1f us a token (%.1f%% of generation)\n", 1e6 * overhead / generated,
                 100 * overhead / generationSeconds);
     std::fflush(stdout);

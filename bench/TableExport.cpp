@@ -118,8 +118,20 @@ void againstLibreOffice() {
         std::printf("round %d: ours %.2f s, LibreOffice %.2f s (start-up %.2f s)\n", round + 1, ours.back(), whole, start);
         std::fflush(stdout);
     }
-    std::printf("table PDF of 100,000 rows, ours / LibreOffice (goal: at most 1): ");
-    PairedRuns::printRatios(PairedRuns::ratios(ours, theirs));
+    // A round where either side made no file (0 s) gives no pair.
+    std::vector<double> oursMade, theirsMade;
+    for (size_t round = 0; round < ours.size(); ++round) {
+        if (ours[round] > 0 && theirs[round] > 0) {
+            oursMade.push_back(ours[round]);
+            theirsMade.push_back(theirs[round]);
+        }
+    }
+    const std::vector<double> ratios = PairedRuns::ratios(oursMade, theirsMade);
+    std::printf("table PDF of 100,000 rows: ours %.2f s, LibreOffice %.2f s (medians of the rounds where both made "
+                "a file)\n  ours / LibreOffice: ",
+                PairedRuns::median(oursMade), PairedRuns::median(theirsMade));
+    PairedRuns::printRatios(ratios);
+    std::printf("; goal <= 1: %s", !ratios.empty() && PairedRuns::median(ratios) <= 1 ? "meets the goal" : "MISSES the goal");
     std::printf("\n  against LibreOffice less its start-up: ");
     PairedRuns::printRatios(PairedRuns::ratios(ours, theirsLessStart));
     std::printf("\n");

@@ -61,8 +61,10 @@ std::optional<ChatAttachment::Kind> ChatAttachment::kindFromString(const QString
 
 ChatAttachment ChatAttachment::textual(const QString& name, Kind kind, const QString& content,
                                        const QString& header) {
-    const bool longer = Graphemes::longerThan(content, maxChars);
-    ChatAttachment attachment{.name = name, .kind = kind, .text = header + Graphemes::prefix(content, maxChars)};
+    // One walk over the characters: the shown part is shorter exactly when there are more.
+    const QString shown = Graphemes::prefix(content, maxChars);
+    const bool longer = shown.size() < content.size();
+    ChatAttachment attachment{.name = name, .kind = kind, .text = header + shown};
     attachment.truncated = longer;
     if (longer)
         attachment.fullText = content;

@@ -93,6 +93,7 @@ TEST_F(AttachmentLoaderTest, PlainTextIsCutAtTheCharacterBudget) {
         {"6000 characters", QString(6000, u'a'), QString(5500, u'a'), true},
         {"exactly the budget", QString(5500, u'b'), QString(5500, u'b'), false},
         {"two code points per character", composed, composed, false},
+        {"one more of two code points", composed + QStringLiteral("e\u0301"), composed, true},
         {"empty", QString(), QString(), false},
         {"not trimmed", QStringLiteral("\n  Notiz  \n"), QStringLiteral("\n  Notiz  \n"), false},
     };

@@ -59,21 +59,31 @@ int pagesInTree(PDFDoc& document) {
 // form it meets, and once it has stopped it draws no more forms.
 class StoppableTextDevice : public TextOutputDev {
 public:
-    explicit StoppableTextDevice(std::function<bool()> shouldStop)
-        : TextOutputDev(nullptr, false, 0, false, false), m_shouldStop(std::move(shouldStop)) {}
+    StoppableTextDevice(const QDeadlineTimer& deadline, const PdfDocument::StopCheck& stop)
+        : TextOutputDev(nullptr, false, 0, false, false), m_deadline(deadline), m_stop(stop) {}
 
     bool stopped() {
-        m_stopped = m_stopped || m_shouldStop();
+        m_stopped = m_stopped || m_deadline.hasExpired() || (m_stop && m_stop());
         return m_stopped;
     }
-    bool useDrawForm() override { return stopped(); }
+    // Poppler checks after each operator that shows text, and a writer that places every glyph
+    // on its own shows a page in thousands of them: reading the clock each time doubled the
+    // instruction cache misses of reading the page. The caller is asked each time, the clock
+    // every 64th.
+    bool stoppedSoon() {
+        m_stopped = m_stopped || (m_stop && m_stop()) || (++m_checks % 64 == 0 && m_deadline.hasExpired());
+        return m_stopped;
+    }
+    bool useDrawForm() override { return stoppedSoon(); }
     void drawForm(Ref) override {}
 
-    static bool abortCheck(void* device) { return static_cast<StoppableTextDevice*>(device)->stopped(); }
+    static bool abortCheck(void* device) { return static_cast<StoppableTextDevice*>(device)->stoppedSoon(); }
 
 private:
-    std::function<bool()> m_shouldStop;
+    const QDeadlineTimer& m_deadline;
+    const PdfDocument::StopCheck& m_stop;
     bool m_stopped = false;
+    unsigned m_checks = 0;
 };
 
 // Poppler converts images with an embedded colour profile pixel by pixel through an
@@ -148,7 +158,7 @@ std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget, const
 std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage,
                                                const StopCheck& stop) const {
     PDFDoc* const document = m_core.get();
-    StoppableTextDevice device([&] { return deadline.hasExpired() || (stop && stop()); });
+    StoppableTextDevice device(deadline, stop);
     if (!device.isOk())
         return QString();
     QStringList pages;

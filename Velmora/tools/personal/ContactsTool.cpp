@@ -11,6 +11,7 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
+#include "tools/personal/ContactName.h"
 
 #include <QSet>
 #include <QUrl>
@@ -271,7 +272,7 @@ QString clean(const QString& name) {
 
 std::optional<QString> name(const QString& text) {
     static const std::array<Regex, 4> patterns{
-        Regex(u"\\b(?i:von|of|till|för|an|to|bei)\\s+"_s + namePattern),
+        Regex(u"\\b(?i:von|of|till|för|an|to|bei)\\s+(?:(?<=(?i:of)\\s)(?i:the)\\s+)?"_s + namePattern),
         Regex(u"\\b(?i:hat|has|har|does|is|ist)\\s+"_s + namePattern + u"\\s+(?i:geburtstag|birthday|födelsedag)"_s),
         // "Welche Nummer hat Greta?", "What number does Greta have?": the name ends the question.
         Regex(u"\\b(?i:hat|has|har|does)\\s+"_s + namePattern + u"(?:\\s+(?i:have|got))?\\s*(?:\\?|$)"_s),
@@ -329,6 +330,23 @@ QCoro::Task<QList<Contact>> find(QString name) {
     auto reading = store().contacts(name);
     QList<Contact> found = co_await reading;
     co_return found;
+}
+
+QCoro::Task<std::optional<Person>> person(QString phrase, QString before, QString clause) {
+    const bool pronoun = ContactName::isPronoun(phrase);
+    auto asking = access();
+    if (!co_await asking)
+        co_return pronoun ? std::nullopt : std::optional(Person{phrase});
+    auto reading = store().everyone();
+    const QList<Contact> everyone = co_await reading;
+    const auto known = [](const std::optional<QString>& name) { return name ? std::optional(Person{*name, true}) : std::nullopt; };
+    if (pronoun)
+        co_return known(ContactName::lastNamedIn(before, everyone));
+    if (const std::optional<Person> named = known(ContactName::inContacts(phrase, everyone)))
+        co_return named;
+    if (const std::optional<Person> named = known(ContactName::inContacts(clause, everyone)))
+        co_return named;
+    co_return Person{ContactName::withoutFunctionWords(phrase, Lang::recognized(clause.isEmpty() ? phrase : clause))};
 }
 
 QCoro::Task<std::optional<QString>> email(QString name) {
@@ -444,15 +462,17 @@ std::optional<QString> callTarget(const QString& text) {
     // "Text Anna: remind me to call you" sends "call you" as its words.
     const std::optional<MessageTarget> message = messageTarget(text);
     const QString request = message ? withoutContent(text, message->content) : text;
+    // "Ruf Mama heute Abend an": the words up to the particle name the person, with the day.
+    static const QString phrasePattern = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+){0,3})"_s;
     static const std::array<Regex, 3> patterns{
-        Regex(u"\\b(?i:ruf\\w*)\\s+"_s + namePattern + u"\\s+(?i:an)\\b"_s),
+        Regex(u"\\b(?i:ruf\\w*)\\s+"_s + phrasePattern + u"\\s+(?i:an)\\b"_s),
         Regex(u"\\b(?i:call|ring|phone)\\s+"_s + namePattern),
         Regex(u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern),
     };
     return firstOf<QString>(request, [&](const QString& t) -> std::optional<QString> {
         for (const Regex& pattern : patterns)
             if (const std::optional<QString> found = capture(pattern, t))
-                return clean(*found);
+                return spaceWords(*found).size() > 2 ? *found : clean(*found);
         return std::nullopt;
     });
 }

@@ -83,11 +83,11 @@ std::optional<qsizetype> handedOverAfterHead(const QString& message, bool longTe
 }
 
 // A last line that turns to the text: "Mach daraus eine Tabelle", "Turn this into a table",
-// "Schreib Alice eine Mail mit diesen Infos", "Email this to Bob".
+// "Schreib Alice eine Mail mit diesen Infos", "Email this to Bob", "Setz das auf die Einkaufsliste".
 const Regex& textTask() {
     static const Regex pattern(
         u"(?i)^(?:bitte\\s++)?(?:mach\\w*|erstell\\w*|schreib\\w*|schick\\w*|make|turn|create|put|write|send|gör|skapa|"
-        "skriv|skicka|e-?mail|mail|maile|mejla)\\b.{0,100}\\b(?:daraus|davon|das|dies|diese[nms]?|es|this|these|it|that|"
+        "skriv|skicka|e-?mail|mail|maile|mejla|setz\\w*|füg\\w*|pack\\w*|add|lägg|sätt)\\b.{0,100}\\b(?:daraus|davon|das|dies|diese[nms]?|es|this|these|it|that|"
         "det|detta|dessa|den)\\b"_s);
     return pattern;
 }

@@ -27,16 +27,29 @@ namespace {
 
 const QString namePattern = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
 
-const QSet<QString>& rejectedFirstWords() {
-    static const QSet<QString> words{
-        u"Ich"_s, u"Mir"_s, u"Mich"_s, u"Du"_s, u"Dir"_s, u"Sie"_s, u"Ihr"_s, u"Wie"_s, u"Was"_s, u"Wann"_s,
-        u"Wo"_s, u"Der"_s, u"Die"_s, u"Das"_s, u"What"_s, u"When"_s, u"Where"_s, u"The"_s, u"Vad"_s, u"När"_s,
-        u"Var"_s, u"Velmora"_s, u"Geburtstag"_s, u"Nummer"_s, u"Adresse"_s, u"Hause"_s, u"Arbeit"_s, u"Mein"_s,
-        u"Meine"_s, u"Meinen"_s, u"Meiner"_s, u"My"_s, u"Mine"_s, u"Min"_s, u"Mitt"_s, u"Mina"_s, u"Jag"_s,
-        u"I"_s, u"Me"_s, u"Mig"_s, u"Hat"_s, u"Habe"_s, u"Ist"_s, u"Has"_s, u"Har"_s, u"Eine"_s, u"Ein"_s,
-        u"Einen"_s, u"Einer"_s, u"Den"_s, u"Dem"_s, u"A"_s, u"An"_s, u"En"_s, u"Ett"_s, u"Mail"_s, u"Mails"_s,
-        u"Email"_s, u"Mejl"_s, u"Bitte"_s, u"Please"_s};
-    return words;
+// Words that open no name, per language: "Min" is Swedish for "my" and an English name.
+const QSet<QString>& rejectedFirstWords(Lang language) {
+    static const std::array<QSet<QString>, 3> words{
+        QSet<QString>{u"Ich"_s, u"Mir"_s, u"Mich"_s, u"Du"_s, u"Dir"_s, u"Sie"_s, u"Ihr"_s, u"Wie"_s, u"Was"_s,
+                      u"Wann"_s, u"Wo"_s, u"Der"_s, u"Die"_s, u"Das"_s, u"Velmora"_s, u"Geburtstag"_s, u"Nummer"_s,
+                      u"Adresse"_s, u"Hause"_s, u"Arbeit"_s, u"Mein"_s, u"Meine"_s, u"Meinen"_s, u"Meiner"_s, u"Hat"_s,
+                      u"Habe"_s, u"Ist"_s, u"Eine"_s, u"Ein"_s, u"Einen"_s, u"Einer"_s, u"Den"_s, u"Dem"_s, u"An"_s,
+                      u"Mail"_s, u"Mails"_s, u"Email"_s, u"Bitte"_s},
+        QSet<QString>{u"What"_s, u"When"_s, u"Where"_s, u"The"_s, u"Velmora"_s, u"My"_s, u"Mine"_s, u"I"_s, u"Me"_s,
+                      u"Has"_s, u"A"_s, u"An"_s, u"Mail"_s, u"Mails"_s, u"Email"_s, u"Please"_s},
+        QSet<QString>{u"Vad"_s, u"När"_s, u"Var"_s, u"Velmora"_s, u"Min"_s, u"Mitt"_s, u"Mina"_s, u"Jag"_s, u"Mig"_s,
+                      u"Har"_s, u"En"_s, u"Ett"_s, u"Mejl"_s},
+    };
+    return words.at(size_t(language.index()));
+}
+
+// A name's first word is rejected in the message's own language, or in any when that cannot
+// be told.
+bool rejectedFirstWord(const QString& word, const QString& message) {
+    if (const std::optional<Lang> language = Lang::recognized(message))
+        return rejectedFirstWords(*language).contains(word);
+    return std::any_of(Lang::allCases.begin(), Lang::allCases.end(),
+                       [&](Lang each) { return rejectedFirstWords(each).contains(word); });
 }
 
 const QSet<QString>& stopWords() {
@@ -281,7 +294,7 @@ std::optional<QString> name(const QString& text) {
     };
     for (const Regex& pattern : patterns) {
         const std::optional<QString> found = capture(pattern, text);
-        if (found && !rejectedFirstWords().contains(spaceWords(*found).value(0)))
+        if (found && !rejectedFirstWord(spaceWords(*found).value(0), text))
             return clean(*found);
     }
     return std::nullopt;

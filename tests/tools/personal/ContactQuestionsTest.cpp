@@ -49,6 +49,18 @@ TEST(ContactQuestions, KindAndNameOfAQuestion) {
     });
 }
 
+// A word of one language is a name in another: "Min" is Swedish for "my".
+TEST(ContactQuestions, OnlyTheMessagesOwnLanguageRejectsAName) {
+    expectMapped<Question>(ContactsTool::question, {
+        {"What is Min's phone number?", Question{Ask::phone, u"Min"_s}},
+        {"When is Var's birthday?", Question{Ask::birthday, u"Var"_s}},
+        {"Wann hat Vad Geburtstag?", Question{Ask::birthday, u"Vad"_s}},
+        {"Vad är mitt telefonnummer till Min?", std::nullopt},
+        {"Welche Nummer hat die Hotline heute?", std::nullopt},
+        {"What is the phone number of my dentist?", std::nullopt},
+    });
+}
+
 TEST(ContactQuestions, NamesAreCleanedAndCapitalised) {
     EXPECT_EQ(ContactsTool::clean(u"Greta bitte"_s), u"Greta"_s);
     EXPECT_EQ(ContactsTool::clean(u"Greta Maria Berg"_s), u"Greta"_s);

@@ -113,6 +113,14 @@ TEST(ContactQuestions, TextMessageTargets) {
         {"Text Ben: running late", MessageTarget{u"Ben"_s, u"running late"_s}},
         {"Skicka ett sms till Greta att jag är sen", MessageTarget{u"Greta"_s, u"att jag är sen"_s}},
         {"Schreib einen Brief", std::nullopt},
+        {"Send Alice a message: see you at 8", MessageTarget{u"Alice"_s, u"see you at 8"_s}},
+        {"Tell Bob that I'm running late", MessageTarget{u"Bob"_s, u"that I'm running late"_s}},
+        {"tell bob that I'm running late", MessageTarget{u"Bob"_s, u"that I'm running late"_s}},
+        {"Sag Anna, dass ich später komme", MessageTarget{u"Anna"_s, u"dass ich später komme"_s}},
+        {"Säg till Anna att jag blir sen", MessageTarget{u"Anna"_s, u"att jag blir sen"_s}},
+        {"Tell me a joke", std::nullopt},
+        {"Tell Bob the report is done", std::nullopt},
+        {"Send the report to Bob tomorrow", std::nullopt},
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/text/Regex.h"
 
 #include <QSet>
+#include <array>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -449,12 +450,15 @@ bool namesSomeoneElse(const QString& said) {
 }
 
 // "Wenn ich sagen würde, setz Milch auf die Liste, …", "If I said, call Bob, …": what follows is
-// what the user might say, not what they ask.
+// what the user might say, not what they ask. The condition and the saying are words of one
+// language: in "If the weather is bad tomorrow, …" the Swedish "bad" (asked) says nothing.
 bool supposesSaying(const QString& said) {
-    static const Regex saying(
-        u"(?i)^(?:wenn|falls|if|om|ifall|suppose|supposing|angenommen|tänk\\s++om)\\b.{0,60}\\b(?:sag\\w*|schreib\\w*|tipp\\w*|"
-        "bitte\\w*|bäte\\w*|said|say|type\\w*|write|wrote|asked?|skriver|skrev|säger|sa|bad|ber)\\b"_s);
-    return saying.matches(said);
+    static const std::array<Regex, 3> saying{
+        Regex(u"(?i)^(?:wenn|falls|angenommen)\\b.{0,60}\\b(?:sag\\w*|schreib\\w*|tipp\\w*|bitte\\w*|bäte\\w*)\\b"_s),
+        Regex(u"(?i)^(?:if|suppose|supposing)\\b.{0,60}\\b(?:said|say|type\\w*|write|wrote|asked?)\\b"_s),
+        Regex(u"(?i)^(?:om|ifall|tänk\\s++om)\\b.{0,60}\\b(?:skriver|skrev|säger|sa|bad|ber)\\b"_s),
+    };
+    return std::any_of(saying.begin(), saying.end(), [&](const Regex& pattern) { return pattern.matches(said); });
 }
 
 // "… Actually, never mind", "Ach, egal, Anna macht das", "nee, lass mal", "strunta i det":

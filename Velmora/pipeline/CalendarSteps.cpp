@@ -9,8 +9,12 @@ namespace {
 
 using Worker = std::function<QCoro::Task<CalendarTool::Answer>(QString text, std::shared_ptr<ResearchLog> log)>;
 
+// A worker that finds nothing asked of it ("Hake sie ab" with nothing named before) answers
+// nothing, and the turn goes on.
 QCoro::Task<StepOutcome> answerWith(QCoro::Task<CalendarTool::Answer> working, std::optional<ChatModel::Topic> topic) {
     const CalendarTool::Answer answer = co_await std::move(working);
+    if (answer.text.isEmpty())
+        co_return StepPassed{};
     co_return StepAnswer{.text = answer.text, .topic = topic, .failed = answer.unsaved};
 }
 

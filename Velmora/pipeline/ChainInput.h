@@ -15,7 +15,8 @@
 
 // What a worker sees of the turn that hands it the message.
 struct ChainInput {
-    QString text;
+    QString text;             // what the message asks, as the steps read it
+    QString message;          // the message as the user wrote it
     QString attachmentText;
     QList<ChatAttachment> turnAttachments;
     QList<ChatAttachment> fileAttachments;  // the chat's file mode; empty when it is off

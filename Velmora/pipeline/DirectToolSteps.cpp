@@ -1,10 +1,13 @@
 #include "pipeline/DirectToolSteps.h"
 
 #include "engine/RequestReading.h"
+#include "platform/text/Regex.h"
 #include "tools/personal/ActionsTool.h"
 #include "tools/personal/ContactsTool.h"
 #include "tools/personal/MusicTool.h"
 #include "tools/personal/PhotosTool.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace DirectToolSteps {
 
@@ -55,6 +58,53 @@ QCoro::Task<StepOutcome> showPhotos(QString text, std::shared_ptr<ResearchLog> l
     co_return StepAnswer{.text = shown.text, .topic = ChatModel::PhotosTopic{}, .photoIDs = shown.ids};
 }
 
+// The message before the last place it says `phrase`: what a pronoun there points back to.
+QString textBefore(const QString& message, const QString& phrase) {
+    const Regex word(u"(?i)\\b"_s + Regex::escape(phrase.trimmed()) + u"\\b"_s);
+    const std::vector<RegexMatch> found = word.allMatches(message);
+    return found.empty() ? QString() : message.left(found.back().start);
+}
+
+QCoro::Task<std::optional<ContactsTool::Person>> personOf(const QString& phrase, const ChainInput& input,
+                                                          const QString& clause) {
+    auto finding = ContactsTool::person(phrase, textBefore(input.message, phrase), clause);
+    const std::optional<ContactsTool::Person> found = co_await finding;
+    co_return found;
+}
+
+// A pronoun that points back to no one asks nothing of the step.
+QCoro::Task<StepOutcome> callPerson(QString phrase, ChainInput input) {
+    auto finding = personOf(phrase, input, QString());
+    const std::optional<ContactsTool::Person> found = co_await finding;
+    if (!found)
+        co_return StepPassed{};
+    auto calling = ContactsTool::call(found->name, *input.log);
+    const QString text = co_await calling;
+    co_return StepAnswer{.text = text, .topic = ChatModel::ContactTopic{found->name}};
+}
+
+QCoro::Task<StepOutcome> messagePerson(ContactsTool::MessageTarget target, ChainInput input) {
+    auto finding = personOf(target.name, input, QString());
+    const std::optional<ContactsTool::Person> found = co_await finding;
+    if (!found)
+        co_return StepPassed{};
+    auto writing = ContactsTool::message(found->name, target.content, input.lang, *input.log);
+    const QString text = co_await writing;
+    co_return StepAnswer{.text = text};
+}
+
+// A question names a person by a contact's name or by a name typed with a capital: in "Vad ger
+// man en kollega som har allt?" no one is asked about.
+QCoro::Task<StepOutcome> answerAbout(ContactsTool::Question question, ChainInput input) {
+    auto finding = personOf(question.name, input, input.text);
+    const std::optional<ContactsTool::Person> found = co_await finding;
+    if (!found || (!found->known && !input.message.contains(found->name)))
+        co_return StepPassed{};
+    auto answering = ContactsTool::answer(question.ask, found->name, *input.log);
+    const QString text = co_await answering;
+    co_return StepAnswer{.text = text, .topic = ChatModel::ContactTopic{found->name}};
+}
+
 }
 
 TurnWorkers::Detector shortcut() {
@@ -70,16 +120,15 @@ TurnWorkers::Detector music() {
 }
 
 TurnWorkers::Detector call() {
-    return askedStepFor(ContactsTool::callTarget, [](const QString& name, const ChainInput& input) {
-        return answerWith(ContactsTool::call(name, *input.log), input.log, ChatModel::ContactTopic{name});
+    return askedStepFor(ContactsTool::callTarget, [](const QString& phrase, const ChainInput& input) {
+        return callPerson(phrase, input);
     });
 }
 
 // A text message leaves no topic: a short follow-up is not about its addressee.
 TurnWorkers::Detector message() {
     return askedStepFor(ContactsTool::messageTarget, [](const ContactsTool::MessageTarget& target, const ChainInput& input) {
-        return answerWith(ContactsTool::message(target.name, target.content, input.lang, *input.log), input.log,
-                          std::nullopt);
+        return messagePerson(target, input);
     });
 }
 
@@ -93,8 +142,7 @@ TurnWorkers::Detector photos() {
 
 TurnWorkers::Detector contacts() {
     return askedStepFor(ContactsTool::question, [](const ContactsTool::Question& question, const ChainInput& input) {
-        return answerWith(ContactsTool::answer(question.ask, question.name, *input.log), input.log,
-                          ChatModel::ContactTopic{question.name});
+        return answerAbout(question, input);
     });
 }
 

@@ -170,6 +170,7 @@ MemoryText Turn::memoryText() const {
 
 ChainInput Turn::chainInput() const {
     return {.text = ClauseReader::command(m_state.text),
+            .message = m_state.text,
             .attachmentText = m_state.attachmentText,
             .turnAttachments = m_state.turnAttachments,
             .fileAttachments = m_chat->fileMode() ? m_chat->fileAtts() : QList<ChatAttachment>(),

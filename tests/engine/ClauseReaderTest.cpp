@@ -317,6 +317,9 @@ TEST(ClauseReader, AStepTakenBackSupposedOrAskedOfSomeoneElseDoesNotAct) {
              "Egal wann, ruf Oma an.",
              "Falls ich es vergesse, erinnere mich morgen um 9 an Oma.",
              "If you can, please call Mom.",
+             // "bad" is a Swedish word for "asked", not in an English condition.
+             "If the weather is bad tomorrow, remind me at 8 to take the umbrella.",
+             "If it's a bad day, call Mom.",
              "Wenn’s geht, trag den Zahnarzt am Freitag um 10 ein.",
              "Not Bob – please call Grandma.",
              "Nein, doch: erinnere mich morgen um 10 an den Zahnarzt.",

@@ -720,3 +720,75 @@ TEST_F(CallsBesideTasksTest, ACommandAskedPolitelyActsAsTheCommand) {
         EXPECT_TRUE(last().text.startsWith(answerStart)) << last().text.toStdString();
     }
 }
+
+namespace {
+
+// What a turn saved as a to-do on the default list, or nothing when the model answered.
+class PointedItemsTest : public CalendarStepsTest {
+protected:
+    std::optional<QString> savedAfter(const QString& text) {
+        startOver();
+        model->queueReply(u"MODEL"_s);
+        send(text);
+        if (modelAnswered() || last().tools.isEmpty())
+            return std::nullopt;
+        return last().tools.first();
+    }
+};
+
+}
+
+TEST_F(PointedItemsTest, WhatTheCommandPointsBackToGoesOnTheList) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Einkauf\n- Milch\n- Brot\nSetz das auf die Einkaufsliste"_s, u"Erinnerung: Milch Brot"_s},
+        {u"Shopping\n- milk\n- bread\nPut that on the shopping list"_s, u"Erinnerung: Milk bread"_s},
+        {u"Handla\n- mjölk\n- bröd\nLägg det på inköpslistan"_s, u"Erinnerung: Mjölk bröd"_s},
+        {u"Wir brauchen Milch, setz sie auf die Einkaufsliste"_s, u"Erinnerung: Milch"_s},
+        {u"We need milk, put it on the shopping list"_s, u"Erinnerung: Milk"_s},
+        {u"Vi behöver mjölk, lägg den på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
+        // Nothing named before, refused, or only asked about.
+        {u"Setz sie auf die Einkaufsliste"_s, std::nullopt},
+        {u"Put it on the shopping list"_s, std::nullopt},
+        {u"Lägg den på inköpslistan"_s, std::nullopt},
+        {u"Einkauf\n- Milch\n- Brot\nSetz das nicht auf die Einkaufsliste"_s, std::nullopt},
+        {u"Shopping\n- milk\n- bread\nShould I put that on the shopping list?"_s, std::nullopt},
+        {u"We need milk, don't put it on the shopping list"_s, std::nullopt},
+        {u"Vi behöver mjölk. Ska jag lägga den på inköpslistan?"_s, std::nullopt},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}
+
+// "Shopping" names none of the user's lists: it is no item either.
+TEST_F(PointedItemsTest, TheNameOfAListThatIsNoneOfTheUsersIsNoItem) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {u"Add to my shopping list:\n- milk\n- bread\n- eggs"_s, u"Erinnerung: Milk bread eggs"_s},
+        {u"Add milk to my grocery list"_s, u"Erinnerung: Milk"_s},
+        {u"Put eggs on the shopping list"_s, u"Erinnerung: Eggs"_s},
+        {u"Sätt mjölk på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
+        {u"Setz auf die Einkaufsliste:\n- Milch\n- Eier"_s, u"Erinnerung: Milch Eier"_s},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}
+
+TEST_F(PointedItemsTest, APronounChecksOffTheTaskNamedBefore) {
+    calendar.write(u"einkauf"_s, u"milch.ics"_s, todo("milch", "Milch"));
+    calendar.write(u"einkauf"_s, u"milk.ics"_s, todo("milk", "Milk"));
+    calendar.write(u"einkauf"_s, u"mjolk.ics"_s, todo("mjolk", "Mjölk"));
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Ich habe Milch gekauft, hake sie nicht ab"_s, std::nullopt},
+        {u"Hake sie ab"_s, std::nullopt},
+        {u"Ich habe Milch gekauft, hake sie ab"_s, u"Erledigt: Milch"_s},
+        {u"I bought milk. Mark it as done"_s, u"Erledigt: Milk"_s},
+        {u"Jag har köpt mjölk, bocka av den"_s, u"Erledigt: Mjölk"_s},
+    };
+    for (const auto& [text, done] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), done);
+    }
+}

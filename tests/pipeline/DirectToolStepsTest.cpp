@@ -147,3 +147,92 @@ TEST_F(DirectToolStepsTest, WithToolsOffTheModelAnswersInstead) {
     EXPECT_EQ(last().text, u"Das kann ich nicht."_s);
     EXPECT_EQ(chat.lastTopic(), std::nullopt);
 }
+
+namespace {
+
+QByteArray card(const QByteArray& name, const QByteArray& organisation = {}) {
+    const QByteArray org = organisation.isEmpty() ? QByteArray() : "ORG:" + organisation + "\r\n";
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + name + ";;;\r\n" + org + "TEL;TYPE=CELL:0170 2\r\nEND:VCARD\r\n";
+}
+
+// Family names and words that are also names: the address book decides who is meant.
+class PersonByContactsTest : public DirectToolStepsTest {
+protected:
+    PersonByContactsTest() {
+        for (const auto& [file, vcard] : {std::pair{"mama", card(";Mama")}, {"mamma", card(";Mamma")}, {"oma", card(";Oma")},
+                                          {"anna", card("Schmidt;Anna")}, {"inga", card("Berg;Inga")},
+                                          {"zahnarzt", card(";", "Zahnarzt Dr. Weiß")}, {"dentist", card(";", "City Dentist")}})
+            contacts.write(QString::fromLatin1(file) + u".vcf"_s, vcard);
+    }
+
+    // The chip of the step that answered, or nothing when the model answered.
+    std::optional<QString> chipAfter(const QString& text) {
+        startOver();
+        model->queueReply(u"MODEL"_s);
+        model->queueStructured(QJsonObject{{u"text"_s, u"Hallo"_s}});
+        send(text);
+        if (modelAnswered() || last().tools.isEmpty())
+            return std::nullopt;
+        return last().tools.first();
+    }
+};
+
+}
+
+TEST_F(PersonByContactsTest, ThePersonIsTheLongestRunOfWordsThatNamesAContact) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Ruf bitte Mama an"_s, u"Kontakte: Mama (1)"_s},
+        {u"Wenn du kannst, ruf bitte Oma an"_s, u"Kontakte: Oma (1)"_s},
+        {u"Ring mamma imorgon"_s, u"Kontakte: Mamma (1)"_s},
+        {u"Ring mamma om mina uppgifter"_s, u"Kontakte: Mamma (1)"_s},
+        {u"Ruf den Zahnarzt an"_s, u"Kontakte: Zahnarzt (1)"_s},
+        {u"Call the dentist"_s, u"Kontakte: Dentist (1)"_s},
+        {u"Call Anna Schmidt please"_s, u"Kontakte: Anna Schmidt (1)"_s},
+        {u"Ring Inga"_s, u"Kontakte: Inga (1)"_s},
+        {u"Ruf Inga an"_s, u"Kontakte: Inga (1)"_s},
+        {u"Schick Anna die Nachricht „Ich liebe dich“"_s, u"Kontakte: Anna (1)"_s},
+        {u"Vad har mamma för telefonnummer?"_s, u"Kontakte: Mamma (1)"_s},
+        // No contact of that name: the name as asked, without its polite and day words.
+        {u"Ruf bitte Greta morgen an"_s, u"Kontakte: Greta (1)"_s},
+        {u"Ring inte Inga"_s, std::nullopt},
+    };
+    for (const auto& [text, chip] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(chipAfter(text), chip);
+    }
+}
+
+TEST_F(PersonByContactsTest, AQuestionAsksAboutAContactOrANameTypedWithACapital) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"What's the phone number of the dentist?"_s, u"Kontakte: Dentist (1)"_s},
+        {u"Wann hat mama Geburtstag?"_s, u"Kontakte: Mama (1)"_s},
+        {u"Welche Nummer hat Frieda?"_s, u"Kontakte: Frieda (0)"_s},
+        {u"Annas födelsedag är på tisdag. Vad ger man en kollega som har allt?"_s, std::nullopt},
+        {u"How should I word a reminder email to a client who hasn't paid an invoice from May? What's a polite number "
+         "of days to wait?"_s,
+         std::nullopt},
+    };
+    for (const auto& [text, chip] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(chipAfter(text), chip);
+    }
+}
+
+TEST_F(PersonByContactsTest, APronounCallsThePersonNamedBefore) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Ich habe Anna lange nicht gesprochen. Ruf sie an."_s, u"Kontakte: Anna (1)"_s},
+        {u"I haven't talked to Anna in ages. Call her."_s, u"Kontakte: Anna (1)"_s},
+        {u"Jag har inte pratat med mamma på länge. Ring henne."_s, u"Kontakte: Mamma (1)"_s},
+        {u"Oma hat Geburtstag, schreib ihr eine SMS: Alles Gute"_s, u"Kontakte: Oma (1)"_s},
+        // Nobody named before: nothing to call.
+        {u"Ruf sie an."_s, std::nullopt},
+        {u"Das Wetter ist schön. Call her."_s, std::nullopt},
+        // Refused, or only asked about.
+        {u"Ich habe Anna lange nicht gesprochen. Ruf sie bitte nicht an."_s, std::nullopt},
+        {u"Ich habe Anna lange nicht gesprochen. Soll ich sie anrufen?"_s, std::nullopt},
+    };
+    for (const auto& [text, chip] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(chipAfter(text), chip);
+    }
+}

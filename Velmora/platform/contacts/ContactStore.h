@@ -15,4 +15,6 @@ public:
     virtual QCoro::Task<bool> requestAccess() = 0;
     // The contacts whose name matches, in the store's order; empty when the store fails.
     virtual QCoro::Task<QList<Contact>> contacts(QString matchingName) = 0;
+    // Every contact, in the store's order; empty when the store fails.
+    virtual QCoro::Task<QList<Contact>> everyone() = 0;
 };

@@ -78,6 +78,12 @@ QCoro::Task<QList<Contact>> VdirContactStore::contacts(QString matchingName) {
     co_return found;
 }
 
+QCoro::Task<QList<Contact>> VdirContactStore::everyone() {
+    auto reading = QtConcurrent::run(readFolder, folder());
+    QList<Contact> found = co_await reading;
+    co_return found;
+}
+
 QList<Contact> VdirContactStore::readFolder(const QString& folder) {
     QStringList paths;
     QDirIterator files(folder, {u"*.vcf"_s, u"*.VCF"_s}, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);

@@ -20,6 +20,7 @@ public:
 
     QCoro::Task<bool> requestAccess() override;
     QCoro::Task<QList<Contact>> contacts(QString matchingName) override;
+    QCoro::Task<QList<Contact>> everyone() override;
 
     static QString configuredFolder();
     // Every card of the folder, by file path.

@@ -85,7 +85,9 @@ const Regex& speakerWords() {
 const Regex& tellerWords() {
     static const Regex words(
         u"(?i)^\\s*(?:ich\\s+(?:habe|hab|muss|bin|sollte|soll)|wir\\s+(?:haben|müssen)|"
-        "i\\s+(?:have(?:\\s+got)?(?:\\s+to)?|need\\s+to|must|should|am)|i['’](?:ve\\s+got(?:\\s+to)?|m)|we\\s+(?:have|need\\s+to)|"
+        "ich\\s+brauche|wir\\s+brauchen|"
+        "i\\s+(?:have(?:\\s+got)?(?:\\s+to)?|need(?:\\s+to)?|must|should|am)|i['’](?:ve\\s+got(?:\\s+to)?|m)|"
+        "we\\s+(?:have|need(?:\\s+to)?)|"
         "jag\\s+(?:har|måste|ska|behöver|borde)|vi\\s+(?:har|måste|ska|behöver))\\s+"_s);
     return words;
 }
@@ -104,6 +106,26 @@ QString withoutTeller(const QString& sentence) {
         told = closingVerb.replaceAll(told, QString());
     told = article.replaceFirst(remembering.replaceFirst(teller.replaceFirst(told, QString()), QString()), QString());
     return said ? definite.replaceFirst(told, QString()).trimmed() : told.trimmed();
+}
+
+bool isItem(QStringView line) {
+    const QStringView trimmed = line.trimmed();
+    return !trimmed.isEmpty() && u"-*•–·"_s.contains(trimmed.front());
+}
+
+// Where the sentence before `position` starts, or, when it is an item of a list, the first
+// item of that list: "Einkauf⏎- Milch⏎- Brot⏎Setz das auf die Liste" points to both.
+qsizetype itemsStart(const QString& text, qsizetype position) {
+    qsizetype start = sentenceStart(text, position);
+    if (!isItem(QStringView(text).sliced(start, position - start)))
+        return start;
+    while (start > 0) {
+        const qsizetype previous = text.lastIndexOf(u'\n', start - 2) + 1;
+        if (!isItem(QStringView(text).sliced(previous, start - 1 - previous)))
+            break;
+        start = previous;
+    }
+    return start;
 }
 
 // The text before the command at `command` of the sentence that starts at `sentence`: the rest
@@ -128,7 +150,11 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
     const qsizetype from = frameEnd(told, sentence);
     QString before = told.mid(from, command - from);
     if (!hasLetters(before) && sentence > 0)
-        before = told.mid(sentenceStart(told, sentence - 1), sentence - sentenceStart(told, sentence - 1));
+        before = told.mid(itemsStart(told, sentence - 1), sentence - itemsStart(told, sentence - 1));
+    // "Einkauf⏎- Milch⏎- Brot⏎Setz das auf die Einkaufsliste": the list handed over just
+    // before is what the command points to.
+    if (!hasLetters(before) && sentence > 0)
+        before = message.mid(itemsStart(message, sentence - 1), sentence - itemsStart(message, sentence - 1));
     if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u'?'))
         return {};
     const QString trimmed = TextFold::trimmed(before, u" \t\n.,;!?–-"_s);
@@ -150,15 +176,10 @@ qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command
 }
 
 const QStringList& pointerWords() {
-    static const QStringList words{u"das"_s,   u"dies"_s, u"diesen"_s, u"es"_s,   u"ihn"_s,  u"daran"_s, u"dran"_s,
-                                   u"it"_s,    u"that"_s, u"this"_s,   u"them"_s, u"det"_s,  u"detta"_s};
+    static const QStringList words{u"das"_s,  u"dies"_s, u"diesen"_s, u"es"_s,   u"ihn"_s, u"sie"_s,   u"daran"_s,
+                                   u"dran"_s, u"it"_s,   u"that"_s,   u"this"_s, u"them"_s, u"those"_s, u"det"_s,
+                                   u"detta"_s, u"den"_s,  u"dem"_s,    u"dessa"_s};
     return words;
-}
-
-// A title of pointing words only ("It", "Das") names nothing itself.
-bool isPointer(const QString& title) {
-    static const Regex pointers(u"(?i)\\s*(?:(?:"_s + pointerWords().join(u'|') + u")\\s*)+"_s);
-    return pointers.matchesWhole(title);
 }
 
 }
@@ -196,10 +217,16 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
     // A clause that names nothing takes what it is about from before it: "Trag das ein" from
     // the sentence it points back to, "…, erinnere mich um 9" from its own sentence.
     const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords());
+    const bool onlyPoints = title.has_value();
     if ((!pointsBack && (title || !parts.followsContext)) || parts.pointedTo.isEmpty())
-        return {std::nullopt, parts.when};
+        return {std::nullopt, parts.when, onlyPoints};
     const std::optional<QString> pointed = fromPointedTo(parts.pointedTo);
-    return {pointed ? savedTitle(*pointed) : std::nullopt, parts.when + u'\n' + parts.pointedTo};
+    return {pointed ? savedTitle(*pointed) : std::nullopt, parts.when + u'\n' + parts.pointedTo, onlyPoints && !pointed};
+}
+
+bool isPointer(const QString& title) {
+    static const Regex pointers(u"(?i)\\s*(?:(?:"_s + pointerWords().join(u'|') + u")\\s*)+"_s);
+    return pointers.matchesWhole(title);
 }
 
 std::optional<QString> savedTitle(const QString& title) {

@@ -37,6 +37,9 @@ Parts of(const QString& message);
 struct Entry {
     std::optional<QString> title;
     QString when;
+    // The clause names nothing but what it points back to, and nothing comes before it: "Setz
+    // sie auf die Einkaufsliste" alone asks for no entry.
+    bool pointsToNothing = false;
 };
 using TitleReader = std::function<std::optional<QString>(const QString& text)>;
 
@@ -52,4 +55,7 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
 inline constexpr qsizetype longestTitle = 200;
 inline constexpr qsizetype longestTitleBytes = 1000;
 std::optional<QString> savedTitle(const QString& title);
+
+// A title of pointing words only ("It", "Das", "sie") names nothing itself.
+bool isPointer(const QString& title);
 }

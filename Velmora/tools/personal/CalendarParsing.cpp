@@ -858,16 +858,18 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
     t = withoutWhen(t);
-    static const std::array<Regex, 9> fillers{
+    static const std::array<Regex, 10> fillers{
         // "Setz auf die Einkaufsliste:⏎- Milch⏎- Eier": the bullets of a list's items.
         Regex(u"(?m)^[ \\t]*[-*•–·](?=[ \\t])"_s),
+        // "Add to my shopping list: …" where no list is called Shopping: the list's name is no item.
+        Regex(u"(?i)(?<=\\b(?:my|the|our|your)\\s)[\\p{L}-]+(?=\\s+list\\b)"_s),
         Regex(daysAheadWords),
         Regex(dayLeadWords),
         Regex(u"(?i)\\b(erstell\\w*|leg\\w*|an|mir|bitte|eine?n?|neue?[nr]?|aufgabe|aufgaben|to-?do|todo|anlegen|"
               "hinzu\\w*|füg\\w*|setz\\w*|schreib\\w*|pack\\w*|notier\\w*|auf|die|der|das|zur|in|meine?r?|liste|mit|"
               "dem|titel|namens|für|am|um|uhr|bis)\\b"_s),
-        Regex(u"(?i)\\b(please|create|add|a|an|new|task|to|my|list|make|called|named|for|on|at|the|due|by)\\b"_s),
-        Regex(u"(?i)\\b(skapa|lägg|till|en|ett|ny|uppgift|att|göra|på|listan|min|kl|klockan|för|som|heter)\\b"_s),
+        Regex(u"(?i)\\b(please|create|add|put|a|an|new|task|to|my|list|make|called|named|for|on|at|the|due|by)\\b"_s),
+        Regex(u"(?i)\\b(skapa|lägg|sätt|till|en|ett|ny|uppgift|att|göra|på|listan|min|kl|klockan|för|som|heter)\\b"_s),
         Regex(dayWords),
         Regex(clockWords),
         Regex(u"(?i)\\b\\w*(liste|listan|list)\\b"_s),

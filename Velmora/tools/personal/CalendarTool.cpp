@@ -450,6 +450,17 @@ std::optional<QString> pointedReminderTitle(const QString& pointedTo) {
     return CalendarParsing::reminderTitle(u"Erinnere mich an "_s + pointedTo);
 }
 
+// "Ich habe Milch gekauft, hake sie ab", "I bought milk, tick it off": the task is what the
+// sentence pointed to tells, without the deed that finished it.
+std::optional<QString> pointedTask(const QString& pointedTo) {
+    static const Regex deed(
+        u"(?i)^\\s*(?:i\\s+(?:have\\s+|just\\s+)?|i['’]ve\\s+)?(?:bought|got|finished|did|done|picked\\s+up|köpt|fixat|"
+        "gjort|handlat)\\s+|"
+        "\\s+(?:ge\\p{L}{3,}(?:t|en)|erledigt|bought|done|finished|köpt|gjort|fixat|klart?)\\s*$"_s);
+    const QString task = TextFold::trimmedWhitespace(deed.replaceAll(pointedTo, u" "_s));
+    return task.isEmpty() || AskedEntry::isPointer(task) ? std::nullopt : std::optional(task);
+}
+
 QString reminderAnswer(const Reminder& saved) {
     const QString title = MarkdownText::escaped(saved.title.value_or(QString()));
     const QString list = MarkdownText::escaped(saved.listTitle);
@@ -800,8 +811,12 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
     const std::optional<CalendarCollection> list = co_await finding;
     const std::optional<QString> listTitle = list ? std::optional(list->title) : std::nullopt;
     const bool task = CalendarRequests::isTaskRequest(text);
+    // "Wir brauchen Milch, setz sie auf die Einkaufsliste": a list's item is what was pointed to.
+    const auto pointedTitle = [&](const QString& pointedTo) {
+        return task ? CalendarParsing::taskTitle(pointedTo, listTitle) : pointedReminderTitle(pointedTo);
+    };
     const AskedEntry::Entry asked = AskedEntry::entry(
-        text, [&](const QString& clause) { return clauseReminderTitle(clause, task, listTitle); }, pointedReminderTitle);
+        text, [&](const QString& clause) { return clauseReminderTitle(clause, task, listTitle); }, pointedTitle);
     const DueWords words = dueWords(asked.when, now());
     if (const std::optional<CalendarParsing::UnreadableDate> date =
             CalendarParsing::unreadableDate(words.day, CalendarMath::startOfDay(now())))
@@ -809,6 +824,8 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
     if (const std::optional<QString> written = CalendarParsing::unreadableTime(words.time))
         co_return unsaved(unreadableTimeAnswer(*written));
     const std::optional<QString> title = naming(asked.title);
+    if (!title && asked.pointsToNothing)
+        co_return QString();
     if (!title)
         co_return Lang::t(u"Wie soll die Aufgabe heißen? Zum Beispiel: „Neue Aufgabe: Müll rausbringen, morgen um 18 "
                           u"Uhr.“"_s,
@@ -862,9 +879,16 @@ QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {
 }
 
 QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log) {
-    const std::optional<CalendarParsing::CheckOff> checkOff = CalendarParsing::checkOff(text);
+    std::optional<CalendarParsing::CheckOff> checkOff = CalendarParsing::checkOff(text);
     if (!checkOff)
         co_return QString();
+    if (AskedEntry::isPointer(checkOff->target)) {
+        const std::optional<QString> pointed = pointedTask(AskedEntry::of(text).pointedTo);
+        if (!pointed)
+            co_return QString();
+        checkOff->target = *pointed;
+        checkOff->typed = *pointed;
+    }
     const QString target = checkOff->target;
     const CalendarStore calendar = store();
     if (!calendar.accessible())

@@ -11,6 +11,7 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
+#include "tools/personal/ContactName.h"
 
 #include <QSet>
 #include <QUrl>
@@ -26,16 +27,29 @@ namespace {
 
 const QString namePattern = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
 
-const QSet<QString>& rejectedFirstWords() {
-    static const QSet<QString> words{
-        u"Ich"_s, u"Mir"_s, u"Mich"_s, u"Du"_s, u"Dir"_s, u"Sie"_s, u"Ihr"_s, u"Wie"_s, u"Was"_s, u"Wann"_s,
-        u"Wo"_s, u"Der"_s, u"Die"_s, u"Das"_s, u"What"_s, u"When"_s, u"Where"_s, u"The"_s, u"Vad"_s, u"När"_s,
-        u"Var"_s, u"Velmora"_s, u"Geburtstag"_s, u"Nummer"_s, u"Adresse"_s, u"Hause"_s, u"Arbeit"_s, u"Mein"_s,
-        u"Meine"_s, u"Meinen"_s, u"Meiner"_s, u"My"_s, u"Mine"_s, u"Min"_s, u"Mitt"_s, u"Mina"_s, u"Jag"_s,
-        u"I"_s, u"Me"_s, u"Mig"_s, u"Hat"_s, u"Habe"_s, u"Ist"_s, u"Has"_s, u"Har"_s, u"Eine"_s, u"Ein"_s,
-        u"Einen"_s, u"Einer"_s, u"Den"_s, u"Dem"_s, u"A"_s, u"An"_s, u"En"_s, u"Ett"_s, u"Mail"_s, u"Mails"_s,
-        u"Email"_s, u"Mejl"_s, u"Bitte"_s, u"Please"_s};
-    return words;
+// Words that open no name, per language: "Min" is Swedish for "my" and an English name.
+const QSet<QString>& rejectedFirstWords(Lang language) {
+    static const std::array<QSet<QString>, 3> words{
+        QSet<QString>{u"Ich"_s, u"Mir"_s, u"Mich"_s, u"Du"_s, u"Dir"_s, u"Sie"_s, u"Ihr"_s, u"Wie"_s, u"Was"_s,
+                      u"Wann"_s, u"Wo"_s, u"Der"_s, u"Die"_s, u"Das"_s, u"Velmora"_s, u"Geburtstag"_s, u"Nummer"_s,
+                      u"Adresse"_s, u"Hause"_s, u"Arbeit"_s, u"Mein"_s, u"Meine"_s, u"Meinen"_s, u"Meiner"_s, u"Hat"_s,
+                      u"Habe"_s, u"Ist"_s, u"Eine"_s, u"Ein"_s, u"Einen"_s, u"Einer"_s, u"Den"_s, u"Dem"_s, u"An"_s,
+                      u"Mail"_s, u"Mails"_s, u"Email"_s, u"Bitte"_s},
+        QSet<QString>{u"What"_s, u"When"_s, u"Where"_s, u"The"_s, u"Velmora"_s, u"My"_s, u"Mine"_s, u"I"_s, u"Me"_s,
+                      u"Has"_s, u"A"_s, u"An"_s, u"Mail"_s, u"Mails"_s, u"Email"_s, u"Please"_s},
+        QSet<QString>{u"Vad"_s, u"När"_s, u"Var"_s, u"Velmora"_s, u"Min"_s, u"Mitt"_s, u"Mina"_s, u"Jag"_s, u"Mig"_s,
+                      u"Har"_s, u"En"_s, u"Ett"_s, u"Mejl"_s},
+    };
+    return words.at(size_t(language.index()));
+}
+
+// A name's first word is rejected in the message's own language, or in any when that cannot
+// be told.
+bool rejectedFirstWord(const QString& word, const QString& message) {
+    if (const std::optional<Lang> language = Lang::recognized(message))
+        return rejectedFirstWords(*language).contains(word);
+    return std::any_of(Lang::allCases.begin(), Lang::allCases.end(),
+                       [&](Lang each) { return rejectedFirstWords(each).contains(word); });
 }
 
 const QSet<QString>& stopWords() {
@@ -161,7 +175,7 @@ QString dialable(const QString& number) {
 // The words one of which every message or call pattern needs, folded: the patterns spell names
 // as letters of any script, which takes long to compile, so other messages skip them.
 const QStringList messageWords{u"schreib"_s, u"schick"_s, u"send"_s, u"imessage"_s, u"sms"_s, u"nachricht"_s,
-                               u"text"_s, u"message"_s, u"skicka"_s};
+                               u"text"_s, u"message"_s, u"skicka"_s, u"tell"_s, u"sag"_s};
 const QStringList callWords{u"ruf"_s, u"call"_s, u"ring"_s, u"phone"_s};
 
 // "What is the phone number of James Brown?" asks about a number, which the contact
@@ -174,12 +188,15 @@ bool asksForANumber(const QString& text) {
 // `asTyped`: the text is the user's own, not its capitalised copy; "Schreib NAME:" takes only
 // a name the user wrote with a capital.
 std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
-    static const std::array<Regex, 5> patterns{
+    static const std::array<Regex, 7> patterns{
         Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
-            + u"\\s+(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)\\b[,:]?\\s*(.*)"_s),
+            + u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+(?:message|text)))\\b[,:]?\\s*(.*)"_s),
         Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
         Regex(u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
         Regex(u"\\b(?i:sms:a|skicka\\s+(?:ett\\s+)?(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
+        // "Tell Bob that I'm running late", "Sag Anna, dass ich später komme", "Säg till Anna att …".
+        Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s),
+        Regex(u"\\b(?i:säg)\\s+(?i:till\\s+)?"_s + namePattern + u"\\s*,?\\s+((?i:att)\\b.*)"_s),
         // "Schreib Anna: …", "Schreib Anna, sie soll …": writing to a person is a message; the
         // noun in "aus Schreiben von …" is no verb.
         Regex(u"\\b(?i:schreib|schreibe)\\s+(?!(?i:mir|mich|dir|uns|euch|ihm|ihr|ihnen|ein|eine|einen|einem|der|die|das|den|dem|mal|bitte|noch|"
@@ -271,7 +288,7 @@ QString clean(const QString& name) {
 
 std::optional<QString> name(const QString& text) {
     static const std::array<Regex, 4> patterns{
-        Regex(u"\\b(?i:von|of|till|för|an|to|bei)\\s+"_s + namePattern),
+        Regex(u"\\b(?i:von|of|till|för|an|to|bei)\\s+(?:(?<=(?i:of)\\s)(?i:the)\\s+)?"_s + namePattern),
         Regex(u"\\b(?i:hat|has|har|does|is|ist)\\s+"_s + namePattern + u"\\s+(?i:geburtstag|birthday|födelsedag)"_s),
         // "Welche Nummer hat Greta?", "What number does Greta have?": the name ends the question.
         Regex(u"\\b(?i:hat|has|har|does)\\s+"_s + namePattern + u"(?:\\s+(?i:have|got))?\\s*(?:\\?|$)"_s),
@@ -280,7 +297,7 @@ std::optional<QString> name(const QString& text) {
     };
     for (const Regex& pattern : patterns) {
         const std::optional<QString> found = capture(pattern, text);
-        if (found && !rejectedFirstWords().contains(spaceWords(*found).value(0)))
+        if (found && !rejectedFirstWord(spaceWords(*found).value(0), text))
             return clean(*found);
     }
     return std::nullopt;
@@ -329,6 +346,23 @@ QCoro::Task<QList<Contact>> find(QString name) {
     auto reading = store().contacts(name);
     QList<Contact> found = co_await reading;
     co_return found;
+}
+
+QCoro::Task<std::optional<Person>> person(QString phrase, QString before, QString clause) {
+    const bool pronoun = ContactName::isPronoun(phrase);
+    auto asking = access();
+    if (!co_await asking)
+        co_return pronoun ? std::nullopt : std::optional(Person{phrase});
+    auto reading = store().everyone();
+    const QList<Contact> everyone = co_await reading;
+    const auto known = [](const std::optional<QString>& name) { return name ? std::optional(Person{*name, true}) : std::nullopt; };
+    if (pronoun)
+        co_return known(ContactName::lastNamedIn(before, everyone));
+    if (const std::optional<Person> named = known(ContactName::inContacts(phrase, everyone)))
+        co_return named;
+    if (const std::optional<Person> named = known(ContactName::inContacts(clause, everyone)))
+        co_return named;
+    co_return Person{ContactName::withoutFunctionWords(phrase, Lang::recognized(clause.isEmpty() ? phrase : clause))};
 }
 
 QCoro::Task<std::optional<QString>> email(QString name) {
@@ -444,15 +478,17 @@ std::optional<QString> callTarget(const QString& text) {
     // "Text Anna: remind me to call you" sends "call you" as its words.
     const std::optional<MessageTarget> message = messageTarget(text);
     const QString request = message ? withoutContent(text, message->content) : text;
+    // "Ruf Mama heute Abend an": the words up to the particle name the person, with the day.
+    static const QString phrasePattern = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+){0,3})"_s;
     static const std::array<Regex, 3> patterns{
-        Regex(u"\\b(?i:ruf\\w*)\\s+"_s + namePattern + u"\\s+(?i:an)\\b"_s),
+        Regex(u"\\b(?i:ruf\\w*)\\s+"_s + phrasePattern + u"\\s+(?i:an)\\b"_s),
         Regex(u"\\b(?i:call|ring|phone)\\s+"_s + namePattern),
         Regex(u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern),
     };
     return firstOf<QString>(request, [&](const QString& t) -> std::optional<QString> {
         for (const Regex& pattern : patterns)
             if (const std::optional<QString> found = capture(pattern, t))
-                return clean(*found);
+                return spaceWords(*found).size() > 2 ? *found : clean(*found);
         return std::nullopt;
     });
 }

@@ -45,6 +45,19 @@ QCoro::Task<QString> answer(Ask ask, QString name, ResearchLog& log);
 std::optional<QString> recipientName(const QString& text);
 QCoro::Task<std::optional<QString>> email(QString name);
 
+// The person a name phrase of a request means, read against the address book: the longest
+// run of its words that names a contact ("Bitte Mama" → "Mama"); for a pronoun ("Sie", "Her")
+// the last contact named in `before`, the text before the request; else a contact named
+// anywhere in `clause` (a question names its person anywhere: "Vad har mamma för
+// telefonnummer?"); else the phrase without function words, not `known`. None for a pronoun
+// that points back to no one.
+struct Person {
+    QString name;
+    bool known = false;  // a contact of the address book has that name
+    bool operator==(const Person&) const = default;
+};
+QCoro::Task<std::optional<Person>> person(QString phrase, QString before, QString clause);
+
 // Calls and text messages.
 std::optional<QString> callTarget(const QString& text);
 std::optional<MessageTarget> messageTarget(const QString& text);

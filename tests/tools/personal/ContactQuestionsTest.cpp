@@ -26,6 +26,7 @@ TEST(ContactQuestions, KindAndNameOfAQuestion) {
         {"Gretas Nummer", Question{Ask::phone, u"Greta"_s}},
         {"What is Ben's number?", Question{Ask::phone, u"Ben"_s}},
         {"What is the phone number of James Brown?", Question{Ask::phone, u"James Brown"_s}},
+        {"What's the phone number of the dentist?", Question{Ask::phone, u"Dentist"_s}},
         {"What's James Brown's phone number?", Question{Ask::phone, u"James Brown"_s}},
         {"Welche Telefonnummer hat Greta?", Question{Ask::phone, u"Greta"_s}},
         {"welche nummer hat greta berg", Question{Ask::phone, u"Greta Berg"_s}},
@@ -45,6 +46,18 @@ TEST(ContactQuestions, KindAndNameOfAQuestion) {
         {"När fyller Greta år?", std::nullopt},
         {"wie ist meine nummer", std::nullopt},
         {"Wie wird das Wetter?", std::nullopt},
+    });
+}
+
+// A word of one language is a name in another: "Min" is Swedish for "my".
+TEST(ContactQuestions, OnlyTheMessagesOwnLanguageRejectsAName) {
+    expectMapped<Question>(ContactsTool::question, {
+        {"What is Min's phone number?", Question{Ask::phone, u"Min"_s}},
+        {"When is Var's birthday?", Question{Ask::birthday, u"Var"_s}},
+        {"Wann hat Vad Geburtstag?", Question{Ask::birthday, u"Vad"_s}},
+        {"Vad är mitt telefonnummer till Min?", std::nullopt},
+        {"Welche Nummer hat die Hotline heute?", std::nullopt},
+        {"What is the phone number of my dentist?", std::nullopt},
     });
 }
 
@@ -77,6 +90,9 @@ TEST(ContactQuestions, CallTargets) {
         {"Ruf mich an", u"Mich"_s},
         {"Call Greta Berg please", u"Greta Berg"_s},
         {"Phone Greta", u"Greta"_s},
+        // Up to the particle: the person with the day, which the address book tells apart.
+        {"Ruf Mama heute Abend an", u"Mama Heute Abend"_s},
+        {"ruf bitte greta an", u"Bitte Greta"_s},
         {"What is the phone number of James Brown?", std::nullopt},
         {"What's James Brown's phone number?", std::nullopt},
         {"which number should I call for greta", std::nullopt},
@@ -97,6 +113,14 @@ TEST(ContactQuestions, TextMessageTargets) {
         {"Text Ben: running late", MessageTarget{u"Ben"_s, u"running late"_s}},
         {"Skicka ett sms till Greta att jag är sen", MessageTarget{u"Greta"_s, u"att jag är sen"_s}},
         {"Schreib einen Brief", std::nullopt},
+        {"Send Alice a message: see you at 8", MessageTarget{u"Alice"_s, u"see you at 8"_s}},
+        {"Tell Bob that I'm running late", MessageTarget{u"Bob"_s, u"that I'm running late"_s}},
+        {"tell bob that I'm running late", MessageTarget{u"Bob"_s, u"that I'm running late"_s}},
+        {"Sag Anna, dass ich später komme", MessageTarget{u"Anna"_s, u"dass ich später komme"_s}},
+        {"Säg till Anna att jag blir sen", MessageTarget{u"Anna"_s, u"att jag blir sen"_s}},
+        {"Tell me a joke", std::nullopt},
+        {"Tell Bob the report is done", std::nullopt},
+        {"Send the report to Bob tomorrow", std::nullopt},
     });
 }
 

@@ -61,7 +61,7 @@ TEST_F(WindowsAndNotes, AddedNotesAreTrimmedCountedAndFlaggedOnlyWhenAutomatic) 
     EXPECT_EQ(notes[0].tokens, (14 + 3) / 4 + 2) << "the model's count";
     EXPECT_EQ(notes[0].date, now);
     EXPECT_EQ(notes[1].automatic, true);
-    EXPECT_EQ(MemoryFile::decode(savedFile(), MemoryFile::DateForm::referenceSeconds)->entries, store->entries());
+    EXPECT_EQ(entriesOnDisk(folder), store->entries());
 }
 
 TEST_F(WindowsAndNotes, AnOverfullWindowHasNoFreeTokensAndTakesNoNote) {
@@ -101,7 +101,7 @@ TEST_F(WindowsAndNotes, ReplacingAutomaticNotesKeepsTheUsersNotesAndPrefersLater
     EXPECT_EQ(notes[1].automatic, true);
     EXPECT_EQ(notes[1].tokens, 5);
     EXPECT_EQ(notes[2].tokens, 10);
-    EXPECT_EQ(MemoryFile::decode(savedFile(), MemoryFile::DateForm::referenceSeconds)->entries, store->entries());
+    EXPECT_EQ(entriesOnDisk(folder), store->entries());
 }
 
 TEST_F(WindowsAndNotes, ReplacingAutomaticNotesWithNothingRemovesThemAndSaves) {

@@ -65,13 +65,6 @@ QList<T> ownCopy(const QList<T>& list) {
     return QList<T>(list.cbegin(), list.cend());
 }
 
-QString joinedNotes(const QList<MemoryEntry>& entries, const QList<qsizetype>& noteIndexes) {
-    QStringList texts;
-    texts.reserve(noteIndexes.size());
-    for (const qsizetype index : noteIndexes)
-        texts.append(entries[index].text);
-    return texts.join(QStringLiteral("; ")) + QStringLiteral(". ");
-}
 }
 
 QList<ContextStore::WindowSize> ContextStore::sizes() {
@@ -512,12 +505,12 @@ QList<MemoryEntry> ContextStore::notes(const ContextWindow& window) const {
 }
 
 int ContextStore::used(const ContextWindow& window) const {
-    qint64 sum = 0;
-    for (const MemoryEntry& entry : m_entries) {
-        if (entry.isNote() && entry.windowID == window.id)
-            sum += tokens(entry);
-    }
-    return int(qMin<qint64>(sum, std::numeric_limits<int>::max()));
+    return int(qMin<qint64>(noteTexts().used(window.id), std::numeric_limits<int>::max()));
+}
+
+const WindowNoteTexts& ContextStore::noteTexts() const {
+    m_noteTexts.follow(m_entries, m_entryEdits, m_windows);
+    return m_noteTexts;
 }
 
 int ContextStore::free(const ContextWindow& window) const {
@@ -661,15 +654,16 @@ QList<MemoryEntry> ContextStore::coreSuggestions() const {
 
 QString ContextStore::contextText(const QSet<QUuid>& windowIDs) const {
     QString text;
+    const WindowNoteTexts& notes = noteTexts();
     if (const auto core = coreWindow()) {
-        if (const auto coreNotes = indexesWithinBudget(*core); !coreNotes.isEmpty())
-            text += QStringLiteral("Grundwissen über den Nutzer (gilt immer): ") + joinedNotes(m_entries, coreNotes);
+        if (const std::optional<QString> coreNotes = notes.withinBudget(core->id))
+            text += QStringLiteral("Grundwissen über den Nutzer (gilt immer): ") + *coreNotes + QStringLiteral(". ");
     }
     for (const ContextWindow& window : m_windows) {
         if (window.isCore() || !windowIDs.contains(window.id))
             continue;
-        if (const auto windowNotes = indexesWithinBudget(window); !windowNotes.isEmpty())
-            text += QStringLiteral("Kontext »") + window.name + QStringLiteral("«: ") + joinedNotes(m_entries, windowNotes);
+        if (const std::optional<QString> windowNotes = notes.withinBudget(window.id))
+            text += QStringLiteral("Kontext »") + window.name + QStringLiteral("«: ") + *windowNotes + QStringLiteral(". ");
     }
     return text;
 }

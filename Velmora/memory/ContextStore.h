@@ -7,6 +7,7 @@
 #include "memory/MemoryFile.h"
 #include "memory/MemoryFileWriter.h"
 #include "memory/MemoryJournal.h"
+#include "memory/WindowNoteTexts.h"
 #include "memory/Zeitraum.h"
 
 #include <QByteArray>
@@ -78,6 +79,9 @@ public:
 
     QList<ContextWindow> windows() const { return m_windows; }
     QList<MemoryEntry> entries() const { return m_entries; }
+    // Counts the changes to the entries other than appends: what a reader derived from them
+    // stays true while it does not change, but for the entries appended since.
+    quint64 entryEdits() const { return m_entryEdits; }
     std::optional<ContextWindow> coreWindow() const;
     QList<ContextWindow> regularWindows() const;
     // Why changes are not reaching the disk; empty while they are.
@@ -193,6 +197,7 @@ private:
 
     // Where in m_entries the notes of notesWithinBudget() stand.
     QList<qsizetype> indexesWithinBudget(const ContextWindow& window) const;
+    const WindowNoteTexts& noteTexts() const;
     std::optional<qsizetype> indexOfEntry(const QUuid& id, qsizetype likely = -1) const;
     QDateTime now() const;
     MemoryEntry makeNote(const QString& text, const QUuid& windowID, bool automatic, int tokens) const;
@@ -213,6 +218,7 @@ private:
     // Counts the changes to the entries other than appends; m_onDisk's count is the one it matches.
     quint64 m_entryEdits = 1;
     quint64 m_onDiskEdits = 0;
+    mutable WindowNoteTexts m_noteTexts;
     // Used by the worker while a background write runs.
     MemoryFileWriter m_writer;
     std::shared_ptr<BackgroundWrite> m_backgroundWrite;

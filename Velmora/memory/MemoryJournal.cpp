@@ -39,7 +39,7 @@ bool writeAll(int descriptor, const QByteArray& bytes) {
     return true;
 }
 
-// A line a killed write cut short must not swallow the next one.
+// A line a killed write cut short must not swallow the next one. Needs a descriptor open for reading.
 bool endsInLineBreak(int descriptor, off_t size) {
     char last = '\n';
     return size == 0 || (::pread(descriptor, &last, 1, size - 1) == 1 && last == '\n');
@@ -79,7 +79,7 @@ bool MemoryJournal::append(const QList<MemoryEntry>& entries) const {
     QByteArray lines;
     for (const MemoryEntry& entry : entries)
         lines += MemoryFile::encodeEntry(entry) + '\n';
-    const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return false;
     struct stat status {};

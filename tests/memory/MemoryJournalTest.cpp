@@ -41,6 +41,7 @@ TEST_F(MemoryJournalTest, AnExchangeArchivedUnreadReachesTheNextStoreAndTheFileA
     EXPECT_EQ(store->entries().last().date, now);
     store->archive(QStringLiteral("Nutzer: b\nKI: 2"));
     EXPECT_EQ(file(), before) << "an append goes into the journal";
+    EXPECT_EQ(folder.read(QStringLiteral("context.journal")).count('\n'), 2) << "a line each, nothing between";
     EXPECT_EQ(entriesOnDisk(folder), store->entries());
 
     store->rename(core, QStringLiteral("Grundwissen"));

@@ -5,6 +5,7 @@
 #include "memory/MemoryFile.h"
 #include "memory/MemoryFileReader.h"
 #include "memory/MergeById.h"
+#include "platform/store/FileLock.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
@@ -64,30 +65,60 @@ QList<T> ownCopy(const QList<T>& list) {
     return QList<T>(list.cbegin(), list.cend());
 }
 
-QString joinedNotes(const QList<MemoryEntry>& entries, const QList<qsizetype>& noteIndexes) {
-    QStringList texts;
-    texts.reserve(noteIndexes.size());
-    for (const qsizetype index : noteIndexes)
-        texts.append(entries[index].text);
-    return texts.join(QStringLiteral("; ")) + QStringLiteral(". ");
-}
 }
 
 QList<ContextStore::WindowSize> ContextStore::sizes() {
     return {{QStringLiteral("Klein"), 500}, {QStringLiteral("Mittel"), 1000}, {QStringLiteral("Groß"), 1500}};
 }
 
+namespace {
+// Lives until the process ends; every change is already on disk by then.
+ContextStore* sharedStore = nullptr;
+// As long as the memory file's own writes wait for another process.
+constexpr std::chrono::seconds journalLockWait{10};
+}
+
 ContextStore& ContextStore::shared() {
-    // Lives until the process ends; every change is already on disk by then.
-    static ContextStore* const store = new ContextStore(DataFolder::path());
-    return *store;
+    if (!sharedStore)
+        sharedStore = new ContextStore(DataFolder::path());
+    return *sharedStore;
+}
+
+bool ContextStore::isSharedLoaded() {
+    return sharedStore != nullptr;
+}
+
+// A command's answer archives its exchange and ends: reading the whole memory for that
+// would cost more than the answer.
+bool ContextStore::archiveShared(const QString& exchange) {
+    const QString text = trimmed(exchange);
+    if (text.isEmpty())
+        return true;
+    if (!sharedStore && archiveUnread(DataFolder::path(), text))
+        return true;
+    ContextStore& store = shared();
+    store.archive(text);
+    return store.lastError().isEmpty();
+}
+
+bool ContextStore::archiveUnread(const QString& folder, const QString& exchange, const Clock& clock) {
+    const QString text = trimmed(exchange);
+    if (text.isEmpty())
+        return true;
+    const MemoryJournal journal(folder);
+    const FileLock held(folder + QStringLiteral("/context.json.lock"), journalLockWait);
+    const qint64 fileSize = QFileInfo(folder + QStringLiteral("/context.json")).size();
+    return held.mayWrite() && !MemoryJournal::isDue(journal.size(), fileSize)
+           && journal.append({MemoryEntry{QUuid::createUuid(), clock().toUTC(), MemoryEntry::Kind::chat, text,
+                                          std::nullopt, std::nullopt, std::nullopt}});
 }
 
 ContextStore::ContextStore(const QString& folder, Clock clock, QObject* parent)
     : QObject(parent),
       m_folder(folder),
       m_clock(std::move(clock)),
-      m_file(folder, QStringLiteral("context"), [this] { emit errorChanged(); }) {
+      m_file(folder, QStringLiteral("context"), [this] { emit errorChanged(); }),
+      m_journal(folder) {
     m_heldSave.setSingleShot(true);
     m_heldSave.setInterval(longestHeldSave);
     connect(&m_heldSave, &QTimer::timeout, this, [this] {
@@ -132,7 +163,51 @@ void ContextStore::load() {
         adoptFileContent(read.bytes);
     else if (read.status == ReadStatus::failed)
         recover();
+    takeInJournal();
     ensureCore();
+}
+
+void ContextStore::takeInJournal() {
+    const MemoryJournal::Read journal = m_journal.read();
+    m_journalKnown = journal.size;
+    if (journal.entries.isEmpty())
+        return;
+    // A journal whose removal a crash undid holds entries the file has already.
+    QSet<QUuid> known;
+    known.reserve(m_entries.size() + journal.entries.size());
+    for (const MemoryEntry& entry : m_entries)
+        known.insert(entry.id);
+    for (const MemoryEntry& entry : journal.entries) {
+        if (known.contains(entry.id))
+            continue;
+        known.insert(entry.id);
+        m_entries.append(entry);
+        m_onDisk.entries.append(entry);
+    }
+}
+
+QList<MemoryEntry>& ContextStore::editedEntries() {
+    ++m_entryEdits;
+    return m_entries;
+}
+
+bool ContextStore::onlyAppendedSinceWrite() const {
+    return m_entryEdits == m_onDiskEdits && m_entries.size() > m_onDisk.entries.size() && m_windows == m_onDisk.windows;
+}
+
+bool ContextStore::appendToJournal() {
+    const QList<MemoryEntry> added = m_entries.sliced(m_onDisk.entries.size());
+    const bool appended = m_file.whileLocked([&](bool fileUnchanged) {
+        const qint64 size = m_journal.size();
+        if (!fileUnchanged || size != m_journalKnown || MemoryJournal::isDue(size, m_file.knownSize())
+            || !m_journal.append(added))
+            return false;
+        m_journalKnown = m_journal.size();
+        return true;
+    });
+    if (appended)
+        m_onDisk.entries.append(added);
+    return appended;
 }
 
 void ContextStore::adoptFileContent(const QByteArray& bytes) {
@@ -149,6 +224,7 @@ void ContextStore::adoptFileContent(const QByteArray& bytes) {
         m_onDisk = *content;
         m_windows = std::move(content->windows);
         m_entries = std::move(content->entries);
+        m_onDiskEdits = ++m_entryEdits;
         // The last file that decoded; a failed copy only costs the fallback.
         AtomicFile::write(backupPath(), bytes);
         return;
@@ -168,7 +244,7 @@ void ContextStore::migrate(QList<MemoryEntry> entries) {
             entry.windowID = general.id;
     }
     m_windows = {general};
-    m_entries = std::move(entries);
+    editedEntries() = std::move(entries);
     save();
 }
 
@@ -183,7 +259,7 @@ void ContextStore::recover() {
         MemoryFile::giveOwnIds(*content);
         m_onDisk = *content;
         m_windows = std::move(content->windows);
-        m_entries = std::move(content->entries);
+        editedEntries() = std::move(content->entries);
     }
 }
 
@@ -227,17 +303,22 @@ bool ContextStore::saveNow() {
     finishBackgroundWrite();
     m_savePending = false;
     m_heldSave.stop();
+    if (onlyAppendedSinceWrite() && appendToJournal())
+        return true;
     QByteArray written;
-    const bool saved = m_file.update([&](const std::optional<FileRead>& current) {
-        if (current)
-            takeInChangesOnDisk(*current);
-        written = m_writer.encode({m_windows, m_entries});
-        return std::optional<QByteArray>(written);
-    });
+    const bool saved = m_file.update(
+        [&](const std::optional<FileRead>& current) {
+            takeInChangesOnDisk(current);
+            written = m_writer.encode({m_windows, m_entries});
+            return std::optional<QByteArray>(written);
+        },
+        [journal = m_journal] { journal.remove(); });
     if (!saved)
         return false;
     m_onDiskBytes = written;
     m_onDisk = {m_windows, m_entries};
+    m_onDiskEdits = m_entryEdits;
+    m_journalKnown = 0;
     return true;
 }
 
@@ -260,9 +341,12 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
     }
     m_savePending = false;
     m_heldSave.stop();
+    if (onlyAppendedSinceWrite() && appendToJournal())
+        co_return true;
     if (!m_file.writable())
         co_return false;
     auto write = std::make_shared<BackgroundWrite>();
+    write->entryEdits = m_entryEdits;
     write->future = QtConcurrent::run(m_file.writeElsewhere(
         [writer = &m_writer, written = &write->written, windows = m_windows, entries = m_entries,
          copy = std::exchange(m_spareEntries, {})]() mutable {
@@ -270,7 +354,9 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
             entries = {};
             *written = {ownCopy(std::exchange(windows, {})), std::move(copy)};
             return writer->encode(*written);
-        }));
+        },
+        [journal = m_journal, known = m_journalKnown] { return journal.size() == known; },
+        [journal = m_journal] { journal.remove(); }));
     m_backgroundWrite = write;
     QFuture<GuardedFile::WriteOutcome> writing = write->future;
     co_await writing;
@@ -291,6 +377,8 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
         write->saved = m_file.finishWrite(outcome);
         if (*write->saved) {
             m_onDiskBytes = outcome.bytes;
+            m_onDiskEdits = write->entryEdits;
+            m_journalKnown = 0;
             m_spareEntries = std::exchange(m_onDisk, std::move(write->written)).entries;
             m_spareEntries.clear();
         }
@@ -311,19 +399,35 @@ void ContextStore::finishBackgroundWrite() {
         finishWrite(m_backgroundWrite);
 }
 
-void ContextStore::takeInChangesOnDisk(const FileRead& current) {
-    if (current.status != ReadStatus::read || current.bytes == m_onDiskBytes)
+void ContextStore::takeInChangesOnDisk(const std::optional<FileRead>& current) {
+    const bool fileChanged = current && current->status == ReadStatus::read && current->bytes != m_onDiskBytes;
+    const qint64 journalSize = m_journal.size();
+    if (!fileChanged && journalSize == m_journalKnown)
         return;
-    auto theirs = MemoryFile::decode(current.bytes, MemoryFile::DateForm::referenceSeconds);
-    if (!theirs) {
-        m_file.setAside(m_clock());
-        return;
+    std::optional<MemoryFile::Content> theirs = m_onDisk;
+    if (fileChanged) {
+        theirs = MemoryFile::decode(current->bytes, MemoryFile::DateForm::referenceSeconds);
+        if (!theirs) {
+            m_file.setAside(m_clock());
+            return;
+        }
+        MemoryFile::giveOwnIds(*theirs);
     }
-    MemoryFile::giveOwnIds(*theirs);
+    // Another process added lines, or wrote the file whole and began a journal of its own.
+    const bool wholeJournal = fileChanged || journalSize < m_journalKnown;
+    QSet<QUuid> known;
+    for (const MemoryEntry& entry : theirs->entries)
+        known.insert(entry.id);
+    for (const MemoryEntry& entry : m_journal.read(wholeJournal ? 0 : m_journalKnown).entries) {
+        if (!known.contains(entry.id)) {
+            known.insert(entry.id);
+            theirs->entries.append(entry);
+        }
+    }
     const QList<ContextWindow> windows = MergeById::merged(m_onDisk.windows, m_windows, theirs->windows);
     const QList<MemoryEntry> entries = MergeById::merged(m_onDisk.entries, m_entries, theirs->entries);
     notifyWindows(std::exchange(m_windows, windows) != windows);
-    notifyEntries(std::exchange(m_entries, entries) != entries);
+    notifyEntries(std::exchange(editedEntries(), entries) != entries);
 }
 
 void ContextStore::saveDeletion() {
@@ -381,7 +485,7 @@ QCoro::Task<> ContextStore::backfillTokens() {
         const auto after = indexOfEntry(id, *before);
         if (!after || m_entries[*after].tokens)
             continue;
-        m_entries[*after].tokens = count;
+        editedEntries()[*after].tokens = count;
         notifyEntries(true);
         stored = true;
     }
@@ -401,12 +505,12 @@ QList<MemoryEntry> ContextStore::notes(const ContextWindow& window) const {
 }
 
 int ContextStore::used(const ContextWindow& window) const {
-    qint64 sum = 0;
-    for (const MemoryEntry& entry : m_entries) {
-        if (entry.isNote() && entry.windowID == window.id)
-            sum += tokens(entry);
-    }
-    return int(qMin<qint64>(sum, std::numeric_limits<int>::max()));
+    return int(qMin<qint64>(noteTexts().used(window.id), std::numeric_limits<int>::max()));
+}
+
+const WindowNoteTexts& ContextStore::noteTexts() const {
+    m_noteTexts.follow(m_entries, m_entryEdits, m_windows);
+    return m_noteTexts;
 }
 
 int ContextStore::free(const ContextWindow& window) const {
@@ -448,7 +552,7 @@ void ContextStore::rename(const ContextWindow& window, const QString& name) {
 void ContextStore::deleteWindow(const ContextWindow& window) {
     if (window.isCore())
         return;
-    notifyEntries(m_entries.removeIf([&](const MemoryEntry& entry) { return entry.windowID == window.id; }) > 0);
+    notifyEntries(editedEntries().removeIf([&](const MemoryEntry& entry) { return entry.windowID == window.id; }) > 0);
     notifyWindows(m_windows.removeIf([&](const ContextWindow& stored) { return stored.id == window.id; }) > 0);
     saveDeletion();
 }
@@ -470,24 +574,24 @@ ContextStore::NoteOutcome ContextStore::move(const MemoryEntry& entry, const Con
     const auto index = indexOfEntry(entry.id);
     if (!index || tokens(entry) > free(target))
         return NoteOutcome::refused;
-    notifyEntries(std::exchange(m_entries[*index].windowID, target.id) != target.id);
+    notifyEntries(std::exchange(editedEntries()[*index].windowID, target.id) != target.id);
     return save() ? NoteOutcome::saved : NoteOutcome::notSaved;
 }
 
 void ContextStore::remove(const MemoryEntry& entry) {
-    notifyEntries(m_entries.removeIf([&](const MemoryEntry& stored) { return stored.id == entry.id; }) > 0);
+    notifyEntries(editedEntries().removeIf([&](const MemoryEntry& stored) { return stored.id == entry.id; }) > 0);
     saveDeletion();
 }
 
 void ContextStore::clearNotes(const ContextWindow& window) {
-    notifyEntries(m_entries.removeIf([&](const MemoryEntry& entry) {
+    notifyEntries(editedEntries().removeIf([&](const MemoryEntry& entry) {
         return entry.isNote() && entry.windowID == window.id;
     }) > 0);
     saveDeletion();
 }
 
 QCoro::Task<> ContextStore::replaceAutoNotes(ContextWindow window, QStringList texts) {
-    notifyEntries(m_entries.removeIf([&](const MemoryEntry& entry) {
+    notifyEntries(editedEntries().removeIf([&](const MemoryEntry& entry) {
         return entry.windowID == window.id && entry.automatic == true;
     }) > 0);
     // Not clamped: notes the user wrote may already exceed the capacity.
@@ -512,7 +616,7 @@ QCoro::Task<> ContextStore::replaceAutoNotes(ContextWindow window, QStringList t
 }
 
 void ContextStore::replaceAllNotes(const ContextWindow& window, const QList<std::pair<QString, int>>& notes) {
-    const bool removed = m_entries.removeIf([&](const MemoryEntry& entry) {
+    const bool removed = editedEntries().removeIf([&](const MemoryEntry& entry) {
         return entry.isNote() && entry.windowID == window.id;
     }) > 0;
     for (const auto& [text, count] : notes)
@@ -550,15 +654,16 @@ QList<MemoryEntry> ContextStore::coreSuggestions() const {
 
 QString ContextStore::contextText(const QSet<QUuid>& windowIDs) const {
     QString text;
+    const WindowNoteTexts& notes = noteTexts();
     if (const auto core = coreWindow()) {
-        if (const auto coreNotes = indexesWithinBudget(*core); !coreNotes.isEmpty())
-            text += QStringLiteral("Grundwissen über den Nutzer (gilt immer): ") + joinedNotes(m_entries, coreNotes);
+        if (const std::optional<QString> coreNotes = notes.withinBudget(core->id))
+            text += QStringLiteral("Grundwissen über den Nutzer (gilt immer): ") + *coreNotes + QStringLiteral(". ");
     }
     for (const ContextWindow& window : m_windows) {
         if (window.isCore() || !windowIDs.contains(window.id))
             continue;
-        if (const auto windowNotes = indexesWithinBudget(window); !windowNotes.isEmpty())
-            text += QStringLiteral("Kontext »") + window.name + QStringLiteral("«: ") + joinedNotes(m_entries, windowNotes);
+        if (const std::optional<QString> windowNotes = notes.withinBudget(window.id))
+            text += QStringLiteral("Kontext »") + window.name + QStringLiteral("«: ") + *windowNotes + QStringLiteral(". ");
     }
     return text;
 }
@@ -605,7 +710,7 @@ void ContextStore::archive(const QString& exchange) {
 }
 
 void ContextStore::clearChats() {
-    notifyEntries(m_entries.removeIf([](const MemoryEntry& entry) { return !entry.isNote(); }) > 0);
+    notifyEntries(editedEntries().removeIf([](const MemoryEntry& entry) { return !entry.isNote(); }) > 0);
     saveDeletion();
 }
 
@@ -613,7 +718,7 @@ void ContextStore::removeExchanges(const QSet<QString>& texts) {
     const auto archived = [&](const MemoryEntry& entry) { return !entry.isNote() && texts.contains(entry.text); };
     if (texts.isEmpty() || std::none_of(m_entries.cbegin(), m_entries.cend(), archived))
         return;
-    notifyEntries(m_entries.removeIf(archived) > 0);
+    notifyEntries(editedEntries().removeIf(archived) > 0);
     saveDeletion();
 }
 

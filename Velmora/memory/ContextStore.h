@@ -6,6 +6,8 @@
 #include "memory/MemoryEntry.h"
 #include "memory/MemoryFile.h"
 #include "memory/MemoryFileWriter.h"
+#include "memory/MemoryJournal.h"
+#include "memory/WindowNoteTexts.h"
 #include "memory/Zeitraum.h"
 
 #include <QByteArray>
@@ -23,8 +25,8 @@
 #include <utility>
 
 // The assistant's memory: context windows with their notes, and the archive of past
-// exchanges. Kept in "context.json" in the data folder and written whole after every
-// change. Another process (a command-line question while the app runs) may write the file
+// exchanges. Kept in "context.json" in the data folder, written whole after a change, but
+// for entries only added: those go into the journal beside it until it is due. Another process (a command-line question while the app runs) may write the file
 // too: each save first takes in what changed on disk since this store last read or wrote
 // it. Belongs to the main thread; a chat turn's write may run on a worker.
 class ContextStore : public QObject {
@@ -63,12 +65,23 @@ public:
     static QList<WindowSize> sizes();
 
     static ContextStore& shared();
+    // Whether this process has read the memory yet.
+    static bool isSharedLoaded();
+    // Archives in the shared memory; while no one in this process read it, as a line of the
+    // journal, without reading the memory. False when the exchange was not saved.
+    static bool archiveShared(const QString& exchange);
+    // Adds the exchange to the journal of the memory in `folder` without reading the memory;
+    // false when it must go through a store instead: the journal is due or was not written.
+    static bool archiveUnread(const QString& folder, const QString& exchange, const Clock& clock = systemClock());
     // Loads "context.json" from the folder; tests pass their own folder and clock.
     explicit ContextStore(const QString& folder, Clock clock = systemClock(), QObject* parent = nullptr);
     ~ContextStore() override;
 
     QList<ContextWindow> windows() const { return m_windows; }
     QList<MemoryEntry> entries() const { return m_entries; }
+    // Counts the changes to the entries other than appends: what a reader derived from them
+    // stays true while it does not change, but for the entries appended since.
+    quint64 entryEdits() const { return m_entryEdits; }
     std::optional<ContextWindow> coreWindow() const;
     QList<ContextWindow> regularWindows() const;
     // Why changes are not reaching the disk; empty while they are.
@@ -141,6 +154,14 @@ signals:
 
 private:
     void load();
+    // What the journal adds to the file just read.
+    void takeInJournal();
+    // The entries for a change other than an append at the end.
+    QList<MemoryEntry>& editedEntries();
+    // Since the last write, entries were only appended.
+    bool onlyAppendedSinceWrite() const;
+    // Writes the appended entries as lines of the journal; false when they must go in a whole write.
+    bool appendToJournal();
     void adoptFileContent(const QByteArray& bytes);
     void migrate(QList<MemoryEntry> entries);
     void recover();
@@ -152,6 +173,7 @@ private:
     // A write on a worker: the worker's own copy of what it writes, and what became of it once taken in.
     struct BackgroundWrite {
         MemoryFile::Content written;
+        quint64 entryEdits = 0;
         QFuture<GuardedFile::WriteOutcome> future;
         std::optional<bool> saved;
     };
@@ -169,11 +191,13 @@ private:
                                          const QList<MemoryEntry>& newEntries);
     QString overBudgetNote() const;
     // Joins the changes another process saved since this store's last read or write.
-    void takeInChangesOnDisk(const FileRead& current);
+    // `current` is the file when it is not the one this store knows.
+    void takeInChangesOnDisk(const std::optional<FileRead>& current);
     QString backupPath() const;
 
     // Where in m_entries the notes of notesWithinBudget() stand.
     QList<qsizetype> indexesWithinBudget(const ContextWindow& window) const;
+    const WindowNoteTexts& noteTexts() const;
     std::optional<qsizetype> indexOfEntry(const QUuid& id, qsizetype likely = -1) const;
     QDateTime now() const;
     MemoryEntry makeNote(const QString& text, const QUuid& windowID, bool automatic, int tokens) const;
@@ -188,6 +212,13 @@ private:
     // The file as this store last read or wrote it.
     QByteArray m_onDiskBytes;
     MemoryFile::Content m_onDisk;
+    MemoryJournal m_journal;
+    // The journal's bytes this store read or wrote: what lies beyond came from another process.
+    qint64 m_journalKnown = 0;
+    // Counts the changes to the entries other than appends; m_onDisk's count is the one it matches.
+    quint64 m_entryEdits = 1;
+    quint64 m_onDiskEdits = 0;
+    mutable WindowNoteTexts m_noteTexts;
     // Used by the worker while a background write runs.
     MemoryFileWriter m_writer;
     std::shared_ptr<BackgroundWrite> m_backgroundWrite;

@@ -1,4 +1,5 @@
 #include "memory/ContextUpdater.h"
+#include "memory/KnownNoteKeys.h"
 
 #include "engine/MessageText.h"
 #include "engine/RequestReading.h"
@@ -282,40 +283,14 @@ QString datedName() {
     return u"Gespräch "_s + today;
 }
 
-// The letters and numbers of a text, which its comparison key keeps in another case.
-qsizetype keptCharacters(const QString& text) {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        count += isLetterOrNumber(c) ? 1 : 0;
-    }
-    return count;
-}
-
 QStringList freshFacts(const QStringList& facts, const ContextWindow& target) {
-    QSet<QString> factKeys;
-    QSet<qsizetype> keyLengths;
-    for (const QString& fact : facts) {
-        const QString key = ContextUpdater::norm(fact);
-        factKeys.insert(key);
-        keyLengths.insert(key.toUcs4().size());
-    }
-    // Only a note as long as a fact can have its key: the others are not case-folded at all,
-    // which in a window of many notes costs more than the rest of the turn.
-    // The window's notes read in place: a copy of each costs as much as the check.
-    QSet<QString> known;
-    const QList<MemoryEntry> entries = ContextStore::shared().entries();
-    for (const MemoryEntry& entry : entries) {
-        if (entry.isNote() && entry.windowID == target.id && keyLengths.contains(keptCharacters(entry.text)))
-            known.insert(ContextUpdater::norm(entry.text));
-    }
+    // Lives as long as the shared store it reads.
+    static KnownNoteKeys known;
+    const ContextStore& store = ContextStore::shared();
+    const QList<MemoryEntry> entries = store.entries();
     QStringList fresh;
     for (const QString& fact : facts) {
-        if (!known.contains(ContextUpdater::norm(fact)))
+        if (!known.contains(entries, store.entryEdits(), target.id, fact))
             fresh.append(fact);
     }
     return fresh;

@@ -125,7 +125,8 @@ bool GuardedFile::write(const QByteArray& bytes) {
     return held && writeLocked(bytes);
 }
 
-bool GuardedFile::update(const std::function<std::optional<QByteArray>(const std::optional<FileRead>& current)>& merge) {
+bool GuardedFile::update(const std::function<std::optional<QByteArray>(const std::optional<FileRead>& current)>& merge,
+                         const std::function<void()>& afterWrite) {
     if (!m_writable)
         return false;
     const auto held = lock();
@@ -133,19 +134,40 @@ bool GuardedFile::update(const std::function<std::optional<QByteArray>(const std
         return false;
     const bool unchanged = m_known && stampOf(path()) == m_known;
     const std::optional<QByteArray> bytes = merge(unchanged ? std::nullopt : std::optional<FileRead>(read()));
-    return !bytes || writeLocked(*bytes);
+    if (!bytes)
+        return true;
+    const bool written = writeLocked(*bytes);
+    if (written && afterWrite)
+        afterWrite();
+    return written;
 }
 
-std::function<GuardedFile::WriteOutcome()> GuardedFile::writeElsewhere(std::function<QByteArray()> encode) const {
-    return [path = path(), lockPath = lockPath(), known = m_known, encode = std::move(encode)] {
+bool GuardedFile::whileLocked(const std::function<bool(bool unchanged)>& work) {
+    if (!m_writable)
+        return false;
+    const auto held = lock();
+    if (!held || !work(m_known && stampOf(path()) == m_known))
+        return false;
+    setError(QString());
+    return true;
+}
+
+std::function<GuardedFile::WriteOutcome()> GuardedFile::writeElsewhere(std::function<QByteArray()> encode,
+                                                                       std::function<bool()> othersUnchanged,
+                                                                       std::function<void()> afterWrite) const {
+    return [path = path(), lockPath = lockPath(), known = m_known, encode = std::move(encode),
+            othersUnchanged = std::move(othersUnchanged), afterWrite = std::move(afterWrite)] {
         const FileLock held(lockPath, lockWait);
         if (!held.mayWrite())
             return WriteOutcome{held.outcome() == FileLock::Outcome::busy ? WriteOutcome::State::busy
                                                                           : WriteOutcome::State::lockFailed,
                                 {}, std::nullopt};
-        if (!known || stampOf(path) != known)
+        if (!known || stampOf(path) != known || (othersUnchanged && !othersUnchanged()))
             return WriteOutcome{WriteOutcome::State::changed, {}, std::nullopt};
-        return writeTo(path, encode());
+        WriteOutcome outcome = writeTo(path, encode());
+        if (outcome.state == WriteOutcome::State::written && afterWrite)
+            afterWrite();
+        return outcome;
     };
 }
 

@@ -49,7 +49,15 @@ public:
     // user may do the same; a merge that gives nothing writes nothing. `merge` is given no
     // file when it is still the one this object read or wrote last: reading it back would
     // cost as much as writing it. False when the bytes did not reach the disk.
-    bool update(const std::function<std::optional<QByteArray>(const std::optional<FileRead>& current)>& merge);
+    // `afterWrite` runs under the lock once the bytes reached the disk.
+    bool update(const std::function<std::optional<QByteArray>(const std::optional<FileRead>& current)>& merge,
+                const std::function<void()>& afterWrite = {});
+    // Runs `work` while no other process of the user may write the file, telling it whether the
+    // file is still the one this object read or wrote last; false when the lock could not be
+    // had (lastError() says why) or `work` gave false. Work that succeeded clears lastError().
+    bool whileLocked(const std::function<bool(bool unchanged)>& work);
+    // The size of the file as this object read or wrote it last; 0 when it knows none.
+    qint64 knownSize() const { return m_known ? m_known->size : 0; }
 
     // What a write on another thread did; finishWrite() takes it in on the owner's thread.
     struct WriteOutcome {
@@ -64,7 +72,11 @@ public:
     // wrote last; otherwise it reports `changed`, and the owner merges and writes with update().
     // Only while writable(); nothing else may write through this object until finishWrite()
     // took in its outcome.
-    std::function<WriteOutcome()> writeElsewhere(std::function<QByteArray()> encode) const;
+    // `othersUnchanged` tells, under the lock, whether what lies beside the file is still as
+    // the owner knows it; `afterWrite` runs under the lock once the bytes reached the disk.
+    std::function<WriteOutcome()> writeElsewhere(std::function<QByteArray()> encode,
+                                                 std::function<bool()> othersUnchanged = {},
+                                                 std::function<void()> afterWrite = {}) const;
     // False, with lastError() set, unless the bytes reached the disk; false for `changed`
     // with nothing set.
     bool finishWrite(const WriteOutcome& outcome);

@@ -207,7 +207,9 @@ QCoro::Task<> KeywordChain::end(StepEnding ending) {
         if (!m_turn.stillCurrent())
             co_return;
     }
-    if (ending.archive) {
+    if (ending.archive && !ContextStore::isSharedLoaded()) {
+        m_turn.archive(ending.text);
+    } else if (ending.archive) {
         // Written on a worker, as a finished answer's exchange is: a large memory would stall the window.
         ContextStore::SaveBatch batch(ContextStore::shared());
         m_turn.archive(ending.text);

@@ -149,8 +149,8 @@ QCoro::Task<> Turn::tellSession(QString note) {
     }
 }
 
-void Turn::archive(const QString& answer) const {
-    ContextStore::shared().archive(ContextStore::exchange(m_state.text, answer));
+bool Turn::archive(const QString& answer) const {
+    return ContextStore::archiveShared(ContextStore::exchange(m_state.text, answer));
 }
 
 void Turn::joinWindow(const QUuid& window) {

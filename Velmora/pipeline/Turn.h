@@ -46,8 +46,8 @@ public:
     void removeWorking();
     // Ends the turn with the error; an answer the model had not begun yet is removed.
     void failWith(const QString& description);
-    // Keeps the exchange in the memory's archive.
-    void archive(const QString& answer) const;
+    // Keeps the exchange in the memory's archive; false when it was not saved.
+    bool archive(const QString& answer) const;
     // Gives the main session a note to keep in its transcript; its reply and failure are dropped.
     QCoro::Task<> tellSession(QString note);
     // A memory window made during the turn becomes the chat's and receives its later notes.

@@ -49,10 +49,17 @@ QCoro::Task<> TurnFinish::run(bool citeSources) {
     if (answer.isEmpty())
         co_return;
     m_turn.chat().completeAnswer(m_turn.state().workingID);
+    const bool learns = m_turn.chat().autoUpdate() && !m_turn.state().skipUpdate;
+    // A turn that neither learns nor finds the memory read (a command's) leaves it unread.
+    if (!learns && !ContextStore::isSharedLoaded()) {
+        if (!m_turn.archive(answer) && m_turn.stillCurrent())
+            m_turn.changeWorking([](ChatMessage& message) { message.note = ContextStore::shared().lastError(); });
+        co_return;
+    }
     // The exchange and what is learned from it reach the file in one write.
     ContextStore::SaveBatch batch(ContextStore::shared());
     m_turn.archive(answer);
-    if (m_turn.chat().autoUpdate() && !m_turn.state().skipUpdate)
+    if (learns)
         co_await updateMemory(lines);
     auto saving = batch.closeInBackground();
     const bool saved = co_await saving;

@@ -58,6 +58,8 @@ TEST_F(DeletedIsGone, EveryDeleteReachesTheBackupCopyAtOnce) {
     ASSERT_TRUE(addNote(*store, tripNote, travel));
     store->archive("Nutzer: Wohin fliege ich?\nKI: Nach Zentrifal.");
     store->archive("Nutzer: Was kostet Brotlaib?\nKI: Drei Euro.");
+    // A renamed window is written with the whole file, which takes in the journal of what was added.
+    store->rename(travel, "Reise im Mai");
     startAgain();
     ASSERT_EQ(filesHolding(catNote), QStringList({"context.backup.json", "context.json"}));
 

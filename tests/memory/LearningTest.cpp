@@ -96,6 +96,43 @@ TEST_F(Learning, WhatTheWindowHoldsIsNotNotedAgain) {
     }
 }
 
+// What the window holds is known from turn to turn as notes come and go: a fact counts as
+// noted while its note is there, in whatever case, and as new once it is gone.
+TEST_F(Learning, WhatCountsAsNotedFollowsTheWindowsChanges) {
+    const ContextWindow familie = window("Familie", 500, {"Der Nutzer mag Kaffee"});
+    const QString noted = "Kontext »Familie«: schon notiert.";
+    const QString added = "Kontext »Familie« ergänzt: Der Nutzer mag Tee.";
+    const auto learn = [&](const QString& fact) {
+        model->queueReply(fact);
+        return update(familie.id, "ich mag Tee und Kaffee").status.value_or(QString());
+    };
+    const auto removeTea = [&] {
+        for (const MemoryEntry& note : store.notes(familie))
+            if (note.text.contains("Tee"))
+                store.remove(note);
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        QString fact;
+        QString status;
+    } steps[] = {
+        {"a fact the window holds", [] {}, "Der Nutzer mag Kaffee.", noted},
+        {"a new fact of another length", [] {}, "Der Nutzer mag Tee.", added},
+        {"the fact just learned", [] {}, "Der Nutzer mag Tee.", noted},
+        {"after its note was removed", removeTea, "Der Nutzer mag Tee.", added},
+        {"after all notes were cleared", [&] { store.clearNotes(familie); }, "Der Nutzer mag Kaffee.",
+         "Kontext »Familie« ergänzt: Der Nutzer mag Kaffee."},
+        {"a note added by hand", [&] { window("Leer", 100); TestTasks::wait(store.addNote("der nutzer MAG tee", familie, false)); },
+         "Der Nutzer mag Tee.", noted},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        EXPECT_EQ(learn(s.fact), s.status);
+    }
+}
+
 TEST_F(Learning, AFullWindowCondensesItsAutomaticNotesWithWhatDidNotFit) {
     const QString first = "Der Nutzer mag Kora.";
     const QString second = "Der Nutzer arbeitet seit 2019 bei Kora in Lund.";

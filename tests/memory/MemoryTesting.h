@@ -3,6 +3,8 @@
 #include "engine/Lang.h"
 #include "memory/Clock.h"
 #include "memory/ContextStore.h"
+#include "memory/MemoryFile.h"
+#include "memory/MemoryJournal.h"
 #include "platform/lm/ScriptedModel.h"
 #include "support/FixtureServer.h"
 #include "support/ScratchFolder.h"
@@ -32,6 +34,14 @@ inline QByteArray fixture(const QString& name) {
 
 inline QJsonDocument json(const QByteArray& bytes) {
     return QJsonDocument::fromJson(bytes);
+}
+
+// The entries the memory file and its journal hold, as a start reads them; nullopt when the file does not decode.
+inline std::optional<QList<MemoryEntry>> entriesOnDisk(const ScratchFolder& folder) {
+    const auto content = MemoryFile::decode(folder.read(QStringLiteral("context.json")), MemoryFile::DateForm::referenceSeconds);
+    if (!content)
+        return std::nullopt;
+    return content->entries + MemoryJournal(folder.path()).read().entries;
 }
 
 // One string field of every item, in order.

@@ -15,7 +15,7 @@ namespace {
 class SharedFile : public MemoryTest {
 protected:
     QList<MemoryEntry> entriesOnDisk() const {
-        return MemoryFile::decode(folder.read(QStringLiteral("context.json")), MemoryFile::DateForm::referenceSeconds)->entries;
+        return MemoryTesting::entriesOnDisk(folder).value();
     }
     static QStringList texts(const QList<MemoryEntry>& entries) {
         QStringList list = strings(entries, &MemoryEntry::text);

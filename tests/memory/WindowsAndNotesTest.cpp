@@ -46,6 +46,43 @@ TEST_F(WindowsAndNotes, ANoteFitsUpToTheLastFreeTokenAndNotOneMore) {
     }
 }
 
+// The memory text and the tokens in use are kept from change to change; after each they
+// equal what a store reading the file afresh gives.
+TEST_F(WindowsAndNotes, TheMemoryTextAndTheTokensInUseFollowEveryChange) {
+    const ContextWindow travel = addWindow(*store, "Reise", 30);
+    const ContextWindow work = addWindow(*store, "Arbeit", 1000);
+    const QSet<QUuid> both{travel.id, work.id};
+    ASSERT_TRUE(addNote(*store, "Der Nutzer heißt Ada", core));
+    ASSERT_TRUE(addNote(*store, costing(20), travel));
+    const auto noteOf = [&](const ContextWindow& window, int index) { return store->notes(window).at(index); };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a note that fits", [&] { addNote(*store, "Flug am 3. Mai", travel); }},
+        {"a note past the budget", [&] { addNote(*store, costing(25), travel, true); }},
+        {"an exchange", [&] { store->archive("Nutzer: a\nKI: b"); }},
+        {"a note of another window", [&] { addNote(*store, "Projekt Kiel", work); }},
+        {"a note moved", [&] { store->move(noteOf(work, 0), travel); }},
+        {"the first note removed", [&] { store->remove(noteOf(travel, 0)); }},
+        {"a note after the removal", [&] { addNote(*store, "Hotel in Lund", travel); }},
+        {"all notes replaced", [&] { store->replaceAllNotes(travel, {{"Zug um 9", 5}, {"Bus um 10", 40}}); }},
+        {"a note added by another store", [&] { addNote(*openStore(), "Koffer packen", travel); store->archive("Nutzer: c\nKI: d"); }},
+        {"a window renamed", [&] { store->rename(*store->regularWindows().begin(), "Urlaub"); }},
+        {"a window's notes cleared", [&] { store->clearNotes(travel); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const auto fresh = openStore();
+        EXPECT_EQ(store->contextText(both), fresh->contextText(both));
+        EXPECT_EQ(store->used(travel), fresh->used(travel));
+        EXPECT_EQ(store->used(work), fresh->used(work));
+        EXPECT_EQ(store->used(core), fresh->used(core));
+    }
+    EXPECT_EQ(store->contextText(both), "Grundwissen über den Nutzer (gilt immer): Der Nutzer heißt Ada. ");
+}
+
 TEST_F(WindowsAndNotes, AddedNotesAreTrimmedCountedAndFlaggedOnlyWhenAutomatic) {
     const ContextWindow window = addWindow(*store, "Reise", 1000);
     model->setAvailability(ModelAvailability::available());
@@ -61,7 +98,7 @@ TEST_F(WindowsAndNotes, AddedNotesAreTrimmedCountedAndFlaggedOnlyWhenAutomatic) 
     EXPECT_EQ(notes[0].tokens, (14 + 3) / 4 + 2) << "the model's count";
     EXPECT_EQ(notes[0].date, now);
     EXPECT_EQ(notes[1].automatic, true);
-    EXPECT_EQ(MemoryFile::decode(savedFile(), MemoryFile::DateForm::referenceSeconds)->entries, store->entries());
+    EXPECT_EQ(entriesOnDisk(folder), store->entries());
 }
 
 TEST_F(WindowsAndNotes, AnOverfullWindowHasNoFreeTokensAndTakesNoNote) {
@@ -101,7 +138,7 @@ TEST_F(WindowsAndNotes, ReplacingAutomaticNotesKeepsTheUsersNotesAndPrefersLater
     EXPECT_EQ(notes[1].automatic, true);
     EXPECT_EQ(notes[1].tokens, 5);
     EXPECT_EQ(notes[2].tokens, 10);
-    EXPECT_EQ(MemoryFile::decode(savedFile(), MemoryFile::DateForm::referenceSeconds)->entries, store->entries());
+    EXPECT_EQ(entriesOnDisk(folder), store->entries());
 }
 
 TEST_F(WindowsAndNotes, ReplacingAutomaticNotesWithNothingRemovesThemAndSaves) {

@@ -58,6 +58,7 @@ TEST_F(TurnFinishTest, TheMemoryUpdateLearnsFromTheTurnWithItsResearch) {
 TEST_F(TurnFinishTest, AQuitWhileTheAnswerIsLearnedFromWritesTheExchange) {
     // A promise, not a timer: QTimer's timeout is a private signal, which handed to a coroutine
     // binds a reference to null.
+    static constexpr const char16_t* memoryFiles[] = {u"context.json", u"context.journal"};
     QPromise<void> learned;
     learned.start();
     bool learning = false;
@@ -72,9 +73,12 @@ TEST_F(TurnFinishTest, AQuitWhileTheAnswerIsLearnedFromWritesTheExchange) {
     chat.setInput(u"Ich trinke am liebsten Tee."_s);
     QCoro::Task<> sending = chat.send();
     ASSERT_TRUE(QTest::qWaitFor([&] { return learning; }));
+    // In the memory file or the journal of entries added since it was written.
     const auto onDisk = [this] {
-        QFile file(store.folder() + u"/context.json"_s);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains("Tee ist eine gute Wahl.");
+        return std::any_of(std::begin(memoryFiles), std::end(memoryFiles), [this](const char16_t* name) {
+            QFile file(store.folder() + u'/' + QString::fromUtf16(name));
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("Tee ist eine gute Wahl.");
+        });
     };
     ASSERT_FALSE(onDisk()) << "held back until learning ends";
 

@@ -13,6 +13,7 @@
 #include "platform/process/HeapSettings.h"
 #include "platform/process/QuitSignals.h"
 #include "platform/store/DataFolder.h"
+#include "platform/vision/TesseractRecognizer.h"
 #include "ui/FocusRing.h"
 #include "ui/chat/ChatView.h"
 
@@ -87,9 +88,12 @@ public:
 };
 
 // Whether the model's thread and the workers have ended by the deadline.
+// The text recogniser's thread counts too: the application object waits for it without end
+// as it goes, and loading its languages took half a minute in a busy sanitized build.
 bool workEndedBy(QDeadlineTimer deadline) {
     const bool modelStopped = LanguageModelBackend::stopAll(deadline);
-    return QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime())) && modelStopped;
+    const bool workersDone = QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime()));
+    return TesseractRecognizer::finishedBy(deadline) && workersDone && modelStopped;
 }
 
 // The display went away, and Qt is about to end the process from inside the event loop: the

@@ -342,4 +342,14 @@ void focusTabsWithBar(QTabBar* bar) {
     bar->installEventFilter(new TabFocusForwarder(bar));
 }
 
+void setName(QWidget* widget, const QString& name) {
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
+void setDescription(QWidget* widget, const QString& description) {
+    if (widget->accessibleDescription() != description)
+        widget->setAccessibleDescription(description);
+}
+
 }

@@ -3,6 +3,7 @@
 #include <QAccessible>
 
 class QComboBox;
+class QString;
 class QTabBar;
 class QWidget;
 
@@ -24,4 +25,8 @@ void nameByPurpose(QComboBox* box);
 // keyboard, and the bar with it: of a bar set up here only the open tab is focused, and only
 // while the bar has the keyboard.
 void focusTabsWithBar(QTabBar* bar);
+// A name or description set again unchanged still reaches a screen reader as a change, one
+// more event in the queue it reads: these set it only when it differs.
+void setName(QWidget* widget, const QString& name);
+void setDescription(QWidget* widget, const QString& description);
 }

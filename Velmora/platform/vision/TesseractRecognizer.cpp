@@ -163,3 +163,7 @@ std::shared_ptr<TextRecognizer> TesseractRecognizer::series() {
 QString TesseractRecognizer::recognizeNow(const QImage& image) const {
     return image.isNull() ? QString() : readOnce(m_languages, image);
 }
+
+bool TesseractRecognizer::finishedBy(QDeadlineTimer deadline) {
+    return recognitionThread()->waitForDone(int(deadline.remainingTime()));
+}

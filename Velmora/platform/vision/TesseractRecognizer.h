@@ -2,6 +2,7 @@
 
 #include "platform/vision/TextRecognizer.h"
 
+#include <QDeadlineTimer>
 #include <QStringList>
 
 // Tesseract's LSTM recogniser with its dictionaries. Every recognition, or every series of
@@ -19,6 +20,11 @@ public:
 
     // Blocking: recognises on the calling thread.
     QString recognizeNow(const QImage& image) const;
+
+    // Whether what the recognition thread was given (an engine loading its languages, an
+    // image) is done by the deadline. Once the application object goes, it waits for all of
+    // it, however long: a process that must end soon leaves without it when this is false.
+    static bool finishedBy(QDeadlineTimer deadline);
 
 private:
     QStringList m_languages;

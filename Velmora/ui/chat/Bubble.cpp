@@ -3,6 +3,7 @@
 #include "ui/theme/Palette.h"
 #include "engine/ChatMessage.h"
 #include "engine/Lang.h"
+#include "ui/Accessibility.h"
 #include "ui/Look.h"
 #include "ui/Spinner.h"
 #include "ui/TextView.h"
@@ -21,6 +22,11 @@ constexpr int textMargin = 6;
 Surface::Corners cornersFor(bool isUser) {
     const qreal round = Palette::bubbleRadius;
     return isUser ? Surface::Corners{round, round, sharpCorner, round} : Surface::Corners{round, round, round, sharpCorner};
+}
+
+QString statusOf(const ChatMessage& message) {
+    return message.text.isEmpty() ? Lang::t(QStringLiteral("Denkt nach …"), QStringLiteral("Thinking …"), QStringLiteral("Tänker …"))
+                                  : message.text;
 }
 
 QColor fillFor(const ChatMessage& message) {
@@ -45,12 +51,12 @@ void Bubble::showWorking(const ChatMessage& message) {
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(8);
     layout->addWidget(new Spinner(14, this), 0, Qt::AlignVCenter);
-    const QString status = message.text.isEmpty()
-        ? Lang::t(QStringLiteral("Denkt nach …"), QStringLiteral("Thinking …"), QStringLiteral("Tänker …"))
-        : message.text;
-    m_status = new QLabel(status, this);
-    m_status->setObjectName(QStringLiteral("bubbleText"));
+    // The format comes before the text: set after, it sets the text again, and a screen
+    // reader hears each as a new name.
+    m_status = new QLabel(this);
     m_status->setTextFormat(Qt::PlainText);
+    m_status->setText(statusOf(message));
+    m_status->setObjectName(QStringLiteral("bubbleText"));
     QFont italic = m_status->font();
     italic.setItalic(true);
     m_status->setFont(italic);
@@ -96,6 +102,10 @@ bool Bubble::showNewText(const ChatMessage& message) {
 }
 
 bool Bubble::showChangedText(const ChatMessage& message) {
+    if (m_status && message.working) {
+        m_status->setText(statusOf(message));
+        return true;
+    }
     if (!m_text || message.working)
         return false;
     describe(message);
@@ -113,10 +123,7 @@ void Bubble::describe(const ChatMessage& message) {
         for (const QString& entry : message.tools)
             parts.append(MessageRow::chip(entry));
     }
-    // Said again, the same description would reach a screen reader as a change.
-    const QString description = parts.join(QStringLiteral("; "));
-    if (m_text->accessibleDescription() != description)
-        m_text->setAccessibleDescription(description);
+    Accessibility::setDescription(m_text, parts.join(QStringLiteral("; ")));
 }
 
 // The keyboard enters an answer at its start, whichever key brought it (Tab, Shift+Tab, a

@@ -25,8 +25,8 @@ public:
     // come; false when the bubble shows no text (the message is being prepared).
     bool showNewText(const ChatMessage& message);
     // Shows the message's text in place, whatever changed in it: the view, and the keyboard
-    // and caret in it, stay. False when the bubble cannot show the message (either is being
-    // prepared).
+    // and caret in it, stay; a message being prepared shows its new status in place. False
+    // when the bubble cannot show the message (one is being prepared, the other not).
     bool showChangedText(const ChatMessage& message);
 
 protected:

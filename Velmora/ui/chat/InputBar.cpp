@@ -378,7 +378,7 @@ void InputBar::syncPlaceholder() {
     m_field->setPlaceholderText(m_model.pending().isEmpty()
         ? Lang::t(QStringLiteral("Nachricht schreiben …"), QStringLiteral("Write a message …"), QStringLiteral("Skriv ett meddelande …"))
         : Lang::t(QStringLiteral("Frage zum Anhang …"), QStringLiteral("Question about the attachment …"), QStringLiteral("Fråga om bilagan …")));
-    m_field->setAccessibleName(m_field->placeholderText());
+    Accessibility::setName(m_field, m_field->placeholderText());
 }
 
 void InputBar::placeVoiceButtons(QToolButton* mic, QToolButton* talk) {

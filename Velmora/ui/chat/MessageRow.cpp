@@ -263,11 +263,18 @@ void appendBareLinks(const QString& text, QList<MessageRow::Link>& links) {
 }
 
 QLabel* captionLabel(const QString& text, QWidget* parent, Look::TextStyle style, const QColor& colour) {
-    auto* label = new QLabel(text, parent);
+    // The format before the text: set after, it sets the text again, a second name change.
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setFont(Look::font(style));
     Look::setForeground(label, colour);
     return label;
+}
+
+// Dates are kept in UTC; the reader wants the clock on the wall.
+QString shownTime(const QDateTime& date) {
+    return Lang::clockLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat);
 }
 
 QLabel* symbolLabel(const QString& symbol, int size, const QColor& colour, QWidget* parent) {
@@ -393,27 +400,26 @@ bool MessageRow::textAloneChanged(const ChatMessage& before, const ChatMessage& 
 }
 
 // A bubble that shows text keeps showing it in the new row: the keyboard, the caret and a
-// screen reader's place stay in it when a turn ends or chips and notes come. The header line
-// and the link chips stay as they are while what they show does: made anew, each of their
-// names would reach a screen reader as a change.
+// screen reader's place stay in it when a turn ends or chips and notes come. The header line,
+// the note and the chips stay and change in place: made anew, each of their names would reach
+// a screen reader as a change, a burst of them with every answer.
 void MessageRow::rebuild(const ChatMessage& message) {
     const bool keepBubble = m_bubble && m_bubble->showChangedText(message);
-    const HeaderShows header{message.date, showsAnswerButtons(message)};
-    const bool keepHeader = m_header && m_headerShows == header;
     const QList<Link> shownLinks = linksShown(message);
     const bool keepLinks = m_linkLine && m_linksShown == shownLinks;
+    const bool keepTools = m_toolLine && m_toolsShown == message.tools;
     QList<const QWidget*> kept;
-    for (const auto& [keep, part] : {std::pair<bool, QWidget*>{keepBubble, m_bubble.data()}, {keepHeader, m_header.data()},
-                                     {keepLinks, m_linkLine.data()}}) {
-        if (keep)
+    for (const auto& [keep, part] : {std::pair<bool, QWidget*>{keepBubble, m_bubble.data()}, {bool(m_header), m_header.data()},
+                                     {keepLinks, m_linkLine.data()}, {keepTools, m_toolLine.data()},
+                                     {message.note.has_value(), m_noteLine.data()}}) {
+        if (keep && part)
             kept.append(part);
     }
     clear(m_column, kept);
-    if (keepHeader)
-        addAligned(m_header);
+    if (m_header)
+        syncHeaderLine(message);
     else
         addHeaderLine(message);
-    m_headerShows = header;
     if (!message.attachments.isEmpty())
         addAttachmentLabels(message);
     if (!keepBubble) {
@@ -435,10 +441,13 @@ void MessageRow::rebuild(const ChatMessage& message) {
     m_linksShown = shownLinks;
     if (!message.coreSuggestions.isEmpty())
         addCoreSuggestion(message.coreSuggestions);
-    if (!message.isUser() && !message.tools.isEmpty())
+    if (keepTools)
+        addAligned(m_toolLine);
+    else if (!message.isUser() && !message.tools.isEmpty())
         addToolChips(message);
+    m_toolsShown = message.tools;
     if (message.note)
-        addNoteLine(*message.note);
+        syncNoteLine(*message.note);
     showAddedWidgets();
     if (!kept.isEmpty())
         orderAsLaidOut();
@@ -478,17 +487,35 @@ void MessageRow::addHeaderLine(const ChatMessage& message) {
     name->setObjectName(QStringLiteral("author"));
     name->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
     layout->addWidget(name);
-    // Dates are kept in UTC; the reader wants the clock on the wall.
-    const QString time = Lang::clockLocale().toString(message.date.toLocalTime().time(), QLocale::ShortFormat);
-    QLabel* shownTime = captionLabel(time, line, Look::TextStyle::caption2, Look::secondary());
-    shownTime->setObjectName(QStringLiteral("time"));
-    layout->addWidget(shownTime);
-    if (showsAnswerButtons(message)) {
-        layout->addWidget(makeReadAloudButton(line));
-        layout->addWidget(makeExportMenu(line));
-    }
-    addAligned(line);
+    m_time = captionLabel(shownTime(message.date), line, Look::TextStyle::caption2, Look::secondary());
+    m_time->setObjectName(QStringLiteral("time"));
+    layout->addWidget(m_time);
     m_header = line;
+    syncAnswerButtons(message);
+    addAligned(line);
+}
+
+// The author never changes; a label given its own text again tells no one.
+void MessageRow::syncHeaderLine(const ChatMessage& message) {
+    m_time->setText(shownTime(message.date));
+    syncAnswerButtons(message);
+    addAligned(m_header);
+}
+
+// A finished answer gains its buttons in the line it had while it was written.
+void MessageRow::syncAnswerButtons(const ChatMessage& message) {
+    const bool shown = showsAnswerButtons(message);
+    if (shown == bool(m_readAloud))
+        return;
+    if (!shown) {
+        delete m_readAloud;
+        delete m_exportMenu;
+        return;
+    }
+    for (QToolButton* button : {makeReadAloudButton(m_header), makeExportMenu(m_header)}) {
+        m_header->layout()->addWidget(button);
+        button->show();
+    }
 }
 
 bool MessageRow::showsAnswerButtons(const ChatMessage& message) {
@@ -503,7 +530,7 @@ QToolButton* MessageRow::readAloudButton() const {
     return m_readAloud;
 }
 
-QWidget* MessageRow::makeReadAloudButton(QWidget* parent) {
+QToolButton* MessageRow::makeReadAloudButton(QWidget* parent) {
     m_readAloud = new QToolButton(parent);
     m_readAloud->setObjectName(QStringLiteral("readAloud"));
     m_readAloud->setAutoRaise(true);
@@ -526,8 +553,9 @@ void MessageRow::syncReadAloud() {
                                      : Lang::t(QStringLiteral("Vorlesen"), QStringLiteral("Read aloud"), QStringLiteral("Läs upp")));
 }
 
-QWidget* MessageRow::makeExportMenu(QWidget* parent) {
+QToolButton* MessageRow::makeExportMenu(QWidget* parent) {
     auto* button = new QToolButton(parent);
+    m_exportMenu = button;
     button->setObjectName(QStringLiteral("exportMenu"));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -609,6 +637,7 @@ void MessageRow::addToolChips(const ChatMessage& message) {
     for (const QString& entry : message.tools)
         layout->addWidget(new ToolChip(entry, column), 0, Qt::AlignLeft);
     addAligned(column);
+    m_toolLine = column;
 }
 
 void MessageRow::addNoteLine(const QString& note) {
@@ -617,11 +646,21 @@ void MessageRow::addNoteLine(const QString& note) {
     layout->setContentsMargins(8, 1, 8, 1);
     const QFont font = Look::font(Look::TextStyle::caption2);
     layout->addWidget(symbolLabel(QStringLiteral("tray.and.arrow.down"), QFontMetrics(font).height(), Look::secondary(), line));
-    QLabel* text = captionLabel(note, line, Look::TextStyle::caption2, Look::secondary());
-    text->setObjectName(QStringLiteral("note"));
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(text);
+    m_noteText = captionLabel(note, line, Look::TextStyle::caption2, Look::secondary());
+    m_noteText->setObjectName(QStringLiteral("note"));
+    m_noteText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_noteText);
     addAligned(line);
+    m_noteLine = line;
+}
+
+void MessageRow::syncNoteLine(const QString& note) {
+    if (!m_noteLine) {
+        addNoteLine(note);
+        return;
+    }
+    m_noteText->setText(note);
+    addAligned(m_noteLine);
 }
 
 std::unique_ptr<QTextDocument> MessageRow::rendered(const QString& text, bool markdown) {

@@ -8,12 +8,14 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 class Bubble;
+class QLabel;
 class QTextDocument;
 class QToolButton;
 class QVBoxLayout;
@@ -98,8 +100,10 @@ private:
     void rebuild(const ChatMessage& message);
     void orderAsLaidOut();
     void addHeaderLine(const ChatMessage& message);
-    QWidget* makeExportMenu(QWidget* parent);
-    QWidget* makeReadAloudButton(QWidget* parent);
+    void syncHeaderLine(const ChatMessage& message);
+    void syncAnswerButtons(const ChatMessage& message);
+    QToolButton* makeExportMenu(QWidget* parent);
+    QToolButton* makeReadAloudButton(QWidget* parent);
     void syncReadAloud();
     void addAttachmentLabels(const ChatMessage& message);
     void addImages(const ChatMessage& message);
@@ -110,6 +114,7 @@ private:
     void addCoreSuggestion(const QStringList& suggestions);
     void addToolChips(const ChatMessage& message);
     void addNoteLine(const QString& note);
+    void syncNoteLine(const QString& note);
     void addAligned(QWidget* widget);
 
     QUuid m_id;
@@ -117,16 +122,15 @@ private:
     ChatMessage m_shown;
     QVBoxLayout* m_column = nullptr;
     QPointer<QToolButton> m_readAloud;
+    QPointer<QToolButton> m_exportMenu;
     QPointer<Bubble> m_bubble;
-    // What the header line shows besides the author, who never changes.
-    struct HeaderShows {
-        QDateTime date;
-        bool answerButtons = false;
-        bool operator==(const HeaderShows&) const = default;
-    };
     QPointer<QWidget> m_header;
-    HeaderShows m_headerShows;
+    QPointer<QLabel> m_time;
     QPointer<QWidget> m_linkLine;
     QList<Link> m_linksShown;
+    QPointer<QWidget> m_toolLine;
+    QStringList m_toolsShown;
+    QPointer<QWidget> m_noteLine;
+    QPointer<QLabel> m_noteText;
     mutable std::optional<RowEstimate> m_estimate;  // made when the unbuilt row is first measured
 };

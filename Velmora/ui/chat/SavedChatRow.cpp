@@ -24,8 +24,9 @@ constexpr qreal radius = 20;
 constexpr int previewLines = 2;
 
 QLabel* line(const QString& text, Look::TextStyle style, const QColor& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setFont(Look::font(style));
     Look::setForeground(label, colour);
     return label;

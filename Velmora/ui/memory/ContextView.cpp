@@ -1,6 +1,8 @@
 #include "ui/memory/ContextView.h"
 
+#include "ui/Accessibility.h"
 #include "engine/Lang.h"
+#include "engine/NoteCount.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/Quarantine.h"
 #include "ui/Confirmation.h"
@@ -277,7 +279,7 @@ void ContextView::refresh() {
     for (const MemoryEntry& entry : m_store.entries())
         exchanges += entry.kind == MemoryEntry::Kind::chat ? 1 : 0;
     m_archiveTitle->setText(ArchiveView::navigationTitle() + QStringLiteral(" (%1)").arg(exchanges));
-    m_archiveCard->setAccessibleName(m_archiveTitle->text());
+    Accessibility::setName(m_archiveCard, m_archiveTitle->text());
 }
 
 void ContextView::refreshCore() {
@@ -290,14 +292,13 @@ void ContextView::refreshCore() {
     const int used = m_store.used(*core);
     m_coreName->setText(MemoryLook::shownName(*core));
     MemoryLook::fill(m_coreBar, used, core->capacity);
-    m_coreCount->setText(Lang::t(QStringLiteral("%1 von %2 Tokens · %3 Notizen"),
-                                 QStringLiteral("%1 of %2 tokens · %3 notes"),
-                                 QStringLiteral("%1 av %2 tokens · %3 anteckningar"))
+    m_coreCount->setText(Lang::t(QStringLiteral("%1 von %2 Tokens · "), QStringLiteral("%1 of %2 tokens · "),
+                                 QStringLiteral("%1 av %2 tokens · "))
                              .arg(used)
                              .arg(core->capacity)
-                             .arg(notes.size()));
+                         + NoteCount::text(notes.size()));
     // Told apart from the tab of the same name by what it holds.
-    m_coreCard->setAccessibleName(m_coreName->text() + QStringLiteral(", ") + m_coreCount->text());
+    Accessibility::setName(m_coreCard, m_coreName->text() + QStringLiteral(", ") + m_coreCount->text());
     for (const MemoryEntry& note : notes.mid(0, 8)) {
         auto* preview = new Tile(m_coreCard, 0, 0);
         preview->setObjectName(QStringLiteral("notePreview"));

@@ -22,6 +22,17 @@ TEST(TesseractRecognizer, WithoutLanguageDataItRecognisesNothing) {
     EXPECT_EQ(TesseractRecognizer({QStringLiteral("xx-not-installed")}).recognizeNow(image), QString());
 }
 
+// A quit asks whether the recognition thread is done within its own grace: it gets its answer
+// by the deadline while an engine still loads its languages, and yes once the thread is idle.
+TEST(TesseractRecognizer, SaysByTheDeadlineWhetherItsThreadIsDone) {
+    TesseractRecognizer recognizer;
+    {
+        const std::shared_ptr<TextRecognizer> series = recognizer.series();
+        EXPECT_FALSE(TesseractRecognizer::finishedBy(QDeadlineTimer(20))) << "the engine loads for half a second";
+    }
+    EXPECT_TRUE(TesseractRecognizer::finishedBy(QDeadlineTimer(120000)));
+}
+
 namespace {
 // Everything written to the process's standard error while it lives.
 class CapturedStandardError {

@@ -186,7 +186,7 @@ TEST(MessageRow, NewStateOfTheSameMessageRedrawsTheRow) {
 
 // A screen reader hears every name a new label or chip gets: the end of a turn (the
 // memory's note, tool chips, suggestions) makes the row anew, and the header line and the
-// link chips stay the same widgets while they show the same; what changed is made anew.
+// link chips stay the same widgets; link chips that changed are made anew.
 TEST(MessageRow, ARowMadeAnewKeepsTheHeaderAndLinkChipsThatShowTheSame) {
     ChatMessage message = answer(QStringLiteral("Fertig: [Quelle](https://example.com) und [Mehr](https://example.org)"));
     MessageRow row(message);
@@ -208,9 +208,71 @@ TEST(MessageRow, ARowMadeAnewKeepsTheHeaderAndLinkChipsThatShowTheSame) {
     EXPECT_FALSE(chip) << "the links changed";
     EXPECT_EQ(linkChipTitles(row), QStringList{QStringLiteral("Quelle")});
 
+    const QPointer<QLabel> time = row.findChild<QLabel*>(QStringLiteral("time"));
+    const QString before = time->text();
     message.date = message.date.addSecs(-3600);
     row.setMessage(message);
-    EXPECT_FALSE(author) << "the time changed";
+    ASSERT_TRUE(author && time) << "the header changes in place";
+    EXPECT_NE(time->text(), before);
+}
+
+// What a screen reader is told while an answer is written and when it ends: each line of the
+// row is made once and changes in place, so the end of a turn names no label anew.
+TEST(MessageRow, AnAnswerThatEndsKeepsTheLinesItWasWrittenWith) {
+    const UiLanguage german(Lang::de);
+    ChatMessage message = answer(QString(), true);
+    message.tools = {QStringLiteral("Kalender: 2026-12-17")};
+    MessageRow row(message);
+    const auto part = [&](const char* name) { return QPointer<QLabel>(row.findChild<QLabel*>(QLatin1String(name))); };
+    const QPointer<QLabel> author = part("author");
+    const QPointer<QLabel> time = part("time");
+    const QPointer<ToolChip> chip = row.findChild<ToolChip*>();
+    ASSERT_TRUE(author && time && chip);
+    EXPECT_EQ(row.findChild<QToolButton*>(QStringLiteral("readAloud")), nullptr);
+    const QPointer<Bubble> preparing = row.findChild<Bubble*>();
+    message.text = QStringLiteral("Schaue in den Kalender …");
+    row.setMessage(message);
+    EXPECT_TRUE(preparing) << "a new status is shown in place";
+    EXPECT_EQ(bubbleText(row), message.text);
+
+    struct Stage {
+        const char* what;
+        std::function<void(ChatMessage&)> change;
+        const char* note;
+        bool answerButtons;
+    };
+    const Stage stages[] = {
+        {"the text comes", [](ChatMessage& m) { m.working = false; m.text = QStringLiteral("Am Donnerstag: Zahnarzt"); },
+         nullptr, true},
+        {"the memory starts learning", [](ChatMessage& m) { m.note = QStringLiteral("Kontext wird aktualisiert …"); },
+         "Kontext wird aktualisiert …", true},
+        {"the memory has learnt", [](ChatMessage& m) { m.note = QStringLiteral("Gemerkt: Zahnarzt"); }, "Gemerkt: Zahnarzt",
+         true},
+        {"the answer is written again", [](ChatMessage& m) { m.working = true; m.text.clear(); }, "Gemerkt: Zahnarzt", false},
+    };
+    QPointer<QLabel> note;
+    for (const Stage& stage : stages) {
+        stage.change(message);
+        row.setMessage(message);
+        EXPECT_TRUE(author && time && chip) << stage.what;
+        EXPECT_EQ(row.findChildren<QToolButton*>(QStringLiteral("readAloud")).size(), stage.answerButtons ? 1 : 0) << stage.what;
+        EXPECT_EQ(row.findChildren<QToolButton*>(QStringLiteral("exportMenu")).size(), stage.answerButtons ? 1 : 0) << stage.what;
+        if (!stage.note)
+            continue;
+        if (!note)
+            note = part("note");
+        ASSERT_TRUE(note) << stage.what;
+        EXPECT_EQ(part("note"), note.data()) << stage.what;
+        EXPECT_EQ(note->text(), QString::fromUtf8(stage.note)) << stage.what;
+    }
+    EXPECT_EQ(chip->text(), QStringLiteral("Kalender: 2026-12-17"));
+
+    message.tools.append(QStringLiteral("Erinnerung: Zahnbürste"));
+    message.note.reset();
+    row.setMessage(message);
+    EXPECT_FALSE(chip) << "the chips changed";
+    EXPECT_FALSE(note) << "the note is gone";
+    EXPECT_EQ(row.findChildren<ToolChip*>().size(), 2);
 }
 
 TEST(MessageRow, OnlyAFinishedAnswerWithTextOffersToBeSavedAsPdfWordOrText) {

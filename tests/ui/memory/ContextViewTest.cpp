@@ -68,9 +68,9 @@ TEST_F(CoreKnowledgeTab, CountLineFollowsTheInterfaceLanguage) {
     const struct {
         Lang lang;
         const char* line;
-    } cases[] = {{Lang::de, "6 von 400 Tokens · 1 Notizen"},
-                 {Lang::en, "6 of 400 tokens · 1 notes"},
-                 {Lang::sv, "6 av 400 tokens · 1 anteckningar"}};
+    } cases[] = {{Lang::de, "6 von 400 Tokens · 1 Notiz"},
+                 {Lang::en, "6 of 400 tokens · 1 note"},
+                 {Lang::sv, "6 av 400 tokens · 1 anteckning"}};
     for (const auto& c : cases) {
         UiLanguage language(c.lang);
         ContextView localised(store);

@@ -472,6 +472,14 @@ bool isForecastTime(const QString& word) {
     return timeWords().contains(word) && !climateTimes.contains(word);
 }
 
+// Whether to take rain gear asks about the day's weather: "Brauche ich einen Regenschirm?",
+// "Do I need an umbrella?"; "Wo kaufe ich einen Regenschirm?" does not.
+bool asksWhetherNeeded(const QString& keptWords) {
+    static const Regex need(
+        u"\\b(?:brauch\\w* ich|do i need|will i need|should i (?:take|bring)|behöver jag|ska jag ta med mig)\\b"_s);
+    return need.matches(keptWords);
+}
+
 // When or where the part asks: a forecast's time, a place after a preposition, "outside", "there".
 bool hasTimeOrPlace(const QList<Token>& tokens, const QList<bool>& inCondition) {
     static const QSet<QString> placePrepositions{u"in"_s, u"im"_s, u"auf"_s, u"at"_s, u"i"_s, u"på"_s,
@@ -535,7 +543,7 @@ bool partAsksWeather(const Part& part, bool bodyNamed) {
     if (asksSomethingElse(kept))
         return false;
     const bool angle = namesAnAngle(kept);
-    const bool timeOrPlace = hasTimeOrPlace(part.tokens, inCondition);
+    const bool timeOrPlace = hasTimeOrPlace(part.tokens, inCondition) || asksWhetherNeeded(kept);
     const QList<Term> terms = termsOf(part.tokens);
     return std::any_of(terms.cbegin(), terms.cend(), [&](const Term& term) {
         if (inCondition[term.at] || (term.temperature && (bodyNamed || angle)))

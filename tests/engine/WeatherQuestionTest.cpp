@@ -35,6 +35,13 @@ TEST(WeatherQuestion, AConditionOfTheWeatherAsksWithATimeAPlaceOrAnImpersonalSub
         {"Welche Temperatur sollte ein Kühlschrank haben?", false},
         {"Wann geht morgen die Sonne unter?", false},
         {"Stimmt es, dass Regen gut für die Haut ist?", false}, // "es" of another clause
+        // Whether to take rain gear is asked of today's weather, without a time or place.
+        {"Brauche ich einen Regenschirm?", true},
+        {"Do I need an umbrella?", true},
+        {"Behöver jag paraply?", true},
+        {"Wo kaufe ich einen Regenschirm?", false},
+        {"Which umbrella should I buy?", false},
+        {"Var hittar jag ett billigt paraply?", false},
     };
     expectJudged(WeatherQuestion::asks, cases);
 }

@@ -175,6 +175,13 @@ protected:
             return std::nullopt;
         return last().tools.first();
     }
+
+    void expectChips(const std::vector<std::pair<QString, std::optional<QString>>>& cases) {
+        for (const auto& [text, chip] : cases) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(chipAfter(text), chip);
+        }
+    }
 };
 
 }
@@ -196,10 +203,7 @@ TEST_F(PersonByContactsTest, ThePersonIsTheLongestRunOfWordsThatNamesAContact) {
         {u"Ruf bitte Greta morgen an"_s, u"Kontakte: Greta (1)"_s},
         {u"Ring inte Inga"_s, std::nullopt},
     };
-    for (const auto& [text, chip] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(chipAfter(text), chip);
-    }
+    expectChips(cases);
 }
 
 TEST_F(PersonByContactsTest, AQuestionAsksAboutAContactOrANameTypedWithACapital) {
@@ -212,10 +216,7 @@ TEST_F(PersonByContactsTest, AQuestionAsksAboutAContactOrANameTypedWithACapital)
          "of days to wait?"_s,
          std::nullopt},
     };
-    for (const auto& [text, chip] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(chipAfter(text), chip);
-    }
+    expectChips(cases);
 }
 
 TEST_F(PersonByContactsTest, APronounCallsThePersonNamedBefore) {
@@ -231,8 +232,5 @@ TEST_F(PersonByContactsTest, APronounCallsThePersonNamedBefore) {
         {u"Ich habe Anna lange nicht gesprochen. Ruf sie bitte nicht an."_s, std::nullopt},
         {u"Ich habe Anna lange nicht gesprochen. Soll ich sie anrufen?"_s, std::nullopt},
     };
-    for (const auto& [text, chip] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(chipAfter(text), chip);
-    }
+    expectChips(cases);
 }

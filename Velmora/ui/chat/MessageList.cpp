@@ -32,6 +32,9 @@
 namespace {
 constexpr int scrollMilliseconds = 200;
 constexpr int endPaceMilliseconds = 150;
+// Slower while an answer streams: the text grows a line at a time for many seconds, and a
+// screen reader asks the busy window about every position the scroll bar takes.
+constexpr int streamPaceMilliseconds = 500;
 const QColor errorRed = QColor::fromRgbF(0.86f, 0.2f, 0.18f);
 
 std::optional<QString> lastText(const ChatModel& model) {
@@ -78,7 +81,6 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     m_failureAnnouncer = new Announcer(content);
 
     m_endPace->setSingleShot(true);
-    m_endPace->setInterval(endPaceMilliseconds);
     connect(m_endPace, &QTimer::timeout, this, [this] {
         if (std::exchange(m_endPending, false))
             showEnd();
@@ -124,7 +126,12 @@ MessageList::MessageList(ChatModel& model, QWidget* parent)
     // An answer is told once its text is complete, before the memory learns from it; a turn
     // that ends without that step tells its answer when it ends.
     connect(&m_model, &ChatModel::answerCompleted, this, &MessageList::announceAnswer);
+    connect(&m_model, &ChatModel::answerCompleted, this, &MessageList::endStreaming);
     connect(&m_model, &ChatModel::isBusyChanged, this, &MessageList::announceLastAnswer);
+    connect(&m_model, &ChatModel::isBusyChanged, this, [this] {
+        if (!m_model.isBusy())
+            endStreaming();
+    });
     connect(&m_model, &ChatModel::contextStatusChanged, this, &MessageList::syncStatusLine);
     connect(&m_model, &ChatModel::errorChanged, this, &MessageList::syncErrorLine);
     // Rows take the theme's colours when they are built: a new theme builds them anew.
@@ -354,6 +361,7 @@ void MessageList::followConversation() {
     const bool added = count != m_count;
     if (added)
         m_readingAbove = false;
+    m_streaming = !added && m_model.isBusy();
     m_lastText = text;
     m_count = count;
     if (m_readingAbove)
@@ -440,7 +448,16 @@ void MessageList::showEnd() {
     }
     m_endPending = false;
     verticalScrollBar()->setValue(endTarget());
-    m_endPace->start();
+    m_endPace->start(m_streaming ? streamPaceMilliseconds : endPaceMilliseconds);
+}
+
+// A complete answer shows its end at once, not when the streaming pace next allows.
+void MessageList::endStreaming() {
+    if (!std::exchange(m_streaming, false) || !m_endPace->isActive())
+        return;
+    m_endPace->stop();
+    if (std::exchange(m_endPending, false))
+        showEnd();
 }
 
 // The newest thing in the list: the error line when it shows, else the last row.

@@ -75,6 +75,7 @@ private:
     void startFollowing();
     void keepFollowing();
     void showEnd();
+    void endStreaming();
     void userScrolled(int action);
     void announceAnswer(const QUuid& messageID);
     void announceLastAnswer();
@@ -112,6 +113,7 @@ private:
     QVariantAnimation* m_scroll;
     QTimer* m_endPace;  // runs while the list went to the end a moment ago
     bool m_endPending = false;  // the end moved meanwhile
+    bool m_streaming = false;  // the last answer's text grows during a turn
     Announcer* m_announcer;
     Announcer* m_failureAnnouncer;
     QUuid m_announcedID;  // the answer screen readers were told last

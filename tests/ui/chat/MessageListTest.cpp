@@ -401,6 +401,52 @@ TEST_F(OpenedLongChat, AnAnswerGrowingInQuickStepsMovesTheScrollBarAtAPace) {
     EXPECT_LE(moved.size(), 3 + took / 150) << "in " << took << " ms";
 }
 
+// A long answer streams line by line for many seconds while the window is busy, and a
+// screen reader asks it about every position the scroll bar takes: the list follows at a
+// few moves a second, and shows the end at once when the answer is complete.
+TEST_F(OpenedLongChat, ALongStreamedAnswerMovesTheScrollBarAFewTimesASecondAndEndsInView) {
+    model.setBusy(true);
+    QList<ChatMessage> grown = model.messages();
+    grown.append(ChatMessage(true, QStringLiteral("Schreib ein langes Gedicht")));
+    ChatMessage working(false, QString());
+    working.working = true;
+    grown.append(working);
+    model.setMessages(grown);
+    QTest::qWait(300);
+
+    QSignalSpy moved(list.verticalScrollBar(), &QScrollBar::valueChanged);
+    QElapsedTimer clock;
+    clock.start();
+    QString text;
+    int behind = 0;  // snapshots whose new line was still below the view a second later
+    QList<std::pair<qint64, int>> seen;
+    for (int line = 0; line < 150; ++line) {
+        text += QStringLiteral("Zeile %1 des Gedichts\n").arg(line);
+        model.updateMessage(working.id(), [&](ChatMessage& message) {
+            message.text = text;
+            message.working = false;
+        });
+        QTest::qWait(10);
+        const qint64 now = clock.elapsed();
+        seen.append({now, list.verticalScrollBar()->maximum()});
+        while (!seen.isEmpty() && seen.first().first < now - 1000) {
+            if (list.verticalScrollBar()->value() < seen.first().second)
+                ++behind;
+            seen.removeFirst();
+        }
+    }
+    const qint64 took = clock.elapsed();
+    model.completeAnswer(working.id());
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+
+    EXPECT_TRUE(lastRowAtBottom(list)) << "the end shows without waiting for the pace";
+    ASSERT_GT(took, 1000);
+    EXPECT_LE(moved.size(), 2 + took / 500) << "in " << took << " ms";
+    EXPECT_EQ(behind, 0) << "the list still follows the stream";
+    model.setBusy(false);
+}
+
 TEST_F(OpenedLongChat, AnotherChatOpenedFromTheTopLandsAtItsEnd) {
     scrollTo(0);
     QTest::qWait(30);

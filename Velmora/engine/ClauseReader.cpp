@@ -422,20 +422,25 @@ bool asksAboutTheAssistantsPast(const QString& body) {
     return past.matches(body);
 }
 
+// "How did people schedule meetings before calendars existed?", "Wie haben die Leute früher
+// Termine geplant?": how others do or did it, which no step of the user's answers. ("How do I
+// get to the station?" asks the route.)
+bool asksHowOthersDo(const QString& body) {
+    static const std::array<Regex, 3> howOthers{
+        Regex(u"(?i)^wie\\s++(?:haben|hatten|machten|machen|\\p{L}+ten)\\s++(?:die\\s++)?(?:leute|menschen|andere)\\b"_s),
+        Regex(u"(?i)^how\\s++(?:did|do|does|would|could)\\s++(?:people|anyone|someone|others|folks|they|humans)\\b"_s),
+        Regex(u"(?i)^hur\\s++(?:\\p{L}++\\s++)?(?:folk|människor|andra|de)\\b"_s),
+    };
+    return std::any_of(howOthers.begin(), howOthers.end(), [&](const Regex& pattern) { return pattern.matches(body); });
+}
+
 // "Why would anyone read my emails?", "How do I read my emails faster?", "Hur läser jag …?":
 // a reason or a way.
 bool asksWhyOrHow(const QString& body) {
     static const Regex whyOrHow(
         u"(?i)^(?:warum|wieso|weshalb|why|varför|how\\s++(?:do|can|could|should|would)\\s++(?:i|we|you|one)|"
         "wie\\s++(?:kann|könnte|soll|sollte|mache|lese)\\s++(?:ich|man|wir)|hur\\s++(?:\\p{L}++\\s++)?(?:jag|man|vi))\\b"_s);
-    // "How did people schedule meetings before calendars existed?": how others do or did it.
-    static const std::array<Regex, 3> howOthers{
-        Regex(u"(?i)^wie\\s++(?:haben|hatten|machten|machen|\\p{L}+ten)\\s++(?:die\\s++)?(?:leute|menschen|andere)\\b"_s),
-        Regex(u"(?i)^how\\s++(?:did|do|does|would|could)\\s++(?:people|anyone|someone|others|folks|they|humans)\\b"_s),
-        Regex(u"(?i)^hur\\s++(?:\\p{L}++\\s++)?(?:folk|människor|andra|de)\\b"_s),
-    };
-    return whyOrHow.matches(body) || howTo(body) ||
-           std::any_of(howOthers.begin(), howOthers.end(), [&](const Regex& pattern) { return pattern.matches(body); });
+    return whyOrHow.matches(body) || howTo(body) || asksHowOthersDo(body);
 }
 
 // "would you do it?", "Würdest du das machen?", "Skulle du göra det?", "would you need her
@@ -588,9 +593,10 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
             reading.clause.mood = Mood::question;
         // "Habe ich am Sonntag keine Termine?" still asks.
         reading.clause.negated = reading.clause.mood != Mood::question && refuses(rest, true, language);
-        reading.clause.unasked = reading.clause.mood == Mood::question && (asksWhyOrHow(body) || supposed);
-        reading.clause.aside = reading.clause.unasked || (reading.clause.mood == Mood::question &&
-                                                          (frame.mood != Mood::question || asksAboutTheAssistantsPast(body)));
+        reading.clause.unasked = reading.clause.mood == Mood::question && (asksHowOthersDo(body) || supposed);
+        reading.clause.aside = reading.clause.unasked ||
+                               (reading.clause.mood == Mood::question &&
+                                (frame.mood != Mood::question || asksAboutTheAssistantsPast(body) || asksWhyOrHow(body)));
         if (reading.clause.acts() && !spoken.isEmpty()) {
             const QString restSaid = withoutTrailer(spoken.mid(match->length));
             const QString gap = restSaid.startsWith(u':') || restSaid.startsWith(u',') ? QString() : u" "_s;
@@ -621,7 +627,7 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
     reading.clause.aside = asking && (read != Mood::question || asksWhyOrHow(body));
     reading.clause.negated = !asking && refuses(body, false, language);
     // "If I were to schedule lunch with Bob on Friday, which restaurant would you pick?"
-    reading.clause.unasked = !reading.clause.acts() && (supposed || (asking && asksWhyOrHow(body)));
+    reading.clause.unasked = !reading.clause.acts() && (supposed || (asking && asksHowOthersDo(body)));
     reading.clause.aside = reading.clause.aside || (asking && reading.clause.unasked);
     if (verbFirst && reading.clause.acts() && !spoken.isEmpty())
         reading.command = verbFirst;
@@ -719,9 +725,12 @@ bool endsTheMessage(const Read& report, const QString& text) {
     static const Regex doneWord(
         u"(?i)\\b(?:erledigt|fertig|done|finished|completed|klar|klart|gjord|gjort|avklarad|avklarat)\\b"_s);
     static const Regex label(u"(?i)^\\s*+(?:erledigt|done|klart?)\\s*+:"_s);
-    // What may follow: more done items ("der Bericht auch", "rapporten också") and thanks.
+    // What may follow: more done items ("der Bericht auch", "rapporten också"), thanks and the
+    // check-off itself.
     static const Regex more(
-        u"(?i)^(?:[\\s,.;:!?…–—-]|\\p{So}|\\p{Sk}|(?:und|and|och|danke|thanks|thx|tack|bitte|please|pls)\\b|"
+        u"(?i)^(?:[\\s,.;:!?…–—-]|\\p{So}|\\p{Sk}|(?:und|and|och|bitte|please|pls|abhaken|bocka\\s++av|"
+        "(?:danke|thanks|thank\\s++you|thx|tack)(?:\\s++(?:dir|schön|sehr|vielmals|a\\s++lot|so\\s++much|så\\s++mycket))?|"
+        "check\\s++(?:it\\s++)?off|mark\\s++it(?:\\s++as\\s++done)?|hak\\w*\\s++(?:es|sie|das|ihn)\\s++ab)\\b|"
         "(?:(?:der|die|das|the|my|mein\\w*|min|mitt|mina)\\s++)?\\p{L}++(?:\\s++\\p{L}++)?\\s++"
         "(?:auch|ebenfalls|too|also|as\\s++well|också|med)\\b)++"_s);
     const qsizetype from = report.span.start;

@@ -39,7 +39,7 @@ struct Clause {
     // It speaks of a step that no one asks for here: supposed ("If I were to schedule lunch on
     // Friday, which restaurant would you pick?", "Hättest du mich erinnert, wäre ich pünktlich
     // gewesen"), asked of someone else ("Honey, please put … in the family calendar"), or asking
-    // for a reason or a way ("How did people schedule meetings before calendars existed?").
+    // how others do it ("How did people schedule meetings before calendars existed?").
     bool unasked = false;
 
     // A command, request or wish that is not refused asks the assistant to act.

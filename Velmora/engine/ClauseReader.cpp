@@ -593,7 +593,8 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
             reading.clause.mood = Mood::question;
         // "Habe ich am Sonntag keine Termine?" still asks.
         reading.clause.negated = reading.clause.mood != Mood::question && refuses(rest, true, language);
-        reading.clause.unasked = reading.clause.mood == Mood::question && (asksHowOthersDo(body) || supposed);
+        reading.clause.unasked =
+            reading.clause.mood == Mood::question && (asksHowOthersDo(body) || asksForAStory(body) || supposed);
         reading.clause.aside = reading.clause.unasked ||
                                (reading.clause.mood == Mood::question &&
                                 (frame.mood != Mood::question || asksAboutTheAssistantsPast(body) || asksWhyOrHow(body)));
@@ -627,7 +628,8 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
     reading.clause.aside = asking && (read != Mood::question || asksWhyOrHow(body));
     reading.clause.negated = !asking && refuses(body, false, language);
     // "If I were to schedule lunch with Bob on Friday, which restaurant would you pick?"
-    reading.clause.unasked = !reading.clause.acts() && (supposed || (asking && asksHowOthersDo(body)));
+    reading.clause.unasked =
+        !reading.clause.acts() && (supposed || asksForAStory(body) || (asking && asksHowOthersDo(body)));
     reading.clause.aside = reading.clause.aside || (asking && reading.clause.unasked);
     if (verbFirst && reading.clause.acts() && !spoken.isEmpty())
         reading.command = verbFirst;

@@ -38,8 +38,9 @@ struct Clause {
     bool aside = false;
     // It speaks of a step that no one asks for here: supposed ("If I were to schedule lunch on
     // Friday, which restaurant would you pick?", "Hättest du mich erinnert, wäre ich pünktlich
-    // gewesen"), asked of someone else ("Honey, please put … in the family calendar"), or asking
-    // how others do it ("How did people schedule meetings before calendars existed?").
+    // gewesen"), asked of someone else ("Honey, please put … in the family calendar"), asking
+    // how others do it ("How did people schedule meetings before calendars existed?"), or a story
+    // about it ("Tell me a joke about a dentist and a calendar").
     bool unasked = false;
 
     // A command, request or wish that is not refused asks the assistant to act.

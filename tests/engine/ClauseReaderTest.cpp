@@ -377,6 +377,9 @@ TEST(ClauseReader, ASupposedStepOrOneAskedOfSomeoneElseAsksNoStep) {
              "How did people schedule meetings before calendars existed?",
              "Wie haben die Leute früher Termine geplant, bevor es Kalender gab?",
              "Hur planerade folk möten innan det fanns kalendrar?",
+             "Tell me a joke about a dentist and a calendar.",
+             "Erzähl mir einen Witz über einen Zahnarzt und einen Kalender.",
+             "Berätta ett skämt om en tandläkare och en kalender.",
          })
         EXPECT_TRUE(ClauseReader::asksNoStep(QString::fromUtf8(message))) << message;
     // Their neighbours: a question about the user's own time, a real condition, a plain
@@ -397,6 +400,7 @@ TEST(ClauseReader, ASupposedStepOrOneAskedOfSomeoneElseAsksNoStep) {
              "Wie viele Termine habe ich morgen?",
              "Hur många möten har jag i morgon?",
              "Did you text Anna yesterday?",
+             "Erinnere mich morgen, das Gedicht für Oma zu schreiben.",
          })
         EXPECT_FALSE(ClauseReader::asksNoStep(QString::fromUtf8(message))) << message;
     for (const char* message : {"Wenn Anna fragt, wann ich komme: schreib ihr, dass ich um 8 da bin.",

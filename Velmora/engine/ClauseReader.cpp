@@ -744,6 +744,10 @@ bool endsTheMessage(const Read& report, const QString& text) {
         if (!found.empty())
             end = from + found.back().start + found.back().length;
     }
+    // Thanks and a few more items fit in a short tail; a long one goes on to something else.
+    constexpr qsizetype longestTail = 240;
+    if (text.size() - end > longestTail)
+        return false;
     const QString rest = text.mid(end);
     const std::optional<RegexMatch> skipped = more.firstMatch(rest);
     return !hasWords(QStringView(rest).sliced(skipped ? skipped->length : 0));

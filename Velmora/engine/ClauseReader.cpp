@@ -339,6 +339,21 @@ QString withoutTrailer(const QString& text) {
     }
 }
 
+// "Call Bob was on my list for weeks", "Text Alice was the last thing I did", "Call the dentist
+// is done": a step's words are the subject of a sentence, not a command. A Swedish "var" is
+// also "every" ("Ring mamma var tredje dag"), so it is no verb here.
+bool namesAStep(const QString& body) {
+    static const QString object =
+        u"(?:(?-i:\\p{Lu}\\p{Ll}++)(?:\\s++(?-i:\\p{Lu}\\p{Ll}++))?|(?:the|my|your|die|das|der|dem|den|min|mitt)\\s++\\p{L}++|"
+        "\\p{L}++)"_s;
+    static const std::array<Regex, 3> subject{
+        Regex(u"(?i)^\\p{L}++\\s++"_s + object + u"(?:\\s++(?:an|ab|ein|auf))?\\s++(?:war|ist|stand|steht|wäre)\\b"_s),
+        Regex(u"(?i)^\\p{L}++\\s++"_s + object + u"\\s++(?:was|is|were|are|has\\s++been|had\\s++been|stays|stayed)\\b"_s),
+        Regex(u"(?i)^\\p{L}++\\s++"_s + object + u"\\s++(?:är|blev|stod|står|har\\s++varit)\\b"_s),
+    };
+    return std::any_of(subject.begin(), subject.end(), [&](const Regex& pattern) { return pattern.matches(body); });
+}
+
 // A clause that opens with what a step is asked in: "Ruf Oma an", "🙏 erinnere mich …",
 // "Tomorrow at 9 remind me …", "Read my latest email", "Fasse meine Mails zusammen", or with
 // what it makes: "Neue Aufgabe: …", "New meeting: …", "SMS an Anna: …".
@@ -361,7 +376,7 @@ bool opensWithImperative(const QString& body) {
     // "Save the date: …", "Draw the curtains in the evening": the words of a step, not its request.
     static const Regex idiom(
         u"(?i)^save\\s++the\\s++date\\b|^setz\\s++dich\\b|^sätt\\s++dig\\b|^put\\s++yourself\\b|^draw\\s++(?:the\\s++)?(?:curtains|blinds|shades|bath|conclusions?|attention|lots)\\b"_s);
-    if (idiom.matches(body))
+    if (idiom.matches(body) || namesAStep(body))
         return false;
     const QString opening = body.mid(when.firstMatch(body)->length, 60);
     QString first = opening.section(u' ', 0, 0, QString::SectionSkipEmpty).toLower();
@@ -407,13 +422,25 @@ bool asksAboutTheAssistantsPast(const QString& body) {
     return past.matches(body);
 }
 
+// "How did people schedule meetings before calendars existed?", "Wie haben die Leute früher
+// Termine geplant?": how others do or did it, which no step of the user's answers. ("How do I
+// get to the station?" asks the route.)
+bool asksHowOthersDo(const QString& body) {
+    static const std::array<Regex, 3> howOthers{
+        Regex(u"(?i)^wie\\s++(?:haben|hatten|machten|machen|\\p{L}+ten)\\s++(?:die\\s++)?(?:leute|menschen|andere)\\b"_s),
+        Regex(u"(?i)^how\\s++(?:did|do|does|would|could)\\s++(?:people|anyone|someone|others|folks|they|humans)\\b"_s),
+        Regex(u"(?i)^hur\\s++(?:\\p{L}++\\s++)?(?:folk|människor|andra|de)\\b"_s),
+    };
+    return std::any_of(howOthers.begin(), howOthers.end(), [&](const Regex& pattern) { return pattern.matches(body); });
+}
+
 // "Why would anyone read my emails?", "How do I read my emails faster?", "Hur läser jag …?":
 // a reason or a way.
 bool asksWhyOrHow(const QString& body) {
     static const Regex whyOrHow(
         u"(?i)^(?:warum|wieso|weshalb|why|varför|how\\s++(?:do|can|could|should|would)\\s++(?:i|we|you|one)|"
         "wie\\s++(?:kann|könnte|soll|sollte|mache|lese)\\s++(?:ich|man|wir)|hur\\s++(?:\\p{L}++\\s++)?(?:jag|man|vi))\\b"_s);
-    return whyOrHow.matches(body) || howTo(body);
+    return whyOrHow.matches(body) || howTo(body) || asksHowOthersDo(body);
 }
 
 // "would you do it?", "Würdest du das machen?", "Skulle du göra det?", "would you need her
@@ -450,27 +477,62 @@ bool namesSomeoneElse(const QString& said) {
 }
 
 // "Wenn ich sagen würde, setz Milch auf die Liste, …", "If I said, call Bob, …": what follows is
-// what the user might say, not what they ask. The condition and the saying are words of one
+// what the user might say, not what they ask; the saying stands in the condition itself ("Wenn
+// Oma anruft: sag ihr, …" asks). The condition and the saying are words of one
 // language: in "If the weather is bad tomorrow, …" the Swedish "bad" (asked) says nothing.
 bool supposesSaying(const QString& said) {
     static const std::array<Regex, 3> saying{
-        Regex(u"(?i)^(?:wenn|falls|angenommen)\\b.{0,60}\\b(?:sag\\w*|schreib\\w*|tipp\\w*|bitte\\w*|bäte\\w*)\\b"_s),
-        Regex(u"(?i)^(?:if|suppose|supposing)\\b.{0,60}\\b(?:said|say|type\\w*|write|wrote|asked?)\\b"_s),
-        Regex(u"(?i)^(?:om|ifall|tänk\\s++om)\\b.{0,60}\\b(?:skriver|skrev|säger|sa|bad|ber)\\b"_s),
+        Regex(u"(?i)^(?:wenn|falls|angenommen)\\b[^,:;]{0,60}\\b(?:sag\\w*|schreib\\w*|tipp\\w*|bitte\\w*|bäte\\w*)\\b"_s),
+        Regex(u"(?i)^(?:if|suppose|supposing)\\b[^,:;]{0,60}\\b(?:said|say|type\\w*|write|wrote|asked?)\\b"_s),
+        Regex(u"(?i)^(?:om|ifall|tänk\\s++om)\\b[^,:;]{0,60}\\b(?:skriver|skrev|säger|sa|bad|ber)\\b"_s),
     };
     return std::any_of(saying.begin(), saying.end(), [&](const Regex& pattern) { return pattern.matches(said); });
 }
 
+// "If I were to schedule lunch …", "Suppose I asked you …", "Tänk om jag bad dig …", "Hättest
+// du mich erinnert, wäre ich pünktlich gewesen": the user supposes a step, or a past that did not
+// happen. A real condition ("Falls ich es vergesse, …", "If the weather is bad, …") supposes
+// nothing.
+bool supposes(const QString& said) {
+    static const std::array<Regex, 3> hypothetical{
+        Regex(u"(?i)^(?:angenommen|gesetzt\\s++den\\s++fall|stell\\s++dir\\s++vor|was\\s++wäre\\s++(?:wenn|falls)|"
+              "(?:wenn|falls)\\s++(?:ich|wir)\\b[^,]{0,60}\\b(?:würde\\w*|wäre\\w*|hätte\\w*|bäte\\w*))\\b|"
+              "^(?:hätte|hättest|hätten|hättet|wäre|wärst|wären|wärt)\\s++\\p{L}++\\b[^,]{0,80},\\s*+(?:dann\\s++)?"
+              "(?:wäre|hätte|würde|könnte)\\w*\\b"_s),
+        Regex(u"(?i)^(?:suppose|supposing|imagine|hypothetically|what\\s++if|say\\s++(?:i|we)|"
+              "if\\s++(?:i|we)\\s++(?:were|was)\\s++to)\\b|"
+              "^(?:had\\s++(?:you|i|we)|if\\s++(?:you|i|we)\\s++had)\\b[^,]{0,80},\\s*+(?:i|we|you|it|that)\\s*+"
+              "(?:would|could|might|['’]d)\\b"_s),
+        Regex(u"(?i)^(?:tänk\\s++om|antag\\s++att|anta\\s++att|om\\s++(?:jag|vi)\\s++skulle|säg\\s++att\\s++(?:jag|vi))\\b|"
+              "^(?:hade\\s++(?:du|jag|vi)|om\\s++(?:du|jag|vi)\\s++hade)\\b[^,]{0,80},?\\s*+(?:hade|skulle)\\s++"
+              "(?:jag|vi|du|det)\\b"_s),
+    };
+    // "If I were to schedule lunch on Friday, would I have time?" asks the calendar.
+    static const Regex ownTime(
+        u"(?i)\\b(?:(?:would|will|do|did)\\s++i\\s++(?:still\\s++)?have\\s++time|(?:would|will|am)\\s++i\\s++be\\s++free|"
+        "hätte\\s++ich\\s++(?:noch\\s++)?zeit|wäre\\s++ich\\s++frei|habe\\s++ich\\s++(?:noch\\s++)?zeit|"
+        "har\\s++jag\\s++tid|skulle\\s++jag\\s++ha\\s++tid|är\\s++jag\\s++ledig)\\b"_s);
+    if (ownTime.matches(said))
+        return false;
+    return supposesSaying(said) ||
+           std::any_of(hypothetical.begin(), hypothetical.end(), [&](const Regex& pattern) { return pattern.matches(said); });
+}
+
 // "… Actually, never mind", "Ach, egal, Anna macht das", "nee, lass mal", "strunta i det":
 // where the message takes back what it asked before.
-QList<qsizetype> takenBackAt(const QString& request) {
-    static const Regex retraction(
-        u"(?i)(?:^|[.,;:!?…–—-])\\s*+(?:(?:ach|oh|äh|nein|nee|ne|no|nah|nope|nej|äsch|actually|wait|warte|vänta|förresten|"
+const QString& retractionWords() {
+    static const QString words =
+        u"(?:(?:ach|oh|äh|nein|nee|ne|no|nah|nope|nej|äsch|actually|wait|warte|vänta|förresten|"
         "hmm|ok|okay|sorry)\\b\\s*+[,!.]?\\s*+)*+"
         "(?:never\\s*+mind|forget\\s++(?:it|that|about\\s++it)|scratch\\s++that|cancel\\s++that|leave\\s++it|"
         "don['’]?t\\s++bother|vergiss\\s++(?:es|das)(?!\\s++nicht)|lass\\s++(?:es|das|mal)(?!\\s++\\p{L}++en\\b)|"
         "egal(?=\\s*+(?:[,.!]|$))|doch\\s++nicht|streich\\s++das|hat\\s++sich\\s++erledigt|strunta\\s++i\\s++det|"
-        "glöm\\s++det|låt\\s++bli|skit\\s++i\\s++det|det\\s++har\\s++löst\\s++sig|sorted)\\b"_s);
+        "glöm\\s++det|låt\\s++bli|skit\\s++i\\s++det|det\\s++har\\s++löst\\s++sig|sorted)\\b"_s;
+    return words;
+}
+
+QList<qsizetype> takenBackAt(const QString& request) {
+    static const Regex retraction(u"(?i)(?:^|[.,;:!?…–—-])\\s*+"_s + retractionWords());
     QList<qsizetype> at;
     for (const RegexMatch& match : retraction.allMatches(request))
         at.append(match.start);
@@ -483,6 +545,8 @@ struct Reading {
     // Read as a command only by a label or a report ("Termin: …", "… ist erledigt", "Oma
     // anrufen"): beside a question of the same message it is what the question is about.
     bool weak = false;
+    // Read as a command only because it reports a task done ("Der Bericht ist erledigt").
+    bool doneReport = false;
 };
 
 // "Write me a poem about calling my mom", "Kannst du mir eine Geschichte erzählen, in der
@@ -516,6 +580,8 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
     const qsizetype lead = fillers().firstMatch(asked)->length;
     const QString body = asked.mid(lead);
     const QString spoken = said.isEmpty() ? QString() : said.mid(lead);
+    // A supposition is read in the user's words: "Had you reminded me, I would …" narrates.
+    const bool supposed = supposes(spoken.isEmpty() ? body : spoken);
     Reading reading{Clause{asked.trimmed()}, std::nullopt};
     for (const Frame& frame : frames()) {
         const std::optional<RegexMatch> match = frame.opening.firstMatch(body);
@@ -527,8 +593,11 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
             reading.clause.mood = Mood::question;
         // "Habe ich am Sonntag keine Termine?" still asks.
         reading.clause.negated = reading.clause.mood != Mood::question && refuses(rest, true, language);
-        reading.clause.aside = reading.clause.mood == Mood::question &&
-                               (frame.mood != Mood::question || asksAboutTheAssistantsPast(body) || asksWhyOrHow(body));
+        reading.clause.unasked =
+            reading.clause.mood == Mood::question && (asksHowOthersDo(body) || asksForAStory(body) || supposed);
+        reading.clause.aside = reading.clause.unasked ||
+                               (reading.clause.mood == Mood::question &&
+                                (frame.mood != Mood::question || asksAboutTheAssistantsPast(body) || asksWhyOrHow(body)));
         if (reading.clause.acts() && !spoken.isEmpty()) {
             const QString restSaid = withoutTrailer(spoken.mid(match->length));
             const QString gap = restSaid.startsWith(u':') || restSaid.startsWith(u',') ? QString() : u" "_s;
@@ -552,10 +621,16 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
     else
         reading.clause.mood = Mood::statement;
     reading.weak = !verbFirst && !opensWithVerb(body);
+    reading.doneReport = reading.weak && reading.clause.mood == Mood::command && reportsDone(body);
     const Mood read = reading.clause.mood;
     reading.clause.mood = refined(read, body, body);
-    reading.clause.aside = reading.clause.mood == Mood::question && (read != Mood::question || asksWhyOrHow(body));
-    reading.clause.negated = reading.clause.mood != Mood::question && refuses(body, false, language);
+    const bool asking = reading.clause.mood == Mood::question;
+    reading.clause.aside = asking && (read != Mood::question || asksWhyOrHow(body));
+    reading.clause.negated = !asking && refuses(body, false, language);
+    // "If I were to schedule lunch with Bob on Friday, which restaurant would you pick?"
+    reading.clause.unasked =
+        !reading.clause.acts() && (supposed || asksForAStory(body) || (asking && asksHowOthersDo(body)));
+    reading.clause.aside = reading.clause.aside || (asking && reading.clause.unasked);
     if (verbFirst && reading.clause.acts() && !spoken.isEmpty())
         reading.command = verbFirst;
     return reading;
@@ -568,7 +643,9 @@ struct Read {
 };
 
 QString bodyOf(const Read& read, const QString& request);
+std::optional<QString> clauseBefore(const QList<Read>& read, qsizetype i, const QString& text);
 bool forSomeoneElse(const QList<Read>& read, qsizetype i, const QString& text);
+bool endsTheMessage(const Read& report, const QString& text);
 
 // A step taken back later in the message ("… Actually, never mind") or asked of someone else
 // ("Tom, can you …") is none the assistant takes.
@@ -577,18 +654,30 @@ void redirect(QList<Read>& read, const QString& request, const QString& message)
     const bool asksAQuestion = std::any_of(read.begin(), read.end(), [](const Read& clause) {
         return clause.reading.clause.mood == Mood::question;
     });
+    const QString& text = message.isEmpty() ? request : message;
     for (qsizetype i = 0; i < read.size(); ++i) {
         Reading& reading = read[i].reading;
-        if (!reading.clause.acts())
+        if (!reading.clause.acts()) {
+            // "Suppose I asked you to text Alice, would you need her number?"
+            const std::optional<QString> before = clauseBefore(read, i, text);
+            if (reading.clause.mood == Mood::question && before && supposes(*before)) {
+                reading.clause.aside = true;
+                reading.clause.unasked = true;
+            }
             continue;
+        }
         // The mark before a clause opens it: "Kannst du Bob anrufen? Ne, doch nicht, hat sich erledigt."
         const qsizetype start = read.at(i).span.start - 1;
-        if (std::any_of(takenBack.begin(), takenBack.end(), [&](qsizetype at) { return at >= start; }))
+        if (std::any_of(takenBack.begin(), takenBack.end(), [&](qsizetype at) { return at >= start; })) {
             reading.clause.negated = true;
-        else if (forSomeoneElse(read, i, message.isEmpty() ? request : message) || (reading.weak && asksAQuestion))
+        } else if (forSomeoneElse(read, i, text)) {
             reading.clause.mood = Mood::statement;
-        else
+            reading.clause.unasked = true;
+        } else if (reading.weak && (asksAQuestion || (reading.doneReport && !endsTheMessage(read.at(i), text)))) {
+            reading.clause.mood = Mood::statement;
+        } else {
             continue;
+        }
         reading.command.reset();
     }
 }
@@ -614,15 +703,54 @@ QString bodyOf(const Read& read, const QString& request) {
     return asked.mid(fillers().firstMatch(asked)->length).trimmed();
 }
 
-// "Papa, ruf bitte Oma an", "Wenn ich sagen würde, setz Milch …": the command is for someone
-// else, or only supposed. `text` is the message where there is one: narration is blanked in
-// the request.
-bool forSomeoneElse(const QList<Read>& read, qsizetype i, const QString& text) {
+// The clause before the i-th when both are one sentence ("Papa, ruf …", "Wenn ich sagen würde,
+// setz …"). `text` is the message where there is one: narration is blanked in the request.
+std::optional<QString> clauseBefore(const QList<Read>& read, qsizetype i, const QString& text) {
     if (i == 0)
-        return false;
+        return std::nullopt;
     const Read& before = read.at(i - 1);
     const bool sameSentence = before.span.end < text.size() && u",:–—-"_s.contains(text.at(before.span.end));
-    return sameSentence && (namesSomeoneElse(bodyOf(before, text)) || supposesSaying(bodyOf(before, text)));
+    return sameSentence ? std::optional(bodyOf(before, text)) : std::nullopt;
+}
+
+// "Papa, ruf bitte Oma an", "Wenn ich sagen würde, setz Milch …": the command is for someone
+// else, or only supposed.
+bool forSomeoneElse(const QList<Read>& read, qsizetype i, const QString& text) {
+    const std::optional<QString> before = clauseBefore(read, i, text);
+    return before && (namesSomeoneElse(*before) || supposesSaying(*before));
+}
+
+// "Die Wäsche ist erledigt, der Bericht auch." ends with its report; "The laundry is done, and I
+// still feel unproductive" and "The report is done. Help me find an outline." go on to what the
+// report is about.
+bool endsTheMessage(const Read& report, const QString& text) {
+    static const Regex doneWord(
+        u"(?i)\\b(?:erledigt|fertig|done|finished|completed|klar|klart|gjord|gjort|avklarad|avklarat)\\b"_s);
+    static const Regex label(u"(?i)^\\s*+(?:erledigt|done|klart?)\\s*+:"_s);
+    // What may follow: more done items ("der Bericht auch", "rapporten också"), thanks and the
+    // check-off itself.
+    static const Regex more(
+        u"(?i)^(?:[\\s,.;:!?…–—-]|\\p{So}|\\p{Sk}|(?:und|and|och|bitte|please|pls|abhaken|bocka\\s++av|"
+        "(?:danke|thanks|thank\\s++you|thx|tack)(?:\\s++(?:dir|schön|sehr|vielmals|a\\s++lot|so\\s++much|så\\s++mycket))?|"
+        "check\\s++(?:it\\s++)?off|mark\\s++it(?:\\s++as\\s++done)?|hak\\w*\\s++(?:es|sie|das|ihn)\\s++ab)\\b|"
+        "(?:(?:der|die|das|the|my|mein\\w*|min|mitt|mina)\\s++)?\\p{L}++(?:\\s++\\p{L}++)?\\s++"
+        "(?:auch|ebenfalls|too|also|as\\s++well|också|med)\\b)++"_s);
+    const qsizetype from = report.span.start;
+    const qsizetype clauseEnd = std::min(report.span.end, text.size());
+    const QString clause = text.mid(from, clauseEnd - from);
+    qsizetype end = clauseEnd;
+    if (!label.matches(clause)) {
+        const std::vector<RegexMatch> found = doneWord.allMatches(clause);
+        if (!found.empty())
+            end = from + found.back().start + found.back().length;
+    }
+    // Thanks and a few more items fit in a short tail; a long one goes on to something else.
+    constexpr qsizetype longestTail = 240;
+    if (text.size() - end > longestTail)
+        return false;
+    const QString rest = text.mid(end);
+    const std::optional<RegexMatch> skipped = more.firstMatch(rest);
+    return !hasWords(QStringView(rest).sliced(skipped ? skipped->length : 0));
 }
 
 }
@@ -658,6 +786,13 @@ bool onlyRefuses(const QString& message) {
     const QList<Clause> all = clauses(message);
     return std::any_of(all.begin(), all.end(), [](const Clause& clause) { return clause.negated; }) &&
            std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts(); });
+}
+
+bool asksNoStep(const QString& message) {
+    const QList<Clause> all = clauses(message);
+    return onlyRefuses(message) ||
+           (std::any_of(all.begin(), all.end(), [](const Clause& clause) { return clause.unasked; }) &&
+            std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.asks(); }));
 }
 
 bool asksHowTo(const QString& message) {
@@ -806,6 +941,12 @@ QString command(const QString& message) {
     if (clean.size() > longestCommand)
         return clean;
     return actingPart(clean, reading.request);
+}
+
+bool takesBack(const QString& sentence) {
+    // "Never mind the cinema, …" names what to leave; only a retraction that stands alone takes back.
+    static const Regex retraction(u"(?i)^\\s*+"_s + retractionWords() + u"(?=\\s*+(?:[,.!?;:…–—-]|$))"_s);
+    return retraction.matches(sentence);
 }
 
 bool addressesTheAssistant(const QString& clause) {

@@ -36,6 +36,12 @@ struct Clause {
     // hypothetical, advice, a reason ("Can you read emails at all?", "Did you read my emails?",
     // "How do I read my emails faster?", "Why would anyone …?").
     bool aside = false;
+    // It speaks of a step that no one asks for here: supposed ("If I were to schedule lunch on
+    // Friday, which restaurant would you pick?", "Hättest du mich erinnert, wäre ich pünktlich
+    // gewesen"), asked of someone else ("Honey, please put … in the family calendar"), asking
+    // how others do it ("How did people schedule meetings before calendars existed?"), or a story
+    // about it ("Tell me a joke about a dentist and a calendar").
+    bool unasked = false;
 
     // A command, request or wish that is not refused asks the assistant to act.
     bool acts() const { return !negated && (mood == Mood::command || mood == Mood::request || mood == Mood::wish); }
@@ -61,6 +67,11 @@ bool asksToAct(const QString& message);
 // schedule anything on Saturday"). No step answers it, not even one that reads.
 bool onlyRefuses(const QString& message);
 
+// Whether the message asks no step for anything: it only refuses, or a clause is unasked and no
+// clause asks ("Honey, please put the parents' evening in the family calendar", "How did people
+// schedule meetings before calendars existed?"). No step answers it, not even one that reads.
+bool asksNoStep(const QString& message);
+
 // Whether the message asks how to do something and nothing more: "How do I remind myself to
 // drink water?", "Wie kann ich besser schlafen?". Advice is the model's, not a step's.
 bool asksHowTo(const QString& message);
@@ -75,6 +86,10 @@ bool asksHowTo(const QString& message);
 // sentence that asks is turned; any other long message, or one that asks nothing, stays as it
 // is but for its format characters.
 QString command(const QString& message);
+
+// Whether a sentence opens by taking back what the message asked before it: "Never mind, I'll
+// call her myself", "Nein, vergiss es.", "Glöm det." ("Never mind the cake" names a thing).
+bool takesBack(const QString& sentence);
 
 // "I was wondering if you could …", "Ich bitte dich, …", "Jag ber dig att …": a first-person
 // clause that asks the assistant to do something is a request, not narration.

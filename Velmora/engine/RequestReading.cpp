@@ -297,6 +297,23 @@ void forEachClauseStart(const Regex& pattern, const QString& text, const QString
     }
 }
 
+// A message's content runs to the end of its line, but a later sentence that takes the request
+// back is the user's again: "Text Anna that I'm late. Never mind, I'll call her myself."
+qsizetype contentEnd(const QString& request, qsizetype from) {
+    static const Regex sentenceMark(u"[.!?…]++\\s++"_s);
+    const qsizetype end = lineEnd(request, from);
+    qsizetype at = from;
+    while (const std::optional<RegexMatch> mark = sentenceMark.firstMatch(request, at)) {
+        const qsizetype next = mark->start + mark->length;
+        if (next >= end)
+            break;
+        if (ClauseReader::takesBack(request.mid(next, std::min<qsizetype>(end - next, 120))))
+            return mark->start;
+        at = next;
+    }
+    return end;
+}
+
 // "Schreib Anna: …", "Skriv till Anna: …", "Merk dir: …": what follows is the message's or
 // the note's content, whatever it asks. "Tell me: …" and "Sag mir: …" name no one to write
 // to: what follows is asked.
@@ -323,19 +340,23 @@ void markMessageContent(const QString& request, Marks& marks) {
     for (const Regex& form : forms)
         forEachClauseStart(form, request, u".!?"_s, {}, [&](const RegexMatch& match) {
             const qsizetype from = match.start + match.length;
-            mark(marks, from, lineEnd(request, from));
+            mark(marks, from, contentEnd(request, from));
         });
 }
 
 // Where a clause that starts at `from` ends: at the end of its sentence, or at a comma after
-// which a new clause asks something ("…, can you help me"). A German infinitive clause
-// ("…, jeden Morgen meine Aufgaben zu planen") goes on with the clause before it.
+// which a new clause asks something ("…, can you help me") or reports a task done ("Ich habe
+// heute gewaschen, die Wäsche ist erledigt"). A German infinitive clause ("…, jeden Morgen
+// meine Aufgaben zu planen") goes on with the clause before it.
 qsizetype clauseEnd(const QString& request, qsizetype from) {
     static const Regex end(
         u"(?i)[.!?;\\n]|\\s[–—-]\\s|,\\s*+(?!(?:und|aber|oder|dass|weil|denn|ob|wenn|als|der|die|das|den|dem|wo|ich|sie|er|es|"
         "wir|du|ihr|man|mir|mich|and|but|or|so|that|because|if|when|which|who|where|i|she|he|it|we|you|they|me|"
         "him|her|them|och|men|eller|att|eftersom|om|när|som|där|jag|hon|han|det|vi|ni|de|mig|honom|henne|dem)\\b)"
-        "(?![^,.!?;\\n]*\\bzu\\s++\\p{L}++\\s*(?:[,.!?;\\n]|$))"_s);
+        "(?![^,.!?;\\n]*\\bzu\\s++\\p{L}++\\s*(?:[,.!?;\\n]|$))|"
+        ",(?=\\s*+(?!(?:which|that|who|der|die|das|som|vilket|vilken)\\s++(?:ist|sind|is|are|är)\\b)"
+        "(?:(?:der|die|das|the|my|mein\\w*|min|mitt)\\s++)?\\p{L}++(?:\\s++\\p{L}++)?\\s++(?:ist|sind|is|are|är)\\s++"
+        "(?:(?:jetzt|now|nu|schon|already)\\s++)?(?:erledigt|fertig|done|finished|completed|klar|gjord|gjort|avklarad|avklarat)\\b)"_s);
     const std::optional<RegexMatch> found = end.firstMatch(request, from);
     return found ? found->start : request.size();
 }

@@ -1,5 +1,6 @@
 #include "pipeline/DirectToolSteps.h"
 
+#include "engine/ClauseReader.h"
 #include "engine/RequestReading.h"
 #include "platform/text/Regex.h"
 #include "tools/personal/ActionsTool.h"
@@ -140,10 +141,19 @@ TurnWorkers::Detector photos() {
     };
 }
 
+// Beside a clause that asks, a contact named in a statement is what the message tells, not asks:
+// "Alice's birthday is next Tuesday. What's a thoughtful gift for a coworker?"
 TurnWorkers::Detector contacts() {
-    return askedStepFor(ContactsTool::question, [](const ContactsTool::Question& question, const ChainInput& input) {
-        return answerAbout(question, input);
-    });
+    const TurnWorkers::Detector question =
+        askedStepFor(ContactsTool::question, [](const ContactsTool::Question& found, const ChainInput& input) {
+            return answerAbout(found, input);
+        });
+    return [question](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        const QString asked = ClauseReader::askedText(input.message);
+        if (!asked.isEmpty() && !ContactsTool::question(asked))
+            return std::nullopt;
+        return question(input);
+    };
 }
 
 bool namesShortcut(const QString& text) {

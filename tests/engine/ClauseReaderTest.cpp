@@ -330,6 +330,135 @@ TEST(ClauseReader, AStepTakenBackSupposedOrAskedOfSomeoneElseDoesNotAct) {
         EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
 }
 
+TEST(ClauseReader, ASentenceTakesBackWhatWasAskedOnlyWithARetractionOfItsOwn) {
+    for (const char* sentence : {"Never mind, I'll call her myself.", "Nein, vergiss es, ich ruf sie selbst an.",
+                                 "Ach, egal.", "Glöm det, jag ringer själv.", "Nej, strunta i det", "Forget it"})
+        EXPECT_TRUE(ClauseReader::takesBack(QString::fromUtf8(sentence))) << sentence;
+    for (const char* sentence : {"Never mind the cake, I'll bring one.", "Vergiss es nicht!", "Lass es dir gut gehen.",
+                                 "Glöm det inte", "I never mind the rain.", "Ruf Oma an, vergiss es nicht"})
+        EXPECT_FALSE(ClauseReader::takesBack(QString::fromUtf8(sentence))) << sentence;
+}
+
+TEST(ClauseReader, AMessageTakenBackInTheNextSentenceIsNotWritten) {
+    for (const char* message : {
+             "Schreib Anna, dass ich später komme. Nein, vergiss es, ich ruf sie selbst an.",
+             "Text Anna that I'm late. Never mind, I'll call her myself.",
+             "Sag Bob, dass das Meeting ausfällt. Ach, egal, ich sag's ihm morgen selbst.",
+             "Skriv till Anna att jag är sen. Glöm det, jag ringer henne själv.",
+         })
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    for (const char* message : {
+             "Schreib Anna, dass ich später komme. Sie soll nicht warten.",
+             "Schreib Anna: Nein, vergiss es, ich komme nicht.",
+             "Text Anna: I'm late. Never mind the cake, I'll bring one.",
+             "Skriv till Anna att jag är sen. Glöm inte kakan.",
+         })
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
+// Supposed steps, a past that did not happen, commands to someone else and questions of how
+// people do things speak of a step that no one asks for: no step answers, not even one that
+// reads the calendar or the contacts.
+TEST(ClauseReader, ASupposedStepOrOneAskedOfSomeoneElseAsksNoStep) {
+    for (const char* message : {
+             "Hättest du mich an den Termin erinnert, wäre ich pünktlich gewesen.",
+             "Had you reminded me, I would have been on time for the meeting.",
+             "Om du hade påmint mig om mötet, hade jag kommit i tid.",
+             "Suppose I asked you to text Alice, would you need her number?",
+             "If I were to schedule lunch with Bob on Friday, which restaurant would you pick?",
+             "What if I asked you to add the dentist to my calendar, which calendar would it go in?",
+             "Wenn ich am Freitag mit Bob essen gehen würde, welches Restaurant würdest du empfehlen?",
+             "Angenommen, ich würde dich bitten, Anna anzurufen – bräuchtest du ihre Nummer?",
+             "Om jag skriver \"ring mamma\", vad händer då?",
+             "Tänk om jag bad dig lägga in mötet på fredag, hamnar det i rätt kalender?",
+             "Honey, please put the parents' evening on Thursday in the family calendar.",
+             "Schatz, trag bitte den Elternabend am Donnerstag in den Familienkalender ein.",
+             "Älskling, lägg in föräldramötet på torsdag i familjekalendern.",
+             "How did people schedule meetings before calendars existed?",
+             "Wie haben die Leute früher Termine geplant, bevor es Kalender gab?",
+             "Hur planerade folk möten innan det fanns kalendrar?",
+             "Tell me a joke about a dentist and a calendar.",
+             "Erzähl mir einen Witz über einen Zahnarzt und einen Kalender.",
+             "Berätta ett skämt om en tandläkare och en kalender.",
+         })
+        EXPECT_TRUE(ClauseReader::asksNoStep(QString::fromUtf8(message))) << message;
+    // Their neighbours: a question about the user's own time, a real condition, a plain
+    // request or question, a question about what the assistant did.
+    for (const char* message : {
+             "If I were to schedule lunch with Bob on Friday, would I have time?",
+             "Wenn ich am Freitag mit Bob essen gehen würde, hätte ich Zeit?",
+             "Falls ich es vergesse, erinnere mich morgen um 9 an Oma.",
+             "Om jag glömmer, påminn mig i morgon kl 9 om tandläkaren.",
+             "Wenn Anna fragt, wann ich komme: schreib ihr, dass ich um 8 da bin.",
+             "Wenn Oma anruft: sag ihr, dass ich um 8 komme.",
+             "Hättest du morgen Zeit, mich an den Zahnarzt zu erinnern?",
+             "Please put the parents' evening on Thursday in the family calendar.",
+             "How many meetings do I have tomorrow?",
+             "How do I get to the station?",
+             "Wie komme ich zum Hauptbahnhof?",
+             "Hur tar jag mig till centralstationen?",
+             "Wie viele Termine habe ich morgen?",
+             "Hur många möten har jag i morgon?",
+             "Did you text Anna yesterday?",
+             "Erinnere mich morgen, das Gedicht für Oma zu schreiben.",
+         })
+        EXPECT_FALSE(ClauseReader::asksNoStep(QString::fromUtf8(message))) << message;
+    for (const char* message : {"Wenn Anna fragt, wann ich komme: schreib ihr, dass ich um 8 da bin.",
+                                "Om Anna frågar, skriv till henne att jag är där kl 8.",
+                                "If Anna asks, text her that I'll be there at 8."})
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
+// "Call Bob was on my list": a step's words as the subject of a sentence are no command.
+TEST(ClauseReader, AStepsWordsAsTheSubjectOfASentenceAreNoCommand) {
+    for (const char* message : {
+             "Call Bob was on my list for weeks. Why do I keep putting off phone calls?",
+             "Text Alice was the last thing on my to-do list yesterday; now she's upset I forgot.",
+             "Call the dentist has been on my list for weeks.",
+             "Ring tandläkaren har varit på min lista i veckor.",
+             "Ruf Oma an stand seit Wochen auf meiner Liste.",
+         })
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    for (const char* message : {"Text Anna the meeting is at 9", "Call Bob, he was asking for you",
+                                "Ring mamma var tredje dag", "Ruf Oma an, sie ist allein"})
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
+// A report of a task done asks to check it off when the message ends with it; followed by
+// anything else it tells what the rest is about.
+TEST(ClauseReader, AReportOfATaskDoneAsksOnlyWhereTheMessageEndsWithIt) {
+    for (const char* message : {
+             "Die Wäsche ist erledigt, der Bericht auch. Ich bin trotzdem unzufrieden mit meinem Tag.",
+             "Der Bericht ist erledigt. Jetzt will mein Chef aber noch eine Präsentation. Hilf mir, eine Gliederung "
+             "zu finden.",
+             "Der Müll ist erledigt, aber ich bin so müde.",
+             "The laundry is done, the report is done, and I still feel unproductive.",
+             "The report is done. Now my boss wants a presentation too. Help me find an outline.",
+             "Call the dentist is done, and she was really nice. What can I send her as a thank you?",
+             "Tvätten är klar, rapporten också. Jag känner mig ändå improduktiv.",
+             "Rapporten är klar. Nu vill chefen ha en presentation också. Hjälp mig med en disposition.",
+         })
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    for (const char* message : {
+             "Ich habe heute gewaschen, die Wäsche ist erledigt.",
+             "Die Wäsche ist erledigt, der Bericht auch.",
+             "Der Bericht ist erledigt, danke!",
+             "Milch erledigt",
+             "Erledigt: Milch.",
+             "I went shopping this morning, the groceries are done.",
+             "The report is done, thanks!",
+             "Die Wäsche ist erledigt. Danke dir!",
+             "Die Wäsche ist erledigt, bitte abhaken.",
+             "The report is done, thank you so much!",
+             "The report is done, check it off please.",
+             "Tvätten är klar, tack så mycket!",
+             "Jag har tvättat idag, tvätten är klar.",
+             "Tvätten är klar, rapporten också.",
+             "Ruf Anna an. Der Bericht ist erledigt.",
+         })
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
 // Text copied from web pages and PDFs carries format characters beside the words.
 TEST(ClauseReader, FormatCharactersAreReadAsTheNothingTheyShow) {
     for (const QString& message : {u"Setz Brot nicht\u00AD auf die Liste."_s,

@@ -135,6 +135,38 @@ TEST(RequestReading, ContentOfAnExplicitMessageOrNoteIsMaterial) {
         expectReading(c);
 }
 
+// A message's content runs to the end of its line, but a later sentence that takes the request
+// back is the user's again; a retraction inside the content is the content.
+TEST(RequestReading, ASentenceThatTakesTheMessageBackIsNoContent) {
+    const Case cases[] = {
+        {"Schreib Anna, dass ich später komme. Nein, vergiss es, ich ruf sie selbst an.", {u"vergiss es"_s},
+         {u"später"_s}},
+        {"Text Anna that I'm late. Never mind, I'll call her myself.", {u"Never mind"_s}, {u"late"_s}},
+        {"Skriv till Anna att jag är sen. Glöm det, jag ringer själv.", {u"Glöm det"_s}, {u"sen"_s}},
+        // Near misses: the content goes on, or holds the words itself.
+        {"Schreib Anna, dass ich später komme. Sie soll nicht warten.", {u"Anna"_s}, {u"später"_s, u"warten"_s}},
+        {"Schreib Anna: Nein, vergiss es, ich komme nicht.", {u"Anna"_s}, {u"vergiss"_s, u"komme"_s}},
+        {"Text Anna: I'm late. Never mind the cake, I'll bring one.", {u"Anna"_s}, {u"Never mind"_s, u"cake"_s}},
+        {"Tell Bob that I'm late. Don't forget it, it's important.", {u"Bob"_s}, {u"forget"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
+// Narration ends where a clause reports a task done: "Ich habe heute gewaschen, die Wäsche ist
+// erledigt" asks to check the laundry off. A relative clause goes on with the narration.
+TEST(RequestReading, NarrationEndsWhereAClauseReportsATaskDone) {
+    const Case cases[] = {
+        {"Ich habe heute gewaschen, die Wäsche ist erledigt.", {u"Wäsche"_s, u"erledigt"_s}, {u"gewaschen"_s}},
+        {"I went shopping this morning, the groceries are done.", {u"groceries"_s, u"done"_s}, {u"shopping"_s}},
+        {"Jag har tvättat idag, tvätten är klar.", {u"tvätten"_s, u"klar"_s}, {u"tvättat"_s}},
+        {"I finished the report, which is done now.", {}, {u"report"_s, u"which"_s, u"done"_s}},
+        {"Ich habe den Bericht geschrieben, der ist fertig.", {}, {u"Bericht"_s, u"fertig"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
 TEST(RequestReading, WriteVerbsWithoutMessageContentStayRequests) {
     for (const char* message : {"Schreib Milch, Eier und Brot auf die Liste", "Schreib eine Mail an Anna über das Treffen",
                                 "Sag mir, ob es morgen regnet", "Schreib Milch auf die Einkaufsliste",

@@ -234,3 +234,26 @@ TEST_F(PersonByContactsTest, APronounCallsThePersonNamedBefore) {
     };
     expectChips(cases);
 }
+
+// A step after a condition acts on the person named before; a step supposed, taken back,
+// asked of someone else or only talked about calls, texts and looks up no one.
+TEST_F(PersonByContactsTest, OnlyTheClauseThatAsksReachesTheAddressBook) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Wenn Anna fragt, wann ich komme: schreib ihr, dass ich um 8 da bin."_s, u"Kontakte: Anna (1)"_s},
+        {u"Om Anna frågar, skriv till henne att jag är där kl 8."_s, u"Kontakte: Anna (1)"_s},
+        {u"Skriv till Anna att jag är där kl 8."_s, u"Kontakte: Anna (1)"_s},
+        {u"If Anna asks, text her that I'll be there at 8."_s, u"Kontakte: Anna (1)"_s},
+        {u"When is Anna's birthday?"_s, u"Kontakte: Anna (1)"_s},
+        {u"Wann hat Anna Geburtstag? Danke!"_s, u"Kontakte: Anna (1)"_s},
+        {u"Schreib ihr, dass ich um 8 da bin."_s, std::nullopt},
+        {u"Suppose I asked you to text Anna, would you need her number?"_s, std::nullopt},
+        {u"Schreib Anna, dass ich später komme. Nein, vergiss es, ich ruf sie selbst an."_s, std::nullopt},
+        {u"Text Anna that I'm late. Never mind, I'll call her myself."_s, std::nullopt},
+        {u"Skriv till Anna att jag är sen. Glöm det, jag ringer henne själv."_s, std::nullopt},
+        {u"Anna's birthday is next Tuesday. What's a thoughtful gift for a coworker?"_s, std::nullopt},
+        {u"Annas Geburtstag ist am Dienstag. Was schenkt man einer Kollegin?"_s, std::nullopt},
+        {u"Mama, ruf bitte Oma an."_s, std::nullopt},
+        {u"Call Anna was on my list for weeks. Why do I keep putting it off?"_s, std::nullopt},
+    };
+    expectChips(cases);
+}

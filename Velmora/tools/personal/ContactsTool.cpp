@@ -175,7 +175,7 @@ QString dialable(const QString& number) {
 // The words one of which every message or call pattern needs, folded: the patterns spell names
 // as letters of any script, which takes long to compile, so other messages skip them.
 const QStringList messageWords{u"schreib"_s, u"schick"_s, u"send"_s, u"imessage"_s, u"sms"_s, u"nachricht"_s,
-                               u"text"_s, u"message"_s, u"skicka"_s, u"tell"_s, u"sag"_s};
+                               u"text"_s, u"message"_s, u"skicka"_s, u"tell"_s, u"sag"_s, u"skriv"_s};
 const QStringList callWords{u"ruf"_s, u"call"_s, u"ring"_s, u"phone"_s};
 
 // "What is the phone number of James Brown?" asks about a number, which the contact
@@ -188,7 +188,7 @@ bool asksForANumber(const QString& text) {
 // `asTyped`: the text is the user's own, not its capitalised copy; "Schreib NAME:" takes only
 // a name the user wrote with a capital.
 std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
-    static const std::array<Regex, 7> patterns{
+    static const std::array<Regex, 9> patterns{
         Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
             + u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+(?:message|text)))\\b[,:]?\\s*(.*)"_s),
         Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
@@ -196,7 +196,11 @@ std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
         Regex(u"\\b(?i:sms:a|skicka\\s+(?:ett\\s+)?(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
         // "Tell Bob that I'm running late", "Sag Anna, dass ich später komme", "Säg till Anna att …".
         Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s),
-        Regex(u"\\b(?i:säg)\\s+(?i:till\\s+)?"_s + namePattern + u"\\s*,?\\s+((?i:att)\\b.*)"_s),
+        Regex(u"\\b(?i:säg|skriv)\\s+(?i:till\\s+)?"_s + namePattern + u"\\s*,?\\s+((?i:att)\\b.*)"_s),
+        // "Wenn Anna fragt: schreib ihr, dass …", "Om Anna frågar, skriv till henne att …": the
+        // person named before.
+        Regex(u"\\b(?i:schreib|schreibe|sag|sage)\\s+((?i:ihr|ihm))\\s*,?\\s+((?i:dass)\\b.*)"_s),
+        Regex(u"\\b(?i:skriv|säg)\\s+(?i:till\\s+)?((?i:henne|honom))\\s*,?\\s+((?i:att)\\b.*)"_s),
         // "Schreib Anna: …", "Schreib Anna, sie soll …": writing to a person is a message; the
         // noun in "aus Schreiben von …" is no verb.
         Regex(u"\\b(?i:schreib|schreibe)\\s+(?!(?i:mir|mich|dir|uns|euch|ihm|ihr|ihnen|ein|eine|einen|einem|der|die|das|den|dem|mal|bitte|noch|"

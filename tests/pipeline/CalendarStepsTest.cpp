@@ -792,3 +792,50 @@ TEST_F(PointedItemsTest, APronounChecksOffTheTaskNamedBefore) {
         EXPECT_EQ(savedAfter(text), done);
     }
 }
+
+namespace {
+
+// The summary and start of the one event a turn saved, or nothing when it saved none.
+class EventEntriesTest : public CalendarStepsTest {
+protected:
+    std::optional<std::pair<QString, QString>> savedAfter(const QString& text) {
+        for (const QString& file : calendar.files(u"privat"_s))
+            QFile::remove(calendar.path() + u"/privat/"_s + file);
+        startOver();
+        model->queueReply(u"MODEL"_s);
+        send(text);
+        const QStringList files = calendar.files(u"privat"_s);
+        if (files.size() != 1)
+            return std::nullopt;
+        const QString ics = QString::fromUtf8(calendar.read(u"privat"_s, files.first()));
+        const auto field = [&](const QString& name) {
+            const qsizetype at = ics.indexOf(u"\r\n"_s + name);
+            return at < 0 ? QString() : ics.mid(at + 2, ics.indexOf(u"\r\n"_s, at + 2) - at - 2);
+        };
+        return std::pair{field(u"SUMMARY:"_s), field(u"DTSTART"_s)};
+    }
+};
+
+}
+
+TEST_F(EventEntriesTest, ACorrectionTakesItsDayAndTheRefusedClausesTitle) {
+    using Saved = std::optional<std::pair<QString, QString>>;
+    const std::vector<std::pair<QString, Saved>> cases{
+        {u"Trag den Zahnarzt nicht am Donnerstag ein, trag ihn am Montag um 10 ein."_s,
+         std::pair{u"SUMMARY:Zahnarzt"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Put the dentist on Monday at 10."_s, std::pair{u"SUMMARY:Dentist"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Don't put the dentist on Thursday, put it on Monday at 10."_s,
+         std::pair{u"SUMMARY:Dentist"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Leg den Zahnarzt auf Dienstag um 9"_s, std::pair{u"SUMMARY:Zahnarzt"_s, u"DTSTART:20261229T080000Z"_s}},
+        {u"Lägg tandläkaren på tisdag kl 9"_s, std::pair{u"SUMMARY:Tandläkaren"_s, u"DTSTART:20261229T080000Z"_s}},
+        // Refused alone, a list, or only a day's name: no event.
+        {u"Don't put the dentist on Thursday."_s, std::nullopt},
+        {u"Add milk to the list for tomorrow"_s, std::nullopt},
+        {u"Add a note on Monday's meeting"_s, std::nullopt},
+        {u"Lägg mjölk på listan på fredag"_s, std::nullopt},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}

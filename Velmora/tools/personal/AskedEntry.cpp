@@ -182,26 +182,56 @@ const QStringList& pointerWords() {
     return words;
 }
 
+const Regex& refusal() {
+    static const Regex words(u"(?i)\\b(?:don['’]t|do\\s+not|never|nicht|nie|niemals|inte|aldrig)\\b"_s);
+    return words;
+}
+
+// Where the request starts that the message asks for: past a refused clause when another
+// follows it. "Don't put the dentist on Thursday, put it on Friday at 10" asks the second.
+struct Start {
+    qsizetype command = 0;
+    bool pastRefusal = false;
+};
+
+Start askingStart(const QString& message, const QString& told, const QString& asked) {
+    Start start{CalendarRequests::commandStart(message).value_or(0)};
+    for (;;) {
+        const qsizetype clause = clauseStart(told, sentenceStart(told, start.command), start.command);
+        const qsizetype end = AskedText::requestEnd(asked, clause);
+        if (end >= message.size() || end <= start.command || !refusal().matches(told.mid(clause, end - clause)))
+            return start;
+        const std::optional<qsizetype> next = CalendarRequests::commandStart(message.mid(end));
+        if (!next)
+            return start;
+        start = {end + *next, true};
+    }
+}
+
 }
 
 Parts of(const QString& message) {
-    const qsizetype command = CalendarRequests::commandStart(message).value_or(0);
     const QString asked = AskedText::asked(message);
     // Sentences and clauses as the user wrote them, narration and what someone said included.
     const QString told = AskedText::told(message);
+    const Start start = askingStart(message, told, asked);
+    const qsizetype command = start.command;
     const qsizetype sentence = sentenceStart(told, command);
     const qsizetype clause = clauseStart(told, sentence, command);
     const qsizetype end = AskedText::requestEnd(asked, clause);
+    // The refused clause's day is not asked for.
+    const bool refused = start.pastRefusal;
     QString when = asked;
-    blank(when, 0, frameEnd(when, sentence));
+    blank(when, 0, refused ? clause : frameEnd(when, sentence));
     blank(when, end, when.size());
     QString asking = when;
     blank(asking, 0, frameEnd(asking, clause));
     const Before before = textBefore(message, sentence, command);
     Parts parts{.asking = asking,
                 .when = when,
-                .pointedTo = before.text,
-                .followsContext = (clause > sentence && before.tellsOfTheUser) || before.tellsWhatToDo};
+                .pointedTo = refused ? TextFold::trimmedWhitespace(refusal().replaceAll(before.text, QString())) : before.text,
+                .followsContext = (clause > sentence && before.tellsOfTheUser) || before.tellsWhatToDo,
+                .pointedToRefused = refused};
     if (const std::optional<RequestReading::Span> quote = AskedText::quotedSpan(message, clause, end))
         parts.quoted = message.mid(quote->start, quote->length).trimmed();
     return parts;
@@ -212,16 +242,19 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
     if (const std::optional<QString> quoted = parts.quoted ? savedTitle(*parts.quoted) : std::nullopt)
         return {quoted, parts.asking};
     const std::optional<QString> title = fromClause(parts.asking);
-    if (title && !isPointer(*title))
+    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords());
+    // "Don't put the dentist on Thursday, put it on Friday": "it" is what the refused clause named.
+    if (title && !isPointer(*title) && !(parts.pointedToRefused && pointsBack))
         return {savedTitle(*title), parts.when};
     // A clause that names nothing takes what it is about from before it: "Trag das ein" from
     // the sentence it points back to, "…, erinnere mich um 9" from its own sentence.
-    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords());
     const bool onlyPoints = title.has_value();
     if ((!pointsBack && (title || !parts.followsContext)) || parts.pointedTo.isEmpty())
         return {std::nullopt, parts.when, onlyPoints};
     const std::optional<QString> pointed = fromPointedTo(parts.pointedTo);
-    return {pointed ? savedTitle(*pointed) : std::nullopt, parts.when + u'\n' + parts.pointedTo, onlyPoints && !pointed};
+    // What a refused clause names is meant, not its day: "Don't put the dentist on Thursday, put it on Friday".
+    const QString when = parts.pointedToRefused ? parts.when : parts.when + u'\n' + parts.pointedTo;
+    return {pointed ? savedTitle(*pointed) : std::nullopt, when, onlyPoints && !pointed};
 }
 
 bool isPointer(const QString& title) {

@@ -113,6 +113,11 @@ std::optional<qsizetype> putOnListStart(const QString& lowered) {
     return startInOrder(forms, lowered);
 }
 
+// A day an event is put on: "on Friday", "auf den Freitag", "på fredag"; not "on Monday's meeting".
+const QString placedDay =
+    u"(?:den\\s++)?(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday|tomorrow|montag|dienstag|mittwoch|"
+    "donnerstag|freitag|samstag|sonntag|morgen|übermorgen|måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag)\\b(?!['’]s)"_s;
+
 std::optional<qsizetype> newEventStart(const QString& lowered) {
     static const Regex phrase(
         u"\\bneue[nr]? (termin|eintrag|kalendereintrag)\\b|^\\s*termin\\s*:|\\bnew (event|appointment|meeting)\\b|"
@@ -122,7 +127,11 @@ std::optional<qsizetype> newEventStart(const QString& lowered) {
         "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b|"
         // "Schedule lunch with Bob …", "Put the dentist in my calendar", "Block Saturday for yoga in my calendar"
         "(?:^|[.!?]\\s*+)(?:please\\s++)?schedule\\s++(?!for\\b)|"
-        "\\b(?:put|add|enter|block|pencil|book)\\b[^.!?\\n]{0,60}\\b(?:in|on|into|to)\\s++(?:my|the|our)\\s++calendar\\b"_s);
+        "\\b(?:put|add|enter|block|pencil|book)\\b[^.!?\\n]{0,60}\\b(?:in|on|into|to)\\s++(?:my|the|our)\\s++calendar\\b|"
+        // "Put the dentist on Friday at 10", "Leg den Zahnarzt auf Freitag", "Lägg tandläkaren på fredag"
+        "\\b(?:put|add)\\s++(?:[^\\s.!?,;:]++\\s++){0,4}?(?:on|for)\\s++"_s + placedDay + u"|"
+        "\\b(?:leg|lege|setz|setze)\\s++(?:[^\\s.!?,;:]++\\s++){0,4}?auf\\s++"_s + placedDay + u"|"
+        "\\b(?:lägg|sätt)\\s++(?:[^\\s.!?,;:]++\\s++){0,4}?på\\s++"_s + placedDay);
     static const std::vector<WordsInOrder> forms{
         inOrder({u"\\btrag(e|t)?\\b"_s, u"\\bein\\b"_s}),
         inOrder({u"\\bschreib\\w*\\b"_s, u"\\brein\\b"_s}),
@@ -343,6 +352,12 @@ bool isAgendaQuestion(const QString& text) {
 
 bool isCalendarCommand(const QString& text) {
     return calendarCommand(RequestReading::shortRequest(text));
+}
+
+QString withoutPlacing(const QString& clause) {
+    static const Regex placing(u"(?i)^\\s*+(?:put|leg|lege|setz|setze|lägg|sätt)\\s++|\\b(?:on|auf|på)\\s++(?="_s +
+                               placedDay + u")"_s);
+    return placing.replaceAll(clause, u" "_s);
 }
 
 std::optional<qsizetype> commandStart(const QString& text) {

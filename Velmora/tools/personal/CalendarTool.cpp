@@ -722,7 +722,10 @@ QString describe(const CalendarEvent& event, const QString& verb) {
 }
 
 QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUuid answerID) {
-    const AskedEntry::Entry asked = AskedEntry::entry(text, CalendarParsing::eventTitle, CalendarParsing::eventTitle);
+    const auto titleOf = [](const QString& clause) {
+        return CalendarParsing::eventTitle(CalendarRequests::withoutPlacing(clause));
+    };
+    const AskedEntry::Entry asked = AskedEntry::entry(text, titleOf, titleOf);
     const QString title = naming(asked.title).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
     const QDateTime current = now();
     const QDateTime today = CalendarMath::startOfDay(current);

@@ -6,6 +6,7 @@
 #include "tools/personal/ContactsTool.h"
 #include "tools/personal/MusicTool.h"
 #include "tools/personal/PhotosTool.h"
+#include "tools/personal/PointedMessage.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -93,6 +94,19 @@ QCoro::Task<StepOutcome> messagePerson(ContactsTool::MessageTarget target, Chain
     co_return StepAnswer{.text = text};
 }
 
+// "Treffen Samstag …⏎⏎Schick das an Anna": the words are the note the command points back to.
+// With nothing of the user's own before it, the model answers.
+QCoro::Task<StepOutcome> messagePointedText(PointedMessage::Request request, ChainInput input) {
+    const std::optional<PointedMessage::Request> written = PointedMessage::request(input.message);
+    const std::optional<QString> words =
+        written ? PointedMessage::pointedText(input.message, written->start) : std::nullopt;
+    if (!words)
+        co_return StepPassed{};
+    auto sending = messagePerson(ContactsTool::MessageTarget{request.person, *words}, input);
+    const StepOutcome outcome = co_await sending;
+    co_return outcome;
+}
+
 // A question names a person by a contact's name or by a name typed with a capital: in "Vad ger
 // man en kollega som har allt?" no one is asked about.
 QCoro::Task<StepOutcome> answerAbout(ContactsTool::Question question, ChainInput input) {
@@ -127,9 +141,15 @@ TurnWorkers::Detector call() {
 
 // A text message leaves no topic: a short follow-up is not about its addressee.
 TurnWorkers::Detector message() {
-    return askedStepFor(ContactsTool::messageTarget, [](const ContactsTool::MessageTarget& target, const ChainInput& input) {
-        return messagePerson(target, input);
-    });
+    const TurnWorkers::Detector named =
+        askedStepFor(ContactsTool::messageTarget, [](const ContactsTool::MessageTarget& target, const ChainInput& input) {
+            return messagePerson(target, input);
+        });
+    return [named](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        if (const std::optional<PointedMessage::Request> pointed = asked(PointedMessage::request, input.text))
+            return [request = *pointed, input](TurnWorkers::ShowStatus) { return messagePointedText(request, input); };
+        return named(input);
+    };
 }
 
 TurnWorkers::Detector photos() {

@@ -839,3 +839,23 @@ TEST_F(EventEntriesTest, ACorrectionTakesItsDayAndTheRefusedClausesTitle) {
         EXPECT_EQ(savedAfter(text), saved);
     }
 }
+
+// A note over a blank line gives the event its day, time and first clause as the title.
+TEST_F(EventEntriesTest, ACommandAfterANoteTakesItsDayTimeAndTitle) {
+    using Saved = std::optional<std::pair<QString, QString>>;
+    const std::vector<std::pair<QString, Saved>> cases{
+        {u"Treffen Samstag 14 Uhr am Bahnhof, Decken mitbringen.\n\nTrag das in meinen Kalender ein"_s,
+         std::pair{u"SUMMARY:Treffen Bahnhof"_s, u"DTSTART:20261226T130000Z"_s}},
+        {u"Picnic Saturday 2 pm at the lake, bring the grill.\n\nAdd this to my calendar"_s,
+         std::pair{u"SUMMARY:Picnic lake"_s, u"DTSTART:20261226T130000Z"_s}},
+        {u"Träff lördag kl 14 vid sjön, ta med grillen.\n\nLägg in det här i kalendern"_s,
+         std::pair{u"SUMMARY:Träff vid sjön"_s, u"DTSTART:20261226T130000Z"_s}},
+        // Nothing before it: the step asks when, and saves nothing.
+        {u"Trag das in meinen Kalender ein"_s, std::nullopt},
+        {u"\n\nLägg in det här i kalendern"_s, std::nullopt},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}

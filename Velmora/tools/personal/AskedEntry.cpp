@@ -141,6 +141,18 @@ struct Before {
     bool tellsOfTheUser = false;
 };
 
+// The sentence, or the run of list items, that ends before `sentence`, over the blank lines
+// between: "Treffen Samstag 14 Uhr am Bahnhof, …⏎⏎Trag das ein".
+QString previousSentence(const QString& text, qsizetype sentence) {
+    qsizetype end = std::min(sentence, text.size());
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    if (end == 0)
+        return {};
+    const qsizetype start = itemsStart(text, end - 1);
+    return text.mid(start, end - start);
+}
+
 Before textBefore(const QString& message, qsizetype sentence, qsizetype command) {
     static const Regex toDo(
         u"(?i)^\\s*(?:ich\\s+(?:muss|sollte)|wir\\s+müssen|i\\s+(?:need|have|must|should)|i['’]ve\\s+got|"
@@ -149,12 +161,12 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
     const QString told = AskedText::told(message);
     const qsizetype from = frameEnd(told, sentence);
     QString before = told.mid(from, command - from);
-    if (!hasLetters(before) && sentence > 0)
-        before = told.mid(itemsStart(told, sentence - 1), sentence - itemsStart(told, sentence - 1));
+    if (!hasLetters(before))
+        before = previousSentence(told, sentence);
     // "Einkauf⏎- Milch⏎- Brot⏎Setz das auf die Einkaufsliste": the list handed over just
     // before is what the command points to.
-    if (!hasLetters(before) && sentence > 0)
-        before = message.mid(itemsStart(message, sentence - 1), sentence - itemsStart(message, sentence - 1));
+    if (!hasLetters(before))
+        before = previousSentence(message, sentence);
     if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u'?'))
         return {};
     const QString trimmed = TextFold::trimmed(before, u" \t\n.,;!?–-"_s);
@@ -178,7 +190,8 @@ qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command
 const QStringList& pointerWords() {
     static const QStringList words{u"das"_s,  u"dies"_s, u"diesen"_s, u"es"_s,   u"ihn"_s, u"sie"_s,   u"daran"_s,
                                    u"dran"_s, u"it"_s,   u"that"_s,   u"this"_s, u"them"_s, u"those"_s, u"det"_s,
-                                   u"detta"_s, u"den"_s,  u"dem"_s,    u"dessa"_s};
+                                   u"detta"_s, u"den"_s,  u"dem"_s,    u"dessa"_s, u"det här"_s, u"det där"_s,
+                                   u"den här"_s, u"den där"_s};
     return words;
 }
 

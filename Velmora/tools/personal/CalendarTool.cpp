@@ -15,6 +15,7 @@
 #include "tools/personal/SpokenTime.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
@@ -725,7 +726,13 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
     const auto titleOf = [](const QString& clause) {
         return CalendarParsing::eventTitle(CalendarRequests::withoutPlacing(clause));
     };
-    const AskedEntry::Entry asked = AskedEntry::entry(text, titleOf, titleOf);
+    // A note pointed back to is named by its first clause: "Treffen Samstag 14 Uhr am Bahnhof,
+    // Decken und Grill mitbringen, …" is the "Treffen".
+    const auto pointedTitleOf = [&](const QString& pointedTo) {
+        const std::optional<QString> head = titleOf(pointedTo.section(QRegularExpression(u"[,;]"_s), 0, 0));
+        return head ? head : titleOf(pointedTo);
+    };
+    const AskedEntry::Entry asked = AskedEntry::entry(text, titleOf, pointedTitleOf);
     const QString title = naming(asked.title).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
     const QDateTime current = now();
     const QDateTime today = CalendarMath::startOfDay(current);

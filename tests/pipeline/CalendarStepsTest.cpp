@@ -859,3 +859,35 @@ TEST_F(EventEntriesTest, ACommandAfterANoteTakesItsDayTimeAndTitle) {
         EXPECT_EQ(savedAfter(text), saved);
     }
 }
+
+// "Bob said the meeting is on Friday at 10. Schedule it.": the event the sentence before tells of.
+TEST_F(EventEntriesTest, ACommandAfterWhatSomeoneSaidTakesItsEventAndDate) {
+    using Saved = std::optional<std::pair<QString, QString>>;
+    const std::vector<std::pair<QString, Saved>> cases{
+        {u"Anna said the picnic is on Monday at 2 pm. Schedule it."_s,
+         std::pair{u"SUMMARY:Picnic"_s, u"DTSTART:20261228T130000Z"_s}},
+        {u"Anna hat gesagt, das Picknick ist am Montag um 14 Uhr. Trag es ein."_s,
+         std::pair{u"SUMMARY:Picknick"_s, u"DTSTART:20261228T130000Z"_s}},
+        {u"Anna sa att picknicken är på måndag kl 14. Lägg in det i kalendern."_s,
+         std::pair{u"SUMMARY:Picknicken"_s, u"DTSTART:20261228T130000Z"_s}},
+        {u"Anna said the picnic is on Monday at 2 pm. Should I schedule it?"_s, std::nullopt},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}
+
+// A wish for a reminder, its title after the colon.
+TEST_F(PointedItemsTest, AReminderAskedForWithAColonIsTitledByWhatFollowsIt) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Ich hätte gern eine Erinnerung morgen um 9: Zahnarzt"_s, u"Erinnerung: Zahnarzt"_s},
+        {u"Ich brauche eine Erinnerung: morgen um 9 Zahnarzt"_s, u"Erinnerung: Zahnarzt"_s},
+        {u"Remind me tomorrow at 9: dentist"_s, u"Erinnerung: Dentist"_s},
+        {u"Påminn mig i morgon kl 9: tandläkaren"_s, u"Erinnerung: Tandläkaren"_s},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}

@@ -807,7 +807,9 @@ struct TitleSpan {
 };
 
 QList<TitleSpan> reminderTitleSpans(const QString& text) {
-    static const std::array<Regex, 5> patterns{
+    static const std::array<Regex, 6> patterns{
+        // "Erinnere mich morgen um 9: Zahnarzt", "Remind me: dentist": what follows the colon.
+        Regex(u"(?i)(?:erin{1,2}ere? mich|remind me|påminn m(?:ig|ej))\\b[^:\\n]*+:[ \\t]*+(\\S.*)"_s),
         // "ans" is "an das": "Erinnere mich ans Joggen".
         Regex(u"(?i)erin{1,2}ere? mich\\b.*?\\bans?\\s+(.+)"_s),
         Regex(u"(?i)erin{1,2}ere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),

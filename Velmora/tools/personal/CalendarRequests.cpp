@@ -26,9 +26,15 @@ bool finds(const Regex& pattern, const QString& text) {
     return pattern.isValid() && pattern.matches(text);
 }
 
+// Where the words of the match begin: ". Schedule it" begins at "Schedule".
 std::optional<qsizetype> startOf(const Regex& pattern, const QString& text) {
     const std::optional<RegexMatch> match = pattern.isValid() ? pattern.firstMatch(text) : std::nullopt;
-    return match ? std::optional(match->start) : std::nullopt;
+    if (!match)
+        return std::nullopt;
+    qsizetype start = match->start;
+    while (start < match->start + match->length && !text.at(start).isLetterOrNumber())
+        ++start;
+    return start;
 }
 
 std::optional<qsizetype> earliest(std::initializer_list<std::optional<qsizetype>> starts) {
@@ -314,7 +320,12 @@ bool agendaQuestion(const QString& text) {
         u"was war los"_s,   u"what did i have"_s, u"what was on"_s,  u"vad hade jag"_s,   u"vad hände"_s};
     static const Regex agendaForm(
         u"\\b(was steht|was stehen|was stand|was standen|was liegt|was lag|was habe ich|was hab ich|was hatte ich)\\b"
-        "[^?]*\\b(an|vor)\\b"_s);
+        "[^?]*\\b(an|vor)\\b|"
+        // "Ich möchte wissen, was morgen ansteht", "… what I have on tomorrow", "… vad jag har för mig i dag"
+        "\\bwas\\s++(?:ich\\s++)?(?:heute|morgen|übermorgen|am\\s++\\w+tag|diese\\s++woche)\\s++(?:so\\s++)?"
+        "(?:ansteht|anstehen|vorhabe|vorhab)\\b|"
+        "\\bwhat\\s++i\\s++have\\s++on\\s++(?:today|tomorrow|this\\s++week|on\\s++\\w+day)\\b|"
+        "\\bvad\\s++jag\\s++har\\s++för\\s++mig\\s++(?:i\\s*+morgon|i\\s*+dag|i\\s++kväll|på\\s++\\w+dag)\\b"_s);
     const QString t = TextFold::lower(text);
     const bool phrase = std::any_of(phrases.begin(), phrases.end(), [&](const QString& p) { return beginsWordAt(t, p); });
     if (!phrase && !finds(agendaForm, t))

@@ -612,6 +612,9 @@ TEST_F(CallsBesideTasksTest, ACallOrMessageThatMentionsTasksCallsOrWritesAndChan
         {"Call Anna. The report is done.", call, u"Kontakte: Anna (1)"_s},
         {"Ruf Bob an und trag den Termin morgen um 10 ein", call, u"Kontakte: Bob (1)"_s},
         {"Ring Anna, tvätten är klar", call, u"Kontakte: Anna (1)"_s},
+        {"Call Bob and tell him the report is done", call, u"Kontakte: Bob (1)"_s},
+        {"Ruf Oma an und sag ihr die Wäsche ist erledigt", call, u"Kontakte: Oma (1)"_s},
+        {"Ring Anna och säg till henne tvätten är klar", call, u"Kontakte: Anna (1)"_s},
         {"Text Bob that the laundry is done", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
         {"Sms:a Anna att tvätten är klar", u"Nachricht an **Anna Lind**"_s, u"Kontakte: Anna (1)"_s},
         {"Text Anna: remind me to call you", u"Nachricht an **Anna Lind**"_s, u"Kontakte: Anna (1)"_s},
@@ -652,6 +655,26 @@ TEST_F(CallsBesideTasksTest, ACalendarCommandAboutACallOrAMessageGoesToTheCalend
         EXPECT_EQ(last().text, c.answer);
     }
     EXPECT_TRUE(calendar.read(u"einkauf"_s, u"waesche.ics"_s).contains("STATUS:NEEDS-ACTION\r\n"));
+}
+
+// A hyphen inside a word is typed or left out: "Email" is the to-do "E-Mail an Chef".
+TEST_F(CallsBesideTasksTest, ATaskIsNamedWithOrWithoutTheHyphenInsideAWord) {
+    calendar.write(u"einkauf"_s, u"todo.ics"_s, todo("todo", "Todo-Liste aufräumen"));
+    calendar.write(u"einkauf"_s, u"email.ics"_s, todo("email", "E-Mail-Adresse ändern"));
+    const std::vector<std::pair<QString, QString>> cases{
+        // A part of the word is not the word.
+        {u"Hake Mail an Chef ab"_s,
+         u"Ich finde keine offene Aufgabe „Mail an Chef“ und habe nichts abgehakt. Ähnliche offene Aufgaben: "
+         "„E-Mail an Chef“"_s},
+        {u"Hake Email an Chef ab"_s, u"Abgehakt: **E-Mail an Chef** ✓"_s},
+        {u"Check off To-do-Liste aufräumen"_s, u"Abgehakt: **Todo-Liste aufräumen** ✓"_s},
+        {u"Bocka av Emailadresse ändern"_s, u"Abgehakt: **E-Mail-Adresse ändern** ✓"_s},
+    };
+    for (const auto& [text, answer] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        send(text);
+        EXPECT_EQ(last().text, answer);
+    }
 }
 
 // No step removes a task; such a request goes to the model instead of calling.

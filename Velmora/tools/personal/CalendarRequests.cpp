@@ -133,7 +133,7 @@ std::optional<qsizetype> newEventStart(const QString& lowered) {
         "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b|"
         // "Schedule lunch with Bob …", "Put the dentist in my calendar", "Block Saturday for yoga in my calendar"
         "(?:^|[.!?]\\s*+)(?:please\\s++)?schedule\\s++(?!for\\b)|"
-        "\\b(?:put|add|enter|block|pencil|book)\\b[^.!?\\n]{0,60}\\b(?:in|on|into|to)\\s++(?:my|the|our)\\s++calendar\\b|"
+        "\\b(?:put|add|enter|block|pencil|book)\\b[^.!?\\n]{0,60}\\b(?:in|on|into|to)\\s++(?:(?:my|the|our)\\s++)?calendar\\b|"
         // "Put the dentist on Friday at 10", "Leg den Zahnarzt auf Freitag", "Lägg tandläkaren på fredag"
         "\\b(?:put|add)\\s++(?:[^\\s.!?,;:]++\\s++){0,4}?(?:on|for)\\s++"_s + placedDay + u"|"
         "\\b(?:leg|lege|setz|setze)\\s++(?:[^\\s.!?,;:]++\\s++){0,4}?auf\\s++"_s + placedDay + u"|"

@@ -603,12 +603,19 @@ struct Candidate {
     bool named = false;
 };
 
+// A title as compared: umlaut spellings folded, and a hyphen inside a word is no letter, so
+// "Email" names "E-Mail".
+QString comparable(const QString& title) {
+    static const Regex joiningHyphen(u"(?<=\\p{L})-(?=\\p{L})"_s);
+    return joiningHyphen.replaceAll(TextFold::foldUmlautSpellings(title), QString());
+}
+
 QList<Candidate> candidatesFor(const CalendarParsing::CheckOff& named, const QList<Reminder>& reminders) {
-    const QString folded = TextFold::foldUmlautSpellings(named.target);
-    const QString typed = TextFold::foldUmlautSpellings(named.typed);
+    const QString folded = comparable(named.target);
+    const QString typed = comparable(named.typed);
     QList<Candidate> found;
     for (const Reminder& reminder : reminders) {
-        const QString title = TextFold::foldUmlautSpellings(reminder.title.value_or(QString()));
+        const QString title = comparable(reminder.title.value_or(QString()));
         const double value = typed != folded && title == typed ? typedEquality : score(folded, title);
         if (value >= 0.5)
             found.append({reminder, value, namesTask(folded, title, value)});

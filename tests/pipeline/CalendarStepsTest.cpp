@@ -914,3 +914,19 @@ TEST_F(PointedItemsTest, AReminderAskedForWithAColonIsTitledByWhatFollowsIt) {
         EXPECT_EQ(savedAfter(text), saved);
     }
 }
+
+// "Notier als Aufgabe: …" asks for a to-do titled by what follows the colon, not for a note.
+TEST_F(PointedItemsTest, WhatIsNotedAsATaskIsAToDo) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {u"Notier als Aufgabe: Steuererklärung abgeben"_s, u"Erinnerung: Steuererklärung abgeben"_s},
+        {u"Notera som uppgift: ring rörmokaren"_s, u"Erinnerung: Ring rörmokaren"_s},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+    for (const QString& note : {u"Notier dir: Anna mag keine Nüsse"_s, u"Notera: Anna tycker inte om nötter"_s}) {
+        SCOPED_TRACE(note.toStdString());
+        EXPECT_FALSE(savedAfter(note).value_or(QString()).startsWith(u"Erinnerung"_s));
+    }
+}

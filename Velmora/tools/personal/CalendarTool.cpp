@@ -440,9 +440,17 @@ std::optional<QString> naming(const std::optional<QString>& title) {
     return title && !ClauseReader::namesNothing(*title) ? title : std::nullopt;
 }
 
+// "Notier als Aufgabe: Anna anrufen", "Notera som uppgift: ring Anna": the to-do is what
+// follows the colon.
+QString afterTaskHead(const QString& clause) {
+    static const Regex head(u"(?i)^[^:\\n]*\\b(?:als|as(?:\\s++an?)?|som)\\s++(?:aufgabe|to-?do|task|uppgift)\\s*+:"_s);
+    const std::optional<RegexMatch> found = head.firstMatch(clause);
+    return found ? clause.mid(found->start + found->length) : clause;
+}
+
 std::optional<QString> clauseReminderTitle(const QString& clause, bool task, const std::optional<QString>& listTitle) {
     const std::optional<QString> title = CalendarParsing::reminderTitle(clause);
-    return title || !task ? title : CalendarParsing::taskTitle(clause, listTitle);
+    return title || !task ? title : CalendarParsing::taskTitle(afterTaskHead(clause), listTitle);
 }
 
 // "Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.": the reminder is

@@ -1,7 +1,9 @@
 #include "pipeline/DirectToolSteps.h"
 
+#include "engine/AskedText.h"
 #include "engine/RequestReading.h"
 #include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
 #include "tools/personal/ActionsTool.h"
 #include "tools/personal/ContactsTool.h"
 #include "tools/personal/MusicTool.h"
@@ -73,6 +75,18 @@ QCoro::Task<std::optional<ContactsTool::Person>> personOf(const QString& phrase,
     co_return found;
 }
 
+// "Ruf „Anna“ an": quotation marks around the whole name asked for still ask to call that
+// person; a quoted command ("Er sagt immer „Ruf Anna an“") asks nothing.
+std::optional<QString> quotedCallee(const QString& text) {
+    static const Regex quoteMarks(u"[„“”\"«»‚‘’]"_s);
+    const std::optional<RequestReading::Span> quote = AskedText::quotedSpan(text, 0, text.size());
+    if (!quote)
+        return std::nullopt;
+    const QString quoted = TextFold::trimmedWhitespace(quoteMarks.replaceAll(text.mid(quote->start, quote->length), QString()));
+    const std::optional<QString> callee = ContactsTool::callTarget(RequestReading::shortRequest(quoteMarks.replaceAll(text, u" "_s)));
+    return callee && TextFold::lower(*callee) == TextFold::lower(quoted) ? callee : std::nullopt;
+}
+
 // A pronoun that points back to no one asks nothing of the step.
 QCoro::Task<StepOutcome> callPerson(QString phrase, ChainInput input) {
     auto finding = personOf(phrase, input, QString());
@@ -134,9 +148,14 @@ TurnWorkers::Detector music() {
 }
 
 TurnWorkers::Detector call() {
-    return askedStepFor(ContactsTool::callTarget, [](const QString& phrase, const ChainInput& input) {
+    const TurnWorkers::Detector unquoted = askedStepFor(ContactsTool::callTarget, [](const QString& phrase, const ChainInput& input) {
         return callPerson(phrase, input);
     });
+    return [unquoted](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        if (const std::optional<QString> name = quotedCallee(input.text))
+            return [name = *name, input](TurnWorkers::ShowStatus) { return callPerson(name, input); };
+        return unquoted(input);
+    };
 }
 
 // A text message leaves no topic: a short follow-up is not about its addressee.

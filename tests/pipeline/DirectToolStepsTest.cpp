@@ -253,6 +253,19 @@ TEST_F(PersonByContactsTest, AQuestionAsksAboutAContactOrANameTypedWithACapital)
     expectChips(cases);
 }
 
+// Quotation marks around the name asked for still ask for the call; a quoted command does not.
+TEST_F(PersonByContactsTest, AQuotedNameIsThePersonToCall) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Ruf „Anna“ an"_s, u"Kontakte: Anna (1)"_s},
+        {u"Call \"Anna Schmidt\""_s, u"Kontakte: Anna Schmidt (1)"_s},
+        {u"Ring ”Inga”"_s, u"Kontakte: Inga (1)"_s},
+        {u"Mein Chef sagt immer „Ruf Anna an“"_s, std::nullopt},
+        {u"My boss always says \"Call Anna\""_s, std::nullopt},
+        {u"Ruf nicht „Anna“ an"_s, std::nullopt},
+    };
+    expectChips(cases);
+}
+
 TEST_F(PersonByContactsTest, APronounCallsThePersonNamedBefore) {
     const std::vector<std::pair<QString, std::optional<QString>>> cases{
         {u"Ich habe Anna lange nicht gesprochen. Ruf sie an."_s, u"Kontakte: Anna (1)"_s},

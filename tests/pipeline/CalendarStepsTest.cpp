@@ -930,3 +930,28 @@ TEST_F(PointedItemsTest, WhatIsNotedAsATaskIsAToDo) {
         EXPECT_FALSE(savedAfter(note).value_or(QString()).startsWith(u"Erinnerung"_s));
     }
 }
+
+// "Remind me a day before" is due that many days before the day the sentence before names.
+TEST_F(CalendarStepsTest, AReminderSomeDaysBeforeWhatWasJustToldIsDueThen) {
+    const std::vector<std::pair<QString, QByteArray>> cases{
+        {u"My mother's birthday is on 3 January. Remind me a day before."_s, "SUMMARY:My mother's birthday\r\n"},
+        {u"Annas Geburtstag ist am 3. Januar. Erinnere mich zwei Tage vorher."_s, "SUMMARY:Annas Geburtstag\r\n"},
+        {u"Mammas födelsedag är den 3 januari. Påminn mig en dag innan."_s, "SUMMARY:Mammas födelsedag\r\n"},
+    };
+    // 09:00 in Berlin.
+    const QList<QByteArray> dues{"DUE:20270102T080000Z", "DUE:20270101T080000Z", "DUE:20270102T080000Z"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first.toStdString());
+        for (const QString& file : calendar.files(u"einkauf"_s))
+            QFile::remove(calendar.path() + u"/einkauf/"_s + file);
+        send(cases[i].first);
+        const QByteArray saved = calendar.onlyFile(u"einkauf"_s);
+        EXPECT_TRUE(saved.contains(cases[i].second)) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(dues.at(qsizetype(i)))) << saved.toStdString();
+    }
+    // Nothing told before: the step asks what to be reminded of.
+    for (const QString& file : calendar.files(u"einkauf"_s))
+        QFile::remove(calendar.path() + u"/einkauf/"_s + file);
+    send(u"Remind me a day before."_s);
+    EXPECT_TRUE(calendar.files(u"einkauf"_s).isEmpty());
+}

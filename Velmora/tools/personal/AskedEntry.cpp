@@ -255,7 +255,9 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
     if (const std::optional<QString> quoted = parts.quoted ? savedTitle(*parts.quoted) : std::nullopt)
         return {quoted, parts.asking};
     const std::optional<QString> title = fromClause(parts.asking);
-    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords());
+    // "My mother's birthday is on 3 May. Remind me a day before.": "before" what was just told.
+    static const Regex before(u"(?i)\\b(?:before|beforehand|vorher|davor|innan|före)\\s*+[.!]?\\s*+$"_s);
+    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords()) || before.matches(parts.asking);
     // "Don't put the dentist on Thursday, put it on Friday": "it" is what the refused clause named.
     if (title && !isPointer(*title) && !(parts.pointedToRefused && pointsBack))
         return {savedTitle(*title), parts.when};

@@ -15,6 +15,7 @@
 #include "tools/personal/SpokenTime.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -456,7 +457,26 @@ std::optional<QString> clauseReminderTitle(const QString& clause, bool task, con
 // "Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.": the reminder is
 // about what the sentence pointed to tells.
 std::optional<QString> pointedReminderTitle(const QString& pointedTo) {
-    return CalendarParsing::reminderTitle(u"Erinnere mich an "_s + pointedTo);
+    // "My mother's birthday is on 3 May": the date read apart, the "is" is no part of the title.
+    static const Regex copula(u"(?i)\\s+(?:is|are|ist|sind|är)\\s*+$"_s);
+    const std::optional<QString> title = CalendarParsing::reminderTitle(u"Erinnere mich an "_s + pointedTo);
+    return title ? std::optional(copula.replaceAll(*title, QString())) : std::nullopt;
+}
+
+// "Remind me a day before", "Erinnere mich zwei Tage vorher", "Påminn mig en dag innan": how
+// many days before the day named the reminder is due.
+int daysBefore(const QString& when) {
+    static const Regex ahead(
+        u"(?i)\\b(a|one|two|three|ein|einen|zwei|drei|en|ett|två|tre|\\d{1,2})\\s++(?:days?|tage?n?|dagar|dag)\\s++"
+        "(?:before|beforehand|vorher|davor|innan|före)\\b"_s);
+    static const QHash<QString, int> counts{{u"a"_s, 1},    {u"one"_s, 1},  {u"two"_s, 2},   {u"three"_s, 3},
+                                            {u"ein"_s, 1},  {u"einen"_s, 1}, {u"zwei"_s, 2}, {u"drei"_s, 3},
+                                            {u"en"_s, 1},   {u"ett"_s, 1},   {u"två"_s, 2},  {u"tre"_s, 3}};
+    const std::optional<RegexMatch> found = ahead.firstMatch(when.section(u'\n', 0, 0));
+    if (!found)
+        return 0;
+    const QString count = TextFold::lower(found->group(1));
+    return counts.contains(count) ? counts.value(count) : count.toInt();
 }
 
 // "Ich habe Milch gekauft, hake sie ab", "I bought milk, tick it off": the task is what the
@@ -858,7 +878,9 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
                           u"pm.”"_s,
                           u"Vad ska uppgiften heta? Till exempel: ”Ny uppgift: gå ut med soporna, i morgon kl 18.”"_s);
     const QDateTime current = now();
-    const std::optional<QDateTime> due = dueFor(words, current);
+    std::optional<QDateTime> due = dueFor(words, current);
+    if (const int days = daysBefore(asked.when); due && days > 0)
+        due = CalendarMath::addDays(*due, -days);
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
     auto saving = onWorker([calendar, title = *title, listID, due, current, first = FirstCollections()] {
         first.createIn(calendar);

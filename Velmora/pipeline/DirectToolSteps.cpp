@@ -1,12 +1,15 @@
 #include "pipeline/DirectToolSteps.h"
 
+#include "engine/AskedText.h"
 #include "engine/ClauseReader.h"
 #include "engine/RequestReading.h"
 #include "platform/text/Regex.h"
+#include "platform/text/TextFold.h"
 #include "tools/personal/ActionsTool.h"
 #include "tools/personal/ContactsTool.h"
 #include "tools/personal/MusicTool.h"
 #include "tools/personal/PhotosTool.h"
+#include "tools/personal/PointedMessage.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -73,6 +76,18 @@ QCoro::Task<std::optional<ContactsTool::Person>> personOf(const QString& phrase,
     co_return found;
 }
 
+// "Ruf „Anna“ an": quotation marks around the whole name asked for still ask to call that
+// person; a quoted command ("Er sagt immer „Ruf Anna an“") asks nothing.
+std::optional<QString> quotedCallee(const QString& text) {
+    static const Regex quoteMarks(u"[„“”\"«»‚‘’]"_s);
+    const std::optional<RequestReading::Span> quote = AskedText::quotedSpan(text, 0, text.size());
+    if (!quote)
+        return std::nullopt;
+    const QString quoted = TextFold::trimmedWhitespace(quoteMarks.replaceAll(text.mid(quote->start, quote->length), QString()));
+    const std::optional<QString> callee = ContactsTool::callTarget(RequestReading::shortRequest(quoteMarks.replaceAll(text, u" "_s)));
+    return callee && TextFold::lower(*callee) == TextFold::lower(quoted) ? callee : std::nullopt;
+}
+
 // A pronoun that points back to no one asks nothing of the step.
 QCoro::Task<StepOutcome> callPerson(QString phrase, ChainInput input) {
     auto finding = personOf(phrase, input, QString());
@@ -92,6 +107,19 @@ QCoro::Task<StepOutcome> messagePerson(ContactsTool::MessageTarget target, Chain
     auto writing = ContactsTool::message(found->name, target.content, input.lang, *input.log);
     const QString text = co_await writing;
     co_return StepAnswer{.text = text};
+}
+
+// "Treffen Samstag …⏎⏎Schick das an Anna": the words are the note the command points back to.
+// With nothing of the user's own before it, the model answers.
+QCoro::Task<StepOutcome> messagePointedText(PointedMessage::Request request, ChainInput input) {
+    const std::optional<PointedMessage::Request> written = PointedMessage::request(input.message);
+    const std::optional<QString> words =
+        written ? PointedMessage::pointedText(input.message, written->start) : std::nullopt;
+    if (!words)
+        co_return StepPassed{};
+    auto sending = messagePerson(ContactsTool::MessageTarget{request.person, *words}, input);
+    const StepOutcome outcome = co_await sending;
+    co_return outcome;
 }
 
 // A question names a person by a contact's name or by a name typed with a capital: in "Vad ger
@@ -121,16 +149,27 @@ TurnWorkers::Detector music() {
 }
 
 TurnWorkers::Detector call() {
-    return askedStepFor(ContactsTool::callTarget, [](const QString& phrase, const ChainInput& input) {
+    const TurnWorkers::Detector unquoted = askedStepFor(ContactsTool::callTarget, [](const QString& phrase, const ChainInput& input) {
         return callPerson(phrase, input);
     });
+    return [unquoted](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        if (const std::optional<QString> name = quotedCallee(input.text))
+            return [name = *name, input](TurnWorkers::ShowStatus) { return callPerson(name, input); };
+        return unquoted(input);
+    };
 }
 
 // A text message leaves no topic: a short follow-up is not about its addressee.
 TurnWorkers::Detector message() {
-    return askedStepFor(ContactsTool::messageTarget, [](const ContactsTool::MessageTarget& target, const ChainInput& input) {
-        return messagePerson(target, input);
-    });
+    const TurnWorkers::Detector named =
+        askedStepFor(ContactsTool::messageTarget, [](const ContactsTool::MessageTarget& target, const ChainInput& input) {
+            return messagePerson(target, input);
+        });
+    return [named](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
+        if (const std::optional<PointedMessage::Request> pointed = asked(PointedMessage::request, input.text))
+            return [request = *pointed, input](TurnWorkers::ShowStatus) { return messagePointedText(request, input); };
+        return named(input);
+    };
 }
 
 TurnWorkers::Detector photos() {

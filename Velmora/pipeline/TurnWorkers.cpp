@@ -86,7 +86,15 @@ const QStringList pointersBack{u"das"_s,  u"dies"_s,        u"es"_s,   u"das hie
                                u"diese antwort"_s, u"that"_s, u"this"_s, u"it"_s,       u"this answer"_s,
                                u"det"_s,  u"detta"_s,       u"den"_s,  u"det här"_s,  u"svaret"_s};
 
+// "Notier als Aufgabe: …", "Note as a task: …", "Notera som uppgift: …" ask for a to-do.
+bool notedAsTask(const QString& text) {
+    static const Regex asTask(u"(?i)\\b(?:als|as(?:\\s++an?)?|som)\\s++(?:aufgabe|to-?do|task|uppgift)\\b"_s);
+    return asTask.matches(text);
+}
+
 std::optional<QString> contentToRemember(const ChainInput& input) {
+    if (notedAsTask(input.text))
+        return std::nullopt;
     std::optional<QString> content = ContextUpdater::rememberContent(input.text);
     if (!content)
         return std::nullopt;

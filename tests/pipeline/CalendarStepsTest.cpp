@@ -612,6 +612,9 @@ TEST_F(CallsBesideTasksTest, ACallOrMessageThatMentionsTasksCallsOrWritesAndChan
         {"Call Anna. The report is done.", call, u"Kontakte: Anna (1)"_s},
         {"Ruf Bob an und trag den Termin morgen um 10 ein", call, u"Kontakte: Bob (1)"_s},
         {"Ring Anna, tvätten är klar", call, u"Kontakte: Anna (1)"_s},
+        {"Call Bob and tell him the report is done", call, u"Kontakte: Bob (1)"_s},
+        {"Ruf Oma an und sag ihr die Wäsche ist erledigt", call, u"Kontakte: Oma (1)"_s},
+        {"Ring Anna och säg till henne tvätten är klar", call, u"Kontakte: Anna (1)"_s},
         {"Text Bob that the laundry is done", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
         {"Sms:a Anna att tvätten är klar", u"Nachricht an **Anna Lind**"_s, u"Kontakte: Anna (1)"_s},
         {"Text Anna: remind me to call you", u"Nachricht an **Anna Lind**"_s, u"Kontakte: Anna (1)"_s},
@@ -652,6 +655,26 @@ TEST_F(CallsBesideTasksTest, ACalendarCommandAboutACallOrAMessageGoesToTheCalend
         EXPECT_EQ(last().text, c.answer);
     }
     EXPECT_TRUE(calendar.read(u"einkauf"_s, u"waesche.ics"_s).contains("STATUS:NEEDS-ACTION\r\n"));
+}
+
+// A hyphen inside a word is typed or left out: "Email" is the to-do "E-Mail an Chef".
+TEST_F(CallsBesideTasksTest, ATaskIsNamedWithOrWithoutTheHyphenInsideAWord) {
+    calendar.write(u"einkauf"_s, u"todo.ics"_s, todo("todo", "Todo-Liste aufräumen"));
+    calendar.write(u"einkauf"_s, u"email.ics"_s, todo("email", "E-Mail-Adresse ändern"));
+    const std::vector<std::pair<QString, QString>> cases{
+        // A part of the word is not the word.
+        {u"Hake Mail an Chef ab"_s,
+         u"Ich finde keine offene Aufgabe „Mail an Chef“ und habe nichts abgehakt. Ähnliche offene Aufgaben: "
+         "„E-Mail an Chef“"_s},
+        {u"Hake Email an Chef ab"_s, u"Abgehakt: **E-Mail an Chef** ✓"_s},
+        {u"Check off To-do-Liste aufräumen"_s, u"Abgehakt: **Todo-Liste aufräumen** ✓"_s},
+        {u"Bocka av Emailadresse ändern"_s, u"Abgehakt: **E-Mail-Adresse ändern** ✓"_s},
+    };
+    for (const auto& [text, answer] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        send(text);
+        EXPECT_EQ(last().text, answer);
+    }
 }
 
 // No step removes a task; such a request goes to the model instead of calling.
@@ -791,4 +814,144 @@ TEST_F(PointedItemsTest, APronounChecksOffTheTaskNamedBefore) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(savedAfter(text), done);
     }
+}
+
+namespace {
+
+// The summary and start of the one event a turn saved, or nothing when it saved none.
+class EventEntriesTest : public CalendarStepsTest {
+protected:
+    std::optional<std::pair<QString, QString>> savedAfter(const QString& text) {
+        for (const QString& file : calendar.files(u"privat"_s))
+            QFile::remove(calendar.path() + u"/privat/"_s + file);
+        startOver();
+        model->queueReply(u"MODEL"_s);
+        send(text);
+        const QStringList files = calendar.files(u"privat"_s);
+        if (files.size() != 1)
+            return std::nullopt;
+        const QString ics = QString::fromUtf8(calendar.read(u"privat"_s, files.first()));
+        const auto field = [&](const QString& name) {
+            const qsizetype at = ics.indexOf(u"\r\n"_s + name);
+            return at < 0 ? QString() : ics.mid(at + 2, ics.indexOf(u"\r\n"_s, at + 2) - at - 2);
+        };
+        return std::pair{field(u"SUMMARY:"_s), field(u"DTSTART"_s)};
+    }
+};
+
+}
+
+TEST_F(EventEntriesTest, ACorrectionTakesItsDayAndTheRefusedClausesTitle) {
+    using Saved = std::optional<std::pair<QString, QString>>;
+    const std::vector<std::pair<QString, Saved>> cases{
+        {u"Trag den Zahnarzt nicht am Donnerstag ein, trag ihn am Montag um 10 ein."_s,
+         std::pair{u"SUMMARY:Zahnarzt"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Put the dentist on Monday at 10."_s, std::pair{u"SUMMARY:Dentist"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Don't put the dentist on Thursday, put it on Monday at 10."_s,
+         std::pair{u"SUMMARY:Dentist"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Leg den Zahnarzt auf Dienstag um 9"_s, std::pair{u"SUMMARY:Zahnarzt"_s, u"DTSTART:20261229T080000Z"_s}},
+        {u"Lägg tandläkaren på tisdag kl 9"_s, std::pair{u"SUMMARY:Tandläkaren"_s, u"DTSTART:20261229T080000Z"_s}},
+        // Refused alone, a list, or only a day's name: no event.
+        {u"Don't put the dentist on Thursday."_s, std::nullopt},
+        {u"Add milk to the list for tomorrow"_s, std::nullopt},
+        {u"Add a note on Monday's meeting"_s, std::nullopt},
+        {u"Lägg mjölk på listan på fredag"_s, std::nullopt},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}
+
+// A note over a blank line gives the event its day, time and first clause as the title.
+TEST_F(EventEntriesTest, ACommandAfterANoteTakesItsDayTimeAndTitle) {
+    using Saved = std::optional<std::pair<QString, QString>>;
+    const std::vector<std::pair<QString, Saved>> cases{
+        {u"Treffen Samstag 14 Uhr am Bahnhof, Decken mitbringen.\n\nTrag das in meinen Kalender ein"_s,
+         std::pair{u"SUMMARY:Treffen Bahnhof"_s, u"DTSTART:20261226T130000Z"_s}},
+        {u"Picnic Saturday 2 pm at the lake, bring the grill.\n\nAdd this to my calendar"_s,
+         std::pair{u"SUMMARY:Picnic lake"_s, u"DTSTART:20261226T130000Z"_s}},
+        {u"Träff lördag kl 14 vid sjön, ta med grillen.\n\nLägg in det här i kalendern"_s,
+         std::pair{u"SUMMARY:Träff vid sjön"_s, u"DTSTART:20261226T130000Z"_s}},
+        // Nothing before it: the step asks when, and saves nothing.
+        {u"Trag das in meinen Kalender ein"_s, std::nullopt},
+        {u"\n\nLägg in det här i kalendern"_s, std::nullopt},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}
+
+// "Bob said the meeting is on Friday at 10. Schedule it.": the event the sentence before tells of.
+TEST_F(EventEntriesTest, ACommandAfterWhatSomeoneSaidTakesItsEventAndDate) {
+    using Saved = std::optional<std::pair<QString, QString>>;
+    const std::vector<std::pair<QString, Saved>> cases{
+        {u"Anna said the picnic is on Monday at 2 pm. Schedule it."_s,
+         std::pair{u"SUMMARY:Picnic"_s, u"DTSTART:20261228T130000Z"_s}},
+        {u"Anna hat gesagt, das Picknick ist am Montag um 14 Uhr. Trag es ein."_s,
+         std::pair{u"SUMMARY:Picknick"_s, u"DTSTART:20261228T130000Z"_s}},
+        {u"Anna sa att picknicken är på måndag kl 14. Lägg in det i kalendern."_s,
+         std::pair{u"SUMMARY:Picknicken"_s, u"DTSTART:20261228T130000Z"_s}},
+        {u"Anna said the picnic is on Monday at 2 pm. Should I schedule it?"_s, std::nullopt},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}
+
+// A wish for a reminder, its title after the colon.
+TEST_F(PointedItemsTest, AReminderAskedForWithAColonIsTitledByWhatFollowsIt) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Ich hätte gern eine Erinnerung morgen um 9: Zahnarzt"_s, u"Erinnerung: Zahnarzt"_s},
+        {u"Ich brauche eine Erinnerung: morgen um 9 Zahnarzt"_s, u"Erinnerung: Zahnarzt"_s},
+        {u"Remind me tomorrow at 9: dentist"_s, u"Erinnerung: Dentist"_s},
+        {u"Påminn mig i morgon kl 9: tandläkaren"_s, u"Erinnerung: Tandläkaren"_s},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}
+
+// "Notier als Aufgabe: …" asks for a to-do titled by what follows the colon, not for a note.
+TEST_F(PointedItemsTest, WhatIsNotedAsATaskIsAToDo) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {u"Notier als Aufgabe: Steuererklärung abgeben"_s, u"Erinnerung: Steuererklärung abgeben"_s},
+        {u"Notera som uppgift: ring rörmokaren"_s, u"Erinnerung: Ring rörmokaren"_s},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+    for (const QString& note : {u"Notier dir: Anna mag keine Nüsse"_s, u"Notera: Anna tycker inte om nötter"_s}) {
+        SCOPED_TRACE(note.toStdString());
+        EXPECT_FALSE(savedAfter(note).value_or(QString()).startsWith(u"Erinnerung"_s));
+    }
+}
+
+// "Remind me a day before" is due that many days before the day the sentence before names.
+TEST_F(CalendarStepsTest, AReminderSomeDaysBeforeWhatWasJustToldIsDueThen) {
+    const std::vector<std::pair<QString, QByteArray>> cases{
+        {u"My mother's birthday is on 3 January. Remind me a day before."_s, "SUMMARY:My mother's birthday\r\n"},
+        {u"Annas Geburtstag ist am 3. Januar. Erinnere mich zwei Tage vorher."_s, "SUMMARY:Annas Geburtstag\r\n"},
+        {u"Mammas födelsedag är den 3 januari. Påminn mig en dag innan."_s, "SUMMARY:Mammas födelsedag\r\n"},
+    };
+    // 09:00 in Berlin.
+    const QList<QByteArray> dues{"DUE:20270102T080000Z", "DUE:20270101T080000Z", "DUE:20270102T080000Z"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first.toStdString());
+        for (const QString& file : calendar.files(u"einkauf"_s))
+            QFile::remove(calendar.path() + u"/einkauf/"_s + file);
+        send(cases[i].first);
+        const QByteArray saved = calendar.onlyFile(u"einkauf"_s);
+        EXPECT_TRUE(saved.contains(cases[i].second)) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(dues.at(qsizetype(i)))) << saved.toStdString();
+    }
+    // Nothing told before: the step asks what to be reminded of.
+    for (const QString& file : calendar.files(u"einkauf"_s))
+        QFile::remove(calendar.path() + u"/einkauf/"_s + file);
+    send(u"Remind me a day before."_s);
+    EXPECT_TRUE(calendar.files(u"einkauf"_s).isEmpty());
 }

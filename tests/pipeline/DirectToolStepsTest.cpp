@@ -115,6 +115,40 @@ TEST_F(DirectToolStepsTest, ATextMessageIsWordedByTheModelAndLeavesNoTopic) {
     EXPECT_EQ(chat.lastTopic(), std::nullopt);
 }
 
+// "Schick das an Greta" after a note: the note is what the message says.
+TEST_F(DirectToolStepsTest, AMessageThatPointsBackSendsTheNoteBeforeIt) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {u"Treffen Samstag 14 Uhr am Bahnhof, Anna macht Salat.\n\nSchick das an Greta"_s,
+         u"Treffen Samstag 14 Uhr am Bahnhof, Anna macht Salat."_s},
+        {u"Picnic Saturday 2 pm at the lake, bring the grill.\n\nText this to Greta"_s,
+         u"Picnic Saturday 2 pm at the lake, bring the grill."_s},
+        {u"Träff lördag kl 14 vid sjön, ta med grillen.\n\nSkicka det här till Greta"_s,
+         u"Träff lördag kl 14 vid sjön, ta med grillen."_s},
+    };
+    for (const auto& [text, note] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        startOver();
+        model->queueStructured(QJsonObject{{u"text"_s, u"Bis Samstag!"_s}});
+        send(text);
+        EXPECT_TRUE(last().text.startsWith(u"Nachricht an **Greta Berg**"_s)) << last().text.toStdString();
+        ASSERT_FALSE(model->calls().isEmpty());
+        EXPECT_EQ(model->calls().last().prompt, note);
+        EXPECT_EQ(last().tools, QStringList{u"Kontakte: Greta (1)"_s});
+    }
+}
+
+// Nothing of the user's own before it, or a mail: no text message.
+TEST_F(DirectToolStepsTest, AMessageThatPointsToNothingIsLeftToTheModel) {
+    for (const QString& text : {u"Schick das an Greta"_s, u"Send this to Greta"_s, u"Skicka det här till Greta"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        startOver();
+        model->queueReply(u"MODEL"_s);
+        send(text);
+        EXPECT_TRUE(modelAnswered());
+        EXPECT_TRUE(last().tools.isEmpty());
+    }
+}
+
 TEST_F(DirectToolStepsTest, AContactQuestionIsAnsweredFromTheAddressBook) {
     const QStringList shown = workingTextsDuring(u"Was ist die Nummer von Greta?"_s);
 
@@ -215,6 +249,19 @@ TEST_F(PersonByContactsTest, AQuestionAsksAboutAContactOrANameTypedWithACapital)
         {u"How should I word a reminder email to a client who hasn't paid an invoice from May? What's a polite number "
          "of days to wait?"_s,
          std::nullopt},
+    };
+    expectChips(cases);
+}
+
+// Quotation marks around the name asked for still ask for the call; a quoted command does not.
+TEST_F(PersonByContactsTest, AQuotedNameIsThePersonToCall) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Ruf „Anna“ an"_s, u"Kontakte: Anna (1)"_s},
+        {u"Call \"Anna Schmidt\""_s, u"Kontakte: Anna Schmidt (1)"_s},
+        {u"Ring ”Inga”"_s, u"Kontakte: Inga (1)"_s},
+        {u"Mein Chef sagt immer „Ruf Anna an“"_s, std::nullopt},
+        {u"My boss always says \"Call Anna\""_s, std::nullopt},
+        {u"Ruf nicht „Anna“ an"_s, std::nullopt},
     };
     expectChips(cases);
 }

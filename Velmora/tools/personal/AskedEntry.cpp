@@ -141,6 +141,18 @@ struct Before {
     bool tellsOfTheUser = false;
 };
 
+// The sentence, or the run of list items, that ends before `sentence`, over the blank lines
+// between: "Treffen Samstag 14 Uhr am Bahnhof, …⏎⏎Trag das ein".
+QString previousSentence(const QString& text, qsizetype sentence) {
+    qsizetype end = std::min(sentence, text.size());
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    if (end == 0)
+        return {};
+    const qsizetype start = itemsStart(text, end - 1);
+    return text.mid(start, end - start);
+}
+
 Before textBefore(const QString& message, qsizetype sentence, qsizetype command) {
     static const Regex toDo(
         u"(?i)^\\s*(?:ich\\s+(?:muss|sollte)|wir\\s+müssen|i\\s+(?:need|have|must|should)|i['’]ve\\s+got|"
@@ -149,12 +161,12 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
     const QString told = AskedText::told(message);
     const qsizetype from = frameEnd(told, sentence);
     QString before = told.mid(from, command - from);
-    if (!hasLetters(before) && sentence > 0)
-        before = told.mid(itemsStart(told, sentence - 1), sentence - itemsStart(told, sentence - 1));
+    if (!hasLetters(before))
+        before = previousSentence(told, sentence);
     // "Einkauf⏎- Milch⏎- Brot⏎Setz das auf die Einkaufsliste": the list handed over just
     // before is what the command points to.
-    if (!hasLetters(before) && sentence > 0)
-        before = message.mid(itemsStart(message, sentence - 1), sentence - itemsStart(message, sentence - 1));
+    if (!hasLetters(before))
+        before = previousSentence(message, sentence);
     if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u'?'))
         return {};
     const QString trimmed = TextFold::trimmed(before, u" \t\n.,;!?–-"_s);
@@ -178,30 +190,61 @@ qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command
 const QStringList& pointerWords() {
     static const QStringList words{u"das"_s,  u"dies"_s, u"diesen"_s, u"es"_s,   u"ihn"_s, u"sie"_s,   u"daran"_s,
                                    u"dran"_s, u"it"_s,   u"that"_s,   u"this"_s, u"them"_s, u"those"_s, u"det"_s,
-                                   u"detta"_s, u"den"_s,  u"dem"_s,    u"dessa"_s};
+                                   u"detta"_s, u"den"_s,  u"dem"_s,    u"dessa"_s, u"det här"_s, u"det där"_s,
+                                   u"den här"_s, u"den där"_s};
     return words;
+}
+
+const Regex& refusal() {
+    static const Regex words(u"(?i)\\b(?:don['’]t|do\\s+not|never|nicht|nie|niemals|inte|aldrig)\\b"_s);
+    return words;
+}
+
+// Where the request starts that the message asks for: past a refused clause when another
+// follows it. "Don't put the dentist on Thursday, put it on Friday at 10" asks the second.
+struct Start {
+    qsizetype command = 0;
+    bool pastRefusal = false;
+};
+
+Start askingStart(const QString& message, const QString& told, const QString& asked) {
+    Start start{CalendarRequests::commandStart(message).value_or(0)};
+    for (;;) {
+        const qsizetype clause = clauseStart(told, sentenceStart(told, start.command), start.command);
+        const qsizetype end = AskedText::requestEnd(asked, clause);
+        if (end >= message.size() || end <= start.command || !refusal().matches(told.mid(clause, end - clause)))
+            return start;
+        const std::optional<qsizetype> next = CalendarRequests::commandStart(message.mid(end));
+        if (!next)
+            return start;
+        start = {end + *next, true};
+    }
 }
 
 }
 
 Parts of(const QString& message) {
-    const qsizetype command = CalendarRequests::commandStart(message).value_or(0);
     const QString asked = AskedText::asked(message);
     // Sentences and clauses as the user wrote them, narration and what someone said included.
     const QString told = AskedText::told(message);
+    const Start start = askingStart(message, told, asked);
+    const qsizetype command = start.command;
     const qsizetype sentence = sentenceStart(told, command);
     const qsizetype clause = clauseStart(told, sentence, command);
     const qsizetype end = AskedText::requestEnd(asked, clause);
+    // The refused clause's day is not asked for.
+    const bool refused = start.pastRefusal;
     QString when = asked;
-    blank(when, 0, frameEnd(when, sentence));
+    blank(when, 0, refused ? clause : frameEnd(when, sentence));
     blank(when, end, when.size());
     QString asking = when;
     blank(asking, 0, frameEnd(asking, clause));
     const Before before = textBefore(message, sentence, command);
     Parts parts{.asking = asking,
                 .when = when,
-                .pointedTo = before.text,
-                .followsContext = (clause > sentence && before.tellsOfTheUser) || before.tellsWhatToDo};
+                .pointedTo = refused ? TextFold::trimmedWhitespace(refusal().replaceAll(before.text, QString())) : before.text,
+                .followsContext = (clause > sentence && before.tellsOfTheUser) || before.tellsWhatToDo,
+                .pointedToRefused = refused};
     if (const std::optional<RequestReading::Span> quote = AskedText::quotedSpan(message, clause, end))
         parts.quoted = message.mid(quote->start, quote->length).trimmed();
     return parts;
@@ -212,16 +255,21 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
     if (const std::optional<QString> quoted = parts.quoted ? savedTitle(*parts.quoted) : std::nullopt)
         return {quoted, parts.asking};
     const std::optional<QString> title = fromClause(parts.asking);
-    if (title && !isPointer(*title))
+    // "My mother's birthday is on 3 May. Remind me a day before.": "before" what was just told.
+    static const Regex before(u"(?i)\\b(?:before|beforehand|vorher|davor|innan|före)\\s*+[.!]?\\s*+$"_s);
+    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords()) || before.matches(parts.asking);
+    // "Don't put the dentist on Thursday, put it on Friday": "it" is what the refused clause named.
+    if (title && !isPointer(*title) && !(parts.pointedToRefused && pointsBack))
         return {savedTitle(*title), parts.when};
     // A clause that names nothing takes what it is about from before it: "Trag das ein" from
     // the sentence it points back to, "…, erinnere mich um 9" from its own sentence.
-    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords());
     const bool onlyPoints = title.has_value();
     if ((!pointsBack && (title || !parts.followsContext)) || parts.pointedTo.isEmpty())
         return {std::nullopt, parts.when, onlyPoints};
     const std::optional<QString> pointed = fromPointedTo(parts.pointedTo);
-    return {pointed ? savedTitle(*pointed) : std::nullopt, parts.when + u'\n' + parts.pointedTo, onlyPoints && !pointed};
+    // What a refused clause names is meant, not its day: "Don't put the dentist on Thursday, put it on Friday".
+    const QString when = parts.pointedToRefused ? parts.when : parts.when + u'\n' + parts.pointedTo;
+    return {pointed ? savedTitle(*pointed) : std::nullopt, when, onlyPoints && !pointed};
 }
 
 bool isPointer(const QString& title) {

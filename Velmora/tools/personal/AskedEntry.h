@@ -29,6 +29,9 @@ struct Parts {
     // to …", "My doctor said …"), which it is about when it names nothing itself. A remark
     // before it ("Der Film gestern war super, erinnere mich um 9") names nothing to remember.
     bool followsContext = false;
+    // The text pointed to is a clause that refuses ("Don't put the dentist on Thursday, put it
+    // on Friday"): `pointedTo` holds it without the refusal, and its day is not asked for.
+    bool pointedToRefused = false;
 };
 
 Parts of(const QString& message);

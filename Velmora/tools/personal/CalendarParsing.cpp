@@ -85,9 +85,12 @@ QString collapsed(const QString& text) {
     return spaces.replaceAll(text, u" "_s);
 }
 
-// Where the last clause of a text begins: after its last punctuation or conjunction.
+// Where the last clause of a text begins: after its last punctuation or conjunction, or after
+// what is told to someone ("Call Bob and tell him the report is done").
 qsizetype lastClauseStart(const QString& text) {
-    static const Regex clauseBreak(u"(?i)[,;:.!?]\\s+|\\s(?:dass|that|att|weil|because|eftersom|denn)\\s+"_s);
+    static const Regex clauseBreak(
+        u"(?i)[,;:.!?]\\s+|\\s(?:dass|that|att|weil|because|eftersom|denn)\\s+|"
+        "\\s(?:and|und|och)\\s++(?:tell|sag|sage|säg)\\s++(?:till\\s++)?(?:him|her|them|ihm|ihr|ihnen|honom|henne|dem)\\s+"_s);
     const std::vector<RegexMatch> breaks = clauseBreak.allMatches(text);
     return breaks.empty() ? 0 : breaks.back().start + breaks.back().length;
 }
@@ -807,7 +810,9 @@ struct TitleSpan {
 };
 
 QList<TitleSpan> reminderTitleSpans(const QString& text) {
-    static const std::array<Regex, 5> patterns{
+    static const std::array<Regex, 6> patterns{
+        // "Erinnere mich morgen um 9: Zahnarzt", "Remind me: dentist": what follows the colon.
+        Regex(u"(?i)(?:erin{1,2}ere? mich|remind me|påminn m(?:ig|ej))\\b[^:\\n]*+:[ \\t]*+(\\S.*)"_s),
         // "ans" is "an das": "Erinnere mich ans Joggen".
         Regex(u"(?i)erin{1,2}ere? mich\\b.*?\\bans?\\s+(.+)"_s),
         Regex(u"(?i)erin{1,2}ere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),

@@ -26,9 +26,15 @@ bool finds(const Regex& pattern, const QString& text) {
     return pattern.isValid() && pattern.matches(text);
 }
 
+// Where the words of the match begin: ". Schedule it" begins at "Schedule".
 std::optional<qsizetype> startOf(const Regex& pattern, const QString& text) {
     const std::optional<RegexMatch> match = pattern.isValid() ? pattern.firstMatch(text) : std::nullopt;
-    return match ? std::optional(match->start) : std::nullopt;
+    if (!match)
+        return std::nullopt;
+    qsizetype start = match->start;
+    while (start < match->start + match->length && !text.at(start).isLetterOrNumber())
+        ++start;
+    return start;
 }
 
 std::optional<qsizetype> earliest(std::initializer_list<std::optional<qsizetype>> starts) {
@@ -113,6 +119,11 @@ std::optional<qsizetype> putOnListStart(const QString& lowered) {
     return startInOrder(forms, lowered);
 }
 
+// A day an event is put on: "on Friday", "auf den Freitag", "på fredag"; not "on Monday's meeting".
+const QString placedDay =
+    u"(?:den\\s++)?(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday|tomorrow|montag|dienstag|mittwoch|"
+    "donnerstag|freitag|samstag|sonntag|morgen|übermorgen|måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag)\\b(?!['’]s)"_s;
+
 std::optional<qsizetype> newEventStart(const QString& lowered) {
     static const Regex phrase(
         u"\\bneue[nr]? (termin|eintrag|kalendereintrag)\\b|^\\s*termin\\s*:|\\bnew (event|appointment|meeting)\\b|"
@@ -122,7 +133,11 @@ std::optional<qsizetype> newEventStart(const QString& lowered) {
         "\\bboka in\\b|\\bskapa (ett |en )?(möte|händelse)\\b|\\bi kalendern\\b|"
         // "Schedule lunch with Bob …", "Put the dentist in my calendar", "Block Saturday for yoga in my calendar"
         "(?:^|[.!?]\\s*+)(?:please\\s++)?schedule\\s++(?!for\\b)|"
-        "\\b(?:put|add|enter|block|pencil|book)\\b[^.!?\\n]{0,60}\\b(?:in|on|into|to)\\s++(?:my|the|our)\\s++calendar\\b"_s);
+        "\\b(?:put|add|enter|block|pencil|book)\\b[^.!?\\n]{0,60}\\b(?:in|on|into|to)\\s++(?:(?:my|the|our)\\s++)?calendar\\b|"
+        // "Put the dentist on Friday at 10", "Leg den Zahnarzt auf Freitag", "Lägg tandläkaren på fredag"
+        "\\b(?:put|add)\\s++(?:[^\\s.!?,;:]++\\s++){0,4}?(?:on|for)\\s++"_s + placedDay + u"|"
+        "\\b(?:leg|lege|setz|setze)\\s++(?:[^\\s.!?,;:]++\\s++){0,4}?auf\\s++"_s + placedDay + u"|"
+        "\\b(?:lägg|sätt)\\s++(?:[^\\s.!?,;:]++\\s++){0,4}?på\\s++"_s + placedDay);
     static const std::vector<WordsInOrder> forms{
         inOrder({u"\\btrag(e|t)?\\b"_s, u"\\bein\\b"_s}),
         inOrder({u"\\bschreib\\w*\\b"_s, u"\\brein\\b"_s}),
@@ -305,7 +320,12 @@ bool agendaQuestion(const QString& text) {
         u"was war los"_s,   u"what did i have"_s, u"what was on"_s,  u"vad hade jag"_s,   u"vad hände"_s};
     static const Regex agendaForm(
         u"\\b(was steht|was stehen|was stand|was standen|was liegt|was lag|was habe ich|was hab ich|was hatte ich)\\b"
-        "[^?]*\\b(an|vor)\\b"_s);
+        "[^?]*\\b(an|vor)\\b|"
+        // "Ich möchte wissen, was morgen ansteht", "… what I have on tomorrow", "… vad jag har för mig i dag"
+        "\\bwas\\s++(?:ich\\s++)?(?:heute|morgen|übermorgen|am\\s++\\w+tag|diese\\s++woche)\\s++(?:so\\s++)?"
+        "(?:ansteht|anstehen|vorhabe|vorhab)\\b|"
+        "\\bwhat\\s++i\\s++have\\s++on\\s++(?:today|tomorrow|this\\s++week|on\\s++\\w+day)\\b|"
+        "\\bvad\\s++jag\\s++har\\s++för\\s++mig\\s++(?:i\\s*+morgon|i\\s*+dag|i\\s++kväll|på\\s++\\w+dag)\\b"_s);
     const QString t = TextFold::lower(text);
     const bool phrase = std::any_of(phrases.begin(), phrases.end(), [&](const QString& p) { return beginsWordAt(t, p); });
     if (!phrase && !finds(agendaForm, t))
@@ -343,6 +363,12 @@ bool isAgendaQuestion(const QString& text) {
 
 bool isCalendarCommand(const QString& text) {
     return calendarCommand(RequestReading::shortRequest(text));
+}
+
+QString withoutPlacing(const QString& clause) {
+    static const Regex placing(u"(?i)^\\s*+(?:put|leg|lege|setz|setze|lägg|sätt)\\s++|\\b(?:on|auf|på)\\s++(?="_s +
+                               placedDay + u")"_s);
+    return placing.replaceAll(clause, u" "_s);
 }
 
 std::optional<qsizetype> commandStart(const QString& text) {

@@ -19,4 +19,7 @@ bool isAgendaQuestion(const QString& text);
 bool isCalendarCommand(const QString& text);
 // Where that calendar form begins in the message, if it has one.
 std::optional<qsizetype> commandStart(const QString& text);
+// "Put the dentist on Friday", "Leg den Zahnarzt auf Dienstag": the verb that puts an event
+// on a day, and the word before that day, are no part of its title.
+QString withoutPlacing(const QString& clause);
 }

@@ -15,6 +15,8 @@
 #include "tools/personal/SpokenTime.h"
 
 #include <QDir>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
@@ -439,15 +441,42 @@ std::optional<QString> naming(const std::optional<QString>& title) {
     return title && !ClauseReader::namesNothing(*title) ? title : std::nullopt;
 }
 
+// "Notier als Aufgabe: Anna anrufen", "Notera som uppgift: ring Anna": the to-do is what
+// follows the colon.
+QString afterTaskHead(const QString& clause) {
+    static const Regex head(u"(?i)^[^:\\n]*\\b(?:als|as(?:\\s++an?)?|som)\\s++(?:aufgabe|to-?do|task|uppgift)\\s*+:"_s);
+    const std::optional<RegexMatch> found = head.firstMatch(clause);
+    return found ? clause.mid(found->start + found->length) : clause;
+}
+
 std::optional<QString> clauseReminderTitle(const QString& clause, bool task, const std::optional<QString>& listTitle) {
     const std::optional<QString> title = CalendarParsing::reminderTitle(clause);
-    return title || !task ? title : CalendarParsing::taskTitle(clause, listTitle);
+    return title || !task ? title : CalendarParsing::taskTitle(afterTaskHead(clause), listTitle);
 }
 
 // "Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.": the reminder is
 // about what the sentence pointed to tells.
 std::optional<QString> pointedReminderTitle(const QString& pointedTo) {
-    return CalendarParsing::reminderTitle(u"Erinnere mich an "_s + pointedTo);
+    // "My mother's birthday is on 3 May": the date read apart, the "is" is no part of the title.
+    static const Regex copula(u"(?i)\\s+(?:is|are|ist|sind|är)\\s*+$"_s);
+    const std::optional<QString> title = CalendarParsing::reminderTitle(u"Erinnere mich an "_s + pointedTo);
+    return title ? std::optional(copula.replaceAll(*title, QString())) : std::nullopt;
+}
+
+// "Remind me a day before", "Erinnere mich zwei Tage vorher", "Påminn mig en dag innan": how
+// many days before the day named the reminder is due.
+int daysBefore(const QString& when) {
+    static const Regex ahead(
+        u"(?i)\\b(a|one|two|three|ein|einen|zwei|drei|en|ett|två|tre|\\d{1,2})\\s++(?:days?|tage?n?|dagar|dag)\\s++"
+        "(?:before|beforehand|vorher|davor|innan|före)\\b"_s);
+    static const QHash<QString, int> counts{{u"a"_s, 1},    {u"one"_s, 1},  {u"two"_s, 2},   {u"three"_s, 3},
+                                            {u"ein"_s, 1},  {u"einen"_s, 1}, {u"zwei"_s, 2}, {u"drei"_s, 3},
+                                            {u"en"_s, 1},   {u"ett"_s, 1},   {u"två"_s, 2},  {u"tre"_s, 3}};
+    const std::optional<RegexMatch> found = ahead.firstMatch(when.section(u'\n', 0, 0));
+    if (!found)
+        return 0;
+    const QString count = TextFold::lower(found->group(1));
+    return counts.contains(count) ? counts.value(count) : count.toInt();
 }
 
 // "Ich habe Milch gekauft, hake sie ab", "I bought milk, tick it off": the task is what the
@@ -602,12 +631,19 @@ struct Candidate {
     bool named = false;
 };
 
+// A title as compared: umlaut spellings folded, and a hyphen inside a word is no letter, so
+// "Email" names "E-Mail".
+QString comparable(const QString& title) {
+    static const Regex joiningHyphen(u"(?<=\\p{L})-(?=\\p{L})"_s);
+    return joiningHyphen.replaceAll(TextFold::foldUmlautSpellings(title), QString());
+}
+
 QList<Candidate> candidatesFor(const CalendarParsing::CheckOff& named, const QList<Reminder>& reminders) {
-    const QString folded = TextFold::foldUmlautSpellings(named.target);
-    const QString typed = TextFold::foldUmlautSpellings(named.typed);
+    const QString folded = comparable(named.target);
+    const QString typed = comparable(named.typed);
     QList<Candidate> found;
     for (const Reminder& reminder : reminders) {
-        const QString title = TextFold::foldUmlautSpellings(reminder.title.value_or(QString()));
+        const QString title = comparable(reminder.title.value_or(QString()));
         const double value = typed != folded && title == typed ? typedEquality : score(folded, title);
         if (value >= 0.5)
             found.append({reminder, value, namesTask(folded, title, value)});
@@ -722,7 +758,16 @@ QString describe(const CalendarEvent& event, const QString& verb) {
 }
 
 QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUuid answerID) {
-    const AskedEntry::Entry asked = AskedEntry::entry(text, CalendarParsing::eventTitle, CalendarParsing::eventTitle);
+    const auto titleOf = [](const QString& clause) {
+        return CalendarParsing::eventTitle(CalendarRequests::withoutPlacing(clause));
+    };
+    // A note pointed back to is named by its first clause: "Treffen Samstag 14 Uhr am Bahnhof,
+    // Decken und Grill mitbringen, …" is the "Treffen".
+    const auto pointedTitleOf = [&](const QString& pointedTo) {
+        const std::optional<QString> head = titleOf(pointedTo.section(QRegularExpression(u"[,;]"_s), 0, 0));
+        return head ? head : titleOf(pointedTo);
+    };
+    const AskedEntry::Entry asked = AskedEntry::entry(text, titleOf, pointedTitleOf);
     const QString title = naming(asked.title).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
     const QDateTime current = now();
     const QDateTime today = CalendarMath::startOfDay(current);
@@ -833,7 +878,9 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
                           u"pm.”"_s,
                           u"Vad ska uppgiften heta? Till exempel: ”Ny uppgift: gå ut med soporna, i morgon kl 18.”"_s);
     const QDateTime current = now();
-    const std::optional<QDateTime> due = dueFor(words, current);
+    std::optional<QDateTime> due = dueFor(words, current);
+    if (const int days = daysBefore(asked.when); due && days > 0)
+        due = CalendarMath::addDays(*due, -days);
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
     auto saving = onWorker([calendar, title = *title, listID, due, current, first = FirstCollections()] {
         first.createIn(calendar);

@@ -329,6 +329,15 @@ TEST(CalendarParsing, ReminderTitles) {
         {"påminn mig att ringa mamma i morgon", u"Ringa mamma"_s},
         {"Erinnere mich an", std::nullopt},
         {"Neue Aufgabe: Müll rausbringen", std::nullopt},
+        // What follows a colon on its line, the day and time before or after it left out.
+        {"Erinnere mich morgen um 9: Zahnarzt", u"Zahnarzt"_s},
+        {"Erinnere mich: morgen um 9 Zahnarzt", u"Zahnarzt"_s},
+        {"Remind me tomorrow at 9: dentist", u"Dentist"_s},
+        {"Påminn mig i morgon kl 9: tandläkaren", u"Tandläkaren"_s},
+        {"Remind me tomorrow at 9:30 to call Anna", u"Call Anna"_s},
+        {"Erinnere mich um 9:30 an den Zahnarzt", u"Den Zahnarzt"_s},
+        {"Påminn mig kl 9:30 om tandläkaren", u"Tandläkaren"_s},
+        {"Erinnere mich morgen um 9:\n- Milch", std::nullopt},
     });
 }
 

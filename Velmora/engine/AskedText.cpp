@@ -149,8 +149,8 @@ bool namesAThing(const QString& text, qsizetype at) {
 }
 
 // Whether the clause opening at `at` begins a request of its own or a correction.
-bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QChar>& marks) {
-    const RequestWords::Table& words = RequestWords::table();
+bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QChar>& marks,
+                         const RequestWords::Table& words) {
     const auto [first, firstEnd] = wordAt(text, at);
     if (first.isEmpty())
         return false;
@@ -193,6 +193,8 @@ QString told(const QString& message) {
 
 qsizetype requestEnd(const QString& asked, qsizetype from) {
     const std::vector<QChar> marks = sentenceMarks(asked);
+    // "Setz Milch auf die Liste, also die Hafermilch": words of the message's own language.
+    const RequestWords::Table& words = RequestWords::table(Lang::recognized(asked));
     std::optional<qsizetype> breakAt;
     bool firstWord = true;
     for (qsizetype i = std::max<qsizetype>(from, 0); i < asked.size();) {
@@ -208,7 +210,7 @@ qsizetype requestEnd(const QString& asked, qsizetype from) {
             continue;
         }
         const auto [word, end] = wordAt(asked, i);
-        if (!firstWord && breakAt && opensAnotherRequest(asked, i, marks)) {
+        if (!firstWord && breakAt && opensAnotherRequest(asked, i, marks, words)) {
             qsizetype end = *breakAt;
             while (end > from && asked.at(end - 1).isSpace())
                 --end;

@@ -404,3 +404,41 @@ TEST(ClauseReader, TheStepsReadTheClauseThatActs) {
     for (const auto& [message, command] : cases)
         EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
 }
+
+// A pronoun after a refusal points back in the message's own language only: the "IT" of a
+// German or Swedish message is a department.
+TEST(ClauseReader, ARefusalIsLeftOutUnlessThePronounsOfItsLanguagePointBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ruf nicht Bob an, ruf Anna aus der IT an.", "ruf Anna aus der IT an"},
+        {"Ring inte Bob, ring Anna på IT-avdelningen.", "ring Anna på IT-avdelningen"},
+        {"Ruf nicht Bob an, schreib ihm lieber eine SMS", "Ruf nicht Bob an, schreib ihm lieber eine SMS"},
+        {"Ring inte Bob, skicka ett sms till honom i stället", "Ring inte Bob, skicka ett sms till honom i stället"},
+        {"Don't call Bob, text him instead", "Don't call Bob, text him instead"},
+    };
+    for (const auto& [message, command] : cases)
+        EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
+}
+
+// Typed without a verb first: "milch auf die einkaufsliste setzen bitte" is the command
+// "Setz milch auf die einkaufsliste". A question or a statement in the same words is not.
+TEST(ClauseReader, AGermanInfinitiveRequestIsReadAsItsCommand) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"milch auf die einkaufsliste setzen bitte", "Setz milch auf die einkaufsliste"},
+        {"Oma heute Abend anrufen", "Ruf Oma heute Abend an"},
+        {"zahnarzt freitag 10 uhr eintragen pls", "Trag zahnarzt freitag 10 uhr ein"},
+        {"Milch auf die Einkaufsliste setzen?", "Milch auf die Einkaufsliste setzen?"},
+        {"Milch auf die Einkaufsliste setzen ist eine gute Idee", "Milch auf die Einkaufsliste setzen ist eine gute Idee"},
+        {"Ich will Oma heute Abend anrufen", "Ruf Oma heute Abend an"},
+        {"Wir müssen Oma heute Abend anrufen", "Wir müssen Oma heute Abend anrufen"},
+    };
+    for (const auto& [message, command] : cases)
+        EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
+}
+
+// Lead-in words are read in the message's own language ("Men" is an English noun); the
+// requests behind them still act.
+TEST(ClauseReader, LeadInWordsOfTheMessagesLanguageStillLeadIntoARequest) {
+    for (const char* message : {"Men ring mamma i kväll, hon väntar på det", "Also, ruf bitte heute Abend Oma an",
+                                "So, call Anna tomorrow morning please", "Please ruf heute Abend noch Oma an"})
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}

@@ -123,13 +123,16 @@ std::vector<QChar> sentenceMarks(const QString& text) {
 
 // "Setz Buch und Spiel auf die Liste", "Setz auf die Liste:⏎Milch⏎Buch⏎Eier": a verb's word
 // written as a German noun after "und", or alone on a line of a list after a colon, is a thing.
-bool namesAThing(const QString& text, qsizetype at) {
+bool namesAThing(const QString& text, qsizetype at, const QSet<QString>& nouns, const QString& word) {
     if (!text.at(at).isUpper())
         return false;
     qsizetype before = at;
     while (before > 0 && text.at(before - 1).isSpace() && text.at(before - 1) != u'\n')
         --before;
     if (before > 0 && text.at(before - 1).isLetter())
+        return true;
+    // "Erinnere mich an Milch, Buch und Eier": a noun after a comma.
+    if (before > 0 && text.at(before - 1) == u',' && nouns.contains(word))
         return true;
     // "- Buch", "* Spiel": the item's bullet.
     while (before > 0 && (u"-*•–·"_s.contains(text.at(before - 1)) || text.at(before - 1) == u' ' ||
@@ -159,7 +162,7 @@ bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QC
     if (words.questions.contains(first))
         return marks[size_t(at)] == u'?';
     if (words.verbs.contains(first))
-        return !namesAThing(text, at);
+        return !namesAThing(text, at, words.nouns, first);
     if (negations().contains(first)) {
         const auto [next, nextEnd] = wordAt(text, skipBlanks(text, firstEnd));
         return !next.isEmpty() && !infinitiveMarks().contains(next);

@@ -402,6 +402,20 @@ bool opensWithVerb(const QString& body, std::optional<Lang> language) {
     return opensWithImperative(body, language) && !label.matches(body);
 }
 
+// The command a German infinitive request asks for, where it names one step and no label:
+// "milch auf die einkaufsliste setzen" → "Setz milch auf die einkaufsliste". "Anna schreiben
+// abhaken" and "Erledigt: Anna schreiben" are a to-do's title before the step.
+std::optional<QString> infinitiveCommand(const QString& spoken) {
+    const QString request = withoutTrailer(spoken);
+    const QStringList words = request.split(u' ', Qt::SkipEmptyParts);
+    const auto steps = std::count_if(words.begin(), words.end(), [](const QString& word) {
+        return PoliteRequests::isStepInfinitive(word);
+    });
+    if (steps != 1 || request.contains(u':'))
+        return std::nullopt;
+    return PoliteRequests::command(request, Lang::de);
+}
+
 // "milch auf die einkaufsliste setzen bitte", "Oma anrufen": a German command in the infinitive.
 bool asksInTheInfinitive(const QString& body) {
     static const Regex finite(
@@ -586,7 +600,7 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
         reading.command = verbFirst;
     // "milch auf die einkaufsliste setzen bitte" asks what "Setz milch auf die einkaufsliste" asks.
     else if (infinitive && !question && reading.clause.acts() && !spoken.isEmpty())
-        reading.command = PoliteRequests::command(withoutTrailer(spoken), Lang::de);
+        reading.command = infinitiveCommand(spoken);
     return reading;
 }
 
@@ -694,6 +708,12 @@ bool asksHowTo(const QString& message) {
     // "Can you please tell me how often to water the plants?" asks for advice too.
     return std::any_of(all.begin(), all.end(), [](const Clause& clause) { return howTo(clause.text); }) &&
            std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts() && !howTo(clause.text); });
+}
+
+bool asksOnlyForAStory(const QString& message) {
+    const QList<Clause> all = clauses(message);
+    return std::any_of(all.begin(), all.end(), [](const Clause& clause) { return asksForAStory(clause.text); }) &&
+           std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.asks(); });
 }
 
 // A long request of the user's own keeps its details as material after the sentence that asks.

@@ -61,6 +61,10 @@ bool asksToAct(const QString& message);
 // schedule anything on Saturday"). No step answers it, not even one that reads.
 bool onlyRefuses(const QString& message);
 
+// Whether the message asks for a poem, a story or a joke and nothing more: "Tell me a joke
+// about a dentist and a calendar". What it is about is no step's to show.
+bool asksOnlyForAStory(const QString& message);
+
 // Whether the message asks how to do something and nothing more: "How do I remind myself to
 // drink water?", "Wie kann ich besser schlafen?". Advice is the model's, not a step's.
 bool asksHowTo(const QString& message);

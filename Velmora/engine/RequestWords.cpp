@@ -24,6 +24,8 @@ const Table& german() {
         },
         .additions = {u"außerdem"_s, u"ausserdem"_s, u"zudem"_s, u"zusätzlich"_s},
         .thanks = {u"danke"_s, u"dankeschön"_s, u"vielen"_s},
+        .nouns = {u"buch"_s, u"buche"_s, u"spiel"_s, u"spiele"_s, u"frage"_s, u"suche"_s, u"sage"_s, u"trage"_s,
+                  u"fass"_s},
     };
     return words;
 }
@@ -64,6 +66,7 @@ Table everyLanguage() {
         all.questions.unite(one->questions);
         all.additions.unite(one->additions);
         all.thanks.unite(one->thanks);
+        all.nouns.unite(one->nouns);
     }
     return all;
 }

@@ -14,6 +14,9 @@ struct Table {
     QSet<QString> questions;  // "wie", "what", "hur"
     QSet<QString> additions;  // "außerdem", "also", "dessutom"
     QSet<QString> thanks;     // "danke", "thanks", "tack"
+    // Verbs that are nouns too: with a capital inside a sentence they name a thing ("Milch, Buch
+    // und Eier"). German only, which writes its nouns with a capital.
+    QSet<QString> nouns;
 };
 // The words of a message's language: "text" and "ring" are a German noun, "also" adds nothing in
 // German. Where the language cannot be told, the words of all three.

@@ -93,7 +93,7 @@ bool KeywordChain::opens(Gate gate) const {
                MessageText::fitsARequest(text);
     case Gate::direct:
         return m_turn.toolsOn() && state.toolsAllowed && !state.directAnswer && !state.pageRead && withoutAttachment &&
-               !ClauseReader::onlyRefuses(state.text);
+               !ClauseReader::onlyRefuses(state.text) && !ClauseReader::asksOnlyForAStory(state.text);
     case Gate::directButNoCalendarCommand:
         // "Check off Call the dentist" and "Hake E-Mail an Chef ab" name to-dos; "Call Bob
         // about the new task" is a call.

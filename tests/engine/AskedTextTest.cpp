@@ -98,6 +98,9 @@ TEST(AskedText, OnlyTheWordsOfTheMessagesLanguageBeginAnotherRequest) {
         {"Remind me tomorrow at 9 to call the bank, also add milk to the list", "Remind me tomorrow at 9 to call the bank"},
         {"Add bread to the shopping list, text Anna that I'm running late", "Add bread to the shopping list"},
         {"Lägg bröd på inköpslistan, ring mamma i kväll", "Lägg bröd på inköpslistan"},
+        // A German noun that is a verb too, after a comma; the verb itself is written small.
+        {"Erinnere mich morgen früh an Milch, Buch und Eier", "Erinnere mich morgen früh an Milch, Buch und Eier"},
+        {"Erinnere mich morgen früh an die Milch, buch mir dann einen Tisch", "Erinnere mich morgen früh an die Milch"},
         // Too short to tell the language: the words of all three, as before.
         {"Milch, ring Anna", "Milch"},
     };

@@ -419,6 +419,15 @@ TEST(ClauseReader, ARefusalIsLeftOutUnlessThePronounsOfItsLanguagePointBack) {
         EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
 }
 
+TEST(ClauseReader, AJokeAPoemOrAStoryIsAllSomeMessagesAskFor) {
+    for (const char* message : {"Tell me a joke about a dentist and a calendar.", "Erzähl mir einen Witz über Termine",
+                                "Skriv en dikt om min kalender", "Kannst du mir eine Geschichte über meine Einkaufsliste erzählen?"})
+        EXPECT_TRUE(ClauseReader::asksOnlyForAStory(QString::fromUtf8(message))) << message;
+    for (const char* message : {"Erinnere mich morgen, das Gedicht zu schreiben", "What's on my calendar today? Tell me a joke too.",
+                                "Zeig mir meine Termine", "Was steht heute an? Erzähl mir einen Witz"})
+        EXPECT_FALSE(ClauseReader::asksOnlyForAStory(QString::fromUtf8(message))) << message;
+}
+
 // Typed without a verb first: "milch auf die einkaufsliste setzen bitte" is the command
 // "Setz milch auf die einkaufsliste". A question or a statement in the same words is not.
 TEST(ClauseReader, AGermanInfinitiveRequestIsReadAsItsCommand) {
@@ -430,6 +439,9 @@ TEST(ClauseReader, AGermanInfinitiveRequestIsReadAsItsCommand) {
         {"Milch auf die Einkaufsliste setzen ist eine gute Idee", "Milch auf die Einkaufsliste setzen ist eine gute Idee"},
         {"Ich will Oma heute Abend anrufen", "Ruf Oma heute Abend an"},
         {"Wir müssen Oma heute Abend anrufen", "Wir müssen Oma heute Abend anrufen"},
+        // A title before the step's own verb, a label: the steps read them as written.
+        {"Anna schreiben abhaken", "Anna schreiben abhaken"},
+        {"Erledigt: Anna schreiben", "Erledigt: Anna schreiben"},
     };
     for (const auto& [message, command] : cases)
         EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;

@@ -133,7 +133,8 @@ const Regex& ofLanguage(const std::array<Regex, 4>& rows, std::optional<Lang> la
     return language ? rows.at(size_t(language->index())) : rows.back();
 }
 
-// Per language, then all three: "Men" opens an English clause, "Also" a German one.
+// The rows of German, English and Swedish, then of all three: "Men" leads in a Swedish clause
+// and is a noun in an English one.
 std::array<Regex, 4> perLanguage(const std::array<QString, 3>& alternatives,
                                  const std::function<QString(const QString&)>& pattern) {
     const QString all = alternatives.at(0) + u'|' + alternatives.at(1) + u'|' + alternatives.at(2);

@@ -501,8 +501,8 @@ bool supposesSaying(const QString& said) {
     return std::any_of(saying.begin(), saying.end(), [&](const Regex& pattern) { return pattern.matches(said); });
 }
 
-// "… Actually, never mind", "Ach, egal, Anna macht das", "nee, lass mal", "strunta i det":
-// where the message takes back what it asked before.
+}
+
 QList<qsizetype> takenBackAt(const QString& request) {
     static const Regex retraction(
         u"(?i)(?:^|[.,;:!?…–—-])\\s*+(?:(?:ach|oh|äh|nein|nee|ne|no|nah|nope|nej|äsch|actually|wait|warte|vänta|förresten|"
@@ -516,6 +516,8 @@ QList<qsizetype> takenBackAt(const QString& request) {
         at.append(match.start);
     return at;
 }
+
+namespace {
 
 struct Reading {
     Clause clause;

@@ -61,6 +61,10 @@ bool asksToAct(const QString& message);
 // schedule anything on Saturday"). No step answers it, not even one that reads.
 bool onlyRefuses(const QString& message);
 
+// Where the text takes back what it asked before: "… Actually, never mind", "Ach, egal, Anna
+// macht das", "nee, lass mal", "strunta i det". Each place is the mark before the words.
+QList<qsizetype> takenBackAt(const QString& text);
+
 // Whether the message asks for a poem, a story or a joke and nothing more: "Tell me a joke
 // about a dentist and a calendar". What it is about is no step's to show.
 bool asksOnlyForAStory(const QString& message);

@@ -297,6 +297,17 @@ void forEachClauseStart(const Regex& pattern, const QString& text, const QString
     }
 }
 
+// A message's content runs to the end of its line, unless a later sentence of it takes the
+// request back: "Schreib Anna, dass ich später komme. Nein, vergiss es, ich ruf sie selbst an."
+qsizetype contentEnd(const QString& request, qsizetype from) {
+    const qsizetype end = lineEnd(request, from);
+    const QString content = request.mid(from, end - from);
+    for (const qsizetype at : ClauseReader::takenBackAt(content))
+        if (at > 0 && u".!?"_s.contains(content.at(at)))
+            return from + at + 1;
+    return end;
+}
+
 // "Schreib Anna: …", "Skriv till Anna: …", "Merk dir: …": what follows is the message's or
 // the note's content, whatever it asks. "Tell me: …" and "Sag mir: …" name no one to write
 // to: what follows is asked.
@@ -323,7 +334,7 @@ void markMessageContent(const QString& request, Marks& marks) {
     for (const Regex& form : forms)
         forEachClauseStart(form, request, u".!?"_s, {}, [&](const RegexMatch& match) {
             const qsizetype from = match.start + match.length;
-            mark(marks, from, lineEnd(request, from));
+            mark(marks, from, contentEnd(request, from));
         });
 }
 

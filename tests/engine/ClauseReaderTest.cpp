@@ -428,6 +428,19 @@ TEST(ClauseReader, AJokeAPoemOrAStoryIsAllSomeMessagesAskFor) {
         EXPECT_FALSE(ClauseReader::asksOnlyForAStory(QString::fromUtf8(message))) << message;
 }
 
+// What a message says ends where a later sentence takes the request back; a message that
+// itself says "vergiss es" is still sent.
+TEST(ClauseReader, AMessageTakenBackAfterWhatItSaysIsNotSent) {
+    for (const char* message : {"Schreib Anna, dass ich später komme. Nein, vergiss es, ich ruf sie selbst an.",
+                                "Skriv till Anna att jag blir sen. Nej, glöm det, jag ringer henne själv.",
+                                "Sag Bob, dass ich heute nicht komme. Ach, egal, ich sag es ihm morgen."})
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    for (const char* message : {"Skriv till Anna att jag blir sen. Jag är framme kl 8.",
+                                "Schreib Anna, dass ich später komme. Sie soll schon mal anfangen.",
+                                "Schreib Anna: Ich komme nicht. Vergiss es einfach."})
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
 // Typed without a verb first: "milch auf die einkaufsliste setzen bitte" is the command
 // "Setz milch auf die einkaufsliste". A question or a statement in the same words is not.
 TEST(ClauseReader, AGermanInfinitiveRequestIsReadAsItsCommand) {

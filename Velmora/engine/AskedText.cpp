@@ -123,13 +123,16 @@ std::vector<QChar> sentenceMarks(const QString& text) {
 
 // "Setz Buch und Spiel auf die Liste", "Setz auf die Liste:⏎Milch⏎Buch⏎Eier": a verb's word
 // written as a German noun after "und", or alone on a line of a list after a colon, is a thing.
-bool namesAThing(const QString& text, qsizetype at) {
+bool namesAThing(const QString& text, qsizetype at, const QSet<QString>& nouns, const QString& word) {
     if (!text.at(at).isUpper())
         return false;
     qsizetype before = at;
     while (before > 0 && text.at(before - 1).isSpace() && text.at(before - 1) != u'\n')
         --before;
     if (before > 0 && text.at(before - 1).isLetter())
+        return true;
+    // "Erinnere mich an Milch, Buch und Eier": a noun after a comma.
+    if (before > 0 && text.at(before - 1) == u',' && nouns.contains(word))
         return true;
     // "- Buch", "* Spiel": the item's bullet.
     while (before > 0 && (u"-*•–·"_s.contains(text.at(before - 1)) || text.at(before - 1) == u' ' ||
@@ -149,8 +152,8 @@ bool namesAThing(const QString& text, qsizetype at) {
 }
 
 // Whether the clause opening at `at` begins a request of its own or a correction.
-bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QChar>& marks) {
-    const RequestWords::Table& words = RequestWords::table();
+bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QChar>& marks,
+                         const RequestWords::Table& words) {
     const auto [first, firstEnd] = wordAt(text, at);
     if (first.isEmpty())
         return false;
@@ -159,7 +162,7 @@ bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QC
     if (words.questions.contains(first))
         return marks[size_t(at)] == u'?';
     if (words.verbs.contains(first))
-        return !namesAThing(text, at);
+        return !namesAThing(text, at, words.nouns, first);
     if (negations().contains(first)) {
         const auto [next, nextEnd] = wordAt(text, skipBlanks(text, firstEnd));
         return !next.isEmpty() && !infinitiveMarks().contains(next);
@@ -193,6 +196,8 @@ QString told(const QString& message) {
 
 qsizetype requestEnd(const QString& asked, qsizetype from) {
     const std::vector<QChar> marks = sentenceMarks(asked);
+    // "Setz Milch auf die Liste, also die Hafermilch": words of the message's own language.
+    const RequestWords::Table& words = RequestWords::table(Lang::recognized(asked));
     std::optional<qsizetype> breakAt;
     bool firstWord = true;
     for (qsizetype i = std::max<qsizetype>(from, 0); i < asked.size();) {
@@ -208,7 +213,7 @@ qsizetype requestEnd(const QString& asked, qsizetype from) {
             continue;
         }
         const auto [word, end] = wordAt(asked, i);
-        if (!firstWord && breakAt && opensAnotherRequest(asked, i, marks)) {
+        if (!firstWord && breakAt && opensAnotherRequest(asked, i, marks, words)) {
             qsizetype end = *breakAt;
             while (end > from && asked.at(end - 1).isSpace())
                 --end;

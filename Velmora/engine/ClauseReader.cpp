@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <array>
+#include <functional>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -127,25 +128,50 @@ const std::vector<Frame>& frames() {
     return table;
 }
 
-// Words before a clause's own opening: "Bitte", "Ok,", "Und dann", "Please".
-const Regex& fillers() {
-    static const Regex pattern(
-        u"(?i)^(?:[\\s,!:–-]*+(?:bitte|please|pls|plz|snälla|ok(?:ay)?|also|so|und|and|och|dann|then|sen|sedan|aber|"
-        "but|men|hey|hi|hallo|hej|jetzt|now|nu|ach|oh|ja|yes|nein|actually|"
-        "(?:nee|ne|no|nah|nej|doch|jo|wait|warte|vänta|förresten)(?=\\s*+[,:!–-]))\\b)*+[\\s,!:–-]*+"_s);
-    return pattern;
+// The rows of a message's language, or of all three where it cannot be told.
+const Regex& ofLanguage(const std::array<Regex, 4>& rows, std::optional<Lang> language) {
+    return language ? rows.at(size_t(language->index())) : rows.back();
+}
+
+// The rows of German, English and Swedish, then of all three: "Men" leads in a Swedish clause
+// and is a noun in an English one.
+std::array<Regex, 4> perLanguage(const std::array<QString, 3>& alternatives,
+                                 const std::function<QString(const QString&)>& pattern) {
+    const QString all = alternatives.at(0) + u'|' + alternatives.at(1) + u'|' + alternatives.at(2);
+    return {Regex(pattern(alternatives.at(0))), Regex(pattern(alternatives.at(1))), Regex(pattern(alternatives.at(2))),
+            Regex(pattern(all))};
+}
+
+// Words before a clause's own opening: "Bitte", "Ok,", "Und dann", "Please". The loanwords
+// ("please", "ok", "hi") lead in whatever the language.
+const Regex& fillers(std::optional<Lang> language) {
+    const auto pattern = [](const QString& words) {
+        return u"(?i)^(?:[\\s,!:–-]*+(?:"_s + words + u")\\b)*+[\\s,!:–-]*+"_s;
+    };
+    static const std::array<Regex, 4> rows = perLanguage(
+        {u"bitte|please|pls|plz|ok(?:ay)?|also|so|und|dann|aber|hey|hi|hallo|jetzt|ach|oh|ja|nein|"
+         // Only before a mark: "Nee, …", "Wait: …".
+         "(?:nee|ne|doch|jo|warte)(?=\\s*+[,:!–-])"_s,
+         u"please|pls|plz|ok(?:ay)?|also|so|and|then|but|hey|hi|now|oh|yes|actually|(?:no|nah|wait)(?=\\s*+[,:!–-])"_s,
+         u"snälla|please|pls|plz|ok(?:ay)?|och|sen|sedan|men|hey|hi|hej|nu|oh|ja|(?:nej|jo|vänta|förresten)(?=\\s*+[,:!–-])"_s},
+        pattern);
+    return ofLanguage(rows, language);
 }
 
 // "…, ruf Anna an", "…, kannst du mich um 9 erinnern?", "Nicht Bob – ruf Oma an", "Nicht
 // morgen, sondern übermorgen: erinnere mich …": a comma, a dash or a colon before a command or
 // a polite request starts a new clause; before "dass", a name or a time it goes on.
-bool startsClause(const QString& text, qsizetype from) {
-    static const Regex opening(
-        u"(?i)^\\s*+(?:(?:und|and|och|dann|then|sen|sedan|bitte|please|snälla|aber|but|men|also|so|jetzt|now|nu)\\s++)*+"
-        "(\\p{L}[\\p{L}:\\-]*+)(?:\\s++(\\p{L}++))?"_s);
+bool startsClause(const QString& text, qsizetype from, std::optional<Lang> language) {
+    const auto pattern = [](const QString& words) {
+        return u"(?i)^\\s*+(?:(?:"_s + words + u")\\s++)*+(\\p{L}[\\p{L}:\\-]*+)(?:\\s++(\\p{L}++))?"_s;
+    };
+    static const std::array<Regex, 4> openings = perLanguage(
+        {u"und|dann|bitte|please|aber|also|so|jetzt"_s, u"and|then|please|but|also|so|now"_s,
+         u"och|sen|sedan|snälla|please|men|nu"_s},
+        pattern);
     static const QSet<QString> politeVerbs{u"kannst"_s, u"könntest"_s, u"würdest"_s, u"can"_s, u"could"_s,
                                            u"would"_s,  u"will"_s,     u"kan"_s,     u"kunde"_s, u"skulle"_s};
-    const std::optional<RegexMatch> match = opening.firstMatch(text.mid(from, 80));
+    const std::optional<RegexMatch> match = ofLanguage(openings, language).firstMatch(text.mid(from, 80));
     if (!match)
         return false;
     const QString first = match->group(1).toLower();
@@ -189,12 +215,12 @@ bool endsSentence(const QString& text, qsizetype i) {
     return beforeSpace && !afterDigit;
 }
 
-QList<Span> spansOf(const QString& request) {
+QList<Span> spansOf(const QString& request, std::optional<Lang> language) {
     QList<Span> spans;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= request.size(); ++i) {
         const bool end = i == request.size() || endsSentence(request, i);
-        const bool comma = !end && joinsClauses(request, i) && startsClause(request, i + 1);
+        const bool comma = !end && joinsClauses(request, i) && startsClause(request, i + 1, language);
         if (!end && !comma)
             continue;
         spans.append(Span{start, i, i < request.size() && request.at(i) == u'?'});
@@ -357,7 +383,7 @@ bool namesAStep(const QString& body) {
 // A clause that opens with what a step is asked in: "Ruf Oma an", "🙏 erinnere mich …",
 // "Tomorrow at 9 remind me …", "Read my latest email", "Fasse meine Mails zusammen", or with
 // what it makes: "Neue Aufgabe: …", "New meeting: …", "SMS an Anna: …".
-bool opensWithImperative(const QString& body) {
+bool opensWithImperative(const QString& body, std::optional<Lang> language) {
     static const QSet<QString> asking{u"lies"_s,      u"read"_s,    u"läs"_s,     u"fasse"_s,   u"list"_s,
                                       u"liste"_s,     u"lista"_s,   u"markiere"_s, u"markier"_s, u"markera"_s,
                                       u"antworte"_s,  u"antwort"_s, u"reply"_s,   u"svara"_s,   u"notera"_s,
@@ -382,14 +408,28 @@ bool opensWithImperative(const QString& body) {
     QString first = opening.section(u' ', 0, 0, QString::SectionSkipEmpty).toLower();
     while (!first.isEmpty() && !first.back().isLetter())
         first.chop(1);
-    return PoliteRequests::isStepImperative(first) || RequestWords::table().verbs.contains(first) ||
+    return PoliteRequests::isStepImperative(first) || RequestWords::table(language).verbs.contains(first) ||
            asking.contains(first) || made.matches(body);
 }
 
 // Whether the clause opens with a verb of its own, not a label or a name.
-bool opensWithVerb(const QString& body) {
+bool opensWithVerb(const QString& body, std::optional<Lang> language) {
     static const Regex label(u"^[^:]{1,40}:"_s);
-    return opensWithImperative(body) && !label.matches(body);
+    return opensWithImperative(body, language) && !label.matches(body);
+}
+
+// The command a German infinitive request asks for, where it names one step and no label:
+// "milch auf die einkaufsliste setzen" → "Setz milch auf die einkaufsliste". "Anna schreiben
+// abhaken" and "Erledigt: Anna schreiben" are a to-do's title before the step.
+std::optional<QString> infinitiveCommand(const QString& spoken) {
+    const QString request = withoutTrailer(spoken);
+    const QStringList words = request.split(u' ', Qt::SkipEmptyParts);
+    const auto steps = std::count_if(words.begin(), words.end(), [](const QString& word) {
+        return PoliteRequests::isStepInfinitive(word);
+    });
+    if (steps != 1 || request.contains(u':'))
+        return std::nullopt;
+    return PoliteRequests::command(request, Lang::de);
 }
 
 // "milch auf die einkaufsliste setzen bitte", "Oma anrufen": a German command in the infinitive.
@@ -577,7 +617,7 @@ Mood refined(Mood mood, const QString& body, const QString& rest) {
 // `asked` is the clause in the request, `said` the same characters of the message (empty
 // when only the mood is wanted).
 Reading readClause(const QString& asked, const QString& said, bool question, std::optional<Lang> language) {
-    const qsizetype lead = fillers().firstMatch(asked)->length;
+    const qsizetype lead = fillers(language).firstMatch(asked)->length;
     const QString body = asked.mid(lead);
     const QString spoken = said.isEmpty() ? QString() : said.mid(lead);
     // A supposition is read in the user's words: "Had you reminded me, I would …" narrates.
@@ -610,9 +650,10 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
     for (const Lang lang : {Lang::de, Lang::sv})
         if (!verbFirst && question)
             verbFirst = PoliteRequests::commandOfVerbFirst(withoutTrailer(spoken.isEmpty() ? body : spoken), lang);
+    const bool infinitive = !opensWithImperative(body, language) && asksInTheInfinitive(body);
     if (verbFirst)
         reading.clause.mood = Mood::request;
-    else if (opensWithImperative(body) || asksInTheInfinitive(body))
+    else if (infinitive || opensWithImperative(body, language))
         reading.clause.mood = Mood::command;
     else if (question)
         reading.clause.mood = Mood::question;
@@ -620,7 +661,7 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
         reading.clause.mood = Mood::command;
     else
         reading.clause.mood = Mood::statement;
-    reading.weak = !verbFirst && !opensWithVerb(body);
+    reading.weak = !verbFirst && !opensWithVerb(body, language);
     reading.doneReport = reading.weak && reading.clause.mood == Mood::command && reportsDone(body);
     const Mood read = reading.clause.mood;
     reading.clause.mood = refined(read, body, body);
@@ -633,6 +674,9 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
     reading.clause.aside = reading.clause.aside || (asking && reading.clause.unasked);
     if (verbFirst && reading.clause.acts() && !spoken.isEmpty())
         reading.command = verbFirst;
+    // "milch auf die einkaufsliste setzen bitte" asks what "Setz milch auf die einkaufsliste" asks.
+    else if (infinitive && !question && reading.clause.acts() && !spoken.isEmpty())
+        reading.command = infinitiveCommand(spoken);
     return reading;
 }
 
@@ -685,7 +729,7 @@ void redirect(QList<Read>& read, const QString& request, const QString& message)
 QList<Read> readAll(const QString& request, const QString& message) {
     QList<Read> read;
     const std::optional<Lang> language = Lang::recognized(message.isEmpty() ? request : message);
-    for (const Span& span : spansOf(request)) {
+    for (const Span& span : spansOf(request, language)) {
         // Its opening and the words near it tell a clause's mood; a run of a million marks does not.
         const QString asked = request.mid(span.start, std::min(span.end - span.start, longestClause));
         if (!hasWords(asked))
@@ -700,7 +744,7 @@ QList<Read> readAll(const QString& request, const QString& message) {
 // What the clause itself says, without the words that lead into it.
 QString bodyOf(const Read& read, const QString& request) {
     const QString asked = request.mid(read.span.start, read.length);
-    return asked.mid(fillers().firstMatch(asked)->length).trimmed();
+    return asked.mid(fillers(std::nullopt).firstMatch(asked)->length).trimmed();
 }
 
 // The clause before the i-th when both are one sentence ("Papa, ruf …", "Wenn ich sagen würde,
@@ -818,7 +862,7 @@ struct Turned {
 };
 
 Turned turned(const Read& read, const QString& request, qsizetype messageSize) {
-    const qsizetype lead = fillers().firstMatch(request.mid(read.span.start, read.length))->length;
+    const qsizetype lead = fillers(std::nullopt).firstMatch(request.mid(read.span.start, read.length))->length;
     qsizetype to = read.span.start + read.length;
     // The question mark goes with the question.
     if (read.span.asked && to == read.span.end && to < messageSize)
@@ -826,11 +870,13 @@ Turned turned(const Read& read, const QString& request, qsizetype messageSize) {
     return Turned{read.span.start + lead, to, *read.reading.command};
 }
 
-// "Don't call Bob, text him instead": the refused clause names whom the next one means.
-bool refersBack(const QString& clause) {
-    static const Regex pronoun(
-        u"(?i)\\b(?:him|her|it|them|ihn|ihm|ihr|sie|es|henne|honom)\\b"_s);
-    return pronoun.matches(clause);
+// "Don't call Bob, text him instead": the refused clause names whom the next one means. The
+// pronouns of the message's language: "her" is "here" to a Norwegian, "es" says nothing in English.
+bool refersBack(const QString& clause, std::optional<Lang> language) {
+    static const std::array<Regex, 4> pronouns = perLanguage(
+        {u"ihn|ihm|ihr|sie|es"_s, u"him|her|it|them"_s, u"henne|honom"_s},
+        [](const QString& words) { return u"(?i)\\b(?:"_s + words + u")\\b"_s; });
+    return ofLanguage(pronouns, language).matches(clause);
 }
 
 // "Ruf nicht Bob an, sondern Anna" → "Ruf Anna an"; "Trag den Zahnarzt nicht am Donnerstag
@@ -896,9 +942,10 @@ QString actingPart(const QString& message, const QString& request) {
     QString part;
     qsizetype copied = 0;
     bool whole = last == read.size() - 1;
+    const std::optional<Lang> language = Lang::recognized(message);
     for (qsizetype i = 0; i <= last; ++i) {
         const Read& clause = read.at(i);
-        if (clause.reading.clause.negated && !refersBack(bodyOf(read.at(last), request))) {
+        if (clause.reading.clause.negated && !refersBack(bodyOf(read.at(last), request), language)) {
             part += QStringView(message).sliced(copied, clause.span.start - copied);
             copied = std::min(clause.span.end + 1, message.size());
             whole = false;
@@ -958,7 +1005,7 @@ bool addressesTheAssistant(const QString& clause) {
 }
 
 bool opensWithCommand(const QString& line) {
-    const QString body = line.mid(fillers().firstMatch(line)->length);
+    const QString body = line.mid(fillers(std::nullopt).firstMatch(line)->length);
     if (PoliteRequests::isStepImperative(body.section(u' ', 0, 0, QString::SectionSkipEmpty)))
         return true;
     return std::any_of(frames().begin(), frames().end(), [&](const Frame& frame) {
@@ -982,7 +1029,7 @@ bool opensLongRequest(const QString& firstSentence) {
     const QList<Read> read = readAll(sentence, sentence);
     if (read.isEmpty() || read.first().span.start != 0 || !read.first().reading.clause.acts())
         return false;
-    const QString fromLead = sentence.mid(fillers().firstMatch(sentence)->length);
+    const QString fromLead = sentence.mid(fillers(std::nullopt).firstMatch(sentence)->length);
     const QString command = read.first().reading.command.value_or(fromLead);
     const QString verb = command.section(u' ', 0, 0, QString::SectionSkipEmpty).toLower();
     return jobs.contains(verb) && !toItsReader.matches(ownObject.replaceFirst(command, QString()));

@@ -2,6 +2,9 @@
 
 #include <QSet>
 #include <QString>
+#include <optional>
+
+#include "engine/Lang.h"
 
 // The words that begin a request of their own, per language: a request verb, a question word,
 // a word that adds one more thing, thanks. A new phrasing is a row, not a rule.
@@ -11,6 +14,11 @@ struct Table {
     QSet<QString> questions;  // "wie", "what", "hur"
     QSet<QString> additions;  // "außerdem", "also", "dessutom"
     QSet<QString> thanks;     // "danke", "thanks", "tack"
+    // Verbs that are nouns too: with a capital inside a sentence they name a thing ("Milch, Buch
+    // und Eier"). German only, which writes its nouns with a capital.
+    QSet<QString> nouns;
 };
-const Table& table();
+// The words of a message's language: "text" and "ring" are a German noun, "also" adds nothing in
+// German. Where the language cannot be told, the words of all three.
+const Table& table(std::optional<Lang> language);
 }

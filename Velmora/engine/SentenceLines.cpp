@@ -46,7 +46,7 @@ bool startsListItem(const QString& text, qsizetype at) {
 // Whether the break at `at` stands inside a sentence: the line before ends in no sentence mark
 // and is a request verb alone or ends in a word no sentence ends with, or the line after goes
 // on in lower case or with a number.
-bool breaksASentence(const QString& text, qsizetype at) {
+bool breaksASentence(const QString& text, qsizetype at, const QSet<QString>& verbs) {
     qsizetype end = at;
     while (end > 0 && isBlank(text.at(end - 1)))
         --end;
@@ -71,15 +71,20 @@ bool breaksASentence(const QString& text, qsizetype at) {
     const QString last = text.mid(word, end - word).toLower();
     // A request verb alone on its line is no sentence: "Setz⏎Milch⏎auf die Liste".
     const bool aloneOnItsLine = lineStart == 0 || text.at(lineStart - 1) == u'\n';
-    return (aloneOnItsLine && RequestWords::table().verbs.contains(last)) || unfinishingWords().contains(last);
+    return (aloneOnItsLine && verbs.contains(last)) || unfinishingWords().contains(last);
 }
 
 }
 
 QString joined(const QString& text) {
     QString result = text;
-    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
-        if (breaksASentence(text, at))
+    const qsizetype firstBreak = text.indexOf(u'\n');
+    if (firstBreak < 0)
+        return result;
+    // "Text⏎Der Vertrag …" in German notes: a verb of another language is a word like any other.
+    const QSet<QString>& verbs = RequestWords::table(Lang::recognized(text)).verbs;
+    for (qsizetype at = firstBreak; at >= 0; at = text.indexOf(u'\n', at + 1))
+        if (breaksASentence(text, at, verbs))
             result[at] = u' ';
     return result;
 }

@@ -157,7 +157,12 @@ bool asksSomethingElse(const QString& keptWords) {
         "was verursacht|wie entsteh\\w*|wodurch entsteh\\w*|vad orsakar|hur uppstår|how (?:do|does) \\w+ form|"
         "wie \\w+ (?:man|ich|wir)|how (?:do|does|can|could|should|would|did) (?:i|you|we|people|one|kids|children)|"
         "how to|hur \\w+ (?:man|jag|vi))\\b"_s);
-    return frames.matches(keptWords);
+    // "Erzähl mir einen Witz über das Wetter", "a poem about the rain": the weather as the topic
+    // of something to write is the model's.
+    static const Regex storyAbout(
+        u"\\b(?:witze?|gedichte?|geschichten?|lieder|lied|märchen|reime?|jokes?|poems?|stor(?:y|ies)|songs?|limericks?|"
+        "haikus?|skämt|dikter|dikt|berättelser?|sagor|saga|sånger|sång)\\s++(?:\\p{L}++\\s++)?(?:über|about|on|om|vom|zum)\\b"_s);
+    return frames.matches(keptWords) || storyAbout.matches(keptWords);
 }
 
 struct Token {

@@ -102,7 +102,7 @@ QCoro::Task<StepOutcome> callPerson(QString phrase, ChainInput input) {
 QCoro::Task<StepOutcome> messagePerson(ContactsTool::MessageTarget target, ChainInput input) {
     auto finding = personOf(target.name, input, QString());
     const std::optional<ContactsTool::Person> found = co_await finding;
-    if (!found)
+    if (!found || (target.mustBeContact && !found->known))
         co_return StepPassed{};
     auto writing = ContactsTool::message(found->name, target.content, input.lang, *input.log);
     const QString text = co_await writing;

@@ -85,3 +85,28 @@ TEST(AskedText, ARequestEndsWhereTheNextRequestACorrectionOrThanksBegin) {
         EXPECT_EQ(asked.left(AskedText::requestEnd(asked, 0)), QString::fromUtf8(request));
     }
 }
+
+// "also", "Text", "Ring" begin a request in one language and are plain words in another.
+TEST(AskedText, OnlyTheWordsOfTheMessagesLanguageBeginAnotherRequest) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Erinnere mich morgen um 9, also vor der Arbeit, an den Zahnarzt",
+         "Erinnere mich morgen um 9, also vor der Arbeit, an den Zahnarzt"},
+        {"Trag morgen um 10 den Juwelier ein, Ring abholen und bezahlen",
+         "Trag morgen um 10 den Juwelier ein, Ring abholen und bezahlen"},
+        {"Setz Brot auf die Einkaufsliste, Text für Anna drucken", "Setz Brot auf die Einkaufsliste, Text für Anna drucken"},
+        // The same words in their own language still begin one.
+        {"Remind me tomorrow at 9 to call the bank, also add milk to the list", "Remind me tomorrow at 9 to call the bank"},
+        {"Add bread to the shopping list, text Anna that I'm running late", "Add bread to the shopping list"},
+        {"Lägg bröd på inköpslistan, ring mamma i kväll", "Lägg bröd på inköpslistan"},
+        // A German noun that is a verb too, after a comma; the verb itself is written small.
+        {"Erinnere mich morgen früh an Milch, Buch und Eier", "Erinnere mich morgen früh an Milch, Buch und Eier"},
+        {"Erinnere mich morgen früh an die Milch, buch mir dann einen Tisch", "Erinnere mich morgen früh an die Milch"},
+        // Too short to tell the language: the words of all three, as before.
+        {"Milch, ring Anna", "Milch"},
+    };
+    for (const auto& [text, request] : cases) {
+        SCOPED_TRACE(text);
+        const QString asked = QString::fromUtf8(text);
+        EXPECT_EQ(asked.left(AskedText::requestEnd(asked, 0)), QString::fromUtf8(request));
+    }
+}

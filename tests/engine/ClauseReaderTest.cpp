@@ -533,3 +533,66 @@ TEST(ClauseReader, TheStepsReadTheClauseThatActs) {
     for (const auto& [message, command] : cases)
         EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
 }
+
+// A pronoun after a refusal points back in the message's own language only: the "IT" of a
+// German or Swedish message is a department.
+TEST(ClauseReader, ARefusalIsLeftOutUnlessThePronounsOfItsLanguagePointBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ruf nicht Bob an, ruf Anna aus der IT an.", "ruf Anna aus der IT an"},
+        {"Ring inte Bob, ring Anna på IT-avdelningen.", "ring Anna på IT-avdelningen"},
+        {"Ruf nicht Bob an, schreib ihm lieber eine SMS", "Ruf nicht Bob an, schreib ihm lieber eine SMS"},
+        {"Ring inte Bob, skicka ett sms till honom i stället", "Ring inte Bob, skicka ett sms till honom i stället"},
+        {"Don't call Bob, text him instead", "Don't call Bob, text him instead"},
+    };
+    for (const auto& [message, command] : cases)
+        EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
+}
+
+TEST(ClauseReader, AJokeAPoemOrAStoryIsAllSomeMessagesAskFor) {
+    for (const char* message : {"Tell me a joke about a dentist and a calendar.", "Erzähl mir einen Witz über Termine",
+                                "Skriv en dikt om min kalender", "Kannst du mir eine Geschichte über meine Einkaufsliste erzählen?"})
+        EXPECT_TRUE(ClauseReader::asksNoStep(QString::fromUtf8(message))) << message;
+    for (const char* message : {"Erinnere mich morgen, das Gedicht zu schreiben", "What's on my calendar today? Tell me a joke too.",
+                                "Zeig mir meine Termine", "Was steht heute an? Erzähl mir einen Witz"})
+        EXPECT_FALSE(ClauseReader::asksNoStep(QString::fromUtf8(message))) << message;
+}
+
+// What a message says ends where a later sentence takes the request back; a message that
+// itself says "vergiss es" is still sent.
+TEST(ClauseReader, AMessageTakenBackAfterWhatItSaysIsNotSent) {
+    for (const char* message : {"Schreib Anna, dass ich später komme. Nein, vergiss es, ich ruf sie selbst an.",
+                                "Skriv till Anna att jag blir sen. Nej, glöm det, jag ringer henne själv.",
+                                "Sag Bob, dass ich heute nicht komme. Ach, egal, ich sag es ihm morgen."})
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    for (const char* message : {"Skriv till Anna att jag blir sen. Jag är framme kl 8.",
+                                "Schreib Anna, dass ich später komme. Sie soll schon mal anfangen.",
+                                "Schreib Anna: Ich komme nicht. Vergiss es einfach."})
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
+// Typed without a verb first: "milch auf die einkaufsliste setzen bitte" is the command
+// "Setz milch auf die einkaufsliste". A question or a statement in the same words is not.
+TEST(ClauseReader, AGermanInfinitiveRequestIsReadAsItsCommand) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"milch auf die einkaufsliste setzen bitte", "Setz milch auf die einkaufsliste"},
+        {"Oma heute Abend anrufen", "Ruf Oma heute Abend an"},
+        {"zahnarzt freitag 10 uhr eintragen pls", "Trag zahnarzt freitag 10 uhr ein"},
+        {"Milch auf die Einkaufsliste setzen?", "Milch auf die Einkaufsliste setzen?"},
+        {"Milch auf die Einkaufsliste setzen ist eine gute Idee", "Milch auf die Einkaufsliste setzen ist eine gute Idee"},
+        {"Ich will Oma heute Abend anrufen", "Ruf Oma heute Abend an"},
+        {"Wir müssen Oma heute Abend anrufen", "Wir müssen Oma heute Abend anrufen"},
+        // A title before the step's own verb, a label: the steps read them as written.
+        {"Anna schreiben abhaken", "Anna schreiben abhaken"},
+        {"Erledigt: Anna schreiben", "Erledigt: Anna schreiben"},
+    };
+    for (const auto& [message, command] : cases)
+        EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
+}
+
+// Lead-in words are read in the message's own language ("Men" is an English noun); the
+// requests behind them still act.
+TEST(ClauseReader, LeadInWordsOfTheMessagesLanguageStillLeadIntoARequest) {
+    for (const char* message : {"Men ring mamma i kväll, hon väntar på det", "Also, ruf bitte heute Abend Oma an",
+                                "So, call Anna tomorrow morning please", "Please ruf heute Abend noch Oma an"})
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}

@@ -37,3 +37,16 @@ TEST(SentenceLines, ABreakInsideASentenceIsASpaceAndOneAfterItStays) {
         EXPECT_EQ(result.size(), QString::fromUtf8(text).size());
     }
 }
+
+// "Text" alone on a line is an English request verb, and a German heading.
+TEST(SentenceLines, AVerbAloneOnItsLineIsOneOfTheTextsOwnLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Notizen zum Mietvertrag\nText\nDer Vertrag läuft im Mai aus und wird nicht verlängert.",
+         "Notizen zum Mietvertrag\nText\nDer Vertrag läuft im Mai aus und wird nicht verlängert."},
+        {"Text\nAnna that I will be late for dinner tonight because of the traffic",
+         "Text Anna that I will be late for dinner tonight because of the traffic"},
+        {"Setz\nMilch\nauf die Einkaufsliste", "Setz Milch auf die Einkaufsliste"},
+    };
+    for (const auto& [text, joined] : cases)
+        EXPECT_EQ(SentenceLines::joined(QString::fromUtf8(text)), QString::fromUtf8(joined)) << text;
+}

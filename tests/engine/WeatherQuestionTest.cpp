@@ -109,6 +109,23 @@ TEST(WeatherQuestion, MeaningWordsAuthorshipReasonsAndHowToAreNoForecast) {
     expectJudged(WeatherQuestion::asks, cases);
 }
 
+// A joke, a poem or a story about the weather is written, not forecast; the weather asked
+// beside it still is.
+TEST(WeatherQuestion, TheWeatherAsTheTopicOfAJokeOrAPoemIsNoForecast) {
+    const JudgedCase cases[] = {
+        {"Tell me a joke about the weather", false},
+        {"Erzähl mir einen Witz über das Wetter", false},
+        {"Skriv en dikt om regnet i morgon", false},
+        {"Write a short poem about snow tonight", false},
+        {"Kannst du mir ein Gedicht über den Regen in Hamburg schreiben?", false},
+        {"Tell me about the weather tomorrow", true},
+        {"Erzähl mir, wie das Wetter morgen wird", true},
+        {"Wie wird das Wetter morgen? Erzähl mir auch einen Witz", true},
+        {"Berätta om vädret i morgon", true},
+    };
+    expectJudged(WeatherQuestion::asks, cases);
+}
+
 TEST(WeatherQuestion, TheBodysTemperatureIsNoWeather) {
     const JudgedCase cases[] = {
         {"What body temperature counts as a fever in children?", false},

@@ -149,6 +149,25 @@ TEST_F(CalendarStepsTest, ASwedishAgendaQuestionCreatesNoEvent) {
     EXPECT_EQ(calendar.files(u"privat"_s), QStringList{u"jour-fixe.ics"_s});
 }
 
+// A joke or a poem about the calendar is the model's to write; the calendar asked about is shown.
+TEST_F(CalendarStepsTest, AJokeAboutTheCalendarShowsNoAgenda) {
+    calendar.write(u"privat"_s, u"jour-fixe.ics"_s, weeklyEvent);
+    for (const QString& text : {u"Tell me a joke about a dentist and a calendar."_s,
+                                u"Berätta ett skämt om en tandläkare och en kalender."_s,
+                                u"Schreib mir ein Gedicht über meinen Kalender"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        startOver();
+        routeAs(Art::antwort);
+        model->queueReply(u"Antwort des Modells"_s);
+        send(text);
+        EXPECT_EQ(last().text, u"Antwort des Modells"_s);
+        EXPECT_TRUE(last().tools.isEmpty());
+    }
+    startOver();
+    send(u"What's on my calendar today? Tell me a joke too."_s);
+    EXPECT_EQ(last().tools, QStringList{u"Kalender: 25. Dez."_s});
+}
+
 TEST_F(CalendarStepsTest, AReminderGoesOnTheNamedListWithItsDueTime) {
     calendar.write(u"einkauf"_s, u"brot.ics"_s, todo("brot", "Brot"));
 

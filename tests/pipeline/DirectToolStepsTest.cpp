@@ -266,6 +266,27 @@ TEST_F(PersonByContactsTest, AQuotedNameIsThePersonToCall) {
     expectChips(cases);
 }
 
+TEST_F(PersonByContactsTest, AMessageTypedInLowerCaseGoesToAContact) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"schreib anna dass ich später komme"_s, u"Kontakte: Anna (1)"_s},
+        {u"Schreib Anna dass ich später komme"_s, u"Kontakte: Anna (1)"_s},
+        {u"sag mama dass ich später komme"_s, u"Kontakte: Mama (1)"_s},
+        {u"skriv till anna att jag blir sen"_s, u"Kontakte: Anna (1)"_s},
+        {u"Skriv till mamma: jag blir sen"_s, u"Kontakte: Mamma (1)"_s},
+        {u"tell anna that I'm running late"_s, u"Kontakte: Anna (1)"_s},
+        // A word after the verb that is no contact, and was not typed as a name, is none.
+        {u"sag einfach dass du krank bist"_s, std::nullopt},
+        {u"sag mir dass alles gut wird"_s, std::nullopt},
+        {u"tell me that everything will be fine"_s, std::nullopt},
+        {u"schreib frieda dass ich später komme"_s, std::nullopt},
+        {u"säg bara att du är sjuk"_s, std::nullopt},
+        // Told, not asked.
+        {u"Ich schreibe Anna, dass ich später komme"_s, std::nullopt},
+        {u"ich schreibe anna dass ich später komme"_s, std::nullopt},
+    };
+    expectChips(cases);
+}
+
 TEST_F(PersonByContactsTest, APronounCallsThePersonNamedBefore) {
     const std::vector<std::pair<QString, std::optional<QString>>> cases{
         {u"Ich habe Anna lange nicht gesprochen. Ruf sie an."_s, u"Kontakte: Anna (1)"_s},

@@ -767,32 +767,51 @@ std::optional<QString> location(const QString& text) {
     return found;
 }
 
+namespace {
+
+// A filler row of one language, or of every language (days, dates, clock words).
+struct FillerRow {
+    std::optional<Lang> language;
+    Regex words;
+};
+
+// The rows of the text's own language and the rows of none: "Die Hard" keeps its "Die" in an
+// English request, "20 min" its "min". Where the language cannot be told, every row.
+template <size_t Count>
+QString withoutFillers(QString text, const std::array<FillerRow, Count>& rows, std::optional<Lang> language) {
+    for (const FillerRow& row : rows)
+        if (!row.language || !language || row.language == language)
+            text = spaced(text, row.words);
+    return text;
+}
+
+}
+
 std::optional<QString> eventTitle(const QString& text) {
     QString t = u" "_s + text + u" "_s;
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
     t = withoutWhen(t);
-    static const std::array<Regex, 11> fillers{
-        Regex(daysAheadWords),
-        Regex(dayLeadWords),
-        Regex(u"\\b\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\b\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}\\b|"
-              "\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|\\b\\d{1,2}(st|nd|rd|th|te[nr]?|:a|:e)(\\s+of)?\\b|\\b20\\d\\d\\b"_s),
-        Regex(u"(?i)\\b(\\d{1,2}\\.?\\s+)?(januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|"
+    static const std::array<FillerRow, 11> fillers{
+        FillerRow{std::nullopt, Regex(daysAheadWords)},
+        FillerRow{std::nullopt, Regex(dayLeadWords)},
+        FillerRow{std::nullopt, Regex(u"\\b\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\b\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}\\b|"
+              "\\b\\d{1,2}/\\d{1,2}(/\\d{2,4})?\\b|\\b\\d{1,2}(st|nd|rd|th|te[nr]?|:a|:e)(\\s+of)?\\b|\\b20\\d\\d\\b"_s)},
+        FillerRow{std::nullopt, Regex(u"(?i)\\b(\\d{1,2}\\.?\\s+)?(januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|"
               "dezember|january|february|march|may|june|july|october|december|januari|februari|mars|maj|augusti)\\b"
-              "(\\s+\\d{4}\\b|\\s+\\d{1,2}(,?\\s+\\d{4}\\b)?)?"_s),
-        Regex(u"(?i)\\b(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\.?\\s+\\d{1,2}(st|nd|rd|th)?\\b"
+              "(\\s+\\d{4}\\b|\\s+\\d{1,2}(,?\\s+\\d{4}\\b)?)?"_s)},
+        FillerRow{std::nullopt, Regex(u"(?i)\\b(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\.?\\s+\\d{1,2}(st|nd|rd|th)?\\b"
               "(,?\\s+\\d{4}\\b)?|\\b\\d{1,2}\\.?\\s+(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\b\\.?"
-              "(\\s+\\d{4}\\b)?"_s),
-        Regex(u"(?i)\\b(neuer|neuen|neue|new|ny|nytt|eintrag|kalendereintrag|meeting|möte|händelse)\\b"_s),
-        Regex(u"(?i)\\b(trag(e|t)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|termin|termine|"
-              "kalender|in den|in meinen|im|anlegen|erstellen|machen|speichern|für|am|um|uhr|von|bis)\\b"_s),
-        Regex(u"(?i)\\b(please|add|to|my|calendar|an|a|the|event|appointment|schedule|create|on|at|for|in)\\b"_s),
-        Regex(u"(?i)\\b(lägg|in|till|boka|skapa|ett|en|möte|händelse|i|kalendern|på|kl|klockan|för)\\b"_s),
-        Regex(dayWords),
-        Regex(clockWords),
+              "(\\s+\\d{4}\\b)?"_s)},
+        FillerRow{std::nullopt, Regex(u"(?i)\\b(neuer|neuen|neue|new|ny|nytt|eintrag|kalendereintrag|meeting|möte|händelse)\\b"_s)},
+        FillerRow{Lang::de, Regex(u"(?i)\\b(trag(e|t)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|termin|termine|"
+              "kalender|in den|in meinen|im|anlegen|erstellen|machen|speichern|für|am|um|uhr|von|bis)\\b"_s)},
+        FillerRow{Lang::en, Regex(u"(?i)\\b(please|add|to|my|calendar|an|a|the|event|appointment|schedule|create|on|at|for|in)\\b"_s)},
+        FillerRow{Lang::sv, Regex(u"(?i)\\b(lägg|in|till|boka|skapa|ett|en|möte|händelse|i|kalendern|på|kl|klockan|för)\\b"_s)},
+        FillerRow{std::nullopt, Regex(dayWords)},
+        FillerRow{std::nullopt, Regex(clockWords)},
     };
-    for (const Regex& filler : fillers)
-        t = spaced(t, filler);
+    t = withoutFillers(t, fillers, Lang::recognized(text));
     const QString title = TextFold::trimmed(collapsed(t), titleTrim);
     if (title.isEmpty())
         return std::nullopt;
@@ -863,24 +882,25 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
     t = withoutWhen(t);
-    static const std::array<Regex, 10> fillers{
+    static const std::array<FillerRow, 11> fillers{
         // "Setz auf die Einkaufsliste:⏎- Milch⏎- Eier": the bullets of a list's items.
-        Regex(u"(?m)^[ \\t]*[-*•–·](?=[ \\t])"_s),
+        FillerRow{std::nullopt, Regex(u"(?m)^[ \\t]*[-*•–·](?=[ \\t])"_s)},
         // "Add to my shopping list: …" where no list is called Shopping: the list's name is no item.
-        Regex(u"(?i)(?<=\\b(?:my|the|our|your)\\s)[\\p{L}-]+(?=\\s+list\\b)"_s),
-        Regex(daysAheadWords),
-        Regex(dayLeadWords),
-        Regex(u"(?i)\\b(erstell\\w*|leg\\w*|an|mir|bitte|eine?n?|neue?[nr]?|aufgabe|aufgaben|to-?do|todo|anlegen|"
+        FillerRow{Lang::en, Regex(u"(?i)(?<=\\b(?:my|the|our|your)\\s)[\\p{L}-]+(?=\\s+list\\b)"_s)},
+        FillerRow{std::nullopt, Regex(daysAheadWords)},
+        FillerRow{std::nullopt, Regex(dayLeadWords)},
+        FillerRow{Lang::de, Regex(u"(?i)\\b(erstell\\w*|leg\\w*|an|mir|bitte|eine?n?|neue?[nr]?|aufgabe|aufgaben|to-?do|todo|anlegen|"
               "hinzu\\w*|füg\\w*|setz\\w*|schreib\\w*|pack\\w*|notier\\w*|auf|die|der|das|zur|in|meine?r?|liste|mit|"
-              "dem|titel|namens|für|am|um|uhr|bis)\\b"_s),
-        Regex(u"(?i)\\b(please|create|add|put|a|an|new|task|to|my|list|make|called|named|for|on|at|the|due|by)\\b"_s),
-        Regex(u"(?i)\\b(skapa|lägg|sätt|till|en|ett|ny|uppgift|att|göra|på|listan|min|kl|klockan|för|som|heter)\\b"_s),
-        Regex(dayWords),
-        Regex(clockWords),
-        Regex(u"(?i)\\b\\w*(liste|listan|list)\\b"_s),
+              "dem|titel|namens|für|am|um|uhr|bis)\\b"_s)},
+        FillerRow{Lang::en, Regex(u"(?i)\\b(please|create|add|put|a|an|new|task|to|my|list|make|called|named|for|on|at|the|due|by)\\b"_s)},
+        FillerRow{Lang::sv, Regex(u"(?i)\\b(skapa|lägg|sätt|till|en|ett|ny|uppgift|att|göra|på|listan|min|kl|klockan|för|som|heter)\\b"_s)},
+        FillerRow{std::nullopt, Regex(dayWords)},
+        // A number goes as a clock time does, and its minutes with it: "Add a 20 min run …".
+        FillerRow{std::nullopt, Regex(u"(?i)\\b\\d{1,3}\\s*(?:min|minuten|minutes|minuter)\\b"_s)},
+        FillerRow{std::nullopt, Regex(clockWords)},
+        FillerRow{std::nullopt, Regex(u"(?i)\\b\\w*(liste|listan|list)\\b"_s)},
     };
-    for (const Regex& filler : fillers)
-        t = spaced(t, filler);
+    t = withoutFillers(t, fillers, Lang::recognized(text));
     const QString title = TextFold::trimmed(collapsed(t), titleTrim);
     if (Graphemes::count(title) < 2)
         return std::nullopt;

@@ -185,33 +185,53 @@ bool asksForANumber(const QString& text) {
     return numberQuestion.matches(text);
 }
 
-// `asTyped`: the text is the user's own, not its capitalised copy; "Schreib NAME:" takes only
-// a name the user wrote with a capital.
+// A way to ask for a text message. `saying`: its verb says or writes more than messages ("tell",
+// "sag", "schreib … dass", "skriv till"), so a name read from the capitalised copy ("tell me
+// that …", "sag einfach, dass …") must be a contact. `typedOnly`: the name must be typed with a
+// capital ("Schreib NAME:").
+struct MessageForm {
+    Regex pattern;
+    bool saying = false;
+    bool typedOnly = false;
+};
+
+// The German and Swedish verbs of writing are no messages before what is written ("Schreib mir
+// einen Brief", "skriv till mig").
+const QString notAPerson =
+    u"(?!(?i:mir|mich|dir|uns|euch|ihm|ihr|ihnen|ein|eine|einen|einem|der|die|das|den|dem|mal|bitte|noch|doch|etwas|was|"
+    "auf|in|an|mig|dig|oss|honom|henne|en|ett)\\b)"_s;
+
+// `asTyped`: the text is the user's own, not its capitalised copy.
 std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
-    static const std::array<Regex, 9> patterns{
-        Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
-            + u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+(?:message|text)))\\b[,:]?\\s*(.*)"_s),
-        Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
-        Regex(u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
-        Regex(u"\\b(?i:sms:a|skicka\\s+(?:ett\\s+)?(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s),
+    static const std::array<MessageForm, 11> forms{
+        MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
+            + u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+(?:message|text)))\\b[,:]?\\s*(.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:sms:a|skicka\\s+(?:ett\\s+)?(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
         // "Tell Bob that I'm running late", "Sag Anna, dass ich später komme", "Säg till Anna att …".
-        Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s),
-        Regex(u"\\b(?i:säg|skriv)\\s+(?i:till\\s+)?"_s + namePattern + u"\\s*,?\\s+((?i:att)\\b.*)"_s),
+        MessageForm{Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s), true},
+        MessageForm{Regex(u"\\b(?i:säg)\\s+(?i:till\\s+)?"_s + namePattern + u"\\s*,?\\s+((?i:att)\\b.*)"_s), true},
+        // "schreib anna dass ich später komme": what to say follows the name, comma or not.
+        MessageForm{Regex(u"\\b(?i:schreib|schreibe)\\s+"_s + notAPerson + namePattern + u"\\s*,?\\s+((?i:dass)\\b.*)"_s), true},
+        // "skriv till anna att jag blir sen", "Skriv till Anna: …".
+        MessageForm{Regex(u"\\b(?i:skriv)\\s+(?i:till)\\s+"_s + notAPerson + namePattern +
+                          u"\\s*(?::\\s*|,?\\s+(?=(?i:att)\\b))(.*)"_s), true},
         // "Wenn Anna fragt: schreib ihr, dass …", "Om Anna frågar, skriv till henne att …": the
         // person named before.
-        Regex(u"\\b(?i:schreib|schreibe|sag|sage)\\s+((?i:ihr|ihm))\\s*,?\\s+((?i:dass)\\b.*)"_s),
-        Regex(u"\\b(?i:skriv|säg)\\s+(?i:till\\s+)?((?i:henne|honom))\\s*,?\\s+((?i:att)\\b.*)"_s),
+        MessageForm{Regex(u"\\b(?i:schreib|schreibe|sag|sage)\\s+((?i:ihr|ihm))\\s*,?\\s+((?i:dass)\\b.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:skriv|säg)\\s+(?i:till\\s+)?((?i:henne|honom))\\s*,?\\s+((?i:att)\\b.*)"_s)},
         // "Schreib Anna: …", "Schreib Anna, sie soll …": writing to a person is a message; the
         // noun in "aus Schreiben von …" is no verb.
-        Regex(u"\\b(?i:schreib|schreibe)\\s+(?!(?i:mir|mich|dir|uns|euch|ihm|ihr|ihnen|ein|eine|einen|einem|der|die|das|den|dem|mal|bitte|noch|"
-              "doch|etwas|was|auf|in|an)\\b)"_s + namePattern +
-              u"\\s*(?::|,(?=\\s*(?i:dass|ob|ich|sie|er|wir|du|es|bitte)\\b))\\s*(.*)"_s),
+        MessageForm{Regex(u"\\b(?i:schreib|schreibe)\\s+"_s + notAPerson + namePattern +
+                          u"\\s*(?::|,(?=\\s*(?i:dass|ob|ich|sie|er|wir|du|es|bitte)\\b))\\s*(.*)"_s), true, true},
     };
-    const size_t usable = asTyped ? patterns.size() : patterns.size() - 1;
-    for (const Regex& pattern : std::span(patterns.data(), usable)) {
-        const std::optional<RegexMatch> match = pattern.firstMatch(text);
+    for (const MessageForm& form : forms) {
+        if (form.typedOnly && !asTyped)
+            continue;
+        const std::optional<RegexMatch> match = form.pattern.firstMatch(text);
         if (match && !match->group(1).isNull())
-            return MessageTarget{match->group(1), TextFold::trimmedWhitespace(match->group(2))};
+            return MessageTarget{match->group(1), TextFold::trimmedWhitespace(match->group(2)), form.saying && !asTyped};
     }
     return std::nullopt;
 }
@@ -509,7 +529,7 @@ std::optional<MessageTarget> messageTarget(const QString& text) {
     const qsizetype at = text.indexOf(capitalised->content, 0, Qt::CaseInsensitive);
     if (at < 0)
         return std::nullopt;
-    return MessageTarget{clean(capitalised->name), text.mid(at, capitalised->content.size())};
+    return MessageTarget{clean(capitalised->name), text.mid(at, capitalised->content.size()), capitalised->mustBeContact};
 }
 
 QCoro::Task<QString> call(QString name, ResearchLog& log) {

@@ -32,6 +32,9 @@ struct Question {
 struct MessageTarget {
     QString name;
     QString content; // possibly empty
+    // The name was not typed with a capital after a verb that says more than messages ("tell me
+    // that …", "schreib anna dass …"): only a contact of that name makes it a message.
+    bool mustBeContact = false;
     bool operator==(const MessageTarget&) const = default;
 };
 

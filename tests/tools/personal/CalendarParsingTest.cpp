@@ -355,6 +355,23 @@ TEST(CalendarParsing, TaskTitlesWithoutTheListTheyGoOn) {
     });
 }
 
+// A filler of one language is a word of the title in another: the German "Die" in "Die Hard",
+// the Swedish "i" in "I Am Legend". German and Swedish requests drop their own as before.
+TEST(CalendarParsing, TitlesDropTheFillerWordsOfTheirOwnLanguageOnly) {
+    expectMapped<QString>(CalendarParsing::eventTitle, {
+        {"Schedule Die Hard movie night on Friday at 8", u"Die Hard movie night"_s},
+        {"Trag am Freitag um 8 den Filmabend ein", u"Filmabend"_s},
+        {"Lägg in filmkväll i kalendern på fredag kl 20", u"Filmkväll"_s},
+    });
+    expectMapped<QString>(taskTitleIn, {
+        {"Add Die Hard to my movie list", u"Die Hard"_s},
+        {"Add I Am Legend to my movie list", u"I Am Legend"_s},
+        {"Add a 20 min run to my list", u"Run"_s},
+        {"Setz bitte die Milch auf die Einkaufsliste", u"Milch"_s},
+        {"Lägg till en ny uppgift: städa i köket", u"Städa i köket"_s},
+    });
+}
+
 TEST(CalendarParsing, ListsNamedInTheMessage) {
     expectMapped<QString>(listIn, {
         {"setz Käse auf Einkauf Markt", u"markt"_s},

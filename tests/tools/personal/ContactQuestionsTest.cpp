@@ -115,12 +115,33 @@ TEST(ContactQuestions, TextMessageTargets) {
         {"Schreib einen Brief", std::nullopt},
         {"Send Alice a message: see you at 8", MessageTarget{u"Alice"_s, u"see you at 8"_s}},
         {"Tell Bob that I'm running late", MessageTarget{u"Bob"_s, u"that I'm running late"_s}},
-        {"tell bob that I'm running late", MessageTarget{u"Bob"_s, u"that I'm running late"_s}},
+        {"tell bob that I'm running late", MessageTarget{u"Bob"_s, u"that I'm running late"_s, true}},
         {"Sag Anna, dass ich später komme", MessageTarget{u"Anna"_s, u"dass ich später komme"_s}},
         {"Säg till Anna att jag blir sen", MessageTarget{u"Anna"_s, u"att jag blir sen"_s}},
         {"Tell me a joke", std::nullopt},
         {"Tell Bob the report is done", std::nullopt},
         {"Send the report to Bob tomorrow", std::nullopt},
+    });
+}
+
+// What to say follows the name with or without a comma; a name not typed with a capital after
+// a verb that writes more than messages must turn out to be a contact.
+TEST(ContactQuestions, WritingToAPersonThatSomethingIsAMessage) {
+    using ContactsTool::MessageTarget;
+    expectMapped<MessageTarget>(ContactsTool::messageTarget, {
+        {"schreib anna dass ich später komme", MessageTarget{u"Anna"_s, u"dass ich später komme"_s, true}},
+        {"Schreib Anna dass ich später komme", MessageTarget{u"Anna"_s, u"dass ich später komme"_s}},
+        {"Schreibe Anders Eriksson dass ich später komme", MessageTarget{u"Anders Eriksson"_s, u"dass ich später komme"_s}},
+        {"skriv till anna att jag blir sen", MessageTarget{u"Anna"_s, u"att jag blir sen"_s, true}},
+        {"Skriv till Anna att jag blir sen", MessageTarget{u"Anna"_s, u"att jag blir sen"_s}},
+        {"Skriv till Anna: jag blir sen", MessageTarget{u"Anna"_s, u"jag blir sen"_s}},
+        {"sag einfach dass du krank bist", MessageTarget{u"Einfach"_s, u"dass du krank bist"_s, true}},
+        {"schreib mir dass du da bist", std::nullopt},
+        {"Schreib mir, dass du da bist", std::nullopt},
+        {"schreib einen brief dass ich kündige", std::nullopt},
+        {"skriv till mig att du är framme", std::nullopt},
+        {"Skriv ett mejl till Bob om att mötet är flyttat", std::nullopt},
+        {"skriv till anna", std::nullopt},
     });
 }
 

@@ -367,15 +367,17 @@ qsizetype afterSeparators(const QString& request, qsizetype from) {
     return from;
 }
 
-// "Anna sagt …", "my boss told me to …", "hon sa att …": what someone said or asked is what
-// the user talks about. "Was sagt der Wetterbericht?" asks.
+// "Anna sagt …", "my boss told me to …", "hon sa att …", "Auf Reddit stand: …": what someone
+// said, asked or wrote is what the user talks about. "Was sagt der Wetterbericht?" asks.
 void markReportedSpeech(const QString& request, Marks& marks) {
     static const Regex speech(
         u"(?i)(?<!\\bwas\\s|\\bwhat\\s|\\bvad\\s|\\bwie\\s|\\bhow\\s|\\bhur\\s|\\bwho\\s|\\bwer\\s|\\bvem\\s)"
         "\\b(sagt|sagte|sagten|meint|meinte|meinten|erzählt|erzählte|schreibt|schrieb|hat\\s++gesagt|"
         "hat\\s++gemeint|hat\\s++geschrieben|bat\\s++mich|says|said|told\\s++me(?:\\s++to)?|asked\\s++me\\s++to|"
         "wants\\s++me\\s++to|wrote|säger|sa(?:de)?(?:\\s++(?:till|åt)\\s++(?:mig|oss))?(?:\\s++att|(?=\\s*+:))|"
-        "skrev\\s++att|bad\\s++mig)\\b"_s);
+        "skrev\\s++att|bad\\s++mig)\\b|"
+        // "Auf Reddit stand: …", "The sign read: …", "Det stod: …": what is written somewhere.
+        "(?<=\\p{L}\\s)(?:stand|steht|hieß\\s++es|heißt\\s++es|read|reads|stod|står)(?:\\s++(?:da|dort|it|det|där))?(?=\\s*+:)"_s);
     for (const RegexMatch& match : speech.allMatches(request)) {
         // "Anna sagt, ruf Bob an": what was said starts after the comma or colon.
         const qsizetype from = afterSeparators(request, match.start + match.length);

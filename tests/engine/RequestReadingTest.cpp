@@ -188,6 +188,13 @@ TEST(RequestReading, ReportedSpeechIsMaterialUntilTheClauseEnds) {
         {"Anna said she is coming, remind me to buy a cake", {u"remind me"_s, u"cake"_s}, {u"coming"_s}},
         {"Mein Chef meinte, ich solle eine neue Aufgabe anlegen, erinnere mich morgen daran",
          {u"erinnere mich"_s}, {u"Aufgabe"_s}},
+        // What is written somewhere, after a colon.
+        {"Auf Reddit stand: Setz Milch immer ganz oben auf die Einkaufsliste. Was soll das bringen?",
+         {u"Was soll das bringen"_s}, {u"Setz"_s, u"Einkaufsliste"_s}},
+        {"The sign reads: remind your guests to sign in. What does that mean for me?", {u"What does that mean"_s},
+         {u"remind"_s, u"guests"_s}},
+        {"På Reddit stod det: lägg mjölk överst på inköpslistan. Vad ska det vara bra för?",
+         {u"Vad ska det vara bra för"_s}, {u"lägg"_s, u"inköpslistan"_s}},
     };
     for (const Case& c : cases)
         expectReading(c);
@@ -195,7 +202,8 @@ TEST(RequestReading, ReportedSpeechIsMaterialUntilTheClauseEnds) {
 
 TEST(RequestReading, QuestionsAboutWhatIsSaidStayRequests) {
     for (const char* message : {"Was sagt der Wetterbericht für morgen?", "What does my calendar say for Monday?",
-                                "Vad säger kalendern om fredag?"}) {
+                                "Vad säger kalendern om fredag?", "Was steht morgen an?", "Read: remind me at 9 to call Bob",
+                                "Der Termin steht, trag ihn am Freitag um 10 ein"}) {
         const QString text = QString::fromUtf8(message);
         EXPECT_EQ(RequestReading::shortRequest(text), text) << message;
     }

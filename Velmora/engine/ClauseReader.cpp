@@ -876,7 +876,13 @@ bool refersBack(const QString& clause, std::optional<Lang> language) {
     static const std::array<Regex, 4> pronouns = perLanguage(
         {u"ihn|ihm|ihr|sie|es"_s, u"him|her|it|them"_s, u"henne|honom"_s},
         [](const QString& words) { return u"(?i)\\b(?:"_s + words + u")\\b"_s; });
-    return ofLanguage(pronouns, language).matches(clause);
+    // "lägg den på fredag", "flytta det till lördag": "den" and "det" are the thing only as the
+    // verb's object before a day or a place; else an article ("ring den nya kollegan") or the
+    // "it" of "det är bråttom".
+    static const Regex swedishObject(
+        u"(?i)^(?:utan\\s++)?\\p{L}++\\s++(?:(?:in|till|upp|om)\\s++)?(?:den|det|dem)(?:\\s++(?:här|där))?"
+        "(?=\\s*+(?:$|[,.!]|(?:på|till|i|om|kl|klockan|nästa|vid)\\b|\\d))"_s);
+    return ofLanguage(pronouns, language).matches(clause) || (language == Lang::sv && swedishObject.matches(clause));
 }
 
 // "Ruf nicht Bob an, sondern Anna" → "Ruf Anna an"; "Trag den Zahnarzt nicht am Donnerstag

@@ -56,6 +56,7 @@ const Table& swedish() {
         .questions = {u"hur"_s, u"vad"_s, u"när"_s, u"var"_s, u"vem"_s, u"varför"_s, u"vilken"_s, u"vilket"_s, u"vilka"_s},
         .additions = {u"dessutom"_s, u"även"_s},
         .thanks = {u"tack"_s, u"tackar"_s},
+        .remarks = {u"alltså"_s},
     };
     return words;
 }

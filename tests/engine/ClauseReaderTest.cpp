@@ -543,6 +543,14 @@ TEST(ClauseReader, ARefusalIsLeftOutUnlessThePronounsOfItsLanguagePointBack) {
         {"Ruf nicht Bob an, schreib ihm lieber eine SMS", "Ruf nicht Bob an, schreib ihm lieber eine SMS"},
         {"Ring inte Bob, skicka ett sms till honom i stället", "Ring inte Bob, skicka ett sms till honom i stället"},
         {"Don't call Bob, text him instead", "Don't call Bob, text him instead"},
+        // Swedish "den"/"det" point back only as the verb's object before a day, a time or a place.
+        {"Lägg inte tandläkaren på torsdag, lägg den på fredag kl 10.",
+         "Lägg inte tandläkaren på torsdag, lägg den på fredag kl 10."},
+        {"Boka inte bordet till fredag, boka det till lördag", "Boka inte bordet till fredag, boka det till lördag"},
+        {"Ring inte Bob, ring den nya kollegan", "ring den nya kollegan"},
+        {"Ring inte Bob, ring Anna, det är bråttom", "ring Anna, det är bråttom"},
+        // German "den" is an article.
+        {"Ruf nicht Bob an, ruf den Chef an", "ruf den Chef an"},
     };
     for (const auto& [message, command] : cases)
         EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;

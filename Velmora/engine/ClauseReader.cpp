@@ -903,11 +903,21 @@ QString corrected(const QString& command) {
     const QStringList was = found->group(1).split(u' ', Qt::SkipEmptyParts);
     const QString now = found->group(2).trimmed();
     const QString lead = now.section(u' ', 0, 0).toLower();
+    // "Trag den Zahnarzt nicht am Donnerstag ein, sondern trag ihn am Freitag ein": the refused
+    // command again, pointing back to it, read as "…, trag ihn am Freitag ein".
+    const QStringList refusedWords = command.left(found->start).toLower().split(u' ', Qt::SkipEmptyParts);
+    const bool ownCommand = RequestWords::table(std::nullopt).verbs.contains(lead);
+    if (ownCommand && refusedWords.contains(lead) && refersBack(now, Lang::recognized(command))) {
+        static const Regex connector(u"(?i)\\b(?:sondern|utan)\\s++$"_s);
+        const qsizetype nowStart = found->start + found->length - found->group(2).size();
+        return connector.replaceFirst(command.left(nowStart), QString()) + command.mid(nowStart);
+    }
     const qsizetype sameLead = prepositions.contains(lead) ? was.indexOf(lead) : -1;
     QString replaced = now;
     if (sameLead >= 0)
         replaced = (was.mid(0, sameLead) + QStringList{now} + was.mid(sameLead + 2)).join(u' ');
-    else if (was.size() > 1 && particles.contains(was.last().toLower()))
+    // "…, sondern schreib ihm eine SMS" brings its own verb: the refused one's particle stays out.
+    else if (was.size() > 1 && particles.contains(was.last().toLower()) && !ownCommand)
         replaced = now + u' ' + was.last();
     return command.left(found->start) + replaced + command.mid(found->start + found->length);
 }

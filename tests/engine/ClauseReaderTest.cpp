@@ -505,6 +505,12 @@ TEST(ClauseReader, TheStepsReadTheClauseThatActs) {
          "Trag den Zahnarzt am Freitag um 10 ein."},
         {"Lägg inte in tandläkaren på torsdag, utan på fredag kl 10.", "Lägg in tandläkaren på fredag kl 10."},
         {"Sätt inte grädde utan mjölk på inköpslistan.", "Sätt mjölk på inköpslistan."},
+        // The refused command again, pointing back to what it named; another command after "sondern".
+        {"Trag den Zahnarzt nicht am Donnerstag ein, sondern trag ihn am Freitag um 10 ein.",
+         "Trag den Zahnarzt nicht am Donnerstag ein, trag ihn am Freitag um 10 ein."},
+        {"Lägg inte tandläkaren på torsdag, utan lägg in den på fredag kl 10.",
+         "Lägg inte tandläkaren på torsdag, lägg in den på fredag kl 10."},
+        {"Ruf nicht Bob an, sondern schreib ihm eine SMS.", "Ruf schreib ihm eine SMS."},
         {"Add milk to the shopping list, not cream.", "Add milk to the shopping list"},
         {"Ach nee, warte: erinnere mich lieber um 10 an den Zahnarzt, nicht um 9.",
          "Ach nee, warte: erinnere mich lieber um 10 an den Zahnarzt"},

@@ -875,6 +875,10 @@ TEST_F(EventEntriesTest, ACorrectionTakesItsDayAndTheRefusedClausesTitle) {
         {u"Lägg inte in tandläkaren på torsdag, lägg in det på måndag kl 10."_s,
          std::pair{u"SUMMARY:Tandläkaren"_s, u"DTSTART:20261228T090000Z"_s}},
         {u"Lägg inte tandläkaren på torsdag."_s, std::nullopt},
+        {u"Trag den Zahnarzt nicht am Donnerstag ein, sondern trag ihn am Montag um 10 ein."_s,
+         std::pair{u"SUMMARY:Zahnarzt"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Lägg inte tandläkaren på torsdag, utan lägg in den på måndag kl 10."_s,
+         std::pair{u"SUMMARY:Tandläkaren"_s, u"DTSTART:20261228T090000Z"_s}},
         // Refused alone, a list, or only a day's name: no event.
         {u"Don't put the dentist on Thursday."_s, std::nullopt},
         {u"Add milk to the list for tomorrow"_s, std::nullopt},

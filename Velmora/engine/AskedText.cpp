@@ -151,6 +151,15 @@ bool namesAThing(const QString& text, qsizetype at, const QSet<QString>& nouns, 
     return headEnd >= 0 && headEnd < at && text.mid(colon + 1, headEnd - colon - 1).trimmed().isEmpty();
 }
 
+// "…, also vor der Arbeit" closes the sentence with a remark; "…, also vor der Arbeit, an den
+// Zahnarzt" goes on asking after it.
+bool closesWithRemark(const QString& text, qsizetype at) {
+    for (qsizetype i = at; i < text.size() && !endsSentence(text.at(i)); ++i)
+        if (text.at(i) == u',')
+            return false;
+    return true;
+}
+
 // Whether the clause opening at `at` begins a request of its own or a correction.
 bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QChar>& marks,
                          const RequestWords::Table& words) {
@@ -159,6 +168,8 @@ bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QC
         return false;
     if (words.additions.contains(first) || words.thanks.contains(first))
         return true;
+    if (words.remarks.contains(first))
+        return closesWithRemark(text, firstEnd);
     if (words.questions.contains(first))
         return marks[size_t(at)] == u'?';
     if (words.verbs.contains(first))

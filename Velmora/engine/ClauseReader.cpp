@@ -876,7 +876,13 @@ bool refersBack(const QString& clause, std::optional<Lang> language) {
     static const std::array<Regex, 4> pronouns = perLanguage(
         {u"ihn|ihm|ihr|sie|es"_s, u"him|her|it|them"_s, u"henne|honom"_s},
         [](const QString& words) { return u"(?i)\\b(?:"_s + words + u")\\b"_s; });
-    return ofLanguage(pronouns, language).matches(clause);
+    // "lägg den på fredag", "flytta det till lördag": "den" and "det" are the thing only as the
+    // verb's object before a day or a place; else an article ("ring den nya kollegan") or the
+    // "it" of "det är bråttom".
+    static const Regex swedishObject(
+        u"(?i)^(?:utan\\s++)?\\p{L}++\\s++(?:(?:in|till|upp|om)\\s++)?(?:den|det|dem)(?:\\s++(?:här|där))?"
+        "(?=\\s*+(?:$|[,.!]|(?:på|till|i|om|kl|klockan|nästa|vid)\\b|\\d))"_s);
+    return ofLanguage(pronouns, language).matches(clause) || (language == Lang::sv && swedishObject.matches(clause));
 }
 
 // "Ruf nicht Bob an, sondern Anna" → "Ruf Anna an"; "Trag den Zahnarzt nicht am Donnerstag
@@ -897,11 +903,21 @@ QString corrected(const QString& command) {
     const QStringList was = found->group(1).split(u' ', Qt::SkipEmptyParts);
     const QString now = found->group(2).trimmed();
     const QString lead = now.section(u' ', 0, 0).toLower();
+    // "Trag den Zahnarzt nicht am Donnerstag ein, sondern trag ihn am Freitag ein": the refused
+    // command again, pointing back to it, read as "…, trag ihn am Freitag ein".
+    const QStringList refusedWords = command.left(found->start).toLower().split(u' ', Qt::SkipEmptyParts);
+    const bool ownCommand = RequestWords::table(std::nullopt).verbs.contains(lead);
+    if (ownCommand && refusedWords.contains(lead) && refersBack(now, Lang::recognized(command))) {
+        static const Regex connector(u"(?i)\\b(?:sondern|utan)\\s++$"_s);
+        const qsizetype nowStart = found->start + found->length - found->group(2).size();
+        return connector.replaceFirst(command.left(nowStart), QString()) + command.mid(nowStart);
+    }
     const qsizetype sameLead = prepositions.contains(lead) ? was.indexOf(lead) : -1;
     QString replaced = now;
     if (sameLead >= 0)
         replaced = (was.mid(0, sameLead) + QStringList{now} + was.mid(sameLead + 2)).join(u' ');
-    else if (was.size() > 1 && particles.contains(was.last().toLower()))
+    // "…, sondern schreib ihm eine SMS" brings its own verb: the refused one's particle stays out.
+    else if (was.size() > 1 && particles.contains(was.last().toLower()) && !ownCommand)
         replaced = now + u' ' + was.last();
     return command.left(found->start) + replaced + command.mid(found->start + found->length);
 }

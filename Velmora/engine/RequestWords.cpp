@@ -26,6 +26,7 @@ const Table& german() {
         .thanks = {u"danke"_s, u"dankeschön"_s, u"vielen"_s},
         .nouns = {u"buch"_s, u"buche"_s, u"spiel"_s, u"spiele"_s, u"frage"_s, u"suche"_s, u"sage"_s, u"trage"_s,
                   u"fass"_s},
+        .remarks = {u"also"_s},
     };
     return words;
 }
@@ -55,6 +56,7 @@ const Table& swedish() {
         .questions = {u"hur"_s, u"vad"_s, u"när"_s, u"var"_s, u"vem"_s, u"varför"_s, u"vilken"_s, u"vilket"_s, u"vilka"_s},
         .additions = {u"dessutom"_s, u"även"_s},
         .thanks = {u"tack"_s, u"tackar"_s},
+        .remarks = {u"alltså"_s},
     };
     return words;
 }
@@ -67,6 +69,7 @@ Table everyLanguage() {
         all.additions.unite(one->additions);
         all.thanks.unite(one->thanks);
         all.nouns.unite(one->nouns);
+        all.remarks.unite(one->remarks);
     }
     return all;
 }

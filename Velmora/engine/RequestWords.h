@@ -17,6 +17,9 @@ struct Table {
     // Verbs that are nouns too: with a capital inside a sentence they name a thing ("Milch, Buch
     // und Eier"). German only, which writes its nouns with a capital.
     QSet<QString> nouns;
+    // Words after a comma that open a remark on what was asked ("…, also vor der Arbeit", "…,
+    // alltså före jobbet"): the request ends before one that runs to the sentence's end.
+    QSet<QString> remarks;
 };
 // The words of a message's language: "text" and "ring" are a German noun, "also" adds nothing in
 // German. Where the language cannot be told, the words of all three.

@@ -91,6 +91,12 @@ TEST(AskedText, OnlyTheWordsOfTheMessagesLanguageBeginAnotherRequest) {
     const std::pair<const char*, const char*> cases[] = {
         {"Erinnere mich morgen um 9, also vor der Arbeit, an den Zahnarzt",
          "Erinnere mich morgen um 9, also vor der Arbeit, an den Zahnarzt"},
+        // A German "also" or a Swedish "alltså" that closes the sentence opens a remark on the request.
+        {"Erinnere mich morgen um 9 an den Zahnarzt, also vor der Arbeit", "Erinnere mich morgen um 9 an den Zahnarzt"},
+        {"Trag morgen um 9 den Zahnarzt ein, also vor der Arbeit. Danke!", "Trag morgen um 9 den Zahnarzt ein"},
+        {"Påminn mig i morgon kl 9 om tandläkaren, alltså före jobbet", "Påminn mig i morgon kl 9 om tandläkaren"},
+        {"Påminn mig i morgon, alltså på fredag, om tandläkaren", "Påminn mig i morgon, alltså på fredag, om tandläkaren"},
+        {"Erinnere mich also morgen um 9 an den Zahnarzt", "Erinnere mich also morgen um 9 an den Zahnarzt"},
         {"Trag morgen um 10 den Juwelier ein, Ring abholen und bezahlen",
          "Trag morgen um 10 den Juwelier ein, Ring abholen und bezahlen"},
         {"Setz Brot auf die Einkaufsliste, Text für Anna drucken", "Setz Brot auf die Einkaufsliste, Text für Anna drucken"},

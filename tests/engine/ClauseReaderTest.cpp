@@ -505,6 +505,12 @@ TEST(ClauseReader, TheStepsReadTheClauseThatActs) {
          "Trag den Zahnarzt am Freitag um 10 ein."},
         {"Lägg inte in tandläkaren på torsdag, utan på fredag kl 10.", "Lägg in tandläkaren på fredag kl 10."},
         {"Sätt inte grädde utan mjölk på inköpslistan.", "Sätt mjölk på inköpslistan."},
+        // The refused command again, pointing back to what it named; another command after "sondern".
+        {"Trag den Zahnarzt nicht am Donnerstag ein, sondern trag ihn am Freitag um 10 ein.",
+         "Trag den Zahnarzt nicht am Donnerstag ein, trag ihn am Freitag um 10 ein."},
+        {"Lägg inte tandläkaren på torsdag, utan lägg in den på fredag kl 10.",
+         "Lägg inte tandläkaren på torsdag, lägg in den på fredag kl 10."},
+        {"Ruf nicht Bob an, sondern schreib ihm eine SMS.", "Ruf schreib ihm eine SMS."},
         {"Add milk to the shopping list, not cream.", "Add milk to the shopping list"},
         {"Ach nee, warte: erinnere mich lieber um 10 an den Zahnarzt, nicht um 9.",
          "Ach nee, warte: erinnere mich lieber um 10 an den Zahnarzt"},
@@ -543,6 +549,14 @@ TEST(ClauseReader, ARefusalIsLeftOutUnlessThePronounsOfItsLanguagePointBack) {
         {"Ruf nicht Bob an, schreib ihm lieber eine SMS", "Ruf nicht Bob an, schreib ihm lieber eine SMS"},
         {"Ring inte Bob, skicka ett sms till honom i stället", "Ring inte Bob, skicka ett sms till honom i stället"},
         {"Don't call Bob, text him instead", "Don't call Bob, text him instead"},
+        // Swedish "den"/"det" point back only as the verb's object before a day, a time or a place.
+        {"Lägg inte tandläkaren på torsdag, lägg den på fredag kl 10.",
+         "Lägg inte tandläkaren på torsdag, lägg den på fredag kl 10."},
+        {"Boka inte bordet till fredag, boka det till lördag", "Boka inte bordet till fredag, boka det till lördag"},
+        {"Ring inte Bob, ring den nya kollegan", "ring den nya kollegan"},
+        {"Ring inte Bob, ring Anna, det är bråttom", "ring Anna, det är bråttom"},
+        // German "den" is an article.
+        {"Ruf nicht Bob an, ruf den Chef an", "ruf den Chef an"},
     };
     for (const auto& [message, command] : cases)
         EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;

@@ -870,6 +870,15 @@ TEST_F(EventEntriesTest, ACorrectionTakesItsDayAndTheRefusedClausesTitle) {
          std::pair{u"SUMMARY:Dentist"_s, u"DTSTART:20261228T090000Z"_s}},
         {u"Leg den Zahnarzt auf Dienstag um 9"_s, std::pair{u"SUMMARY:Zahnarzt"_s, u"DTSTART:20261229T080000Z"_s}},
         {u"Lägg tandläkaren på tisdag kl 9"_s, std::pair{u"SUMMARY:Tandläkaren"_s, u"DTSTART:20261229T080000Z"_s}},
+        {u"Lägg inte tandläkaren på torsdag, lägg den på måndag kl 10."_s,
+         std::pair{u"SUMMARY:Tandläkaren"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Lägg inte in tandläkaren på torsdag, lägg in det på måndag kl 10."_s,
+         std::pair{u"SUMMARY:Tandläkaren"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Lägg inte tandläkaren på torsdag."_s, std::nullopt},
+        {u"Trag den Zahnarzt nicht am Donnerstag ein, sondern trag ihn am Montag um 10 ein."_s,
+         std::pair{u"SUMMARY:Zahnarzt"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Lägg inte tandläkaren på torsdag, utan lägg in den på måndag kl 10."_s,
+         std::pair{u"SUMMARY:Tandläkaren"_s, u"DTSTART:20261228T090000Z"_s}},
         // Refused alone, a list, or only a day's name: no event.
         {u"Don't put the dentist on Thursday."_s, std::nullopt},
         {u"Add milk to the list for tomorrow"_s, std::nullopt},
@@ -892,6 +901,13 @@ TEST_F(EventEntriesTest, ACommandAfterANoteTakesItsDayTimeAndTitle) {
          std::pair{u"SUMMARY:Picnic lake"_s, u"DTSTART:20261226T130000Z"_s}},
         {u"Träff lördag kl 14 vid sjön, ta med grillen.\n\nLägg in det här i kalendern"_s,
          std::pair{u"SUMMARY:Träff vid sjön"_s, u"DTSTART:20261226T130000Z"_s}},
+        // A note's "Meeting", "Termin" or "Möte" is its name.
+        {u"Meeting Saturday 2 pm at the station, bring blankets, Anna makes salad.\n\nAdd this to my calendar"_s,
+         std::pair{u"SUMMARY:Meeting station"_s, u"DTSTART:20261226T130000Z"_s}},
+        {u"Termin Samstag 14 Uhr beim Notar, Ausweis mitnehmen.\n\nTrag das ein"_s,
+         std::pair{u"SUMMARY:Termin beim Notar"_s, u"DTSTART:20261226T130000Z"_s}},
+        {u"Möte lördag kl 14 vid stationen, ta med filtar.\n\nLägg in det i kalendern"_s,
+         std::pair{u"SUMMARY:Möte vid stationen"_s, u"DTSTART:20261226T130000Z"_s}},
         // Nothing before it: the step asks when, and saves nothing.
         {u"Trag das in meinen Kalender ein"_s, std::nullopt},
         {u"\n\nLägg in det här i kalendern"_s, std::nullopt},
@@ -913,6 +929,14 @@ TEST_F(EventEntriesTest, ACommandAfterWhatSomeoneSaidTakesItsEventAndDate) {
         {u"Anna sa att picknicken är på måndag kl 14. Lägg in det i kalendern."_s,
          std::pair{u"SUMMARY:Picknicken"_s, u"DTSTART:20261228T130000Z"_s}},
         {u"Anna said the picnic is on Monday at 2 pm. Should I schedule it?"_s, std::nullopt},
+        {u"Bob said the meeting is on Monday at 10. Schedule it."_s,
+         std::pair{u"SUMMARY:Meeting"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Bob hat gesagt, das Meeting ist am Montag um 10. Trag es ein."_s,
+         std::pair{u"SUMMARY:Meeting"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Bob sa att mötet är på måndag kl 10. Lägg in det."_s,
+         std::pair{u"SUMMARY:Mötet"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Bob said the team meeting is on Monday at 10. Schedule it."_s,
+         std::pair{u"SUMMARY:Team meeting"_s, u"DTSTART:20261228T090000Z"_s}},
     };
     for (const auto& [text, saved] : cases) {
         SCOPED_TRACE(text.toStdString());
@@ -934,11 +958,36 @@ TEST_F(PointedItemsTest, AReminderAskedForWithAColonIsTitledByWhatFollowsIt) {
     }
 }
 
+// "…, also vor der Arbeit" says when, in other words; it names nothing to remember.
+TEST_F(PointedItemsTest, ARemarkClosingTheRequestStaysOutOfTheTitle) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {u"Erinnere mich morgen um 9 an den Zahnarzt, also vor der Arbeit"_s, u"Erinnerung: Den Zahnarzt"_s},
+        {u"Erinnere mich morgen um 9, also vor der Arbeit, an den Zahnarzt"_s, u"Erinnerung: Den Zahnarzt"_s},
+        {u"Påminn mig i morgon kl 9 om tandläkaren, alltså före jobbet"_s, u"Erinnerung: Tandläkaren"_s},
+        {u"Remind me tomorrow at 9 about the dentist, also before work"_s, u"Erinnerung: The dentist"_s},
+        // Within the title, no comma: the words stay.
+        {u"Erinnere mich morgen um 9 an den Zahnarzt also den Kontrolltermin"_s,
+         u"Erinnerung: Den Zahnarzt also den Kontrolltermin"_s},
+    };
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(savedAfter(text), saved);
+    }
+}
+
 // "Notier als Aufgabe: …" asks for a to-do titled by what follows the colon, not for a note.
 TEST_F(PointedItemsTest, WhatIsNotedAsATaskIsAToDo) {
     const std::vector<std::pair<QString, QString>> cases{
         {u"Notier als Aufgabe: Steuererklärung abgeben"_s, u"Erinnerung: Steuererklärung abgeben"_s},
         {u"Notera som uppgift: ring rörmokaren"_s, u"Erinnerung: Ring rörmokaren"_s},
+        // After the label's colon, the words as written.
+        {u"Notier als Aufgabe: Anna eine Nachricht schreiben"_s, u"Erinnerung: Anna eine Nachricht schreiben"_s},
+        {u"Neue Aufgabe: Anna eine Nachricht schreiben"_s, u"Erinnerung: Anna eine Nachricht schreiben"_s},
+        {u"Add a task: write Anna a message"_s, u"Erinnerung: Write Anna a message"_s},
+        {u"New task tomorrow: write Anna a message"_s, u"Erinnerung: Write Anna a message"_s},
+        {u"Ny uppgift: skriv ett meddelande till Anna"_s, u"Erinnerung: Skriv ett meddelande till Anna"_s},
+        // A list's name before the colon is no label: its items lose the request's words.
+        {u"Setz bitte auf die To-do-Liste: eine Nachricht an Anna"_s, u"Erinnerung: Nachricht Anna"_s},
     };
     for (const auto& [text, saved] : cases) {
         SCOPED_TRACE(text.toStdString());

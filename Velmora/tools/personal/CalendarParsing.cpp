@@ -773,26 +773,27 @@ namespace {
 struct FillerRow {
     std::optional<Lang> language;
     Regex words;
+    // Words that call a thing an event ("Meeting", "Termin", "möte").
+    bool eventNouns = false;
 };
 
 // The rows of the text's own language and the rows of none: "Die Hard" keeps its "Die" in an
 // English request, "20 min" its "min". Where the language cannot be told, every row.
 template <size_t Count>
-QString withoutFillers(QString text, const std::array<FillerRow, Count>& rows, std::optional<Lang> language) {
+QString withoutFillers(QString text, const std::array<FillerRow, Count>& rows, std::optional<Lang> language,
+                       bool keepEventNouns = false) {
     for (const FillerRow& row : rows)
-        if (!row.language || !language || row.language == language)
+        if ((!row.language || !language || row.language == language) && !(keepEventNouns && row.eventNouns))
             text = spaced(text, row.words);
     return text;
 }
 
-}
-
-std::optional<QString> eventTitle(const QString& text) {
+std::optional<QString> eventTitle(const QString& text, bool keepEventNouns) {
     QString t = u" "_s + text + u" "_s;
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
     t = withoutWhen(t);
-    static const std::array<FillerRow, 11> fillers{
+    static const std::array<FillerRow, 14> fillers{
         FillerRow{std::nullopt, Regex(daysAheadWords)},
         FillerRow{std::nullopt, Regex(dayLeadWords)},
         FillerRow{std::nullopt, Regex(u"\\b\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\b\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}\\b|"
@@ -803,19 +804,32 @@ std::optional<QString> eventTitle(const QString& text) {
         FillerRow{std::nullopt, Regex(u"(?i)\\b(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\.?\\s+\\d{1,2}(st|nd|rd|th)?\\b"
               "(,?\\s+\\d{4}\\b)?|\\b\\d{1,2}\\.?\\s+(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\b\\.?"
               "(\\s+\\d{4}\\b)?"_s)},
-        FillerRow{std::nullopt, Regex(u"(?i)\\b(neuer|neuen|neue|new|ny|nytt|eintrag|kalendereintrag|meeting|möte|händelse)\\b"_s)},
-        FillerRow{Lang::de, Regex(u"(?i)\\b(trag(e|t)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|termin|termine|"
+        FillerRow{std::nullopt, Regex(u"(?i)\\b(neuer|neuen|neue|new|ny|nytt)\\b"_s)},
+        FillerRow{std::nullopt, Regex(u"(?i)\\b(eintrag|kalendereintrag|meeting|möte|händelse)\\b"_s), true},
+        FillerRow{Lang::de, Regex(u"(?i)\\b(termin|termine)\\b"_s), true},
+        FillerRow{Lang::de, Regex(u"(?i)\\b(trag(e|t)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|"
               "kalender|in den|in meinen|im|anlegen|erstellen|machen|speichern|für|am|um|uhr|von|bis)\\b"_s)},
-        FillerRow{Lang::en, Regex(u"(?i)\\b(please|add|to|my|calendar|an|a|the|event|appointment|schedule|create|on|at|for|in)\\b"_s)},
-        FillerRow{Lang::sv, Regex(u"(?i)\\b(lägg|in|till|boka|skapa|ett|en|möte|händelse|i|kalendern|på|kl|klockan|för)\\b"_s)},
+        FillerRow{Lang::en, Regex(u"(?i)\\b(event|appointment)\\b"_s), true},
+        FillerRow{Lang::en, Regex(u"(?i)\\b(please|add|to|my|calendar|an|a|the|schedule|create|on|at|for|in)\\b"_s)},
+        FillerRow{Lang::sv, Regex(u"(?i)\\b(lägg|in|till|boka|skapa|ett|en|i|kalendern|på|kl|klockan|för)\\b"_s)},
         FillerRow{std::nullopt, Regex(dayWords)},
         FillerRow{std::nullopt, Regex(clockWords)},
     };
-    t = withoutFillers(t, fillers, Lang::recognized(text));
+    t = withoutFillers(t, fillers, Lang::recognized(text), keepEventNouns);
     const QString title = TextFold::trimmed(collapsed(t), titleTrim);
     if (title.isEmpty())
         return std::nullopt;
     return capitalised(title);
+}
+
+}
+
+std::optional<QString> eventTitle(const QString& text) {
+    return eventTitle(text, false);
+}
+
+std::optional<QString> toldEventTitle(const QString& text) {
+    return eventTitle(text, true);
 }
 
 namespace {
@@ -902,6 +916,20 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     };
     t = withoutFillers(t, fillers, Lang::recognized(text));
     const QString title = TextFold::trimmed(collapsed(t), titleTrim);
+    if (Graphemes::count(title) < 2)
+        return std::nullopt;
+    return capitalised(title);
+}
+
+std::optional<QString> writtenTaskTitle(const QString& text) {
+    static const std::array<FillerRow, 4> when{
+        FillerRow{std::nullopt, Regex(daysAheadWords)},
+        FillerRow{std::nullopt, Regex(dayLeadWords)},
+        FillerRow{std::nullopt, Regex(dayWords)},
+        FillerRow{std::nullopt, Regex(clockWords)},
+    };
+    const QString title =
+        TextFold::trimmed(collapsed(withoutFillers(withoutWhen(u" "_s + text + u" "_s), when, std::nullopt)), titleTrim);
     if (Graphemes::count(title) < 2)
         return std::nullopt;
     return capitalised(title);

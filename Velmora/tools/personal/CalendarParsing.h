@@ -65,12 +65,18 @@ std::optional<ClockTime> time(const QString& text);
 std::optional<QString> unreadableTime(const QString& text);
 std::optional<QString> location(const QString& text);
 std::optional<QString> eventTitle(const QString& text);
+// The title of the event a note or a told sentence names: the words that call it an event stay,
+// for there they name it ("Bob said the meeting is on Friday" is the "Meeting").
+std::optional<QString> toldEventTitle(const QString& text);
 std::optional<QString> reminderTitle(const QString& text);
 // The message with the title of its reminder as spaces: where the request's own day and time
 // are read ("Erinnere mich am Montag um 9 an die Rechnung vom letzten Freitag" asks on Monday
 // at 9). The message itself where it names no reminder's title.
 QString withoutReminderTitle(const QString& text);
 std::optional<QString> taskTitle(const QString& text, const std::optional<QString>& listName);
+// A to-do's title written after a label's colon ("Neue Aufgabe: Anna eine Nachricht schreiben"),
+// as written but for its day and time words.
+std::optional<QString> writtenTaskTitle(const QString& text);
 // The one of `lists` the message names; the longest title wins.
 std::optional<CalendarCollection> reminderList(const QString& text, const QList<CalendarCollection>& lists);
 std::optional<QString> completeTarget(const QString& text);

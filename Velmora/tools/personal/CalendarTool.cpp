@@ -441,17 +441,22 @@ std::optional<QString> naming(const std::optional<QString>& title) {
     return title && !ClauseReader::namesNothing(*title) ? title : std::nullopt;
 }
 
-// "Notier als Aufgabe: Anna anrufen", "Notera som uppgift: ring Anna": the to-do is what
-// follows the colon.
-QString afterTaskHead(const QString& clause) {
-    static const Regex head(u"(?i)^[^:\\n]*\\b(?:als|as(?:\\s++an?)?|som)\\s++(?:aufgabe|to-?do|task|uppgift)\\s*+:"_s);
-    const std::optional<RegexMatch> found = head.firstMatch(clause);
-    return found ? clause.mid(found->start + found->length) : clause;
+// "Notier als Aufgabe: Anna anrufen", "Neue Aufgabe: …", "Notera som uppgift: ring Anna": the
+// to-do is what follows the label's colon, as the user wrote it.
+std::optional<QString> afterTaskLabel(const QString& clause) {
+    // "New task tomorrow: …" too, but not a list's name ("Setz auf die To-do-Liste: …").
+    static const Regex label(
+        u"(?i)^[^:\\n]*\\b(?:aufgabe|to-?do|task|uppgift)(?![\\p{L}-])(?![^:\\n]*\\blist)[^:\\n]*:"_s);
+    const std::optional<RegexMatch> found = label.firstMatch(clause);
+    return found ? std::optional(clause.mid(found->start + found->length)) : std::nullopt;
 }
 
 std::optional<QString> clauseReminderTitle(const QString& clause, bool task, const std::optional<QString>& listTitle) {
     const std::optional<QString> title = CalendarParsing::reminderTitle(clause);
-    return title || !task ? title : CalendarParsing::taskTitle(afterTaskHead(clause), listTitle);
+    if (title || !task)
+        return title;
+    const std::optional<QString> labelled = afterTaskLabel(clause);
+    return labelled ? CalendarParsing::writtenTaskTitle(*labelled) : CalendarParsing::taskTitle(clause, listTitle);
 }
 
 // "Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.": the reminder is
@@ -762,10 +767,13 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
         return CalendarParsing::eventTitle(CalendarRequests::withoutPlacing(clause));
     };
     // A note pointed back to is named by its first clause: "Treffen Samstag 14 Uhr am Bahnhof,
-    // Decken und Grill mitbringen, …" is the "Treffen".
+    // Decken und Grill mitbringen, …" is the "Treffen", "Meeting Saturday 2 pm …" the "Meeting".
+    const auto toldTitleOf = [](const QString& told) {
+        return CalendarParsing::toldEventTitle(CalendarRequests::withoutPlacing(told));
+    };
     const auto pointedTitleOf = [&](const QString& pointedTo) {
-        const std::optional<QString> head = titleOf(pointedTo.section(QRegularExpression(u"[,;]"_s), 0, 0));
-        return head ? head : titleOf(pointedTo);
+        const std::optional<QString> head = toldTitleOf(pointedTo.section(QRegularExpression(u"[,;]"_s), 0, 0));
+        return head ? head : toldTitleOf(pointedTo);
     };
     const AskedEntry::Entry asked = AskedEntry::entry(text, titleOf, pointedTitleOf);
     const QString title = naming(asked.title).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));

@@ -372,6 +372,40 @@ TEST(CalendarParsing, TitlesDropTheFillerWordsOfTheirOwnLanguageOnly) {
     });
 }
 
+// A request's "meeting", "Termin" or "möte" only says it wants an event; a note or a sentence told
+// before the request names its event with it.
+TEST(CalendarParsing, ANoteNamesItsEventWithTheWordsARequestLeavesOut) {
+    expectMapped<QString>(CalendarParsing::toldEventTitle, {
+        {"meeting on Friday at 10", u"Meeting"_s},
+        {"Meeting Saturday 2 pm at the station", u"Meeting station"_s},
+        {"team meeting on Friday", u"Team meeting"_s},
+        {"Meeting am Freitag um 10", u"Meeting"_s},
+        {"Termin beim Zahnarzt", u"Termin beim Zahnarzt"_s},
+        {"Möte på fredag kl 10", u"Möte"_s},
+        {"Neuer Termin am Freitag", u"Termin"_s},
+        {"on Friday at 10", std::nullopt},
+    });
+    // The request itself still drops them.
+    expectMapped<QString>(CalendarParsing::eventTitle, {
+        {"meeting on Friday at 10", std::nullopt},
+        {"Meeting Saturday 2 pm at the station", u"Station"_s},
+        {"Neuer Termin am Freitag Zahnarzt", u"Zahnarzt"_s},
+        {"Lägg in möte med Bob på fredag", u"Med Bob"_s},
+    });
+}
+
+// After a label's colon the to-do is as written, but for its day and time.
+TEST(CalendarParsing, ATaskWrittenAfterALabelKeepsItsWords) {
+    expectMapped<QString>(CalendarParsing::writtenTaskTitle, {
+        {" Anna eine Nachricht schreiben", u"Anna eine Nachricht schreiben"_s},
+        {" write Anna a message tomorrow at 9", u"Write Anna a message"_s},
+        {" skriv ett meddelande till Anna i morgon kl 9", u"Skriv ett meddelande till Anna"_s},
+        {" Müll rausbringen, morgen um 18 Uhr", u"Müll rausbringen"_s},
+        {" morgen um 9", std::nullopt},
+        {" x", std::nullopt},
+    });
+}
+
 TEST(CalendarParsing, ListsNamedInTheMessage) {
     expectMapped<QString>(listIn, {
         {"setz Käse auf Einkauf Markt", u"markt"_s},

@@ -863,7 +863,7 @@ TEST_F(CalendarToolTest, DayAndTimePhrasesAroundATitleLeaveTheTitleWhole) {
         {Lang::sv, "Påminn mig %P att betala hyran", "Påminn mig att betala hyran %P", true, "Betala hyran"},
         {Lang::sv, "Lägg in tandläkare %P", "Lägg in %P tandläkare", false, "Tandläkare"},
         {Lang::de, "Neue Aufgabe %P: Zahnarzt anrufen", "Neue Aufgabe: Zahnarzt anrufen %P", true, "Zahnarzt anrufen"},
-        {Lang::en, "New task %P: call the dentist", "New task: call the dentist %P", true, "Call dentist"},
+        {Lang::en, "New task %P: call the dentist", "New task: call the dentist %P", true, "Call the dentist"},
         {Lang::sv, "Ny uppgift %P: ring tandläkaren", "Ny uppgift: ring tandläkaren %P", true, "Ring tandläkaren"},
         {Lang::de, "Neuer Termin %P: Zahnarzt", "Neuer Termin: Zahnarzt %P", false, "Zahnarzt"},
         {Lang::en, "New event %P: dentist", "New event: dentist %P", false, "Dentist"},

@@ -236,6 +236,15 @@ bool hasWords(QStringView text) {
     return false;
 }
 
+// "Erinnere mich daran, was …", "Remind me what …", "Påminn mig om vad …".
+bool remindsOfSomething(const QString& clause) {
+    static const Regex questionAfterReminder(
+        u"(?i)\\b(?:erinner\\w*|daran)\\s*+,?\\s*+(?:was|wer|wie|wo|wann|welche\\w*|warum|ob)\\b|"
+        "\\bremind\\w*\\s++(?:me|us)\\s*+,?\\s*+(?:of\\s++)?(?:what|who|where|when|why|how|which|whether)\\b|"
+        "\\bpåminn\\w*\\s++(?:mig|oss)\\s++om\\s++(?:vad|vem|var|när|varför|hur|vilk\\w*)\\b"_s);
+    return questionAfterReminder.matches(clause);
+}
+
 // A day or a time: "Remind me tomorrow what …" is a reminder, not a question.
 bool namesTime(const QString& text) {
     static const Regex time(
@@ -250,15 +259,7 @@ bool namesTime(const QString& text) {
 // "Kannst du mich daran erinnern, was ein Kalenderjahr ist?", "Can you remind me what the
 // capital of Australia is?": being reminded of a fact, with no day or time, asks for it.
 bool asksAFact(const QString& clause) {
-    static const Regex fact(
-        u"(?i)\\b(?:erinner\\w*|daran)\\s*+,?\\s*+(?:was|wer|wie|wo|wann|welche\\w*|warum|ob)\\b|"
-        "\\bremind\\w*\\s++(?:me|us)\\s*+,?\\s*+(?:of\\s++)?(?:what|who|where|when|why|how|which|whether)\\b|"
-        "\\bpåminn\\w*\\s++(?:mig|oss)\\s++om\\s++(?:vad|vem|var|när|varför|hur|vilk\\w*)\\b"_s);
-    // "Kannst du mich daran erinnern, was ich morgen vorhabe?": the agenda answers it.
-    static const Regex ownPlans(
-        u"(?i)\\bdaran\\s*+,?\\s*+(?:was|wann|welche\\w*)\\s++ich\\b|"
-        "\\bremind\\w*\\s++(?:me|us)\\s*+,?\\s*+(?:of\\s++)?(?:what|when|which)\\s++i\\s++(?:have|had|planned)\\b"_s);
-    return (fact.matches(clause) && !namesTime(clause)) || ownPlans.matches(clause);
+    return (remindsOfSomething(clause) && !namesTime(clause)) || ClauseReader::remindsOfPlans(clause);
 }
 
 // "Kannst du mir zeigen, wie man einen Termin einträgt?", "How do I add a reminder?", "how
@@ -1058,6 +1059,19 @@ bool namesNothing(const QString& title) {
     while (!word.isEmpty() && !word.front().isLetter())
         word.remove(0, 1);
     return words.contains(word);
+}
+
+
+bool remindsOfPlans(const QString& clause) {
+    // The plans a question word asks for: "was ich morgen vorhabe", "welche Termine",
+    // "what I have planned", "what's on my schedule", "vad jag har för mig", "vilka möten".
+    static const Regex plans(
+        u"(?i)\\b(?:was|wann|welche\\w*|what|when|which|vad|när|vilk\\w*)\\b[^.!?,;\\n]{0,60}?\\b(?:"
+        "vorhab\\w*|vor\\s++habe|ansteh\\w*|geplant|termine|verabredungen|im\\s++kalender|"
+        "(?:i|we)\\s++(?:have|['’]ve\\s++got|got)\\s++(?:planned|scheduled|on|going\\s++on|coming\\s++up)|"
+        "(?:on|in)\\s++my\\s++(?:schedule|calendar|agenda)|appointments|meetings\\s++i\\s++have|"
+        "har\\s++för\\s++mig|har\\s++planerat|har\\s++på\\s++gång|möten|i\\s++kalendern|på\\s++schemat)\\b"_s);
+    return remindsOfSomething(clause) && plans.matches(clause);
 }
 
 }

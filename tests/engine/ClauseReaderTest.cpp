@@ -490,6 +490,27 @@ TEST(ClauseReader, OnlyQuestionsForTheirAnswerAndRequestsAsk) {
     EXPECT_EQ(ClauseReader::askedText(told), u"Ist das erlaubt"_s);
 }
 
+// Being reminded of one's own plans asks for the agenda; of anything else, or on a day or at a
+// time, it asks for a reminder.
+TEST(ClauseReader, RemindingOfOnesPlansAsksWhileRemindingOfAnythingElseActs) {
+    for (const char* message : {"Kannst du mich daran erinnern, was ich morgen vorhabe?",
+                                "Erinnere mich bitte daran, welche Termine ich am Freitag habe",
+                                "Can you remind me what I have planned tomorrow?",
+                                "Remind me what's on my schedule for Friday",
+                                "Kan du påminna mig om vad jag har för mig i morgon?",
+                                "Påminn mig om vilka möten jag har på fredag"}) {
+        const QString text = QString::fromUtf8(message);
+        EXPECT_FALSE(ClauseReader::asksToAct(text)) << message;
+        EXPECT_FALSE(ClauseReader::asksNoStep(text)) << message;
+    }
+    for (const char* message : {"Erinnere mich morgen daran, was ich Anna sagen wollte",
+                                "Kannst du mich morgen um 9 daran erinnern, was ich Anna mitbringen wollte?",
+                                "Remind me tomorrow at 9 what to buy for Anna",
+                                "Remind me on Friday what I promised Bob",
+                                "Påminn mig i morgon om vad jag lovade Anna"})
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
 // The steps read what the acting clause says: what follows it, a refused clause before it and
 // the corrected part of a correction are no part of their title, person or day.
 TEST(ClauseReader, TheStepsReadTheClauseThatActs) {

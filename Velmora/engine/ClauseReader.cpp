@@ -54,7 +54,10 @@ const std::vector<Frame>& frames() {
         row(Lang::de, Mood::request,
             u"(?:kann|könnte|darf|dürfte)\\s++ich\\s++dich\\s++(?:bitten|fragen)\\s*+,?\\s*+(?:ob\\s++du\\s++)?"_s),
         row(Lang::de, Mood::request, u"wärst\\s++du\\s++so\\s++(?:gut|lieb|nett|freundlich)\\s*+(?:,\\s*+|und\\s++)"_s),
-        row(Lang::de, Mood::wish, u"sei\\s++so\\s++(?:gut|lieb|nett)\\s*+,?\\s*+(?:und\\s++)?"_s),
+        row(Lang::de, Mood::wish, u"sei\\s++(?:doch\\s++|bitte\\s++)?so\\s++(?:gut|lieb|nett)\\s*+,?\\s*+(?:und\\s++)?"_s),
+        row(Lang::de, Mood::request,
+            u"(?:kannst|könntest|würdest|willst|magst)\\s++du\\s++(?:(?:bitte|mal|vielleicht|doch)\\s++)*+so\\s++"
+            "(?:gut|lieb|nett|freundlich)\\s++sein\\s*+(?:,\\s*+(?:und\\s++)?|und\\s++)"_s),
         row(Lang::de, Mood::wish,
             u"es\\s++wäre\\s++(?:nett|toll|super|schön|lieb|gut|klasse|prima)\\s*+,?\\s*+wenn\\s++du\\s++"_s),
         row(Lang::de, Mood::request,
@@ -86,7 +89,10 @@ const std::vector<Frame>& frames() {
             "(?:could|would|can|might)\\s++"_s),
         row(Lang::en, Mood::wish,
             u"it\\s++would\\s++be\\s++(?:great|nice|good|helpful|lovely|awesome|kind)\\s++if\\s++you\\s++(?:could|would)\\s++"_s),
-        row(Lang::en, Mood::request, u"would\\s++you\\s++be\\s++so\\s++kind\\s++(?:as\\s++)?to\\s++"_s),
+        row(Lang::en, Mood::request,
+            u"(?:would|could|will)\\s++(?:you|u)\\s++(?:please\\s++)?be\\s++so\\s++(?:kind|good|nice)\\s++"
+            "(?:(?:as\\s++)?to|and)\\s++"_s),
+        row(Lang::en, Mood::wish, u"be\\s++so\\s++(?:kind|good)\\s++(?:as\\s++to|and)\\s++"_s),
         row(Lang::en, Mood::request,
             u"(?:can|could|would|will)\\s++(?:you|u)\\s++(?:(?:please|kindly|just|also|actually)\\s++)*+(?!not\\b)"_s),
         row(Lang::en, Mood::command, u"(?:don['’]?t|do\\s++not|never)\\s++forget\\s++to\\s++"_s),
@@ -108,6 +114,9 @@ const std::vector<Frame>& frames() {
         row(Lang::sv, Mood::wish, u"(?:jag\\s++)?(?:vill|skulle\\s++vilja|önskar)\\s++att\\s++du\\s++"_s),
         row(Lang::sv, Mood::wish, u"jag\\s++ber\\s++dig\\s++(?:att\\s++)?"_s),
         row(Lang::sv, Mood::wish, u"var\\s++(?:snäll|vänlig)\\s++(?:och\\s++)?"_s),
+        row(Lang::sv, Mood::request,
+            u"(?:kan|kunde|skulle|vill)\\s++du\\s++(?:(?:snälla|vänligen)\\s++)*+(?:kunna\\s++)?vara\\s++(?:så\\s++)?"
+            "(?:snäll|vänlig|gullig|rar)\\s++(?:och|att)\\s++"_s),
         row(Lang::sv, Mood::request,
             u"(?:kan|kunde|skulle|vill)\\s++du\\s++(?:(?:snälla|vänligen|bara|också|inte)\\s++)*+(?:kunna\\s++)?"_s),
         row(Lang::sv, Mood::request, u"vore\\s++det\\s++(?:snällt|bra|fint)\\s++om\\s++du\\s++(?:kunde\\s++)?"_s),

@@ -213,6 +213,14 @@ TEST(ClauseReader, PoliteRequestsAndWishesBecomeTheCommandTheStepsRead) {
         {"Skulle du kunna påminna mig i morgon om tandläkaren?", "Påminn mig i morgon om tandläkaren"},
         {"Kan du komma ihåg att Anna gillar te?", "Kom ihåg att Anna gillar te"},
         {"Jag vill ringa mamma", "Ring mamma"},
+        // a kindness asked for first
+        {"Vill du vara snäll och ringa mamma?", "Ring mamma"},
+        {"Kan du vara så snäll och påminna mig i morgon om tandläkaren?", "Påminn mig i morgon om tandläkaren"},
+        {"Sei doch so gut und ruf Oma an", "Ruf Oma an"},
+        {"Kannst du so lieb sein und mich morgen an den Müll erinnern?", "Erinnere mich morgen an den Müll"},
+        {"Would you be so kind and call Bob?", "Call Bob"},
+        {"Be so kind as to remind me tomorrow at 9 about the dentist",
+         "Remind me tomorrow at 9 about the dentist"},
         {"Ich muss morgen Anna anrufen, kannst du mich um 9 daran erinnern?",
          "Ich muss morgen Anna anrufen, Erinnere mich um 9 daran"},
     };
@@ -225,7 +233,8 @@ TEST(ClauseReader, QuestionsRefusalsAndLongOrSeveralLinedTextsStayAsTheyAre) {
                                 "Kannst du auch Tabellen erstellen?", "Can you remind me what the capital of Australia is?",
                                 "Would you call Anna if you were me?", "Kannst du mir nicht Oma anrufen?",
                                 "Vergiss nicht, dass Anna morgen Geburtstag hat", "Hast du Oma angerufen?",
-                                "Ich möchte meine neuen Mails sehen"}) {
+                                "Ich möchte meine neuen Mails sehen", "Vill du vara snäll mot mamma?",
+                                "Kannst du so lieb sein wie Oma?", "Would you be so kind as a friend would be?"}) {
         const QString text = QString::fromUtf8(message);
         EXPECT_EQ(ClauseReader::command(text), text) << message;
     }

@@ -289,7 +289,11 @@ bool asksHypothetically(const QString& clause) {
     static const Regex hypothetical(
         u"(?i)\\b(?:if\\s++you\\s++were|if\\s++i\\s++were\\s++you|in\\s++my\\s++(?:place|shoes|position)|"
         "an\\s++meiner\\s++stelle|in\\s++meiner\\s++(?:lage|situation)|wenn\\s++du\\s++ich\\s++wärst|wärst\\s++du\\s++ich|"
-        "om\\s++du\\s++(?:var|vore)\\s++jag|i\\s++mitt\\s++ställe|i\\s++min\\s++situation|so\\s++(?:einen|eine|ein|was)|"
+        "om\\s++du\\s++(?:var|vore)\\s++jag|i\\s++mitt\\s++ställe|i\\s++min\\s++situation|"
+        // "so einen (netten) Brief" compares; "so eine nette SMS, dass …" only stresses the
+        // adjective of what it then says.
+        "so\\s++(?:(?:einen|eine|ein)(?!\\s++(?-i:\\p{Ll}+(?:e|en|er|es))\\s++\\p{L}[^.!?\\n]{0,120}?[,:]\\s*+(?:dass|daß)\\b)|"
+        "was)|"
         "solch\\w*|sowas|so\\s++etwas|such\\s++an?|something\\s++like\\s++(?:that|this)|en\\s++sådan|ett\\s++sådant|"
         "något\\s++sådant|sådana)\\b"_s);
     return hypothetical.matches(clause);

@@ -112,6 +112,8 @@ TEST(ClauseReader, RefusalsQuestionsAndStatementsDoNotAct) {
         {"Would you call Anna if you were me?", Mood::question, false},
         {"Skulle du ringa Anna om du var jag?", Mood::question, false},
         {"Würdest du so einen Brief an den Vermieter schreiben?", Mood::question, false},
+        {"Würdest du so einen netten Brief an den Vermieter schreiben?", Mood::question, false},
+        {"Kannst du mir so eine Nachricht schreiben?", Mood::question, false},
         {"Kannst du mir zeigen, wie man einen Termin einträgt?", Mood::question, false},
         {"How do I add milk to the shopping list?", Mood::question, false},
         // statements
@@ -213,6 +215,9 @@ TEST(ClauseReader, PoliteRequestsAndWishesBecomeTheCommandTheStepsRead) {
         {"Skulle du kunna påminna mig i morgon om tandläkaren?", "Påminn mig i morgon om tandläkaren"},
         {"Kan du komma ihåg att Anna gillar te?", "Kom ihåg att Anna gillar te"},
         {"Jag vill ringa mamma", "Ring mamma"},
+        // "so" before the words describing a message asks for no comparison
+        {"Kannst du Anna so eine nette SMS schreiben, dass ich später komme?",
+         "Schreib Anna so eine nette SMS, dass ich später komme"},
         // a kindness asked for first
         {"Vill du vara snäll och ringa mamma?", "Ring mamma"},
         {"Kan du vara så snäll och påminna mig i morgon om tandläkaren?", "Påminn mig i morgon om tandläkaren"},

@@ -54,7 +54,8 @@ const std::vector<Frame>& frames() {
         row(Lang::de, Mood::request,
             u"(?:kann|könnte|darf|dürfte)\\s++ich\\s++dich\\s++(?:bitten|fragen)\\s*+,?\\s*+(?:ob\\s++du\\s++)?"_s),
         row(Lang::de, Mood::request, u"wärst\\s++du\\s++so\\s++(?:gut|lieb|nett|freundlich)\\s*+(?:,\\s*+|und\\s++)"_s),
-        row(Lang::de, Mood::wish, u"sei\\s++(?:doch\\s++|bitte\\s++)?so\\s++(?:gut|lieb|nett)\\s*+,?\\s*+(?:und\\s++)?"_s),
+        row(Lang::de, Mood::wish,
+            u"sei\\s++(?:doch\\s++|bitte\\s++)?so\\s++(?:gut|lieb|nett)\\s*+,?\\s*+(?:und\\s++)?"_s),
         row(Lang::de, Mood::request,
             u"(?:kannst|könntest|würdest|willst|magst)\\s++du\\s++(?:(?:bitte|mal|vielleicht|doch)\\s++)*+so\\s++"
             "(?:gut|lieb|nett|freundlich)\\s++sein\\s*+(?:,\\s*+(?:und\\s++)?|und\\s++)"_s),
@@ -292,7 +293,8 @@ bool asksHypothetically(const QString& clause) {
         "om\\s++du\\s++(?:var|vore)\\s++jag|i\\s++mitt\\s++ställe|i\\s++min\\s++situation|"
         // "so einen (netten) Brief" compares; "so eine nette SMS, dass …" only stresses the
         // adjective of what it then says.
-        "so\\s++(?:(?:einen|eine|ein)(?!\\s++(?-i:\\p{Ll}+(?:e|en|er|es))\\s++\\p{L}[^.!?\\n]{0,120}?[,:]\\s*+(?:dass|daß)\\b)|"
+        "so\\s++(?:(?:einen|eine|ein)"
+        "(?!\\s++(?-i:\\p{Ll}+(?:e|en|er|es))\\s++\\p{L}[^.!?\\n]{0,120}?[,:]\\s*+(?:dass|daß)\\b)|"
         "was)|"
         "solch\\w*|sowas|so\\s++etwas|such\\s++an?|something\\s++like\\s++(?:that|this)|en\\s++sådan|ett\\s++sådant|"
         "något\\s++sådant|sådana)\\b"_s);

@@ -208,9 +208,9 @@ const QString describing = u"(?:(?!(?:und|and|och)\\b)(?-i:\\p{Ll}+)\\s+){0,3}"_
 // `asTyped`: the text is the user's own, not its capitalised copy.
 std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
     static const std::array<MessageForm, 11> forms{
-        MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern + u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?"_s +
-                          describing + u"(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+)"_s + describing +
-                          u"(?i:message|text))\\b[,:]?\\s*(.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern +
+                          u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?"_s + describing +
+                          u"(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+)"_s + describing + u"(?i:message|text))\\b[,:]?\\s*(.*)"_s)},
         MessageForm{Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
         MessageForm{Regex(u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
         MessageForm{Regex(u"\\b(?i:sms:a|(?:skicka|skriv)\\s+(?:ett\\s+)?"_s + describing +

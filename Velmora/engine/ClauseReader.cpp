@@ -54,7 +54,11 @@ const std::vector<Frame>& frames() {
         row(Lang::de, Mood::request,
             u"(?:kann|könnte|darf|dürfte)\\s++ich\\s++dich\\s++(?:bitten|fragen)\\s*+,?\\s*+(?:ob\\s++du\\s++)?"_s),
         row(Lang::de, Mood::request, u"wärst\\s++du\\s++so\\s++(?:gut|lieb|nett|freundlich)\\s*+(?:,\\s*+|und\\s++)"_s),
-        row(Lang::de, Mood::wish, u"sei\\s++so\\s++(?:gut|lieb|nett)\\s*+,?\\s*+(?:und\\s++)?"_s),
+        row(Lang::de, Mood::wish,
+            u"sei\\s++(?:doch\\s++|bitte\\s++)?so\\s++(?:gut|lieb|nett)\\s*+,?\\s*+(?:und\\s++)?"_s),
+        row(Lang::de, Mood::request,
+            u"(?:kannst|könntest|würdest|willst|magst)\\s++du\\s++(?:(?:bitte|mal|vielleicht|doch)\\s++)*+so\\s++"
+            "(?:gut|lieb|nett|freundlich)\\s++sein\\s*+(?:,\\s*+(?:und\\s++)?|und\\s++)"_s),
         row(Lang::de, Mood::wish,
             u"es\\s++wäre\\s++(?:nett|toll|super|schön|lieb|gut|klasse|prima)\\s*+,?\\s*+wenn\\s++du\\s++"_s),
         row(Lang::de, Mood::request,
@@ -86,7 +90,10 @@ const std::vector<Frame>& frames() {
             "(?:could|would|can|might)\\s++"_s),
         row(Lang::en, Mood::wish,
             u"it\\s++would\\s++be\\s++(?:great|nice|good|helpful|lovely|awesome|kind)\\s++if\\s++you\\s++(?:could|would)\\s++"_s),
-        row(Lang::en, Mood::request, u"would\\s++you\\s++be\\s++so\\s++kind\\s++(?:as\\s++)?to\\s++"_s),
+        row(Lang::en, Mood::request,
+            u"(?:would|could|will)\\s++(?:you|u)\\s++(?:please\\s++)?be\\s++so\\s++(?:kind|good|nice)\\s++"
+            "(?:(?:as\\s++)?to|and)\\s++"_s),
+        row(Lang::en, Mood::wish, u"be\\s++so\\s++(?:kind|good)\\s++(?:as\\s++to|and)\\s++"_s),
         row(Lang::en, Mood::request,
             u"(?:can|could|would|will)\\s++(?:you|u)\\s++(?:(?:please|kindly|just|also|actually)\\s++)*+(?!not\\b)"_s),
         row(Lang::en, Mood::command, u"(?:don['’]?t|do\\s++not|never)\\s++forget\\s++to\\s++"_s),
@@ -108,6 +115,9 @@ const std::vector<Frame>& frames() {
         row(Lang::sv, Mood::wish, u"(?:jag\\s++)?(?:vill|skulle\\s++vilja|önskar)\\s++att\\s++du\\s++"_s),
         row(Lang::sv, Mood::wish, u"jag\\s++ber\\s++dig\\s++(?:att\\s++)?"_s),
         row(Lang::sv, Mood::wish, u"var\\s++(?:snäll|vänlig)\\s++(?:och\\s++)?"_s),
+        row(Lang::sv, Mood::request,
+            u"(?:kan|kunde|skulle|vill)\\s++du\\s++(?:(?:snälla|vänligen)\\s++)*+(?:kunna\\s++)?vara\\s++(?:så\\s++)?"
+            "(?:snäll|vänlig|gullig|rar)\\s++(?:och|att)\\s++"_s),
         row(Lang::sv, Mood::request,
             u"(?:kan|kunde|skulle|vill)\\s++du\\s++(?:(?:snälla|vänligen|bara|också|inte)\\s++)*+(?:kunna\\s++)?"_s),
         row(Lang::sv, Mood::request, u"vore\\s++det\\s++(?:snällt|bra|fint)\\s++om\\s++du\\s++(?:kunde\\s++)?"_s),
@@ -236,6 +246,15 @@ bool hasWords(QStringView text) {
     return false;
 }
 
+// "Erinnere mich daran, was …", "Remind me what …", "Påminn mig om vad …".
+bool remindsOfSomething(const QString& clause) {
+    static const Regex questionAfterReminder(
+        u"(?i)\\b(?:erinner\\w*|daran)\\s*+,?\\s*+(?:was|wer|wie|wo|wann|welche\\w*|warum|ob)\\b|"
+        "\\bremind\\w*\\s++(?:me|us)\\s*+,?\\s*+(?:of\\s++)?(?:what|who|where|when|why|how|which|whether)\\b|"
+        "\\bpåminn\\w*\\s++(?:mig|oss)\\s++om\\s++(?:vad|vem|var|när|varför|hur|vilk\\w*)\\b"_s);
+    return questionAfterReminder.matches(clause);
+}
+
 // A day or a time: "Remind me tomorrow what …" is a reminder, not a question.
 bool namesTime(const QString& text) {
     static const Regex time(
@@ -250,15 +269,7 @@ bool namesTime(const QString& text) {
 // "Kannst du mich daran erinnern, was ein Kalenderjahr ist?", "Can you remind me what the
 // capital of Australia is?": being reminded of a fact, with no day or time, asks for it.
 bool asksAFact(const QString& clause) {
-    static const Regex fact(
-        u"(?i)\\b(?:erinner\\w*|daran)\\s*+,?\\s*+(?:was|wer|wie|wo|wann|welche\\w*|warum|ob)\\b|"
-        "\\bremind\\w*\\s++(?:me|us)\\s*+,?\\s*+(?:of\\s++)?(?:what|who|where|when|why|how|which|whether)\\b|"
-        "\\bpåminn\\w*\\s++(?:mig|oss)\\s++om\\s++(?:vad|vem|var|när|varför|hur|vilk\\w*)\\b"_s);
-    // "Kannst du mich daran erinnern, was ich morgen vorhabe?": the agenda answers it.
-    static const Regex ownPlans(
-        u"(?i)\\bdaran\\s*+,?\\s*+(?:was|wann|welche\\w*)\\s++ich\\b|"
-        "\\bremind\\w*\\s++(?:me|us)\\s*+,?\\s*+(?:of\\s++)?(?:what|when|which)\\s++i\\s++(?:have|had|planned)\\b"_s);
-    return (fact.matches(clause) && !namesTime(clause)) || ownPlans.matches(clause);
+    return (remindsOfSomething(clause) && !namesTime(clause)) || ClauseReader::remindsOfPlans(clause);
 }
 
 // "Kannst du mir zeigen, wie man einen Termin einträgt?", "How do I add a reminder?", "how
@@ -279,7 +290,12 @@ bool asksHypothetically(const QString& clause) {
     static const Regex hypothetical(
         u"(?i)\\b(?:if\\s++you\\s++were|if\\s++i\\s++were\\s++you|in\\s++my\\s++(?:place|shoes|position)|"
         "an\\s++meiner\\s++stelle|in\\s++meiner\\s++(?:lage|situation)|wenn\\s++du\\s++ich\\s++wärst|wärst\\s++du\\s++ich|"
-        "om\\s++du\\s++(?:var|vore)\\s++jag|i\\s++mitt\\s++ställe|i\\s++min\\s++situation|so\\s++(?:einen|eine|ein|was)|"
+        "om\\s++du\\s++(?:var|vore)\\s++jag|i\\s++mitt\\s++ställe|i\\s++min\\s++situation|"
+        // "so einen (netten) Brief" compares; "so eine nette SMS, dass …" only stresses the
+        // adjective of what it then says.
+        "so\\s++(?:(?:einen|eine|ein)"
+        "(?!\\s++(?-i:\\p{Ll}+(?:e|en|er|es))\\s++\\p{L}[^.!?\\n]{0,120}?[,:]\\s*+(?:dass|daß)\\b)|"
+        "was)|"
         "solch\\w*|sowas|so\\s++etwas|such\\s++an?|something\\s++like\\s++(?:that|this)|en\\s++sådan|ett\\s++sådant|"
         "något\\s++sådant|sådana)\\b"_s);
     return hypothetical.matches(clause);
@@ -1074,6 +1090,19 @@ bool namesNothing(const QString& title) {
     while (!word.isEmpty() && !word.front().isLetter())
         word.remove(0, 1);
     return words.contains(word);
+}
+
+
+bool remindsOfPlans(const QString& clause) {
+    // The plans a question word asks for: "was ich morgen vorhabe", "welche Termine",
+    // "what I have planned", "what's on my schedule", "vad jag har för mig", "vilka möten".
+    static const Regex plans(
+        u"(?i)\\b(?:was|wann|welche\\w*|what|when|which|vad|när|vilk\\w*)\\b[^.!?,;\\n]{0,60}?\\b(?:"
+        "vorhab\\w*|vor\\s++habe|ansteh\\w*|geplant|termine|verabredungen|im\\s++kalender|"
+        "(?:i|we)\\s++(?:have|['’]ve\\s++got|got)\\s++(?:planned|scheduled|on|going\\s++on|coming\\s++up)|"
+        "(?:on|in)\\s++my\\s++(?:schedule|calendar|agenda)|appointments|meetings\\s++i\\s++have|"
+        "har\\s++för\\s++mig|har\\s++planerat|har\\s++på\\s++gång|möten|i\\s++kalendern|på\\s++schemat)\\b"_s);
+    return remindsOfSomething(clause) && plans.matches(clause);
 }
 
 }

@@ -104,6 +104,11 @@ bool opensWithCommand(const QString& line);
 // Mail, dass …", "Zeichne mir eine Katze, die …", "Remember that …").
 bool opensLongRequest(const QString& firstSentence);
 
+// Being reminded of one's own plans asks for the agenda, on whatever day: "Kannst du mich daran
+// erinnern, was ich morgen vorhabe?", "Remind me what I have planned tomorrow". Being reminded
+// of anything else on a day is a reminder: "Erinnere mich morgen daran, was ich Anna sagen wollte".
+bool remindsOfPlans(const QString& clause);
+
 // A title that names nothing: a modal verb, a pronoun or a question word alone ("Kannst",
 // "Könntest", "Vad").
 bool namesNothing(const QString& title);

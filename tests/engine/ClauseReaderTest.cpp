@@ -112,6 +112,8 @@ TEST(ClauseReader, RefusalsQuestionsAndStatementsDoNotAct) {
         {"Would you call Anna if you were me?", Mood::question, false},
         {"Skulle du ringa Anna om du var jag?", Mood::question, false},
         {"Würdest du so einen Brief an den Vermieter schreiben?", Mood::question, false},
+        {"Würdest du so einen netten Brief an den Vermieter schreiben?", Mood::question, false},
+        {"Kannst du mir so eine Nachricht schreiben?", Mood::question, false},
         {"Kannst du mir zeigen, wie man einen Termin einträgt?", Mood::question, false},
         {"How do I add milk to the shopping list?", Mood::question, false},
         // statements
@@ -213,6 +215,17 @@ TEST(ClauseReader, PoliteRequestsAndWishesBecomeTheCommandTheStepsRead) {
         {"Skulle du kunna påminna mig i morgon om tandläkaren?", "Påminn mig i morgon om tandläkaren"},
         {"Kan du komma ihåg att Anna gillar te?", "Kom ihåg att Anna gillar te"},
         {"Jag vill ringa mamma", "Ring mamma"},
+        // "so" before the words describing a message asks for no comparison
+        {"Kannst du Anna so eine nette SMS schreiben, dass ich später komme?",
+         "Schreib Anna so eine nette SMS, dass ich später komme"},
+        // a kindness asked for first
+        {"Vill du vara snäll och ringa mamma?", "Ring mamma"},
+        {"Kan du vara så snäll och påminna mig i morgon om tandläkaren?", "Påminn mig i morgon om tandläkaren"},
+        {"Sei doch so gut und ruf Oma an", "Ruf Oma an"},
+        {"Kannst du so lieb sein und mich morgen an den Müll erinnern?", "Erinnere mich morgen an den Müll"},
+        {"Would you be so kind and call Bob?", "Call Bob"},
+        {"Be so kind as to remind me tomorrow at 9 about the dentist",
+         "Remind me tomorrow at 9 about the dentist"},
         {"Ich muss morgen Anna anrufen, kannst du mich um 9 daran erinnern?",
          "Ich muss morgen Anna anrufen, Erinnere mich um 9 daran"},
     };
@@ -225,7 +238,8 @@ TEST(ClauseReader, QuestionsRefusalsAndLongOrSeveralLinedTextsStayAsTheyAre) {
                                 "Kannst du auch Tabellen erstellen?", "Can you remind me what the capital of Australia is?",
                                 "Would you call Anna if you were me?", "Kannst du mir nicht Oma anrufen?",
                                 "Vergiss nicht, dass Anna morgen Geburtstag hat", "Hast du Oma angerufen?",
-                                "Ich möchte meine neuen Mails sehen"}) {
+                                "Ich möchte meine neuen Mails sehen", "Vill du vara snäll mot mamma?",
+                                "Kannst du so lieb sein wie Oma?", "Would you be so kind as a friend would be?"}) {
         const QString text = QString::fromUtf8(message);
         EXPECT_EQ(ClauseReader::command(text), text) << message;
     }
@@ -488,6 +502,27 @@ TEST(ClauseReader, OnlyQuestionsForTheirAnswerAndRequestsAsk) {
             << message;
     const QString told = u"Mein Chef liest meine Mails. Ist das erlaubt?"_s;
     EXPECT_EQ(ClauseReader::askedText(told), u"Ist das erlaubt"_s);
+}
+
+// Being reminded of one's own plans asks for the agenda; of anything else, or on a day or at a
+// time, it asks for a reminder.
+TEST(ClauseReader, RemindingOfOnesPlansAsksWhileRemindingOfAnythingElseActs) {
+    for (const char* message : {"Kannst du mich daran erinnern, was ich morgen vorhabe?",
+                                "Erinnere mich bitte daran, welche Termine ich am Freitag habe",
+                                "Can you remind me what I have planned tomorrow?",
+                                "Remind me what's on my schedule for Friday",
+                                "Kan du påminna mig om vad jag har för mig i morgon?",
+                                "Påminn mig om vilka möten jag har på fredag"}) {
+        const QString text = QString::fromUtf8(message);
+        EXPECT_FALSE(ClauseReader::asksToAct(text)) << message;
+        EXPECT_FALSE(ClauseReader::asksNoStep(text)) << message;
+    }
+    for (const char* message : {"Erinnere mich morgen daran, was ich Anna sagen wollte",
+                                "Kannst du mich morgen um 9 daran erinnern, was ich Anna mitbringen wollte?",
+                                "Remind me tomorrow at 9 what to buy for Anna",
+                                "Remind me on Friday what I promised Bob",
+                                "Påminn mig i morgon om vad jag lovade Anna"})
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
 }
 
 // The steps read what the acting clause says: what follows it, a refused clause before it and

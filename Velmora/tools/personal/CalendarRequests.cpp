@@ -1,5 +1,6 @@
 #include "tools/personal/CalendarRequests.h"
 
+#include "engine/ClauseReader.h"
 #include "engine/RequestReading.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
@@ -196,8 +197,9 @@ bool beginsWordAt(const QString& lowered, const QString& phrase) {
     return false;
 }
 
+// "Remind me what I have planned tomorrow" asks for the agenda.
 bool asksToBeReminded(const QString& text) {
-    return finds(remindMe(), text);
+    return finds(remindMe(), text) && !ClauseReader::remindsOfPlans(text);
 }
 
 bool hasShortTaskListForm(const QString& lowered) {
@@ -224,7 +226,7 @@ std::optional<qsizetype> startOfCommand(const QString& text) {
         checkOff ? std::optional(checkOff->start) : std::nullopt,
         taskListQuestion(text) ? taskListStart(t) : std::nullopt,
         eventRequest(text) ? newEventStart(t) : std::nullopt,
-        startOf(remindMe(), text),
+        asksToBeReminded(text) ? startOf(remindMe(), text) : std::nullopt,
         taskRequest(text) ? taskStart(t) : std::nullopt,
         removeTaskStart(t),
     });
@@ -325,6 +327,7 @@ bool agendaQuestion(const QString& text) {
         "\\bwas\\s++(?:ich\\s++)?(?:heute|morgen|übermorgen|am\\s++\\w+tag|diese\\s++woche)\\s++(?:so\\s++)?"
         "(?:ansteht|anstehen|vorhabe|vorhab)\\b|"
         "\\bwhat\\s++i\\s++have\\s++on\\s++(?:today|tomorrow|this\\s++week|on\\s++\\w+day)\\b|"
+        "\\bwhat\\s++i\\s++have\\s++(?:planned|scheduled)\\b|"
         "\\bvad\\s++jag\\s++har\\s++för\\s++mig\\s++(?:i\\s*+morgon|i\\s*+dag|i\\s++kväll|på\\s++\\w+dag)\\b"_s);
     const QString t = TextFold::lower(text);
     const bool phrase = std::any_of(phrases.begin(), phrases.end(), [&](const QString& p) { return beginsWordAt(t, p); });

@@ -201,14 +201,20 @@ const QString notAPerson =
     u"(?!(?i:mir|mich|dir|uns|euch|ihm|ihr|ihnen|ein|eine|einen|einem|der|die|das|den|dem|mal|bitte|noch|doch|etwas|was|"
     "auf|in|an|mig|dig|oss|honom|henne|en|ett)\\b)"_s;
 
+// Up to three lower-case words before a message noun: "so eine nette SMS", "a quick text",
+// "ett kort sms". A name or "and Bob" is no description.
+const QString describing = u"(?:(?!(?:und|and|och)\\b)(?-i:\\p{Ll}+)\\s+){0,3}"_s;
+
 // `asTyped`: the text is the user's own, not its capitalised copy.
 std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
     static const std::array<MessageForm, 11> forms{
-        MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern
-            + u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+(?:message|text)))\\b[,:]?\\s*(.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern +
+                          u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?"_s + describing +
+                          u"(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+)"_s + describing + u"(?i:message|text))\\b[,:]?\\s*(.*)"_s)},
         MessageForm{Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
         MessageForm{Regex(u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
-        MessageForm{Regex(u"\\b(?i:sms:a|skicka\\s+(?:ett\\s+)?(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:sms:a|(?:skicka|skriv)\\s+(?:ett\\s+)?"_s + describing +
+                          u"(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
         // "Tell Bob that I'm running late", "Sag Anna, dass ich später komme", "Säg till Anna att …".
         MessageForm{Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s), true},
         MessageForm{Regex(u"\\b(?i:säg)\\s+(?i:till\\s+)?"_s + namePattern + u"\\s*,?\\s+((?i:att)\\b.*)"_s), true},

@@ -145,6 +145,24 @@ TEST(ContactQuestions, WritingToAPersonThatSomethingIsAMessage) {
     });
 }
 
+// A few words may describe the message: "eine nette SMS", "a quick text", "ett kort sms".
+TEST(ContactQuestions, AMessageNounTakesTheWordsThatDescribeIt) {
+    using ContactsTool::MessageTarget;
+    expectMapped<MessageTarget>(ContactsTool::messageTarget, {
+        {"Schreib Anna so eine nette SMS, dass ich später komme", MessageTarget{u"Anna"_s, u"dass ich später komme"_s}},
+        {"Schick Bob eine ganz kurze Nachricht: bin gleich da", MessageTarget{u"Bob"_s, u"bin gleich da"_s}},
+        {"Send Anna a quick text that I'm late", MessageTarget{u"Anna"_s, u"that I'm late"_s}},
+        {"Send Bob a short message: running late", MessageTarget{u"Bob"_s, u"running late"_s}},
+        {"Skicka ett kort sms till Anna att jag blir sen", MessageTarget{u"Anna"_s, u"att jag blir sen"_s}},
+        {"Skriv ett kort sms till Anna att jag blir sen", MessageTarget{u"Anna"_s, u"att jag blir sen"_s}},
+        // the words are no message's: a letter, a mail, or a name and another person
+        {"Schreib Anna einen netten Brief, dass ich später komme", std::nullopt},
+        {"Send Anna a quick email that I'm late", std::nullopt},
+        {"Skicka ett långt mejl till Anna att jag blir sen", std::nullopt},
+        {"Send Anna and Bob a text", std::nullopt},
+    });
+}
+
 TEST(ContactQuestions, SchreibTakesOnlyANameWrittenWithACapital) {
     using ContactsTool::MessageTarget;
     expectMapped<MessageTarget>(ContactsTool::messageTarget, {

@@ -776,6 +776,14 @@ protected:
             return std::nullopt;
         return last().tools.first();
     }
+
+    template <class Saved>
+    void expectSaved(const std::vector<std::pair<QString, Saved>>& cases) {
+        for (const auto& [text, saved] : cases) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(savedAfter(text), saved);
+        }
+    }
 };
 
 }
@@ -797,10 +805,7 @@ TEST_F(PointedItemsTest, WhatTheCommandPointsBackToGoesOnTheList) {
         {u"We need milk, don't put it on the shopping list"_s, std::nullopt},
         {u"Vi behöver mjölk. Ska jag lägga den på inköpslistan?"_s, std::nullopt},
     };
-    for (const auto& [text, saved] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(savedAfter(text), saved);
-    }
+    expectSaved(cases);
 }
 
 // "Shopping" names none of the user's lists: it is no item either.
@@ -812,10 +817,7 @@ TEST_F(PointedItemsTest, TheNameOfAListThatIsNoneOfTheUsersIsNoItem) {
         {u"Sätt mjölk på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
         {u"Setz auf die Einkaufsliste:\n- Milch\n- Eier"_s, u"Erinnerung: Milch Eier"_s},
     };
-    for (const auto& [text, saved] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(savedAfter(text), saved);
-    }
+    expectSaved(cases);
 }
 
 TEST_F(PointedItemsTest, APronounChecksOffTheTaskNamedBefore) {
@@ -829,10 +831,7 @@ TEST_F(PointedItemsTest, APronounChecksOffTheTaskNamedBefore) {
         {u"I bought milk. Mark it as done"_s, u"Erledigt: Milk"_s},
         {u"Jag har köpt mjölk, bocka av den"_s, u"Erledigt: Mjölk"_s},
     };
-    for (const auto& [text, done] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(savedAfter(text), done);
-    }
+    expectSaved(cases);
 }
 
 namespace {
@@ -855,6 +854,14 @@ protected:
             return at < 0 ? QString() : ics.mid(at + 2, ics.indexOf(u"\r\n"_s, at + 2) - at - 2);
         };
         return std::pair{field(u"SUMMARY:"_s), field(u"DTSTART"_s)};
+    }
+
+    template <class Saved>
+    void expectSaved(const std::vector<std::pair<QString, Saved>>& cases) {
+        for (const auto& [text, saved] : cases) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(savedAfter(text), saved);
+        }
     }
 };
 
@@ -885,10 +892,7 @@ TEST_F(EventEntriesTest, ACorrectionTakesItsDayAndTheRefusedClausesTitle) {
         {u"Add a note on Monday's meeting"_s, std::nullopt},
         {u"Lägg mjölk på listan på fredag"_s, std::nullopt},
     };
-    for (const auto& [text, saved] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(savedAfter(text), saved);
-    }
+    expectSaved(cases);
 }
 
 // A note over a blank line gives the event its day, time and first clause as the title.
@@ -912,10 +916,7 @@ TEST_F(EventEntriesTest, ACommandAfterANoteTakesItsDayTimeAndTitle) {
         {u"Trag das in meinen Kalender ein"_s, std::nullopt},
         {u"\n\nLägg in det här i kalendern"_s, std::nullopt},
     };
-    for (const auto& [text, saved] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(savedAfter(text), saved);
-    }
+    expectSaved(cases);
 }
 
 // "Bob said the meeting is on Friday at 10. Schedule it.": the event the sentence before tells of.
@@ -938,10 +939,7 @@ TEST_F(EventEntriesTest, ACommandAfterWhatSomeoneSaidTakesItsEventAndDate) {
         {u"Bob said the team meeting is on Monday at 10. Schedule it."_s,
          std::pair{u"SUMMARY:Team meeting"_s, u"DTSTART:20261228T090000Z"_s}},
     };
-    for (const auto& [text, saved] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(savedAfter(text), saved);
-    }
+    expectSaved(cases);
 }
 
 // A wish for a reminder, its title after the colon.
@@ -952,10 +950,7 @@ TEST_F(PointedItemsTest, AReminderAskedForWithAColonIsTitledByWhatFollowsIt) {
         {u"Remind me tomorrow at 9: dentist"_s, u"Erinnerung: Dentist"_s},
         {u"Påminn mig i morgon kl 9: tandläkaren"_s, u"Erinnerung: Tandläkaren"_s},
     };
-    for (const auto& [text, saved] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(savedAfter(text), saved);
-    }
+    expectSaved(cases);
 }
 
 // "…, also vor der Arbeit" says when, in other words; it names nothing to remember.
@@ -969,10 +964,7 @@ TEST_F(PointedItemsTest, ARemarkClosingTheRequestStaysOutOfTheTitle) {
         {u"Erinnere mich morgen um 9 an den Zahnarzt also den Kontrolltermin"_s,
          u"Erinnerung: Den Zahnarzt also den Kontrolltermin"_s},
     };
-    for (const auto& [text, saved] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(savedAfter(text), saved);
-    }
+    expectSaved(cases);
 }
 
 // "Notier als Aufgabe: …" asks for a to-do titled by what follows the colon, not for a note.
@@ -989,10 +981,7 @@ TEST_F(PointedItemsTest, WhatIsNotedAsATaskIsAToDo) {
         // A list's name before the colon is no label: its items lose the request's words.
         {u"Setz bitte auf die To-do-Liste: eine Nachricht an Anna"_s, u"Erinnerung: Nachricht Anna"_s},
     };
-    for (const auto& [text, saved] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(savedAfter(text), saved);
-    }
+    expectSaved(cases);
     for (const QString& note : {u"Notier dir: Anna mag keine Nüsse"_s, u"Notera: Anna tycker inte om nötter"_s}) {
         SCOPED_TRACE(note.toStdString());
         EXPECT_FALSE(savedAfter(note).value_or(QString()).startsWith(u"Erinnerung"_s));

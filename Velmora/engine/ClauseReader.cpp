@@ -24,6 +24,12 @@ namespace {
 constexpr qsizetype longestCommand = 300;
 // How much of a clause is read for its mood.
 constexpr qsizetype longestClause = 1000;
+
+// Whether one of the rows (one per language) matches.
+template <std::size_t N>
+bool anyMatches(const std::array<Regex, N>& rows, const QString& text) {
+    return std::any_of(rows.begin(), rows.end(), [&](const Regex& row) { return row.matches(text); });
+}
 // How far a clause is read for a refusal: a negation further on belongs to its details.
 constexpr qsizetype refusalReach = 200;
 
@@ -393,7 +399,7 @@ bool namesAStep(const QString& body) {
         Regex(u"(?i)^\\p{L}++\\s++"_s + object + u"\\s++(?:was|is|were|are|has\\s++been|had\\s++been|stays|stayed)\\b"_s),
         Regex(u"(?i)^\\p{L}++\\s++"_s + object + u"\\s++(?:är|blev|stod|står|har\\s++varit)\\b"_s),
     };
-    return std::any_of(subject.begin(), subject.end(), [&](const Regex& pattern) { return pattern.matches(body); });
+    return anyMatches(subject, body);
 }
 
 // A clause that opens with what a step is asked in: "Ruf Oma an", "🙏 erinnere mich …",
@@ -487,7 +493,7 @@ bool asksHowOthersDo(const QString& body) {
         Regex(u"(?i)^how\\s++(?:did|do|does|would|could)\\s++(?:people|anyone|someone|others|folks|they|humans)\\b"_s),
         Regex(u"(?i)^hur\\s++(?:\\p{L}++\\s++)?(?:folk|människor|andra|de)\\b"_s),
     };
-    return std::any_of(howOthers.begin(), howOthers.end(), [&](const Regex& pattern) { return pattern.matches(body); });
+    return anyMatches(howOthers, body);
 }
 
 // "Why would anyone read my emails?", "How do I read my emails faster?", "Hur läser jag …?":
@@ -542,7 +548,7 @@ bool supposesSaying(const QString& said) {
         Regex(u"(?i)^(?:if|suppose|supposing)\\b[^,:;]{0,60}\\b(?:said|say|type\\w*|write|wrote|asked?)\\b"_s),
         Regex(u"(?i)^(?:om|ifall|tänk\\s++om)\\b[^,:;]{0,60}\\b(?:skriver|skrev|säger|sa|bad|ber)\\b"_s),
     };
-    return std::any_of(saying.begin(), saying.end(), [&](const Regex& pattern) { return pattern.matches(said); });
+    return anyMatches(saying, said);
 }
 
 // "If I were to schedule lunch …", "Suppose I asked you …", "Tänk om jag bad dig …", "Hättest
@@ -570,8 +576,7 @@ bool supposes(const QString& said) {
         "har\\s++jag\\s++tid|skulle\\s++jag\\s++ha\\s++tid|är\\s++jag\\s++ledig)\\b"_s);
     if (ownTime.matches(said))
         return false;
-    return supposesSaying(said) ||
-           std::any_of(hypothetical.begin(), hypothetical.end(), [&](const Regex& pattern) { return pattern.matches(said); });
+    return supposesSaying(said) || anyMatches(hypothetical, said);
 }
 
 // "… Actually, never mind", "Ach, egal, Anna macht das", "nee, lass mal", "strunta i det":

@@ -23,9 +23,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace ContactsTool {
 
-namespace {
+const QString& namePattern() {
+    static const QString pattern = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
+    return pattern;
+}
 
-const QString namePattern = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
+namespace {
 
 // Words that open no name, per language: "Min" is Swedish for "my" and an English name.
 const QSet<QString>& rejectedFirstWords(Lang language) {
@@ -208,20 +211,20 @@ const QString describing = u"(?:(?!(?:und|and|och)\\b)(?-i:\\p{Ll}+)\\s+){0,3}"_
 // `asTyped`: the text is the user's own, not its capitalised copy.
 std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
     static const std::array<MessageForm, 11> forms{
-        MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern +
+        MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern() +
                           u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?"_s + describing +
                           u"(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+)"_s + describing + u"(?i:message|text))\\b[,:]?\\s*(.*)"_s)},
-        MessageForm{Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
-        MessageForm{Regex(u"\\b(?i:text|message)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern() + u"[,:]?\\s*(.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:text|message)\\s+"_s + namePattern() + u"[,:]?\\s*(.*)"_s)},
         MessageForm{Regex(u"\\b(?i:sms:a|(?:skicka|skriv)\\s+(?:ett\\s+)?"_s + describing +
-                          u"(?:sms|meddelande)\\s+till)\\s+"_s + namePattern + u"[,:]?\\s*(.*)"_s)},
+                          u"(?:sms|meddelande)\\s+till)\\s+"_s + namePattern() + u"[,:]?\\s*(.*)"_s)},
         // "Tell Bob that I'm running late", "Sag Anna, dass ich später komme", "Säg till Anna att …".
-        MessageForm{Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s), true},
-        MessageForm{Regex(u"\\b(?i:säg)\\s+(?i:till\\s+)?"_s + namePattern + u"\\s*,?\\s+((?i:att)\\b.*)"_s), true},
+        MessageForm{Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern() + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s), true},
+        MessageForm{Regex(u"\\b(?i:säg)\\s+(?i:till\\s+)?"_s + namePattern() + u"\\s*,?\\s+((?i:att)\\b.*)"_s), true},
         // "schreib anna dass ich später komme": what to say follows the name, comma or not.
-        MessageForm{Regex(u"\\b(?i:schreib|schreibe)\\s+"_s + notAPerson + namePattern + u"\\s*,?\\s+((?i:dass)\\b.*)"_s), true},
+        MessageForm{Regex(u"\\b(?i:schreib|schreibe)\\s+"_s + notAPerson + namePattern() + u"\\s*,?\\s+((?i:dass)\\b.*)"_s), true},
         // "skriv till anna att jag blir sen", "Skriv till Anna: …".
-        MessageForm{Regex(u"\\b(?i:skriv)\\s+(?i:till)\\s+"_s + notAPerson + namePattern +
+        MessageForm{Regex(u"\\b(?i:skriv)\\s+(?i:till)\\s+"_s + notAPerson + namePattern() +
                           u"\\s*(?::\\s*|,?\\s+(?=(?i:att)\\b))(.*)"_s), true},
         // "Wenn Anna fragt: schreib ihr, dass …", "Om Anna frågar, skriv till henne att …": the
         // person named before.
@@ -229,7 +232,7 @@ std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
         MessageForm{Regex(u"\\b(?i:skriv|säg)\\s+(?i:till\\s+)?((?i:henne|honom))\\s*,?\\s+((?i:att)\\b.*)"_s)},
         // "Schreib Anna: …", "Schreib Anna, sie soll …": writing to a person is a message; the
         // noun in "aus Schreiben von …" is no verb.
-        MessageForm{Regex(u"\\b(?i:schreib|schreibe)\\s+"_s + notAPerson + namePattern +
+        MessageForm{Regex(u"\\b(?i:schreib|schreibe)\\s+"_s + notAPerson + namePattern() +
                           u"\\s*(?::|,(?=\\s*(?i:dass|ob|ich|sie|er|wir|du|es|bitte)\\b))\\s*(.*)"_s), true, true},
     };
     for (const MessageForm& form : forms) {
@@ -318,11 +321,11 @@ QString clean(const QString& name) {
 
 std::optional<QString> name(const QString& text) {
     static const std::array<Regex, 4> patterns{
-        Regex(u"\\b(?i:von|of|till|för|an|to|bei)\\s+(?:(?<=(?i:of)\\s)(?i:the)\\s+)?"_s + namePattern),
-        Regex(u"\\b(?i:hat|has|har|does|is|ist)\\s+"_s + namePattern + u"\\s+(?i:geburtstag|birthday|födelsedag)"_s),
+        Regex(u"\\b(?i:von|of|till|för|an|to|bei)\\s+(?:(?<=(?i:of)\\s)(?i:the)\\s+)?"_s + namePattern()),
+        Regex(u"\\b(?i:hat|has|har|does|is|ist)\\s+"_s + namePattern() + u"\\s+(?i:geburtstag|birthday|födelsedag)"_s),
         // "Welche Nummer hat Greta?", "What number does Greta have?": the name ends the question.
-        Regex(u"\\b(?i:hat|has|har|does)\\s+"_s + namePattern + u"(?:\\s+(?i:have|got))?\\s*(?:\\?|$)"_s),
-        Regex(namePattern + u"(?:s|'s|’s)\\s+(?i:nummer|telefonnummer|handynummer|adresse|geburtstag|e-?mail|number|phone"
+        Regex(u"\\b(?i:hat|has|har|does)\\s+"_s + namePattern() + u"(?:\\s+(?i:have|got))?\\s*(?:\\?|$)"_s),
+        Regex(namePattern() + u"(?:s|'s|’s)\\s+(?i:nummer|telefonnummer|handynummer|adresse|geburtstag|e-?mail|number|phone"
                             "|address|birthday|email)"_s),
     };
     for (const Regex& pattern : patterns) {
@@ -352,7 +355,7 @@ std::optional<Question> question(const QString& text) {
 }
 
 QString mailNamePart(const QString& text) {
-    static const Regex writeTo(u"\\b(?i:schreib\\w*|schick\\w*|write|email|mejla)\\s+"_s + namePattern);
+    static const Regex writeTo(u"\\b(?i:schreib\\w*|schick\\w*|write|email|mejla)\\s+"_s + namePattern());
     const QString part = cut(text);
     const std::optional<QString> addressee = capture(writeTo, part);
     return addressee ? u"an "_s + *addressee : part;
@@ -512,8 +515,8 @@ std::optional<QString> callTarget(const QString& text) {
     static const QString phrasePattern = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+){0,3})"_s;
     static const std::array<Regex, 3> patterns{
         Regex(u"\\b(?i:ruf\\w*)\\s+"_s + phrasePattern + u"\\s+(?i:an)\\b"_s),
-        Regex(u"\\b(?i:call|ring|phone)\\s+"_s + namePattern),
-        Regex(u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern),
+        Regex(u"\\b(?i:call|ring|phone)\\s+"_s + namePattern()),
+        Regex(u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern()),
     };
     return firstOf<QString>(request, [&](const QString& t) -> std::optional<QString> {
         for (const Regex& pattern : patterns)

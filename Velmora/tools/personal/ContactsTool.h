@@ -62,6 +62,8 @@ struct Person {
 QCoro::Task<std::optional<Person>> person(QString phrase, QString before, QString clause);
 
 // Calls and text messages.
+// A name as typed: one or two words with a capital, as the pattern's first group.
+const QString& namePattern();
 std::optional<QString> callTarget(const QString& text);
 std::optional<MessageTarget> messageTarget(const QString& text);
 QCoro::Task<QString> call(QString name, ResearchLog& log);

@@ -3,6 +3,7 @@
 #include "engine/AskedText.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
+#include "tools/personal/ContactsTool.h"
 
 #include <algorithm>
 
@@ -12,12 +13,12 @@ namespace PointedMessage {
 
 namespace {
 
-const QString name = u"([A-ZÄÖÜÅ][\\p{L}\\-]++(?:\\s++[A-ZÄÖÜÅ][\\p{L}\\-]++)?)"_s;
 const QString byText = u"(?i:per\\s++(?:sms|nachricht|whatsapp|imessage))"_s;
 const QString closing = u"\\s*+[.!]?\\s*+$"_s;
 
 // One form a language: the verb, the pointer and the person, closing the message.
 const std::array<Regex, 3>& forms() {
+    const QString& name = ContactsTool::namePattern();
     static const std::array<Regex, 3> patterns{
         Regex(u"\\b(?i:schick|schicke|sende|send)\\s++(?i:das|dies|es)\\s++(?:(?:"_s + byText + u"\\s++)?(?i:an)\\s++"_s +
               name + u"|"_s + name + u"(?:\\s++"_s + byText + u")?)"_s + closing),

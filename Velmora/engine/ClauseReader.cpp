@@ -847,15 +847,23 @@ QString askedText(const QString& message) {
     return asked.join(u'\n');
 }
 
-bool onlyRefuses(const QString& message) {
-    const QList<Clause> all = clauses(message);
+namespace {
+
+bool refusesOnly(const QList<Clause>& all) {
     return std::any_of(all.begin(), all.end(), [](const Clause& clause) { return clause.negated; }) &&
            std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts(); });
 }
 
+}
+
+bool onlyRefuses(const QString& message) {
+    return refusesOnly(clauses(message));
+}
+
+// The message's clauses are read once: the gate asks this of every message.
 bool asksNoStep(const QString& message) {
     const QList<Clause> all = clauses(message);
-    return onlyRefuses(message) ||
+    return refusesOnly(all) ||
            (std::any_of(all.begin(), all.end(), [](const Clause& clause) { return clause.unasked; }) &&
             std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.asks(); }));
 }

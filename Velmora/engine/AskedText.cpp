@@ -3,6 +3,7 @@
 #include "engine/QuoteMarks.h"
 #include "engine/RequestWords.h"
 #include "engine/SentenceLines.h"
+#include "platform/text/Sentences.h"
 
 #include <QSet>
 #include <vector>
@@ -105,20 +106,31 @@ qsizetype skipBlanks(const QString& text, qsizetype at) {
     return at;
 }
 
-bool endsSentence(QChar c) {
-    return c == u'.' || c == u'!' || c == u'?' || c == u';' || c == u'\n';
-}
+// Where the text's sentences end (a semicolon ends one too) and, for each position, the mark
+// that ends its sentence: "Dr. Müller" and "am 19. Sept." end none.
+struct SentenceEnds {
+    std::vector<bool> at;
+    std::vector<QChar> marks;
+};
 
-// Where each sentence that holds a position ends, and with which mark: one pass from the end.
-std::vector<QChar> sentenceMarks(const QString& text) {
-    std::vector<QChar> marks(size_t(text.size()) + 1, QChar());
+SentenceEnds sentenceEnds(const QString& text) {
+    SentenceEnds ends{std::vector<bool>(size_t(text.size()) + 1, false), std::vector<QChar>(size_t(text.size()) + 1)};
+    for (const qsizetype end : Sentences::ends(text))
+        ends.at[size_t(end)] = true;
+    qsizetype last = text.size() - 1;
+    while (last >= 0 && text.at(last).isSpace() && text.at(last) != u'\n')
+        --last;
+    if (last >= 0)
+        ends.at[size_t(last)] = true;
     QChar mark;
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        if (endsSentence(text.at(i)))
-            mark = text.at(i);
-        marks[size_t(i)] = mark;
+        if (text.at(i) == u';')
+            ends.at[size_t(i)] = true;
+        if (ends.at[size_t(i)])
+            mark = u".!?;\n"_s.contains(text.at(i)) ? text.at(i) : QChar();
+        ends.marks[size_t(i)] = mark;
     }
-    return marks;
+    return ends;
 }
 
 // "Setz Buch und Spiel auf die Liste", "Setz auf die Liste:⏎Milch⏎Buch⏎Eier": a verb's word
@@ -153,15 +165,15 @@ bool namesAThing(const QString& text, qsizetype at, const QSet<QString>& nouns, 
 
 // "…, also vor der Arbeit" closes the sentence with a remark; "…, also vor der Arbeit, an den
 // Zahnarzt" goes on asking after it.
-bool closesWithRemark(const QString& text, qsizetype at) {
-    for (qsizetype i = at; i < text.size() && !endsSentence(text.at(i)); ++i)
+bool closesWithRemark(const QString& text, qsizetype at, const SentenceEnds& ends) {
+    for (qsizetype i = at; i < text.size() && !ends.at[size_t(i)]; ++i)
         if (text.at(i) == u',')
             return false;
     return true;
 }
 
 // Whether the clause opening at `at` begins a request of its own or a correction.
-bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QChar>& marks,
+bool opensAnotherRequest(const QString& text, qsizetype at, const SentenceEnds& ends,
                          const RequestWords::Table& words) {
     const auto [first, firstEnd] = wordAt(text, at);
     if (first.isEmpty())
@@ -169,9 +181,9 @@ bool opensAnotherRequest(const QString& text, qsizetype at, const std::vector<QC
     if (words.additions.contains(first) || words.thanks.contains(first))
         return true;
     if (words.remarks.contains(first))
-        return closesWithRemark(text, firstEnd);
+        return closesWithRemark(text, firstEnd, ends);
     if (words.questions.contains(first))
-        return marks[size_t(at)] == u'?';
+        return ends.marks[size_t(at)] == u'?';
     if (words.verbs.contains(first))
         return !namesAThing(text, at, words.nouns, first);
     if (negations().contains(first)) {
@@ -206,15 +218,15 @@ QString told(const QString& message) {
 }
 
 qsizetype requestEnd(const QString& asked, qsizetype from) {
-    const std::vector<QChar> marks = sentenceMarks(asked);
     // "Setz Milch auf die Liste, also die Hafermilch": words of the message's own language.
+    const SentenceEnds ends = sentenceEnds(asked);
     const RequestWords::Table& words = RequestWords::table(Lang::recognized(asked));
     std::optional<qsizetype> breakAt;
     bool firstWord = true;
     for (qsizetype i = std::max<qsizetype>(from, 0); i < asked.size();) {
         const QChar c = asked.at(i);
         const bool dash = (c == u'-' || c == u'–' || c == u'—') && i + 1 < asked.size() && asked.at(i + 1).isSpace();
-        if (c == u',' || endsSentence(c) || dash) {
+        if (c == u',' || ends.at[size_t(i)] || dash) {
             breakAt = breakAt.value_or(i);
             ++i;
             continue;
@@ -224,7 +236,7 @@ qsizetype requestEnd(const QString& asked, qsizetype from) {
             continue;
         }
         const auto [word, end] = wordAt(asked, i);
-        if (!firstWord && breakAt && opensAnotherRequest(asked, i, marks, words)) {
+        if (!firstWord && breakAt && opensAnotherRequest(asked, i, ends, words)) {
             qsizetype end = *breakAt;
             while (end > from && asked.at(end - 1).isSpace())
                 --end;

@@ -6,6 +6,7 @@
 #include "engine/RequestReading.h"
 #include "engine/RequestWords.h"
 #include "platform/text/Regex.h"
+#include "platform/text/Sentences.h"
 
 #include <QSet>
 #include <array>
@@ -218,24 +219,33 @@ bool onlyAParticleFollows(const QString& text, qsizetype i) {
     return text.size() - i <= longestTail && particle.matches(text.mid(i + 1));
 }
 
-bool endsSentence(const QString& text, qsizetype i) {
-    const QChar c = text.at(i);
-    if (c == u'!' || c == u'?')
-        return !onlyAParticleFollows(text, i);
-    if (c == u';' || c == u'\n' || c == u'…')
-        return true;
-    if (c != u'.')
-        return false;
-    const bool afterDigit = i > 0 && text.at(i - 1).isDigit();
-    const bool beforeSpace = i + 1 >= text.size() || text.at(i + 1).isSpace();
-    return beforeSpace && !afterDigit;
+// Where the request's sentences end ("Dr. Müller", "am 19. Sept." and "at 7 p.m. to" end
+// none); a semicolon or an ellipsis closes a clause as a full stop does.
+QSet<qsizetype> sentenceEnds(const QString& request) {
+    const QList<qsizetype> ends = Sentences::ends(request);
+    QSet<qsizetype> found(ends.begin(), ends.end());
+    // The last sentence's own mark: "… an den Zahnarzt?" is asked.
+    qsizetype last = request.size() - 1;
+    while (last >= 0 && request.at(last).isSpace())
+        --last;
+    if (last >= 0 && u".!?"_s.contains(request.at(last)))
+        found.insert(last);
+    for (qsizetype i = 0; i < request.size(); ++i) {
+        const QChar c = request.at(i);
+        if (c == u';' || c == u'…' || c == u'\n')
+            found.insert(i);
+        else if ((c == u'!' || c == u'?') && onlyAParticleFollows(request, i))
+            found.remove(i);
+    }
+    return found;
 }
 
 QList<Span> spansOf(const QString& request, std::optional<Lang> language) {
+    const QSet<qsizetype> ends = sentenceEnds(request);
     QList<Span> spans;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= request.size(); ++i) {
-        const bool end = i == request.size() || endsSentence(request, i);
+        const bool end = i == request.size() || ends.contains(i);
         const bool comma = !end && joinsClauses(request, i) && startsClause(request, i + 1, language);
         if (!end && !comma)
             continue;

@@ -645,3 +645,30 @@ TEST(ClauseReader, LeadInWordsOfTheMessagesLanguageStillLeadIntoARequest) {
                                 "So, call Anna tomorrow morning please", "Please ruf heute Abend noch Oma an"})
         EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
 }
+
+// A title, a month or the clock written with a full stop ends no sentence: the request is read
+// whole. A full stop after a word, or after a number before a capital, still ends one.
+TEST(ClauseReader, AbbreviationsEndNoSentenceOfARequest) {
+    for (const char* message : {
+             "Remind me to call Dr. Smith tomorrow at 10am",
+             "Trag morgen um 10 Termin bei Dr. Müller ein",
+             "Remind me tomorrow at 7 p.m. to call Anna",
+             "Erinnere mich am 19. Sept. an die Steuer",
+             "Erinnere mich am 3. Jan. um 9 an die Steuer",
+             "Påminn mig i morgon kl. 19 om tandläkaren",
+             "Lägg in tandläkaren den 3 okt. kl. 9",
+         }) {
+        const QString text = QString::fromUtf8(message);
+        EXPECT_EQ(ClauseReader::clauses(text).size(), 1) << message;
+        EXPECT_TRUE(ClauseReader::asksToAct(text)) << message;
+        EXPECT_EQ(ClauseReader::command(text), text) << message;
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ruf Anna an. danke", "Ruf Anna an"},
+        {"Erinnere mich um 10. Danke!", "Erinnere mich um 10"},
+        {"Remind me at 4 pm. Thanks!", "Remind me at 4 pm"},
+        {"Ring Anna. Tack!", "Ring Anna"},
+    };
+    for (const auto& [message, command] : cases)
+        EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
+}

@@ -4,6 +4,7 @@
 #include "engine/InvisibleRuns.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
+#include "platform/text/Sentences.h"
 #include "platform/text/TextFold.h"
 #include "tools/personal/CalendarRequests.h"
 
@@ -19,38 +20,13 @@ void blank(QString& text, qsizetype from, qsizetype to) {
             text[i] = u' ';
 }
 
-// A full stop ends a sentence after a word of three letters or more, or after a short
-// lower-case word or a number before a capital: "Termin. Trag", "at 4 pm. Remind", "at 10.
-// Schedule", not "24.12. trag", "am 24. Dezember", "Dr. Müller" or "z. B.".
-bool endsSentenceAt(const QString& text, qsizetype i) {
-    const QChar c = text.at(i);
-    if (c == u'\n' || c == u'!' || c == u'?' || c == u';')
-        return true;
-    if (c != u'.' || (i + 1 < text.size() && !text.at(i + 1).isSpace()))
-        return false;
-    constexpr qsizetype shortestWord = 3;
-    qsizetype letters = 0;
-    for (qsizetype j = i - 1; j >= 0 && letters < shortestWord && text.at(j).isLetter(); --j)
-        ++letters;
-    if (letters >= shortestWord)
-        return true;
-    qsizetype next = i + 1;
-    while (next < text.size() && text.at(next).isSpace())
-        ++next;
-    if (next >= text.size() || !text.at(next).isUpper())
-        return false;
-    // "um 10. Trag es ein" ends there; "am 24. Dezember" is a date.
-    static const Regex month(u"(?i)^(?:jan|jän|feb|mär|mar|apr|mai|may|jun|jul|aug|sep|okt|oct|nov|dez|dec)"_s);
-    if (letters == 0 && i > 0 && text.at(i - 1).isDigit())
-        return !month.matches(text.mid(next, 3));
-    return letters == 2 && text.at(i - 1).isLower() && text.at(i - 2).isLower();
-}
-
+// Where the sentence holding `position` starts: after the end of the one before.
 qsizetype sentenceStart(const QString& text, qsizetype position) {
-    for (qsizetype i = std::min(position, text.size()) - 1; i >= 0; --i)
-        if (endsSentenceAt(text, i))
-            return i + 1;
-    return 0;
+    qsizetype start = 0;
+    for (const qsizetype end : Sentences::ends(text))
+        if (end < position)
+            start = end + 1;
+    return start;
 }
 
 bool hasLetters(const QString& text) {

@@ -525,6 +525,29 @@ bool asksWhetherOnly(const QString& rest) {
     return whether.matches(withoutTrailer(rest));
 }
 
+// "Guten Morgen", "Moin", "Hey", "Hallå": words that greet, in any of the three languages.
+const QString& greetingWords() {
+    static const QString words =
+        u"guten\\s++(?:morgen|tag|abend)|good\\s++(?:morning|afternoon|evening|day)|god\\s++(?:morgon|kväll|dag)|"
+        "hallo|hallöchen|hello|hallå|hi|hey|hej|hejsan|tjena|tja|moin|servus|grüß\\s++dich|grüezi|yo"_s;
+    return words;
+}
+
+// "Guten Morgen", "Moin", "Sure", "Okej", "Hallå", "Velmora", "Hey Velmora": a greeting, an
+// interjection, an answer word or the assistant's own name before a command addresses no one
+// else.
+bool addressesNoOneElse(const QString& said) {
+    static const Regex words(
+        u"(?i)^(?:(?:"_s + greetingWords() +
+        u"|na|ja|jo|jep|jawohl|klar|gerne?|okay|ok|okej|okidoki|alles\\s++klar|nein|nee|no|yes|yeah|yep|sure|alright|"
+        "all\\s++right|fine|nope|nej|japp|visst|absolut|självklart|javisst|gärna|ah|äh|ähm|oh|och|ach|hm++|"
+        "well|so|also|übrigens|by\\s++the\\s++way|btw|förresten|super|perfekt|perfect|great|cool|gut|bra|fint|"
+        "danke|thanks|tack|bitte|please|snälla)\\b[\\s,!.]*+)*+(?:(?:liebe|lieber|dear|kära)\\s++)?"
+        "(?:velmora[\\s,!.]*+)?$"_s);
+    const QString trimmed = said.trimmed();
+    return !trimmed.isEmpty() && words.matches(trimmed);
+}
+
 // "Papa, ruf bitte Oma an", "Tom, can you pick up milk?", "Hi team, please add yourselves …":
 // a name or a greeting before the command says whom it is for, and that is not us.
 bool namesSomeoneElse(const QString& said) {
@@ -542,7 +565,13 @@ bool namesSomeoneElse(const QString& said) {
         u"jo"_s, u"ja"_s, u"nej"_s, u"nein"_s, u"nee"_s, u"ne"_s, u"no"_s, u"nah"_s, u"yes"_s, u"ok"_s, u"wait"_s,
         u"warte"_s, u"vänta"_s, u"actually"_s, u"also"_s, u"ach"_s, u"oh"_s,
     };
-    const QString words = said.trimmed();
+    static const Regex greetingFirst(u"(?i)^(?:(?:"_s + greetingWords() + u")\\b[\\s,!]*+)++"_s);
+    if (addressesNoOneElse(said))
+        return false;
+    // "Hallo Papa", "Guten Morgen Tom", "Hej Erik": whom the greeting names.
+    QString words = said.trimmed();
+    if (const std::optional<RegexMatch> first = greetingFirst.firstMatch(words))
+        words = words.mid(first->length);
     if (greeting.matches(words))
         return true;
     return name.matches(words) && !notNames.contains(words.section(u' ', 0, 0).toLower());
@@ -1001,6 +1030,11 @@ QString actingPart(const QString& message, const QString& request) {
     for (qsizetype i = 0; i <= last; ++i) {
         const Read& clause = read.at(i);
         if (clause.reading.clause.negated && !refersBack(bodyOf(read.at(last), request), language)) {
+            part += QStringView(message).sliced(copied, clause.span.start - copied);
+            copied = std::min(clause.span.end + 1, message.size());
+            whole = false;
+        } else if (i < last && addressesNoOneElse(message.mid(clause.span.start, clause.length))) {
+            // "Guten Morgen, erinnere mich …": the greeting is no part of the step's words.
             part += QStringView(message).sliced(copied, clause.span.start - copied);
             copied = std::min(clause.span.end + 1, message.size());
             whole = false;

@@ -672,3 +672,35 @@ TEST(ClauseReader, AbbreviationsEndNoSentenceOfARequest) {
     for (const auto& [message, command] : cases)
         EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
 }
+
+// A greeting, an interjection, an answer word or the assistant's own name before a command
+// addresses no one else, and the steps read the command without it. A name or a family word
+// still says the command is for someone else.
+TEST(ClauseReader, AGreetingOrTheAssistantsNameBeforeACommandAddressesNoOneElse) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Guten Morgen, erinnere mich morgen um 9 an den Zahnarzt",
+         "erinnere mich morgen um 9 an den Zahnarzt"},
+        {"Moin, setz Milch auf die Einkaufsliste", "setz Milch auf die Einkaufsliste"},
+        {"Velmora, erinnere mich morgen an die Steuer", "erinnere mich morgen an die Steuer"},
+        {"Hello, call Bob", "call Bob"},
+        {"Hey Velmora, call Bob", "call Bob"},
+        {"Sure, put the dentist in my calendar on Friday at 10", "put the dentist in my calendar on Friday at 10"},
+        {"Good morning, remind me at 9 to call Anna", "remind me at 9 to call Anna"},
+        {"Okej, ring mamma", "ring mamma"},
+        {"Hallå, påminn mig i morgon kl 9 om tandläkaren", "påminn mig i morgon kl 9 om tandläkaren"},
+        {"God morgon Velmora, lägg till mjölk på inköpslistan", "lägg till mjölk på inköpslistan"},
+    };
+    for (const auto& [message, command] : cases) {
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+        EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
+    }
+    for (const char* message : {
+             "Papa, ruf Oma an",
+             "Hallo Papa, ruf bitte Oma an",
+             "Hey Anna, call Bob",
+             "Moin Tom, setz Milch auf die Einkaufsliste",
+             "Hej Erik, ring mamma",
+             "Good morning team, please add yourselves to the list",
+         })
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}

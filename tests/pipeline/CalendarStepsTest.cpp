@@ -1012,3 +1012,34 @@ TEST_F(CalendarStepsTest, AReminderSomeDaysBeforeWhatWasJustToldIsDueThen) {
     send(u"Remind me a day before."_s);
     EXPECT_TRUE(calendar.files(u"einkauf"_s).isEmpty());
 }
+
+// A title, a month or the clock written with a full stop, and a greeting or the assistant's
+// name before the request, leave the request whole: its title, day and time are saved.
+TEST_F(CalendarStepsTest, AbbreviationsAndGreetingsLeaveTheReminderWhole) {
+    struct Case {
+        Lang ui;
+        const char* text;
+        QByteArray title;
+        QByteArray due;
+    };
+    const Case cases[] = {
+        {Lang::en, "Remind me to call Dr. Smith tomorrow at 10am", "Dr. Smith", "DUE:20261226T090000Z"},
+        {Lang::en, "Hey Velmora, remind me tomorrow at 7 p.m. to call Anna", "Anna", "DUE:20261226T180000Z"},
+        {Lang::de, "Erinnere mich am 29. Dez. um 9 an die Steuer", "Steuer", "DUE:20261229T080000Z"},
+        {Lang::de, "Guten Morgen, erinnere mich morgen um 9 an den Zahnarzt", "Zahnarzt", "DUE:20261226T080000Z"},
+        {Lang::sv, "Hallå, påminn mig i morgon kl. 19 om tandläkaren", "andläkare", "DUE:20261226T180000Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        UiLanguage language{c.ui};
+        const QMap<QString, QByteArray> before = snapshot();
+        send(QString::fromUtf8(c.text));
+        QList<QByteArray> added;
+        for (const auto& [name, bytes] : snapshot().asKeyValueRange())
+            if (!before.contains(name))
+                added.append(bytes);
+        ASSERT_EQ(added.size(), 1) << last().text.toStdString();
+        EXPECT_TRUE(added.first().contains(c.title)) << added.first().toStdString();
+        EXPECT_TRUE(added.first().contains(c.due + "\r\n")) << added.first().toStdString();
+    }
+}

@@ -40,14 +40,30 @@ const QSet<QString>& fillerWords() {
 const QStringList& surroundingsPhrases() {
     static const QStringList phrases{
         u"umgebung"_s,     u"in der nähe"_s,   u"in der gegend"_s, u"in meiner stadt"_s, u"in meinem ort"_s,
-        u"was kann ich heute"_s, u"was kann man heute"_s, u"was unternehmen"_s, u"unternehmen kann"_s,
+        u"was unternehmen"_s, u"unternehmen kann"_s,
         u"ausflug"_s,      u"ausflüge"_s,      u"ausflugsziel"_s,  u"ausflugsziele"_s,   u"ausflugstipp"_s,
         u"ausflugstipps"_s, u"near me"_s,      u"nearby"_s,        u"around here"_s,     u"in my area"_s,
-        u"things to do"_s, u"what can i do"_s, u"i närheten"_s,    u"i min stad"_s,      u"här i"_s,
-        u"omgivning"_s,    u"omgivningen"_s,   u"vad kan jag göra"_s, u"utflykt"_s,      u"utflykter"_s,
+        u"things to do"_s, u"i närheten"_s,    u"i min stad"_s,      u"här i"_s,
+        u"omgivning"_s,    u"omgivningen"_s,   u"utflykt"_s,      u"utflykter"_s,
         u"utflyktsmål"_s,
     };
     return phrases;
+}
+
+// "Was kann ich heute unternehmen?", "What can I do this weekend?", "Vad kan vi göra i helgen?":
+// what to do asks for outings; "What can I do about a headache?", "Was kann ich heute Abend
+// kochen?" and "Vad kan jag göra åt det?" ask something else.
+bool asksWhatToDo(const QString& asked) {
+    static const Regex whatToDo(
+        u"(?i)\\bwas\\s++(?:kann|könnte|soll|sollte|können|könnten)\\s++(?:ich|man|wir)\\s++"
+        "(?:(?!(?:gegen|dagegen|bei|dabei|für|dafür|mit|damit|wegen|daran)\\b)\\p{L}++\\s++){0,4}"
+        "(?:unternehmen|machen|tun|anstellen|erleben|besichtigen|ansehen|anschauen)\\b|"
+        "\\bwhat\\s++(?:can|could|should|shall)\\s++(?:i|we|one)\\s++do\\b"
+        "(?=\\s*+(?:[?.!]|$)|\\s++(?:today|tonight|tomorrow|this|on|at|around|here|nearby|near|in|over)\\b)"
+        "(?!\\s++in\\s++(?:excel|word|python|case|order)\\b)|"
+        "\\bvad\\s++(?:kan|ska|skulle|kunde)\\s++(?:jag|vi|man)\\s++göra\\b"
+        "(?!\\s++(?:åt|mot|med|för|om|när|annars)\\b)"_s);
+    return whatToDo.matches(asked);
 }
 
 const QStringList& calculationWords() {
@@ -302,7 +318,8 @@ std::optional<QString> namedPlace(const QString& text) {
 }
 
 bool asksAboutSurroundings(const QString& text) {
-    return RequestReading::hasAnyWord(RequestReading::shortRequest(text), surroundingsPhrases());
+    const QString asked = RequestReading::shortRequest(text);
+    return RequestReading::hasAnyWord(asked, surroundingsPhrases()) || asksWhatToDo(asked);
 }
 
 bool isTableCalculation(const QString& text) {

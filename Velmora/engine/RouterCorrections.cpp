@@ -8,6 +8,7 @@
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <utility>
 #include <vector>
@@ -174,11 +175,32 @@ QString withoutOwnNews(const QString& lower) {
     return ownNews.replaceAll(lower, u" "_s);
 }
 
+
+// Messages of the user's own are no news: "Zeig mir meine Nachrichten", "Gibt es neue
+// Nachrichten von Anna?", "my news feed settings" stay; "Nachrichten von heute" are the news.
+QString withoutMessages(const QString& lower) {
+    static const Regex messages(
+        u"\\b(?:mein\\w*|dein\\w*|sein\\w*|ihr\\w*|unser\\w*|eur\\w*|min|mina|din|dina|hans|hennes|våra|era)"
+        "\\s++(?:\\p{L}++\\s++)?nachricht\\w*|\\bnachricht\\w*\\s++(?:von|an|für)\\s++"
+        "(?!(?:heute|gestern|morgen|früh|abend|der|die|das|dem|den|diese\\w*|letzt\\w*|vorhin)\\b)\\p{L}++"_s);
+    return messages.replaceAll(lower, u" "_s);
+}
+
+// A news phrase as whole words: "newsletter" and "WhatsApp-Nachrichten" are other words.
+const Regex& newsWords() {
+    static const Regex words = [] {
+        QStringList alternatives;
+        for (const QString& phrase : newsPhrases())
+            alternatives.append(QRegularExpression::escape(phrase).replace(u"\\'"_s, u"['’]"_s));
+        return Regex(u"(?<![\\p{L}\\p{N}\\-])(?:"_s + alternatives.join(u'|') + u")(?![\\p{L}\\p{N}\\-])"_s);
+    }();
+    return words;
+}
 }
 
 bool isNews(const QString& text) {
     const QString asked = MessageText::lowerCased(RequestReading::shortRequest(text));
-    return MessageText::containsAny(withoutOwnNews(asked), newsPhrases());
+    return newsWords().matches(withoutMessages(withoutOwnNews(asked)));
 }
 
 bool queryFits(const QString& query, const QString& text) {

@@ -282,6 +282,9 @@ bool isTerse(const Part& part) {
         u"is"_s,   u"are"_s,  u"was"_s,   u"were"_s,  u"has"_s,   u"have"_s,  u"had"_s,   u"will"_s,  u"says"_s,
         u"said"_s, u"looks"_s, u"seems"_s, u"är"_s,   u"var"_s,   u"har"_s,   u"hade"_s,  u"blir"_s,  u"blev"_s,
         u"ska"_s,  u"kommer"_s, u"säger"_s, u"sa"_s,  u"sade"_s,  u"verkar"_s,
+        // The weather's own verbs state it: "Morgen scheint die Sonne, ich freu mich!"
+        u"scheint"_s, u"regnet"_s, u"schneit"_s, u"stürmt"_s, u"shines"_s, u"rains"_s, u"snows"_s,
+        u"skiner"_s, u"regnar"_s, u"snöar"_s,
     };
     constexpr qsizetype mostWords = 8;
     if (part.tokens.size() > mostWords)
@@ -458,7 +461,11 @@ bool isName(const QList<Token>& tokens, const Term& term) {
                !conditionWords().contains(tokens[j].lower) && !weatherKin().contains(tokens[j].lower);
     };
     static const QSet<QString> joiners{u"und"_s, u"and"_s, u"och"_s};
+    static const QSet<QString> genitives{u"der"_s, u"des"_s};
     if (!isGerman(tokens) && namesOther(i + 1))
+        return true;
+    // "Sturm der Liebe", "Regen des Glücks": a title.
+    if (i + 2 < tokens.size() && genitives.contains(tokens[i + 1].lower) && namesOther(i + 2))
         return true;
     return i + 2 < tokens.size() && joiners.contains(tokens[i + 1].lower) && namesOther(i + 2);
 }
@@ -540,6 +547,24 @@ QString keptWords(const QList<Token>& tokens, const QList<bool>& inCondition) {
     return kept.join(u' ');
 }
 
+// A room, a thing or another world whose warmth is no weather: "Wie kalt sollte es im
+// Kühlschrank sein?", "Wie heiß wird es heute in der Sauna?", "so hot in the car", "on Mars".
+bool namesAnEnclosure(const QList<Token>& tokens) {
+    static const QSet<QString> enclosures{
+        u"kühlschrank"_s, u"gefrierschrank"_s, u"tiefkühltruhe"_s, u"tiefkühlfach"_s, u"sauna"_s, u"auto"_s,
+        u"backofen"_s,   u"ofen"_s,      u"zimmer"_s,    u"schlafzimmer"_s, u"wohnzimmer"_s, u"kinderzimmer"_s,
+        u"büro"_s,       u"keller"_s,    u"wohnung"_s,   u"pool"_s,      u"aquarium"_s,   u"terrarium"_s,
+        u"gewächshaus"_s, u"badewanne"_s, u"mars"_s,     u"venus"_s,     u"mond"_s,       u"weltall"_s,
+        u"weltraum"_s,   u"fridge"_s,    u"freezer"_s,   u"refrigerator"_s, u"oven"_s,    u"car"_s,
+        u"room"_s,       u"bedroom"_s,   u"office"_s,    u"apartment"_s, u"basement"_s,   u"attic"_s,
+        u"greenhouse"_s, u"bathtub"_s,   u"moon"_s,      u"space"_s,     u"kylskåp"_s,    u"kylskåpet"_s,
+        u"frys"_s,       u"frysen"_s,    u"bastu"_s,     u"bastun"_s,    u"bilen"_s,      u"ugnen"_s,
+        u"rummet"_s,     u"sovrummet"_s, u"kontoret"_s,  u"lägenheten"_s, u"källaren"_s,  u"månen"_s,
+        u"rymden"_s,     u"poolen"_s,
+    };
+    return std::any_of(tokens.cbegin(), tokens.cend(), [](const Token& token) { return enclosures.contains(token.lower); });
+}
+
 bool partAsksWeather(const Part& part, bool bodyNamed) {
     if (!partAsks(part))
         return false;
@@ -547,11 +572,12 @@ bool partAsksWeather(const Part& part, bool bodyNamed) {
     const QString kept = keptWords(part.tokens, inCondition);
     if (asksSomethingElse(kept))
         return false;
-    const bool angle = namesAnAngle(kept);
+    // Its degrees or warmth belong to an angle, a room or a thing.
+    const bool notTheAir = namesAnAngle(kept) || namesAnEnclosure(part.tokens);
     const bool timeOrPlace = hasTimeOrPlace(part.tokens, inCondition) || asksWhetherNeeded(kept);
     const QList<Term> terms = termsOf(part.tokens);
     return std::any_of(terms.cbegin(), terms.cend(), [&](const Term& term) {
-        if (inCondition[term.at] || (term.temperature && (bodyNamed || angle)))
+        if (inCondition[term.at] || (term.temperature && (bodyNamed || notTheAir)))
             return false;
         return !isCircumstance(part.tokens, term.at) && !isName(part.tokens, term) &&
                termAsks(part.tokens, term, timeOrPlace);

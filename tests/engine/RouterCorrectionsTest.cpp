@@ -25,7 +25,6 @@ TEST(RouterCorrections, NewsByPhrase) {
         {"What's new today?", true},
         {"Was gibt es Neues?", true},
         {"Senaste nytt om valet", true},
-        {"Erzähl mir von Newsletter-Tools", true}, // "news" inside "Newsletter"
         {"Tell me the news from Berlin", true},
         {"Sag mir die Nachrichten von heute", true},
         // News the user has or brings is theirs to tell.
@@ -34,6 +33,17 @@ TEST(RouterCorrections, NewsByPhrase) {
         {"Hur framför jag dåliga nyheter?", false},
         {"Ich habe gute Nachrichten: Ich habe die Stelle!", false},
         {"Wie spät ist es?", false},
+        // Whole words only, and the user's own messages are no news.
+        {"Erzähl mir von Newsletter-Tools", false},
+        {"How do I unsubscribe from a newsletter?", false},
+        {"Wie lösche ich alte WhatsApp-Nachrichten?", false},
+        {"Gibt es neue Nachrichten von Anna?", false},
+        {"Zeig mir meine Nachrichten", false},
+        {"Hur avslutar jag ett nyhetsbrev?", false},
+        {"Any news about the election?", true},
+        {"Gibt es neue Nachrichten?", true},
+        {"Nachrichten von der Tagesschau bitte", true},
+        {"Vad är senaste nytt?", true},
         {"Summarize this: notify the mailing lists or newsgroups of the change", false},
         {"Fasse das zusammen: Die Nachrichten werden nicht übersetzt.", false},
         {"Sammanfatta: Senaste nytt finns i filen NEWS.", false},

@@ -35,6 +35,20 @@ TEST(WeatherQuestion, AConditionOfTheWeatherAsksWithATimeAPlaceOrAnImpersonalSub
         {"Welche Temperatur sollte ein Kühlschrank haben?", false},
         {"Wann geht morgen die Sonne unter?", false},
         {"Stimmt es, dass Regen gut für die Haut ist?", false}, // "es" of another clause
+        // The warmth of a room, a thing or another world, and a title, are no weather.
+        {"How cold is it on Mars?", false},
+        {"Wie kalt sollte es im Kühlschrank sein?", false},
+        {"Wie heiß wird es heute in der Sauna?", false},
+        {"Is it normal that it's so hot in the car today?", false},
+        {"Hur varmt ska det vara i bastun?", false},
+        {"Wann kommt heute Sturm der Liebe?", false},
+        {"Wie kalt wird es heute Nacht in Hamburg?", true},
+        {"How hot will it be in Rome tomorrow?", true},
+        {"Hur kallt blir det i Kiruna i morgon?", true},
+        {"Kommt heute noch Sturm?", true},
+        // A statement of the weather asks nothing.
+        {"Morgen scheint die Sonne, ich freu mich!", false},
+        {"Tomorrow the sun shines, great!", false},
         // Whether to take rain gear is asked of today's weather, without a time or place.
         {"Brauche ich einen Regenschirm?", true},
         {"Do I need an umbrella?", true},

@@ -85,6 +85,63 @@ qsizetype signatureEnd(const QString& message, qsizetype closingLineEnd) {
     return message.size();
 }
 
+// "PS: …", "P.S. …", "PPS …", "Postscript: …": a postscript of the mail.
+const Regex& postscript() {
+    static const Regex pattern(
+        u"(?i)^[ \\t>]*+(?:p\\.?[ \\t]?p?\\.?[ \\t]?s\\b\\.?|post[ \\t-]?s[ck]ript(?:um)?\\b)"_s);
+    return pattern;
+}
+
+// A line of a signature block: a phone or fax number, a mail or web address, a street with
+// its number, a postcode before a town, a company's legal form.
+const Regex& signatureLine() {
+    static const Regex pattern(
+        u"(?im)\\b(?:tel|telefon|phone|fon|mobil|mobile|mob|handy|fax|cell)\\b\\.?[ \\t]*+:?[ \\t]*+\\+?\\d|"
+        "^[ \\t]*+\\+?\\d[\\d \\t()/.-]{5,}$|[\\w.+-]+@[\\w-]+\\.\\w|\\bwww\\.|https?://|"
+        "(?-i:\\b(?:GmbH|AG|KG|OHG|UG|AB|Ltd|Inc|LLC|PLC)\\b|\\be\\.[ \\t]?V\\.)|"
+        "^[ \\t]*+\\d{4,5}[ \\t]++\\p{Lu}|"
+        "\\b\\p{L}*(?:str\\.|straße|strasse|weg|gasse|platz|allee|gatan|vägen|street|road|avenue)[ \\t]++\\d"_s);
+    return pattern;
+}
+
+// A block of short lines that holds such a line and asks nothing: the sender's signature.
+bool isSignatureBlock(const QString& block) {
+    constexpr qsizetype longestLine = 80;
+    constexpr qsizetype mostLines = 8;
+    const QStringList lines = block.split(u'\n');
+    const bool shortLines = lines.size() <= mostLines && std::all_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.size() <= longestLine && !line.trimmed().endsWith(u'?');
+    });
+    return shortLines && signatureLine().matches(block);
+}
+
+// The lines from `from` (a line's start) to the next blank line.
+qsizetype blockEnd(const QString& message, qsizetype from) {
+    qsizetype at = lineEnd(message, from);
+    while (at < message.size() && !isBlank(line(message, at)))
+        at = lineEnd(message, at + 1);
+    return at;
+}
+
+// A postscript and a signature block after the closing, each after a blank line, are the
+// mail's too: "Liebe Grüße⏎Anna⏎⏎PS: Setz bitte Kuchen auf die Liste!", "…⏎⏎ACME GmbH⏎Tel. 030 1234".
+qsizetype withPostscriptsAndSignatures(const QString& message, qsizetype end, qsizetype limit) {
+    while (end < limit) {
+        qsizetype next = end;
+        while (next < limit && message.at(next).isSpace())
+            ++next;
+        if (next >= limit)
+            return end;
+        const qsizetype start = message.lastIndexOf(u'\n', next) + 1;
+        const qsizetype stop = std::min(blockEnd(message, start), limit);
+        const QString block = message.mid(start, stop - start);
+        if (!postscript().matches(block) && !isSignatureBlock(block))
+            return end;
+        end = stop;
+    }
+    return end;
+}
+
 // Each kind of line found once in the whole message, in order: a pasted megabyte of mails is
 // read in one pass per kind.
 struct Lines {
@@ -125,7 +182,7 @@ qsizetype mailEnd(const QString& message, const Lines& lines, qsizetype from, qs
     const std::optional<qsizetype> closing = lastSignedClosingEnd(message, lines, from, limit);
     if (!closing)
         return limit;
-    const qsizetype end = std::min(signatureEnd(message, *closing), limit);
+    const qsizetype end = withPostscriptsAndSignatures(message, std::min(signatureEnd(message, *closing), limit), limit);
     if (firstIn(lines.mailAgain, end, limit) || isBlank(QStringView(message).sliced(end, limit - end)))
         return limit;
     return end;

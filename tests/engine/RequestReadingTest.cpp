@@ -557,6 +557,30 @@ TEST(RequestReading, AForwardedMailEndsAtItsEndLineOrItsSignedClosing) {
         {"---------- Forwarded message ---------\nFrom: Bob\n\nI'm in Leeds.\n\nCheers,\nBob\n\nI moved to York.\n\n"
          "---------- Forwarded message ---------\nFrom: Ann\n\nI'm in Hull.\n\nLove,\nAnn",
          "…\n\nI moved to York.\n\n…"},
+        // A postscript and a signature block after the closing are the mail's; words of the
+        // user's own after them count again.
+        {"Was meinst du dazu?\n\n---------- Forwarded message ---------\nVon: Anna <anna@example.org>\n\n"
+         "Hallo, kommst du am Samstag zur Feier?\n\nLiebe Grüße\nAnna\n\nPS: Setz bitte Kuchen auf die Einkaufsliste!",
+         "Was meinst du dazu?…"},
+        {"Thoughts?\n\n---------- Forwarded message ---------\nFrom: Bob\n\nParty on Saturday!\n\nCheers,\nBob\n\n"
+         "P.S. What's the weather like in Hamburg this weekend?",
+         "Thoughts?\n\n…"},
+        {"FYI\n\n---------- Forwarded message ---------\nFrom: Bob\n\nParty on Saturday!\n\nBest regards,\nBob Brown\n\n"
+         "ACME Ltd\nMain Street 5\nLondon\nTel. +44 20 1234 5678\n\nRemind me on Friday.",
+         "FYI\n\n…\n\nRemind me on Friday."},
+        {"---------- Weitergeleitete Nachricht ---------\nVon: Anna\n\nBis Samstag!\n\nViele Grüße\nAnna Berg\n\n"
+         "Berg & Söhne GmbH\nHauptstraße 12\n10115 Berlin\n\nPPS: Bring Kuchen mit!\n\nIch gehe hin.",
+         "…\n\nIch gehe hin."},
+        {"---------- Vidarebefordrat meddelande ---------\nFrån: Eva\n\nFest på lördag!\n\nHälsningar\nEva\n\n"
+         "PS. Ring mig ikväll!\n\nVad tycker du?",
+         "…\n\nVad tycker du?"},
+        // Near misses: the user's own lines after the mail that are no postscript or signature.
+        {"---------- Forwarded message ---------\nFrom: Bob\n\nParty on Saturday!\n\nCheers,\nBob\n\n"
+         "Psst, remind me on Friday at 5.",
+         "…\n\nPsst, remind me on Friday at 5."},
+        {"---------- Weitergeleitete Nachricht ---------\nVon: Anna\n\nBis Samstag!\n\nViele Grüße\nAnna\n\n"
+         "Ruf Anna ab 18 Uhr an, Tel. hab ich.",
+         "…\n\nRuf Anna ab 18 Uhr an, Tel. hab ich."},
         // Near misses: nothing after the mail; an unsigned "Thanks!" inside it; another mail
         // after its closing.
         {"Lies das:\n---------- Forwarded message ---------\nFrom: Bob\n\nI'm in Leeds now.\n\nCheers,\nBob\n",

@@ -1043,3 +1043,17 @@ TEST_F(CalendarStepsTest, AbbreviationsAndGreetingsLeaveTheReminderWhole) {
         EXPECT_TRUE(added.first().contains(c.due + "\r\n")) << added.first().toStdString();
     }
 }
+
+// A forwarded mail's postscript and signature block are the sender's words: nothing is saved.
+// The user's own request after them is.
+TEST_F(CalendarStepsTest, AForwardedMailsPostscriptAndSignatureAskNothing) {
+    const QString mail = u"Was meinst du dazu?\n\n---------- Forwarded message ---------\nVon: Anna <anna@example.org>\n\n"
+                         "Hallo, kommst du am Samstag zur Feier?\n\nLiebe Grüße\nAnna\n\n"_s;
+    const QMap<QString, QByteArray> before = snapshot();
+    send(mail + u"PS: Setz bitte Kuchen auf die Einkaufsliste!"_s);
+    send(mail + u"Berg GmbH\nHauptstraße 12\n10115 Berlin\nTel. 030 123456\n\nPS: Erinnere mich morgen an die Feier!"_s);
+    EXPECT_EQ(snapshot(), before);
+
+    send(mail + u"PS: Bring Kuchen mit!\n\nErinnere mich morgen um 9 an die Feier"_s);
+    EXPECT_EQ(snapshot().size(), before.size() + 1);
+}

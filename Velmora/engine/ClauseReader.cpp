@@ -482,7 +482,11 @@ bool reportsDone(const QString& body) {
         u"(?i)\\b(?:ist|sind|is|are|är|has\\s++been|have\\s++been)\\s++(?:jetzt\\s++|now\\s++|nu\\s++|schon\\s++|already\\s++)?"
         "(?:erledigt|fertig|done|finished|completed|klar|gjord|gjort|avklarad|avklarat)\\b|"
         "^\\s*+(?:erledigt|done|klart?)\\s*+:|\\b(?:erledigt|done|klart?|gjort)\\s*+[.!]*+$"_s);
-    return done.matches(body);
+    // "Alles erledigt!", "All done!", "Allt klart!": no task is named.
+    static const Regex nothingNamed(
+        u"(?i)^\\s*+(?:alles|all|allt|everything|es|das|it|that|this|det)\\s++(?:(?:ist|is|är|jetzt|now|nu|schon|"
+        "already)\\s++)*+(?:erledigt|fertig|done|finished|completed|klart?|gjort)\\b"_s);
+    return done.matches(body) && !nothingNamed.matches(body);
 }
 
 // "Did you read my emails?", "Hast du meine Mails gelesen?", "Har du läst mina mejl?": what the
@@ -625,9 +629,9 @@ const QString& retractionWords() {
         u"(?:(?:ach|oh|äh|nein|nee|ne|no|nah|nope|nej|äsch|actually|wait|warte|vänta|förresten|"
         "hmm|ok|okay|sorry)\\b\\s*+[,!.]?\\s*+)*+"
         "(?:never\\s*+mind|forget\\s++(?:it|that|about\\s++it)|scratch\\s++that|cancel\\s++that|leave\\s++it|"
-        "don['’]?t\\s++bother|vergiss\\s++(?:es|das)(?!\\s++nicht)|lass\\s++(?:es|das|mal)(?!\\s++\\p{L}++en\\b)|"
+        "don['’]?t\\s++bother|vergiss\\s++(?:es|das)(?!(?:\\s++\\p{L}++){0,2}?\\s++nicht\\b)|lass\\s++(?:es|das|mal)(?!\\s++\\p{L}++en\\b)|"
         "egal(?=\\s*+(?:[,.!]|$))|doch\\s++nicht|streich\\s++das|hat\\s++sich\\s++erledigt|strunta\\s++i\\s++det|"
-        "glöm\\s++det|låt\\s++bli|skit\\s++i\\s++det|det\\s++har\\s++löst\\s++sig|sorted)\\b"_s;
+        "glöm\\s++det(?!(?:\\s++\\p{L}++){0,2}?\\s++inte\\b)|låt\\s++bli|skit\\s++i\\s++det|det\\s++har\\s++löst\\s++sig|sorted)\\b"_s;
     return words;
 }
 
@@ -751,6 +755,26 @@ std::optional<QString> clauseBefore(const QList<Read>& read, qsizetype i, const 
 bool forSomeoneElse(const QList<Read>& read, qsizetype i, const QString& text);
 bool endsTheMessage(const Read& report, const QString& text);
 
+// "Ruf Bob an – ach nein, ruf lieber Anna an", "Call Bob. No, call Anna.": a "no" standing
+// between two commands corrects the first, which is then not asked.
+void correctBefore(QList<Read>& read, const QString& text) {
+    static const Regex no(
+        u"(?i)(?:^|[,.!?;:–—-])\\s*+(?:(?:ach|oh|äh)\\s++)?(?:nein|nee|no|nope|nej)\\s*+(?=[,.!?;:–—-]|$)"_s);
+    qsizetype acting = -1;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (!read.at(i).reading.clause.acts())
+            continue;
+        if (acting >= 0) {
+            const qsizetype from = read.at(acting).span.start;
+            if (no.matches(text.mid(from, read.at(i).span.start - from))) {
+                read[acting].reading.clause.negated = true;
+                read[acting].reading.command.reset();
+            }
+        }
+        acting = i;
+    }
+}
+
 // A step taken back later in the message ("… Actually, never mind") or asked of someone else
 // ("Tom, can you …") is none the assistant takes.
 void redirect(QList<Read>& read, const QString& request, const QString& message) {
@@ -784,6 +808,7 @@ void redirect(QList<Read>& read, const QString& request, const QString& message)
         }
         reading.command.reset();
     }
+    correctBefore(read, text);
 }
 
 QList<Read> readAll(const QString& request, const QString& message) {
@@ -953,10 +978,40 @@ bool refersBack(const QString& clause, std::optional<Lang> language) {
     return ofLanguage(pronouns, language).matches(clause) || (language == Lang::sv && swedishObject.matches(clause));
 }
 
+// "Setz nicht nur Milch, sondern auch Brot auf die Einkaufsliste" → "Setz Milch und Brot auf
+// die Einkaufsliste": an addition, not a correction.
+QString withAdditionsJoined(const QString& command) {
+    static const Regex addition(
+        u"(?i)\\b(?:nicht\\s++nur|inte\\s++bara|not\\s++only)\\s++([^.!?;:,]{1,80}?)\\s*+,?\\s*+"
+        "\\b(sondern|utan|but)\\s++(?:auch|också|även|also)\\s++"_s);
+    const std::optional<RegexMatch> found = addition.firstMatch(command);
+    if (!found)
+        return command;
+    const QString connector = found->group(2).toLower();
+    const QString joined = connector == u"sondern"_s ? u" und "_s : connector == u"utan"_s ? u" och "_s : u" and "_s;
+    return command.left(found->start) + found->group(1) + joined + command.mid(found->start + found->length);
+}
+
+// "Erinnere mich morgen um 9, nein, um 10 an den Zahnarzt", "Remind me tomorrow at 9 – no,
+// make it 10 – to call Anna": the time said after "no" replaces the one before it.
+QString withTimeCorrected(const QString& command) {
+    static const Regex correction(
+        u"(?i)\\b(um|at|kl\\.?|klockan)\\s*+\\d{1,2}(?:[:.]\\d\\d)?(?:\\s*+(?:uhr|am|pm))?\\s*+[,;–—-]\\s*+"
+        "(?:(?:ach|oh|äh)\\s++)?(?:nein|nee|no|nope|nej|sorry|besser|lieber|rather|hellre)\\b\\s*+[,:–—-]?\\s*+"
+        "(?:(?:make\\s++it|lieber|besser|rather|hellre|doch)\\s++)?(?:(?:um|at|kl\\.?|klockan)\\s*+)?"
+        "(\\d{1,2}(?:[:.]\\d\\d)?(?:\\s*+(?:uhr|am|pm)\\b)?)(?:\\s*+[,;–—-](?=\\s))?"_s);
+    const std::optional<RegexMatch> found = correction.firstMatch(command);
+    if (!found)
+        return command;
+    return command.left(found->start) + found->group(1) + u' ' + found->group(2) +
+           command.mid(found->start + found->length);
+}
+
 // "Ruf nicht Bob an, sondern Anna" → "Ruf Anna an"; "Trag den Zahnarzt nicht am Donnerstag
 // ein, sondern am Freitag um 10" → "Trag den Zahnarzt am Freitag um 10 ein"; "Add milk to the
 // list, not cream" → "Add milk to the list".
-QString corrected(const QString& command) {
+QString corrected(const QString& said) {
+    const QString command = withTimeCorrected(withAdditionsJoined(said));
     static const Regex correction(
         u"(?i)\\b(?:nicht|inte)\\s++([^.!?;:,]{1,80}?)\\s*+,?\\s*+\\b(?:sondern|utan)\\s++([^.!?;]++)"_s);
     // "…, nicht zu spät zu kommen" is what to remember, not a correction.

@@ -48,8 +48,9 @@ QString withoutPadding(const QString& text) {
 QString withoutFormatCharacters(const QString& text) {
     QString kept;
     kept.reserve(text.size());
+    // A broken byte sequence decoded as U+FFFD inside a word ("n\uFFFDicht") breaks it too.
     for (const QChar c : text)
-        if (c.category() != QChar::Other_Format)
+        if (c.category() != QChar::Other_Format && c != QChar::ReplacementCharacter)
             kept += c;
     return kept.size() == text.size() ? text : kept;
 }

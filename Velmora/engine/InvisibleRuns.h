@@ -15,7 +15,8 @@ inline constexpr qsizetype longestMeant = 32;
 QList<std::pair<qsizetype, qsizetype>> padding(const QString& text);
 // The text without its padding runs.
 QString withoutPadding(const QString& text);
-// The text without format characters: a soft hyphen, a zero-width space or a word joiner
-// copied from a web page or a PDF splits a word ("nicht\u00AD") for every pattern.
+// The text without format characters and replacement characters: a soft hyphen, a zero-width
+// space or a word joiner copied from a web page or a PDF, or a broken byte sequence, splits a
+// word ("nicht\u00AD", "n\uFFFDicht") for every pattern.
 QString withoutFormatCharacters(const QString& text);
 }

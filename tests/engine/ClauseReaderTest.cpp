@@ -704,3 +704,43 @@ TEST(ClauseReader, AGreetingOrTheAssistantsNameBeforeACommandAddressesNoOneElse)
          })
         EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
 }
+
+// "nicht nur …, sondern auch …" adds; "Vergiss es bloß nicht!" stresses the request; "Alles
+// erledigt!" names no task; a broken byte inside "nicht" still refuses.
+TEST(ClauseReader, AdditionsEmphasisAndReportsOfNothingReadAsTheyAreMeant) {
+    const std::pair<const char*, const char*> commands[] = {
+        {"Setz nicht nur Milch, sondern auch Brot auf die Einkaufsliste.", "Setz Milch und Brot auf die Einkaufsliste."},
+        {"Sätt inte bara mjölk utan också bröd på inköpslistan", "Sätt mjölk och bröd på inköpslistan"},
+        {"Add not only milk but also bread to my shopping list", "Add milk and bread to my shopping list"},
+        // Near miss: a correction still corrects.
+        {"Setz nicht Sahne, sondern Milch auf die Einkaufsliste.", "Setz Milch auf die Einkaufsliste."},
+        // A correction without a negation corrects too.
+        {"Erinnere mich morgen um 9, nein, um 10 an den Zahnarzt", "Erinnere mich morgen um 10 an den Zahnarzt"},
+        {"Remind me tomorrow at 9 – no, make it 10 – to call Anna", "Remind me tomorrow at 10 to call Anna"},
+        {"Påminn mig i morgon kl 9, nej, kl 10 om tandläkaren", "Påminn mig i morgon kl 10 om tandläkaren"},
+        {"Ruf Bob an – ach nein, ruf lieber Anna an", "ruf lieber Anna an"},
+        {"Call Bob. No, call Anna.", "call Anna"},
+        // Near misses: two times that are both meant, and "no" that opens the message.
+        {"Erinnere mich morgen um 9 und um 10 an den Zahnarzt", "Erinnere mich morgen um 9 und um 10 an den Zahnarzt"},
+        {"Nein, doch: erinnere mich morgen um 10 an den Zahnarzt.", "Nein, doch: erinnere mich morgen um 10 an den Zahnarzt."},
+    };
+    for (const auto& [message, command] : commands)
+        EXPECT_EQ(ClauseReader::command(QString::fromUtf8(message)), QString::fromUtf8(command)) << message;
+    for (const char* message : {
+             "Erinnere mich morgen um 9 an die Steuer. Vergiss es bloß nicht!",
+             "Erinnere mich morgen um 9 an die Steuer, vergiss das bloß nicht!",
+             "Påminn mig i morgon kl 9 om skatten, glöm det inte!",
+         })
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    for (const char* message : {
+             "Erinnere mich morgen um 9 an die Steuer. Ach, vergiss es.",
+             "Påminn mig i morgon kl 9 om skatten. Nej, glöm det.",
+             "Alles erledigt!",
+             "All done!",
+             "Allt klart!",
+         })
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    EXPECT_TRUE(ClauseReader::asksToAct(u"Die Steuererklärung ist erledigt!"_s));
+    const QString broken = QString::fromUtf8("Ruf Bob n\xED\xA0\x80icht an");
+    EXPECT_TRUE(ClauseReader::onlyRefuses(broken)) << broken.toStdString();
+}

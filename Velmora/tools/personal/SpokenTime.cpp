@@ -131,7 +131,8 @@ QString minutePattern(const QString& lead, const QString& minutes, const QString
     // "five to ten people" counts no time
     static const QString noCount =
         u"(?!\\s+(?:people|persons|guests|leute|personen|gäste|personer|gäster|minutes|minuten|minuter|hours|"
-        "stunden|timmar|days|tage|dagar|euro|dollars?|kronor|kr)(?!\\p{L}))"_s;
+        "stunden|timmar|days|tage|dagar|euro|dollars?|kronor|kr|friends|freunde|freundinnen|vänner|kids|kinder|barn|"
+        "children|items|dinge|saker)(?!\\p{L}))"_s;
     return lead + minutes + u"(?:\\s+(?:minuten|minutes?|minuter))?\\s+("_s + directions + u")\\s+((?:halb|halv)\\s+)?"_s +
            hourWord + marked + noCount;
 }
@@ -256,6 +257,9 @@ struct Found {
 // "at"/"kl", with "minutes", or with the five minutes a clock is read in ("ten to eight").
 std::optional<Found> minutesAround(const RegexMatch& match, const Marks& marks) {
     const QString direction = match.group(3);
+    // Swedish says the minutes to an hour with "i": "kl 9 till 10" spans from nine to ten.
+    if (direction == u"till"_s && match.group(1).startsWith(u"kl"_s))
+        return std::nullopt;
     const bool after = direction == u"nach"_s || direction == u"past"_s || direction == u"after"_s || direction == u"över"_s;
     const int minute = minuteNumber(match.group(2));
     const bool inWords = !match.group(2).at(0).isDigit() && minute % 5 == 0;

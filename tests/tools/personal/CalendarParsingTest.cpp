@@ -709,6 +709,12 @@ TEST(CalendarParsing, MinutesAroundAnHourAndTheHalfOfTheDay) {
         {"heute Abend um 5 nach 8", ClockTime{20, 5}},
         {"buy 2 to 3 apples", std::nullopt},
         {"invite five to ten people", std::nullopt},
+        {"invite five to ten friends", std::nullopt},
+        // "till" after "kl" spans hours; Swedish says the minutes to with "i".
+        {"på fredag kl 9 till 10", ClockTime{9, 0}},
+        {"kl 10 till 11", ClockTime{10, 0}},
+        {"klockan 10 till 11", ClockTime{10, 0}},
+        {"ten till eight", ClockTime{7, 50}},
         {"buy two to three apples", std::nullopt},
         {"ten to eight", ClockTime{7, 50}},
         {"3 i 1 schampo", std::nullopt},

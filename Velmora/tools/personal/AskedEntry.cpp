@@ -64,7 +64,12 @@ const Regex& tellerWords() {
         "ich\\s+brauche|wir\\s+brauchen|"
         "i\\s+(?:have(?:\\s+got)?(?:\\s+to)?|need(?:\\s+to)?|must|should|am)|i['’](?:ve\\s+got(?:\\s+to)?|m)|"
         "we\\s+(?:have|need(?:\\s+to)?)|"
-        "jag\\s+(?:har|måste|ska|behöver|borde)|vi\\s+(?:har|måste|ska|behöver))\\s+"_s);
+        "jag\\s+(?:har|måste|ska|behöver|borde)|vi\\s+(?:har|måste|ska|behöver)|"
+        // "Morgen ist Müllabfuhr", "Tomorrow is bin day": what the day holds for the user.
+        "(?:(?:am|on|på)\\s+)?(?:heute|morgen|übermorgen|today|tomorrow|tonight|idag|imorgon|i\\s+morgon|ikväll|"
+        "\\p{L}+tag|\\p{L}+day|\\p{L}+dag)\\s+(?:ist|is|är)"
+        "(?!\\s+(?:a|an|ein|eine|en|ett|so|sehr|very|really|ganz|schön|toll|gut|great|nice|bra|fin|super)\\b)"
+        "(?:\\s+(?:der|die|das|the|det))?)\\s+"_s);
     return words;
 }
 

@@ -36,3 +36,19 @@ TEST(AskedEntry, ASavedTitleIsBoundedInBytesEvenAsASingleCharacter) {
     EXPECT_LE(family->toUtf8().size(), AskedEntry::longestTitleBytes);
     EXPECT_FALSE(family->back().isHighSurrogate());
 }
+
+// What a day holds, said before the command, is what the command is about; a remark is not.
+TEST(AskedEntry, WhatTheDayHoldsBeforeTheCommandIsWhatItIsAbout) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Morgen ist Müllabfuhr, erinnere mich um 7", "Müllabfuhr"},
+        {"Tomorrow is bin day, remind me at 7", "bin day"},
+        {"Am Freitag ist der Elternabend, erinnere mich um 18 Uhr", "Elternabend"},
+    };
+    for (const auto& [message, pointedTo] : cases) {
+        const AskedEntry::Parts parts = AskedEntry::of(QString::fromUtf8(message));
+        EXPECT_TRUE(parts.followsContext) << message;
+        EXPECT_EQ(parts.pointedTo, QString::fromUtf8(pointedTo)) << message;
+    }
+    EXPECT_FALSE(AskedEntry::of(u"Der Film gestern war super, erinnere mich um 9"_s).followsContext);
+    EXPECT_FALSE(AskedEntry::of(u"Today is a good day, remind me at 9"_s).followsContext);
+}

@@ -65,6 +65,12 @@ bool isNumber(const QString& word) {
     return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// "24.12.", "3.1.2027": a date written with full stops.
+bool isDate(const QString& word) {
+    return word.contains(u'.') && word.front().isDigit() &&
+           std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit() || c == u'.'; });
+}
+
 // A plain word of two letters or more: after it and a full stop a lower-case word starts a
 // sentence as people type. Not after an abbreviation ("z. b.", "p.m. to", "Sept. an") or a number.
 bool endsTypedSentence(const QString& word) {
@@ -116,13 +122,13 @@ bool secondOfTwoLetters(const QString& text, qsizetype mark, const QString& word
 }
 
 // Whether ICU's boundary after the full stop at `mark` is none: after a title, a month or the
-// clock ("Dr.", "Sept.", "kl."), after a day before its month ("am 19. Sept."), or after the
-// number of a list item ("2. Brot").
+// clock ("Dr.", "Sept.", "kl."), after a date ("am 24.12. Weihnachtsfeier"), after a day before
+// its month ("am 19. Sept."), or after the number of a list item ("2. Brot").
 bool abbreviationBefore(const QString& text, qsizetype mark, qsizetype boundary) {
     if (text.at(mark) != u'.')
         return false;
     const QString word = wordBefore(text, mark);
-    if (abbreviations().contains(word.toLower()) || secondOfTwoLetters(text, mark, word))
+    if (abbreviations().contains(word.toLower()) || secondOfTwoLetters(text, mark, word) || isDate(word))
         return true;
     if (!isNumber(word))
         return false;

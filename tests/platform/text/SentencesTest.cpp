@@ -32,6 +32,7 @@ TEST(Sentences, TitlesMonthsAndTheClockEndNoSentenceInAnyOfTheThreeLanguages) {
         {"Erinnere mich am 19. Sept. an die Steuer", {u"Erinnere mich am 19. Sept. an die Steuer"_s}},
         {"Erinnere mich am 19. September an die Steuer", {u"Erinnere mich am 19. September an die Steuer"_s}},
         {"am 3. Jan. um 9", {u"am 3. Jan. um 9"_s}},
+        {"Neuer Termin am 24.12. Weihnachtsfeier", {u"Neuer Termin am 24.12. Weihnachtsfeier"_s}},
         {"Påminn mig kl. 19 om mamma", {u"Påminn mig kl. 19 om mamma"_s}},
         {"Ring Prof. Berg den 3 okt. kl. 9", {u"Ring Prof. Berg den 3 okt. kl. 9"_s}},
         {"Ruf Hr. Weber an", {u"Ruf Hr. Weber an"_s}},

@@ -1,14 +1,13 @@
 #include "platform/contacts/VdirContactStore.h"
 
+#include "platform/contacts/NameWords.h"
 #include "platform/contacts/VCardReader.h"
 #include "platform/store/UserDefaults.h"
-#include "platform/text/TextFold.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -19,25 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 const QString VdirContactStore::folderKey = u"contactsFolder"_s;
 
 namespace {
-
-QStringList words(const QString& text) {
-    static const QRegularExpression separators(u"[\\s]+"_s);
-    return TextFold::foldUmlautSpellings(text).split(separators, Qt::SkipEmptyParts);
-}
-
-// The words of the names, and of hyphenated names their parts as well.
-QStringList nameWords(const Contact& contact) {
-    QStringList found;
-    for (const QString& field : {contact.givenName, contact.middleName, contact.familyName, contact.nickname,
-                                 contact.organizationName}) {
-        for (const QString& word : words(field)) {
-            found.append(word);
-            if (word.contains(u'-'))
-                found.append(word.split(u'-', Qt::SkipEmptyParts));
-        }
-    }
-    return found;
-}
 
 QList<Contact> matching(const QString& folder, const QString& name) {
     QList<Contact> found;
@@ -100,9 +80,5 @@ QList<Contact> VdirContactStore::readFolder(const QString& folder) {
 }
 
 bool VdirContactStore::matchesName(const Contact& contact, const QString& name) {
-    const QStringList wanted = words(name);
-    const QStringList known = nameWords(contact);
-    return !wanted.isEmpty() && std::all_of(wanted.begin(), wanted.end(), [&](const QString& word) {
-        return std::any_of(known.begin(), known.end(), [&](const QString& candidate) { return candidate.startsWith(word); });
-    });
+    return NameWords::matches(contact, name);
 }

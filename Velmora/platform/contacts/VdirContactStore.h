@@ -25,8 +25,9 @@ public:
     static QString configuredFolder();
     // Every card of the folder, by file path.
     static QList<Contact> readFolder(const QString& folder);
-    // Each word of the name begins a word of the given, middle, family or nick name or the
-    // organisation, ignoring case and accents, with "ae", "oe" and "ue" for "ä", "ö" and "ü".
+    // Each word of the name is a word of the given, middle, family or nick name (of the
+    // organisation on a card without a person's name), ignoring case and accents, with "ae",
+    // "oe" and "ue" for "ä", "ö" and "ü": "Anna Berg" is not Anna Schmidt nor Anna Bergmann.
     static bool matchesName(const Contact& contact, const QString& name);
 
 private:

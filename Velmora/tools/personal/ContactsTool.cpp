@@ -10,6 +10,7 @@
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
+#include "platform/text/Sentences.h"
 #include "platform/text/TextFold.h"
 #include "tools/personal/ContactName.h"
 
@@ -23,8 +24,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace ContactsTool {
 
+namespace {
+// "Dr. Smith": the full stop of a title ends no name.
+const QString titleAbbreviation = u"(?:Dr|Prof|Mr|Mrs|Ms)\\."_s;
+}
+
 const QString& namePattern() {
-    static const QString pattern = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
+    static const QString pattern =
+        u"((?:"_s + titleAbbreviation + u"\\s*)?[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
     return pattern;
 }
 
@@ -82,6 +89,19 @@ std::optional<T> firstOf(const QString& text, const std::function<std::optional<
     if (std::optional<T> found = read(text))
         return found;
     return read(titled(text));
+}
+
+// The phrase stands in the clause as typed, capitals and all: a name the user wrote.
+bool typedIn(const QString& phrase, const QString& clause) {
+    return Regex(u"\\b"_s + Regex::escape(phrase) + u"\\b"_s).matches(clause);
+}
+
+// The sentence of `clause` that says `phrase`: "What's tom's number? Anna needs it." asks about no Anna.
+QString sentenceWith(const QString& phrase, const QString& clause) {
+    for (const QString& sentence : Sentences::split(clause))
+        if (sentence.contains(phrase, Qt::CaseInsensitive))
+            return sentence;
+    return {};
 }
 
 QString cut(const QString& text) {
@@ -257,6 +277,33 @@ QString smsTarget(const QString& number, const QString& body) {
     return target;
 }
 
+QString openInMessages(const QString& number, const QString& body) {
+    return u"["_s + Lang::t(u"In Nachrichten öffnen"_s, u"Open in Messages"_s, u"Öppna i Meddelanden"_s) + u"]("_s
+           + smsTarget(number, body) + u")"_s;
+}
+
+std::optional<QString> sharedGivenName(const QList<Contact>& contacts) {
+    const QString first = contacts.first().givenName;
+    const bool shared = std::all_of(contacts.begin(), contacts.end(), [&](const Contact& c) { return c.givenName == first; });
+    return shared && !first.isEmpty() ? std::optional(first) : std::nullopt;
+}
+
+// Several contacts have the name: each gets its button, and the user picks one.
+QString severalRecipients(const QString& name, const QList<Contact>& candidates, const QString& body,
+                          const QString& quotedBody) {
+    const QString asked = MarkdownText::escaped(name);
+    QString text = Lang::t(u"Es gibt mehrere „"_s + asked + u"“. An wen soll die Nachricht gehen?"_s,
+                           u"There are several “"_s + asked + u"”. Who should get the message?"_s,
+                           u"Det finns flera ”"_s + asked + u"”. Vem ska få meddelandet?"_s)
+                   + quotedBody + u"\n"_s;
+    for (const Contact& contact : candidates.mid(0, 3)) {
+        const LabeledValue<QString>& number = contact.phoneNumbers.first();
+        text += u"\n• **"_s + MarkdownText::escaped(fullName(contact)) + u"** – "_s + MarkdownText::escaped(number.value)
+                + label(number.label) + u" "_s + openInMessages(number.value, body);
+    }
+    return text;
+}
+
 QCoro::Task<QString> wording(QString content, QString givenName, Lang lang) {
     const QString instructions = u"Du formulierst kurze Textnachrichten (SMS/iMessage) im Namen des Nutzers an "_s
                                  + givenName + u", auf "_s + lang.name()
@@ -314,6 +361,10 @@ QString clean(const QString& name) {
     const QStringList words = spaceWords(name);
     if (words.isEmpty())
         return name;
+    // "Dr. Anna Schmidt": a title goes with the name after it.
+    static const Regex title(u"^"_s + titleAbbreviation + u"$"_s);
+    if (words.size() > 1 && title.matches(words.first()))
+        return words.first() + u" "_s + clean(words.mid(1).join(u' '));
     if (words.size() == 2)
         return stopWords().contains(TextFold::lower(words.at(1))) ? words.first() : name;
     return words.first();
@@ -383,19 +434,24 @@ QCoro::Task<QList<Contact>> find(QString name) {
 
 QCoro::Task<std::optional<Person>> person(QString phrase, QString before, QString clause) {
     const bool pronoun = ContactName::isPronoun(phrase);
+    const std::optional<Lang> language = Lang::recognized(clause.isEmpty() ? phrase : clause);
+    const std::optional<QString> said = ContactName::nameSaid(phrase, language);
+    if (!pronoun && !said)
+        co_return std::nullopt;
     auto asking = access();
     if (!co_await asking)
-        co_return pronoun ? std::nullopt : std::optional(Person{phrase});
+        co_return pronoun ? std::nullopt : std::optional(Person{*said});
     auto reading = store().everyone();
     const QList<Contact> everyone = co_await reading;
     const auto known = [](const std::optional<QString>& name) { return name ? std::optional(Person{*name, true}) : std::nullopt; };
     if (pronoun)
         co_return known(ContactName::lastNamedIn(before, everyone));
-    if (const std::optional<Person> named = known(ContactName::inContacts(phrase, everyone)))
+    if (const std::optional<Person> named = known(ContactName::inContacts(phrase, everyone, language)))
         co_return named;
-    if (const std::optional<Person> named = known(ContactName::inContacts(clause, everyone)))
-        co_return named;
-    co_return Person{ContactName::withoutFunctionWords(phrase, Lang::recognized(clause.isEmpty() ? phrase : clause))};
+    if (!typedIn(phrase, clause))
+        if (const std::optional<Person> named = known(ContactName::longestNamedIn(sentenceWith(phrase, clause), everyone)))
+            co_return named;
+    co_return Person{*said};
 }
 
 QCoro::Task<std::optional<QString>> email(QString name) {
@@ -512,21 +568,28 @@ std::optional<QString> callTarget(const QString& text) {
     const std::optional<MessageTarget> message = messageTarget(text);
     const QString request = message ? withoutContent(text, message->content) : text;
     // "Ruf Mama heute Abend an": the words up to the particle name the person, with the day.
-    static const QString phrasePattern = u"([A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+){0,3})"_s;
+    static const QString phrasePattern =
+        u"((?:"_s + titleAbbreviation + u"\\s*)?[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+){0,3})"_s;
     static const std::array<Regex, 3> patterns{
         Regex(u"\\b(?i:ruf\\w*)\\s+"_s + phrasePattern + u"\\s+(?i:an)\\b"_s),
         Regex(u"\\b(?i:call|ring|phone)\\s+"_s + namePattern()),
         Regex(u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern()),
     };
-    return firstOf<QString>(request, [&](const QString& t) -> std::optional<QString> {
+    const std::optional<QString> callee = firstOf<QString>(request, [&](const QString& t) -> std::optional<QString> {
         for (const Regex& pattern : patterns)
             if (const std::optional<QString> found = capture(pattern, t))
                 return spaceWords(*found).size() > 2 ? *found : clean(*found);
         return std::nullopt;
     });
+    // "Ruf mich an", "call me maybe": the user is no contact.
+    if (callee && ContactName::isSpeakerOrListener(*callee))
+        return std::nullopt;
+    return callee;
 }
 
-std::optional<MessageTarget> messageTarget(const QString& text) {
+namespace {
+
+std::optional<MessageTarget> matchedTarget(const QString& text) {
     if (!TextFold::containsAny(TextFold::fold(text), messageWords))
         return std::nullopt;
     if (const std::optional<MessageTarget> typed = matchMessage(text, true))
@@ -539,6 +602,16 @@ std::optional<MessageTarget> messageTarget(const QString& text) {
     if (at < 0)
         return std::nullopt;
     return MessageTarget{clean(capitalised->name), text.mid(at, capitalised->content.size()), capitalised->mustBeContact};
+}
+
+}
+
+std::optional<MessageTarget> messageTarget(const QString& text) {
+    const std::optional<MessageTarget> target = matchedTarget(text);
+    // "If I don't text you tomorrow, …": the one spoken to is no contact.
+    if (target && ContactName::isSpeakerOrListener(target->name))
+        return std::nullopt;
+    return target;
 }
 
 QCoro::Task<QString> call(QString name, ResearchLog& log) {
@@ -569,25 +642,21 @@ QCoro::Task<QString> message(QString name, QString content, Lang lang, ResearchL
     if (!found.refusal.isEmpty())
         co_return found.refusal;
     const QList<Contact>& candidates = found.candidates;
-    const Contact recipient = candidates.first();
-    const QString number = recipient.phoneNumbers.first().value;
     QString body;
     if (!content.isEmpty()) {
-        auto worded = wording(content, recipient.givenName, lang);
+        const QString addressee =
+            candidates.size() == 1 ? candidates.first().givenName : sharedGivenName(candidates).value_or(name);
+        auto worded = wording(content, addressee, lang);
         body = co_await worded;
     }
-    const QString recipientName = MarkdownText::escaped(fullName(recipient));
-    QString text = Lang::t(u"Nachricht an **"_s, u"Message to **"_s, u"Meddelande till **"_s) + recipientName
-                   + u"** ("_s + MarkdownText::escaped(number) + u"):"_s;
-    if (!body.isEmpty())
-        text += u"\n\n„"_s + body + u"“"_s;
-    text += u"\n\n["_s + Lang::t(u"In Nachrichten öffnen"_s, u"Open in Messages"_s, u"Öppna i Meddelanden"_s) + u"]("_s
-            + smsTarget(number, body) + u")"_s;
+    const QString quotedBody = body.isEmpty() ? QString() : u"\n\n„"_s + body + u"“"_s;
     if (candidates.size() >= 2)
-        text += u"\n\n"_s + Lang::t(u"Es gibt mehrere „"_s + name + u"“, ich habe "_s + recipientName + u" genommen."_s,
-                                    u"There are several “"_s + name + u"”; I picked "_s + recipientName + u"."_s,
-                                    u"Det finns flera ”"_s + name + u"”, jag valde "_s + recipientName + u"."_s);
-    co_return text;
+        co_return severalRecipients(name, candidates, body, quotedBody);
+    const Contact& recipient = candidates.first();
+    const QString number = recipient.phoneNumbers.first().value;
+    co_return Lang::t(u"Nachricht an **"_s, u"Message to **"_s, u"Meddelande till **"_s)
+              + MarkdownText::escaped(fullName(recipient)) + u"** ("_s + MarkdownText::escaped(number) + u"):"_s
+              + quotedBody + u"\n\n"_s + openInMessages(number, body);
 }
 
 QJsonObject kurznachrichtSchema() {

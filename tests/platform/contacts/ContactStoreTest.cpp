@@ -50,25 +50,33 @@ TEST(VdirContactStore, ReadsEveryCardOfEveryAddressBookInPathOrder) {
     EXPECT_TRUE(TestTasks::wait(store.requestAccess()));
 }
 
-TEST(VdirContactStore, EveryWordOfTheNameBeginsANameWord) {
+// A name said is the person's whole words: "Gre" is no Greta, "Berg" no Åberg, and the shop
+// she works at names her employer.
+TEST(VdirContactStore, EveryWordOfTheNameIsAWordOfThePersonsNames) {
     Contact greta;
     greta.givenName = u"Greta-Maria"_s;
     greta.familyName = u"Åberg"_s;
     greta.nickname = u"Gigi"_s;
     greta.organizationName = u"Blumen Müller"_s;
+    Contact shop;
+    shop.organizationName = u"Blumen Müller"_s;
     struct Case {
         const char* name;
-        bool matches;
+        bool greta;
+        bool shop;
     };
     const Case cases[] = {
-        {"Greta", true},        {"greta aberg", true}, {"Maria", true},  {"Gre Åb", true},
-        {"Gigi", true},         {"müller", true},      {"Berg", false},  {"Greta Lind", false},
-        {"", false},            {"Greta-Maria", true}, {"reta", false},
-        {"Blumen Mueller", true}, {"Mueler", false},   {"Aaberg", false},
+        {"Greta", true, false},          {"greta aberg", true, false},  {"Maria", true, false},
+        {"Gigi", true, false},           {"Greta-Maria", true, false},  {"ÅBERG Greta", true, false},
+        {"Gre Åb", false, false},        {"Berg", false, false},        {"Greta Lind", false, false},
+        {"reta", false, false},          {"Aaberg", false, false},      {"", false, false},
+        {"müller", false, true},         {"Blumen Mueller", false, true}, {"Greta Müller", false, false},
+        {"Mueler", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(VdirContactStore::matchesName(greta, QString::fromUtf8(c.name)), c.matches);
+        EXPECT_EQ(VdirContactStore::matchesName(greta, QString::fromUtf8(c.name)), c.greta);
+        EXPECT_EQ(VdirContactStore::matchesName(shop, QString::fromUtf8(c.name)), c.shop);
     }
 }
 

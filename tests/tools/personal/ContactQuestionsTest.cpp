@@ -65,6 +65,8 @@ TEST(ContactQuestions, NamesAreCleanedAndCapitalised) {
     EXPECT_EQ(ContactsTool::clean(u"Greta bitte"_s), u"Greta"_s);
     EXPECT_EQ(ContactsTool::clean(u"Greta Maria Berg"_s), u"Greta"_s);
     EXPECT_EQ(ContactsTool::clean(u"Greta Berg"_s), u"Greta Berg"_s);
+    EXPECT_EQ(ContactsTool::clean(u"Dr. Greta bitte"_s), u"Dr. Greta"_s);
+    EXPECT_EQ(ContactsTool::clean(u"Dr. Greta Berg"_s), u"Dr. Greta Berg"_s);
     EXPECT_EQ(ContactsTool::clean(u"  "_s), u"  "_s);
     EXPECT_EQ(ContactsTool::titled(u"ruf  greta an\nund ömer"_s), u"Ruf  Greta An\nund Ömer"_s);
     EXPECT_EQ(ContactsTool::titled(u"ßen"_s), u"SSen"_s);
@@ -87,7 +89,15 @@ TEST(ContactQuestions, CallTargets) {
         {"ruf greta an", u"Greta"_s},
         {"call Ben", u"Ben"_s},
         {"ring upp Greta", u"Greta"_s},
-        {"Ruf mich an", u"Mich"_s},
+        // The user and the one spoken to are nobody to call.
+        {"Ruf mich an", std::nullopt},
+        {"call me maybe", std::nullopt},
+        {"Ring mig sen", std::nullopt},
+        {"Ruf uns morgen an", std::nullopt},
+        // A title's full stop is inside the name.
+        {"Call Dr. Smith", u"Dr. Smith"_s},
+        {"Ruf Dr. Weiß an", u"Dr. Weiß"_s},
+        {"call dr. anna schmidt", u"Dr. Anna Schmidt"_s},
         {"Call Greta Berg please", u"Greta Berg"_s},
         {"Phone Greta", u"Greta"_s},
         // Up to the particle: the person with the day, which the address book tells apart.
@@ -121,6 +131,9 @@ TEST(ContactQuestions, TextMessageTargets) {
         {"Tell me a joke", std::nullopt},
         {"Tell Bob the report is done", std::nullopt},
         {"Send the report to Bob tomorrow", std::nullopt},
+        {"If I don't text you tomorrow, remind me to call the bank", std::nullopt},
+        {"Text me when you're there", std::nullopt},
+        {"Text Dr. Smith: running late", MessageTarget{u"Dr. Smith"_s, u"running late"_s}},
     });
 }
 

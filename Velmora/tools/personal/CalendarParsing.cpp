@@ -455,6 +455,20 @@ const QString daysAheadWords = u"(?i)\\b(?:(?:in|om)\\s+"_s + countWords +
                                u"\\s+(?:wochen?|weeks?|veckor|vecka|tag(?:en?)?|days?|dagar|dag)|(?:nächste[nr]?|"
                                "kommende[nr]?)\\s+woche|next\\s+week|nästa\\s+vecka)\\b"_s;
 
+// "in 20 Minuten", "in two hours", "in einer halben Stunde", "om en kvart": a moment counted
+// from now. Groups: a fixed span, a count, minutes, hours.
+const QString minutesAheadWords =
+    u"(?i)(?<![\\p{L}\\d-])(?:in|om)\\s+(?:(einer\\s+(?:halben\\s+stunde|viertelstunde|dreiviertelstunde)|"
+    "(?:an\\s+|one\\s+)?hour\\s+and\\s+a\\s+half|(?:anderthalb|eineinhalb)\\s+stunden|half\\s+an\\s+hour|"
+    "a\\s+half\\s+hour|a\\s+quarter\\s+of\\s+an\\s+hour|a\\s+quarter\\s+hour|three\\s+quarters\\s+of\\s+an\\s+hour|"
+    "en\\s+och\\s+en\\s+halv\\s+timme|en\\s+halvtimme|en\\s+halv\\s+timme|en\\s+kvart|tre\\s+kvart)|"_s + countWords +
+    u"\\s+(?:(minuten|minute|minutes|mins?|minuter|minut)|(stunden|stunde|hours?|hrs?|timmar|timme)))(?![\\p{L}\\d-])"_s;
+
+// "in ein paar Minuten", "in a few hours", "om några minuter": a span from now without its length.
+const QString vagueAheadWords =
+    u"(?i)(?<![\\p{L}\\d-])(?:in|om)\\s+(?:ein\\s+paar|einigen|wenigen|a\\s+few|a\\s+couple\\s+of|a\\s+bit|some|several|"
+    "några|ett\\s+par)\\s+(?:minuten|minutes|minuter|stunden|hours|timmar)(?![\\p{L}\\d-])"_s;
+
 const Regex& nextWeek() {
     static const Regex pattern(u"\\b(?:nächste[nr]?|kommende[nr]?)\\s+woche\\b|\\bnext\\s+week\\b|\\bnästa\\s+vecka\\b"_s);
     return pattern;
@@ -524,7 +538,7 @@ int weekdayWeight(const QString& t, const RegexMatch& match) {
 std::optional<NamedWeekday> weekdayNamed(const QString& t) {
     static const Regex names(
         u"(?<![\\p{L}\\d-])(sonntag|sunday|söndag|montag|monday|måndag|dienstag|tuesday|tisdag|mittwoch|wednesday|"
-        "onsdag|donnerstag|thursday|torsdag|freitag|friday|fredag|samstag|saturday|lördag)s?"
+        "onsdag|donnerstag|thursday|torsdag|freitag|friday|fredag|samstag|saturday|lördag)(?:s|ar)?"
         "(?:abend|morgen|nachmittag|vormittag|mittag|nacht|früh|kväll|eftermiddag|förmiddag|morgon|natt)?(?:s|en)?"
         "(?![\\p{L}\\d-])"_s);
     std::optional<NamedWeekday> best;
@@ -558,7 +572,7 @@ QString weekdayPhrase() {
            u"|am|on|på|jeden|every|varje|nächste[nrs]?|kommende[nrs]?|diese[nrs]?|next|this|coming|nästa|"
            "kommande)\\s+){0,2}(?:"_s +
            weekdayNames.join(u'|') +
-           u")s?(?:\\s*(?:abend|morgen|nachmittag|vormittag|mittag|nacht|früh))?(?:\\s+(?:morning|afternoon|evening|night)|"
+           u")(?:s|ar)?(?:\\s*(?:abend|morgen|nachmittag|vormittag|mittag|nacht|früh))?(?:\\s+(?:morning|afternoon|evening|night)|"
            "\\s*(?:kväll|morgon|eftermiddag|förmiddag|natt)(?:en)?)?"_s;
 }
 
@@ -598,7 +612,8 @@ QString withoutWhen(const QString& text) {
         u"(?i)(?<![\\p{L}\\d-])(?:(?:um|at|kl\\.?|klockan|gegen|around)\\s*\\d{1,2}[:.]\\d{2}|\\d{1,2}:\\d{2})"
         "(?:\\s*(?:uhr|[ap]\\.m\\.|[ap]m))?(?![\\p{L}\\d-])"_s);
     static const Regex daysAhead(daysAheadWords);
-    const QString clocksLeft = blanked(blanked(text, minutes), weekdayInTitle());
+    static const Regex fromNow(minutesAheadWords + u"|"_s + vagueAheadWords);
+    const QString clocksLeft = blanked(blanked(blanked(text, fromNow), minutes), weekdayInTitle());
     return blanked(blanked(blanked(clocksLeft, SpokenTime::titleWords()), whenInTitle()), daysAhead);
 }
 
@@ -630,6 +645,30 @@ std::optional<int> weeksAhead(const QString& lowered) {
                                countWords + u" weeks? from\\b"_s);
     const std::optional<RegexMatch> match = find(inWeeks, lowered);
     return match ? std::optional(countOf(match->group(1) + match->group(2))) : std::nullopt;
+}
+
+std::optional<int> minutesAhead(const QString& text) {
+    static const Regex ahead(minutesAheadWords);
+    const std::optional<RegexMatch> match = find(ahead, TextFold::lower(text));
+    if (!match)
+        return std::nullopt;
+    const QString span = match->group(1);
+    if (span.isEmpty())
+        return countOf(match->group(2)) * (match->group(3).isEmpty() ? 60 : 1);
+    static const Regex andAHalf(u"anderthalb|eineinhalb|and a half|och en halv"_s);
+    static const Regex threeQuarters(u"dreiviertel|three quarters|tre kvart"_s);
+    static const Regex half(u"halb|half|halv"_s);
+    if (find(andAHalf, span))
+        return 90;
+    if (find(threeQuarters, span))
+        return 45;
+    return find(half, span) ? 30 : 15;
+}
+
+std::optional<QString> unreadableSpan(const QString& text) {
+    static const Regex vague(vagueAheadWords);
+    const std::optional<RegexMatch> match = find(vague, text);
+    return match ? std::optional(match->text()) : std::nullopt;
 }
 
 std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTime& today) {
@@ -672,8 +711,9 @@ std::optional<QDateTime> namedDay(const QString& t, const QDateTime& today) {
     if (t.contains(u"übermorgen"_s) || t.contains(u"day after tomorrow"_s) || t.contains(u"i övermorgon"_s))
         return CalendarMath::startOfDayAfter(today, 2);
     // "am Morgen", "jeden Morgen", "heute Morgen" are a morning, not tomorrow.
-    static const Regex tomorrow(u"(?<!guten |am |jeden |heute |diesen |den |einen |pro |vom |zum |jedem )\\bmorgen\\b|"
-                                "\\btomorrow\\b|\\bi morgon\\b|\\bimorgon\\b|\\b(?:"_s + typedTomorrow + u")\\b"_s);
+    static const Regex tomorrow(u"(?<!guten |am |jeden |heute |heut |diesen |den |einen |pro |vom |zum |jedem )\\b(?:morgen|"
+                                "morgn)\\b|\\btomorrow\\b|\\bi morgon\\b|\\bimorgon\\b|(?<!heute |heut )\\b(?:"_s + typedTomorrow +
+                                u")\\b"_s);
     if (find(tomorrow, t))
         return CalendarMath::startOfDayAfter(today, 1);
     static const Regex todayWords(u"\\b(heute|today|"_s + typedToday + u"|idag|i dag|tonight|heute abend|ikväll|i kväll|this (?:morning|"
@@ -716,7 +756,15 @@ bool namesRepetition(const QString& text) {
         "samstag|sonntag|monday|tuesday|wednesday|thursday|friday|saturday|sunday|måndag|tisdag|onsdag|torsdag|fredag|"
         "lördag|söndag|tag|day|dag|woche|week|vecka|monat|month|månad|morgen|abend|morning|evening|kväll|morgon)|"
         "immer\\s+(?:montag|dienstag|mittwoch|donnerstag|freitag|samstag|sonntag)s|daily|täglich|dagligen|weekly|"
-        "wöchentlich|varje\\s+vecka)(?![\\p{L}\\d-])"_s);
+        "wöchentlich|varje\\s+vecka|"
+        // "montags", "on Mondays", "på måndagar", "jedes Jahr", "alle zwei Wochen", "every other Friday"
+        "(?:montag|dienstag|mittwoch|donnerstag|freitag|samstag|sonntag)s|(?:on\\s+)?(?:monday|tuesday|wednesday|"
+        "thursday|friday|saturday|sunday)s|(?:på\\s+)?(?:måndag|tisdag|onsdag|torsdag|fredag|lördag|söndag)ar|"
+        "(?:jede[nrs]?|every|each|varje)\\s+(?:jahr|year|år|quartal|quarter|kvartal)|"
+        "(?:every|each)\\s+(?:other|second|two|2|three|3)\\s+\\p{L}+|alle\\s+(?:zwei|drei|vier|\\d+)\\s+\\p{L}+|"
+        "jeden\\s+(?:zweiten|dritten)\\s+\\p{L}+|varannan\\s+\\p{L}+|vartannat\\s+\\p{L}+|var\\s+(?:tredje|fjärde)\\s+\\p{L}+|"
+        "monatlich|jährlich|monthly|yearly|annually|fortnightly|biweekly|varje\\s+månad|årligen|månatligen|"
+        "werktags|weekdays|vardagar)(?![\\p{L}\\d-])"_s);
     return find(repeating, text).has_value();
 }
 
@@ -994,6 +1042,208 @@ std::optional<CheckOff> checkOff(const QString& text) {
                         TextFold::trimmed(cleaned, typedTargetTrim)};
     }
     return std::nullopt;
+}
+
+
+namespace {
+
+// Monday 0 … Sunday 6.
+int fromMonday(const QDateTime& day) {
+    return (CalendarMath::weekday(day) + 5) % 7;
+}
+
+std::optional<Period> daysFrom(const QDateTime& first, int count) {
+    const std::optional<QDateTime> last = CalendarMath::startOfDayAfter(first, count - 1);
+    return last ? std::optional(Period{first, *last, {}}) : std::nullopt;
+}
+
+// "Was stand … an?", "What did I have …", "Vad hade jag …": a question about days gone by.
+bool pastTense(const QString& t) {
+    static const Regex past(
+        u"\\b(?:stand|standen|hatte|hattest|hatten|war|waren|gab)\\b|\\b(?:what|who|which)\\s+(?:was|were)\\b|"
+        "\\bdid\\s+(?:i|we)\\b|\\b(?:i|we)\\s+had\\b|\\bhad\\s+(?:i|we)\\b|\\bwas\\s+(?:on|there)\\b|"
+        "\\b(?:stod|hade|fanns)\\b|\\bvad\\s+var\\b"_s);
+    return find(past, t).has_value();
+}
+
+// Monday to Sunday of the week before this one.
+std::optional<Period> lastWeek(const QString& t, const QDateTime& today) {
+    static const Regex words(u"\\b(?:letzte|vergangene|vorige)n?\\s+woche\\b|\\b(?:last|previous)\\s+week\\b|"
+                             "\\bförra\\s+veckan?\\b"_s);
+    if (!find(words, t))
+        return std::nullopt;
+    const std::optional<QDateTime> monday = CalendarMath::startOfDayAfter(today, -fromMonday(today) - 7);
+    return monday ? daysFrom(*monday, 7) : std::nullopt;
+}
+
+// Saturday and Sunday: of this weekend (the coming one, or the one under way), the next or the
+// last; a question in the past tense asks about the last one.
+std::optional<Period> weekend(const QString& t, const QDateTime& today) {
+    static const Regex words(
+        u"(?<![\\p{L}])(?:(nächste[sn]?|kommende[sn]?|next|coming|nästa|kommande)\\s+|(letzte[sn]?|vergangene[sn]?|"
+        "vorige[sn]?|last|past|previous|förra)\\s+)?(?:wochenende|weekend|helgen|helg)(?![\\p{L}])"_s);
+    const std::optional<RegexMatch> match = find(words, t);
+    if (!match)
+        return std::nullopt;
+    const int weekday = fromMonday(today);
+    int toSaturday = 5 - weekday;
+    const bool inWeekend = weekday >= 5;
+    if (!match->group(1).isEmpty() && inWeekend)
+        toSaturday += 7;
+    else if (!match->group(2).isEmpty() || (pastTense(t) && !inWeekend))
+        toSaturday -= 7;
+    const std::optional<QDateTime> saturday = CalendarMath::startOfDayAfter(today, toSaturday);
+    return saturday ? daysFrom(*saturday, 2) : std::nullopt;
+}
+
+// "What did I have on Monday?", "Was stand am Freitag an?": a bare weekday asked about in the
+// past tense is the last one.
+std::optional<Period> pastWeekday(const QString& t, const QDateTime& now) {
+    static const Regex ahead(u"\\b(?:nächste[nrs]?|kommende[nrs]?|diese[nrs]?|next|this|coming|nästa|kommande|"
+                             "denna|jeden|every|varje)\\s+\\p{L}+"_s);
+    const std::optional<NamedWeekday> weekday = weekdayNamed(t);
+    if (!weekday || !pastTense(t) || find(ahead, t) || explicitDate(t, CalendarMath::startOfDay(now)))
+        return std::nullopt;
+    const std::optional<QDateTime> named = day(t, now);
+    const QDateTime today = CalendarMath::startOfDay(now);
+    if (!named || *named < today || CalendarMath::weekday(*named) != weekday->number)
+        return std::nullopt;
+    const std::optional<QDateTime> past = CalendarMath::startOfDayAfter(*named, -7);
+    return past ? std::optional(Period{*past, *past, {}}) : std::nullopt;
+}
+
+// One end of a range of days: a weekday, a date with its month, or a day alone whose month the
+// other end names ("vom 21. bis zum 23.12.", "December 21-23").
+struct RangeEnd {
+    int weekday = 0;
+    int day = 0;
+    int month = 0;
+    std::optional<int> year;
+};
+
+QString monthAlternatives() {
+    QStringList names;
+    for (const Row& row : monthNames)
+        names += row.names;
+    return names.join(u'|');
+}
+
+QString weekdayAlternatives() {
+    QStringList names;
+    for (const Row& row : weekdays)
+        names += row.names;
+    return names.join(u'|');
+}
+
+RangeEnd rangeEnd(const QString& written) {
+    static const Regex weekdayName(u"^(?:"_s + weekdayAlternatives() + u")$"_s);
+    static const Regex numeric(u"^(\\d{1,2})\\.\\s?(\\d{1,2})\\.(\\d{2,4})?"_s);
+    static const Regex monthName(u"(?<![\\p{L}])("_s + monthAlternatives() + u")(?![\\p{L}])"_s);
+    RangeEnd end;
+    if (find(weekdayName, written)) {
+        end.weekday = weekdayNumber(written);
+        return end;
+    }
+    const QList<int> numbers = integers(written, nonDigits());
+    if (numbers.isEmpty())
+        return end;
+    end.day = numbers[0];
+    if (find(numeric, written) && numbers.size() >= 2) {
+        end.month = numbers[1];
+        if (numbers.size() >= 3)
+            end.year = numbers[2] < 100 ? numbers[2] + 2000 : numbers[2];
+        return end;
+    }
+    if (const std::optional<RegexMatch> month = find(monthName, written))
+        end.month = monthNumber(month->group(1));
+    if (numbers.size() >= 2 && numbers[1] >= 1901)
+        end.year = numbers[1];
+    return end;
+}
+
+const Regex& rangeOfDays() {
+    static const Regex pattern = [] {
+        const QString months = monthAlternatives();
+        const QString dayMark = u"(?:\\.|st|nd|rd|th|te[nr]?|:[ae])?"_s;
+        const QString end = u"(?:(?:"_s + weekdayAlternatives() + u")|\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\d{4}|\\d{2})?|"_s +
+                            u"\\d{1,2}"_s + dayMark + u"\\s*(?:of\\s+)?(?:"_s + months + u")(?![\\p{L}])\\.?|(?:"_s + months +
+                            u")(?![\\p{L}])\\.?\\s*(?:the\\s+)?\\d{1,2}(?:st|nd|rd|th)?(?!\\d)|\\d{1,2}"_s + dayMark +
+                            u")(?:,?\\s+\\d{4}(?!\\d))?"_s;
+        return Regex(u"(?<![\\p{L}\\d.])(?:(vom|von|from|between|zwischen|mellan|från)\\s+(?:(?:dem|the|den)\\s+)?)?("_s +
+                     end + u")\\s*(bis(?:\\s+einschließlich)?|to|till|until|through|thru|-|–|und|and|och)\\s*"
+                           u"(?:(?:dem|zum|the|den)\\s+)?("_s + end + u")(?![\\p{L}\\d])"_s);
+    }();
+    return pattern;
+}
+
+// The day a range's end names, from `from` on: a date without a year is its next one.
+std::optional<QDateTime> endDay(const RangeEnd& end, const QDateTime& from) {
+    const QTimeZone zone = from.timeZone();
+    if (end.year)
+        return CalendarMath::dayOf(*end.year, end.month, end.day, zone);
+    const int year = CalendarMath::year(from);
+    for (const int candidate : {year, year + 1})
+        if (const std::optional<QDateTime> day = CalendarMath::dayOf(candidate, end.month, end.day, zone);
+            day && *day >= from)
+            return day;
+    return std::nullopt;
+}
+
+std::optional<Period> rangeAsked(const QString& t, const QDateTime& now) {
+    const std::optional<RegexMatch> match = find(rangeOfDays(), t);
+    if (!match)
+        return std::nullopt;
+    RangeEnd first = rangeEnd(match->group(2));
+    RangeEnd last = rangeEnd(match->group(4));
+    const QDateTime today = CalendarMath::startOfDay(now);
+    static const Regex listing(u"^(?:und|and|och)$"_s);
+    const bool listed = find(listing, match->group(3)) && match->group(1).isEmpty();
+    static const Regex between(u"^(?:between|zwischen|mellan)$"_s);
+    if (find(listing, match->group(3)) && !listed && !find(between, match->group(1)))
+        return std::nullopt;
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    if (first.weekday && last.weekday) {
+        const int ahead = (first.weekday - CalendarMath::weekday(today) + 7) % 7;
+        from = CalendarMath::startOfDayAfter(today, ahead - (pastTense(t) ? 7 : 0));
+        if (from)
+            to = CalendarMath::startOfDayAfter(*from, (last.weekday - first.weekday + 7) % 7);
+    } else if (!first.weekday && !last.weekday) {
+        if (!first.month && !last.month)
+            return std::nullopt;
+        if (!first.month)
+            first.month = last.month;
+        if (!last.month)
+            last.month = first.month;
+        if (!first.year && last.year && first.month <= last.month)
+            first.year = last.year;
+        if (!first.year && pastTense(t))
+            from = endDay(first, CalendarMath::addDays(today, -366).value_or(today));
+        else
+            from = endDay(first, today);
+        if (from)
+            to = endDay(last, *from);
+    }
+    if (!from || !to || *to < *from || from->daysTo(*to) > 366)
+        return std::nullopt;
+    Period period{*from, *to, {}};
+    if (listed)
+        period.only = {from->date(), to->date()};
+    return period;
+}
+
+}
+
+std::optional<Period> askedPeriod(const QString& text, const QDateTime& now) {
+    const QString t = TextFold::lower(text);
+    const QDateTime today = CalendarMath::startOfDay(now);
+    if (std::optional<Period> period = lastWeek(t, today))
+        return period;
+    if (std::optional<Period> period = rangeAsked(t, now))
+        return period;
+    if (std::optional<Period> period = weekend(t, today))
+        return period;
+    return pastWeekday(t, now);
 }
 
 }

@@ -47,6 +47,12 @@ std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime
 std::optional<ExplicitDate> looseDate(const QString& lowered, const QDateTime& today);
 // "in zwei Wochen", "in two weeks", "om två veckor": how many weeks ahead the message names.
 std::optional<int> weeksAhead(const QString& lowered);
+// "in 20 Minuten", "in two hours", "in einer halben Stunde", "om en kvart": how many minutes
+// from now the message names a moment.
+std::optional<int> minutesAhead(const QString& text);
+// "in ein paar Minuten", "in a few hours": a span from now the message names without its
+// length, as written.
+std::optional<QString> unreadableSpan(const QString& text);
 // Whether the message asks about a week ("diese Woche", "next week") rather than a day in one
 // ("in zwei Wochen", "Freitag nächste Woche").
 bool asksForWeek(const QString& lowered);
@@ -60,6 +66,17 @@ bool namesRepetition(const QString& text);
 // The last day of a range of days the message names from `first` on ("vom 21. bis 23.
 // Dezember", "between 3 and 5 March", "vom 21.12. bis 23.12."); none for a single day.
 std::optional<QDateTime> lastDayOfRange(const QString& text, const QDateTime& first);
+// The days an agenda question asks about where they are not one day said plainly: "letzte
+// Woche" (Monday to Sunday of the week before), "am Wochenende", "von Montag bis Mittwoch",
+// "vom 28. Dezember bis 3. Januar", "am 21. und 23. Dezember" (those two days alone), and a bare
+// weekday asked about in the past tense ("Was stand am Montag an?": the last Monday).
+struct Period {
+    QDateTime first;
+    QDateTime last;     // the start of the last day
+    QList<QDate> only;  // the days listed, where the question lists them rather than a range
+    bool operator==(const Period&) const = default;
+};
+std::optional<Period> askedPeriod(const QString& text, const QDateTime& now);
 std::optional<ClockTime> time(const QString& text);
 // Time words that name no time ("um 25 Uhr", "13 pm", "12:60"), as written.
 std::optional<QString> unreadableTime(const QString& text);

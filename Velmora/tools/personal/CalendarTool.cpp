@@ -215,6 +215,31 @@ QString placeOf(const QString& when) {
     return place ? AskedEntry::savedTitle(*place).value_or(QString()) : QString();
 }
 
+// "in 20 Minuten": that many minutes from the current one.
+QDateTime fromNow(const QDateTime& now, int minutes) {
+    const QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute()), now.timeZone());
+    return minute.addSecs(qint64(minutes) * 60);
+}
+
+// Said with an item written at a moment already past.
+QString pastMomentNote() {
+    return Lang::t(u"⚠️ Dieser Zeitpunkt ist schon vorbei."_s, u"⚠️ That time has already passed."_s,
+                   u"⚠️ Den tidpunkten har redan passerat."_s);
+}
+
+// Said instead of a span from now without its length ("in ein paar Minuten").
+QString unreadableSpanAnswer(const QString& written) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString shown = escape(written);
+        return Lang::t(u"Wann genau ist „"_s + shown + u"“? Schreib es zum Beispiel so: „in 20 Minuten“ oder „um "
+                                                   u"15:30“. Ich habe nichts eingetragen."_s,
+                       u"When exactly is “"_s + shown + u"”? Write it like this, for example: “in 20 minutes” or “at "
+                                                 u"3:30 pm”. I haven't added anything."_s,
+                       u"När exakt är ”"_s + shown + u"”? Skriv till exempel så här: ”om 20 minuter” eller ”kl "
+                                                   u"15.30”. Jag har inte lagt in något."_s);
+    });
+}
+
 // Start and end of the new event: an hour from the time the message names, else the whole day.
 struct EventTimes {
     QDateTime start;
@@ -286,6 +311,27 @@ QString agendaLine(const CalendarEvent& event, bool week) {
     return line;
 }
 
+// After a list cut at its limit: how many events are left out, and how far the list reaches.
+QString moreNote(qsizetype more, const CalendarEvent& lastShown, bool oneDay) {
+    const QString count = Lang::ui().locale().toString(more);
+    const QString reach = oneDay ? formatted(lastShown.start, u"jmm"_s) : dayShown(lastShown.start, u"MMMMEEEEd"_s);
+    return u"\n"_s + Lang::t(u"… und "_s + count + u" weitere; die Liste oben reicht bis "_s + reach + u"."_s,
+                             u"… and "_s + count + u" more; the list above runs until "_s + reach + u"."_s,
+                             u"… och "_s + count + u" till; listan ovan går till "_s + reach + u"."_s);
+}
+
+// The first events in time order, and the note on the rest where there are more.
+QString sortedLines(QList<CalendarEvent>& events, bool week) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
+    const qsizetype more = events.size() - agendaLimit;
+    events = events.mid(0, agendaLimit);
+    QString lines;
+    for (const CalendarEvent& event : events)
+        lines += agendaLine(event, week);
+    return more > 0 ? lines + moreNote(more, events.last(), !week) : lines;
+}
+
 // The events of a range of days the question names ("vom 21. bis 23. Dezember").
 QString rangeAnswer(const QList<CalendarEvent>& events, const QDateTime& first, const QDateTime& last) {
     const QString from = dayShown(first, u"MMMMEEEEd"_s);
@@ -294,19 +340,36 @@ QString rangeAnswer(const QList<CalendarEvent>& events, const QDateTime& first, 
         return Lang::t(u"Vom "_s + from + u" bis "_s + to + u" steht nichts im Kalender."_s,
                        u"Nothing in your calendar from "_s + from + u" to "_s + to + u"."_s,
                        u"Inget i kalendern från "_s + from + u" till "_s + to + u"."_s);
-    QString answer = Lang::t(u"Deine Termine vom "_s + from + u" bis "_s + to + u":"_s,
-                             u"Your events from "_s + from + u" to "_s + to + u":"_s,
-                             u"Dina händelser från "_s + from + u" till "_s + to + u":"_s);
-    for (const CalendarEvent& event : events)
-        answer += agendaLine(event, true);
-    return answer;
+    QList<CalendarEvent> sorted = events;
+    return Lang::t(u"Deine Termine vom "_s + from + u" bis "_s + to + u":"_s,
+                   u"Your events from "_s + from + u" to "_s + to + u":"_s,
+                   u"Dina händelser från "_s + from + u" till "_s + to + u":"_s) +
+           sortedLines(sorted, true);
+}
+
+// The events of the days a question lists ("am 21. und 23. Dezember"), those days alone.
+QString listedDaysAnswer(QList<CalendarEvent> events, const QList<QDate>& days, const QTimeZone& zone) {
+    events.removeIf([&](const CalendarEvent& event) {
+        return std::none_of(days.begin(), days.end(), [&](const QDate& day) {
+            const QDateTime start(day, QTime(0, 0), zone);
+            const QDateTime end = CalendarMath::startOfDayAfter(start, 1).value_or(start.addDays(1));
+            return event.start < end && (event.end > start || (event.end == event.start && event.start >= start));
+        });
+    });
+    QStringList shown;
+    for (const QDate& day : days)
+        shown.append(dayShown(QDateTime(day, QTime(0, 0), zone), u"MMMMEEEEd"_s));
+    const QString named = shown.join(Lang::t(u" und "_s, u" and "_s, u" och "_s));
+    if (events.isEmpty())
+        return Lang::t(u"Am "_s + named + u" steht nichts im Kalender."_s, u"Nothing in your calendar on "_s + named + u"."_s,
+                       u"Inget i kalendern "_s + named + u"."_s);
+    const QString heading = Lang::t(u"Deine Termine am "_s + named + u":"_s, u"Your events on "_s + named + u":"_s,
+                                    u"Dina händelser "_s + named + u":"_s);
+    return heading + sortedLines(events, true);
 }
 
 QString agendaAnswer(QList<CalendarEvent> events, const QDateTime& start, bool week,
                      const std::optional<QDateTime>& last = std::nullopt) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
-    events = events.mid(0, agendaLimit);
     if (last)
         return rangeAnswer(events, start, *last);
     const QString heading = dayShown(start, u"MMMMEEEEd"_s);
@@ -319,13 +382,11 @@ QString agendaAnswer(QList<CalendarEvent> events, const QDateTime& start, bool w
                        u"Nothing in your calendar on "_s + heading + u"."_s,
                        u"Inget i kalendern "_s + heading + u"."_s);
     }
-    QString answer = week ? Lang::t(u"Deine Termine ab "_s + heading + u":"_s, u"Your events from "_s + heading + u":"_s,
-                                    u"Dina händelser från "_s + heading + u":"_s)
-                          : Lang::t(u"Am "_s + heading + u":"_s, u"On "_s + heading + u":"_s,
-                                    CalendarParsing::capitalised(heading) + u":"_s);
-    for (const CalendarEvent& event : events)
-        answer += agendaLine(event, week);
-    return answer;
+    const QString answer = week ? Lang::t(u"Deine Termine ab "_s + heading + u":"_s, u"Your events from "_s + heading + u":"_s,
+                                          u"Dina händelser från "_s + heading + u":"_s)
+                                : Lang::t(u"Am "_s + heading + u":"_s, u"On "_s + heading + u":"_s,
+                                          CalendarParsing::capitalised(heading) + u":"_s);
+    return answer + sortedLines(events, week);
 }
 
 QString skippedNote(qsizetype files) {
@@ -423,12 +484,17 @@ DueWords dueWords(const QString& when, const QDateTime& now) {
 // The due moment of a reminder the message asks for, if it names a day or a time. A part of
 // the day without a clock ("tonight", "heute Nachmittag") is due at its usual hour.
 std::optional<QDateTime> dueFor(const DueWords& words, const QDateTime& now) {
-    const std::optional<QDateTime> day = CalendarParsing::day(words.day, now);
+    std::optional<QDateTime> day = CalendarParsing::day(words.day, now);
     std::optional<CalendarParsing::ClockTime> clock = CalendarParsing::time(words.time);
+    if (!day && !clock)
+        if (const std::optional<int> minutes = CalendarParsing::minutesAhead(words.time))
+            return fromNow(now, *minutes);
     if (!clock)
         clock = SpokenTime::partOfDay(words.time);
     if (!day && !clock)
         return std::nullopt;
+    if (day && SpokenTime::read(words.time).afterMidnight)
+        day = CalendarMath::startOfDayAfter(*day, 1);
     const QDateTime base = day.value_or(CalendarMath::startOfDay(now));
     std::optional<QDateTime> due = CalendarMath::atTime(base, clock ? clock->hour : 9, clock ? clock->minute : 0);
     if (due && *due < now && !day)
@@ -783,14 +849,28 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
         co_return unsaved(dateAnswer(*date));
     if (const std::optional<QString> written = CalendarParsing::unreadableTime(asked.when))
         co_return unsaved(unreadableTimeAnswer(*written));
-    const std::optional<QDateTime> day = CalendarParsing::day(asked.when, current);
+    if (const std::optional<QString> span = CalendarParsing::unreadableSpan(asked.when);
+        span && !CalendarParsing::time(asked.when))
+        co_return unsaved(unreadableSpanAnswer(*span));
+    std::optional<QDateTime> day = CalendarParsing::day(asked.when, current);
+    // "in 20 Minuten" where no day and no clock is named
+    std::optional<QDateTime> relative;
+    if (const std::optional<int> minutes = CalendarParsing::minutesAhead(asked.when);
+        minutes && !day && !CalendarParsing::time(asked.when))
+        relative = fromNow(current, *minutes);
+    if (relative)
+        day = CalendarMath::startOfDay(*relative);
+    else if (day && SpokenTime::read(asked.when).afterMidnight)
+        day = CalendarMath::startOfDayAfter(*day, 1);
     if (!day)
         co_return withOutsideTexts([&](const Escape& escape) { return whenQuestion(title, escape); });
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return unsaved(calendarRefusal(calendar));
     const QString place = placeOf(asked.when);
-    const EventTimes times = eventTimes(*day, CalendarParsing::time(asked.when));
+    const EventTimes times =
+        relative ? EventTimes{*relative, relative->addSecs(eventSeconds), false}
+                 : eventTimes(*day, CalendarParsing::time(asked.when));
     auto saving = onWorker([calendar, title, place, times, current, first = FirstCollections()] {
         first.createIn(calendar);
         return calendar.addEvent(title, place, times.start, times.end, times.allDay, current);
@@ -840,18 +920,27 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return calendarRefusal(calendar);
-    const bool week = CalendarParsing::asksForWeek(TextFold::lower(text));
+    bool week = CalendarParsing::asksForWeek(TextFold::lower(text));
     const QDateTime current = now();
+    const std::optional<CalendarParsing::Period> period = CalendarParsing::askedPeriod(text, current);
     if (const std::optional<CalendarParsing::UnreadableDate> date =
-            CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current)))
+            CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current));
+        date && !period)
         co_return dateAnswer(*date);
-    const QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
-    const std::optional<QDateTime> last = week ? std::nullopt : CalendarParsing::lastDayOfRange(text, start);
+    QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
+    std::optional<QDateTime> last = week ? std::nullopt : CalendarParsing::lastDayOfRange(text, start);
+    if (period) {
+        start = period->first;
+        last = period->last > period->first ? std::optional(period->last) : std::nullopt;
+        week = false;
+    }
     const int days = week ? 7 : last ? int(start.date().daysTo(last->date())) + 1 : 1;
     const QDateTime end = CalendarMath::startOfDayAfter(start, days).value_or(start.addDays(days));
     log->add(u"Kalender: "_s + formatted(start, u"dMMM"_s) + (days > 1 ? u" +"_s + QString::number(days) : QString()));
     auto reading = onWorker([calendar, start, end] { return calendar.agenda(start, end); });
     const CalendarStore::Agenda found = co_await reading;
+    if (period && !period->only.isEmpty())
+        co_return withSkippedNote(listedDaysAnswer(found.events, period->only, start.timeZone()), found.skippedFiles);
     const QString answer = agendaAnswer(found.events, start, week, last);
     co_return withSkippedNote(answer, found.skippedFiles);
 }
@@ -876,6 +965,9 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
         co_return unsaved(dateAnswer(*date));
     if (const std::optional<QString> written = CalendarParsing::unreadableTime(words.time))
         co_return unsaved(unreadableTimeAnswer(*written));
+    if (const std::optional<QString> span = CalendarParsing::unreadableSpan(words.time);
+        span && !CalendarParsing::time(words.time))
+        co_return unsaved(unreadableSpanAnswer(*span));
     const std::optional<QString> title = naming(asked.title);
     if (!title && asked.pointsToNothing)
         co_return QString();
@@ -907,7 +999,8 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
         co_return unsaved(unsavedItem(unsavedReminder(), calendar.root(), target, diskFull));
     }
     log->add(u"Erinnerung: "_s + *title);
-    co_return writtenOnce(reminderAnswer(*saved), asked.when);
+    const QString answer = writtenOnce(reminderAnswer(*saved), asked.when);
+    co_return due && *due < current ? answer + u"\n\n"_s + pastMomentNote() : answer;
 }
 
 QCoro::Task<Answer> listTasks(QString text, std::shared_ptr<ResearchLog> log) {

@@ -49,7 +49,7 @@ const QString midnightWords =
     u")\\s+midnight|(?:um|gegen|bis|ab)\\s+mitternacht|(?:vid|efter|före)\\s+midnatt"_s;
 
 const QString hourWord =
-    u"(\\d{1,2}|eins|zwei|drei|vier|fünf|sechs|sieben|acht|neun|zehn|elf|zwölf|one|two|three|four|five|six|"
+    u"(\\d{1,2}|noon|midday|midnight|eins|zwei|drei|vier|fünf|sechs|sieben|acht|neun|zehn|elf|zwölf|one|two|three|four|five|six|"
     "seven|eight|nine|ten|eleven|twelve|ett|två|tre|fyra|fem|sex|sju|åtta|nio|tio|elva|tolv)"_s;
 
 int hourNumber(const QString& word) {
@@ -59,7 +59,8 @@ int hourNumber(const QString& word) {
         {u"one"_s, 1},   {u"two"_s, 2},    {u"three"_s, 3},   {u"four"_s, 4},   {u"five"_s, 5},   {u"six"_s, 6},
         {u"seven"_s, 7}, {u"eight"_s, 8},  {u"nine"_s, 9},    {u"ten"_s, 10},   {u"eleven"_s, 11}, {u"twelve"_s, 12},
         {u"ett"_s, 1},   {u"två"_s, 2},    {u"tre"_s, 3},     {u"fyra"_s, 4},   {u"fem"_s, 5},    {u"sex"_s, 6},
-        {u"sju"_s, 7},   {u"åtta"_s, 8},   {u"nio"_s, 9},     {u"tio"_s, 10},   {u"elva"_s, 11},  {u"tolv"_s, 12}};
+        {u"sju"_s, 7},   {u"åtta"_s, 8},   {u"nio"_s, 9},     {u"tio"_s, 10},   {u"elva"_s, 11},  {u"tolv"_s, 12},
+        {u"noon"_s, 12}, {u"midday"_s, 12}, {u"midnight"_s, 24}};
     bool ok = false;
     const int value = word.toInt(&ok);
     return ok ? value : words.value(word, -1);
@@ -124,15 +125,28 @@ const std::array<HourPhrase, 4>& hourPhrases() {
     return phrases;
 }
 
+// "five to ten people", "gegen 20 Gäste" count no time.
+const QString noCount =
+    u"(?!\\s+(?:people|persons|guests|leute|personen|gäste|personer|gäster|minutes|minuten|minuter|hours|"
+    "stunden|timmar|days|tage|dagar|euro|dollars?|kronor|kr|friends|freunde|freundinnen|vänner|kids|kinder|barn|"
+    "children|items|dinge|saker)(?!\\p{L}))"_s;
+
+// An hour in words after a word leading to a clock: "um acht", "at eight", "gegen neun". Not
+// "one", "ett" or "eins", which are as often a count ("at one point").
+const QString ledHourWord =
+    u"(zwei|drei|vier|fünf|sechs|sieben|acht|neun|zehn|elf|zwölf|two|three|four|five|six|seven|eight|nine|ten|"
+    "eleven|twelve|två|tre|fyra|fem|sex|sju|åtta|nio|tio|elva|tolv)"_s;
+
+// After "at eight" in English comes the end, a day or the request, not what it counts ("at two
+// apartments").
+const QString englishHourEnd =
+    u"(?=\\s*(?:$|[,.!?;:)]|(?:to|about|and|or|tonight|tomorrow|today|on|in|this|next|every|for|with|sharp|"
+    "o['’]clock)(?![\\p{L}\\d])))"_s;
+
 // "5 nach 8", "fünf vor halb acht", "ten to 8", "tio i åtta": minutes before or after an hour
 // or its half. Groups: lead, minutes, direction, "halb", hour, mark.
 QString minutePattern(const QString& lead, const QString& minutes, const QString& directions) {
     static const QString marked = u"(?:\\s*"_s + meridiem + u")?"_s;
-    // "five to ten people" counts no time
-    static const QString noCount =
-        u"(?!\\s+(?:people|persons|guests|leute|personen|gäste|personer|gäster|minutes|minuten|minuter|hours|"
-        "stunden|timmar|days|tage|dagar|euro|dollars?|kronor|kr|friends|freunde|freundinnen|vänner|kids|kinder|barn|"
-        "children|items|dinge|saker)(?!\\p{L}))"_s;
     return lead + minutes + u"(?:\\s+(?:minuten|minutes?|minuter))?\\s+("_s + directions + u")\\s+((?:halb|halv)\\s+)?"_s +
            hourWord + marked + noCount;
 }
@@ -246,6 +260,20 @@ Clock inDayPart(Clock clock, Part part) {
     return clock;
 }
 
+// "tonight at 12", "heute Nacht um 1", "tomorrow night at half past twelve", "i natt halv ett":
+// the small hours of a night said with its day come after that day's midnight.
+bool inNightAfterDay(const QString& t, const RegexMatch& clock, Clock read) {
+    static const Regex night(whole(
+        u"(?:heute|morgen|übermorgen|"_s + weekdayNames + u")\\s*nachts?|tonight|(?:today|tomorrow|"_s + weekdayNames +
+        u")\\s+night|i\\s?natt|(?:i\\s?morgon|i\\s+övermorgon|(?:"_s + weekdayNames + u")s?)\\s*natt(?:en)?"_s));
+    if (read.hour >= 5)
+        return false;
+    for (const RegexMatch& match : night.allMatches(t))
+        if (saidOf(t, match, clock))
+            return true;
+    return false;
+}
+
 struct Found {
     RegexMatch written;
     std::optional<Clock> clock;  // none: the words name no time
@@ -317,17 +345,22 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
     // 21 to 23 December" is a range of days.
     static const QString rangeEnd =
         u"\\s*(\\d{1,2})(?:[:.]\\d{2})?(?!\\d)(?![.\\s]*(?:of\\s+)?(?:"_s + monthWords + u")(?!\\p{L}))\\s*"_s;
-    static const std::array<Regex, 7> patterns{
+    static const std::array<Regex, 11> patterns{
         Regex(u"\\b(von|ab|from|between|från|mellan)\\s*(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem +
               u")?(?=\\s*(?:bis|to|till|until|and|och|-|–)"_s + rangeEnd + u"(p\\.?m\\.?)?)"_s),
         Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?(?=\\s*(?:bis|to|till|-|–)"_s +
               rangeEnd + u"(?:uhr|a\\.?m\\.?|(p\\.?m\\.?))(?!\\p{L}))"_s),
         Regex(u"\\b(um|at|kl\\.?|klockan)\\s*(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?"_s),
+        // a clock said roughly: "gegen 9", "around 9:30", "runt 9", "vid 9-tiden", "vid niotiden"
+        Regex(u"\\b(gegen|around|runt)\\s+(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?"_s + noCount),
+        Regex(u"\\b(vid|runt|kring)\\s+"_s + hourWord + u"()()-?tiden()(?!\\p{L})"_s),
         Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?\\s*"_s + meridiem),
         Regex(u"\\b()(\\d{1,2})(:)(\\d{2})\\b()"_s),
         // An hour in words counts with its mark or after "klockan": "um acht Uhr", "at eight pm".
         Regex(u"(?<![\\p{L}\\d])(um|at|kl\\.?|klockan)?\\s*"_s + hourWord + u"()()\\s*"_s + markAfter(u"o['’]clock|"_s)),
         Regex(u"\\b(kl\\.?|klockan)\\s+"_s + hourWord + u"()()()(?![\\p{L}\\d])"_s),
+        Regex(u"(?<![\\p{L}\\d])(um|gegen|runt)\\s+"_s + ledHourWord + u"()()()(?![\\p{L}\\d])"_s + noCount),
+        Regex(u"(?<![\\p{L}\\d])(at|around)\\s+"_s + ledHourWord + u"()()()"_s + englishHourEnd),
     };
     constexpr std::size_t ranges = 2;
     constexpr std::size_t led = 2;
@@ -395,7 +428,8 @@ Reading read(const QString& text) {
         const RegexMatch& written = found->written;
         return {std::nullopt, TextFold::trimmed(text.mid(written.start, written.length), u" .,"_s)};
     }
-    return {found->meridian ? found->clock : inDayPart(*found->clock, dayPart(t, found->written)), std::nullopt};
+    const Clock clock = found->meridian ? *found->clock : inDayPart(*found->clock, dayPart(t, found->written));
+    return {clock, std::nullopt, inNightAfterDay(t, found->written, clock)};
 }
 
 std::optional<Clock> partOfDay(const QString& text) {
@@ -420,7 +454,11 @@ const Regex& titleWords() {
                               u"\\s*(?:bis|to|till|-|–)\\s*\\d{1,2}(?:[:.]\\d{2})?\\s*(?:uhr|[ap]\\.m\\.|[ap]m)"_s;
         QStringList words{afternoonWords, middayWords, morningWords, noonWords, midnightWords, range,
                           u"\\d{1,2}(?:[:.]\\d{2})?\\s*[ap]\\.m\\."_s,
-                          hourWord + u"\\s*(?:uhr|o['’]clock|[ap]\\.?m\\.?)"_s, u"(?:kl\\.?|klockan)\\s+"_s + hourWord};
+                          hourWord + u"\\s*(?:uhr|o['’]clock|[ap]\\.?m\\.?)"_s, u"(?:kl\\.?|klockan)\\s+"_s + hourWord,
+                          u"(?:um|gegen|runt)\\s+"_s + ledHourWord + noCount,
+                          u"(?:at|around)\\s+"_s + ledHourWord + englishHourEnd,
+                          u"(?:gegen|around|runt)\\s+\\d{1,2}(?:[:.]\\d{2})?"_s + noCount,
+                          u"(?:vid|runt|kring)\\s+"_s + hourWord + u"-?tiden"_s};
         for (const HourPhrase& phrase : hourPhrases())
             words.append(phrase.pattern.pattern());
         words.append(minuteTitleWords());

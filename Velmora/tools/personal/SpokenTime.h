@@ -22,6 +22,9 @@ struct Clock {
 struct Reading {
     std::optional<Clock> clock;
     std::optional<QString> unreadable;
+    // The clock is in the small hours after the day the text names: "tonight at 12", "heute
+    // Nacht um 1", "morgen Nacht um 12" are after that day's midnight.
+    bool afterMidnight = false;
 };
 Reading read(const QString& lowered);
 

@@ -835,3 +835,162 @@ TEST(CalendarParsing, TheLastDayOfARange) {
         {"Was steht am 25. Dezember an?", std::nullopt},
     });
 }
+
+// A moment counted from now, in minutes; a span without its length is said back; counts of
+// other things and clocks are none.
+TEST(CalendarParsing, MinutesAndHoursFromNow) {
+    expectMapped<int>(CalendarParsing::minutesAhead, {
+        {"Remind me in 20 minutes to check the oven", 20},
+        {"Erinnere mich in 20 Minuten an den Tee", 20},
+        {"Remind me in two hours to call Bob", 120},
+        {"Erinnere mich in einer Stunde an die Wäsche", 60},
+        {"Erinnere mich in einer halben Stunde an den Kuchen", 30},
+        {"Påminn mig om en kvart att ta ut brödet", 15},
+        {"Påminn mig om en timme att ringa Bob", 60},
+        {"Remind me in an hour and a half to leave", 90},
+        {"Remind me in half an hour to stretch", 30},
+        {"Påminn mig om 3 timmar om tvätten", 180},
+        // near misses
+        {"Remind me in 3 days to pay", std::nullopt},
+        {"Erinnere mich an die 20 Minuten Meditation", std::nullopt},
+        {"Remind me to run 20 minutes tomorrow", std::nullopt},
+        {"Påminn mig om timmen med Anna", std::nullopt},
+        {"Erinnere mich morgen um 9 an den Termin", std::nullopt},
+    });
+    const auto span = [](const QString& text) { return CalendarParsing::unreadableSpan(text); };
+    expectMapped<QString>(span, {
+        {"Erinnere mich in ein paar Minuten an den Tee", u"in ein paar Minuten"_s},
+        {"Remind me in a few hours to call Bob", u"in a few hours"_s},
+        {"Påminn mig om några minuter om teet", u"om några minuter"_s},
+        {"Remind me in 20 minutes to call Bob", std::nullopt},
+    });
+}
+
+// Hours said roughly or in words are that hour; counts after the same words are no hour.
+TEST(CalendarParsing, HoursSaidRoughlyOrInWords) {
+    expectMapped<ClockTime>(CalendarParsing::time, {
+        {"Trag morgen gegen 9 Zahnarzt ein", ClockTime{9, 0}},
+        {"Add dentist tomorrow around 9", ClockTime{9, 0}},
+        {"Lägg in tandläkare i morgon runt 9", ClockTime{9, 0}},
+        {"Lägg in tandläkare i morgon vid 9-tiden", ClockTime{9, 0}},
+        {"Lägg in tandläkare i morgon vid niotiden", ClockTime{9, 0}},
+        {"Trag morgen um acht Zahnarzt ein", ClockTime{8, 0}},
+        {"Add dentist tomorrow at eight", ClockTime{8, 0}},
+        {"Remind me tomorrow at half past noon", ClockTime{12, 30}},
+        {"Remind me at half past twelve tonight", ClockTime{0, 30}},
+        {"Påminn mig halv ett i natt", ClockTime{0, 30}},
+        // near misses
+        {"Add dinner for around 20 guests tomorrow", std::nullopt},
+        {"Ich war gegen 20 Leute", std::nullopt},
+        {"Remind me at one point tomorrow", std::nullopt},
+        {"Wir sind um acht Personen mehr", std::nullopt},
+        {"Remind me tomorrow to look at two apartments", std::nullopt},
+    });
+    const auto title = [](const QString& text) { return CalendarParsing::eventTitle(text); };
+    expectMapped<QString>(title, {
+        {"Lägg in tandläkare i morgon runt 9", u"Tandläkare"_s},
+        {"Trag morgen um acht Zahnarzt ein", u"Zahnarzt"_s},
+        {"Lägg in tandläkare i morgon vid 9-tiden", u"Tandläkare"_s},
+    });
+}
+
+// The small hours of a night said with its day come after that day's midnight; a night without
+// its day or an evening hour does not.
+TEST(CalendarParsing, TheSmallHoursOfANightSaidWithItsDay) {
+    const auto after = [](const QString& text) { return std::optional(SpokenTime::read(text).afterMidnight); };
+    expectMapped<bool>(after, {
+        {"Remind me at half past twelve tonight", true},
+        {"Påminn mig halv ett i natt", true},
+        {"Remind me tomorrow night at 12", true},
+        {"Erinnere mich morgen Nacht um 12 an den Müll", true},
+        {"Erinnere mich heute Nacht um 2 an den Müll", true},
+        {"Remind me tonight at 8", false},
+        {"Erinnere mich um 12 Uhr nachts an den Müll", false},
+        {"Remind me tomorrow at 1 am", false},
+    });
+}
+
+// "heute morgn" is this morning as "heute morgen" is.
+TEST(CalendarParsing, ATypedMorningAfterTodayIsToday) {
+    expectMapped<QDate>(dayIn, {
+        {"Erinnere mich heute morgn um 11 an den Bus", QDate(2026, 12, 25)},
+        {"Erinnere mich morgn um 11 an den Bus", QDate(2026, 12, 26)},
+    });
+}
+
+namespace {
+
+struct Days {
+    QDate first;
+    QDate last;
+    QList<QDate> only;
+    bool operator==(const Days&) const = default;
+};
+
+void PrintTo(const Days& days, std::ostream* out) {
+    *out << days.first.toString(Qt::ISODate).toStdString() << ".." << days.last.toString(Qt::ISODate).toStdString()
+         << " only " << days.only.size();
+}
+
+}
+
+// The periods an agenda question names, on Friday 25 December 2026.
+TEST(CalendarParsing, PeriodsAsked) {
+    const auto period = [](const QString& text) -> std::optional<Days> {
+        const std::optional<CalendarParsing::Period> found = CalendarParsing::askedPeriod(text, now);
+        if (!found)
+            return std::nullopt;
+        return Days{found->first.date(), found->last.date(), found->only};
+    };
+    const QDate monday(2026, 12, 28);
+    expectMapped<Days>(period, {
+        {"Was stand letzte Woche an?", Days{QDate(2026, 12, 14), QDate(2026, 12, 20), {}}},
+        {"What did I have last week?", Days{QDate(2026, 12, 14), QDate(2026, 12, 20), {}}},
+        {"Vad hade jag förra veckan?", Days{QDate(2026, 12, 14), QDate(2026, 12, 20), {}}},
+        {"What did I have on Monday?", Days{QDate(2026, 12, 21), QDate(2026, 12, 21), {}}},
+        {"Was stand am Montag in meinem Kalender?", Days{QDate(2026, 12, 21), QDate(2026, 12, 21), {}}},
+        {"What was on Friday?", Days{QDate(2026, 12, 18), QDate(2026, 12, 18), {}}},
+        {"What do I have from Monday to Wednesday?", Days{monday, QDate(2026, 12, 30), {}}},
+        {"Vad har jag från måndag till onsdag?", Days{monday, QDate(2026, 12, 30), {}}},
+        {"Was steht von Montag bis Mittwoch an?", Days{monday, QDate(2026, 12, 30), {}}},
+        {"What's on from December 28 to December 30?", Days{monday, QDate(2026, 12, 30), {}}},
+        {"What's on between December 28 and 30?", Days{monday, QDate(2026, 12, 30), {}}},
+        {"What's on December 28-30?", Days{monday, QDate(2026, 12, 30), {}}},
+        {"Was steht vom 28. bis zum 30.12. an?", Days{monday, QDate(2026, 12, 30), {}}},
+        {"Was steht vom 28. Dezember bis 3. Januar an?", Days{monday, QDate(2027, 1, 3), {}}},
+        {"What's on from March 1 to March 31, 2027?", Days{QDate(2027, 3, 1), QDate(2027, 3, 31), {}}},
+        {"Was steht am 28. und 30. Dezember an?", Days{monday, QDate(2026, 12, 30), {monday, QDate(2026, 12, 30)}}},
+        {"Was steht am Wochenende an?", Days{QDate(2026, 12, 26), QDate(2026, 12, 27), {}}},
+        {"What's on this weekend?", Days{QDate(2026, 12, 26), QDate(2026, 12, 27), {}}},
+        {"Vad har jag i helgen?", Days{QDate(2026, 12, 26), QDate(2026, 12, 27), {}}},
+        {"What did I have last weekend?", Days{QDate(2026, 12, 19), QDate(2026, 12, 20), {}}},
+        // one day said plainly, clocks and counts are no period
+        {"Was steht am Montag an?", std::nullopt},
+        {"What did I have last Monday?", std::nullopt},
+        {"What do I have next week?", std::nullopt},
+        {"Was habe ich morgen von 8 bis 10 Uhr vor?", std::nullopt},
+        {"What's on tomorrow from 9 to 5?", std::nullopt},
+        {"Was steht am 28. Dezember an?", std::nullopt},
+        {"Was steht heute und morgen an?", std::nullopt},
+    });
+}
+
+// Every way of asking for a repeating item says it was written once.
+TEST(CalendarParsing, RepeatingRequests) {
+    const auto repeats = [](const QString& text) { return std::optional(CalendarParsing::namesRepetition(text)); };
+    expectMapped<bool>(repeats, {
+        {"Erinnere mich montags um 8 an den Müll", true},
+        {"Remind me on Mondays at 8 about the bins", true},
+        {"Påminn mig på måndagar kl 8 om soporna", true},
+        {"Erinnere mich jedes Jahr an Omas Geburtstag", true},
+        {"Remind me every year about the tax", true},
+        {"Erinnere mich monatlich an die Miete", true},
+        {"Erinnere mich alle zwei Wochen an die Pflanzen", true},
+        {"Add yoga every other Friday at 6", true},
+        {"Lägg in yoga varannan fredag kl 18", true},
+        {"Trag am Montag um 8 Müll ein", false},
+        {"Remind me on Monday at 8 about the bins", false},
+        {"Erinnere mich an das Montagsmeeting", false},
+    });
+    EXPECT_EQ(dayIn(u"Påminn mig på måndagar kl 8 om soporna"_s), QDate(2026, 12, 28));
+}

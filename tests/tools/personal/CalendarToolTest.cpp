@@ -910,3 +910,131 @@ TEST_F(CalendarToolTest, DayAndTimePhrasesAroundATitleLeaveTheTitleWhole) {
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong:\n" << wrong.join(u'\n').toStdString();
 }
+
+// Times said from now, roughly, in words, or in the night after a day are saved at the moment
+// they name, on Wednesday 16 December at 10:00.
+TEST_F(CalendarToolTest, TimesFromNowRoughlyAndAfterMidnightAreSavedAtTheirMoment) {
+    calendar.addCollection(u"privat"_s);
+    struct Case {
+        Lang ui;
+        const char* message;
+        Worker worker;
+        const char* folder;
+        QByteArray saved;  // lines of the new item, times in UTC, Berlin being an hour ahead
+    };
+    const Worker remind = CalendarTool::addReminder;
+    const Case cases[] = {
+        {Lang::en, "Remind me in 20 minutes to check the oven", remind, "aufgaben",
+         "SUMMARY:Check the oven\r\nDUE:20261216T092000Z"},
+        {Lang::de, "Erinnere mich in 20 Minuten an den Tee", remind, "aufgaben", "SUMMARY:Den Tee\r\nDUE:20261216T092000Z"},
+        {Lang::en, "Remind me in two hours to call Bob", remind, "aufgaben", "SUMMARY:Call Bob\r\nDUE:20261216T110000Z"},
+        {Lang::de, "Erinnere mich in einer Stunde an die Wäsche", remind, "aufgaben", "DUE:20261216T100000Z"},
+        {Lang::de, "Erinnere mich in einer halben Stunde an den Kuchen", remind, "aufgaben", "DUE:20261216T093000Z"},
+        {Lang::sv, "Påminn mig om en kvart att ta ut brödet", remind, "aufgaben",
+         "SUMMARY:Ta ut brödet\r\nDUE:20261216T091500Z"},
+        {Lang::sv, "Påminn mig om en timme att ringa Bob", remind, "aufgaben", "SUMMARY:Ringa Bob\r\nDUE:20261216T100000Z"},
+        {Lang::de, "Trag in zwei Stunden Telefonat mit Anna ein", addEvent, "privat",
+         "SUMMARY:Telefonat mit Anna\r\nDTSTART:20261216T110000Z"},
+        {Lang::en, "Remind me at half past twelve tonight to lock the door", remind, "aufgaben",
+         "SUMMARY:Lock the door\r\nDUE:20261216T233000Z"},
+        {Lang::sv, "Påminn mig halv ett i natt att låsa dörren", remind, "aufgaben",
+         "SUMMARY:Låsa dörren\r\nDUE:20261216T233000Z"},
+        {Lang::en, "Remind me tomorrow night at 12 to lock the door", remind, "aufgaben", "DUE:20261217T230000Z"},
+        {Lang::de, "Erinnere mich morgen Nacht um 12 an den Müll", remind, "aufgaben", "DUE:20261217T230000Z"},
+        {Lang::en, "Remind me tomorrow at half past noon to eat", remind, "aufgaben", "DUE:20261217T113000Z"},
+        {Lang::de, "Trag morgen gegen 9 Zahnarzt ein", addEvent, "privat", "SUMMARY:Zahnarzt\r\nDTSTART:20261217T080000Z"},
+        {Lang::en, "Add dentist tomorrow around 9", addEvent, "privat", "SUMMARY:Dentist\r\nDTSTART:20261217T080000Z"},
+        {Lang::sv, "Lägg in tandläkare i morgon runt 9", addEvent, "privat",
+         "SUMMARY:Tandläkare\r\nDTSTART:20261217T080000Z"},
+        {Lang::sv, "Lägg in tandläkare i morgon vid 9-tiden", addEvent, "privat",
+         "SUMMARY:Tandläkare\r\nDTSTART:20261217T080000Z"},
+        {Lang::de, "Trag morgen um acht Zahnarzt ein", addEvent, "privat", "SUMMARY:Zahnarzt\r\nDTSTART:20261217T070000Z"},
+        {Lang::en, "Add dentist tomorrow at eight", addEvent, "privat", "SUMMARY:Dentist\r\nDTSTART:20261217T070000Z"},
+        {Lang::de, "Erinnere mich heute morgn um 11 an den Bus", remind, "aufgaben", "DUE:20261216T100000Z"},
+        {Lang::sv, "Påminn mig på måndagar kl 8 om soporna", remind, "aufgaben", "SUMMARY:Soporna\r\nDUE:20261221T070000Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        calendar.write(u"aufgaben"_s, u"t.ics"_s,
+                       "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        const UiLanguage language{c.ui};
+        ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(c.message), c.worker);
+        const QString folder = QString::fromUtf8(c.folder);
+        QByteArray saved;
+        for (const QString& file : calendar.files(folder))
+            if (file != u"t.ics"_s)
+                saved = calendar.read(folder, file);
+        for (const QByteArray& line : c.saved.split('\n'))
+            EXPECT_TRUE(saved.contains(line.trimmed() + "\r\n")) << saved.toStdString();
+        for (const QString& file : calendar.files(folder))
+            if (file != u"t.ics"_s)
+                QFile::remove(QDir(calendar.path()).filePath(folder + u'/' + file));
+    }
+}
+
+// A reminder at a moment already past says so; a span from now without its length writes
+// nothing and says what to write; a repeating phrasing says one entry was written.
+TEST_F(CalendarToolTest, APastMomentOrASpanWithoutLengthIsSaid) {
+    const QDateTime morning = wallClock(2026, 12, 16);
+    expectText(ask("Europe/Berlin", morning, u"Erinnere mich heute um 8 an den Bus"_s, CalendarTool::addReminder),
+               u"Aufgabe angelegt: **Den Bus** – Mittwoch, 16. Dezember um 08:00, Liste „Erinnerungen“.\n\n"
+               u"⚠️ Dieser Zeitpunkt ist schon vorbei."_s);
+    const QStringList before = calendar.files(u"aufgaben"_s);
+    expectText(ask("Europe/Berlin", morning, u"Erinnere mich in ein paar Minuten an den Tee"_s, CalendarTool::addReminder),
+               u"Wann genau ist „in ein paar Minuten“? Schreib es zum Beispiel so: „in 20 Minuten“ oder „um 15:30“. "
+               u"Ich habe nichts eingetragen."_s);
+    EXPECT_EQ(calendar.files(u"aufgaben"_s), before);
+    for (const char* message : {"Erinnere mich montags um 8 an den Müll", "Remind me every other Friday to pay",
+                                "Erinnere mich jedes Jahr am 3. Mai an Omas Geburtstag"}) {
+        SCOPED_TRACE(message);
+        EXPECT_TRUE(ask("Europe/Berlin", morning, QString::fromUtf8(message), CalendarTool::addReminder)
+                        .endsWith(u"Ich habe nur diesen einen Eintrag angelegt: Wiederholungen kann ich nicht eintragen."_s));
+    }
+}
+
+// Last week, a bare weekday asked in the past tense, ranges of weekdays, days listed, the
+// weekend, and a list cut at its limit that says what it leaves out.
+TEST_F(CalendarToolTest, TheAgendaAnswersForThePeriodAsked) {
+    calendar.write(u"privat"_s, u"l.ics"_s,
+                   eventFile("Lesung", "DTSTART;TZID=Europe/Berlin:20261210T180000\r\nDTEND;TZID=Europe/Berlin:"
+                                       "20261210T190000\r\n"));
+    calendar.write(u"privat"_s, u"a.ics"_s,
+                   eventFile("Chor", "DTSTART;TZID=Europe/Berlin:20261215T190000\r\nDTEND;TZID=Europe/Berlin:"
+                                     "20261215T200000\r\n"));
+    calendar.write(u"privat"_s, u"b.ics"_s,
+                   eventFile("Zahnarzt", "DTSTART;TZID=Europe/Berlin:20261222T090000\r\nDTEND;TZID=Europe/Berlin:"
+                                         "20261222T100000\r\n"));
+    calendar.write(u"privat"_s, u"c.ics"_s, eventFile("Urlaub", "DTSTART;VALUE=DATE:20261223\r\n"));
+    for (int hour = 6; hour <= 22; ++hour)
+        calendar.write(u"privat"_s, u"h%1.ics"_s.arg(hour),
+                       eventFile("Slot" + QByteArray::number(hour),
+                                 "DTSTART;TZID=Europe/Berlin:20261228T" + QByteArray::number(hour).rightJustified(2, '0') +
+                                     "0000\r\nDURATION:PT30M\r\n"));
+    const QDateTime wednesday = wallClock(2026, 12, 16);
+    expectText(ask("Europe/Berlin", wednesday, u"Was stand letzte Woche an?"_s),
+               u"Deine Termine vom Montag, 7. Dezember bis Sonntag, 13. Dezember:\n• **Lesung** – Do 18:00–19:00"_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was steht von Montag bis Mittwoch an?"_s),
+               u"Deine Termine vom Montag, 21. Dezember bis Mittwoch, 23. Dezember:\n"
+               u"• **Zahnarzt** – Di 09:00–10:00\n• **Urlaub** – Mi, ganztägig"_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was steht am 21. und 23. Dezember an?"_s),
+               u"Deine Termine am Montag, 21. Dezember und Mittwoch, 23. Dezember:\n• **Urlaub** – Mi, ganztägig"_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was steht am Wochenende an?"_s),
+               u"Vom Samstag, 19. Dezember bis Sonntag, 20. Dezember steht nichts im Kalender."_s);
+    const QString capped = ask("Europe/Berlin", wednesday, u"Was steht am 28.12. an?"_s);
+    EXPECT_TRUE(capped.contains(u"• **Slot20** – 20:00–20:30\n… und 2 weitere; die Liste oben reicht bis 20:00."_s))
+        << capped.toStdString();
+    EXPECT_FALSE(capped.contains(u"Slot21"_s));
+    {
+        const UiLanguage english{Lang::en};
+        expectText(ask("Europe/Berlin", wednesday, u"What did I have on Tuesday?"_s),
+                   u"On Tuesday, 15 December:\n• **Chor** – 19:00–20:00"_s);
+        expectText(ask("Europe/Berlin", wednesday, u"What do I have from December 21 to December 23?"_s),
+                   u"Your events from Monday, 21 December to Wednesday, 23 December:\n"
+                   u"• **Zahnarzt** – Tue 09:00–10:00\n• **Urlaub** – Wed, all day"_s);
+    }
+    {
+        const UiLanguage swedish{Lang::sv};
+        expectText(ask("Europe/Berlin", wednesday, u"Vad hade jag förra veckan?"_s),
+                   u"Dina händelser från måndag 7 december till söndag 13 december:\n• **Lesung** – tors 18:00–19:00"_s);
+    }
+}

@@ -70,9 +70,41 @@ const QList<Regex>& livingPhrases() {
 
 // "Wohnort ist …", "My home town is …", "My home is in …": whose it is stands before it.
 const Regex& placeOfLivingIs() {
-    static const Regex phrase(u"\\b(?i:Wohnort|Wohnsitz|Heimatstadt|Heimatort|Zuhause|home\\s?town|home|bostadsort|hemort|hemstad)\\b"
-                              u"[^.;:\\n]{0,40}?\\s(?i:ist|is|är)\\s+(?:(?i:in|i)\\s+)?"_s + town);
+    static const Regex phrase(u"\\b(?<word>(?i:Wohnort|Wohnsitz|Heimatstadt|Heimatort|Zuhause|home\\s?town|home|bostadsort|hemort|"
+                              u"hemstad))\\b[^.;:\\n]{0,40}?\\s(?i:ist|is|är)\\s+(?:(?i:in|i)\\s+)?"_s + town);
     return phrase;
+}
+
+// Where one comes from: named only when no note says where the user lives.
+const QSet<QString> originWords{u"heimatstadt"_s, u"heimatort"_s, u"hometown"_s, u"home town"_s, u"hemstad"_s};
+
+// What makes a sentence say where someone does not, no longer, not yet or only perhaps live:
+// "I don't live in …", "no longer", "used to", "wants to live in … one day", "would", "if".
+const QSet<QString> notNowBefore{
+    u"not"_s, u"never"_s, u"no"_s, u"longer"_s, u"t"_s, u"d"_s, u"ll"_s, u"to"_s, u"would"_s, u"will"_s,
+    u"could"_s, u"might"_s, u"should"_s, u"must"_s, u"can"_s, u"want"_s, u"wants"_s, u"wanted"_s,
+    u"wish"_s, u"wishes"_s, u"hope"_s, u"hopes"_s, u"plan"_s, u"plans"_s, u"dream"_s, u"dreams"_s, u"if"_s, u"nicht"_s, u"nie"_s, u"niemals"_s, u"kein"_s, u"keine"_s, u"nimmer"_s, u"möchte"_s,
+    u"möchten"_s, u"würde"_s, u"würden"_s, u"wollte"_s, u"wollen"_s, u"früher"_s, u"wenn"_s, u"falls"_s,
+    u"inte"_s, u"aldrig"_s, u"ej"_s, u"längre"_s, u"vill"_s, u"skulle"_s, u"ska"_s, u"om"_s, u"kanske"_s,
+    u"tidigare"_s, u"förr"_s, u"wäre"_s, u"wären"_s};
+const QStringList notNowAfter{u" anymore "_s, u" any more "_s, u" any longer "_s, u" no longer "_s, u" one day "_s,
+                              u" someday "_s, u" some day "_s, u" nicht mehr "_s, u" eines tages "_s,
+                              u" inte längre "_s, u" en dag "_s};
+
+// Nouns that follow "lebt in" as a way of living, not a place: "in Scheidung", "in Untermiete".
+const QSet<QString> waysOfLiving{
+    u"untermiete"_s, u"miete"_s, u"frieden"_s, u"armut"_s, u"angst"_s, u"sorge"_s, u"saus"_s, u"luxus"_s,
+    u"wohlstand"_s, u"not"_s, u"elend"_s, u"ruhe"_s, u"eintracht"_s, u"harmonie"_s, u"einklang"_s,
+    u"quarantäne"_s, u"haft"_s, u"sünde"_s, u"ehe"_s, u"rente"_s, u"wg"_s, u"wohnung"_s, u"zukunft"_s,
+    u"gegenwart"_s, u"furcht"_s, u"panik"_s, u"stress"_s, u"symbiose"_s, u"isolation"_s};
+// Endings of German abstract nouns ("Trennung", "Freiheit", "Einsamkeit", "Gefangenschaft").
+const QStringList abstractEndings{u"ung"_s, u"heit"_s, u"keit"_s, u"schaft"_s, u"tät"_s, u"nis"_s, u"ismus"_s};
+
+bool isAWayOfLiving(const QString& town) {
+    const QString first = town.section(u' ', 0, 0).toLower();
+    return waysOfLiving.contains(first)
+           || std::any_of(abstractEndings.cbegin(), abstractEndings.cend(),
+                          [&](const QString& ending) { return first.endsWith(ending); });
 }
 
 const QSet<QString> userNouns{u"nutzer"_s, u"nutzerin"_s, u"user"_s, u"användaren"_s};
@@ -98,6 +130,9 @@ const QSet<QString> usersPlaceWords{
     u"wohnort"_s, u"wohnsitz"_s, u"heimatstadt"_s, u"heimatort"_s, u"zuhause"_s, u"home"_s, u"town"_s,
     u"hometown"_s, u"bostadsort"_s, u"hemort"_s, u"hemstad"_s, u"in"_s, u"i"_s, u"ist"_s,
     u"is"_s, u"är"_s, u"jetzt"_s, u"derzeit"_s, u"inzwischen"_s, u"now"_s, u"currently"_s, u"nu"_s, u"numera"_s};
+// Words that point back to the person of the statement before.
+const QSet<QString> possessives{u"sein"_s, u"seine"_s, u"ihr"_s, u"ihre"_s, u"his"_s, u"her"_s, u"hans"_s, u"hennes"_s};
+const QSet<QString> personalPronouns{u"er"_s, u"sie"_s, u"he"_s, u"she"_s, u"han"_s, u"hon"_s};
 // What may stand before a colon that opens a note of the user's own: the memory text's
 // headings and a note's label.
 const QSet<QString> labels{u"wichtig"_s, u"important"_s, u"viktigt"_s, u"notiz"_s, u"note"_s, u"hinweis"_s,
@@ -187,39 +222,89 @@ bool colonKeepsUser(const QString& text, qsizetype sentence) {
     return isUserSubject(words) && colonKeepsUser(text, before);
 }
 
+// Whom a "sein"/"ihr" that opens a statement points back to: the subject of the statement
+// before it, or of the one before that when that one says "er"/"sie"; a note that opens with
+// it speaks of the user.
+bool pointsBackToTheUser(const QString& text, qsizetype sentence, int pronounsPassed = 0) {
+    if (sentence <= 0 || text.at(sentence - 1) == u':')
+        return true;
+    const qsizetype before = sentenceStart(text, sentence - 1);
+    const QStringList words = tokens(QStringView(text).mid(before, sentence - 1 - before));
+    if (words.isEmpty() || (personalPronouns.contains(words.first()) && pronounsPassed < 2))
+        return pointsBackToTheUser(text, before, pronounsPassed + 1);
+    return isUserSubject(words);
+}
+
+// "Wohnort ist …" with only the user's words before it, or "sein"/"ihr" pointing back to the user.
+bool usersPlaceOfLiving(const QString& text, qsizetype sentence, qsizetype phrase) {
+    const QStringList lead = tokens(QStringView(text).mid(sentence, phrase - sentence));
+    const qsizetype comma = lead.lastIndexOf(u","_s);
+    QStringList own = lead.mid(comma + 1);
+    const bool possessive = !own.isEmpty() && possessives.contains(own.first());
+    if (possessive)
+        own.removeFirst();
+    if (!std::all_of(own.cbegin(), own.cend(), [](const QString& w) { return usersPlaceWords.contains(w); }))
+        return false;
+    if (!possessive)
+        return true;
+    return comma >= 0 ? isUserSubject(lead.mid(0, comma)) : pointsBackToTheUser(text, sentence);
+}
+
 bool aboutTheUser(const QString& text, qsizetype phrase, bool placeNamedBefore) {
     const qsizetype sentence = sentenceStart(text, phrase);
     if (insideQuotes(text, sentence, phrase) || !colonKeepsUser(text, sentence))
         return false;
     if (!placeNamedBefore)
         return isUserSubject(subjectWords(text, sentence, phrase));
-    const QStringList lead = tokens(QStringView(text).mid(sentence, phrase - sentence));
-    const qsizetype comma = lead.lastIndexOf(u","_s);
-    return std::all_of(lead.cbegin() + comma + 1, lead.cend(), [](const QString& w) { return usersPlaceWords.contains(w); });
+    return usersPlaceOfLiving(text, sentence, phrase);
+}
+
+// Not "don't live in …", "no longer", "used to", "wants to live in … one day".
+bool livesThereNow(const QString& text, const RegexMatch& match) {
+    const qsizetype sentence = sentenceStart(text, match.start);
+    const QStringList before = tokens(QStringView(text).mid(sentence, match.start - sentence));
+    const qsizetype clause = before.lastIndexOf(u","_s) + 1;
+    const auto notNow = [](const QString& w) { return notNowBefore.contains(w); };
+    if (std::any_of(before.cbegin() + std::max(clause, before.size() - 3), before.cend(), notNow))
+        return false;
+    qsizetype end = match.start + match.length;
+    while (end < text.size() && !isSentenceEnd(text, end) && text.at(end) != u',')
+        ++end;
+    const QString rest = u" "_s + tokens(QStringView(text).mid(match.start + match.length, end - match.start - match.length)).join(u' ') + u" "_s;
+    return std::none_of(notNowAfter.cbegin(), notNowAfter.cend(), [&](const QString& words) { return rest.contains(words); });
 }
 
 }
 
 std::optional<QString> homePlace(const QString& text) {
-    // The note written last says where the user lives now.
-    std::optional<QString> found;
-    qsizetype foundAt = -1;
+    // Where the user lives beats where they come from; of several, the note written last says
+    // where they live now.
+    struct Found {
+        QString town;
+        qsizetype at = -1;
+        bool origin = false;
+    };
+    std::optional<Found> found;
     const auto townAt = [](const RegexMatch& match) {
         return match.start + match.text().lastIndexOf(match.group(u"town"_s));
     };
-    const auto consider = [&](const RegexMatch& match, qsizetype phrase, bool placeNamedBefore) {
-        if (townAt(match) > foundAt && aboutTheUser(text, phrase, placeNamedBefore)) {
-            found = match.group(u"town"_s);
-            foundAt = townAt(match);
-        }
+    const auto consider = [&](const RegexMatch& match, qsizetype phrase, bool placeNamedBefore, bool origin) {
+        const bool better = !found || (found->origin && !origin) || (found->origin == origin && townAt(match) > found->at);
+        if (better && !isAWayOfLiving(match.group(u"town"_s)) && livesThereNow(text, match)
+            && aboutTheUser(text, phrase, placeNamedBefore))
+            found = Found{match.group(u"town"_s), townAt(match), origin};
     };
     for (const Regex& phrase : livingPhrases()) {
         for (const RegexMatch& match : phrase.allMatches(text))
-            consider(match, match.start, false);
+            consider(match, match.start, false, false);
     }
-    for (const RegexMatch& match : placeOfLivingIs().allMatches(text))
-        consider(match, townAt(match), true);
-    return found;
+    for (const RegexMatch& match : placeOfLivingIs().allMatches(text)) {
+        const QString word = match.group(u"word"_s).toLower().simplified();
+        consider(match, townAt(match), true, originWords.contains(word));
+    }
+    if (!found)
+        return std::nullopt;
+    return found->town;
 }
 
 }

@@ -151,32 +151,85 @@ bool allFound(const QStringList& words, const QStringList& in) {
     return std::all_of(words.cbegin(), words.cend(), [&](const QString& word) { return containsWord(in, word); });
 }
 
-struct NamedNumber {
-    QString name;  // lower case
-    QString number;
-};
+// The user as a statement's subject or owner ("Der Nutzer", "des Nutzers", "the user's"):
+// condensing must not give the user what someone else has, nor the other way round.
+const QSet<QString>& userWords() {
+    static const QSet<QString> words{u"nutzer"_s, u"nutzerin"_s, u"nutzers"_s, u"user"_s, u"users"_s,
+                                     u"användaren"_s, u"användarens"_s};
+    return words;
+}
+const QString theUser = u"\u0001user"_s;
 
-// Each number with every name (a capitalised word) of its statement.
-QList<NamedNumber> numbersWithNames(const QList<Clause>& clauses) {
-    QList<NamedNumber> pairs;
-    for (const Clause& clause : clauses) {
-        for (const QString& number : clause.words) {
-            if (!isNumber(number))
-                continue;
-            for (const QString& name : clause.words) {
-                if (const QString lowered = TextFold::lower(name); startsUpperCase(name) && carriesFact(lowered))
-                    pairs.append({lowered, number});
-            }
-        }
-    }
-    return pairs;
+bool sameToken(const QString& a, const QString& b) {
+    return a == theUser || b == theUser ? a == b : sameWord(a, b);
 }
 
-bool allPaired(const QList<NamedNumber>& pairs, const QList<NamedNumber>& in) {
-    return std::all_of(pairs.cbegin(), pairs.cend(), [&](const NamedNumber& pair) {
-        return std::any_of(in.cbegin(), in.cend(), [&](const NamedNumber& other) {
-            return other.number == pair.number && sameWord(other.name, pair.name);
-        });
+// What a statement ties together: its fact-carrying words, and the user when it names them.
+QStringList tiedTokens(const Clause& clause) {
+    QStringList tokens = factWords({clause});
+    const bool namesTheUser = std::any_of(clause.words.cbegin(), clause.words.cend(), [](const QString& word) {
+        return userWords().contains(TextFold::lower(word));
+    });
+    if (namesTheUser)
+        tokens.append(theUser);
+    return tokens;
+}
+
+bool holdsToken(const QStringList& tokens, const QString& token) {
+    return std::any_of(tokens.cbegin(), tokens.cend(), [&](const QString& other) { return sameToken(token, other); });
+}
+
+// Who has what: every two things a condensed statement ties together (a subject and its
+// object, an amount, a day or a time) stand together in one statement of the notes. Swapped
+// objects ("allergisch gegen Ibuprofen, nimmt Penicillin"), towns, amounts and days fail.
+bool keepsWhoHasWhat(const QList<Clause>& notes, const QList<Clause>& condensed) {
+    QList<QStringList> noteTokens;
+    for (const Clause& clause : notes)
+        noteTokens.append(tiedTokens(clause));
+    return std::all_of(condensed.cbegin(), condensed.cend(), [&](const Clause& clause) {
+        const QStringList tokens = tiedTokens(clause);
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            for (qsizetype j = i + 1; j < tokens.size(); ++j) {
+                const bool together = std::any_of(noteTokens.cbegin(), noteTokens.cend(), [&](const QStringList& note) {
+                    return holdsToken(note, tokens[i]) && holdsToken(note, tokens[j]);
+                });
+                if (!together)
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+// The names (capitalised words) among the words: a person, a pet, a place, or a noun such as "Jahre".
+QStringList namesAmong(const QStringList& words) {
+    QStringList names;
+    for (const QString& word : words) {
+        if (const QString lowered = TextFold::lower(word); startsUpperCase(word) && carriesFact(lowered))
+            names.append(lowered);
+    }
+    return names;
+}
+
+// Every number of the notes stays with one of the names before it, its statement's subject:
+// "Anna ist 41 Jahre alt" may become "Anna ist 41", but "Sixten är 3 år" may not lose Sixten.
+bool numbersKeepTheirSubjects(const QList<Clause>& notes, const QList<Clause>& condensed) {
+    return std::all_of(notes.cbegin(), notes.cend(), [&](const Clause& note) {
+        for (qsizetype i = 0; i < note.words.size(); ++i) {
+            const QString& number = note.words[i];
+            const QStringList subjects = namesAmong(note.words.mid(0, i));
+            if (!isNumber(number) || subjects.isEmpty())
+                continue;
+            const bool kept = std::any_of(condensed.cbegin(), condensed.cend(), [&](const Clause& line) {
+                const QStringList names = namesAmong(line.words);
+                return line.words.contains(number) && std::any_of(subjects.cbegin(), subjects.cend(), [&](const QString& name) {
+                           return containsWord(names, name);
+                       });
+            });
+            if (!kept)
+                return false;
+        }
+        return true;
     });
 }
 
@@ -204,8 +257,7 @@ bool holds(const QStringList& notes, const QStringList& condensed) {
     const bool nothingNew = allFound(factWords(after, true), factWords(before, true))
                             && allFound(factWords(after, false), factWords(before, false));
     return nothingNew && allFound(factWords(before), factWords(after)) && keepsNegations(before, after)
-           && allPaired(numbersWithNames(before), numbersWithNames(after))
-           && allPaired(numbersWithNames(after), numbersWithNames(before));
+           && keepsWhoHasWhat(before, after) && numbersKeepTheirSubjects(before, after);
 }
 
 }

@@ -204,18 +204,20 @@ struct Said {
     QString passedOn;
 };
 
-// "Kurz zu mir: …" opens what the user says about themselves, not a text handed over.
+// "Kurz zu mir: …", also with what it is for ("Kurz zu mir, damit du mich besser kennst: …"),
+// opens what the user says about themselves, not a text handed over.
 const QString aboutMeOpening =
     uR"(^\s*(?i:kurz\s+zu\s+mir|ein\s+paar\s+worte\s+zu\s+mir|etwas\s+über\s+mich|über\s+mich|zu\s+mir|)"
     uR"(zu\s+meiner\s+person|(?:a\s+(?:bit|little)\s+|some\s+things\s+|a\s+few\s+words\s+)?about\s+me|)"
-    uR"(lite\s+om\s+mig|kort\s+om\s+mig|några\s+ord\s+om\s+mig|om\s+mig)\s*[:\-–]\s*)"_s;
+    uR"(lite\s+om\s+mig|kort\s+om\s+mig|några\s+ord\s+om\s+mig|om\s+mig))"
+    uR"((?:\s*+,?\s*+(?i:damit|sodass|so\s+dass|so\s+that|so|så\s+att|så)\s[^:\n]{1,60})?\s*+[:\-–]\s*)"_s;
 
 Said saidIn(const QString& message) {
     static const Regex aboutMe(aboutMeOpening);
     const std::optional<RegexMatch> opening = aboutMe.firstMatch(message);
     const QString body = opening ? message.mid(opening->length) : message;
     const QString lead = opening ? opening->text() : QString();
-    const PastedLetter::Parts parts = PastedLetter::separate(RequestReading::ownWords(body, u"…"_s), u"…"_s);
+    const PastedLetter::Parts parts = PastedLetter::separate(body, u"…"_s);
     QStringList passedOn;
     for (const QString& text : {RequestReading::passedOnText(body), parts.letter}) {
         if (!TextFold::trimmedWhitespace(text).isEmpty())

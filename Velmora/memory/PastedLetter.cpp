@@ -1,64 +1,190 @@
 #include "memory/PastedLetter.h"
 
+#include "engine/RequestReading.h"
 #include "platform/text/Regex.h"
+
+#include <QSet>
+#include <QStringList>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Stands for passed-on text while the letters are looked for: a character nobody types.
+constexpr QChar passedOnMark(0xFFFC);
+
 // A greeting of someone by name or as a group, ended by a comma or an exclamation mark. The
 // assistant greeted is no letter.
 const Regex& salutation() {
     static const Regex pattern(
-        u"(?:^|[:\\n]|[.!?]\\s)\\s*((?:Liebe|Lieber|Liebes|Sehr\\s+geehrte[rs]?|Hallo|Moin|Servus|Guten\\s+Tag|Dear|Hello|Hi|"
-        u"Hey|Kära|Käre|Bästa|Hej|Hejsan|Hallå)\\s+(?!(?i:Velmora|KI|AI|Assistent|assistant|du|you|there|Grüße|Grüßen)\\b)[^,!\\n:.?]{1,60}"
-        u"[,!])"_s);
+        u"(?:^|[:\\n\\x{FFFC}]|[.!?]\\s)\\s*((?:Liebe|Lieber|Liebes|Sehr\\s+geehrte[rs]?|Hallo|Moin|Servus|Guten\\s+Tag|Dear|"
+        u"Hello|Hi|Hey|Kära|Käre|Bästa|Hej|Hejsan|Hallå)\\s+(?!(?i:Velmora|KI|AI|Assistent|assistant|du|you|there|Grüße|"
+        u"Grüßen)\\b)[^,!\\n:.?]{1,60}[,!])"_s);
     return pattern;
 }
 
-// A closing line; the signature follows on its line or the next.
+const QString closingWords =
+    u"(?:Viele|Liebe|Beste|Herzliche|Freundliche|Schöne)\\s+Grüße|Mit\\s+freundlichen\\s+Grüßen|LG\\b|VG\\b|"
+    u"Best\\s+regards|Kind\\s+regards|Warm\\s+regards|Regards|Best\\s+wishes|Cheers|Sincerely|Yours|"
+    u"Med\\s+vänliga\\s+hälsningar|Vänliga\\s+hälsningar|Hälsningar|Mvh\\b|Kram\\b"_s;
+
+// A closing inside a letter that a salutation opened; the signature follows on its line or the next.
 const Regex& closing() {
-    static const Regex pattern(
-        u"(?:^|[\\n,.!]\\s*)((?:Viele|Liebe|Beste|Herzliche|Freundliche|Schöne)\\s+Grüße|Mit\\s+freundlichen\\s+Grüßen|"
-        u"LG\\b|VG\\b|Best\\s+regards|Kind\\s+regards|Warm\\s+regards|Regards|Best\\s+wishes|Cheers|Sincerely|"
-        u"Yours|Med\\s+vänliga\\s+hälsningar|Vänliga\\s+hälsningar|Hälsningar|Mvh\\b|Kram\\b)"_s);
+    static const Regex pattern(u"(?:^|[\\n,.!]\\s*)("_s + closingWords + u")"_s);
     return pattern;
 }
 
-constexpr qsizetype longestSignatureWords = 4;
+// A closing on a line of its own, with the sender's name on it or not.
+const Regex& closingLine() {
+    static const Regex pattern(u"(?m)^[ \\t]*+("_s + closingWords + u")[ \\t]*+[,!.]?[ \\t]*+(\\p{Lu}[\\p{L}.'’ -]{0,40})?[ \\t]*+$"_s);
+    return pattern;
+}
+
+// "PS:", "P.S.", "PPS", "Ps." at the start of a paragraph.
+const Regex& postscript() {
+    static const Regex pattern(u"^(?i:p\\.?[ \\t]?(?:p\\.?[ \\t]?)?s)(?:[:.]|[ \\t\\n])"_s);
+    return pattern;
+}
+
+// The words a line of the user's own begins with; a signature or address line never does.
+const QSet<QString> firstPersonOpenings{u"ich"_s, u"wir"_s, u"mein"_s, u"meine"_s, u"i"_s,   u"i'm"_s, u"we"_s,
+                                        u"my"_s,  u"jag"_s, u"vi"_s,   u"min"_s,   u"mitt"_s};
+
+constexpr qsizetype longestSignatureLine = 8;    // words: "Praxis für Physiotherapie", "Hafenstraße 3, 20095 Hamburg"
+constexpr qsizetype longestSignatureBlock = 6;   // lines: name, role, firm, street, town, phone
+constexpr qsizetype longestClosingLine = 40;
 
 qsizetype lineEnd(const QString& text, qsizetype from) {
     const qsizetype end = text.indexOf(u'\n', from);
     return end < 0 ? text.size() : end;
 }
 
-// After the closing's line, a line of a few words is the signature.
+// A name, a role, a firm, an address or a phone number: a few words that end no sentence.
+bool isSignatureLine(const QString& line) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.contains(passedOnMark))
+        return false;
+    const QStringList words = trimmed.split(u' ', Qt::SkipEmptyParts);
+    const QChar last = trimmed.back();
+    return words.size() <= longestSignatureLine && last != u'.' && last != u'?' && last != u'!' && last != u':'
+           && !firstPersonOpenings.contains(words.front().toLower()) && !postscript().matches(trimmed + u' ');
+}
+
+qsizetype skipWhitespace(const QString& text, qsizetype from) {
+    while (from < text.size() && text.at(from).isSpace())
+        ++from;
+    return from;
+}
+
+// Where the paragraph that starts at `from` ends: at a blank line or the end of the text.
+qsizetype paragraphEnd(const QString& text, qsizetype from) {
+    for (qsizetype end = lineEnd(text, from); end < text.size(); end = lineEnd(text, end + 1)) {
+        const qsizetype next = lineEnd(text, end + 1);
+        if (text.mid(end + 1, next - end - 1).trimmed().isEmpty())
+            return end;
+    }
+    return text.size();
+}
+
+// The P.S. paragraphs right under a letter or mail belong to its sender.
+qsizetype postscriptsEnd(const QString& text, qsizetype letterEnd) {
+    for (;;) {
+        const qsizetype at = skipWhitespace(text, letterEnd);
+        if (at >= text.size() || !postscript().matches(text.mid(at, 8) + u' '))
+            return letterEnd;
+        letterEnd = paragraphEnd(text, at);
+    }
+}
+
+// After the closing's line: the signature and address lines up to the next blank line or
+// sentence, then the postscripts.
 qsizetype letterEnd(const QString& text, qsizetype closingAt) {
-    const qsizetype end = lineEnd(text, closingAt);
-    if (end >= text.size())
-        return end;
-    const qsizetype next = lineEnd(text, end + 1);
-    const QString line = text.mid(end + 1, next - end - 1).trimmed();
-    const bool signature = !line.isEmpty() && line.split(u' ', Qt::SkipEmptyParts).size() <= longestSignatureWords
-                           && !line.endsWith(u'?') && !line.endsWith(u'.') && !line.endsWith(u':');
-    const bool closingStandsAlone = text.mid(closingAt, end - closingAt).trimmed().size() <= 30
-                                    && !text.mid(closingAt, end - closingAt).contains(u',');
-    return signature && closingStandsAlone ? next : end;
+    qsizetype end = lineEnd(text, closingAt);
+    const bool closingLineAlone = text.mid(closingAt, end - closingAt).trimmed().size() <= longestClosingLine;
+    for (qsizetype lines = 0; closingLineAlone && end < text.size() && lines < longestSignatureBlock; ++lines) {
+        const qsizetype next = lineEnd(text, end + 1);
+        if (!isSignatureLine(text.mid(end + 1, next - end - 1)))
+            break;
+        end = next;
+    }
+    return postscriptsEnd(text, end);
+}
+
+struct Cut {
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// A closing line that is signed, on its line ("LG Jonas") or the next.
+bool isSigned(const QString& text, const RegexMatch& line) {
+    if (!line.group(2).trimmed().isEmpty())
+        return true;
+    const qsizetype end = line.start + line.length;
+    return end < text.size() && isSignatureLine(text.mid(end + 1, lineEnd(text, end + 1) - end - 1));
+}
+
+// A letter without a salutation signed right after another one, before `limit`: it starts
+// where the other ended, or after a line that introduces it ("Und die von Jonas:").
+std::optional<Cut> signedLetterAfter(const QString& text, qsizetype from, qsizetype limit) {
+    std::optional<RegexMatch> line = closingLine().firstMatch(text, from);
+    while (line && line->start < limit && !isSigned(text, *line))
+        line = closingLine().firstMatch(text, line->start + line->length);
+    if (!line || line->start >= limit)
+        return std::nullopt;
+    qsizetype start = from;
+    for (qsizetype colon = text.indexOf(u":\n"_s, from); colon >= 0 && colon < line->start;
+         colon = text.indexOf(u":\n"_s, colon + 1))
+        start = colon + 1;
+    start = skipWhitespace(text, start);
+    return Cut{start, letterEnd(text, line->start)};
+}
+
+Cut letterFrom(const QString& text, const RegexMatch& greeting) {
+    const qsizetype start = greeting.start + greeting.text().indexOf(greeting.group(1));
+    const std::optional<RegexMatch> close = closing().firstMatch(text, start + greeting.group(1).size());
+    if (!close)
+        return {start, text.size()};
+    return {start, letterEnd(text, close->start + close->text().indexOf(close->group(1)))};
+}
+
+// The next passed-on text or letter at or after `from`, whichever starts first.
+std::optional<Cut> nextCut(const QString& text, qsizetype from, bool afterLetter) {
+    std::optional<Cut> next;
+    const auto consider = [&](const std::optional<Cut>& cut) {
+        if (cut && (!next || cut->start < next->start))
+            next = cut;
+    };
+    if (const qsizetype mark = text.indexOf(passedOnMark, from); mark >= 0)
+        consider(Cut{mark, postscriptsEnd(text, mark + 1)});
+    if (const std::optional<RegexMatch> greeting = salutation().firstMatch(text, from))
+        consider(letterFrom(text, *greeting));
+    if (afterLetter)
+        consider(signedLetterAfter(text, from, next ? next->start : text.size()));
+    return next;
 }
 
 }
 
 namespace PastedLetter {
 
-Parts separate(const QString& text, const QString& standIn) {
-    const std::optional<RegexMatch> greeting = salutation().firstMatch(text);
-    if (!greeting)
-        return {text, QString()};
-    const qsizetype start = greeting->start + greeting->text().indexOf(greeting->group(1));
-    qsizetype end = text.size();
-    if (const std::optional<RegexMatch> close = closing().firstMatch(text, start + greeting->group(1).size()))
-        end = letterEnd(text, close->start + close->text().indexOf(close->group(1)));
-    return {text.left(start) + standIn + text.mid(end), text.mid(start, end - start)};
+Parts separate(const QString& message, const QString& standIn) {
+    const QString marked = RequestReading::ownWords(message, QString(passedOnMark));
+    Parts parts;
+    QStringList letters;
+    qsizetype copied = 0;
+    for (std::optional<Cut> cut = nextCut(marked, 0, false); cut; cut = nextCut(marked, copied, true)) {
+        parts.own += marked.mid(copied, cut->start - copied) + standIn;
+        QString letter = marked.mid(cut->start, cut->end - cut->start);
+        letter.remove(passedOnMark);
+        if (!letter.trimmed().isEmpty())
+            letters.append(letter);
+        copied = cut->end;
+    }
+    parts.own += marked.mid(copied);
+    parts.own.replace(passedOnMark, standIn);
+    parts.letter = letters.join(u'\n');
+    return parts;
 }
 
 }

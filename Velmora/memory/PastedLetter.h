@@ -2,15 +2,19 @@
 
 #include <QString>
 
-// A letter or mail in a message, written to someone by someone else or by the user in
-// another role ("Liebe Nachbarn, ich bin Frau Weber …"): it says nothing about the user even
-// without quote marks, before or after the request, or alone.
+// Letters and mails in a message, written to someone by someone else or by the user in
+// another role ("Liebe Nachbarn, ich bin Frau Weber …"): they say nothing about the user even
+// without quote marks, before or after the request, or alone. A letter takes with it its
+// signature and address block ("Mit freundlichen Grüßen⏎Anna Weber⏎Praxis …⏎Hafenstraße 3,
+// 20095 Hamburg") and the P.S. under it, and a second letter signed right after it is a letter
+// too ("… LG Jonas").
 namespace PastedLetter {
 struct Parts {
-    QString own;     // the text with the letter replaced by the stand-in
-    QString letter;  // empty when there is none
+    QString own;     // the user's words, with every letter and passed-on text replaced by the stand-in
+    QString letter;  // the letters and the postscripts of passed-on mails; empty when there are none
 };
-// The letter runs from a salutation at the start of the text, of a line or of a sentence, or
-// after a colon, to its closing and signature, or to the end.
-Parts separate(const QString& text, const QString& standIn);
+// Passed-on text is what RequestReading finds in the message (forwarded mails, quotes); a
+// letter runs from a salutation at the start of the text, of a line or of a sentence, or after
+// a colon, to its closing, signature and P.S., or to the end.
+Parts separate(const QString& message, const QString& standIn);
 }

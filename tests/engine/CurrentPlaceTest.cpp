@@ -107,9 +107,7 @@ TEST(CurrentPlace, TheHomeTownIsReadFromEveryWayTheUserSaysIt) {
         // Someone else's.
         {"Der Bruder des Nutzers heißt Max; sein Wohnort ist Wien.", std::nullopt},
         {"Der Bruder des Nutzers heißt Max und wohnt in Wien.", std::nullopt},
-        {"His hometown is Leeds.", std::nullopt},
-        {"Sein Wohnort ist München.", std::nullopt},
-        {"Frau Weber schreibt: Ich wohne jetzt in Hamburg.", std::nullopt},
+                        {"Frau Weber schreibt: Ich wohne jetzt in Hamburg.", std::nullopt},
         {"Grundwissen über den Nutzer (gilt immer): Frau Weber schreibt: Ich wohne jetzt in Hamburg. ", std::nullopt},
         {"Der Nutzer sagt, sein Bruder wohnt in Wien.", std::nullopt},
         {"The user's sister moved to Leeds.", std::nullopt},
@@ -122,8 +120,104 @@ TEST(CurrentPlace, TheHomeTownIsReadFromEveryWayTheUserSaysIt) {
         {"Home Office ist am Montag.", std::nullopt},
         {"Das Zuhause meiner Eltern ist Kassel.", std::nullopt},
         {"I have lived in Paris, London and Rome.", std::nullopt},
-        {"Hennes hemstad är Lund.", std::nullopt},
-        {"Der Bruder des Nutzers hat seinen Wohnsitz in Mainz.", std::nullopt},
+                {"Der Bruder des Nutzers hat seinen Wohnsitz in Mainz.", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
+    }
+}
+
+// A note says "sein"/"ihr" of the person its sentence before names, and a note that opens with
+// it speaks of the user.
+TEST(CurrentPlace, APossessiveBeforeTheHomeTownPointsBackToWhomTheNoteSpeaksOf) {
+    struct Case {
+        const char* text;
+        std::optional<QString> town;
+    };
+    const Case cases[] = {
+        {"Sein Wohnort ist München.", u"München"_s},
+        {"Grundwissen über den Nutzer (gilt immer): Sein Wohnort ist München. ", u"München"_s},
+        {"Der Nutzer heißt Tom. Sein Wohnort ist München.", u"München"_s},
+        {"Grundwissen über den Nutzer (gilt immer): Die Nutzerin heißt Eva; Ihr Wohnort ist Graz. ", u"Graz"_s},
+        {"Der Nutzer heißt Tom, sein Wohnort ist Ulm.", u"Ulm"_s},
+        {"Der Nutzer ist Koch. Er ist 41 Jahre alt. Sein Wohnort ist Jena.", u"Jena"_s},
+        {"The user is called Sam. His home town is Leeds.", u"Leeds"_s},
+        {"Användaren heter Eva. Hennes hemstad är Lund.", u"Lund"_s},
+        // Someone else's.
+        {"Der Bruder des Nutzers heißt Max; sein Wohnort ist Wien.", std::nullopt},
+        {"Kontext »Familie«: Die Mutter des Nutzers heißt Ada; Ihr Wohnort ist Graz. ", std::nullopt},
+        {"Der Nutzer besucht oft seine Mutter. Ihr Wohnort ist Graz.", std::nullopt},
+        {"The user's sister is called Kim. Her home town is Leeds.", std::nullopt},
+        {"Min bror heter Per. Hans hemstad är Lund.", std::nullopt},
+        {"Frau Weber schreibt: Ihr Wohnort ist Hamburg.", std::nullopt},
+        {"Der Nutzer heißt Tom, sein Bruder wohnt in Wien.", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
+    }
+}
+
+// Where someone no longer, not yet or only perhaps lives, and a way of living after "lebt in",
+// name no home town; the same words saying where the user lives now do.
+TEST(CurrentPlace, ARefusalAWishOrAWayOfLivingIsNoHomeTown) {
+    struct Case {
+        const char* text;
+        std::optional<QString> town;
+    };
+    const Case cases[] = {
+        {"I don't live in Leeds anymore.", std::nullopt},
+        {"I no longer live in Leeds.", std::nullopt},
+        {"The user used to live in Leeds.", std::nullopt},
+        {"The user wants to live in Paris one day.", std::nullopt},
+        {"The user would love to live in Paris.", std::nullopt},
+        {"The user doesn't live in Leeds.", std::nullopt},
+        {"I live in Leeds no longer.", std::nullopt},
+        {"The user is not based in Leeds.", std::nullopt},
+        {"Der Nutzer wohnt nicht mehr in Wien.", std::nullopt},
+        {"Der Nutzer möchte eines Tages in Paris leben.", std::nullopt},
+        {"Användaren bor inte längre i Leeds.", std::nullopt},
+        {"Användaren vill bo i Paris en dag.", std::nullopt},
+        {"Der Nutzer lebt in Scheidung.", std::nullopt},
+        {"Der Nutzer lebt in Untermiete.", std::nullopt},
+        {"Der Nutzer lebt in Trennung.", std::nullopt},
+        {"Der Nutzer lebt in Frieden.", std::nullopt},
+        {"Der Nutzer wohnt in Untermiete bei seiner Tante.", std::nullopt},
+        {"Der Nutzer wohnt in Bern. Der Nutzer lebt in Scheidung.", u"Bern"_s},
+        {"The user lives in York. The user used to live in Leeds.", u"York"_s},
+        {"I don't live in Leeds anymore, I live in York now.", u"York"_s},
+        // Near misses: where the user lives now.
+        {"I live in Leeds.", u"Leeds"_s},
+        {"The user still lives in Leeds.", u"Leeds"_s},
+        {"I have lived in Leeds for years.", u"Leeds"_s},
+        {"Der Nutzer lebt in Sion.", u"Sion"_s},
+        {"Der Nutzer lebt in Frankfurt Oder.", u"Frankfurt Oder"_s},
+        {"Användaren bor i Malmö sedan 2020.", u"Malmö"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
+    }
+}
+
+// Where the user lives beats where they come from, whichever note came first.
+TEST(CurrentPlace, WhereTheUserLivesBeatsWhereTheyComeFrom) {
+    struct Case {
+        const char* text;
+        std::optional<QString> town;
+    };
+    const Case cases[] = {
+        {"Der Nutzer wohnt in Bern. Die Heimatstadt des Nutzers ist Graz.", u"Bern"_s},
+        {"Grundwissen über den Nutzer (gilt immer): Die Heimatstadt des Nutzers ist Graz; Der Nutzer wohnt in Bern. ",
+         u"Bern"_s},
+        {"The user lives in York; The user's hometown is Leeds.", u"York"_s},
+        {"Användaren bor i Lund. Användarens hemstad är Kiruna.", u"Lund"_s},
+        {"Der Wohnort des Nutzers ist Bern. Der Heimatort des Nutzers ist Chur.", u"Bern"_s},
+        // Without a note of where they live, where they come from is all there is.
+        {"Die Heimatstadt des Nutzers ist Graz.", u"Graz"_s},
+        {"The user's hometown is Leeds.", u"Leeds"_s},
+        {"Die Heimatstadt des Nutzers ist Graz. Der Bruder des Nutzers wohnt in Bern.", u"Graz"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

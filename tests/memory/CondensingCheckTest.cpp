@@ -52,3 +52,46 @@ TEST(CondensingCheck, AcceptsOnlyLinesThatSayWhatTheNotesSay) {
     for (const Case& c : cases)
         EXPECT_EQ(CondensingCheck::holds(c.notes, c.condensed), c.holds) << c.what;
 }
+
+// Condensing may join and shorten statements but never move an object, an amount, a day or a
+// time from one person or statement to another; words with no digit and no capital count too.
+TEST(CondensingCheck, KeepsWhoHasWhat) {
+    const QStringList drugs{"Der Nutzer ist gegen Penicillin allergisch.", "Der Nutzer nimmt täglich Ibuprofen."};
+    const QStringList towns{"Der Nutzer wohnt in Bern.", "Anna wohnt in Graz."};
+    const QStringList food{"The user is allergic to peanuts.", "The user likes strawberries."};
+    const QStringList people{"Die Schwester des Nutzers heißt Lena.", "Der Chef des Nutzers heißt Markus."};
+    const QStringList pets{"The user has 2 cats.", "The user has 1 dog."};
+    const QStringList djur{"Användaren har 2 katter.", "Användaren har 1 hund."};
+    const QStringList doses{"Der Nutzer nimmt morgens 50 mg Metoprolol.", "Der Nutzer nimmt abends 100 mg Metoprolol."};
+    const QStringList days{"Der Nutzer geht montags schwimmen.", "Der Nutzer geht freitags joggen."};
+    const QStringList dagar{"Användaren simmar på måndagar.", "Användaren joggar på fredagar."};
+    const QStringList ages{"Anna ist 41 Jahre alt.", "Ben ist 14 Jahre alt."};
+    const Case cases[] = {
+        // Swapped.
+        {"drugs swapped", drugs, {"Der Nutzer ist gegen Ibuprofen allergisch und nimmt täglich Penicillin."}, false},
+        {"towns swapped", towns, {"Der Nutzer wohnt in Graz, Anna in Bern."}, false},
+        {"towns swapped in two lines", towns, {"Der Nutzer wohnt in Graz.", "Anna wohnt in Bern."}, false},
+        {"food swapped", food, {"The user is allergic to strawberries and likes peanuts."}, false},
+        {"sister and boss swapped", people, {"Die Schwester des Nutzers heißt Markus, der Chef heißt Lena."}, false},
+        {"cats and dog swapped", pets, {"The user has 1 cat and 2 dogs."}, false},
+        {"katter och hund swapped", djur, {"Användaren har 1 katt och 2 hundar."}, false},
+        {"doses swapped", doses, {"Der Nutzer nimmt morgens 100 mg und abends 50 mg Metoprolol."}, false},
+        {"days swapped", days, {"Der Nutzer geht montags joggen und freitags schwimmen."}, false},
+        {"dagar swapped", dagar, {"Användaren joggar på måndagar och simmar på fredagar."}, false},
+        {"ages swapped with Jahre", ages, {"Ben ist 41 Jahre alt, Anna ist 14."}, false},
+        // Right.
+        {"drugs joined", drugs, {"Der Nutzer ist gegen Penicillin allergisch und nimmt täglich Ibuprofen."}, true},
+        {"towns joined", towns, {"Der Nutzer wohnt in Bern, Anna in Graz."}, true},
+        {"food joined", food, {"The user is allergic to peanuts and likes strawberries."}, true},
+        {"sister and boss joined", people, {"Die Schwester des Nutzers heißt Lena, der Chef heißt Markus."}, true},
+        {"cats and dog joined", pets, {"The user has 2 cats and 1 dog."}, true},
+        {"katter och hund joined", djur, {"Användaren har 2 katter och 1 hund."}, true},
+        {"doses joined", doses, {"Der Nutzer nimmt morgens 50 mg und abends 100 mg Metoprolol."}, true},
+        {"days joined", days, {"Der Nutzer geht montags schwimmen und freitags joggen."}, true},
+        {"dagar joined", dagar, {"Användaren simmar på måndagar och joggar på fredagar."}, true},
+        {"ages with Jahre once", ages, {"Ben ist 14 Jahre alt, Anna ist 41."}, true},
+        {"english ages", {"Anna is 41 years old.", "Ben is 14 years old."}, {"Ben is 14 years old, Anna is 41."}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CondensingCheck::holds(c.notes, c.condensed), c.holds) << c.what;
+}

@@ -296,6 +296,88 @@ TEST_F(Learning, NewsWrittenAfterAForwardedMailIsLearnedButNotTheMail) {
     EXPECT_FALSE(firstCall.contains("Wien")) << firstCall.toStdString();
 }
 
+// A P.S. under the sender's signature, the address block after the closing and a second letter
+// signed right after the first are the sender's, in a forward and in a pasted letter alike;
+// what the user writes before, after or beside them is theirs.
+TEST_F(Learning, APostscriptAnAddressBlockAndASecondLetterAreTheSenders) {
+    const ContextWindow familie = window("Familie", 1000);
+    const QString forward = "Bitte lies das.\n\n---------- Weitergeleitete Nachricht ---------\nVon: Anna <anna@example.org>\n"
+                            "Betreff: Neuigkeiten\n\nHallo Tom,\nwie geht es dir?\n\nViele Grüße\nAnna\n\n";
+    const QString letter = "Hilf mir, darauf zu antworten:\n\nLiebe Petra,\ndanke für deine Karte.\n\nLiebe Grüße\nAnna\n\n";
+    const Learned cases[] = {
+        {forward + "PS: Ich wohne jetzt in Hamburg!", "Der Nutzer wohnt jetzt in Hamburg.", {}},
+        {"FYI\n\n---------- Forwarded message ---------\nFrom: Bob <bob@example.org>\n\nHi Sam,\nhow are you?\n\n"
+         "Best regards,\nBob\n\nPS: I live in Hamburg now!",
+         "The user lives in Hamburg now.", {}},
+        {"Läs det här.\n\n---------- Vidarebefordrat meddelande ---------\nFrån: Eva <eva@example.org>\n\nHej!\n"
+         "Hur mår du?\n\nMed vänliga hälsningar\nEva\n\nPS. Jag bor i Hamburg nu!",
+         "Användaren bor i Hamburg nu.", {}},
+        {letter + "PS: Ich wohne jetzt in Hamburg!", "Der Nutzer wohnt jetzt in Hamburg.", {}},
+        {letter + "P.S. Ich arbeite jetzt bei Siemens.\n\nPPS: Ich wohne in Hamburg.",
+         "Der Nutzer arbeitet bei Siemens.\nDer Nutzer wohnt in Hamburg.", {}},
+        {"Hilf mir, darauf zu antworten:\n\nLiebe Petra, danke für die Karte. PS: Ich wohne jetzt in Hamburg!",
+         "Der Nutzer wohnt jetzt in Hamburg.", {}},
+        {"Please help me answer this:\n\nDear Petra,\nthanks for the card.\n\nBest wishes\nAnna\nP.S. I live in Hamburg now!",
+         "The user lives in Hamburg now.", {}},
+        // The address block.
+        {"Hilf mir, das zu beantworten:\n\nSehr geehrter Herr Berg,\nanbei Ihr Termin.\n\nMit freundlichen Grüßen\n"
+         "Anna Weber\nPraxis für Physiotherapie\nHafenstraße 3, 20095 Hamburg",
+         "Der Nutzer arbeitet in einer Praxis für Physiotherapie in Hamburg.", {}},
+        {"Please help me answer this:\n\nDear Mr Berg,\nyour appointment is on Monday.\n\nKind regards\nAnna Weber\n"
+         "Physiotherapy Practice\n3 Harbour Street, Leeds LS1 4AB",
+         "The user works at a Physiotherapy Practice in Leeds.", {}},
+        {"Hjälp mig att svara:\n\nHej Per,\ntack för senast.\n\nMed vänliga hälsningar\nAnna Berg\nFysioterapi Berg AB\n"
+         "Hamngatan 3, 411 06 Göteborg",
+         "Användaren arbetar på Fysioterapi Berg AB i Göteborg.", {}},
+        // A second letter, with a salutation or signed right after the first.
+        {letter + "Ich bin jetzt Lehrer in Kiel und habe zwei Hunde.\nLG Jonas",
+         "Der Nutzer ist Lehrer in Kiel.\nDer Nutzer hat zwei Hunde.", {}},
+        {letter + "Hallo Petra,\nich arbeite jetzt in Kiel.\nLG Jonas", "Der Nutzer arbeitet in Kiel.", {}},
+        {"Help me answer both:\n\nDear Petra,\nthanks!\nBest wishes\nAnna\n\nAnd this one:\nI work in Kiel now.\nCheers\nJonas",
+         "The user works in Kiel now.", {}},
+        // The user's own news before, after and beside them.
+        {"Ich bin übrigens nach Graz gezogen. " + forward + "PS: Ich wohne jetzt in Hamburg!",
+         "Der Nutzer ist nach Graz gezogen.\nDer Nutzer wohnt jetzt in Hamburg.", {"Der Nutzer ist nach Graz gezogen."}},
+        {forward + "PS: Ich wohne jetzt in Hamburg!\n\nIch bin übrigens nach Graz gezogen.",
+         "Der Nutzer wohnt jetzt in Hamburg.\nDer Nutzer ist nach Graz gezogen.", {"Der Nutzer ist nach Graz gezogen."}},
+        {letter + "PS: Ich wohne jetzt in Hamburg!\n\nIch bin übrigens nach Graz gezogen.",
+         "Der Nutzer wohnt jetzt in Hamburg.\nDer Nutzer ist nach Graz gezogen.", {"Der Nutzer ist nach Graz gezogen."}},
+        {"Please help me answer this:\n\nDear Petra,\nthanks for the card.\n\nBest wishes\nAnna\n\nBy the way, I moved to York.",
+         "The user moved to York.", {"The user moved to York."}},
+        {"Hjälp mig att svara:\n\nHej Per,\ntack för senast.\n\nHälsningar\nAnna\nPS. Jag bor i Hamburg nu!\n\n"
+         "Jag har förresten flyttat till Umeå.",
+         "Användaren bor i Hamburg nu.\nAnvändaren har flyttat till Umeå.", {"Användaren har flyttat till Umeå."}},
+        // Near misses: the user's own P.S. under no letter; the user's news after a signature.
+        {"Ich wohne in Bern.\n\nPS: Ich bin nach Graz gezogen.", "Der Nutzer ist nach Graz gezogen.",
+         {"Der Nutzer ist nach Graz gezogen."}},
+        {letter + "Ich bin übrigens nach Graz gezogen.", "Der Nutzer ist nach Graz gezogen.",
+         {"Der Nutzer ist nach Graz gezogen."}},
+        {"Hilf mir, darauf zu antworten:\n\nLiebe Petra,\ndanke!\nLiebe Grüße\nAnna\nIch bin übrigens nach Graz gezogen.",
+         "Der Nutzer ist nach Graz gezogen.", {"Der Nutzer ist nach Graz gezogen."}},
+    };
+    expectLearned(familie, cases);
+    const QString firstCall = model->calls().value(0).prompt;
+    EXPECT_FALSE(firstCall.contains("Hamburg")) << firstCall.toStdString();
+}
+
+// An introduction about the user, with what it is for, opens their own words.
+TEST_F(Learning, AnIntroductionOfTheUserIsLearned) {
+    const ContextWindow familie = window("Familie", 1000);
+    const Learned cases[] = {
+        {"Kurz zu mir, damit du mich besser kennst: Ich heiße Tom und wohne in Graz.",
+         "Der Nutzer heißt Tom.\nDer Nutzer wohnt in Graz.", {"Der Nutzer heißt Tom.", "Der Nutzer wohnt in Graz."}},
+        {"A bit about me, so that you know me better: I'm Sam and I live in York.",
+         "The user's name is Sam.\nThe user lives in York.", {"The user's name is Sam.", "The user lives in York."}},
+        {"Lite om mig, så att du känner mig bättre: Jag heter Eva och bor i Umeå.",
+         "Användaren heter Eva.\nAnvändaren bor i Umeå.", {"Användaren heter Eva.", "Användaren bor i Umeå."}},
+        // Near miss: a mail after the introduction stays the sender's.
+        {"Kurz zu mir, damit du mich besser kennst: Ich heiße Tom.\n\n---------- Weitergeleitete Nachricht ---------\n"
+         "Von: Anna\n\nIch wohne in Kiel.\n\nViele Grüße\nAnna",
+         "Der Nutzer heißt Tom.\nDer Nutzer wohnt in Kiel.", {"Der Nutzer heißt Tom."}},
+    };
+    expectLearned(familie, cases);
+}
+
 TEST_F(Learning, AFailedCallEndsWithTheFailureStatusAndKeepsWhatWasStored) {
     const ContextWindow arbeit = window("Arbeit", tokensOf("Projekt Kora") + 10, {"Projekt Kora"});
     const QString first = "Der Nutzer mag Kora.";

@@ -3,8 +3,8 @@
 // memory of N notes and N archived exchanges, at N = 10,000 and 100,000. Goal: linear growth,
 // the turn at 100,000 costs at most 11 times the turn at 10,000 (ten times, and noise). Beside
 // it: the part of the window's thread, the longest the window's event loop could not answer
-// during a turn and, at 100,000, during a remember command ("Merk dir: …"), and the time a
-// start takes to load such a memory file.
+// during a turn and, at 100,000, during a remember command ("Merk dir: …") and a turn that
+// condenses a full window's notes, and the time a start takes to load such a memory file.
 #include "engine/ChatModel.h"
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
@@ -178,6 +178,45 @@ void rememberCommand(benchmark::State& state) {
     rememberPauses()[size] = median(pauses);
 }
 
+// A turn over a full window edits notes: condensing swaps the window's automatic notes for
+// fewer, and the turn's exchange is archived with it, in one write of the turn. The window's
+// event loop must answer within 100 ms at 100,000 notes.
+constexpr double pauseGoalMs = 100.0;
+const ContextWindow fullWindow{QUuid::createUuid(), QStringLiteral("Voll"), 60, std::nullopt};
+
+std::map<int, std::pair<double, double>>& editingPauses() {
+    static std::map<int, std::pair<double, double>> bySize;
+    return bySize;
+}
+
+QCoro::Task<> condensingTurn(int turn) {
+    ContextStore& store = ContextStore::shared();
+    ContextStore::SaveBatch batch(store);
+    store.archive(QStringLiteral("Nutzer: Ich trinke Tee Sorte %1.\nKI: Notiert.").arg(turn));
+    auto replacing = store.replaceAutoNotes(fullWindow, {QStringLiteral("Der Nutzer mag Tee Sorte %1.").arg(turn),
+                                                          QStringLiteral("Der Nutzer trinkt Kaffee.")});
+    co_await replacing;
+    auto saving = batch.closeInBackground();
+    co_await saving;
+}
+
+void editingTurn(benchmark::State& state) {
+    const int size = int(state.range(0));
+    holdNotes(size);
+    ContextStore& store = ContextStore::shared();
+    if (!store.windows().contains(fullWindow))
+        store.importData(MemoryFile::encode({{fullWindow}, {}}));
+    std::vector<double> pauses;
+    int turn = 0;
+    for (auto _ : state) {
+        PauseWatch watch;
+        QCoro::waitFor(condensingTurn(++turn));
+        pauses.push_back(watch.longestMs());
+    }
+    state.counters["longest_pause_ms"] = *std::max_element(pauses.begin(), pauses.end());
+    editingPauses()[size] = {median(pauses), *std::max_element(pauses.begin(), pauses.end())};
+}
+
 std::map<int, double>& loadMedians() {
     static std::map<int, double> bySize;
     return bySize;
@@ -210,6 +249,7 @@ BENCHMARK(loadingMemory)->Arg(10'000)->Arg(100'000)->Iterations(10)->Unit(benchm
 BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(25)->Unit(benchmark::kMillisecond);
 // After the learning turns: the store cannot shrink back to a smaller memory.
 BENCHMARK(rememberCommand)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(editingTurn)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     BenchMedians::runBenchmarksInPrivateHome(argc, argv);
@@ -227,5 +267,11 @@ int main(int argc, char** argv) {
     std::printf("\nLongest pause of the window during a remember command\n");
     for (const auto& [size, pause] : rememberPauses())
         std::printf("  %7d notes + %7d exchanges  %9.2f ms\n", size, size, pause);
+    std::printf("\nLongest pause of the window during a turn that condenses a full window (edits its notes)\n");
+    std::printf("                                      median     longest    goal      longest/goal\n");
+    for (const auto& [size, pause] : editingPauses())
+        std::printf("  %7d notes + %7d exchanges  %7.2f ms  %7.2f ms  %5.0f ms  %5.2f %s\n", size, size, pause.first,
+                    pause.second, pauseGoalMs, pause.second / pauseGoalMs,
+                    pause.second <= pauseGoalMs ? "meets the goal" : "MISSES the goal");
     return 0;
 }

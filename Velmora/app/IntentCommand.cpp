@@ -143,6 +143,13 @@ QString failureText(const IntentResult& result) {
     return result.text + u" ("_s + *result.error + u")"_s;
 }
 
+// The answer stands, but the archive and the memory tool will not know it.
+QString notArchivedText(const QString& reason) {
+    return Lang::t(u"Die Antwort wurde nicht im Archiv gespeichert. "_s, u"The exchange was not archived. "_s,
+                   u"Samtalet sparades inte i arkivet. "_s)
+           + reason;
+}
+
 bool isVelmoraUrl(const QString& argument) {
     return QUrl(argument).scheme() == u"velmora"_s;
 }
@@ -206,6 +213,10 @@ int run(const QStringList& arguments) {
         return failed;
     }
     print(stdout, result.text);
+    if (result.notArchived) {
+        print(LibraryLog::terminalStream(), u"velmora: "_s + notArchivedText(*result.notArchived));
+        return failed;
+    }
     return succeeded;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Lang.h"
 #include "engine/MarkdownText.h"
 #include "engine/ModelErrors.h"
+#include "memory/ContextStore.h"
 #include "tools/personal/ContactsTool.h"
 #include "tools/personal/PhotosTool.h"
 #include "ui/chat/MessageRow.h"
@@ -72,7 +73,11 @@ QCoro::Task<IntentResult> ask(QString question) {
             auto listing = PhotosTool::listing(message->photoIDs);
             answer += u'\n' + co_await listing;
         }
-        co_return IntentResult{answer, chat.error().has_value() || message->failed, chat.error()};
+        const bool failed = chat.error().has_value() || message->failed;
+        // A failure already says what went wrong.
+        const QString archiveError = failed ? QString() : ContextStore::archiveError();
+        co_return IntentResult{answer, failed, chat.error(),
+                               archiveError.isEmpty() ? std::nullopt : std::optional<QString>(archiveError)};
     }
     co_return fallback(chat.error());
 }

@@ -9,6 +9,7 @@
 #include "platform/lm/SystemLanguageModel.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/Quarantine.h"
 #include "platform/store/RegularFile.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
@@ -55,6 +56,13 @@ QString shortened(const QString& text) {
     return Graphemes::prefix(text, archivedPartLength) + QStringLiteral(" […]");
 }
 
+QString journalNotWrittenText(const QString& folder) {
+    const QString journal = QStringLiteral("context.journal");
+    return Lang::t(QStringLiteral("Speichern fehlgeschlagen: „%1“ in %2 ließ sich nicht schreiben.").arg(journal, folder),
+                   QStringLiteral("Saving failed: “%1” in %2 could not be written.").arg(journal, folder),
+                   QStringLiteral("Det gick inte att spara: ”%1” i %2 kunde inte skrivas.").arg(journal, folder));
+}
+
 QString megabytes(qint64 bytes) {
     return QString::number(bytes / (1024 * 1024));
 }
@@ -94,23 +102,43 @@ bool ContextStore::archiveShared(const QString& exchange) {
     const QString text = trimmed(exchange);
     if (text.isEmpty())
         return true;
-    if (!sharedStore && archiveUnread(DataFolder::path(), text))
-        return true;
+    if (!sharedStore) {
+        const UnreadArchive archived = archiveUnread(DataFolder::path(), text);
+        if (archived != UnreadArchive::overdue) {
+            const bool appended = archived == UnreadArchive::appended;
+            unreadArchiveError() = appended ? QString() : journalNotWrittenText(DataFolder::path());
+            return appended;
+        }
+    }
     ContextStore& store = shared();
     store.archive(text);
     return store.lastError().isEmpty();
 }
 
-bool ContextStore::archiveUnread(const QString& folder, const QString& exchange, const Clock& clock) {
+QString ContextStore::archiveError() {
+    return sharedStore ? sharedStore->lastError() : unreadArchiveError();
+}
+
+QString& ContextStore::unreadArchiveError() {
+    static QString error;
+    return error;
+}
+
+ContextStore::UnreadArchive ContextStore::archiveUnread(const QString& folder, const QString& exchange, const Clock& clock) {
     const QString text = trimmed(exchange);
     if (text.isEmpty())
-        return true;
+        return UnreadArchive::appended;
     const MemoryJournal journal(folder);
     const FileLock held(folder + QStringLiteral("/context.json.lock"), journalLockWait);
-    const qint64 fileSize = QFileInfo(folder + QStringLiteral("/context.json")).size();
-    return held.mayWrite() && !MemoryJournal::isDue(journal.size(), fileSize)
-           && journal.append({MemoryEntry{QUuid::createUuid(), clock().toUTC(), MemoryEntry::Kind::chat, text,
-                                          std::nullopt, std::nullopt, std::nullopt}});
+    if (!held.mayWrite())
+        return UnreadArchive::notWritten;
+    const MemoryJournal::Base base = journal.currentBase();
+    if (MemoryJournal::isOverdue(journal.size(), base.size))
+        return UnreadArchive::overdue;
+    const bool appended = journal.append({MemoryEntry{QUuid::createUuid(), clock().toUTC(), MemoryEntry::Kind::chat,
+                                                      text, std::nullopt, std::nullopt, std::nullopt}},
+                                         base);
+    return appended ? UnreadArchive::appended : UnreadArchive::notWritten;
 }
 
 ContextStore::ContextStore(const QString& folder, Clock clock, QObject* parent)
@@ -168,8 +196,17 @@ void ContextStore::load() {
 }
 
 void ContextStore::takeInJournal() {
-    const MemoryJournal::Read journal = m_journal.read();
+    const MemoryJournal::Base base = m_journal.currentBase();
+    const MemoryJournal::Read journal = readJournal(base, 0);
     m_journalKnown = journal.size;
+    if (journal.folded) {
+        // What a crash left after a fold: the file holds it all, and it holds what was deleted.
+        // Not awaited: a process holding the lock begins the journal anew itself.
+        const FileLock held(m_file.path() + QStringLiteral(".lock"), std::chrono::milliseconds(0));
+        if (held.mayWrite())
+            m_journal.removeIfFolded(m_journal.currentBase());
+        m_journalKnown = m_journal.size();
+    }
     if (journal.entries.isEmpty())
         return;
     // A journal whose removal a crash undid holds entries the file has already.
@@ -186,6 +223,14 @@ void ContextStore::takeInJournal() {
     }
 }
 
+MemoryJournal::Read ContextStore::readJournal(const MemoryJournal::Base& base, qint64 from) {
+    MemoryJournal::Read read = m_journal.read(base, from);
+    // Its good lines are taken in and go into the file; the copy keeps what no one could read.
+    if (read.unreadable)
+        m_file.setAsideCompanion(m_journal.path(), journalStem(), m_clock());
+    return read;
+}
+
 QList<MemoryEntry>& ContextStore::editedEntries() {
     ++m_entryEdits;
     return m_entries;
@@ -197,17 +242,40 @@ bool ContextStore::onlyAppendedSinceWrite() const {
 
 bool ContextStore::appendToJournal() {
     const QList<MemoryEntry> added = m_entries.sliced(m_onDisk.entries.size());
-    const bool appended = m_file.whileLocked([&](bool fileUnchanged) {
-        const qint64 size = m_journal.size();
-        if (!fileUnchanged || size != m_journalKnown || MemoryJournal::isDue(size, m_file.knownSize())
-            || !m_journal.append(added))
-            return false;
-        m_journalKnown = m_journal.size();
-        return true;
-    });
+    qint64 journalSize = 0;
+    const bool appended = m_file.whileLocked(journalAppend(added, &journalSize));
     if (appended)
-        m_onDisk.entries.append(added);
+        journalAppended(added, journalSize);
     return appended;
+}
+
+std::function<bool(bool)> ContextStore::journalAppend(const QList<MemoryEntry>& added, qint64* journalSize) const {
+    return [journal = m_journal, known = m_journalKnown, fileSize = m_file.knownSize(), added, journalSize](bool fileUnchanged) {
+        const qint64 size = journal.size();
+        // What another process appended meanwhile, or a due journal, goes in with a whole write.
+        if (!fileUnchanged || size != known || MemoryJournal::isDue(size, fileSize)
+            || !journal.append(added, journal.currentBase()))
+            return false;
+        *journalSize = journal.size();
+        return true;
+    };
+}
+
+void ContextStore::journalAppended(const QList<MemoryEntry>& added, qint64 journalSize) {
+    m_onDisk.entries.append(added);
+    m_journalKnown = journalSize;
+}
+
+std::shared_ptr<ContextStore::BackgroundWrite> ContextStore::appendInBackground() {
+    auto write = std::make_shared<BackgroundWrite>();
+    write->appended = m_entries.sliced(m_onDisk.entries.size());
+    write->future = QtConcurrent::run(
+        [locked = m_file.whileLockedElsewhere(journalAppend(*write->appended, &write->journalSize))] {
+            using State = GuardedFile::WriteOutcome::State;
+            return GuardedFile::WriteOutcome{locked() ? State::written : State::changed, {}, std::nullopt};
+        });
+    m_backgroundWrite = write;
+    return write;
 }
 
 void ContextStore::adoptFileContent(const QByteArray& bytes) {
@@ -309,17 +377,25 @@ bool ContextStore::saveNow() {
     const bool saved = m_file.update(
         [&](const std::optional<FileRead>& current) {
             takeInChangesOnDisk(current);
+            m_journal.removeIfFolded(m_journal.currentBase());
             written = m_writer.encode({m_windows, m_entries});
             return std::optional<QByteArray>(written);
         },
-        [journal = m_journal] { journal.remove(); });
+        [journal = m_journal] { foldedInto(journal); });
     if (!saved)
         return false;
     m_onDiskBytes = written;
     m_onDisk = {m_windows, m_entries};
     m_onDiskEdits = m_entryEdits;
     m_journalKnown = 0;
+    m_chatsCleared = false;
     return true;
+}
+
+void ContextStore::foldedInto(const MemoryJournal& journal) {
+    MemoryJournal::reach(MemoryJournal::Moment::fileReplaced);
+    journal.remove();
+    MemoryJournal::reach(MemoryJournal::Moment::journalRemoved);
 }
 
 // Encoding and writing a large memory takes long enough to stall the window. The file
@@ -341,8 +417,26 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
     }
     m_savePending = false;
     m_heldSave.stop();
-    if (onlyAppendedSinceWrite() && appendToJournal())
-        co_return true;
+    if (onlyAppendedSinceWrite() && m_file.writable()) {
+        // The lock, the line and its sync on a worker: the window never waits for the disk.
+        const std::shared_ptr<BackgroundWrite> appending = appendInBackground();
+        QFuture<GuardedFile::WriteOutcome> appendingWrite = appending->future;
+        co_await appendingWrite;
+        if (!self)
+            co_return false;
+        if (finishWrite(appending))
+            co_return true;
+        // Another write may have begun while the line was tried.
+        while (m_backgroundWrite) {
+            const std::shared_ptr<BackgroundWrite> running = m_backgroundWrite;
+            QFuture<GuardedFile::WriteOutcome> runningWrite = running->future;
+            co_await runningWrite;
+            if (!self)
+                co_return false;
+            finishWrite(running);
+        }
+        m_savePending = false;
+    }
     if (!m_file.writable())
         co_return false;
     auto write = std::make_shared<BackgroundWrite>();
@@ -355,8 +449,13 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
             *written = {ownCopy(std::exchange(windows, {})), std::move(copy)};
             return writer->encode(*written);
         },
-        [journal = m_journal, known = m_journalKnown] { return journal.size() == known; },
-        [journal = m_journal] { journal.remove(); }));
+        [journal = m_journal, known = m_journalKnown] {
+            if (journal.size() != known)
+                return false;
+            journal.removeIfFolded(journal.currentBase());
+            return true;
+        },
+        [journal = m_journal] { foldedInto(journal); }));
     m_backgroundWrite = write;
     QFuture<GuardedFile::WriteOutcome> writing = write->future;
     co_await writing;
@@ -370,7 +469,17 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
         m_backgroundWrite.reset();
     write->future.waitForFinished();
     const GuardedFile::WriteOutcome outcome = write->future.result();
-    if (outcome.state == GuardedFile::WriteOutcome::State::changed) {
+    if (write->appended) {
+        // Not appended: the next save writes the file whole, as for any change.
+        write->saved = outcome.state == GuardedFile::WriteOutcome::State::written;
+        if (*write->saved) {
+            journalAppended(*write->appended, write->journalSize);
+            m_file.clearError();
+        } else {
+            // A quit before that write must still make it.
+            m_savePending = true;
+        }
+    } else if (outcome.state == GuardedFile::WriteOutcome::State::changed) {
         // Another process wrote the file: its changes are merged in as at any save.
         write->saved = saveNow();
     } else {
@@ -379,6 +488,7 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
             m_onDiskBytes = outcome.bytes;
             m_onDiskEdits = write->entryEdits;
             m_journalKnown = 0;
+            m_chatsCleared = false;
             m_spareEntries = std::exchange(m_onDisk, std::move(write->written)).entries;
             m_spareEntries.clear();
         }
@@ -418,12 +528,15 @@ void ContextStore::takeInChangesOnDisk(const std::optional<FileRead>& current) {
     QSet<QUuid> known;
     for (const MemoryEntry& entry : theirs->entries)
         known.insert(entry.id);
-    for (const MemoryEntry& entry : m_journal.read(wholeJournal ? 0 : m_journalKnown).entries) {
+    for (const MemoryEntry& entry : readJournal(m_journal.currentBase(), wholeJournal ? 0 : m_journalKnown).entries) {
         if (!known.contains(entry.id)) {
             known.insert(entry.id);
             theirs->entries.append(entry);
         }
     }
+    // The archive was emptied here: what another process archived before that goes too.
+    if (m_chatsCleared)
+        theirs->entries.removeIf([](const MemoryEntry& entry) { return !entry.isNote(); });
     const QList<ContextWindow> windows = MergeById::merged(m_onDisk.windows, m_windows, theirs->windows);
     const QList<MemoryEntry> entries = MergeById::merged(m_onDisk.entries, m_entries, theirs->entries);
     notifyWindows(std::exchange(m_windows, windows) != windows);
@@ -439,12 +552,22 @@ void ContextStore::saveDeletion() {
         AtomicFile::write(backupPath(), bytes);
 }
 
+QStringList ContextStore::setAsideCopies() const {
+    return m_file.setAsideCopies() + Quarantine::copiesIn(m_folder, journalStem());
+}
+
 void ContextStore::removeSetAsideCopies() {
-    if (m_file.setAsideCopies().isEmpty())
+    if (setAsideCopies().isEmpty())
         return;
     // The unreadable file itself stays until the next save: it goes too.
     saveDeletion();
     m_file.removeSetAsideCopies();
+    for (const QString& copy : Quarantine::copiesIn(m_folder, journalStem()))
+        QFile::remove(copy);
+}
+
+QString ContextStore::journalStem() {
+    return QStringLiteral("context.journal");
 }
 
 QString ContextStore::backupPath() const {
@@ -612,7 +735,8 @@ QCoro::Task<> ContextStore::replaceAutoNotes(ContextWindow window, QStringList t
     for (const auto& [text, count] : kept)
         m_entries.append(makeNote(text, window.id, true, count));
     notifyEntries(!kept.isEmpty());
-    saveDeletion();
+    // Condensed, not deleted: a learning turn writes it with its exchange, on a worker.
+    save();
 }
 
 void ContextStore::replaceAllNotes(const ContextWindow& window, const QList<std::pair<QString, int>>& notes) {
@@ -710,6 +834,7 @@ void ContextStore::archive(const QString& exchange) {
 }
 
 void ContextStore::clearChats() {
+    m_chatsCleared = true;
     notifyEntries(editedEntries().removeIf([](const MemoryEntry& entry) { return !entry.isNote(); }) > 0);
     saveDeletion();
 }

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -70,9 +71,13 @@ public:
     // Archives in the shared memory; while no one in this process read it, as a line of the
     // journal, without reading the memory. False when the exchange was not saved.
     static bool archiveShared(const QString& exchange);
-    // Adds the exchange to the journal of the memory in `folder` without reading the memory;
-    // false when it must go through a store instead: the journal is due or was not written.
-    static bool archiveUnread(const QString& folder, const QString& exchange, const Clock& clock = systemClock());
+    // Why this process's last archived exchange did not reach the disk; empty when it did.
+    static QString archiveError();
+    // What became of an exchange archived without reading the memory: a line of the journal;
+    // not written; or left to a store that reads the memory, as no window folded the journal for long.
+    enum class UnreadArchive { appended, notWritten, overdue };
+    // Adds the exchange to the journal of the memory in `folder` without reading the memory.
+    static UnreadArchive archiveUnread(const QString& folder, const QString& exchange, const Clock& clock = systemClock());
     // Loads "context.json" from the folder; tests pass their own folder and clock.
     explicit ContextStore(const QString& folder, Clock clock = systemClock(), QObject* parent = nullptr);
     ~ContextStore() override;
@@ -91,7 +96,7 @@ public:
     // The folder of "context.json".
     QString folder() const { return m_folder; }
     // The unreadable files set aside so far that still lie in the data folder.
-    QStringList setAsideCopies() const { return m_file.setAsideCopies(); }
+    QStringList setAsideCopies() const;
     void removeSetAsideCopies();
 
     // Token measure: ceil(characters / 4.8) + 2, or the model's count + 2.
@@ -156,12 +161,21 @@ private:
     void load();
     // What the journal adds to the file just read.
     void takeInJournal();
+    // The journal's lines for the memory file `base`; one that is no entry sets the journal aside.
+    MemoryJournal::Read readJournal(const MemoryJournal::Base& base, qint64 from);
+    // After the file was replaced with one that holds the journal's entries.
+    static void foldedInto(const MemoryJournal& journal);
+    static QString journalStem();
+    static QString& unreadArchiveError();
     // The entries for a change other than an append at the end.
     QList<MemoryEntry>& editedEntries();
     // Since the last write, entries were only appended.
     bool onlyAppendedSinceWrite() const;
     // Writes the appended entries as lines of the journal; false when they must go in a whole write.
     bool appendToJournal();
+    // The append under the lock; `journalSize` gets the journal's size after it.
+    std::function<bool(bool fileUnchanged)> journalAppend(const QList<MemoryEntry>& added, qint64* journalSize) const;
+    void journalAppended(const QList<MemoryEntry>& added, qint64 journalSize);
     void adoptFileContent(const QByteArray& bytes);
     void migrate(QList<MemoryEntry> entries);
     void recover();
@@ -174,9 +188,13 @@ private:
     struct BackgroundWrite {
         MemoryFile::Content written;
         quint64 entryEdits = 0;
+        // For lines appended to the journal instead: the entries, and the journal's size after.
+        std::optional<QList<MemoryEntry>> appended;
+        qint64 journalSize = 0;
         QFuture<GuardedFile::WriteOutcome> future;
         std::optional<bool> saved;
     };
+    std::shared_ptr<BackgroundWrite> appendInBackground();
     // Waits for the write to end, unless it did, and takes in what it did; false when the
     // file was not written.
     bool finishWrite(std::shared_ptr<BackgroundWrite> write);
@@ -215,6 +233,9 @@ private:
     MemoryJournal m_journal;
     // The journal's bytes this store read or wrote: what lies beyond came from another process.
     qint64 m_journalKnown = 0;
+    // The archive was emptied and the file not written since: what another process archived
+    // before goes too, from its journal lines or its write of the file.
+    bool m_chatsCleared = false;
     // Counts the changes to the entries other than appends; m_onDisk's count is the one it matches.
     quint64 m_entryEdits = 1;
     quint64 m_onDiskEdits = 0;

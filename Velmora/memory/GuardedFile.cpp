@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <chrono>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -82,17 +85,21 @@ FileRead GuardedFile::read() {
 }
 
 void GuardedFile::setAside(const QDateTime& now) {
+    setAsideCompanion(path(), m_stem, now);
+}
+
+void GuardedFile::setAsideCompanion(const QString& filePath, const QString& stem, const QDateTime& now) {
     // Once per broken file: a copy with the same bytes from an earlier start is kept, and
     // its notice was shown then.
-    if (!Quarantine::identicalCopy(path(), m_stem).isEmpty())
+    if (!Quarantine::identicalCopy(filePath, stem).isEmpty())
         return;
-    const QString name = Quarantine::unreadableName(m_stem, now);
-    if (Quarantine::copyAside(path(), name).ok) {
+    const QString name = Quarantine::unreadableName(stem, now);
+    if (Quarantine::copyAside(filePath, name).ok) {
         m_setAsidePath = m_folder + u'/' + name;
         return;
     }
     m_writable = false;
-    setError(notSetAsideText(fileName()));
+    setError(notSetAsideText(QFileInfo(filePath).fileName()));
 }
 
 QStringList GuardedFile::setAsideCopies() const {
@@ -171,6 +178,13 @@ std::function<GuardedFile::WriteOutcome()> GuardedFile::writeElsewhere(std::func
     };
 }
 
+std::function<bool()> GuardedFile::whileLockedElsewhere(std::function<bool(bool unchanged)> work) const {
+    return [path = path(), lockPath = lockPath(), known = m_known, work = std::move(work)] {
+        const FileLock held(lockPath, lockWait);
+        return held.mayWrite() && work(known && stampOf(path) == known);
+    };
+}
+
 bool GuardedFile::finishWrite(const WriteOutcome& outcome) {
     using State = WriteOutcome::State;
     switch (outcome.state) {
@@ -198,6 +212,15 @@ bool GuardedFile::finishWrite(const WriteOutcome& outcome) {
     return false;
 }
 
+void GuardedFile::syncFolderOf(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    (void)::fsync(descriptor);
+    ::close(descriptor);
+}
+
 std::optional<GuardedFile::Stamp> GuardedFile::stampOf(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
@@ -216,6 +239,8 @@ GuardedFile::WriteOutcome GuardedFile::writeTo(const QString& path, QByteArray b
         return {WriteOutcome::State::tooLarge, {}, std::nullopt};
     if (!AtomicFile::write(path, bytes).ok)
         return {WriteOutcome::State::notWritten, std::move(bytes), std::nullopt};
+    // The new name on disk before anything that relies on the replace (a journal's removal).
+    syncFolderOf(path);
     const std::optional<Stamp> stamp = stampOf(path);
     return {WriteOutcome::State::written, std::move(bytes), stamp};
 }

@@ -37,6 +37,9 @@ public:
     // Copies the file to "<stem>.unlesbar-<Unix seconds>.json" beside it, unless a copy
     // with the same bytes lies there already.
     void setAside(const QDateTime& now);
+    // The same for a file that belongs to this one (`filePath` beside it), copied to
+    // "<stem>.unlesbar-<Unix seconds>.json"; writing this file stays off when that fails.
+    void setAsideCompanion(const QString& filePath, const QString& stem, const QDateTime& now);
     // Where the unreadable file was copied to in this process; empty when nothing new was set aside.
     QString setAsidePath() const { return m_setAsidePath; }
     // Every copy set aside so far, in this process or before, that still lies beside the file.
@@ -80,8 +83,14 @@ public:
     // False, with lastError() set, unless the bytes reached the disk; false for `changed`
     // with nothing set.
     bool finishWrite(const WriteOutcome& outcome);
+    // whileLocked() to run on another thread while the owner goes on; the lock is awaited there.
+    std::function<bool()> whileLockedElsewhere(std::function<bool(bool unchanged)> work) const;
+    // What such work wrote beside the file (its journal) reached the disk: saving works again.
+    void clearError() { setError(QString()); }
 
     bool writable() const { return m_writable; }
+    // A replace or a new file in the folder of `path` survives a power cut once this returns.
+    static void syncFolderOf(const QString& path);
     // Empty while everything reached the disk.
     QString lastError() const { return m_lastError; }
 

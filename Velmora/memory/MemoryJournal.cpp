@@ -1,10 +1,12 @@
 #include "memory/MemoryJournal.h"
 
+#include "memory/GuardedFile.h"
 #include "memory/MemoryFile.h"
 #include "platform/store/AtomicFile.h"
 
 #include <QFile>
 #include <algorithm>
+#include <optional>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,6 +17,20 @@ namespace {
 // Below this a rewrite of the file costs little; above it, after an eighth of the file.
 constexpr qint64 smallestDueSize = 256 * 1024;
 constexpr qint64 fileShare = 8;
+// A command leaves a due journal to the window up to eight times the due size.
+constexpr qint64 overdueFactor = 8;
+
+constexpr QByteArrayView headerStart = "{\"extends\":\"";
+constexpr QByteArrayView headerEnd = "\"}";
+constexpr QByteArrayView noFile = "none";
+// A header line is far shorter.
+constexpr qsizetype headerReadLength = 256;
+constexpr qint64 backwardChunk = 64 * 1024;
+
+std::function<void(MemoryJournal::Moment)>& killPoint() {
+    static std::function<void(MemoryJournal::Moment)> hook;
+    return hook;
+}
 
 std::optional<MemoryEntry> decodedLine(QByteArrayView line) {
     if (!line.startsWith('{') || !line.endsWith('}'))
@@ -26,10 +42,36 @@ std::optional<MemoryEntry> decodedLine(QByteArrayView line) {
     return content->entries.first();
 }
 
-bool writeAll(int descriptor, const QByteArray& bytes) {
+QByteArray headerLine(const MemoryJournal::Base& base) {
+    const QByteArray name = base.exists ? QByteArray::number(base.device) + ':' + QByteArray::number(base.inode) + ':'
+                                              + QByteArray::number(base.size)
+                                        : noFile.toByteArray();
+    return headerStart.toByteArray() + name + headerEnd.toByteArray() + '\n';
+}
+
+// The file a header line names; nullopt when the line is no header.
+std::optional<MemoryJournal::Base> headerBase(QByteArrayView line) {
+    line = line.trimmed();
+    if (!line.startsWith(headerStart) || !line.endsWith(headerEnd))
+        return std::nullopt;
+    const QByteArrayView name = line.sliced(headerStart.size(), line.size() - headerStart.size() - headerEnd.size());
+    if (name == noFile)
+        return MemoryJournal::Base{};
+    const QList<QByteArray> parts = name.toByteArray().split(':');
+    bool deviceRead = false;
+    bool inodeRead = false;
+    bool sizeRead = false;
+    const MemoryJournal::Base base{true, parts.value(0).toULongLong(&deviceRead), parts.value(1).toULongLong(&inodeRead),
+                                   parts.value(2).toLongLong(&sizeRead)};
+    if (parts.size() != 3 || !deviceRead || !inodeRead || !sizeRead)
+        return std::nullopt;
+    return base;
+}
+
+bool writeAll(int descriptor, const QByteArray& bytes, off_t at) {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t written = ::pwrite(descriptor, bytes.constData() + done, size_t(bytes.size() - done), at + done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -39,14 +81,38 @@ bool writeAll(int descriptor, const QByteArray& bytes) {
     return true;
 }
 
-// A line a killed write cut short must not swallow the next one. Needs a descriptor open for reading.
-bool endsInLineBreak(int descriptor, off_t size) {
-    char last = '\n';
-    return size == 0 || (::pread(descriptor, &last, 1, size - 1) == 1 && last == '\n');
-}
+QByteArray readAt(int descriptor, off_t at, qint64 length) {
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    const ssize_t got = ::pread(descriptor, bytes.data(), size_t(length), at);
+    bytes.resize(got < 0 ? 0 : qsizetype(got));
+    return bytes;
 }
 
-MemoryJournal::MemoryJournal(const QString& folder) : m_path(folder + QStringLiteral("/context.journal")) {}
+// Where the last line break ends, 0 when there is none.
+off_t afterLastLineBreak(int descriptor, off_t size) {
+    for (off_t end = size; end > 0;) {
+        const off_t start = std::max<off_t>(0, end - backwardChunk);
+        const QByteArray chunk = readAt(descriptor, start, end - start);
+        if (chunk.size() != end - start)
+            return 0;
+        if (const qsizetype at = chunk.lastIndexOf('\n'); at >= 0)
+            return start + at + 1;
+        end = start;
+    }
+    return 0;
+}
+
+}
+
+MemoryJournal::MemoryJournal(const QString& folder)
+    : m_path(folder + QStringLiteral("/context.journal")), m_filePath(folder + QStringLiteral("/context.json")) {}
+
+MemoryJournal::Base MemoryJournal::currentBase() const {
+    struct stat status {};
+    if (::stat(QFile::encodeName(m_filePath).constData(), &status) != 0)
+        return {};
+    return {true, quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size)};
+}
 
 qint64 MemoryJournal::size() const {
     struct stat status {};
@@ -55,42 +121,83 @@ qint64 MemoryJournal::size() const {
     return qint64(status.st_size);
 }
 
-MemoryJournal::Read MemoryJournal::read(qint64 from) const {
+MemoryJournal::Read MemoryJournal::read(const Base& base, qint64 from) const {
     const FileRead file = AtomicFile::read(m_path);
     Read read;
-    if (file.status != ReadStatus::read)
+    if (file.status != ReadStatus::read) {
+        read.unreadable = file.status == ReadStatus::failed;
         return read;
+    }
     read.size = file.bytes.size();
     const QByteArrayView bytes(file.bytes);
-    qsizetype start = qsizetype(std::clamp<qint64>(from, 0, read.size));
+    qsizetype start = 0;
+    if (const qsizetype firstEnd = bytes.indexOf('\n'); firstEnd >= 0) {
+        if (const std::optional<Base> extended = headerBase(bytes.first(firstEnd))) {
+            if (*extended != base) {
+                read.folded = true;
+                return read;
+            }
+            start = firstEnd + 1;
+        }
+    }
+    start = std::max(start, qsizetype(std::clamp<qint64>(from, 0, read.size)));
     while (start < bytes.size()) {
         const qsizetype end = bytes.indexOf('\n', start);
-        // The last line without its break is a write that did not end.
+        // A windows line end or blanks around a line change nothing of the entry.
+        const QByteArrayView line = bytes.sliced(start, (end < 0 ? bytes.size() : end) - start).trimmed();
+        std::optional<MemoryEntry> entry = decodedLine(line);
+        if (entry)
+            read.entries.append(std::move(*entry));
+        // The last line without its break is a write that did not end, unless it is whole.
+        else if (end >= 0 && !line.isEmpty())
+            read.unreadable = true;
         if (end < 0)
             break;
-        if (std::optional<MemoryEntry> entry = decodedLine(bytes.sliced(start, end - start)))
-            read.entries.append(std::move(*entry));
         start = end + 1;
     }
     return read;
 }
 
-bool MemoryJournal::append(const QList<MemoryEntry>& entries) const {
+bool MemoryJournal::append(const QList<MemoryEntry>& entries, const Base& base) const {
     QByteArray lines;
     for (const MemoryEntry& entry : entries)
         lines += MemoryFile::encodeEntry(entry) + '\n';
-    const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return false;
     struct stat status {};
-    bool written = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    if (written && !endsInLineBreak(descriptor, status.st_size))
-        lines.prepend('\n');
-    written = written && writeAll(descriptor, lines) && ::fdatasync(descriptor) == 0;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return false;
+    }
+    off_t size = status.st_size;
+    const QByteArray head = readAt(descriptor, 0, std::min<qint64>(size, headerReadLength));
+    if (const qsizetype firstEnd = head.indexOf('\n'); firstEnd >= 0) {
+        const std::optional<Base> extended = headerBase(QByteArrayView(head).first(firstEnd));
+        if (extended && *extended != base && ::ftruncate(descriptor, 0) == 0) {
+            size = 0;
+            reach(Moment::foldedJournalEmptied);
+        }
+    }
+    if (size > 0 && readAt(descriptor, size - 1, 1) != "\n") {
+        // What follows the last break is a killed write's rest, or a whole entry that lost its break.
+        const off_t lineStart = afterLastLineBreak(descriptor, size);
+        if (decodedLine(readAt(descriptor, lineStart, size - lineStart).trimmed()))
+            lines.prepend('\n');
+        else if (::ftruncate(descriptor, lineStart) == 0)
+            size = lineStart;
+    }
+    const bool begun = size == 0;
+    if (begun)
+        lines.prepend(headerLine(base));
+    const bool written = writeAll(descriptor, lines, size) && ::fdatasync(descriptor) == 0;
     // Half a line is no entry, but it would be read as a cut-off write at every start.
-    if (!written && S_ISREG(status.st_mode))
-        (void)::ftruncate(descriptor, status.st_size);
+    if (!written)
+        (void)::ftruncate(descriptor, size);
     ::close(descriptor);
+    if (written && begun)
+        // The file's new name must reach the disk with its first line.
+        GuardedFile::syncFolderOf(m_path);
     return written;
 }
 
@@ -98,6 +205,31 @@ bool MemoryJournal::remove() const {
     return ::unlink(QFile::encodeName(m_path).constData()) == 0 || errno == ENOENT;
 }
 
+void MemoryJournal::removeIfFolded(const Base& base) const {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray head = file.read(headerReadLength);
+    const qsizetype firstEnd = head.indexOf('\n');
+    if (firstEnd < 0)
+        return;
+    if (const std::optional<Base> extended = headerBase(QByteArrayView(head).first(firstEnd)); extended && *extended != base)
+        remove();
+}
+
 bool MemoryJournal::isDue(qint64 journalSize, qint64 fileSize) {
     return journalSize > std::max(smallestDueSize, fileSize / fileShare);
+}
+
+bool MemoryJournal::isOverdue(qint64 journalSize, qint64 fileSize) {
+    return journalSize > overdueFactor * std::max(smallestDueSize, fileSize / fileShare);
+}
+
+void MemoryJournal::setKillPointForTesting(std::function<void(Moment)> hook) {
+    killPoint() = std::move(hook);
+}
+
+void MemoryJournal::reach(Moment moment) {
+    if (killPoint())
+        killPoint()(moment);
 }

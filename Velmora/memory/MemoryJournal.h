@@ -5,34 +5,67 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The entries added to the memory since "context.json" was last written whole, one encoded
 // entry a line in "context.journal" beside it. Adding an exchange or a note then costs a
 // line, not a rewrite of the whole memory. Callers hold the memory file's lock while they
 // append or remove. A line cut short by a killed write is skipped when read.
+//
+// The first line names the file the journal extends. Folding the journal into a new file
+// replaces that file, so a journal whose removal a crash undid names a file that is gone and
+// is never read again: its entries, and those deleted since, stay in the file as it is.
 class MemoryJournal {
 public:
+    // "context.json" as a journal extends it: the file's device, inode and size, which a
+    // replace changes (fdatasync keeps all three, unlike the modification time).
+    struct Base {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        bool operator==(const Base&) const = default;
+    };
+
     // The entries of complete lines from byte `from` on, and where the file ended.
     struct Read {
         QList<MemoryEntry> entries;
         qint64 size = 0;
+        // The journal extends another file than the one it was read for: already folded into it.
+        bool folded = false;
+        // A whole line that is no entry: the journal must be set aside before it goes.
+        bool unreadable = false;
     };
 
     explicit MemoryJournal(const QString& folder);
 
     QString path() const { return m_path; }
+    // The memory file beside the journal as it stands now.
+    Base currentBase() const;
     // 0 when missing.
     qint64 size() const;
-    Read read(qint64 from = 0) const;
-    // The entries' lines reach the disk whole, or the file is as it was: false then.
-    bool append(const QList<MemoryEntry>& entries) const;
+    Read read(const Base& base, qint64 from = 0) const;
+    // The entries' lines reach the disk whole, or the file is as it was: false then. A
+    // journal that extends another file than `base` was folded into it and starts anew.
+    bool append(const QList<MemoryEntry>& entries, const Base& base) const;
     // After a whole write of the memory file, which holds every entry of the journal.
     bool remove() const;
+    // Before a whole write: a folded journal could name the new file by chance (a reused inode).
+    void removeIfFolded(const Base& base) const;
 
     // Whether a journal of `journalSize` bytes beside a memory file of `fileSize` bytes should
     // go into the file at the next write: appends stay cheap while rewrites stay rare.
     static bool isDue(qint64 journalSize, qint64 fileSize);
+    // Past this a command folds the journal itself, as no window did for long: the journal
+    // stays bounded without a window, and a due one is left to the window's worker.
+    static bool isOverdue(qint64 journalSize, qint64 fileSize);
+
+    // Moments of a fold and of a journal begun anew where a test may stop the process.
+    enum class Moment { fileReplaced, journalRemoved, foldedJournalEmptied };
+    static void setKillPointForTesting(std::function<void(Moment)> hook);
+    static void reach(Moment moment);
 
 private:
     QString m_path;
+    QString m_filePath;
 };

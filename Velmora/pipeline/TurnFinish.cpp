@@ -53,7 +53,7 @@ QCoro::Task<> TurnFinish::run(bool citeSources) {
     // A turn that neither learns nor finds the memory read (a command's) leaves it unread.
     if (!learns && !ContextStore::isSharedLoaded()) {
         if (!m_turn.archive(answer) && m_turn.stillCurrent())
-            m_turn.changeWorking([](ChatMessage& message) { message.note = ContextStore::shared().lastError(); });
+            m_turn.changeWorking([](ChatMessage& message) { message.note = ContextStore::archiveError(); });
         co_return;
     }
     // The exchange and what is learned from it reach the file in one write.

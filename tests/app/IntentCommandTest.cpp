@@ -125,6 +125,18 @@ TEST_F(IntentCommandTest, AskPrintsTheAnswerOfTheModel) {
 }
 
 
+// An answer whose exchange did not reach the archive (a full or read-only data folder: here
+// a folder where the journal belongs) is printed, and the command says so and fails.
+TEST_F(IntentCommandTest, AskSaysWhenItsExchangeWasNotArchived) {
+    QDir().mkpath(folder.path(u"home/.local/share/Velmora/context.journal/blocker"_s));
+    const Outcome run = velmora({u"ask"_s, u"Wie viel ist 2+2?"_s}, routedAsAnswer + u", {\"reply\": \"2 + 2 ist **4**.\"}"_s);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, u"2 + 2 ist 4.\n"_s);
+    EXPECT_TRUE(run.err.startsWith(u"velmora: The exchange was not archived. "_s)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"“context.journal”"_s)) << run.err.toStdString();
+}
+
 TEST_F(IntentCommandTest, SummarizeAndTranslateReadAFileOrStandardInput) {
     const QString file = folder.path(u"wale.txt"_s);
     folder.write(u"wale.txt"_s, "Wale sind Säugetiere, die im Meer leben.");

@@ -157,3 +157,126 @@ TEST_F(DeletedIsGone, ADeletedChatTakesTheExchangesItsTurnsRewroteToo) {
               QStringList{ContextStore::exchange("Wie wird das Wetter am Wochenende?", cases[1].answer)})
         << "the same answer archived a day later, in another chat, stays";
 }
+
+// "Alle löschen" in the archive of an open window empties the archive on disk: also of what
+// a command archived meanwhile, as a journal line or folded into the file by another store.
+// What is archived after it stays.
+TEST_F(DeletedIsGone, EmptyingTheArchiveTakesWhatACommandArchivedMeanwhile) {
+    const QString secret = "Nutzer: Wo wohnt Wolkenpfote?\nKI: In Quitaluna.";
+    const struct {
+        const char* what;
+        std::function<void()> commandArchives;
+    } cases[] = {
+        {"a line of the journal",
+         [&] { ASSERT_EQ(ContextStore::archiveUnread(folder.path(), secret, clock()), ContextStore::UnreadArchive::appended); }},
+        {"folded into the file by another process",
+         [&] {
+             const auto other = openStore();
+             other->archive(secret);
+             other->rename(*other->coreWindow(), "Kern");
+             ASSERT_FALSE(QFile::exists(folder.path("context.journal")));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAgain();
+        store->archive("Nutzer: Was kostet Brotlaib?\nKI: Drei Euro.");
+        c.commandArchives();
+
+        store->clearChats();
+
+        EXPECT_EQ(filesHolding("Wolkenpfote"), QStringList());
+        EXPECT_EQ(filesHolding("Brotlaib"), QStringList());
+        ASSERT_EQ(ContextStore::archiveUnread(folder.path(), "Nutzer: Und danach?\nKI: Regen.", clock()),
+                  ContextStore::UnreadArchive::appended);
+        startAgain();
+        EXPECT_EQ(strings(store->entries(), &MemoryEntry::text), QStringList{"Nutzer: Und danach?\nKI: Regen."});
+        store->clearChats();
+    }
+}
+
+namespace {
+struct Killed {};
+
+// Stops the process, as a kill -9 would, when the fold reaches the moment.
+class KillPoint {
+public:
+    explicit KillPoint(std::optional<MemoryJournal::Moment> at) {
+        MemoryJournal::setKillPointForTesting([at](MemoryJournal::Moment moment) {
+            if (moment == at)
+                throw Killed{};
+        });
+    }
+    ~KillPoint() { MemoryJournal::setKillPointForTesting({}); }
+};
+}
+
+// A crash or power cut at any moment of a fold (the file replaced, the journal not yet
+// removed) never brings back what the change deleted, nor leaves old notes beside the ones
+// that replaced them; a command that archives after the crash begins the journal anew.
+TEST_F(DeletedIsGone, AKillAtAnyMomentOfAFoldBringsNothingDeletedBack) {
+    using Moment = MemoryJournal::Moment;
+    const QString oldNote = "Der Nutzer mag Wolkenpfote.";
+    const QString newNote = "Der Nutzer mag Quitaluna.";
+    const QString exchange = "Nutzer: Was ist Brotlaib?\nKI: Ein Laib.";
+    const struct {
+        const char* what;
+        std::function<void(ContextStore&)> change;
+        QStringList deleted;
+        QStringList added;
+    } changes[] = {
+        {"emptying the archive", [](ContextStore& s) { s.clearChats(); }, {"Brotlaib"}, {}},
+        {"removing a note", [&](ContextStore& s) { s.remove(s.notes(*s.coreWindow()).first()); }, {"Wolkenpfote"}, {}},
+        {"replacing the window's notes",
+         [&](ContextStore& s) { s.replaceAllNotes(*s.coreWindow(), {{newNote, 9}}); }, {"Wolkenpfote"}, {newNote}},
+    };
+    const std::optional<Moment> moments[] = {Moment::fileReplaced, Moment::journalRemoved, std::nullopt};
+    int run = 0;
+    for (const auto& change : changes) {
+        for (const std::optional<Moment>& moment : moments) {
+            SCOPED_TRACE(std::string(change.what) + ", killed at moment " + std::to_string(moment ? int(*moment) : -1));
+            const QString sub = folder.path(QString::number(++run));
+            {
+                ContextStore earlier(sub, clock());
+                ASSERT_TRUE(TestTasks::wait(earlier.addNote(oldNote, *earlier.coreWindow(), false))
+                            == ContextStore::NoteOutcome::saved);
+            }
+            ASSERT_EQ(ContextStore::archiveUnread(sub, exchange, clock()), ContextStore::UnreadArchive::appended);
+            {
+                ContextStore app(sub, clock());
+                app.archive("Nutzer: hallo\nKI: hallo");
+                ASSERT_EQ(MemoryJournal(sub).read(MemoryJournal(sub).currentBase()).entries.size(), 3)
+                    << "the note and the exchanges are lines of the journal";
+                const KillPoint kill(moment);
+                if (moment)
+                    EXPECT_THROW(change.change(app), Killed);
+                else
+                    change.change(app);
+            }
+            {
+                // A command killed while it empties the folded journal loses only its own exchange.
+                const KillPoint kill(Moment::foldedJournalEmptied);
+                try {
+                    ContextStore::archiveUnread(sub, "Nutzer: verloren\nKI: ja", clock());
+                } catch (const Killed&) {
+                }
+            }
+            ASSERT_EQ(ContextStore::archiveUnread(sub, "Nutzer: danach\nKI: ok", clock()), ContextStore::UnreadArchive::appended);
+            const ContextStore restarted(sub, clock());
+            const QString all = strings(restarted.entries(), &MemoryEntry::text).join(" | ");
+            for (const QString& text : change.deleted) {
+                EXPECT_FALSE(all.contains(text)) << all.toStdString();
+                QDirIterator files(sub, QDir::Files | QDir::Hidden);
+                while (files.hasNext()) {
+                    QFile file(files.next());
+                    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                    EXPECT_FALSE(file.readAll().contains(text.toUtf8())) << file.fileName().toStdString();
+                }
+            }
+            for (const QString& text : change.added)
+                EXPECT_TRUE(all.contains(text)) << all.toStdString();
+            EXPECT_TRUE(all.contains("Nutzer: danach")) << all.toStdString();
+            EXPECT_EQ(all.count("Nutzer: hallo"), change.deleted.contains("Brotlaib") ? 0 : 1) << all.toStdString();
+        }
+    }
+}

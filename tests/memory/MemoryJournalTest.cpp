@@ -4,8 +4,13 @@
 #include "memory/MemoryJournal.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace MemoryTesting;
+
+namespace {
+constexpr auto appended = ContextStore::UnreadArchive::appended;
+}
 
 namespace {
 // Entries added since the memory file was last written whole go into a journal beside it.
@@ -33,7 +38,7 @@ TEST_F(MemoryJournalTest, AnExchangeArchivedUnreadReachesTheNextStoreAndTheFileA
     const ContextWindow core = startWithANote();
     const QByteArray before = file();
 
-    ASSERT_TRUE(ContextStore::archiveUnread(folder.path(), QStringLiteral("  Nutzer: a\nKI: 1\n"), clock()));
+    ASSERT_EQ(ContextStore::archiveUnread(folder.path(), QStringLiteral("  Nutzer: a\nKI: 1\n"), clock()), appended);
     EXPECT_EQ(file(), before) << "the memory file is neither read nor rewritten";
 
     auto store = openStore();
@@ -41,7 +46,7 @@ TEST_F(MemoryJournalTest, AnExchangeArchivedUnreadReachesTheNextStoreAndTheFileA
     EXPECT_EQ(store->entries().last().date, now);
     store->archive(QStringLiteral("Nutzer: b\nKI: 2"));
     EXPECT_EQ(file(), before) << "an append goes into the journal";
-    EXPECT_EQ(folder.read(QStringLiteral("context.journal")).count('\n'), 2) << "a line each, nothing between";
+    EXPECT_EQ(folder.read(QStringLiteral("context.journal")).count('\n'), 3) << "the file it extends, then a line each";
     EXPECT_EQ(entriesOnDisk(folder), store->entries());
 
     store->rename(core, QStringLiteral("Grundwissen"));
@@ -76,8 +81,9 @@ TEST_F(MemoryJournalTest, CutAndRepeatedLinesCostNothingElse) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         folder.write(QStringLiteral("context.journal"), c.journal);
-        if (c.appendSecond)
-            ASSERT_TRUE(journal.append({second}));
+        if (c.appendSecond) {
+            ASSERT_TRUE(journal.append({second}, journal.currentBase()));
+        }
         EXPECT_EQ(texts(openStore()->entries()), texts(inFile) + c.added);
     }
 }
@@ -88,7 +94,7 @@ TEST_F(MemoryJournalTest, AnOpenStoreKeepsWhatACommandAddedMeanwhile) {
     const ContextWindow core = startWithANote();
     auto app = openStore();
     app->archive(QStringLiteral("Nutzer: app\nKI: 1"));
-    ASSERT_TRUE(ContextStore::archiveUnread(folder.path(), QStringLiteral("Nutzer: befehl\nKI: 2"), clock()));
+    ASSERT_EQ(ContextStore::archiveUnread(folder.path(), QStringLiteral("Nutzer: befehl\nKI: 2"), clock()), appended);
     app->archive(QStringLiteral("Nutzer: app\nKI: 3"));
     const QStringList all{QStringLiteral("Der Nutzer heißt Ada."), QStringLiteral("Nutzer: app\nKI: 1"),
                           QStringLiteral("Nutzer: app\nKI: 3"), QStringLiteral("Nutzer: befehl\nKI: 2")};
@@ -96,7 +102,7 @@ TEST_F(MemoryJournalTest, AnOpenStoreKeepsWhatACommandAddedMeanwhile) {
     onDisk.sort();
     EXPECT_EQ(onDisk, all);
 
-    ASSERT_TRUE(ContextStore::archiveUnread(folder.path(), QStringLiteral("Nutzer: befehl\nKI: 4"), clock()));
+    ASSERT_EQ(ContextStore::archiveUnread(folder.path(), QStringLiteral("Nutzer: befehl\nKI: 4"), clock()), appended);
     app->remove(app->notes(core).first());
     onDisk = texts(entriesOnDisk(folder).value());
     onDisk.sort();
@@ -106,22 +112,70 @@ TEST_F(MemoryJournalTest, AnOpenStoreKeepsWhatACommandAddedMeanwhile) {
 }
 
 // Appends stay cheap while the journal is small beside the file; past that the next write
-// takes it in, and a command leaves the exchange to a store that reads the memory.
+// of a store takes it in. A command only appends, until no store folded the journal for long.
 TEST_F(MemoryJournalTest, ADueJournalGoesIntoTheFile) {
     EXPECT_FALSE(MemoryJournal::isDue(256 * 1024, 0));
     EXPECT_TRUE(MemoryJournal::isDue(256 * 1024 + 1, 0));
     EXPECT_FALSE(MemoryJournal::isDue(1024 * 1024, 8 * 1024 * 1024));
     EXPECT_TRUE(MemoryJournal::isDue(1024 * 1024 + 1, 8 * 1024 * 1024));
+    EXPECT_FALSE(MemoryJournal::isOverdue(8 * 256 * 1024, 0));
+    EXPECT_TRUE(MemoryJournal::isOverdue(8 * 256 * 1024 + 1, 0));
 
     startWithANote();
     const QString longAnswer(4000, u'x');
+    const QByteArray before = file();
     while (!MemoryJournal::isDue(MemoryJournal(folder.path()).size(), file().size()))
-        ASSERT_TRUE(ContextStore::archiveUnread(folder.path(), longAnswer, clock()));
-    EXPECT_FALSE(ContextStore::archiveUnread(folder.path(), QStringLiteral("Nutzer: noch\nKI: eins"), clock()));
+        ASSERT_EQ(ContextStore::archiveUnread(folder.path(), longAnswer, clock()), appended);
+    EXPECT_EQ(ContextStore::archiveUnread(folder.path(), QStringLiteral("Nutzer: noch\nKI: eins"), clock()), appended)
+        << "a due journal is left to a store";
+    EXPECT_EQ(file(), before);
+    while (!MemoryJournal::isOverdue(MemoryJournal(folder.path()).size(), file().size()))
+        ASSERT_EQ(ContextStore::archiveUnread(folder.path(), longAnswer, clock()), appended);
+    EXPECT_EQ(ContextStore::archiveUnread(folder.path(), QStringLiteral("Nutzer: noch\nKI: zwei"), clock()),
+              ContextStore::UnreadArchive::overdue);
 
     auto store = openStore();
     const qsizetype count = store->entries().size();
-    store->archive(QStringLiteral("Nutzer: noch\nKI: eins"));
+    store->archive(QStringLiteral("Nutzer: noch\nKI: drei"));
     EXPECT_FALSE(hasJournal());
     EXPECT_EQ(MemoryFile::decode(file(), MemoryFile::DateForm::referenceSeconds)->entries.size(), count + 1);
+}
+
+// A line the journal cannot read is set aside with the journal, as an unreadable memory file
+// is, before the next whole write removes the journal; a line with Windows line ends is read.
+TEST_F(MemoryJournalTest, UnreadableLinesAreSetAsideNotLost) {
+    const MemoryEntry good = exchange(QStringLiteral("Nutzer: gut\nKI: 1"));
+    const QByteArray line = MemoryFile::encodeEntry(exchange(QStringLiteral("Nutzer: Wolkenpfote\nKI: 2")));
+    const QByteArray dateAsText = QByteArray(line).replace("\"date\":700000000", "\"date\":\"2023-03-07T10:13:20Z\"");
+    const struct {
+        const char* what;
+        QByteArray line;
+        bool read;
+    } cases[] = {
+        {"windows line ends", line + '\r', true},
+        {"an unknown kind", QByteArray(line).replace("\"kind\":\"chat\"", "\"kind\":\"memo\""), false},
+        {"a date as text", dateAsText, false},
+    };
+    startWithANote();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.read || c.line != line) << "the case spoils the line";
+        folder.write(QStringLiteral("context.journal"), MemoryFile::encodeEntry(good) + "\r\n" + c.line + '\n');
+        const auto store = openStore();
+        const QStringList read = texts(store->entries());
+        EXPECT_TRUE(read.contains(good.text));
+        EXPECT_EQ(read.contains(QStringLiteral("Nutzer: Wolkenpfote\nKI: 2")), c.read);
+        store->rename(*store->coreWindow(), QString::fromUtf8(c.what));
+        ASSERT_FALSE(hasJournal());
+
+        const QStringList copies = store->setAsideCopies();
+        ASSERT_EQ(copies.size(), c.read ? 0 : 1);
+        if (!c.read) {
+            EXPECT_TRUE(folder.read(QFileInfo(copies.first()).fileName()).contains(c.line));
+        }
+        EXPECT_EQ(MemoryFile::decode(file(), MemoryFile::DateForm::referenceSeconds)->entries.size(), c.read ? 3 : 2);
+        store->removeSetAsideCopies();
+        EXPECT_TRUE(store->setAsideCopies().isEmpty());
+        store->clearChats();
+    }
 }

@@ -41,7 +41,8 @@ inline std::optional<QList<MemoryEntry>> entriesOnDisk(const ScratchFolder& fold
     const auto content = MemoryFile::decode(folder.read(QStringLiteral("context.json")), MemoryFile::DateForm::referenceSeconds);
     if (!content)
         return std::nullopt;
-    return content->entries + MemoryJournal(folder.path()).read().entries;
+    const MemoryJournal journal(folder.path());
+    return content->entries + journal.read(journal.currentBase()).entries;
 }
 
 // One string field of every item, in order.

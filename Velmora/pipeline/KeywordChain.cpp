@@ -43,6 +43,8 @@ const std::vector<KeywordChain::Slot>& KeywordChain::chainSlots() {
 
 QCoro::Task<bool> KeywordChain::run() {
     ground();
+    if (m_turn.state().hasAttachment())
+        m_turn.workers().passWithAttachment(m_turn.chainInput());
     if (const std::optional<QString> understood = m_turn.state().understoodLine)
         m_turn.log()->add(*understood);
     const Result first = co_await trySlots(0, slotsBeforeCreateRequest);

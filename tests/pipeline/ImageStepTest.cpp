@@ -96,6 +96,16 @@ TEST_F(ImageStepTest, APictureAskedForFirstEndsTheTurnBeforeAnyLaterStep) {
     EXPECT_EQ(last().text, u"Auf diesem Computer ist kein Bildgenerator installiert, darum kann ich keine Bilder erstellen."_s);
     EXPECT_FALSE(QDirIterator(calendar.path(), {u"*.ics"_s}, QDir::Files, QDirIterator::Subdirectories).hasNext());
     EXPECT_TRUE(model->calls().isEmpty());
+
+    // "Male" leading a statement about males draws nothing.
+    for (const QString& statement : {u"Male Katzen werden größer als weibliche."_s, u"Male nurses are still rare here."_s}) {
+        SCOPED_TRACE(statement.toStdString());
+        startOver();
+        routeAs(Art::antwort);
+        model->queueReply(u"Antwort"_s);
+        send(statement);
+        EXPECT_EQ(last().text, u"Antwort"_s);
+    }
 }
 
 TEST_F(ImageStepTest, ADrawnPictureIsTheAnswersOnlyImage) {

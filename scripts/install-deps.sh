@@ -20,7 +20,7 @@ packages=(
   xdg-utils libsane-dev qt6-multimedia-dev libespeak-ng-dev espeak-ng-data espeak-ng qt6-translations-l10n
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx-testdata
   python3-icalendar python3-recurring-ical-events todoman khal
-  file python3-pandas
+  file python3-pandas valgrind
 )
 
 missing=()

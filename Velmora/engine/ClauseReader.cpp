@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <algorithm>
 #include <optional>
@@ -884,23 +885,69 @@ bool endsTheMessage(const Read& report, const QString& text) {
 
 }
 
-// Each step of a turn asks about the same message: the last reading is kept.
-QList<Clause> clauses(const QString& message) {
-    thread_local std::pair<QString, QList<Clause>> last;
-    if (last.first.size() == message.size() && last.first == message && !message.isEmpty())
-        return last.second;
+namespace {
+
+QList<Clause> clausesAfresh(const QString& message) {
     QList<Clause> found;
     const QString clean = InvisibleRuns::withoutFormatCharacters(message);
     const QString asked = RequestReading::shortRequest(clean);
     for (const Read& read : readAll(asked, asked.size() == clean.size() ? clean : QString()))
         found.append(read.reading.clause);
-    last = {message, found};
     return found;
 }
 
-bool asksToAct(const QString& message) {
-    const QList<Clause> all = clauses(message);
+QString commandAfresh(const QString& message);
+
+std::atomic<int> readingsSoFar = 0;
+
+bool anyActs(const QList<Clause>& all) {
     return std::any_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts(); });
+}
+
+bool refusesOnly(const QList<Clause>& all) {
+    return std::any_of(all.begin(), all.end(), [](const Clause& clause) { return clause.negated; }) &&
+           !anyActs(all);
+}
+
+}
+
+// The gates and steps of a turn, and the readers inside them, ask about the same few texts.
+MessageReading read(const QString& message) {
+    constexpr size_t kept = 4;
+    thread_local std::vector<MessageReading> recent;
+    const auto found = std::find_if(recent.begin(), recent.end(), [&](const MessageReading& reading) {
+        return reading.message.size() == message.size() && reading.message == message;
+    });
+    if (found != recent.end())
+        return *found;
+    ++readingsSoFar;
+    MessageReading reading{message, clausesAfresh(message), commandAfresh(message)};
+    if (recent.size() == kept)
+        recent.erase(recent.begin());
+    recent.push_back(reading);
+    return reading;
+}
+
+int readingsMade() {
+    return readingsSoFar;
+}
+
+bool MessageReading::asksToAct() const {
+    return anyActs(clauses);
+}
+
+bool MessageReading::asksNoStep() const {
+    return refusesOnly(clauses) ||
+           (std::any_of(clauses.begin(), clauses.end(), [](const Clause& clause) { return clause.unasked; }) &&
+            std::none_of(clauses.begin(), clauses.end(), [](const Clause& clause) { return clause.asks(); }));
+}
+
+QList<Clause> clauses(const QString& message) {
+    return read(message).clauses;
+}
+
+bool asksToAct(const QString& message) {
+    return read(message).asksToAct();
 }
 
 QString askedText(const QString& message) {
@@ -911,25 +958,12 @@ QString askedText(const QString& message) {
     return asked.join(u'\n');
 }
 
-namespace {
-
-bool refusesOnly(const QList<Clause>& all) {
-    return std::any_of(all.begin(), all.end(), [](const Clause& clause) { return clause.negated; }) &&
-           std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.acts(); });
-}
-
-}
-
 bool onlyRefuses(const QString& message) {
     return refusesOnly(clauses(message));
 }
 
-// The message's clauses are read once: the gate asks this of every message.
 bool asksNoStep(const QString& message) {
-    const QList<Clause> all = clauses(message);
-    return refusesOnly(all) ||
-           (std::any_of(all.begin(), all.end(), [](const Clause& clause) { return clause.unasked; }) &&
-            std::none_of(all.begin(), all.end(), [](const Clause& clause) { return clause.asks(); }));
+    return read(message).asksNoStep();
 }
 
 bool asksHowTo(const QString& message) {
@@ -1118,6 +1152,12 @@ QString actingPart(const QString& message, const QString& request) {
 }
 
 QString command(const QString& message) {
+    return read(message).command;
+}
+
+namespace {
+
+QString commandAfresh(const QString& message) {
     const QString clean = InvisibleRuns::withoutFormatCharacters(message);
     const RequestReading::Reading reading = RequestReading::read(clean);
     if (isLongRequest(clean, reading)) {
@@ -1132,6 +1172,8 @@ QString command(const QString& message) {
     if (clean.size() > longestCommand)
         return clean;
     return actingPart(clean, reading.request);
+}
+
 }
 
 bool takesBack(const QString& sentence) {

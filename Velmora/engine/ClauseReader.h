@@ -50,6 +50,25 @@ struct Clause {
     bool operator==(const Clause&) const = default;
 };
 
+// A message as every gate and step of a turn reads it: its clauses and what the steps read of
+// it (`command`). A turn reads its message once and hands this reading on.
+struct MessageReading {
+    QString message;
+    QList<Clause> clauses;
+    QString command;
+
+    // Some clause asks the assistant to act.
+    bool asksToAct() const;
+    // It only refuses, or a clause is unasked and none asks: no step answers it.
+    bool asksNoStep() const;
+    bool operator==(const MessageReading&) const = default;
+};
+
+// The message's reading. The last few readings are kept, so asking about the same message again
+// costs nothing; readingsMade() counts the readings done afresh in the process.
+MessageReading read(const QString& message);
+int readingsMade();
+
 // The clauses of what the message asks, in order; material alone makes no clause. A clause
 // opens with a frame of the table, a step's imperative, a question, or it states something:
 // "Mein Chef liest meine Mails", "If I asked you to …", "Papa, ruf Oma an" ask nothing of us.

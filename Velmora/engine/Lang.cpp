@@ -1,5 +1,6 @@
 #include "engine/Lang.h"
 
+#include "engine/LanguageRecognitions.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/TextFold.h"
 
@@ -34,10 +35,13 @@ QStringList preferredLanguages() {
 }
 
 std::vector<LanguageHypothesis> recognize(const QString& window) {
-    // A recognizer per call; the language profiles behind it are shared.
-    const LanguageRecognizer recognizer({QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("sv")},
-                                        {{QStringLiteral("de"), 0.34}, {QStringLiteral("en"), 0.33}, {QStringLiteral("sv"), 0.33}});
-    return recognizer.hypotheses(window, hypothesesConsidered);
+    return LanguageRecognitions::of(window, [](const QString& text) {
+        // A recognizer per call; the language profiles behind it are shared.
+        const LanguageRecognizer recognizer(
+            {QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("sv")},
+            {{QStringLiteral("de"), 0.34}, {QStringLiteral("en"), 0.33}, {QStringLiteral("sv"), 0.33}});
+        return recognizer.hypotheses(text, hypothesesConsidered);
+    });
 }
 
 } // namespace

@@ -83,7 +83,7 @@ const QSet<QString>& englishImperatives() {
 const QSet<QString>& germanImperativeVariants() {
     static const QSet<QString> words{
         u"erinner"_s, u"setze"_s, u"trage"_s, u"schreibe"_s, u"schicke"_s, u"zeige"_s, u"füge"_s, u"lege"_s,
-        u"mache"_s, u"spiele"_s, u"merke"_s, u"notier"_s, u"erstell"_s, u"hak"_s, u"pack"_s, u"packe"_s,
+        u"mache"_s, u"spiele"_s, u"merke"_s, u"notier"_s, u"erstell"_s, u"hak"_s, u"pack"_s, u"packe"_s, u"male"_s,
     };
     return words;
 }

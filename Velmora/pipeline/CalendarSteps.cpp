@@ -51,6 +51,10 @@ TurnWorkers::Detector yearQuestion() {
     };
 }
 
+void yearQuestionWaits(const ChainInput& input) {
+    CalendarTool::waitPast(input.previousAnswerID, input.answerID);
+}
+
 TurnWorkers::Detector completeTask() {
     return stepFor(CalendarRequests::isCompleteRequest, CalendarTool::completeTask);
 }

@@ -7,6 +7,8 @@
 // takes the message when the calendar's test for its request says yes.
 namespace CalendarSteps {
 TurnWorkers::Detector yearQuestion();
+// The year question waits through a message with an attachment.
+void yearQuestionWaits(const ChainInput& input);
 TurnWorkers::Detector completeTask();
 TurnWorkers::Detector taskList();
 TurnWorkers::Detector event();

@@ -1,7 +1,6 @@
 #include "pipeline/KeywordChain.h"
 
 #include "engine/ChainPredicates.h"
-#include "engine/ClauseReader.h"
 #include "engine/Grounding.h"
 #include "engine/MessageText.h"
 #include "memory/ContextStore.h"
@@ -44,6 +43,8 @@ const std::vector<KeywordChain::Slot>& KeywordChain::chainSlots() {
 
 QCoro::Task<bool> KeywordChain::run() {
     ground();
+    if (m_turn.state().hasAttachment())
+        m_turn.workers().passWithAttachment(m_turn.chainInput());
     if (const std::optional<QString> understood = m_turn.state().understoodLine)
         m_turn.log()->add(*understood);
     const Result first = co_await trySlots(0, slotsBeforeCreateRequest);
@@ -72,7 +73,7 @@ void KeywordChain::ground() {
 bool KeywordChain::opens(Gate gate) const {
     const TurnState& state = m_turn.state();
     const TurnWorkers& workers = m_turn.workers();
-    const QString text = ClauseReader::command(state.text);
+    const QString text = m_turn.reading().command;
     const bool withoutAttachment = !state.hasAttachment();
     switch (gate) {
     case Gate::toolsWithoutAttachment:
@@ -93,7 +94,7 @@ bool KeywordChain::opens(Gate gate) const {
                MessageText::fitsARequest(text);
     case Gate::direct:
         return m_turn.toolsOn() && state.toolsAllowed && !state.directAnswer && !state.pageRead && withoutAttachment &&
-               !ClauseReader::asksNoStep(state.text);
+               !m_turn.reading().asksNoStep();
     case Gate::directButNoCalendarCommand:
         // "Check off Call the dentist" and "Hake E-Mail an Chef ab" name to-dos; "Call Bob
         // about the new task" is a call.
@@ -114,7 +115,7 @@ QCoro::Task<KeywordChain::Result> KeywordChain::trySlots(qsizetype first, qsizet
 }
 
 QCoro::Task<KeywordChain::Result> KeywordChain::trySlot(Slot slot) {
-    if (!opens(slot.gate) || (slot.acts && !ClauseReader::asksToAct(m_turn.state().text)))
+    if (!opens(slot.gate) || (slot.acts && !m_turn.reading().asksToAct()))
         co_return Result::passed;
     const StepOutcome outcome = co_await m_turn.runStep(slot.step);
     if (!m_turn.stillCurrent())
@@ -150,9 +151,9 @@ void KeywordChain::joinPendingCreate() {
 bool KeywordChain::asksForContent() {
     TurnState& state = m_turn.state();
     const TurnWorkers& workers = m_turn.workers();
-    const QString text = ClauseReader::command(state.text);
+    const QString text = m_turn.reading().command;
     const bool createRequest = workers.isMailRequest(text) || workers.isDocumentRequest(text);
-    if (!createRequest || !ClauseReader::asksToAct(state.text) || state.hasAttachment() ||
+    if (!createRequest || !m_turn.reading().asksToAct() || state.hasAttachment() ||
         workers.isReminderRequest(text) || workers.isCalendarCommand(text) || workers.refersToPrevious(text) ||
         !ChainPredicates::lacksContent(text, workers.recipientName(text)))
         return false;
@@ -166,7 +167,7 @@ bool KeywordChain::asksForContent() {
 }
 
 QString KeywordChain::contentQuestion() const {
-    const QString text = ClauseReader::command(m_turn.state().text);
+    const QString text = m_turn.reading().command;
     const TurnWorkers& workers = m_turn.workers();
     if (!workers.isMailRequest(text)) {
         return Lang::t(u"Was soll in das Dokument? Gib mir den Inhalt oder ein paar Stichpunkte, ich mache daraus das "

@@ -1,6 +1,5 @@
 #include "pipeline/Turn.h"
 
-#include "engine/ClauseReader.h"
 #include "engine/ModelErrors.h"
 #include "memory/ContextStore.h"
 #include "pipeline/AnswerStage.h"
@@ -168,8 +167,14 @@ MemoryText Turn::memoryText() const {
     return *m_memoryText;
 }
 
+const ClauseReader::MessageReading& Turn::reading() const {
+    if (!m_reading || m_reading->message != m_state.text)
+        m_reading = ClauseReader::read(m_state.text);
+    return *m_reading;
+}
+
 ChainInput Turn::chainInput() const {
-    return {.text = ClauseReader::command(m_state.text),
+    return {.text = reading().command,
             .message = m_state.text,
             .attachmentText = m_state.attachmentText,
             .turnAttachments = m_state.turnAttachments,

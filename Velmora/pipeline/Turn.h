@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChatModel.h"
+#include "engine/ClauseReader.h"
 #include "pipeline/ChainInput.h"
 #include "pipeline/MemoryText.h"
 #include "pipeline/StepOutcome.h"
@@ -58,6 +59,9 @@ public:
     // The same for a retry or a second pass, which nothing repairs: a failure ends the turn.
     QCoro::Task<bool> streamOrFail(QString prompt, bool file);
 
+    // The turn's message as every gate and step reads it: read when first asked, and again only
+    // when the chain joins a waiting request to the text.
+    const ClauseReader::MessageReading& reading() const;
     ChainInput chainInput() const;
     // Asks the step's detector and, when it takes the message, shows the step's status line
     // and runs its worker; nothing when the step has no worker or it does not take the message.
@@ -80,4 +84,5 @@ private:
     quint64 m_conversation;
     TurnState m_state;
     mutable std::optional<MemoryText> m_memoryText;
+    mutable std::optional<ClauseReader::MessageReading> m_reading;
 };

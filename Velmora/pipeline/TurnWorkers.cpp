@@ -305,6 +305,7 @@ TurnWorkers::TurnWorkers()
       namesMessageTarget(never),
       namesShortcut(never),
       recipientName(nobody),
+      passWithAttachment([](const ChainInput&) {}),
       needsContext(never),
       resolve(noRewrite),
       asksAboutLastPhoto(never),
@@ -322,6 +323,7 @@ TurnWorkers TurnWorkers::standard(WebServices services, Clock clock) {
     workers.detectors[TurnStep::health] = healthDetector();
     workers.detectors[TurnStep::paymentPlan] = paymentPlanDetector();
     workers.detectors[TurnStep::yearQuestion] = CalendarSteps::yearQuestion();
+    workers.passWithAttachment = CalendarSteps::yearQuestionWaits;
     workers.detectors[TurnStep::completeTask] = CalendarSteps::completeTask();
     workers.detectors[TurnStep::taskList] = CalendarSteps::taskList();
     workers.detectors[TurnStep::event] = CalendarSteps::event();

@@ -37,6 +37,7 @@ struct TurnWorkers {
     using Locator = std::function<QCoro::Task<std::optional<QString>>(ChainInput input)>;
     using WeatherReport = std::function<QCoro::Task<QString>(QString place, std::shared_ptr<ResearchLog> log)>;
     using MemoryUpdater = std::function<QCoro::Task<MemoryUpdateResult>(MemoryUpdateRequest request)>;
+    using Passing = std::function<void(const ChainInput& input)>;
 
     TurnWorkers();
     // The workers that exist, reading the web through `services`; weather answers take
@@ -58,6 +59,9 @@ struct TurnWorkers {
     TextTest namesMessageTarget;
     TextTest namesShortcut;
     NameFinder recipientName;
+    // A message with an attachment answers no question a step waits on (the year of an event
+    // dated in the past): the question waits on for the message after it.
+    Passing passWithAttachment;
 
     TextTest needsContext;
     Resolver resolve;

@@ -427,6 +427,21 @@ TEST_F(CalendarStepsTest, TheYearQuestionExpiresAfterOneReplyAndStaysInItsChat) 
     }
 }
 
+TEST_F(CalendarStepsTest, TheYearQuestionWaitsThroughAMessageWithAnAttachment) {
+    send(u"Neuer Termin am 1.5.2024 Maifest"_s);
+    routeAs(Art::antwort);
+    model->queueReply(u"Die Notiz nennt Brot."_s);
+    const ChatAttachment notes{.name = u"notiz.txt"_s, .kind = ChatAttachment::Kind::text, .text = u"Einkauf: Brot"_s};
+
+    send(u"2027"_s, {notes});
+    EXPECT_EQ(last().text, u"Die Notiz nennt Brot."_s);
+    EXPECT_TRUE(calendar.onlyFile(u"privat"_s).contains("DTSTART;VALUE=DATE:20240501\r\n"));
+
+    send(u"2027"_s);
+    EXPECT_EQ(last().text, u"Verschoben: **Maifest** – Samstag, 1. Mai 2027 (ganztägig) (Kalender „Privat“)."_s);
+    EXPECT_TRUE(calendar.onlyFile(u"privat"_s).contains("DTSTART;VALUE=DATE:20270501\r\n"));
+}
+
 TEST_F(CalendarStepsTest, KeepingTheDateIsAnAnswerToo) {
     send(u"Neuer Termin am 24.12.2020 Weihnachtsfeier"_s);
     send(u"Nein, passt so."_s);

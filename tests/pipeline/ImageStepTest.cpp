@@ -3,6 +3,10 @@
 #include "documents/ImageMaker.h"
 #include "pipeline/ImageStep.h"
 
+#include "support/TestCalendar.h"
+
+#include <QDirIterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -78,6 +82,29 @@ TEST_F(ImageStepTest, ARequestInAnyLanguageSaysNoGeneratorIsInstalledInTheInterf
         EXPECT_TRUE(model->calls().isEmpty());
         EXPECT_TRUE(archived().isEmpty());
         EXPECT_TRUE(memoryUpdates.isEmpty());
+    }
+}
+
+// The picture step comes first in the chain and ends the turn: a reminder asked for after the
+// picture is not written.
+TEST_F(ImageStepTest, APictureAskedForFirstEndsTheTurnBeforeAnyLaterStep) {
+    const TestCalendar calendar{TestCalendar::christmasMorning()};
+
+    const QStringList shown = workingTextsDuring(u"Male mir ein Bild von einer Katze und erinnere mich morgen an Milch"_s);
+
+    EXPECT_EQ(shown, QStringList{u"Male das Bild … (das dauert einen Moment)"_s});
+    EXPECT_EQ(last().text, u"Auf diesem Computer ist kein Bildgenerator installiert, darum kann ich keine Bilder erstellen."_s);
+    EXPECT_FALSE(QDirIterator(calendar.path(), {u"*.ics"_s}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+    EXPECT_TRUE(model->calls().isEmpty());
+
+    // "Male" leading a statement about males draws nothing.
+    for (const QString& statement : {u"Male Katzen werden größer als weibliche."_s, u"Male nurses are still rare here."_s}) {
+        SCOPED_TRACE(statement.toStdString());
+        startOver();
+        routeAs(Art::antwort);
+        model->queueReply(u"Antwort"_s);
+        send(statement);
+        EXPECT_EQ(last().text, u"Antwort"_s);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "TurnFixture.h"
 
+#include "engine/ClauseReader.h"
 #include "engine/Grounding.h"
+#include "engine/LanguageRecognitions.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -223,6 +225,36 @@ TEST_F(KeywordChainTest, ACreateRequestWithoutContentAsksForItAndTheReplyComplet
                                       u"Betreff: Später"_s});
     EXPECT_TRUE(memoryUpdates.isEmpty());
     EXPECT_EQ(busyChanges, (QList<bool>{true, false, true, false}));
+}
+
+// Every gate and step takes the turn's one reading of its message; before, one message was read
+// 36 times a turn and its language recognised 37 times.
+TEST_F(KeywordChainTest, AWholeTurnReadsItsMessageOnce) {
+    struct Case {
+        const char* name;
+        QString text;
+        bool routed;
+    };
+    const Case cases[] = {
+        {"a question for the model", u"Welcher Fluss fließt eigentlich durch Passau?"_s, true},
+        {"a reminder", u"Erinnere mich übermorgen um 8 an den Ölwechsel"_s, false},
+        {"a refused step", u"Setz den Kaffee bitte nicht auf die Einkaufsliste"_s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        if (c.routed) {
+            routeAs(Art::antwort);
+            model->queueReply(u"Antwort"_s);
+        }
+        const int readings = ClauseReader::readingsMade();
+        const int recognitions = LanguageRecognitions::made();
+
+        send(c.text);
+
+        EXPECT_EQ(ClauseReader::readingsMade() - readings, 1);
+        EXPECT_EQ(LanguageRecognitions::made() - recognitions, 1);
+    }
 }
 
 TEST_F(KeywordChainTest, AStepThatGivesUpLeavesTheMessageToTheModel) {

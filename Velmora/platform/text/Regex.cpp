@@ -1,5 +1,6 @@
 #include "platform/text/Regex.h"
 
+#include "platform/text/CaselessSets.h"
 #include "platform/text/IcuBridge.h"
 
 #include <QDebug>
@@ -75,9 +76,17 @@ struct Compiled {
     mutable std::atomic<bool> timeOutNoted = false;
 
     Compiled(const QString& source, unsigned options) {
+        const bool literal = options & (Regex::IgnoreMetacharacters | Regex::AllowCommentsAndWhitespace);
+        const QString closed =
+            literal ? source : CaselessSets::closedBeforehand(source, options & Regex::CaseInsensitive);
         UErrorCode status = U_ZERO_ERROR;
         UParseError where{};
-        pattern.reset(icu::RegexPattern::compile(IcuBridge::alias(source), icuFlags(options), where, status));
+        pattern.reset(icu::RegexPattern::compile(IcuBridge::alias(closed), icuFlags(options), where, status));
+        if (U_FAILURE(status) && closed != source) {
+            // The error is told where it stands in the pattern as written.
+            status = U_ZERO_ERROR;
+            pattern.reset(icu::RegexPattern::compile(IcuBridge::alias(source), icuFlags(options), where, status));
+        }
         if (U_FAILURE(status)) {
             pattern.reset();
             error = describe(status, where);

@@ -900,6 +900,11 @@ bool waitsForYear(const std::optional<QUuid>& previousAnswerID) {
     return waitingYear() && previousAnswerID && waitingYear()->askedIn == *previousAnswerID;
 }
 
+void waitPast(const std::optional<QUuid>& previousAnswerID, const QUuid& answerID) {
+    if (waitsForYear(previousAnswerID))
+        waitingYear()->askedIn = answerID;
+}
+
 QCoro::Task<std::optional<Answer>> answerYearQuestion(QString text) {
     const std::optional<YearQuestion> waiting = waitingYear();
     waitingYear().reset();

@@ -38,6 +38,8 @@ CalendarStore store();
 QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUuid answerID);
 // Whether the year question waits for the message that follows the answer `previousAnswerID`.
 bool waitsForYear(const std::optional<QUuid>& previousAnswerID);
+// A question waiting for the message after `previousAnswerID` waits for the one after `answerID`.
+void waitPast(const std::optional<QUuid>& previousAnswerID, const QUuid& answerID);
 // Moves the waiting event to the year the message names, or keeps it; nothing for any other
 // message. The question is gone afterwards in every case.
 QCoro::Task<std::optional<Answer>> answerYearQuestion(QString text);

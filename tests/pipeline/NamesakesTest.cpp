@@ -86,12 +86,12 @@ TEST_F(NamesakesTest, ANameSomeoneElseSharesAWordOfFindsNoOne) {
 TEST_F(NamesakesTest, AnOrganisationNamesOnlyACardWithoutAPerson) {
     expectAnswers({
         {u"Schreib Jürgen Weber, dass ich später komme"_s, Lang::de,
-         u"Es gibt mehrere „Jürgen Weber“. An wen soll die Nachricht gehen?\n\n„"_s,
+         u"Nachricht an **Jürgen Weber**"_s,
          {u"Jürgen Weber"_s}, {u"Hartmann"_s}},
         {u"Ruf Jürgen Weber an"_s, Lang::de, callDe, {u"Jürgen Weber"_s}, {u"Hartmann"_s}},
-        {u"Text Jürgen Weber that I'm late"_s, Lang::en, u"There are several “Jürgen Weber”. Who should get the message?"_s,
+        {u"Text Jürgen Weber that I'm late"_s, Lang::en, u"Message to **Jürgen Weber**"_s,
          {u"Jürgen Weber"_s}, {u"Hartmann"_s}},
-        {u"Sms:a Jürgen Weber att jag blir sen"_s, Lang::sv, u"Det finns flera ”Jürgen Weber”. Vem ska få meddelandet?"_s,
+        {u"Sms:a Jürgen Weber att jag blir sen"_s, Lang::sv, u"Meddelande till **Jürgen Weber**"_s,
          {u"Jürgen Weber"_s}, {u"Hartmann"_s}},
         {u"Ruf Jürgen an"_s, Lang::de, callDe, {u"Jürgen Weber"_s, u"Jürgen Hartmann"_s}},
         {u"Call Dr Smith"_s, Lang::en, u"I can't find “Dr Smith” in your contacts."_s},

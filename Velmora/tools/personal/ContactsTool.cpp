@@ -282,28 +282,6 @@ QString openInMessages(const QString& number, const QString& body) {
            + smsTarget(number, body) + u")"_s;
 }
 
-std::optional<QString> sharedGivenName(const QList<Contact>& contacts) {
-    const QString first = contacts.first().givenName;
-    const bool shared = std::all_of(contacts.begin(), contacts.end(), [&](const Contact& c) { return c.givenName == first; });
-    return shared && !first.isEmpty() ? std::optional(first) : std::nullopt;
-}
-
-// Several contacts have the name: each gets its button, and the user picks one.
-QString severalRecipients(const QString& name, const QList<Contact>& candidates, const QString& body,
-                          const QString& quotedBody) {
-    const QString asked = MarkdownText::escaped(name);
-    QString text = Lang::t(u"Es gibt mehrere „"_s + asked + u"“. An wen soll die Nachricht gehen?"_s,
-                           u"There are several “"_s + asked + u"”. Who should get the message?"_s,
-                           u"Det finns flera ”"_s + asked + u"”. Vem ska få meddelandet?"_s)
-                   + quotedBody + u"\n"_s;
-    for (const Contact& contact : candidates.mid(0, 3)) {
-        const LabeledValue<QString>& number = contact.phoneNumbers.first();
-        text += u"\n• **"_s + MarkdownText::escaped(fullName(contact)) + u"** – "_s + MarkdownText::escaped(number.value)
-                + label(number.label) + u" "_s + openInMessages(number.value, body);
-    }
-    return text;
-}
-
 QCoro::Task<QString> wording(QString content, QString givenName, Lang lang) {
     const QString instructions = u"Du formulierst kurze Textnachrichten (SMS/iMessage) im Namen des Nutzers an "_s
                                  + givenName + u", auf "_s + lang.name()
@@ -642,21 +620,24 @@ QCoro::Task<QString> message(QString name, QString content, Lang lang, ResearchL
     if (!found.refusal.isEmpty())
         co_return found.refusal;
     const QList<Contact>& candidates = found.candidates;
+    const Contact recipient = candidates.first();
+    const QString number = recipient.phoneNumbers.first().value;
     QString body;
     if (!content.isEmpty()) {
-        const QString addressee =
-            candidates.size() == 1 ? candidates.first().givenName : sharedGivenName(candidates).value_or(name);
-        auto worded = wording(content, addressee, lang);
+        auto worded = wording(content, recipient.givenName, lang);
         body = co_await worded;
     }
-    const QString quotedBody = body.isEmpty() ? QString() : u"\n\n„"_s + body + u"“"_s;
+    const QString recipientName = MarkdownText::escaped(fullName(recipient));
+    QString text = Lang::t(u"Nachricht an **"_s, u"Message to **"_s, u"Meddelande till **"_s) + recipientName
+                   + u"** ("_s + MarkdownText::escaped(number) + u"):"_s;
+    if (!body.isEmpty())
+        text += u"\n\n„"_s + body + u"“"_s;
+    text += u"\n\n"_s + openInMessages(number, body);
     if (candidates.size() >= 2)
-        co_return severalRecipients(name, candidates, body, quotedBody);
-    const Contact& recipient = candidates.first();
-    const QString number = recipient.phoneNumbers.first().value;
-    co_return Lang::t(u"Nachricht an **"_s, u"Message to **"_s, u"Meddelande till **"_s)
-              + MarkdownText::escaped(fullName(recipient)) + u"** ("_s + MarkdownText::escaped(number) + u"):"_s
-              + quotedBody + u"\n\n"_s + openInMessages(number, body);
+        text += u"\n\n"_s + Lang::t(u"Es gibt mehrere „"_s + name + u"“, ich habe "_s + recipientName + u" genommen."_s,
+                                    u"There are several “"_s + name + u"”; I picked "_s + recipientName + u"."_s,
+                                    u"Det finns flera ”"_s + name + u"”, jag valde "_s + recipientName + u"."_s);
+    co_return text;
 }
 
 QJsonObject kurznachrichtSchema() {

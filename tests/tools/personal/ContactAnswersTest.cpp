@@ -197,10 +197,10 @@ TEST_F(ContactAnswers, TextMessageWordedByTheModelWithAnSmsLink) {
     useCards(card("Berg", "Greta", "TEL:+49 170 12345\r\n") + card("Lind", "Greta", "TEL:0800\r\n"));
 
     EXPECT_EQ(TestTasks::wait(ContactsTool::message(u"Greta"_s, u"dass ich später komme"_s, Lang::sv, log)),
-              u"Es gibt mehrere „Greta“. An wen soll die Nachricht gehen?"
-              "\n\n„Ich komme später.“\n"
-              "\n• **Greta Berg** – +49 170 12345 [In Nachrichten öffnen](sms:+4917012345&body=Ich%20komme%20sp%C3%A4ter.)"
-              "\n• **Greta Lind** – 0800 [In Nachrichten öffnen](sms:0800&body=Ich%20komme%20sp%C3%A4ter.)"_s);
+              u"Nachricht an **Greta Berg** (+49 170 12345):"
+              "\n\n„Ich komme später.“"
+              "\n\n[In Nachrichten öffnen](sms:+4917012345&body=Ich%20komme%20sp%C3%A4ter.)"
+              "\n\nEs gibt mehrere „Greta“, ich habe Greta Berg genommen."_s);
     ASSERT_EQ(model->calls().size(), 1);
     const ScriptedCall asked = model->calls().first();
     EXPECT_EQ(asked.prompt, u"dass ich später komme"_s);

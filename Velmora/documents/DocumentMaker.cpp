@@ -177,7 +177,7 @@ std::optional<qsizetype> namedSortColumn(const QString& lowered, const CSVTable&
     }
     // A sorting word elsewhere: "Erstelle eine sortierte Tabelle nach Betrag", unless the
     // column is grouped by ("Tabelle sortiert, nach Betrag gruppiert").
-    static const QStringList sortedWords{"sortier", "sorter", "sorted", "sorting"};
+    static const QStringList sortedWords{"sortier", "sorter", "sorted", "sorting", "sort "};
     if (!containsAnyAtWordStart(lowered, sortedWords))
         return std::nullopt;
     for (const QString& marker : looseMarkers) {

@@ -330,6 +330,30 @@ QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype su
 }
 }
 
+namespace {
+// The decimal separator a file's numbers show where a column's own cells do not ("1,799"
+// beside "45,20" in another column): a comma-separated file cannot hold decimal commas; a
+// semicolon-separated one is written where commas are decimal, unless its cells show only
+// decimal points; a tab-separated one by what its cells show. The first rows tell.
+QChar decimalSeparatorOf(const QList<QStringList>& rows, QChar delimiter) {
+    if (delimiter == u',')
+        return u'.';
+    constexpr qsizetype sampled = 2000;
+    bool point = false;
+    bool comma = false;
+    for (qsizetype index = 0; index < std::min(rows.size(), sampled); ++index) {
+        for (const QString& cell : rows.at(index)) {
+            const CellNumber::Evidence evidence = CellNumber::read(cell).evidence;
+            point = point || evidence == CellNumber::Evidence::decimalPoint;
+            comma = comma || evidence == CellNumber::Evidence::decimalComma;
+        }
+    }
+    if (point != comma)
+        return comma ? u',' : u'.';
+    return delimiter == u';' && !point ? QChar(u',') : QChar();
+}
+}
+
 std::optional<CSVTable> CSVTable::parse(const QString& text) {
     const QStringView firstLine = firstNonBlankLine(text);
     if (firstLine.isEmpty())
@@ -342,8 +366,7 @@ std::optional<CSVTable> CSVTable::parse(const QString& text) {
     if (table.header.size() < 2)
         return std::nullopt;
     table.rows = splitRows(lines, delimiter, table.header.size());
-    if (delimiter == u',')
-        table.decimalSeparator = u'.';
+    table.decimalSeparator = decimalSeparatorOf(table.rows, delimiter);
     return table;
 }
 

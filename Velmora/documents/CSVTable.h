@@ -23,8 +23,10 @@ struct TablePreview {
 struct CSVTable {
     QStringList header;
     QList<QStringList> rows;
-    // A point for a comma-separated file, where a number cannot hold a decimal comma: its
-    // columns whose cells say nothing of their notation ("20.020") read with it. Null else.
+    // The decimal separator of the file's numbers, for the columns whose own cells say
+    // nothing of their notation ("20.020", "1,799"): a point in a comma-separated file; in
+    // another the one its cells show, a comma in a semicolon-separated file that shows none.
+    // Null where the file tells nothing or both.
     QChar decimalSeparator;
 
     // Semicolon, tab or comma separated text (whichever the first line has most of), one

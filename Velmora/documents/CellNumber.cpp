@@ -166,9 +166,56 @@ void readBody(CellNumber& cell, Body body) {
     if (cell.value)
         cell.evidence = commas > 0 ? Evidence::decimalComma : Evidence::decimalPoint;
 }
+
+// "2.26e-4", "-1,5E+03": a mantissa with one decimal separator or none, then an exponent
+// of up to three digits. Nothing for any other cell.
+std::optional<CellNumber> scientific(QStringView text) {
+    text = text.trimmed();
+    const qsizetype e = std::max(text.indexOf(u'e'), text.indexOf(u'E'));
+    if (e < 1 || e > 40 || e + 1 >= text.size())
+        return std::nullopt;
+    char chars[48];
+    int size = 0;
+    int digits = 0;
+    int separators = 0;
+    int exponentDigits = 0;
+    Evidence evidence = Evidence::none;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text.at(at).unicode();
+        const bool signPlace = at == 0 || at == e + 1;
+        if (c >= u'0' && c <= u'9') {
+            chars[size++] = char(c);
+            (at < e ? digits : exponentDigits) += 1;
+        } else if ((c == u'-' || c == 0x2212) && signPlace) {
+            chars[size++] = '-';
+        } else if (c == u'+' && signPlace) {
+            continue;
+        } else if ((c == u'.' || c == u',') && at < e && at > 0 && separators == 0) {
+            chars[size++] = '.';
+            ++separators;
+            evidence = c == u'.' ? Evidence::decimalPoint : Evidence::decimalComma;
+        } else if (at == e) {
+            chars[size++] = 'e';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || exponentDigits == 0 || exponentDigits > 3)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(chars, chars + size, value);
+    if (error != std::errc() || end != chars + size)
+        return std::nullopt;
+    CellNumber cell;
+    cell.value = value;
+    cell.evidence = evidence;
+    return cell;
+}
 }
 
 CellNumber CellNumber::read(QStringView text) {
+    if (const std::optional<CellNumber> written = scientific(text))
+        return *written;
     CellNumber cell;
     const std::optional<Kept> kept = walk(text);
     if (!kept || !kept->hasDigit)

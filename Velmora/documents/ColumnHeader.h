@@ -16,8 +16,18 @@ bool isBalance(const QString& header);
 bool isChecksum(const QString& header);
 // The lower-cased words of a request, umlauts and accents folded.
 QStringList wordsOf(const QString& text);
-// Where the request words name this header, at or after word `from`: each of its words as
-// written, in the plural or inside a compound ("Investitionen" for Investition,
-// "Gesamtbetrag" for Betrag). Nothing when one of its words is not named.
+// Where the request words name this header, at or after word `from`: each of its words
+// (not the unit in brackets) as written, in the plural or inside a compound
+// ("Investitionen" for Investition, "Nettobeträge" for Betrag netto), in German, English or
+// Swedish ("fees" for Gebühr), or one letter off ("Gebür"). Nothing when one of its words
+// is not named.
 std::optional<qsizetype> namedAt(const QString& header, const QStringList& requestWords, qsizetype from = 0);
+// The same where one of its words is named ("netto" for Betrag netto).
+std::optional<qsizetype> partlyNamedAt(const QString& header, const QStringList& requestWords, qsizetype from = 0);
+// How well one word of a request names this header, by whole words, never inside one
+// ("sortiert" is not Ort, "the" is not Weather): 4 the whole header, 3 one of its words,
+// 2 inflected or in a compound, 1 translated or one letter off, 0 not at all.
+int namingOf(const QString& header, const QString& word);
+// Whether a word is one that names columns in tables (Betrag, fee, vikt).
+bool isColumnName(const QString& word);
 }

@@ -6,6 +6,7 @@
 #include "documents/DokumentEntwurf.h"
 #include "documents/Exporter.h"
 #include "documents/TabellenEntwurf.h"
+#include "documents/TableRequest.h"
 #include "documents/TableSorter.h"
 #include "engine/ChatModel.h"
 #include "engine/RequestReading.h"
@@ -119,11 +120,19 @@ bool isSortingWord(const QString& word) {
                        [&word](const QString& stem) { return word.startsWith(stem); });
 }
 
-// The column a marker at `at` names by the word after it.
+// Words between a marker and the column it names: "sorted by the date", "nach der Spalte Betrag".
+const QStringList articles{"the", "der", "die", "das", "dem", "den", "des", "det", "a", "an", "their", "its",
+                           "ihrem", "ihrer", "ihren", "seinem", "seiner", "spalte", "column", "kolumn",
+                           "kolumnen", "feld", "field"};
+
+// The column a marker at `at` names by the word after it, by whole words.
 std::optional<qsizetype> columnAfter(const QString& lowered, qsizetype at, const QString& marker,
                                      const CSVTable& table) {
     const QStringList after = lowered.mid(at + marker.size()).split(u' ', Qt::SkipEmptyParts);
-    return table.column(withoutPunctuationAtEnds(after.value(0)));
+    qsizetype word = 0;
+    while (word + 1 < after.size() && word < 3 && articles.contains(withoutPunctuationAtEnds(after.at(word))))
+        ++word;
+    return TableRequest::columnNamedBy(withoutPunctuationAtEnds(after.value(word)), table);
 }
 
 // A sorting word stands right before the marker at `at` ("sortiert nach Betrag") or right
@@ -150,12 +159,34 @@ std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable
 }
 
 // The column a sorting phrase names: "sortiert nach Betrag", "nach Datum sortiert",
-// "sorted by Amount", "sorterad efter belopp".
+// "sorted by Amount", "sorterad efter belopp", "der Größe nach sortiert".
 std::optional<qsizetype> namedSortColumn(const QString& lowered, const CSVTable& table) {
     for (const QString& marker : looseMarkers) {
         for (qsizetype at = wordStartIndex(lowered, marker); at >= 0; at = wordStartIndex(lowered, marker, at + 1)) {
-            const auto column = columnAfter(lowered, at, marker, table);
-            if (column && besideSortingWord(lowered, at, marker))
+            const QStringList before = lowered.left(at).split(u' ', Qt::SkipEmptyParts);
+            const QStringList after = lowered.mid(at + marker.size()).split(u' ', Qt::SkipEmptyParts);
+            if (!before.isEmpty() && isSortingWord(withoutPunctuationAtEnds(after.value(0)))) {
+                if (const auto column = TableRequest::columnNamedBy(withoutPunctuationAtEnds(before.last()), table))
+                    return column;
+            }
+            if (!besideSortingWord(lowered, at, marker))
+                continue;
+            if (const auto column = columnAfter(lowered, at, marker, table))
+                return column;
+        }
+    }
+    // A sorting word elsewhere: "Erstelle eine sortierte Tabelle nach Betrag", unless the
+    // column is grouped by ("Tabelle sortiert, nach Betrag gruppiert").
+    static const QStringList sortedWords{"sortier", "sorter", "sorted", "sorting", "sort "};
+    if (!containsAnyAtWordStart(lowered, sortedWords))
+        return std::nullopt;
+    for (const QString& marker : looseMarkers) {
+        for (qsizetype at = wordStartIndex(lowered, marker); at >= 0; at = wordStartIndex(lowered, marker, at + 1)) {
+            const QStringList after = lowered.mid(at + marker.size()).split(u' ', Qt::SkipEmptyParts);
+            const QString next = withoutPunctuationAtEnds(after.value(1));
+            if (containsAnyAtWordStart(next, groupingWords))
+                continue;
+            if (const auto column = columnAfter(lowered, at, marker, table))
                 return column;
         }
     }
@@ -391,6 +422,18 @@ Result draftedTableResult(const TabellenEntwurf& draft) {
                                       QStringLiteral("Erstellt: Tabelle ") + draft.titel);
 }
 
+QString inLanguage(Lang lang, const QString& de, const QString& en, const QString& sv) {
+    switch (lang) {
+    case Lang::de:
+        return de;
+    case Lang::en:
+        return en;
+    case Lang::sv:
+        return sv;
+    }
+    return de;
+}
+
 QString sortedTitle(const QString& column, bool descending, Lang lang) {
     switch (lang) {
     case Lang::de:
@@ -401,6 +444,16 @@ QString sortedTitle(const QString& column, bool descending, Lang lang) {
         return QStringLiteral("Sorterad efter ") + column + (descending ? QStringLiteral(", fallande") : QString());
     }
     return column;
+}
+
+QString filteredTitle(const QString& value, Lang lang) {
+    return inLanguage(lang, QStringLiteral("Nur "), QStringLiteral("Only "), QStringLiteral("Bara ")) + value;
+}
+
+bool isGroupingWordAt(const QString& word) {
+    static const QStringList markers{"pro", "je", "per", "by", "nach", "efter", "each", "varje", "jede", "jeden",
+                                     "jedes", "gruppiert", "grouped", "grupperad"};
+    return markers.contains(word);
 }
 
 // The column to sum and its numbers, read once.
@@ -426,10 +479,15 @@ std::optional<SumColumn> sumColumn(const QString& request, const CSVTable& table
         std::optional<ColumnNumbers> numbers = numbersOf(table, column);
         if (!numbers)
             continue;
-        // Named right after "Summe", "sum of", "summan av" first, then named anywhere, the earlier the better.
+        // Named right after "Summe", "sum of", "summan av" first, then named anywhere, the
+        // earlier the better, then one of its words named ("Summe netto" for Betrag netto).
         const auto namedAfterSum = ColumnHeader::namedAt(header, words, afterSum);
-        const qsizetype naming =
-            namedAfterSum ? 2 * words.size() - *namedAfterSum : named ? words.size() - *named : 0;
+        const auto partly = ColumnHeader::partlyNamedAt(header, words);
+        const qsizetype count = words.size();
+        const qsizetype naming = namedAfterSum ? 3 * count - *namedAfterSum
+            : named                            ? 2 * count - *named
+            : partly                           ? count - *partly
+                                               : 0;
         const qsizetype rank = 8 * naming + (ColumnHeader::namesAnAmount(header) ? 4 : 0)
             + (carriesDecimals(table, column) ? 2 : 0) + (withoutWords(table, column) ? 1 : 0);
         if (rank > bestRank) {
@@ -438,6 +496,52 @@ std::optional<SumColumn> sumColumn(const QString& request, const CSVTable& table
         }
     }
     return best;
+}
+
+// The word a request names the column to sum by ("Summe von Gewicht", "sum of the fees",
+// "summan av vikt") when no column of the table answers to it; nothing when it names none
+// or a column answers.
+std::optional<QString> unknownSumColumn(const QString& request, const CSVTable& table) {
+    static const QStringList sumWords{"summe", "sum", "total", "summa", "summan", "gesamtsumme"};
+    static const QStringList fillers{"von", "der", "des", "die", "dem", "den", "aller", "alle", "of", "the", "all",
+                                     "av", "det", "de", "samtliga", "a", "an", "uber", "over", "for", "fur"};
+    // Words that ask for the amounts without naming one column.
+    static const QStringList generic{"betrag", "betrage", "amount", "amounts", "belopp", "beloppen", "beloppet",
+                                     "zahlen", "werte", "values", "numbers", "ausgaben", "einnahmen", "kosten",
+                                     "expenses", "costs", "income", "umsatz", "umsatze", "spalte", "spalten",
+                                     "column", "columns", "kolumn", "alles", "everything", "allt", "tabelle",
+                                     "table", "tabell", "tabellen", "zeilen", "rows", "rader", "posten", "items"};
+    const QStringList words = ColumnHeader::wordsOf(request);
+    const auto sum = std::find_if(words.begin(), words.end(), [](const QString& word) { return sumWords.contains(word); });
+    if (sum == words.end())
+        return std::nullopt;
+    auto named = sum + 1;
+    while (named != words.end() && fillers.contains(*named))
+        ++named;
+    // Only a word that names columns of tables ("Gewicht", "fees") is taken for one: "Summe
+    // aller Einkäufe" names what the rows are.
+    if (named == words.end() || generic.contains(*named) || isGroupingWordAt(*named)
+        || !ColumnHeader::isColumnName(*named))
+        return std::nullopt;
+    const QStringList one{*named};
+    for (const QString& header : table.header) {
+        if (ColumnHeader::partlyNamedAt(header, one))
+            return std::nullopt;
+    }
+    // The word as the user wrote it.
+    static const Regex betweenWords(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    for (const QString& word : betweenWords.split(request)) {
+        if (TextFold::fold(word) == *named)
+            return word;
+    }
+    return *named;
+}
+
+QString noSuchColumn(const QString& word, const CSVTable& table, Lang lang) {
+    const QString names = table.header.join(QStringLiteral(", "));
+    return inLanguage(lang, QStringLiteral("Die Tabelle hat keine Spalte „") + word + QStringLiteral("“. Spalten: ") + names + u'.',
+                     QStringLiteral("The table has no column “") + word + QStringLiteral("”. Columns: ") + names + u'.',
+                     QStringLiteral("Tabellen har ingen kolumn ”") + word + QStringLiteral("”. Kolumner: ") + names + u'.');
 }
 
 // Files are drawn on a worker: the PDF of a long table or text takes seconds, and the
@@ -564,10 +668,35 @@ std::optional<TableData> sortedTable(const QString& request, const std::optional
     const auto column = namedSortColumn(lowered, *table);
     if (!column)
         return std::nullopt;
-    const bool descending = containsAnyAtWordStart(lowered, descendingStems);
+    const bool descending = TableRequest::isDescending(lowered);
     const auto direction = descending ? TableSorter::Direction::descending : TableSorter::Direction::ascending;
     return TableData{sortedTitle(table->header.at(*column), descending, lang), table->header,
                      TableSorter::sorted(*table, *column, direction, lang.locale())};
+}
+
+std::optional<TableData> tableOfFile(const QString& request, const std::optional<CSVTable>& table, Lang lang) {
+    if (!table)
+        return std::nullopt;
+    const std::optional<TableRequest::Filter> filter = TableRequest::filtered(request, *table);
+    const CSVTable& rows = filter ? filter->table : *table;
+    if (std::optional<TableData> grouped = groupedTable(request, rows, lang)) {
+        if (filter)
+            grouped->title = filteredTitle(filter->value, lang) + QStringLiteral(", ") + grouped->title;
+        return grouped;
+    }
+    if (std::optional<TableData> sorted = sortedTable(request, rows, lang)) {
+        // "Nur Bonn, sortiert nach Datum"
+        if (filter)
+            sorted->title = filteredTitle(filter->value, lang) + QStringLiteral(", ") + TextFold::lower(sorted->title.left(1))
+                + sorted->title.mid(1);
+        return sorted;
+    }
+    if (filter)
+        return TableData{filteredTitle(filter->value, lang), rows.header, rows.rows};
+    if (!TableRequest::asksOfTable(request))
+        return std::nullopt;
+    return TableData{inLanguage(lang, QStringLiteral("Tabelle"), QStringLiteral("Table"), QStringLiteral("Tabell")), rows.header,
+                     rows.rows};
 }
 
 Result tableResult(const TableData& table, const QString& log) {
@@ -589,9 +718,13 @@ QCoro::Task<Result> handle(Request request, QString prompt, std::optional<QStrin
     const QString forModel = modelPrompt(prompt, source, context, letter, aboutMe);
 
     if (request.kind == Request::Kind::table) {
-        std::optional<TableData> computed = groupedTable(prompt, table, lang);
-        if (!computed)
-            computed = sortedTable(prompt, table, lang);
+        // A grouped sum of a column the table lacks says so rather than summing another.
+        if (table && groupColumn(prompt, *table)) {
+            if (const std::optional<QString> unknown = unknownSumColumn(prompt, *table))
+                co_return Result{noSuchColumn(*unknown, *table, lang), {}, std::nullopt,
+                                 QStringLiteral("Tabelle aus Datei berechnet: keine Spalte ") + *unknown};
+        }
+        const std::optional<TableData> computed = tableOfFile(prompt, table, lang);
         if (computed) {
             auto rendering = onWorker([computed = *computed] {
                 return tableResult(computed, QStringLiteral("Tabelle aus Datei berechnet: ") + computed.title);

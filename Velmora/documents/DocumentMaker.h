@@ -68,6 +68,10 @@ std::optional<TableData> groupedTable(const QString& request, const std::optiona
 // ("sortiert nach Betrag", "sorted by Amount, descending"), computed without the model;
 // nothing when the request names no column to sort by.
 std::optional<TableData> sortedTable(const QString& request, const std::optional<CSVTable>& table, Lang lang);
+// The table a request makes of an attached table from all its rows: the rows it keeps
+// ("nur Bonn"), grouped with their sums or sorted as it says, or the whole table when it
+// asks for it as a file; nothing when it asks none of these.
+std::optional<TableData> tableOfFile(const QString& request, const std::optional<CSVTable>& table, Lang lang);
 // A finished table with its CSV and PDF files.
 Result tableResult(const TableData& table, const QString& log);
 

@@ -78,6 +78,57 @@ QString linesTrimmed(const QString& text) {
     return lines.join(u'\n');
 }
 
+// Where the start tag of `name` begins at or after `from` ("<w:delText>", "<w:delText
+// xml:space=…>", "<w:delText/>", never "<w:delTextX"); -1 when nowhere.
+qsizetype startTag(const QString& xml, const QString& name, qsizetype from) {
+    const QString opening = u'<' + name;
+    for (qsizetype at = xml.indexOf(opening, from); at >= 0; at = xml.indexOf(opening, at + 1)) {
+        const qsizetype after = at + opening.size();
+        if (after >= xml.size())
+            return -1;
+        const QChar next = xml.at(after);
+        if (next == u'>' || next == u'/' || next.isSpace())
+            return at;
+    }
+    return -1;
+}
+
+// The text without the elements of `name`, their content included: one pass, as these
+// elements do not nest. An element never closed stays, as any unclosed markup does.
+QString withoutElements(const QString& xml, const QString& name) {
+    const QString closing = QStringLiteral("</") + name + u'>';
+    QString kept;
+    qsizetype from = 0;
+    for (qsizetype at = startTag(xml, name, 0); at >= 0; at = startTag(xml, name, from)) {
+        kept.append(QStringView(xml).mid(from, at - from));
+        const qsizetype tagEnd = xml.indexOf(u'>', at);
+        if (tagEnd < 0)
+            return kept.append(QStringView(xml).mid(at));
+        if (xml.at(tagEnd - 1) == u'/') {
+            from = tagEnd + 1;
+            continue;
+        }
+        const qsizetype end = xml.indexOf(closing, tagEnd);
+        if (end < 0)
+            return kept.append(QStringView(xml).mid(at));
+        from = end + closing.size();
+    }
+    return kept.append(QStringView(xml).mid(from));
+}
+
+// What a word processor shows is not all its file holds: the codes of fields (a table of
+// contents, page references) and the text that tracked changes deleted or moved away.
+QString withoutHiddenText(QString xml) {
+    static const QStringList hidden{QStringLiteral("w:instrText"), QStringLiteral("w:delInstrText"),
+                                    QStringLiteral("w:delText"), QStringLiteral("w:moveFrom"),
+                                    QStringLiteral("text:tracked-changes")};
+    for (const QString& name : hidden) {
+        if (xml.contains(u'<' + name))
+            xml = withoutElements(xml, name);
+    }
+    return xml;
+}
+
 QString entitiesDecoded(QString text) {
     static const std::array<std::pair<QString, QString>, 6> entities{{
         {QStringLiteral("&lt;"), QStringLiteral("<")},
@@ -139,7 +190,7 @@ std::optional<Result> read(const QByteArray& data, const QUrl& url) {
 
 QString xmlText(const QByteArray& xml, const QString& paragraph, const QString& tab) {
     static const Regex blankLines(QStringLiteral("\n{3,}"));
-    QString text = QString::fromUtf8(xml);
+    QString text = withoutHiddenText(QString::fromUtf8(xml));
     text.replace(tab, QStringLiteral("\t"));
     text = Regex(paragraph).replaceAll(text, QStringLiteral("\n"));
     text = MarkupText::withoutTags(text);

@@ -26,9 +26,27 @@
 #include <unicode/uchar.h>
 
 namespace {
-constexpr double pageHeight = 842;
 constexpr double left = 56;
-constexpr double textWidth = 483;
+
+// An A4 sheet upright or on its side, in points.
+struct Sheet {
+    double width = 595;
+    double height = 842;
+
+    constexpr double textWidth() const { return width - 2 * left; }
+    // The layout is given with the origin at the bottom-left, y upwards; Qt draws from the
+    // top-left, y downwards.
+    constexpr double fromTop(double y) const { return height - y; }
+    // Where the header row's bottom edge is on the first page and on the others, where the
+    // title's baseline is.
+    double firstHeaderEdge() const { return height - 160; }
+    double headerEdge() const { return height - 76; }
+    double titleBaseline() const { return height - 118; }
+};
+
+constexpr Sheet portrait{595, 842};
+constexpr Sheet landscape{842, 595};
+constexpr double textWidth = portrait.textWidth();
 
 constexpr double rowHeight = 20;
 constexpr double cellPadding = 8;
@@ -76,18 +94,14 @@ QString printable(const QString& text) {
     return shown;
 }
 
-// The layout is given with the origin at the bottom-left, y upwards; Qt draws from the
-// top-left, y downwards.
-double fromTop(double y) {
-    return pageHeight - y;
-}
-
 // A4 pages in points, drawn one after another into bytes.
 class PdfPages {
 public:
-    explicit PdfPages(const std::optional<QImage>& logo) : m_logo(logo), m_writer(&m_buffer) {
+    explicit PdfPages(const std::optional<QImage>& logo, Sheet sheet = portrait)
+        : m_logo(logo), m_sheet(sheet), m_writer(&m_buffer) {
         m_buffer.open(QIODevice::WriteOnly);
         m_writer.setPageSize(QPageSize(QPageSize::A4));
+        m_writer.setPageOrientation(sheet.width > sheet.height ? QPageLayout::Landscape : QPageLayout::Portrait);
         m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         m_writer.setResolution(72);
         m_writer.setCreator(QString());
@@ -111,7 +125,7 @@ public:
     void drawFooter(int index) {
         m_painter.setFont(pdfFont(Face::regular, 8.5));
         m_painter.setPen(Qt::black);
-        m_painter.drawText(QPointF(499, fromTop(36)),
+        m_painter.drawText(QPointF(m_sheet.width - 96, m_sheet.fromTop(36)),
                            Lang::ui().page() + u' ' + QString::number(index + 1));
     }
 
@@ -124,10 +138,11 @@ private:
     void drawLogo() {
         const double height = 26;
         const double width = height * m_logo->width() / m_logo->height();
-        m_painter.drawImage(QRectF(left, fromTop(772 + height), width, height), *m_logo);
+        m_painter.drawImage(QRectF(left, m_sheet.fromTop(m_sheet.height - 70 + height), width, height), *m_logo);
     }
 
     std::optional<QImage> m_logo;
+    Sheet m_sheet;
     QBuffer m_buffer;
     QPdfWriter m_writer;
     QPainter m_painter;
@@ -187,6 +202,7 @@ struct LineBox {
     double top = 0;
     double bottom = 0;
     int block = 0;  // the number of the paragraph the line belongs to
+    int line = 0;   // the line's number within its paragraph
 };
 
 QList<LineBox> lineBoxes(const QTextDocument& document) {
@@ -196,20 +212,24 @@ QList<LineBox> lineBoxes(const QTextDocument& document) {
         for (int index = 0; index < layout->lineCount(); ++index) {
             const QTextLine line = layout->lineAt(index);
             const double top = layout->position().y() + line.y();
-            boxes.append({top, top + line.height(), block.blockNumber()});
+            boxes.append({top, top + line.height(), block.blockNumber(), index});
         }
     }
     return boxes;
 }
 
-// Draws the paragraphs of the lines that fall within `frame` (document coordinates) and
-// no others: the document's own drawing walks every paragraph for every page.
-void drawParagraphs(QPainter& painter, const QTextDocument& document, const QList<LineBox>& lines, qsizetype first,
-                    qsizetype end, const QRectF& frame) {
-    painter.setClipRect(frame);
-    for (QTextBlock block = document.findBlockByNumber(lines.at(first).block);
-         block.isValid() && block.blockNumber() <= lines.at(end - 1).block; block = block.next())
-        block.layout()->draw(&painter, QPointF(), {}, frame);  // the layout adds its own position
+// Draws the lines from `first` to before `end` and no others: a paragraph that runs over
+// a page break is drawn in part on each page, so its text is in the file once.
+void drawLines(QPainter& painter, const QTextDocument& document, const QList<LineBox>& lines, qsizetype first,
+               qsizetype end) {
+    QTextBlock block = document.findBlockByNumber(lines.at(first).block);
+    for (qsizetype index = first; index < end; ++index) {
+        const LineBox& box = lines.at(index);
+        while (block.isValid() && block.blockNumber() < box.block)
+            block = block.next();
+        const QTextLayout* layout = block.layout();
+        layout->lineAt(box.line).draw(&painter, layout->position());
+    }
 }
 
 // ---- table PDF ----
@@ -341,6 +361,8 @@ constexpr double tightPadding = 4;
 constexpr double smallestSize = 8;
 // A header word may break in a column of short values, down to a few characters.
 constexpr double narrowestHeader = 24;
+// The least room a column's text gets, so that every cell's lines end.
+constexpr double narrowestText = 12;
 
 // How a table fits the text width: the cell font's size, the padding on each side of a
 // cell, and every column's width.
@@ -360,30 +382,44 @@ QList<double> leastWidths(const QList<Extent>& extents, double scale, bool whole
     return leasts;
 }
 
+// A word wider than this (a link, a reference, a sentence without spaces) breaks wherever
+// the table is drawn, and does not turn the sheet or split the columns.
+constexpr double widestWord = 160;
+
+// Whether the words of the columns fit `width` whole at the smallest size and padding.
+bool wordsFit(const QList<Extent>& extents, double width) {
+    const double room = width - double(extents.size()) * 2 * tightPadding;
+    double words = 0;
+    for (const double least : leastWidths(extents, smallestSize / cellSize, false))
+        words += std::min(least, widestWord);
+    return words <= room * 0.98;
+}
+
 // A table narrower than the text keeps its natural widths. A wider one gives up, in turn,
 // until no word is cut: some padding, then some font size (down to 8 points), then the whole
-// words of headers over short values. Where even that leaves words too wide, the font keeps
-// its size and only the widest words are cut (above). Whatever the words leave goes to the
-// columns by how much more they would need.
-Fit fitOf(const QList<Extent>& extents) {
+// words of headers over short values. Where only words wider than any column (links,
+// references) are left too wide, the smallest size keeps the others whole and only those
+// are cut (above); a table whose common words do not fit either keeps its size. Whatever
+// the words leave goes to the columns by how much more they would need.
+Fit fitOf(const QList<Extent>& extents, double width) {
     const double columns = double(extents.size());
     const double wholeWords = sum(leastWidths(extents, 1, true));
-    if (wholeWords + columns * 2 * cellPadding <= textWidth)
+    if (wholeWords + columns * 2 * cellPadding <= width)
         return {};
-    const double room = textWidth - columns * 2 * tightPadding;
+    const double room = width - columns * 2 * tightPadding;
     if (wholeWords <= room)
         return {cellSize, tightPadding, {}};
     // A little below the exact ratio: widths do not shrink quite in step with the size.
     const double size = std::floor(cellSize * room / wholeWords * 0.98 * 4) / 4;
     if (size >= smallestSize)
         return {size, tightPadding, {}};
-    if (sum(leastWidths(extents, smallestSize / cellSize, false)) <= room * 0.98)
+    if (sum(leastWidths(extents, smallestSize / cellSize, false)) <= room * 0.98 || wordsFit(extents, width))
         return {smallestSize, tightPadding, {}};
     return {};
 }
 
-void distribute(Fit& fit, const QList<Extent>& extents) {
-    const double room = textWidth - double(extents.size()) * 2 * fit.padding;
+void distribute(Fit& fit, const QList<Extent>& extents, double width) {
+    const double room = std::max(width - double(extents.size()) * 2 * fit.padding, double(extents.size()) * narrowestText);
     QList<double> leasts = leastWidths(extents, 1, true);
     if (sum(leasts) > room)
         leasts = leastWidths(extents, 1, false);
@@ -403,7 +439,7 @@ void distribute(Fit& fit, const QList<Extent>& extents) {
             else
                 text = leasts.at(column) + (room - least) * (wanted - leasts.at(column)) / std::max(natural - least, 1e-9);
         }
-        fit.widths.append(text + 2 * fit.padding);
+        fit.widths.append(std::max(text, narrowestText) + 2 * fit.padding);
     }
 }
 
@@ -442,8 +478,9 @@ QList<Line> cellLines(const QString& text, WordWidths& widths, double room) {
             }
             if (!line.text.isEmpty())
                 lines.append(line);
-            // Rare: measured piece by piece, and not kept.
-            while (width > room) {
+            // Rare: measured piece by piece, and not kept. Each piece takes at least one
+            // character, so a word of n characters ends in n pieces at most.
+            while (width > room && !word.isEmpty()) {
                 const qsizetype fitting = fittingCharacters(word, widths.metrics(), room);
                 const QString piece = Graphemes::prefix(word, fitting);
                 lines.append({piece, widths.metrics().horizontalAdvance(piece)});
@@ -457,19 +494,73 @@ QList<Line> cellLines(const QString& text, WordWidths& widths, double room) {
     return lines;
 }
 
-// The tallest row a page holds below a header of one line.
-constexpr double tallestRow = 766 - lowestRowEdge - rowHeight;
+// The columns a table is drawn with, and on which sheet: upright while the words of its
+// cells fit whole, on its side while they fit there, else in groups of columns that fit
+// on a sheet on its side, each starting with the first column so that a row can be found
+// again. Every group is drawn with all rows before the next begins.
+struct Layout {
+    Sheet sheet = portrait;
+    QList<QList<qsizetype>> groups;
+};
+
+QList<Extent> extentsAt(const QList<Extent>& extents, const QList<qsizetype>& columns) {
+    QList<Extent> picked;
+    for (const qsizetype column : columns)
+        picked.append(extents.at(column));
+    return picked;
+}
+
+Layout layoutOf(const QList<Extent>& extents) {
+    QList<qsizetype> all(extents.size());
+    std::iota(all.begin(), all.end(), 0);
+    if (wordsFit(extents, portrait.textWidth()) || extents.size() < 2)
+        return {portrait, {all}};
+    if (wordsFit(extents, landscape.textWidth()))
+        return {landscape, {all}};
+    Layout layout{landscape, {}};
+    QList<qsizetype> group{0};
+    for (qsizetype column = 1; column < extents.size(); ++column) {
+        group.append(column);
+        if (group.size() > 2 && !wordsFit(extentsAt(extents, group), landscape.textWidth())) {
+            group.removeLast();
+            layout.groups.append(group);
+            group = {0, column};
+        }
+    }
+    layout.groups.append(group);
+    return layout;
+}
+
+TableData columnsOf(const TableData& table, const QList<qsizetype>& columns) {
+    if (columns.size() == table.header.size())
+        return table;
+    const auto picked = [&columns](const QStringList& cells) {
+        QStringList kept;
+        for (const qsizetype column : columns) {
+            if (column >= cells.size())
+                break;
+            kept.append(cells.at(column));
+        }
+        return kept;
+    };
+    TableData part{table.title, picked(table.header), {}};
+    part.rows.reserve(table.rows.size());
+    for (const QStringList& row : table.rows)
+        part.rows.append(picked(row));
+    return part;
+}
 
 class TableGrid {
 public:
-    TableGrid(const TableData& table, QPaintDevice* device) : m_table(table), m_fonts(std::make_unique<CellFonts>(cellSize, device)) {
-        QList<Extent> extents = extentsOf(table, *m_fonts);
-        m_fit = fitOf(extents);
-        if (m_fit.size != cellSize) {
-            m_fonts = std::make_unique<CellFonts>(m_fit.size, device);
+    TableGrid(const TableData& table, QPaintDevice* device, Sheet sheet, std::shared_ptr<CellFonts> fonts,
+              QList<Extent> extents)
+        : m_table(table), m_sheet(sheet), m_fonts(std::move(fonts)) {
+        m_fit = fitOf(extents, sheet.textWidth());
+        if (m_fit.size != m_fonts->size) {
+            m_fonts = std::make_shared<CellFonts>(m_fit.size, device);
             extents = extentsOf(table, *m_fonts);
         }
-        distribute(m_fit, extents);
+        distribute(m_fit, extents, sheet.textWidth());
         for (qsizetype column = 0; column < table.header.size(); ++column)
             m_numeric.append(isNumberColumn(table, column));
         m_width = sum(m_fit.widths);
@@ -511,12 +602,15 @@ private:
         double height = rowHeight;
     };
 
+    // The tallest row a page holds below a header of one line.
+    double tallestRow() const { return m_sheet.headerEdge() - lowestRowEdge - rowHeight; }
+
     // One line keeps the grid's height; every further line of its tallest cell adds a line.
     Row rowOf(const QStringList& cells, Face face) {
         WordWidths& widths = m_fonts->widths(face);
         const double lineSpacing = widths.metrics().lineSpacing();
         Row row{{}, face, rowHeight};
-        const qsizetype mostLines = qsizetype((tallestRow - rowHeight) / lineSpacing) + 1;
+        const qsizetype mostLines = qsizetype((tallestRow() - rowHeight) / lineSpacing) + 1;
         qsizetype tallest = 1;
         for (qsizetype column = 0; column < m_fit.widths.size(); ++column) {
             const double room = m_fit.widths.at(column) - 2 * m_fit.padding;
@@ -535,11 +629,11 @@ private:
     }
 
     QRectF band(double edge, double height) const {
-        return QRectF(left, fromTop(edge + height), m_width, height);
+        return QRectF(left, m_sheet.fromTop(edge + height), m_width, height);
     }
 
     void drawRule(QPainter& painter, double edge) const {
-        painter.drawLine(QPointF(left, fromTop(edge)), QPointF(left + m_width, fromTop(edge)));
+        painter.drawLine(QPointF(left, m_sheet.fromTop(edge)), QPointF(left + m_width, m_sheet.fromTop(edge)));
     }
 
     // Wrapped lines fit their cell; only a character wider than a narrow column is clipped
@@ -557,14 +651,14 @@ private:
             const bool overflows = std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return line.width > room; });
             if (overflows) {
                 painter.save();
-                painter.setClipRect(QRectF(x, fromTop(edge + row.height), width, row.height));
+                painter.setClipRect(QRectF(x, m_sheet.fromTop(edge + row.height), width, row.height));
             }
             double baseline = firstBaseline;
             for (const Line& line : lines) {
                 double origin = x + m_fit.padding;
                 if (m_numeric.at(column))
                     origin = x + width - m_fit.padding - std::min(room, line.width);
-                painter.drawText(QPointF(origin, fromTop(baseline)), line.text);
+                painter.drawText(QPointF(origin, m_sheet.fromTop(baseline)), line.text);
                 baseline -= lineSpacing;
             }
             if (overflows)
@@ -574,7 +668,8 @@ private:
     }
 
     const TableData& m_table;
-    std::unique_ptr<CellFonts> m_fonts;
+    Sheet m_sheet;
+    std::shared_ptr<CellFonts> m_fonts;
     Fit m_fit;
     QList<bool> m_numeric;
     double m_width = 0;
@@ -603,8 +698,7 @@ QByteArray text(const FormattedText& formatted, const std::optional<QImage>& log
             QPainter& painter = pages.painter();
             painter.save();
             painter.translate(left, topMargin - start);
-            drawParagraphs(painter, *document, lines, next, end,
-                           QRectF(0, start, textWidth, lines.at(end - 1).bottom - start));
+            drawLines(painter, *document, lines, next, end);
             painter.restore();
         }
         pages.drawFooter(index);
@@ -616,27 +710,38 @@ QByteArray text(const FormattedText& formatted, const std::optional<QImage>& log
 }
 
 QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
-    PdfPages pages(logo);
+    // Measured on a page of the same kind: the sheet's side does not change a width.
+    PdfPages measuring(std::nullopt);
+    if (!measuring.isReady())
+        return {};
+    auto fonts = std::make_shared<CellFonts>(cellSize, measuring.device());
+    const QList<Extent> extents = extentsOf(table, *fonts);
+    const Layout layout = layoutOf(extents);
+    PdfPages pages(logo, layout.sheet);
     if (!pages.isReady())
         return {};
-    TableGrid grid(table, pages.device());
-    // A header of several lines reaches down, not into the title.
-    const double headerDrop = grid.headerHeight() - rowHeight;
-    qsizetype next = 0;
-    for (int index = 0;; ++index) {
-        pages.beginPage(index);
-        QPainter& painter = pages.painter();
-        double edge = 766 - headerDrop;
-        if (index == 0) {
-            painter.setFont(pdfFont(Face::bold, 20));
-            painter.setPen(Qt::black);
-            painter.drawText(QPointF(left, fromTop(724)), printable(table.title));
-            edge = 682 - headerDrop;
+    const Sheet sheet = layout.sheet;
+    int index = 0;
+    for (const QList<qsizetype>& columns : layout.groups) {
+        const TableData part = columnsOf(table, columns);
+        TableGrid grid(part, pages.device(), sheet, fonts, extentsAt(extents, columns));
+        // A header of several lines reaches down, not into the title.
+        const double headerDrop = grid.headerHeight() - rowHeight;
+        qsizetype next = 0;
+        // Each group of columns starts on a page of its own, under the title.
+        for (bool first = true; first || next < part.rows.size(); first = false, ++index) {
+            pages.beginPage(index);
+            QPainter& painter = pages.painter();
+            double edge = sheet.headerEdge() - headerDrop;
+            if (first) {
+                painter.setFont(pdfFont(Face::bold, 20));
+                painter.setPen(Qt::black);
+                painter.drawText(QPointF(left, sheet.fromTop(sheet.titleBaseline())), printable(table.title));
+                edge = sheet.firstHeaderEdge() - headerDrop;
+            }
+            next = grid.drawPage(painter, edge, next);
+            pages.drawFooter(index);
         }
-        next = grid.drawPage(painter, edge, next);
-        pages.drawFooter(index);
-        if (next >= table.rows.size())
-            break;
     }
     return pages.finish();
 }

@@ -1,5 +1,6 @@
 #include "documents/TableSorter.h"
 
+#include "documents/CellDate.h"
 #include "documents/ColumnNumbers.h"
 
 #include <QCollator>
@@ -18,27 +19,6 @@ bool mostly(qsizetype read, qsizetype filled) {
 qsizetype filledCells(const QList<QStringList>& rows, qsizetype column) {
     return std::count_if(rows.begin(), rows.end(),
                          [column](const QStringList& row) { return column < row.size() && !row.at(column).isEmpty(); });
-}
-
-// A date as yyyymmdd: day.month.year (a two-digit year is this century's) or year-month-day.
-std::optional<int> dateKey(const QString& cell) {
-    const QStringList dotted = cell.split(u'.');
-    const QStringList iso = cell.split(u'-');
-    int day = 0, month = 0, year = 0;
-    bool dayOk = false, monthOk = false, yearOk = false;
-    if (dotted.size() == 3 && dotted[0].size() <= 2 && dotted[1].size() <= 2
-        && (dotted[2].size() == 2 || dotted[2].size() == 4)) {
-        day = dotted[0].toInt(&dayOk);
-        month = dotted[1].toInt(&monthOk);
-        year = dotted[2].toInt(&yearOk) + (dotted[2].size() == 2 ? 2000 : 0);
-    } else if (iso.size() == 3 && iso[0].size() == 4 && iso[1].size() == 2 && iso[2].size() == 2) {
-        year = iso[0].toInt(&yearOk);
-        month = iso[1].toInt(&monthOk);
-        day = iso[2].toInt(&dayOk);
-    }
-    if (!dayOk || !monthOk || !yearOk || day < 1 || day > 31 || month < 1 || month > 12)
-        return std::nullopt;
-    return year * 10000 + month * 100 + day;
 }
 
 // Row indices ordered by their keys; rows without a key after them, in table order.
@@ -64,8 +44,22 @@ std::vector<qsizetype> orderOfNumbers(const ColumnNumbers& numbers, qsizetype ro
     return orderBy(keys, direction, std::less<double>());
 }
 
-std::vector<qsizetype> orderOfDates(const std::vector<std::optional<int>>& dates, Direction direction) {
-    return orderBy(dates, direction, std::less<int>());
+std::vector<qsizetype> orderOfMoments(const std::vector<std::optional<qint64>>& moments, Direction direction) {
+    return orderBy(moments, direction, std::less<qint64>());
+}
+
+qsizetype counted(const std::vector<std::optional<qint64>>& keys) {
+    return std::count_if(keys.begin(), keys.end(), [](const auto& key) { return key.has_value(); });
+}
+
+// The cells of a column as points in time by `read`; nothing for rows too short.
+template <typename Read>
+std::vector<std::optional<qint64>> momentsOf(const QList<QStringList>& rows, qsizetype column, const Read& read) {
+    std::vector<std::optional<qint64>> keys;
+    keys.reserve(size_t(rows.size()));
+    for (const QStringList& row : rows)
+        keys.push_back(column < row.size() ? read(row.at(column)) : std::nullopt);
+    return keys;
 }
 
 std::vector<qsizetype> orderOfTexts(const QList<QStringList>& rows, qsizetype column, Direction direction,
@@ -86,12 +80,13 @@ std::vector<qsizetype> orderOfTexts(const QList<QStringList>& rows, qsizetype co
 std::vector<qsizetype> orderOf(const CSVTable& table, qsizetype column, Direction direction, const QLocale& locale) {
     const QList<QStringList>& rows = table.rows;
     const qsizetype filled = filledCells(rows, column);
-    std::vector<std::optional<int>> dates;
-    dates.reserve(size_t(rows.size()));
-    for (const QStringList& row : rows)
-        dates.push_back(column < row.size() ? dateKey(row.at(column)) : std::nullopt);
-    if (mostly(std::count_if(dates.begin(), dates.end(), [](const auto& date) { return date.has_value(); }), filled))
-        return orderOfDates(dates, direction);
+    const CellDate::SlashOrder order = CellDate::slashOrderOf(rows, column);
+    const auto dates = momentsOf(rows, column, [order](const QString& cell) { return CellDate::dateKey(cell, order); });
+    if (mostly(counted(dates), filled))
+        return orderOfMoments(dates, direction);
+    const auto times = momentsOf(rows, column, [](const QString& cell) { return CellDate::timeKey(cell); });
+    if (mostly(counted(times), filled))
+        return orderOfMoments(times, direction);
     const ColumnNumbers numbers(rows, column, table.decimalSeparator);
     if (mostly(numbers.count(), filled))
         return orderOfNumbers(numbers, rows.size(), direction);

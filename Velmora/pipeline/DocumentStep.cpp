@@ -1,5 +1,6 @@
 #include "pipeline/DocumentStep.h"
 
+#include "documents/TableRequest.h"
 #include "engine/ModelErrors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -70,9 +71,17 @@ bool isRequest(const QString& text) {
     return DocumentMaker::detect(text).has_value();
 }
 
+std::optional<DocumentMaker::Request> requestOf(const ChainInput& input) {
+    // Sorting, grouping, filtering or exporting an attached table is done on all its rows,
+    // also when the message names no file to make or asks for a PDF of it.
+    if (table(input) && TableRequest::asksOfTable(input.text))
+        return DocumentMaker::Request::table();
+    return DocumentMaker::detect(input.text);
+}
+
 TurnWorkers::Detector detector() {
     return [](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
-        const std::optional<DocumentMaker::Request> request = DocumentMaker::detect(input.text);
+        const std::optional<DocumentMaker::Request> request = requestOf(input);
         if (!request)
             return std::nullopt;
         return [input, request = *request](TurnWorkers::ShowStatus) { return run(input, request); };

@@ -14,6 +14,9 @@
 // the maker's preview with the files, and the turn ends without the model's answer.
 namespace DocumentStep {
 bool isRequest(const QString& text);
+// What a message asks the step for: a document or a table it names, or a table made of the
+// attached one when it sorts, groups, filters or exports it; nothing else.
+std::optional<DocumentMaker::Request> requestOf(const ChainInput& input);
 // Takes a message that asks for a document or a table.
 TurnWorkers::Detector detector();
 // What the document is made from: this turn's attachments, else the file mode's, else the

@@ -1,5 +1,6 @@
 #include "pipeline/KeywordChain.h"
 
+#include "documents/TableRequest.h"
 #include "engine/ChainPredicates.h"
 #include "engine/Grounding.h"
 #include "engine/MessageText.h"
@@ -114,8 +115,18 @@ QCoro::Task<KeywordChain::Result> KeywordChain::trySlots(qsizetype first, qsizet
     co_return Result::passed;
 }
 
+// A step that acts runs only when a clause asks for it; sorting, filtering or exporting an
+// attached table asks the document step in words of its own ("Sortiere die Tabelle nach Betrag").
+bool KeywordChain::asked(Slot slot) const {
+    const TurnState& state = m_turn.state();
+    if (!slot.acts || m_turn.reading().asksToAct())
+        return true;
+    const bool tableAttached = state.hasAttachment() || m_turn.chat().fileMode();
+    return slot.step == TurnStep::document && tableAttached && TableRequest::asksOfTable(state.text);
+}
+
 QCoro::Task<KeywordChain::Result> KeywordChain::trySlot(Slot slot) {
-    if (!opens(slot.gate) || (slot.acts && !m_turn.reading().asksToAct()))
+    if (!opens(slot.gate) || !asked(slot))
         co_return Result::passed;
     const StepOutcome outcome = co_await m_turn.runStep(slot.step);
     if (!m_turn.stillCurrent())

@@ -48,6 +48,7 @@ private:
 
     void ground();
     bool opens(Gate gate) const;
+    bool asked(Slot slot) const;
     QCoro::Task<Result> trySlots(qsizetype first, qsizetype last);
     QCoro::Task<Result> trySlot(Slot slot);
     void joinPendingCreate();

@@ -395,3 +395,37 @@ TEST(CSVTableParse, ACommaSeparatedFileWritesDecimalPoints) {
     const CSVTable german = *CSVTable::parse(QStringLiteral("Jahr;Okt\n1950;20.030\n1951;21.770"));
     EXPECT_EQ(german.grouped(0, 1, Lang::de).rows.last().at(2), QStringLiteral("41.800,00"));
 }
+
+// A German fuel log: prices with three decimals beside litres with two. Every price reads as
+// a decimal, as pandas (decimal=",") and LibreOffice read it: the file's other column and its
+// semicolons say the comma is decimal. A point-only file keeps "1,799" a thousands number.
+TEST(CSVTableParse, TheWholeFileTellsTheNotationOfAColumnThatCannot) {
+    const CSVTable fuel = *CSVTable::parse(QStringLiteral(
+        "Datum;Liter;Preis pro Liter;Ort\n01.03.2024;45,20;1,799;Bonn\n15.03.2024;38,05;1,759;Köln\n"
+        "30.03.2024;41,90;1,819;Bonn"));
+    const ColumnNumbers prices(fuel.rows, 2, fuel.decimalSeparator);
+    EXPECT_EQ(prices.at(0), 1.799);
+    EXPECT_EQ(prices.at(2), 1.819);
+    EXPECT_TRUE(fuel.overview().contains(QStringLiteral("\u2022 Preis pro Liter: Zahlen von 1,76 bis 1,82.")));
+
+    const CSVTable onlyPrices = *CSVTable::parse(QStringLiteral("Tankstelle;Preis\nAral;1,799\nShell;1,759"));
+    EXPECT_EQ(ColumnNumbers(onlyPrices.rows, 1, onlyPrices.decimalSeparator).at(0), 1.799)
+        << "semicolons are written where the comma is decimal";
+    const CSVTable points = *CSVTable::parse(QStringLiteral("Ort\tEinwohner\tFläche\nA\t1,799\t12.5\nB\t2,500\t3.25"));
+    EXPECT_EQ(ColumnNumbers(points.rows, 1, points.decimalSeparator).at(0), 1799);
+}
+
+// Scientific notation, as statistics and measurements write small and large values.
+TEST(CSVTableNumber, ReadsScientificNotation) {
+    struct Case {
+        QString cell;
+        std::optional<double> number;
+    };
+    const Case cases[] = {
+        {QStringLiteral("2.26e-4"), 2.26e-4}, {QStringLiteral("-1.5E+03"), -1500}, {QStringLiteral("3e5"), 3e5},
+        {QStringLiteral("2,5e-3"), 2.5e-3},   {QStringLiteral("1.2.3e4"), std::nullopt},
+        {QStringLiteral("Zeile 12e3"), std::nullopt}, {QStringLiteral("12e3a"), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSVTable::number(c.cell), c.number) << c.cell.toStdString();
+}

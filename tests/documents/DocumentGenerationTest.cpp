@@ -222,6 +222,20 @@ TEST_F(DocumentGeneration, AttachedTableIsSortedWithoutTheModelWhenAskedAndGroup
     EXPECT_EQ(model->calls().size(), 1) << "no column to sort by: the model drafts";
 }
 
+// A grouped sum of a column the table lacks says so, without the model and without summing
+// another column.
+TEST_F(DocumentGeneration, ASumOfAColumnTheTableLacksSaysSo) {
+    const CSVTable shop{{"Kategorie", "Menge", "Preis"}, {{"Obst", "3", "4,20"}, {"Brot", "1", "3,10"}}};
+    const auto result = make(Request::table(), QStringLiteral("Tabelle: Summe von Gewicht pro Kategorie"), std::nullopt, shop);
+    EXPECT_EQ(result.preview, QStringLiteral("Die Tabelle hat keine Spalte „Gewicht“. Spalten: Kategorie, Menge, Preis."));
+    EXPECT_TRUE(result.files.isEmpty());
+    EXPECT_EQ(result.table, std::nullopt);
+    EXPECT_TRUE(model->calls().isEmpty());
+    const auto named = make(Request::table(), QStringLiteral("Tabelle: Summe der Menge pro Kategorie"), std::nullopt, shop);
+    ASSERT_TRUE(named.table);
+    EXPECT_EQ(named.table->title, QStringLiteral("Menge pro Kategorie"));
+}
+
 // A bank's export: the amount sits left of account numbers, bank codes and IBANs.
 TEST_F(DocumentGeneration, ABankExportIsSummedByItsAmountColumn) {
     const ChatAttachment attachment = TestTasks::wait(ChatAttachment::load(

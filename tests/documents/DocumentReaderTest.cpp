@@ -35,6 +35,42 @@ TEST(DocumentReader, ReadsTheBodyOfAWordDocument) {
                                         "Zeile einsZeile zwei\nZelle A\nZelle B")));
 }
 
+// A table of contents as Word writes it: the field codes and a deleted tracked change are
+// in the file but not on the page.
+TEST(DocumentReader, FieldCodesAndDeletedTextOfAWordDocumentAreNotRead) {
+    const QString body = QStringLiteral(
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+        "<w:r><w:instrText xml:space=\"preserve\"> TOC \\o \"1-3\" \\h \\z \\u </w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+        "<w:hyperlink w:anchor=\"_Toc435011636\"><w:r><w:t>Einleitung</w:t></w:r><w:r><w:tab/></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+        "<w:r><w:instrText xml:space=\"preserve\"> PAGEREF _Toc435011636 \\h </w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>3</w:t></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:hyperlink></w:p>"
+        "<w:p><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
+        "<w:p><w:r><w:t xml:space=\"preserve\">Die Miete beträgt </w:t></w:r>"
+        "<w:del w:id=\"1\" w:author=\"A\"><w:r><w:delText>800</w:delText></w:r></w:del>"
+        "<w:ins w:id=\"2\" w:author=\"A\"><w:r><w:t>850</w:t></w:r></w:ins>"
+        "<w:r><w:t xml:space=\"preserve\"> Euro.</w:t></w:r>"
+        "<w:moveFrom w:id=\"3\" w:author=\"A\"><w:r><w:t>Alter Satz.</w:t></w:r></w:moveFrom>"
+        "<w:r><w:delText/></w:r></w:p>");
+
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::docx(body), file(QStringLiteral("Vertrag.docx"))),
+              textResult(QStringLiteral("Einleitung\t3\n\nDie Miete beträgt 850 Euro.")));
+}
+
+// An OpenDocument file keeps its deleted changes in a block of their own.
+TEST(DocumentReader, DeletedChangesOfAnOpenDocumentTextAreNotRead) {
+    const QString body = QStringLiteral(
+        "<text:tracked-changes><text:changed-region text:id=\"ct1\"><text:deletion>"
+        "<office:change-info><dc:creator>A</dc:creator></office:change-info>"
+        "<text:p>Gestrichener Absatz</text:p></text:deletion></text:changed-region></text:tracked-changes>"
+        "<text:p>Bleibt<text:change text:change-id=\"ct1\"/> stehen</text:p>");
+
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::odt(body), file(QStringLiteral("liste.odt"))),
+              textResult(QStringLiteral("Bleibt stehen")));
+}
+
 TEST(DocumentReader, ReadsAnOpenDocumentTextWithHeadingsAndTabs) {
     const QString body = QStringLiteral(
         "<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Einkaufsliste</text:h>"

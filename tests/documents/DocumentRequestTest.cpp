@@ -405,3 +405,145 @@ TEST(DocumentRequest, RequestsThatNameNoColumnToSortByAreNotSorted) {
         EXPECT_EQ(DocumentMaker::sortedTable(QString::fromUtf8(request), bookings, Lang::de), std::nullopt) << request;
     EXPECT_EQ(DocumentMaker::sortedTable(QStringLiteral("sortiert nach Betrag"), std::nullopt, Lang::de), std::nullopt);
 }
+
+// Dates as the files of other countries write them and times of day sort as such, not as
+// text; "größter zuerst" and its kin sort the largest or newest first.
+TEST(DocumentRequest, DatesTimesAndDescendingWordsSortAsMeant) {
+    struct Case {
+        const char* request;
+        QList<QStringList> rows;  // the cells of the named column in file order
+        QStringList expected;
+    };
+    const auto cells = [](std::initializer_list<const char*> values) {
+        QList<QStringList> rows;
+        for (const char* value : values)
+            rows.append({QString::fromUtf8(value), QStringLiteral("x")});
+        return rows;
+    };
+    const Case cases[] = {
+        {"sortiert nach Datum", cells({"03/01/2025", "11/30/2024", "12/01/2024"}), {"11/30/2024", "12/01/2024", "03/01/2025"}},
+        {"sortiert nach Datum", cells({"13/01/2025", "01/12/2024", "30/11/2024"}), {"30/11/2024", "01/12/2024", "13/01/2025"}},
+        {"sorted by date", cells({"19-Sep-03", "2-Jan-04", "30-Dec-99", "1-Oct-03"}),
+         {"30-Dec-99", "19-Sep-03", "1-Oct-03", "2-Jan-04"}},
+        {"sorted by date", cells({"Mar 1 2000", "Jan 1 2000", "Dec 31 1999", "Feb 10 2000"}),
+         {"Dec 31 1999", "Jan 1 2000", "Feb 10 2000", "Mar 1 2000"}},
+        {"sortiert nach Datum", cells({"1. März 2024", "28. Februar 2024", "2. Januar 2025"}),
+         {"28. Februar 2024", "1. März 2024", "2. Januar 2025"}},
+        {"sortiert nach Datum", cells({"2024-03-01 14:00", "2024-03-01 9:30", "2024-02-29 23:59"}),
+         {"2024-02-29 23:59", "2024-03-01 9:30", "2024-03-01 14:00"}},
+        {"sorted by date", cells({"14:00", "9:30", "2:15 pm", "10:05"}), {"9:30", "10:05", "14:00", "2:15 pm"}},
+        {"sortiert nach Datum, neueste zuerst", cells({"1.3.2024", "3.3.2024", "2.3.2024"}), {"3.3.2024", "2.3.2024", "1.3.2024"}},
+        {"sorted by date, newest first", cells({"1.3.2024", "3.3.2024", "2.3.2024"}), {"3.3.2024", "2.3.2024", "1.3.2024"}},
+        {"sortiert nach Datum, älteste zuerst", cells({"1.3.2024", "3.3.2024", "2.3.2024"}), {"1.3.2024", "2.3.2024", "3.3.2024"}},
+    };
+    for (const Case& c : cases) {
+        const CSVTable table = tableOf({"Datum", "Notiz"}, c.rows);
+        const auto sorted = DocumentMaker::sortedTable(QString::fromUtf8(c.request), table, Lang::de);
+        ASSERT_TRUE(sorted) << c.request;
+        EXPECT_EQ(columnOf(sorted->rows, 0), c.expected) << c.request << " " << c.rows.first().first().toStdString();
+    }
+    const CSVTable amounts = tableOf({"Kategorie", "Betrag"}, {{"a", "5"}, {"b", "50"}, {"c", "12"}});
+    for (const char* request : {"sortiert nach Betrag, größter zuerst", "Sort by amount, largest first",
+                                "sortera efter belopp, störst först", "nach Betrag sortiert, die höchsten oben",
+                                "sorted by amount, highest first"}) {
+        const auto sorted = DocumentMaker::sortedTable(QString::fromUtf8(request), amounts, Lang::de);
+        ASSERT_TRUE(sorted) << request;
+        EXPECT_EQ(columnOf(sorted->rows, 1), (QStringList{"50", "12", "5"})) << request;
+    }
+    for (const char* request : {"sortiert nach Betrag, kleinster zuerst", "sorted by amount, smallest first",
+                                "Sort by amount first, then export it"}) {
+        const auto sorted = DocumentMaker::sortedTable(QString::fromUtf8(request), amounts, Lang::de);
+        ASSERT_TRUE(sorted) << request;
+        EXPECT_EQ(columnOf(sorted->rows, 1), (QStringList{"5", "12", "50"})) << request;
+    }
+}
+
+// The word after "nach", "by" or "efter" names a column by whole words: a header inside the
+// word ("sortiert" holds Ort) or the word inside a header ("the" in Weather) is none.
+TEST(DocumentRequest, TheSortColumnIsNamedByWholeWords) {
+    const CSVTable places = tableOf({"Ort", "Größe"}, {{"Bonn", "3"}, {"Aachen", "1"}, {"Köln", "2"}});
+    const auto bySize = DocumentMaker::sortedTable(QStringLiteral("Zeig die Orte der Größe nach sortiert"), places, Lang::de);
+    ASSERT_TRUE(bySize);
+    EXPECT_EQ(columnOf(bySize->rows, 0), (QStringList{"Aachen", "Köln", "Bonn"}));
+    EXPECT_EQ(DocumentMaker::groupColumn(QStringLiteral("der Größe nach sortiert"), places), std::nullopt);
+
+    const CSVTable weather = tableOf({"date", "precipitation", "weather"},
+                                     {{"2012-01-03", "0.8", "rain"}, {"2012-01-01", "0.0", "drizzle"}, {"2012-01-02", "10.9", "sun"}});
+    const auto byDate = DocumentMaker::sortedTable(QStringLiteral("Make a table sorted by the date"), weather, Lang::en);
+    ASSERT_TRUE(byDate);
+    EXPECT_EQ(byDate->title, QStringLiteral("Sorted by date"));
+    EXPECT_EQ(columnOf(byDate->rows, 0), (QStringList{"2012-01-01", "2012-01-02", "2012-01-03"}));
+    const auto byAmount = DocumentMaker::sortedTable(QStringLiteral("Sortiere nach Niederschlag"), weather, Lang::de);
+    ASSERT_TRUE(byAmount) << "named in another language";
+    EXPECT_EQ(columnOf(byAmount->rows, 0), (QStringList{"2012-01-01", "2012-01-03", "2012-01-02"}));
+}
+
+// "nur mit Regen", "only Food", "bara Bonn": the rows whose cell holds the named value as a
+// whole word, in the column that holds it most; with a sort, sorted too.
+TEST(DocumentRequest, FiltersKeepTheRowsOfTheNamedValue) {
+    const CSVTable weather = tableOf({"date", "precipitation", "weather"},
+                                     {{"2012-01-03", "0.8", "rain"}, {"2012-01-01", "0.0", "drizzle"},
+                                      {"2012-01-02", "10.9", "rain"}, {"2012-01-04", "0.0", "sun"}});
+    const auto rainy =
+        DocumentMaker::tableOfFile(QStringLiteral("Erstelle eine Tabelle nur mit Regen, sortiert nach Datum"), weather, Lang::de);
+    ASSERT_TRUE(rainy);
+    EXPECT_EQ(rainy->title, QStringLiteral("Nur Regen, sortiert nach date"));
+    EXPECT_EQ(columnOf(rainy->rows, 0), (QStringList{"2012-01-02", "2012-01-03"}));
+
+    const CSVTable bookings = tableOf({"Datum", "Ort", "Kategorie", "Betrag"},
+                                      {{"1.3.2024", "Bonn", "Food", "12"}, {"2.3.2024", "Köln", "Food:Groceries", "30"},
+                                       {"3.3.2024", "Bonn", "Rent", "800"}, {"4.3.2024", "Bonn-Beuel", "Seafood", "9"}});
+    struct Case {
+        const char* request;
+        QStringList dates;
+    };
+    const Case cases[] = {
+        {"Erstelle eine Tabelle, nur Bonn", {"1.3.2024", "3.3.2024", "4.3.2024"}},
+        {"Make a table, only Food", {"1.3.2024", "2.3.2024"}},
+        {"Gör en tabell med bara Rent", {"3.3.2024"}},
+        {"Sortiere die Tabelle nach Betrag, nur Food", {"1.3.2024", "2.3.2024"}},
+    };
+    for (const Case& c : cases) {
+        const auto kept = DocumentMaker::tableOfFile(QString::fromUtf8(c.request), bookings, Lang::de);
+        ASSERT_TRUE(kept) << c.request;
+        EXPECT_EQ(columnOf(kept->rows, 0), c.dates) << c.request;
+    }
+    const auto unknown = DocumentMaker::tableOfFile(QStringLiteral("Sortiere die Tabelle nach Betrag, nur Paris"), bookings, Lang::de);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->rows.size(), 4) << "a value no cell holds keeps every row";
+    EXPECT_EQ(DocumentMaker::tableOfFile(QStringLiteral("Erstelle eine Tabelle der Top 5 Kunden"), bookings, Lang::de),
+              std::nullopt)
+        << "a table to draft, not one of the file";
+}
+
+// The column a sum names is the one summed: with its unit in brackets, in a compound or the
+// plural, translated or one letter off; where no column answers to it, the answer says so.
+TEST(DocumentRequest, TheNamedSumColumnIsNeverReplaced) {
+    const CSVTable penguins = tableOf({"Art", "Insel", "Schnabeltiefe (mm)", "Gewicht (g)"},
+                                      {{"Adelie", "Biscoe", "18,7", "3750"}, {"Gentoo", "Biscoe", "13,2", "4500"}});
+    const CSVTable invoices = tableOf({"Kunde", "Betrag netto", "Steuer", "Betrag brutto"},
+                                      {{"Ari", "100,00", "19,00", "119,00"}, {"Bo", "50,00", "9,50", "59,50"}});
+    const CSVTable english = tableOf({"Customer", "Fee", "Tax", "Net amount", "Total"},
+                                     {{"Ari", "2,00", "19,00", "100,00", "121,00"}, {"Bo", "1,00", "9,50", "50,00", "60,50"}});
+    const CSVTable shop = tableOf({"Kategorie", "Gebühr", "Menge (Stk.)", "Preis (€)"},
+                                  {{"Obst", "0,50", "3", "4,20"}, {"Brot", "0,20", "1", "3,10"}});
+    struct Case {
+        const char* request;
+        const CSVTable& table;
+        qsizetype group;
+        qsizetype expected;
+    };
+    const Case cases[] = {
+        {"Summe von Gewicht pro Art", penguins, 0, 3},
+        {"Summe der Schnabeltiefe pro Art", penguins, 0, 2},
+        {"Summe der Nettobeträge pro Kunde", invoices, 0, 1},
+        {"Summe netto pro Kunde", invoices, 0, 1},
+        {"Summe der Steuer pro Customer", english, 0, 2},
+        {"sum of the fees per customer", english, 0, 1},
+        {"summan av nettobelopp per kund", english, 0, 3},
+        {"Summe der Gebür pro Kategorie", shop, 0, 1},
+        {"Summe der Menge pro Kategorie", shop, 0, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentMaker::numberColumn(QString::fromUtf8(c.request), c.table, c.group), c.expected) << c.request;
+}

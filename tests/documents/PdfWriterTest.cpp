@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRegularExpression>
@@ -200,6 +201,70 @@ TEST_F(PdfWriting, TablePdfKeepsTheWordsOfWideTablesWhole) {
         EXPECT_TRUE(text.contains(name)) << name.toStdString();
 }
 
+// Every whitespace-separated word of a PDF's text, with how often it stands there.
+QHash<QString, int> wordCounts(const QString& text) {
+    QHash<QString, int> counts;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        ++counts[word];
+    return counts;
+}
+
+// A bank export's width: a booking number, then amounts that must not break.
+TableData wideTable(int columns, int rows) {
+    TableData table{QStringLiteral("Breit"), {QStringLiteral("Buchung")}, {}};
+    for (int column = 1; column < columns; ++column)
+        table.header.append(QStringLiteral("Feld%1").arg(column));
+    for (int row = 0; row < rows; ++row) {
+        QStringList cells{QStringLiteral("B%1").arg(row)};
+        for (int column = 1; column < columns; ++column)
+            cells.append(QStringLiteral("-%1,50").arg(row * 1000 + column));
+        table.rows.append(cells);
+    }
+    return table;
+}
+
+// Wider than an upright page, a table lies on its side; wider still, it is split into groups
+// of columns, each repeating the first, and every amount is whole and there once.
+TEST_F(PdfWriting, TablesWiderThanThePageTurnOrSplitTheirColumnsAndEnd) {
+    struct Case {
+        int columns;
+        bool split;
+    };
+    for (const Case& wide : {Case{13, false}, Case{31, true}, Case{40, true}, Case{200, true}}) {
+        const TableData table = wideTable(wide.columns, 45);
+        const PdfDocument pdf = opened(Exporter::tablePDF(table));
+        EXPECT_EQ(pdf.pageSize(0), QSizeF(842, 595)) << wide.columns;
+        const QHash<QString, int> words = wordCounts(pdf.text());
+        for (int row = 0; row < 45; ++row) {
+            for (int column = 1; column < wide.columns; ++column) {
+                const QString amount = QStringLiteral("-%1,50").arg(row * 1000 + column);
+                ASSERT_EQ(words.value(amount), 1) << wide.columns << " columns: " << amount.toStdString();
+            }
+        }
+        // The last row's booking once per group: the first column starts every group.
+        const int groups = words.value(QStringLiteral("B44"));
+        EXPECT_EQ(groups > 1, wide.split) << wide.columns;
+        EXPECT_GE(words.value(QStringLiteral("Feld%1").arg(wide.columns - 1)), 1);
+        EXPECT_EQ(words.value(QStringLiteral("Buchung")), pdf.pageCount()) << "every page has the header";
+    }
+}
+
+// An answer's table wraps its long rows; a row broken by the page end is on each page only
+// in part, so searching finds every row once.
+TEST_F(PdfWriting, AnswerPdfHasEveryWrappedRowOnce) {
+    TableData table{QString(), {"Nr", "Beschreibung", "Kategorie", "Konto", "Empfänger", "Notiz"}, {}};
+    for (int row = 0; row < 400; ++row)
+        table.rows.append({QStringLiteral("row%1x").arg(row), QString(28, u'b'), QString(28, u'k'), QString(28, u'c'),
+                           QString(28, u'e'), QStringLiteral("note%1y").arg(row)});
+    const PdfDocument pdf = opened(Exporter::pdf(std::nullopt, QStringLiteral("Hier ist die Tabelle."), table));
+    ASSERT_GT(pdf.pageCount(), 2);
+    const QHash<QString, int> words = wordCounts(pdf.text());
+    for (int row = 0; row < 400; ++row) {
+        ASSERT_EQ(words.value(QStringLiteral("row%1x").arg(row)), 1) << row;
+        ASSERT_EQ(words.value(QStringLiteral("note%1y").arg(row)), 1) << row;
+    }
+}
+
 TEST_F(PdfWriting, FooterFollowsTheInterfaceLanguage) {
     UiLanguage swedish{Lang::sv};
     EXPECT_TRUE(opened(Exporter::pdf(std::nullopt, QStringLiteral("Hej"), std::nullopt))
@@ -265,3 +330,4 @@ TEST_F(PdfWriting, EmojiArePrintedWithAnEmbeddedOutlineFontOrAsAVisibleBox) {
     const QString text = opened(pdf).text();
     EXPECT_TRUE(text.contains(QStringLiteral("und \u25A1 danke"))) << text.toStdString();
 }
+

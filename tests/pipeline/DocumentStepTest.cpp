@@ -61,6 +61,60 @@ TEST_F(DocumentStepTest, AnAttachedTableIsSummedIntoTheAnswer) {
     EXPECT_TRUE(model->calls().isEmpty());
 }
 
+// Sorting, filtering or exporting an attached table is done on every row of the file, in
+// plain words without a word of creating, and also when a PDF of it is asked for.
+TEST_F(DocumentStepTest, EverySortFilterOrExportOfAnAttachedTableIsMadeFromTheWholeFile) {
+    struct Case {
+        QString request;
+        QString title;
+        QStringList customers;  // the rows' order
+    };
+    const QList<Case> cases{
+        {u"Sortiere die Tabelle nach Betrag"_s, u"Sortiert nach Betrag"_s, {u"Ari"_s, u"Ari"_s, u"Bo"_s}},
+        {u"Kannst du die Tabelle nach Betrag sortieren?"_s, u"Sortiert nach Betrag"_s, {u"Ari"_s, u"Ari"_s, u"Bo"_s}},
+        {u"Sort the table by amount, largest first"_s, u"Sorted by Betrag, descending"_s, {u"Bo"_s, u"Ari"_s, u"Ari"_s}},
+        {u"Sortera tabellen efter belopp"_s, u"Sorterad efter Betrag"_s, {u"Ari"_s, u"Ari"_s, u"Bo"_s}},
+        {u"Erstelle eine sortierte Tabelle nach Betrag"_s, u"Sortiert nach Betrag"_s, {u"Ari"_s, u"Ari"_s, u"Bo"_s}},
+        {u"Zeig mir die Tabelle sortiert nach Kunde, neueste zuerst"_s, u"Sortiert nach Kunde, absteigend"_s,
+         {u"Bo"_s, u"Ari"_s, u"Ari"_s}},
+        {u"Make a PDF of the table sorted by amount"_s, u"Sorted by Betrag"_s, {u"Ari"_s, u"Ari"_s, u"Bo"_s}},
+        {u"Exportiere die Tabelle als CSV"_s, u"Tabelle"_s, {u"Ari"_s, u"Bo"_s, u"Ari"_s}},
+        {u"Zeig mir die Tabelle nur Nord"_s, u"Nur Nord"_s, {u"Ari"_s, u"Ari"_s}},
+    };
+    for (const Case& c : cases) {
+        startOver();
+        send(c.request, {attached(u"umsatz.csv"_s, u"Umsätze"_s, sales)});
+        ASSERT_TRUE(last().table) << c.request.toStdString();
+        EXPECT_EQ(last().table->title, c.title) << c.request.toStdString();
+        QStringList customers;
+        for (const QStringList& row : last().table->rows)
+            customers.append(row.value(1));
+        EXPECT_EQ(customers, c.customers) << c.request.toStdString();
+        EXPECT_EQ(last().files.size(), 2) << c.request.toStdString();
+        EXPECT_TRUE(model->calls().isEmpty()) << c.request.toStdString();
+    }
+}
+
+// Without a table, or asking how or for a text about it, the message goes on as before.
+TEST(DocumentRouting, OnlyWorkOnAnAttachedTableIsTakenAsATableRequest) {
+    ChainInput withTable;
+    withTable.turnAttachments = {attached(u"umsatz.csv"_s, u"Umsätze"_s, sales)};
+    ChainInput withoutTable;
+    const QString sort = u"Sortiere die Tabelle nach Betrag"_s;
+    withTable.text = sort;
+    withoutTable.text = sort;
+    EXPECT_EQ(DocumentStep::requestOf(withTable), DocumentMaker::Request::table());
+    EXPECT_EQ(DocumentStep::requestOf(withoutTable), std::nullopt);
+    for (const QString& text : {u"Wie sortiere ich eine Tabelle in Excel?"_s, u"Was steht in der Tabelle?"_s,
+                                u"Fasse die Tabelle zusammen und sortiere sie nach Betrag"_s,
+                                u"Welche Sorte Äpfel ist in der Tabelle am teuersten?"_s}) {
+        withTable.text = text;
+        EXPECT_EQ(DocumentStep::requestOf(withTable), std::nullopt) << text.toStdString();
+    }
+    withTable.text = u"Mach eine Zusammenfassung der Tabelle als PDF"_s;
+    EXPECT_EQ(DocumentStep::requestOf(withTable), DocumentMaker::Request::document(ExportFormat::pdf));
+}
+
 TEST_F(DocumentStepTest, AFailedCreationIsArchivedWithItsFailureLineAndNoChips) {
     model->queueError(GenerationError::Kind::rateLimited);
 

@@ -111,4 +111,8 @@ void WindowLossWatch::cancel(QDialog& dialog) {
     // Shown again, it needs a native window of its own: the old one no longer exists.
     const auto release = &NativeWindowRelease::destroy;
     (dialog.*release)(true, true);
+    // No window manager hands the keys on from a window it never saw go: the window under
+    // the dialog takes them back, at the control that had them.
+    if (QWidget* owner = dialog.parentWidget())
+        owner->window()->activateWindow();
 }

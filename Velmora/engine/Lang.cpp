@@ -78,8 +78,7 @@ QLocale Lang::locale() const {
 }
 
 QLocale Lang::clockLocale() {
-    const QLocale device = QLocale::system();
-    return device.timeFormat(QLocale::ShortFormat).contains(QStringLiteral("ss")) ? ui().locale() : device;
+    return ui().locale();
 }
 
 QString Lang::subject() const {

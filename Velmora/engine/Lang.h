@@ -44,8 +44,8 @@ public:
     QString factInstructions() const;
     QString rememberInstructions() const;
 
-    // The locale clock times are shown in: the device's, or the UI language's where the
-    // device's short times carry seconds (the C locale of a minimal system).
+    // The locale clock times are shown in: the UI language's, as every answer shows its
+    // times, so that one window never shows "1:44 PM" beside "12:00–13:00".
     static QLocale clockLocale();
 
     // The UI language, read from the user's preferred languages on every call.

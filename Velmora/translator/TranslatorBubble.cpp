@@ -1,5 +1,6 @@
 #include "translator/TranslatorBubble.h"
 
+#include "engine/Lang.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
 #include "ui/TextView.h"
@@ -22,6 +23,10 @@ TranslatorBubble::TranslatorBubble(const TranslatorTurn& turn, const QColor& tin
     m_translation->setObjectName(QStringLiteral("translation"));
     m_translation->setFont(Look::font(Look::TextStyle::title3));
     Look::setForeground(m_translation, palette().color(QPalette::WindowText));
+    // Both read as text: the names tell what was said from its translation.
+    m_original->setAccessibleName(QStringLiteral("Original"));  // the same in the three languages
+    m_translation->setAccessibleName(
+        Lang::t(QStringLiteral("Übersetzung"), QStringLiteral("Translation"), QStringLiteral("Översättning")));
     m_original->showPlainText(turn.original);
     m_translation->showPlainText(turn.translation);
     const Qt::Alignment side = turn.fromFirst ? Qt::AlignLeft : Qt::AlignRight;

@@ -52,6 +52,15 @@ Qt::Edges ClearScroller::fadedEdges() const {
     return edges;
 }
 
+// QScrollArea caps its hint at the width of 36 lines of text, so a wide table kept that width
+// in every window: it takes the room there is, and scrolls and fades only when that is less.
+QSize ClearScroller::sizeHint() const {
+    if (widgetResizable() || !widget())
+        return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return widget()->size() + QSize(frame, frame);
+}
+
 bool ClearScroller::turnsSideways(const QWheelEvent& event) const {
     if (m_wheel == SidewaysWheel::any || event.modifiers().testFlag(Qt::ShiftModifier))
         return true;

@@ -23,6 +23,9 @@ public:
     // The left and right edges past which more of the content lies.
     Qt::Edges fadedEdges() const;
 
+    // A content of its own fixed size (a table) asks for all its width.
+    QSize sizeHint() const override;
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

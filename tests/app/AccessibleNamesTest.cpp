@@ -3,6 +3,7 @@
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "support/UiLanguage.h"
+#include "translator/TranslatorBubble.h"
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
 #include "ui/ClearScroller.h"
@@ -21,6 +22,7 @@
 #include "ui/chat/VoiceControls.h"
 #include "ui/memory/ArchiveView.h"
 #include "ui/memory/ContextView.h"
+#include "ui/memory/WindowDetailView.h"
 #include "ui/settings/InstructionsField.h"
 #include "ui/settings/SettingsView.h"
 
@@ -93,7 +95,8 @@ bool fitsAControl(QAccessible::Role role) {
 // Controls with an accessibility label of their own: the label names them, the tooltip
 // describes them.
 bool hasOwnLabel(QWidget* widget) {
-    static const QStringList labelled{QStringLiteral("mic"), QStringLiteral("talk"), QStringLiteral("makerLogo")};
+    static const QStringList labelled{QStringLiteral("mic"), QStringLiteral("talk"), QStringLiteral("makerLogo"),
+                                      QStringLiteral("deleteNote")};
     return labelled.contains(widget->objectName());
 }
 
@@ -278,6 +281,49 @@ TEST_F(AccessibleNames, ControlsAreNamedByWhatTheyDoInTheInterfaceLanguage) {
     }
     // A language box keeps its entry as its value.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(translator().firstPicker())->text(QAccessible::Value), first);
+}
+
+// A row of buttons all called "Delete" leaves unheard which note goes, and two texts read
+// alike leave unheard which is the translation: each control names what it acts on, and a
+// note's text is reached by Tab right before its button.
+TEST_F(AccessibleNames, ControlsNameWhatTheyActOn) {
+    ContextStore::shared().ensureCore();
+    const ContextWindow core = *ContextStore::shared().coreWindow();
+    const QString longNote = QStringLiteral("Meine Schwester Ingrid wohnt in Göteborg und arbeitet dort als Ärztin am Sahlgrenska");
+    ContextStore::shared().replaceAllNotes(core, {{QStringLiteral("Ich wohne in Malmö"), 5}, {longNote, 20}});
+    root.setCurrentIndex(RootView::coreKnowledgeTab);
+    memory().openWindow(core.id);
+    settle();
+    auto* editor = qobject_cast<WindowDetailView*>(memory().currentPage());
+    ASSERT_NE(editor, nullptr);
+    const QList<QWidget*> buttons = editor->noteDeleteButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(accessibleName(buttons.at(0)), QStringLiteral("Radera: Ich wohne in Malmö"));
+    EXPECT_EQ(accessibleName(buttons.at(1)),
+              QStringLiteral("Radera: Meine Schwester Ingrid wohnt in Göteborg und arbeitet dort a …"));
+    EXPECT_EQ(buttons.at(0)->toolTip(), QStringLiteral("Radera"));
+    const QList<QWidget*> chain = tabChain(&root);
+    for (QWidget* button : buttons) {
+        const qsizetype at = chain.indexOf(button);
+        ASSERT_GT(at, 0) << where(button);
+        const auto* text = qobject_cast<QLabel*>(chain.at(at - 1));
+        ASSERT_NE(text, nullptr) << "before the button: " << where(chain.at(at - 1));
+        EXPECT_TRUE(accessibleName(button).contains(text->text().left(20))) << where(button);
+    }
+
+    translator().model().setTurns({TranslatorTurn(true, QStringLiteral("Hej, var ligger stationen?"),
+                                                   QStringLiteral("Hallo, wo ist der Bahnhof?"))});
+    root.setCurrentIndex(RootView::translatorTab);
+    settle();
+    ASSERT_EQ(translator().bubbles().size(), 1);
+    auto* original = translator().bubbles().first()->findChild<QWidget*>(QStringLiteral("original"));
+    auto* translation = translator().bubbles().first()->findChild<QWidget*>(QStringLiteral("translation"));
+    EXPECT_EQ(accessibleName(original), QStringLiteral("Original"));
+    EXPECT_EQ(accessibleName(translation), QStringLiteral("Översättning"));
+    // The text is still what is read.
+    QAccessibleTextInterface* read = QAccessible::queryAccessibleInterface(translation)->textInterface();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(0, read->characterCount()), QStringLiteral("Hallo, wo ist der Bahnhof?"));
 }
 
 // What each control is, as a screen reader says it: cards that open something are buttons,

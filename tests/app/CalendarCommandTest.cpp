@@ -2,7 +2,9 @@
 #include "support/ScratchFolder.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -51,7 +53,16 @@ protected:
         folder.write(u"home/.local/share/calendars/"_s + collection + u"/"_s + name, bytes);
     }
 
-    QProcessEnvironment environment() const { return PrivateHome::environment(folder); }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment settings = PrivateHome::environment(folder);
+        for (auto variable = variables.cbegin(); variable != variables.cend(); ++variable) {
+            if (variable.value().isEmpty())
+                settings.remove(variable.key());
+            else
+                settings.insert(variable.key(), variable.value());
+        }
+        return settings;
+    }
 
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const {
         auto process = std::make_unique<QProcess>();
@@ -80,6 +91,8 @@ protected:
     }
 
     ScratchFolder folder;
+    // Set for the next runs; an empty value removes the variable.
+    QHash<QString, QString> variables;
 };
 
 }
@@ -120,6 +133,50 @@ TEST_F(CalendarCommandTest, AFailedCalendarSaveEndsWithAnErrorCode) {
     EXPECT_EQ(checkOff.err, u"The task couldn't be checked off.\n"_s);
     EXPECT_EQ(QDir(list).entryList(QDir::Files), (QStringList{u"displayname"_s, u"liste.ics"_s}));
     EXPECT_EQ(folder.read(u"home/.local/share/calendars/einkauf/liste.ics"_s), before);
+}
+
+// A day that does not exist is not shown, written or reminded of: each way of asking for it
+// says so and ends with an error code, as a save that failed does. A day that exists is shown.
+TEST_F(CalendarCommandTest, AnImpossibleDateEndsWithAnErrorCode) {
+    for (const QString& question : {u"What's on February 30?"_s, u"Was steht am 31.4.2027 an?"_s,
+                                    u"Add dentist on April 31, 2027 at 9 am to my calendar"_s,
+                                    u"Remind me on 2027-02-29 at 9 am to pay the rent"_s}) {
+        const Outcome run = ask(question);
+        EXPECT_EQ(run.exitCode, 1) << question.toStdString() << ": " << run.out.toStdString();
+        EXPECT_EQ(run.out, QString()) << question.toStdString();
+        EXPECT_TRUE(run.err.contains(u"doesn't exist"_s)) << question.toStdString() << ": " << run.err.toStdString();
+    }
+    for (const QString& collection : QDir(calendars()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(QDir(calendars() + u'/' + collection).entryList({u"*.ics"_s}, QDir::Files).isEmpty()) << collection.toStdString();
+
+    const Outcome possible = ask(u"What's on February 28?"_s);
+    EXPECT_EQ(possible.exitCode, 0) << possible.err.toStdString();
+    EXPECT_TRUE(possible.out.startsWith(u"Nothing in your calendar on "_s)) << possible.out.toStdString();
+}
+
+// A desktop set to US English showed today's mail at "1:44 PM" while the calendar said
+// "12:00–13:00": clock times follow the interface language as every answer does.
+TEST_F(CalendarCommandTest, ClockTimesInOneLanguageShareOneFormat) {
+    const QDate today = QDate::currentDate();
+    const QString day = today.toString(u"yyyyMMdd"_s);
+    writeCalendarFile(u"privat"_s, u"essen.ics"_s,
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:essen\r\n"
+                      "DTSTAMP:20261201T080000Z\r\nDTSTART:" + day.toLatin1() + "T120000\r\nDTEND:" + day.toLatin1() +
+                      "T130000\r\nSUMMARY:Lunch\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    for (const QString& part : {u"new"_s, u"cur"_s, u"tmp"_s})
+        QDir().mkpath(folder.path(u"home/Maildir/"_s + part));
+    folder.write(u"home/Maildir/new/1.mail"_s,
+                 "From: Anna <anna@example.com>\r\nSubject: Hello\r\nDate: " +
+                     QDateTime(today, QTime(13, 44)).toString(Qt::RFC2822Date).toLatin1() +
+                     "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nHi\r\n");
+    for (const QString& locale : {u"en_US.UTF-8"_s, u"en_GB.UTF-8"_s}) {
+        variables = {{u"LANG"_s, locale}, {u"LC_ALL"_s, QString()}, {u"LC_TIME"_s, QString()}};
+        const Outcome agenda = ask(u"What's on my calendar today?"_s);
+        const Outcome mail = ask(u"Do I have new emails?"_s);
+        EXPECT_TRUE(agenda.out.contains(u"12:00–13:00"_s)) << locale.toStdString() << ": " << agenda.out.toStdString();
+        EXPECT_TRUE(mail.out.contains(u"13:44"_s)) << locale.toStdString() << ": " << mail.out.toStdString();
+        EXPECT_FALSE(mail.out.contains(u"PM"_s)) << locale.toStdString() << ": " << mail.out.toStdString();
+    }
 }
 
 // A disk of its own that is full: a small file system in a mount namespace of the test's. With

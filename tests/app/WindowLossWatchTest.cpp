@@ -1,6 +1,8 @@
 #include "app/WindowLossWatch.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +51,24 @@ TEST_F(WindowLossWatchTest, AnOpenDialogDestroyedFromOutsideIsCancelledAndTheWin
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(lost.isEmpty());
     EXPECT_TRUE(window.isVisible());
+}
+
+// The keys go back where they were, not nowhere: the window is active again with the
+// control that had the focus before the dialog.
+TEST_F(WindowLossWatchTest, TheWindowUnderACancelledDialogTakesTheKeysBack) {
+    auto* input = new QLineEdit(&window);
+    input->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    input->setFocus(Qt::OtherFocusReason);
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QApplication::setActiveWindow(nullptr);  // what the server leaves after the withdrawal
+
+    destroyNative(dialog);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 1000));
+    EXPECT_EQ(QApplication::focusWidget(), input);
 }
 
 TEST_F(WindowLossWatchTest, ADialogWaitingInItsOwnLoopReturnsCancelled) {

@@ -129,7 +129,7 @@ QString reminderRefusal(const CalendarStore& calendar) {
     return withOutsideTexts([&](const Escape& escape) { return refusal(calendar, true, escape); });
 }
 
-// Said when a change was asked for: nothing was saved.
+// Said when what was asked was not done: nothing was saved or shown.
 Answer unsaved(const QString& text) {
     return Answer(text, true);
 }
@@ -931,7 +931,7 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     if (const std::optional<CalendarParsing::UnreadableDate> date =
             CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current));
         date && !period)
-        co_return dateAnswer(*date);
+        co_return unsaved(dateAnswer(*date));
     QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
     std::optional<QDateTime> last = week ? std::nullopt : CalendarParsing::lastDayOfRange(text, start);
     if (period) {

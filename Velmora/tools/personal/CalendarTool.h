@@ -17,7 +17,8 @@ class ResearchLog;
 // answer in the UI language and writes its own research-log line.
 namespace CalendarTool {
 
-// A finished answer, and whether it says that a change the message asked for was not saved.
+// A finished answer, and whether it says that what the message asked was not done: a change
+// not saved, or a day asked about that does not exist.
 struct Answer {
     Answer(QString text, bool unsaved = false) : text(std::move(text)), unsaved(unsaved) {}
 

@@ -43,7 +43,7 @@ bool asksWind(const QString& text);
 // time words keeps the span of the question before). Clock times follow `clockLocale`.
 QString answer(const WeatherTool::Forecast& forecast, const QString& prompt, const std::optional<QString>& timeFrom,
                Lang lang, const QDateTime& now = QDateTime::currentDateTime(),
-               const QLocale& clockLocale = QLocale::system());
+               const QLocale& clockLocale = Lang::clockLocale());
 
 // "mäßiger Wind (25 km/h aus West), Böen bis 62 km/h".
 QString windText(qint64 wind, qint64 gust, std::optional<double> deg, Lang lang);

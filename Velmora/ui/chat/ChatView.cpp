@@ -297,10 +297,14 @@ void ChatView::focusInput() {
     m_inputBar->field()->setFocus(Qt::OtherFocusReason);
 }
 
+// Once files are chosen the next keys are the question about them: the keyboard leaves the
+// paperclip, where a space would open the dialog again.
 void ChatView::attachChosenFiles() {
     const QList<QUrl> files = m_dialogs.chooseAttachments(this);
-    if (!files.isEmpty())
-        m_model->addAttachments(files);
+    if (files.isEmpty())
+        return;
+    focusInput();
+    m_model->addAttachments(files);
 }
 
 // A second request while one scan runs changes nothing: its row shows already.

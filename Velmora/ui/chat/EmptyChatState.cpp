@@ -2,6 +2,7 @@
 
 #include "ui/theme/Palette.h"
 #include "engine/ChatModel.h"
+#include "engine/NoteCount.h"
 #include "memory/ChatHistory.h"
 #include "memory/ContextStore.h"
 #include "ui/Layouts.h"
@@ -106,11 +107,12 @@ QStringList EmptyChatState::examples(Lang lang) {
     return {};
 }
 
+// Counted as the core-knowledge tile counts them: one note is "1 Notiz".
 QString EmptyChatState::coreText(int notes) {
-    const QString n = QString::number(notes);
-    return Lang::t(QStringLiteral("Grundwissen ist immer aktiv: ") + n + QStringLiteral(" Notizen über dich."),
-                   QStringLiteral("Core knowledge is always active: ") + n + QStringLiteral(" notes about you."),
-                   QStringLiteral("Grundkunskap är alltid aktiv: ") + n + QStringLiteral(" anteckningar om dig."));
+    const QString counted = NoteCount::text(notes);
+    return Lang::t(QStringLiteral("Grundwissen ist immer aktiv: ") + counted + QStringLiteral(" über dich."),
+                   QStringLiteral("Core knowledge is always active: ") + counted + QStringLiteral(" about you."),
+                   QStringLiteral("Grundkunskap är alltid aktiv: ") + counted + QStringLiteral(" om dig."));
 }
 
 QString EmptyChatState::savedChatsText(int chats) {

@@ -43,12 +43,19 @@ FileChip::FileChip(const GeneratedFile& file, QWidget* parent) : Surface(Palette
     }
     open->setObjectName(QStringLiteral("openFile"));
     save->setObjectName(QStringLiteral("saveFile"));
+    // Each button names its file: a screen reader hears the button, not the row beside it.
+    open->setAccessibleName(Lang::t(file.name + QStringLiteral(" öffnen"), QStringLiteral("Open ") + file.name,
+                                    QStringLiteral("Öppna ") + file.name));
+    save->setAccessibleName(Lang::t(file.name + QStringLiteral(" sichern …"), QStringLiteral("Save ") + file.name + QStringLiteral(" …"),
+                                    QStringLiteral("Spara ") + file.name + QStringLiteral(" …")));
     connect(open, &QPushButton::clicked, this, [this, file] { emit openRequested(file); });
     connect(save, &QPushButton::clicked, this, [this, file] { emit saveRequested(file); });
     if (!Mailer::isAvailable())
         return;
     auto* mail = new QPushButton(Lang::t(QStringLiteral("Als Mail"), QStringLiteral("Email"), QStringLiteral("Mejla")), this);
     mail->setObjectName(QStringLiteral("mailFile"));
+    mail->setAccessibleName(Lang::t(file.name + QStringLiteral(" als Mail senden"), QStringLiteral("Email ") + file.name,
+                                    QStringLiteral("Mejla ") + file.name));
     mail->setIcon(Symbols::icon(QStringLiteral("envelope"), iconSize, Palette::ai(), devicePixelRatioF()));
     mail->setFlat(true);
     Look::setForeground(mail, Palette::accentText());

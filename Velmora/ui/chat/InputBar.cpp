@@ -85,6 +85,11 @@ InputBar::InputBar(ChatModel& model, QWidget* parent) : QWidget(parent), m_model
         syncChips();
         syncSendButton();
     });
+    // The message list shows a refusal; while files load, this bar tells it with them.
+    connect(&m_model, &ChatModel::errorChanged, this, [this] {
+        if (m_model.loadingAttachments())
+            m_refusal = m_model.error();
+    });
     connect(&m_model, &ChatModel::pendingChanged, this, [this] {
         syncChips();
         syncSendButton();
@@ -251,12 +256,7 @@ void InputBar::syncChips() {
         }
         chips.append(chip);
     }
-    // Files come from a dialog, a drop or another program, away from the keyboard: a screen
-    // reader is told which came, all files of one choice at once when their reading ends
-    // (told one by one, each file's notice replaced the one before).
-    m_unannounced.append(added);
-    if (!m_model.loadingAttachments() && !m_unannounced.isEmpty())
-        m_announcer->say(attachmentsName() + QStringLiteral(": ") + std::exchange(m_unannounced, {}).join(QStringLiteral(", ")));
+    announceArrivals(added);
     for (AttachmentChip* chip : std::as_const(gone)) {
         m_chips->removeWidget(chip);
         chip->hide();
@@ -397,6 +397,23 @@ void InputBar::showDictationError(const std::optional<QString>& error) {
     m_dictationError->setVisible(error.has_value());
     if (error)
         m_announcer->say(*error);
+}
+
+// Files come from a dialog, a drop or another program, away from the keyboard: a screen
+// reader is told which came, all files of one choice at once when their reading ends (told
+// one by one, each file's notice replaced the one before), and with them the files refused
+// (two notices at once, and a screen reader speaks only one).
+void InputBar::announceArrivals(const QStringList& added) {
+    m_unannounced.append(added);
+    if (m_model.loadingAttachments())
+        return;
+    QStringList notice;
+    if (const std::optional<QString> refusal = std::exchange(m_refusal, std::nullopt))
+        notice.append(*refusal);
+    if (!m_unannounced.isEmpty())
+        notice.append(attachmentsName() + QStringLiteral(": ") + std::exchange(m_unannounced, {}).join(QStringLiteral(", ")));
+    if (!notice.isEmpty())
+        m_announcer->say(notice.join(u'\n'));
 }
 
 QString InputBar::attachmentsName() {

@@ -74,6 +74,7 @@ private:
     void nameScanEntries();
     QToolButton* circleButton(QWidget* parent, const QString& name, const QString& symbol) const;
     void syncChips();
+    void announceArrivals(const QStringList& added);
     AttachmentChip* makeChip(const ChatAttachment& attachment);
     void orderTabChain();
     void syncChipsRow();
@@ -101,4 +102,5 @@ private:
     QLabel* m_dictationError;
     Announcer* m_announcer;
     QStringList m_unannounced;  // files attached while more are being read
+    std::optional<QString> m_refusal;  // files refused while more are being read
 };

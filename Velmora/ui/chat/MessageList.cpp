@@ -347,7 +347,9 @@ void MessageList::syncErrorLine() {
     m_errorLine->setVisible(m_model.error().has_value());
     if (!m_model.error())
         return;
-    m_failureAnnouncer->say(*m_model.error());
+    // A file refused while others load is told by the input bar, with the files that came.
+    if (!m_model.loadingAttachments())
+        m_failureAnnouncer->say(*m_model.error());
     startFollowing();
 }
 

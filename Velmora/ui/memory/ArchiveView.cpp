@@ -3,7 +3,6 @@
 #include "engine/Lang.h"
 #include "engine/MarkdownText.h"
 #include "platform/text/DateFormatter.h"
-#include "platform/text/Graphemes.h"
 #include "ui/Accessibility.h"
 #include "ui/Confirmation.h"
 #include "ui/TabChain.h"
@@ -70,10 +69,7 @@ QString ArchiveView::readable(const QString& exchange) {
 }
 
 QString ArchiveView::openingWords(const QString& exchange) {
-    constexpr qsizetype shownLength = 60;
-    const QString words = readable(exchange).simplified();
-    return Graphemes::longerThan(words, shownLength) ? Graphemes::prefix(words, shownLength).trimmed() + QStringLiteral(" …")
-                                                     : words;
+    return MemoryLook::openingWords(readable(exchange));
 }
 
 QString ArchiveView::deleteName(const QString& exchange) {

@@ -2,6 +2,7 @@
 
 #include "engine/Lang.h"
 #include "memory/ContextWindow.h"
+#include "platform/text/Graphemes.h"
 #include "ui/Look.h"
 
 #include <QApplication>
@@ -73,6 +74,13 @@ void removeRows(QLayout* rows) {
         }
         delete item;
     }
+}
+
+QString openingWords(const QString& text) {
+    constexpr qsizetype shownLength = 60;
+    const QString words = text.simplified();
+    return Graphemes::longerThan(words, shownLength) ? Graphemes::prefix(words, shownLength).trimmed() + QStringLiteral(" …")
+                                                     : words;
 }
 
 QString trimmedOfBlanks(const QString& text) {

@@ -25,6 +25,9 @@ void fill(QProgressBar* bar, int used, int capacity);
 void removeRows(QLayout* rows);
 // Trimmed of spaces and tabs only, as the buttons judge a field.
 QString trimmedOfBlanks(const QString& text);
+// The first words of a note or an exchange on one line, few enough for a screen reader to
+// speak as a control's name.
+QString openingWords(const QString& text);
 // The guillemet frame every window name gets inside a message: »name«.
 QString framed(const QString& name);
 // The name a window shows under. The core window keeps the default name of the interface

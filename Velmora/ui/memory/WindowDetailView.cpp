@@ -272,7 +272,10 @@ QWidget* WindowDetailView::noteRow(const MemoryEntry& note, const ContextWindow&
     line->setContentsMargins(0, 2, 0, 2);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(MemoryLook::selectableLabel(note.text, row));
+    QLabel* text = MemoryLook::selectableLabel(note.text, row);
+    // Reached by Tab right before its delete button, so the note is heard before it goes.
+    text->setFocusPolicy(Qt::StrongFocus);
+    texts->addWidget(text);
     if (note.automatic.value_or(false)) {
         QLabel* automatic = MemoryLook::label(
             Lang::t(QStringLiteral("automatisch"), QStringLiteral("automatic"), QStringLiteral("automatisk")), row);
@@ -285,7 +288,8 @@ QWidget* WindowDetailView::noteRow(const MemoryEntry& note, const ContextWindow&
     auto* remove = new QToolButton(row);
     remove->setObjectName(QStringLiteral("deleteNote"));
     remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    SymbolHelp::set(remove, deleteTitle());
+    // Named by its note: a row of buttons called only "Delete" leaves unheard which goes.
+    SymbolHelp::set(remove, deleteTitle(), deleteTitle() + QStringLiteral(": ") + MemoryLook::openingWords(note.text));
     remove->setAutoRaise(true);
     connect(remove, &QToolButton::clicked, this, [this, note] { m_store.remove(note); });
     line->addWidget(remove, 0, Qt::AlignTop);

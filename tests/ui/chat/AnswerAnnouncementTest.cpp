@@ -138,6 +138,35 @@ TEST_F(AccessibleAnswer, ErrorsAndAddedFilesAreAnnouncedLikeAnswers) {
     TestTasks::wait(view.model().addAttachments(chosen));
     QApplication::processEvents();
     EXPECT_EQ(told, QStringList{u"Anhänge: eins.txt, zwei.txt, drei.txt"_s});
+
+    // A file refused among good ones: two notices at once and a screen reader speaks one, so
+    // the refusal and the files that came are told together. The refusal alone still shows.
+    told.clear();
+    view.model().setPending({});
+    view.model().setError(std::nullopt);
+    QList<QUrl> mixed;
+    for (const auto& [name, content] : {std::pair{u"Rechnung.txt"_s, QByteArray("Betrag 12 Euro")},
+                                        std::pair{u"programm.docx"_s, QByteArray("\x7f" "ELF kein Zip")},
+                                        std::pair{u"Mahnung.txt"_s, QByteArray("Zweite Mahnung")}}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        mixed.append(QUrl::fromLocalFile(file.fileName()));
+    }
+    TestTasks::wait(view.model().addAttachments(mixed));
+    QApplication::processEvents();
+    ASSERT_TRUE(view.model().error().has_value());
+    ASSERT_EQ(told.size(), 1) << told.join(u" | "_s).toStdString();
+    EXPECT_EQ(told.first(), *view.model().error() + u"\nAnhänge: Rechnung.txt, Mahnung.txt"_s);
+    EXPECT_EQ(view.messageList()->errorText(), *view.model().error());
+
+    told.clear();
+    view.model().setError(std::nullopt);
+    TestTasks::wait(view.model().addAttachments({mixed.at(1)}));
+    QApplication::processEvents();
+    ASSERT_TRUE(view.model().error().has_value());
+    EXPECT_EQ(told, QStringList{*view.model().error()}) << "a refusal alone is told once";
 }
 
 TEST_F(AccessibleAnswer, OneKeyFromTheInputReachesTheNewestAnswer) {

@@ -161,7 +161,7 @@ TEST_F(ChatFrameTest, TheEmptyChatCountsCoreNotesAndSavedChats) {
     ContextStore& store = ContextStore::shared();
     store.ensureCore();
     TestTasks::wait(store.addNote(QStringLiteral("Der Nutzer heißt Wenka."), *store.coreWindow(), false));
-    EXPECT_EQ(view.emptyState()->shownCoreLine(), QStringLiteral("Grundwissen ist immer aktiv: 1 Notizen über dich."));
+    EXPECT_EQ(view.emptyState()->shownCoreLine(), QStringLiteral("Grundwissen ist immer aktiv: 1 Notiz über dich."));
     finishTurn(QStringLiteral("Hallo"), QStringLiteral("Hallo!"));
     click(header().newButton());
     EXPECT_EQ(view.emptyState()->shownSavedChatsLine(),
@@ -184,8 +184,23 @@ TEST_F(ChatFrameTest, TheEmptyChatCountsCoreNotesAndSavedChats) {
         const UiLanguage language(c.ui);
         EXPECT_TRUE(EmptyChatState::savedChatsText(c.chats).startsWith(c.start)) << EmptyChatState::savedChatsText(c.chats).toStdString();
     }
-    const UiLanguage english(Lang::en);
-    EXPECT_EQ(EmptyChatState::coreText(1), QStringLiteral("Core knowledge is always active: 1 notes about you."));
+    // One note is one note, as the core-knowledge tile says.
+    const struct {
+        Lang ui;
+        int notes;
+        QString line;
+    } coreCases[] = {
+        {Lang::de, 1, QStringLiteral("Grundwissen ist immer aktiv: 1 Notiz über dich.")},
+        {Lang::de, 4, QStringLiteral("Grundwissen ist immer aktiv: 4 Notizen über dich.")},
+        {Lang::en, 1, QStringLiteral("Core knowledge is always active: 1 note about you.")},
+        {Lang::en, 2, QStringLiteral("Core knowledge is always active: 2 notes about you.")},
+        {Lang::sv, 1, QStringLiteral("Grundkunskap är alltid aktiv: 1 anteckning om dig.")},
+        {Lang::sv, 12, QStringLiteral("Grundkunskap är alltid aktiv: 12 anteckningar om dig.")},
+    };
+    for (const auto& c : coreCases) {
+        const UiLanguage language(c.ui);
+        EXPECT_EQ(EmptyChatState::coreText(c.notes), c.line);
+    }
 }
 
 TEST_F(ChatFrameTest, TheFirstMessageHidesTheEmptyChat) {

@@ -23,6 +23,7 @@
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
@@ -254,6 +255,32 @@ TEST_F(ChatViewTest, TheAttachButtonAttachesTheChosenFiles) {
     waitUntilIdle();
     ASSERT_EQ(model().pending().size(), 1);
     EXPECT_EQ(model().pending().first().name, QStringLiteral("liste.txt"));
+}
+
+// By keyboard: the space on the paperclip chooses, and what is typed next is the question,
+// never a second press of the paperclip. Cancelling leaves the keyboard on the paperclip.
+TEST_F(ChatViewTest, TypingAfterChoosingFilesGoesIntoTheInput) {
+    const QUrl file = textFile(QStringLiteral("liste.txt"), "Eins, zwei");
+    int dialogsOpened = 0;
+    QList<QUrl> chosen;
+    view.setDialogs({.chooseAttachments = [&](QWidget*) { ++dialogsOpened; return chosen; }, .chooseSavePath = {}});
+    QToolButton* paperclip = view.inputBar()->attachButton();
+    paperclip->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paperclip->hasFocus(); }));
+
+    QTest::keyClick(paperclip, Qt::Key_Space);
+    EXPECT_EQ(dialogsOpened, 1);
+    EXPECT_TRUE(paperclip->hasFocus()) << "a cancelled choice moved the keyboard";
+
+    chosen = {file};
+    QTest::keyClick(paperclip, Qt::Key_Space);
+    ASSERT_EQ(dialogsOpened, 2);
+    ASSERT_TRUE(inputHasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Was steht da?"));
+    waitUntilIdle();
+    EXPECT_EQ(dialogsOpened, 2);
+    EXPECT_EQ(model().input(), QStringLiteral("Was steht da?"));
+    EXPECT_EQ(model().pending().size(), 1);
 }
 
 // Right after sending, the message with its files is what the list shows, not a blank stretch.

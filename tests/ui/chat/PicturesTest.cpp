@@ -12,6 +12,7 @@
 #include "ui/chat/PhotoGrid.h"
 #include "ui/chat/PhotoThumb.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -156,6 +157,13 @@ TEST_F(PicturesTest, TheMailButtonAppearsOnlyWhereXdgEmailIsFoundAndAsksToMailTh
     auto* mail = withMail.findChild<QPushButton*>(u"mailFile"_s);
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->text(), u"Email"_s);
+    // Each button says which file it acts on, as a screen reader hears it.
+    const auto heard = [](QWidget* button) {
+        return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(heard(mail), u"Email Brief.pdf"_s);
+    EXPECT_EQ(heard(withMail.findChild<QPushButton*>(u"openFile"_s)), u"Open Brief.pdf"_s);
+    EXPECT_EQ(heard(withMail.findChild<QPushButton*>(u"saveFile"_s)), u"Save Brief.pdf …"_s);
     QSignalSpy asked(&withMail, &FileChip::mailRequested);
     QTest::mouseClick(mail, Qt::LeftButton);
     ASSERT_EQ(asked.size(), 1);

@@ -1,5 +1,6 @@
 #include "engine/ChatModel.h"
 #include "support/UiLanguage.h"
+#include "ui/ClearScroller.h"
 #include "ui/chat/MessageList.h"
 #include "ui/chat/MessageRow.h"
 #include "ui/chat/TableGrid.h"
@@ -59,6 +60,44 @@ struct ShownTable {
         tile = list.rows().last()->findChild<TableTile*>();
     }
 };
+
+// An eight-column table showed five columns at every window width: a wide window shows all
+// of them, a narrow one as many as fit, with the edge past which more lie faded.
+TEST(TableTile, AWideTableTakesTheWidthOfTheWindow) {
+    TableData wide{QStringLiteral("Pinguine"), {}, {}};
+    for (const char* name : {"species", "island", "bill_length_mm", "bill_depth_mm", "flipper_length_mm",
+                             "body_mass_g", "sex", "year"})
+        wide.header.append(QString::fromLatin1(name));
+    for (int row = 0; row < 5; ++row)
+        wide.rows.append({QStringLiteral("Adelie"), QStringLiteral("Torgersen"), QStringLiteral("39.1"),
+                          QStringLiteral("18.7"), QStringLiteral("181"), QStringLiteral("3750"), QStringLiteral("male"),
+                          QStringLiteral("2007")});
+    ShownTable shown(wide);
+    ASSERT_NE(shown.tile, nullptr);
+    TableGrid* grid = shown.tile->grid();
+    const int allColumns = grid->horizontalHeader()->length();
+    auto* scroller = shown.tile->findChild<ClearScroller*>();
+    ASSERT_NE(scroller, nullptr);
+    const auto lastColumnShown = [&] {
+        const int right = grid->columnViewportPosition(7) + grid->columnWidth(7);
+        return grid->mapTo(scroller->viewport(), QPoint(right - 1, 0)).x() < scroller->viewport()->width();
+    };
+
+    shown.list.resize(allColumns + 300, 500);
+    settle();
+    QTest::qWait(50);
+    settle();
+    EXPECT_TRUE(lastColumnShown()) << "tile " << shown.tile->width() << " of " << allColumns;
+    EXPECT_EQ(scroller->fadedEdges(), Qt::Edges());
+
+    shown.list.resize(allColumns / 2, 500);
+    settle();
+    QTest::qWait(50);
+    settle();
+    EXPECT_FALSE(lastColumnShown());
+    EXPECT_EQ(scroller->fadedEdges(), Qt::RightEdge);
+    EXPECT_LE(shown.tile->width(), allColumns / 2);
+}
 
 TEST(TableTile, ALongTableIsOneViewOverItsRowsNotAWidgetPerCell) {
     const TableData table = numbered(20000);

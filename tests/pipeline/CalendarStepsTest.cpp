@@ -195,17 +195,19 @@ TEST_F(CalendarStepsTest, ATimeAlreadyPassedTodayMeansTomorrowUnlessADayIsNamed)
     struct Case {
         const char* text;
         QString when;
+        QString past = {};  // today's default hour already gone is said
     };
     const Case cases[] = {
         {"Erinnere mich um 8 an den Müll", u"Samstag, 26. Dezember um 08:00"_s},
         {"Erinnere mich um 18 Uhr an den Müll", u"Freitag, 25. Dezember um 18:00"_s},
-        {"Erinnere mich heute an den Müll", u"Freitag, 25. Dezember um 09:00"_s},
+        {"Erinnere mich heute an den Müll", u"Freitag, 25. Dezember um 09:00"_s,
+         u"\n\n⚠️ Dieser Zeitpunkt ist schon vorbei."_s},
         {"Erinnere mich am Montag an den Müll", u"Montag, 28. Dezember um 09:00"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         send(QString::fromUtf8(c.text));
-        EXPECT_EQ(last().text, u"Aufgabe angelegt: **Den Müll** – "_s + c.when + u", Liste „Einkauf“."_s);
+        EXPECT_EQ(last().text, u"Aufgabe angelegt: **Den Müll** – "_s + c.when + u", Liste „Einkauf“."_s + c.past);
     }
 }
 

@@ -39,6 +39,35 @@ protected:
         return CalendarTool::addEvent(text, log, QUuid());
     };
 
+    struct SavedCase {
+        Lang ui;
+        const char* message;
+        Worker worker;
+        const char* folder;
+        QByteArray saved;  // lines of the new item, times in UTC, Berlin being an hour ahead
+    };
+    // Each message asked on 16 December 2026 at 10:00 saves an item holding its lines.
+    template <size_t N>
+    void expectSaved(const SavedCase (&cases)[N]) {
+        for (const SavedCase& c : cases) {
+            SCOPED_TRACE(c.message);
+            calendar.write(u"aufgaben"_s, u"t.ics"_s,
+                           "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+            const UiLanguage language{c.ui};
+            ask("Europe/Berlin", QDateTime(QDate(2026, 12, 16), QTime(10, 0)), QString::fromUtf8(c.message), c.worker);
+            const QString folder = QString::fromUtf8(c.folder);
+            QByteArray saved;
+            for (const QString& file : calendar.files(folder))
+                if (file != u"t.ics"_s)
+                    saved = calendar.read(folder, file);
+            for (const QByteArray& line : c.saved.split('\n'))
+                EXPECT_TRUE(saved.contains(line.trimmed() + "\r\n")) << saved.toStdString();
+            for (const QString& file : calendar.files(folder))
+                if (file != u"t.ics"_s)
+                    QFile::remove(QDir(calendar.path()).filePath(folder + u'/' + file));
+        }
+    }
+
     const UiLanguage german{Lang::de};
     const TestCalendar calendar{TestCalendar::christmasMorning()};
 };
@@ -571,15 +600,8 @@ TEST_F(CalendarToolTest, AToDoFileTooLargeToReadIsSaidInTheListAndTheCheckOff) {
 // day; days and hours inside the title count for nothing. On Wednesday 16 December, 10:00.
 TEST_F(CalendarToolTest, TheDayAndHourAskedForAreSavedWhateverTheTitleSays) {
     calendar.addCollection(u"privat"_s);
-    struct Case {
-        Lang ui;
-        const char* message;
-        Worker worker;
-        const char* folder;
-        QByteArray saved;  // lines of the new item, times in UTC, Berlin being an hour ahead
-    };
     const Worker remind = CalendarTool::addReminder;
-    const Case cases[] = {
+    const SavedCase cases[] = {
         {Lang::de, "Erinnere mich morgen mittags um halb eins an die Tabletten", remind, "aufgaben", "DUE:20261217T113000Z"},
         {Lang::sv, "Påminn mig i morgon mitt på dagen kl halv ett om tabletterna", remind, "aufgaben",
          "DUE:20261217T113000Z"},
@@ -669,23 +691,7 @@ TEST_F(CalendarToolTest, TheDayAndHourAskedForAreSavedWhateverTheTitleSays) {
         {Lang::en, "Remind me to invite five to ten people tomorrow", remind, "aufgaben", "DUE:20261217T080000Z"},
         {Lang::de, "Trag Party von 20 bis 23 Uhr am Freitag ein", addEvent, "privat", "DTSTART:20261218T190000Z"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        calendar.write(u"aufgaben"_s, u"t.ics"_s,
-                       "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
-        const UiLanguage language{c.ui};
-        ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(c.message), c.worker);
-        const QString folder = QString::fromUtf8(c.folder);
-        QByteArray saved;
-        for (const QString& file : calendar.files(folder))
-            if (file != u"t.ics"_s)
-                saved = calendar.read(folder, file);
-        for (const QByteArray& line : c.saved.split('\n'))
-            EXPECT_TRUE(saved.contains(line.trimmed() + "\r\n")) << saved.toStdString();
-        for (const QString& file : calendar.files(folder))
-            if (file != u"t.ics"_s)
-                QFile::remove(QDir(calendar.path()).filePath(folder + u'/' + file));
-    }
+    expectSaved(cases);
 }
 
 // "jeden Freitag" is written once, and the answer says so.
@@ -915,15 +921,8 @@ TEST_F(CalendarToolTest, DayAndTimePhrasesAroundATitleLeaveTheTitleWhole) {
 // they name, on Wednesday 16 December at 10:00.
 TEST_F(CalendarToolTest, TimesFromNowRoughlyAndAfterMidnightAreSavedAtTheirMoment) {
     calendar.addCollection(u"privat"_s);
-    struct Case {
-        Lang ui;
-        const char* message;
-        Worker worker;
-        const char* folder;
-        QByteArray saved;  // lines of the new item, times in UTC, Berlin being an hour ahead
-    };
     const Worker remind = CalendarTool::addReminder;
-    const Case cases[] = {
+    const SavedCase cases[] = {
         {Lang::en, "Remind me in 20 minutes to check the oven", remind, "aufgaben",
          "SUMMARY:Check the oven\r\nDUE:20261216T092000Z"},
         {Lang::de, "Erinnere mich in 20 Minuten an den Tee", remind, "aufgaben", "SUMMARY:Den Tee\r\nDUE:20261216T092000Z"},
@@ -953,23 +952,7 @@ TEST_F(CalendarToolTest, TimesFromNowRoughlyAndAfterMidnightAreSavedAtTheirMomen
         {Lang::de, "Erinnere mich heute morgn um 11 an den Bus", remind, "aufgaben", "DUE:20261216T100000Z"},
         {Lang::sv, "Påminn mig på måndagar kl 8 om soporna", remind, "aufgaben", "SUMMARY:Soporna\r\nDUE:20261221T070000Z"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        calendar.write(u"aufgaben"_s, u"t.ics"_s,
-                       "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milch\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
-        const UiLanguage language{c.ui};
-        ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(c.message), c.worker);
-        const QString folder = QString::fromUtf8(c.folder);
-        QByteArray saved;
-        for (const QString& file : calendar.files(folder))
-            if (file != u"t.ics"_s)
-                saved = calendar.read(folder, file);
-        for (const QByteArray& line : c.saved.split('\n'))
-            EXPECT_TRUE(saved.contains(line.trimmed() + "\r\n")) << saved.toStdString();
-        for (const QString& file : calendar.files(folder))
-            if (file != u"t.ics"_s)
-                QFile::remove(QDir(calendar.path()).filePath(folder + u'/' + file));
-    }
+    expectSaved(cases);
 }
 
 // A reminder at a moment already past says so; a span from now without its length writes

@@ -20,8 +20,9 @@ constexpr qint64 fileShare = 8;
 // A command leaves a due journal to the window up to eight times the due size.
 constexpr qint64 overdueFactor = 8;
 
-constexpr QByteArrayView headerStart = "{\"extends\":\"";
-constexpr QByteArrayView headerEnd = "\"}";
+// Not JSON, so that tools reading the journal as lines of entries pass over it.
+constexpr QByteArrayView headerStart = "#extends ";
+constexpr QByteArrayView headerEnd = "";
 constexpr QByteArrayView noFile = "none";
 // A header line is far shorter.
 constexpr qsizetype headerReadLength = 256;

@@ -1,6 +1,7 @@
 #include "documents/TableRequest.h"
 
 #include "documents/ColumnHeader.h"
+#include "engine/MessageText.h"
 #include "engine/RequestReading.h"
 #include "platform/text/TextFold.h"
 
@@ -10,19 +11,7 @@
 namespace {
 // The words of a text as written; a mark stays with its letter.
 QStringList wordsAsWritten(const QString& text) {
-    QStringList words;
-    QString word;
-    for (const QChar c : text) {
-        if (c.isLetterOrNumber() || (c.isMark() && !word.isEmpty())) {
-            word.append(c);
-        } else if (!word.isEmpty()) {
-            words.append(word);
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        words.append(word);
-    return words;
+    return MessageText::wordsOf(text, [](char32_t c) { return MessageText::isLetter(c) || QChar::isLetterOrNumber(c); });
 }
 
 QStringList folded(const QStringList& words) {

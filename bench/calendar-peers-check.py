@@ -35,6 +35,15 @@ def todo(uid, title, start, rule, extra=()):
 
 
 BERLIN_TIME = 'DTSTART;TZID=Europe/Berlin:'
+
+
+def daily_with_override(uid, title, day, lines):
+    """A daily to-do at 10:00 from 20.12. for six days, its instance of that day changed by the lines."""
+    return ics(['BEGIN:VTODO', 'UID:' + uid, 'DTSTAMP:20261201T080000Z', 'SEQUENCE:0', 'SUMMARY:' + title,
+                BERLIN_TIME + '20261220T100000', 'DUE;TZID=Europe/Berlin:20261220T100000', 'RRULE:FREQ=DAILY;COUNT=6',
+                'STATUS:NEEDS-ACTION', 'END:VTODO', 'BEGIN:VTODO', 'UID:' + uid, 'DTSTAMP:20261201T080000Z',
+                'SEQUENCE:0', 'SUMMARY:' + title, 'RECURRENCE-ID;TZID=Europe/Berlin:202612%sT100000' % day] + lines +
+               ['END:VTODO'])
 # name, title, file
 CASES = [
     ('last Friday, COUNT=2, RDATE', 'Miete prüfen',
@@ -126,6 +135,15 @@ CASES = [
      ics(['BEGIN:VTODO', 'UID:c21', 'DTSTAMP:20261201T080000Z', 'SUMMARY:Bericht abgeben', BERLIN_TIME + '20261220T100000',
           'DUE;TZID=Europe/Berlin:20261221T120000', 'RRULE:FREQ=WEEKLY;INTERVAL=2;COUNT=2',
           'RDATE;TZID=Europe/Berlin:20261223T100000', 'STATUS:NEEDS-ACTION', 'END:VTODO'])),
+    # instances changed on their own are checked off in the order they are due, each as itself
+    ('daily, an instance moved two days earlier', 'Muell rausbringen',
+     daily_with_override('c32', 'Muell rausbringen', '23', ['DTSTART;TZID=Europe/Berlin:20261221T080000',
+                                                          'DUE;TZID=Europe/Berlin:20261221T080000', 'STATUS:NEEDS-ACTION'])),
+    ('daily, an instance cancelled', 'Papier rausbringen',
+     daily_with_override('c33', 'Papier rausbringen', '21', ['STATUS:CANCELLED'])),
+    ('daily, an instance moved past two others', 'Glas wegbringen',
+     daily_with_override('c34', 'Glas wegbringen', '21', ['DTSTART;TZID=Europe/Berlin:20261223T180000',
+                                                         'DUE;TZID=Europe/Berlin:20261223T180000', 'STATUS:NEEDS-ACTION'])),
 ]
 
 
@@ -154,7 +172,7 @@ def instants(text, component):
     cal = icalendar.Calendar.from_ical(text)
     out = []
     for c in recurring_ical_events.of(cal, components=[component]).between(*WINDOW):
-        if component == 'VTODO' and str(c.get('STATUS', '')).upper() == 'COMPLETED':
+        if component == 'VTODO' and str(c.get('STATUS', '')).upper() in ('COMPLETED', 'CANCELLED'):
             continue
         v = c['DTSTART'].dt
         out.append((v.isoformat() if isinstance(v, datetime.datetime) and v.tzinfo is None else
@@ -223,7 +241,8 @@ def todoman(env):
     p = subprocess.run(['todoman', '--porcelain', 'list', '--status', 'ANY'], env=peer(env), capture_output=True, timeout=60)
     if p.returncode:
         return None, p.stderr.decode('utf-8', 'replace').strip()
-    return {t['summary']: t for t in json.loads(p.stdout or b'[]')}, ''
+    # it lists an instance changed on its own as a to-do of its own: the series is the one read first
+    return {t['summary']: t for t in sorted(json.loads(p.stdout or b'[]'), key=lambda t: -t['id'])}, ''
 
 
 def khal_complaints(env):
@@ -307,15 +326,28 @@ def check_todo(velmora, tmp, title, text):
                 k, said, got if isinstance(got, str) else [g[0] for g in got], [e[0] for e in expected[k:]])
         after, err = todoman(env) if before is not None else (None, '')
         if before is not None and not found['todoman']:
-            found['todoman'] = todoman_difference(before.get(title, {}), (after or {}).get(title), err, expected, start, k)
+            found['todoman'] = todoman_difference(before.get(title, {}), (after or {}).get(title), err,
+                                                  open_overridden(now), expected, start, k)
         if not found['khal'] and (complaint := khal_complaints(env)):
             found['khal'] = 'after %d: %s' % (k, complaint[:200])
     return found, len(expected)
 
 
-def todoman_difference(before, after, err, expected, start, k):
+def open_overridden(text):
+    """The instances whose changed copies are still open, as the expansion writes a start."""
+    out = []
+    for c in icalendar.Calendar.from_ical(text).walk('VTODO'):
+        if 'RECURRENCE-ID' in c and str(c.get('STATUS', '')).upper() not in ('COMPLETED', 'CANCELLED'):
+            v = c['RECURRENCE-ID'].dt
+            out.append((v.astimezone(datetime.timezone.utc).isoformat() if isinstance(v, datetime.datetime) and v.tzinfo
+                        else v.isoformat(), ''))
+    return out
+
+
+def todoman_difference(before, after, err, written, expected, start, k):
     """What todoman reads differently after check-off k than the change explains ('' for nothing).  todoman reads no
-    recurrence: it shows the to-do's own DUE, which may stand on a later instance with extra dates before it."""
+    recurrence: it shows the to-do's own DUE, which may stand on a later instance with extra dates before it, or on the
+    time its rule writes for an instance whose changed copy is still open (`written` beside the open ones)."""
     if after is None:
         return 'after %d: does not read it %s' % (k, err)
     left = expected[k:]
@@ -325,7 +357,7 @@ def todoman_difference(before, after, err, expected, start, k):
         return 'after %d: shows %s changed' % (k, sorted(changed))
     if (not left) != bool(after.get('completed')):
         return 'after %d: completed=%s' % (k, after.get('completed'))
-    if left and after.get('due') not in {epoch(t) + lasting for t, _ in left}:
+    if left and after.get('due') not in {epoch(t) + lasting for t, _ in left + written}:
         return 'after %d: due %s, not an open instance' % (k, after.get('due'))
     return ''
 

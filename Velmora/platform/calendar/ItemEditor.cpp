@@ -60,9 +60,14 @@ QList<Component> componentsOf(const QList<Line>& lines, const QByteArray& kind) 
     return found;
 }
 
-std::optional<Block> blockOf(const QList<Line>& lines, const QByteArray& kind, const QString& uid) {
+// The item itself when `instance` is absent, else its overridden instance whose RECURRENCE-ID line it accepts.
+using InstancePick = std::function<bool(const QByteArray& recurrenceId)>;
+
+std::optional<Block> blockOf(const QList<Line>& lines, const QByteArray& kind, const QString& uid,
+                             const InstancePick& instance = {}) {
     for (const Component& component : componentsOf(lines, kind))
-        if (component.closed && component.uid == uid && !component.recurrenceId)
+        if (component.closed && component.uid == uid &&
+            (instance ? component.recurrenceId && instance(*component.recurrenceId) : !component.recurrenceId))
             return component.block;
     return std::nullopt;
 }
@@ -98,39 +103,11 @@ QByteArray folded(const QByteArray& text, const QByteArray& lineBreak) {
     return result + text.mid(at) + lineBreak;
 }
 
-}
-
-namespace ItemEditor {
-
-QByteArray utcStamp(const QDateTime& moment) {
-    return moment.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
-}
-
-QByteArray dateStamp(const QDateTime& moment) {
-    return moment.date().toString(u"yyyyMMdd"_s).toLatin1();
-}
-
-QHash<QByteArray, QByteArray> ownProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid) {
-    QHash<QByteArray, QByteArray> found;
-    const QList<Line> lines = written(bytes);
-    const std::optional<Block> block = blockOf(lines, kind, uid);
-    int depth = 0;
-    for (qsizetype i = block ? block->first + 1 : 0; block && i < block->last; ++i) {
-        const QByteArray name = lines[i].name();
-        if (name == "BEGIN")
-            ++depth;
-        else if (name == "END")
-            --depth;
-        else if (depth == 0 && !found.contains(name))
-            found.insert(name, lines[i].text);
-    }
-    return found;
-}
-
-QByteArray withProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
-                          const QList<QPair<QByteArray, QByteArray>>& properties, bool* found) {
+QByteArray propertiesSet(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
+                         const InstancePick& instance, const QList<QPair<QByteArray, QByteArray>>& properties,
+                         bool* found) {
     QList<Line> lines = written(bytes);
-    const std::optional<Block> block = blockOf(lines, kind, uid);
+    const std::optional<Block> block = blockOf(lines, kind, uid, instance);
     *found = block.has_value();
     if (!block)
         return bytes;
@@ -163,6 +140,40 @@ QByteArray withProperties(const QByteArray& bytes, const QByteArray& kind, const
         result += lines[i].written;
     }
     return result;
+}
+
+}
+
+namespace ItemEditor {
+
+QByteArray utcStamp(const QDateTime& moment) {
+    return moment.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
+}
+
+QByteArray dateStamp(const QDateTime& moment) {
+    return moment.date().toString(u"yyyyMMdd"_s).toLatin1();
+}
+
+QHash<QByteArray, QByteArray> ownProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid) {
+    QHash<QByteArray, QByteArray> found;
+    const QList<Line> lines = written(bytes);
+    const std::optional<Block> block = blockOf(lines, kind, uid);
+    int depth = 0;
+    for (qsizetype i = block ? block->first + 1 : 0; block && i < block->last; ++i) {
+        const QByteArray name = lines[i].name();
+        if (name == "BEGIN")
+            ++depth;
+        else if (name == "END")
+            --depth;
+        else if (depth == 0 && !found.contains(name))
+            found.insert(name, lines[i].text);
+    }
+    return found;
+}
+
+QByteArray withProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
+                          const QList<QPair<QByteArray, QByteArray>>& properties, bool* found) {
+    return propertiesSet(bytes, kind, uid, {}, properties, found);
 }
 
 QByteArray withLinesEdited(const QByteArray& bytes, const QByteArray& kind, const QString& uid, const QByteArray& name,
@@ -250,6 +261,55 @@ std::optional<QByteArray> moved(const QByteArray& bytes, const QString& uid, con
         endLine = allDay ? "DTEND;VALUE=DATE:" + dateStamp(allDayEnd) : "DTEND:" + utcStamp(end);
     return changed(bytes, "VEVENT", uid, {{"DTSTART", startLine}, {lasts ? "DURATION" : "DTEND", endLine}}, now,
                    own.value("DTSTART") != startLine);
+}
+
+QByteArrayList ownLines(const QByteArray& bytes, const QByteArray& kind, const QString& uid) {
+    QByteArrayList found;
+    const QList<Line> lines = written(bytes);
+    const std::optional<Block> block = blockOf(lines, kind, uid);
+    int depth = 0;
+    for (qsizetype i = block ? block->first + 1 : 0; block && i < block->last; ++i) {
+        const QByteArray name = lines[i].name();
+        if (name == "BEGIN")
+            ++depth;
+        else if (name == "END")
+            --depth;
+        else if (depth == 0)
+            found.append(lines[i].text);
+    }
+    return found;
+}
+
+std::optional<QByteArray> instanceChanged(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
+                                          const std::function<bool(const QByteArray& recurrenceId)>& instance,
+                                          QList<QPair<QByteArray, QByteArray>> properties, const QDateTime& now) {
+    properties += {{"DTSTAMP", "DTSTAMP:" + utcStamp(now)}, {"LAST-MODIFIED", "LAST-MODIFIED:" + utcStamp(now)}};
+    bool found = false;
+    const QByteArray result = propertiesSet(bytes, kind, uid, instance, properties, &found);
+    return found ? std::optional(result) : std::nullopt;
+}
+
+std::optional<QByteArray> withInstanceAdded(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
+                                            const QByteArrayList& properties) {
+    const QList<Line> lines = written(bytes);
+    const std::optional<Block> block = blockOf(lines, kind, uid);
+    if (!block)
+        return std::nullopt;
+    const QByteArray lineBreak = lineBreakOf(bytes);
+    QByteArray result;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        result += lines[i].written;
+        if (i != block->last)
+            continue;
+        // The item's END may be the file's last line, written without a line break.
+        if (!lines[i].written.endsWith('\n') && !lines[i].written.endsWith('\r'))
+            result += lineBreak;
+        result += "BEGIN:" + kind + lineBreak;
+        for (const QByteArray& property : properties)
+            result += folded(property, lineBreak);
+        result += "END:" + kind + lineBreak;
+    }
+    return result;
 }
 
 }

@@ -42,4 +42,14 @@ std::optional<QByteArray> changed(const QByteArray& bytes, const QByteArray& kin
 // The event's start and end replaced (its DURATION instead of an end when it has one).
 std::optional<QByteArray> moved(const QByteArray& bytes, const QString& uid, const QDateTime& start,
                                 const QDateTime& end, bool allDay, const QDateTime& now);
+// The item's own property lines (not those of its sub-components), unfolded, in file order.
+QByteArrayList ownLines(const QByteArray& bytes, const QByteArray& kind, const QString& uid);
+// Sets the properties of the item's overridden instance whose RECURRENCE-ID line `instance`
+// accepts, and records the change (DTSTAMP and LAST-MODIFIED now). Nothing when there is none.
+std::optional<QByteArray> instanceChanged(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
+                                          const std::function<bool(const QByteArray& recurrenceId)>& instance,
+                                          QList<QPair<QByteArray, QByteArray>> properties, const QDateTime& now);
+// The file with a component of the item's kind of these property lines right after the item.
+std::optional<QByteArray> withInstanceAdded(const QByteArray& bytes, const QByteArray& kind, const QString& uid,
+                                            const QByteArrayList& properties);
 }

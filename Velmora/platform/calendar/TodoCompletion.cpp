@@ -6,9 +6,11 @@
 #include "platform/calendar/RecurrenceSet.h"
 #include "platform/calendar/RuleParts.h"
 #include "platform/calendar/TimeReader.h"
+#include "platform/calendar/TodoInstances.h"
 #include "platform/calendar/WallClock.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ContentLines;
@@ -184,6 +186,30 @@ std::optional<QDateTime> overriddenInstance(const QByteArray& line, const TimeRe
     return moment.isValid() ? std::optional(moment) : std::nullopt;
 }
 
+// The to-do's DTSTART and DUE lines as much later on their clocks as the wall-clock seconds `shift`.
+QList<QPair<QByteArray, QByteArray>> timesShifted(icalcomponent* todo, const QHash<QByteArray, QByteArray>& own,
+                                                  qint64 shift) {
+    QList<QPair<QByteArray, QByteArray>> lines;
+    for (const icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DUE_PROPERTY}) {
+        icalproperty* property = icalcomponent_get_first_property(todo, kind);
+        const QByteArray name = icalproperty_kind_to_string(kind);
+        if (!property || !own.contains(name))
+            continue;
+        const icaltimetype time = icalvalue_get_datetime(icalproperty_get_value(property));
+        lines.append({name, withValue(own.value(name), timeText(wallTime(wallSeconds(time) + shift, time)))});
+    }
+    return lines;
+}
+
+// The instances of the to-do whose overrides are done or cancelled.
+QSet<qint64> closedInstances(icalcomponent* root, const QString& uid, const QTimeZone& zone) {
+    QSet<qint64> closed;
+    for (const TodoInstances::Override& override : TodoInstances::overridesOf(root, uid, zone))
+        if (override.closed)
+            closed.insert(override.replaces.toMSecsSinceEpoch());
+    return closed;
+}
+
 // A repeating to-do checked off moves on to the next instance of its recurrence set and stays
 // open: its DTSTART and DUE as much later on their clocks as that instance is. Nothing when it
 // does not repeat or has no further instance.
@@ -204,16 +230,8 @@ std::optional<QByteArray> movedOn(const QByteArray& bytes, const QString& uid, c
             return std::nullopt;
         const QHash<QByteArray, QByteArray> own = ownProperties(bytes, "VTODO", uid);
         const Move move = moveOf(todo, *series, reader, present, *next, own.value("RRULE"));
-        const qint64 shift = move.start.wall - wallSeconds(series->wall);
-        QList<QPair<QByteArray, QByteArray>> changes;
-        for (const icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DUE_PROPERTY}) {
-            icalproperty* property = icalcomponent_get_first_property(todo, kind);
-            const QByteArray name = icalproperty_kind_to_string(kind);
-            if (!property || !own.contains(name))
-                continue;
-            const icaltimetype time = icalvalue_get_datetime(icalproperty_get_value(property));
-            changes.append({name, withValue(own.value(name), timeText(wallTime(wallSeconds(time) + shift, time)))});
-        }
+        QList<QPair<QByteArray, QByteArray>> changes =
+            timesShifted(todo, own, move.start.wall - wallSeconds(series->wall));
         if (!move.rule.isEmpty() && move.rule != own.value("RRULE"))
             changes.append({"RRULE", move.rule});
         QByteArray edited = withLinesEdited(bytes, "VTODO", uid, "RDATE", [&](const QByteArray& line) {
@@ -221,14 +239,123 @@ std::optional<QByteArray> movedOn(const QByteArray& bytes, const QString& uid, c
         });
         if (move.rule.isEmpty())
             edited = withLinesEdited(edited, "VTODO", uid, "RRULE", [](const QByteArray&) { return std::nullopt; });
-        // The instance checked off takes its overridden copy with it.
+        // An open copy of an instance passed has no instance left; one done or cancelled stays as its record.
+        const QSet<qint64> closed = closedInstances(root.get(), uid, reader.zone);
         edited = withoutOverrides(edited, "VTODO", uid, [&](const QByteArray& line) {
             const std::optional<QDateTime> instance = overriddenInstance(line, reader);
-            return instance && *instance <= present;
+            return instance && *instance <= present && !closed.contains(instance->toMSecsSinceEpoch());
         });
         return changed(edited, "VTODO", uid, changes, now, true);
     }
     return std::nullopt;
+}
+
+QList<QPair<QByteArray, QByteArray>> completionLines(const QDateTime& now) {
+    return {{"STATUS", "STATUS:COMPLETED"},
+            {"COMPLETED", "COMPLETED:" + utcStamp(now)},
+            {"PERCENT-COMPLETE", "PERCENT-COMPLETE:100"}};
+}
+
+// Done for good, the to-do has no instance left open; the records of instances done or
+// cancelled on their own stay.
+std::optional<QByteArray> doneForGood(const QByteArray& bytes, const QString& uid, const QDateTime& now) {
+    QByteArray rest = bytes;
+    if (const Component root = parse(bytes))
+        for (const auto& [todo, calendar] : componentsOf(root.get(), ICAL_VTODO_COMPONENT)) {
+            if (isOverride(todo) || propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()) != uid)
+                continue;
+            const TimeReader reader{calendar, now.timeZone()};
+            const QSet<qint64> closed = closedInstances(root.get(), uid, reader.zone);
+            rest = withoutOverrides(bytes, "VTODO", uid, [&](const QByteArray& line) {
+                const std::optional<QDateTime> instance = overriddenInstance(line, reader);
+                return !instance || !closed.contains(instance->toMSecsSinceEpoch());
+            });
+            break;
+        }
+    return changed(rest, "VTODO", uid, completionLines(now), now, false);
+}
+
+// An instance of the set that is not the to-do's first open one, done as a copy of the to-do
+// that overrides it: the to-do's own lines less its set, at the instance's times. Nothing when
+// the to-do's times cannot be written for it.
+std::optional<QByteArrayList> doneCopy(const QByteArray& bytes, icalcomponent* todo, const QString& uid, const SeriesStart& series,
+                        const Instance& instance, const QDateTime& now) {
+    static const QSet<QByteArray> replaced{"RRULE", "RDATE", "EXDATE", "EXRULE", "DTSTART", "DUE", "RECURRENCE-ID",
+                                           "STATUS", "COMPLETED", "PERCENT-COMPLETE", "DTSTAMP", "LAST-MODIFIED"};
+    QByteArrayList lines;
+    for (const QByteArray& line : ownLines(bytes, "VTODO", uid))
+        if (!replaced.contains(nameOf(line).toByteArray().trimmed().toUpper()))
+            lines.append(line);
+    const QList<QPair<QByteArray, QByteArray>> times =
+        timesShifted(todo, ownProperties(bytes, "VTODO", uid), instance.wall - wallSeconds(series.wall));
+    if (times.isEmpty())
+        return std::nullopt;
+    // The instance is named by the time the series counts from: its DTSTART, else its DUE.
+    const QByteArray& named = times.first().second;
+    lines.append("RECURRENCE-ID" + named.mid(nameOf(named).size()));
+    for (const auto& [name, line] : times)
+        lines.append(line);
+    for (const auto& [name, line] : completionLines(now))
+        lines.append(line);
+    lines.append("DTSTAMP:" + utcStamp(now));
+    lines.append("LAST-MODIFIED:" + utcStamp(now));
+    return lines;
+}
+
+// Checked off, the instance due first of a to-do with overrides is done on its own where it is
+// not the first open instance of the set or has a component of its own: that component, or a
+// new one for it, is marked completed. Nothing when the to-do moves on instead.
+std::optional<QByteArray> instanceCompleted(const QByteArray& bytes, const QString& uid, const QDateTime& now) {
+    const Component root = parse(bytes);
+    for (const auto& [todo, calendar] : componentsOf(root.get(), ICAL_VTODO_COMPONENT)) {
+        if (isOverride(todo) || propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()) != uid)
+            continue;
+        const TimeReader reader{calendar, now.timeZone()};
+        const QList<TodoInstances::Override> overrides = TodoInstances::overridesOf(root.get(), uid, reader.zone);
+        const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader);
+        if (overrides.isEmpty() || !series)
+            return std::nullopt;
+        const std::optional<TodoInstances::Current> current = TodoInstances::current(todo, *series, reader, overrides);
+        if (!current || (current->lead && !current->override))
+            return std::nullopt;
+        if (!current->override) {
+            const std::optional<QByteArrayList> copy = doneCopy(bytes, todo, uid, *series, current->instance, now);
+            return copy ? withInstanceAdded(bytes, "VTODO", uid, *copy) : std::nullopt;
+        }
+        const QDateTime replaces = current->instance.start;
+        return instanceChanged(
+            bytes, "VTODO", uid,
+            [&](const QByteArray& line) { return overriddenInstance(line, reader) == std::optional(replaces); },
+            completionLines(now), now);
+    }
+    return std::nullopt;
+}
+
+// The to-do moved on past the instances of its set that are done or cancelled on their own,
+// and completed when none is left.
+std::optional<QByteArray> settled(QByteArray bytes, const QString& uid, const QDateTime& now) {
+    // Each instance passed is one a component of its own closed: no more rounds than those.
+    for (qsizetype round = 0;; ++round) {
+        const Component root = parse(bytes);
+        bool passing = false;
+        qsizetype overrides = 0;
+        for (const auto& [todo, calendar] : componentsOf(root.get(), ICAL_VTODO_COMPONENT)) {
+            if (isOverride(todo) || propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()) != uid)
+                continue;
+            const TimeReader reader{calendar, now.timeZone()};
+            const QList<TodoInstances::Override> all = TodoInstances::overridesOf(root.get(), uid, reader.zone);
+            const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader);
+            overrides = all.size();
+            passing = series && TodoInstances::startsClosed(todo, *series, reader, all);
+            break;
+        }
+        if (!passing || round > overrides)
+            return bytes;
+        const std::optional<QByteArray> next = movedOn(bytes, uid, now);
+        if (!next)
+            return doneForGood(bytes, uid, now);
+        bytes = *next;
+    }
 }
 
 }
@@ -236,15 +363,13 @@ std::optional<QByteArray> movedOn(const QByteArray& bytes, const QString& uid, c
 namespace TodoCompletion {
 
 std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now) {
-    if (std::optional<QByteArray> next = movedOn(bytes, uid, now))
-        return next;
-    // Done for good, it has no instance left open.
-    const QByteArray withoutInstances = withoutOverrides(bytes, "VTODO", uid, [](const QByteArray&) { return true; });
-    return changed(withoutInstances, "VTODO", uid,
-                   {{"STATUS", "STATUS:COMPLETED"},
-                    {"COMPLETED", "COMPLETED:" + utcStamp(now)},
-                    {"PERCENT-COMPLETE", "PERCENT-COMPLETE:100"}},
-                   now, false);
+    // Another client may have cancelled the instance the to-do stands on.
+    const QByteArray open = settled(bytes, uid, now).value_or(bytes);
+    if (std::optional<QByteArray> instance = instanceCompleted(open, uid, now))
+        return settled(*instance, uid, now);
+    if (std::optional<QByteArray> next = movedOn(open, uid, now))
+        return settled(*next, uid, now);
+    return doneForGood(open, uid, now);
 }
 
 }

@@ -16,5 +16,9 @@ namespace TodoCompletion {
 // go to the rule's next instance and the extra date stays before them: the to-do stands for
 // the first instance of its set. Either way the change is recorded (DTSTAMP, LAST-MODIFIED, SEQUENCE when it moves);
 // every other line stays as it was. Nothing when the file holds no such to-do.
+// With instances changed on their own (RECURRENCE-ID), the open instance due first is the one
+// checked off: an override is completed where it stands, an instance due before the first open
+// one of the set gets a completed override of its own, and the to-do moves on past instances
+// done or cancelled that way. Those overrides stay in the file as the record of their instances.
 std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now);
 }

@@ -295,3 +295,163 @@ TEST(TodoCompletion, CheckedOffAgainAndAgainAToDoFollowsItsOriginalSeries) {
         EXPECT_EQ(leftovers, QStringList());
     }
 }
+
+namespace {
+
+// A daily to-do at 10:00 in Berlin for six days from 20 December, as a calendar client writes
+// one with some instances changed on their own: each override is (RECURRENCE-ID day, lines).
+QByteArray dailyWithOverrides(const QList<QPair<QByteArray, QByteArray>>& overrides,
+                              const QByteArray& rule = "RRULE:FREQ=DAILY;COUNT=6") {
+    QByteArray file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:muell\r\n"
+                      "DTSTAMP:20261201T080000Z\r\nSEQUENCE:1\r\nSUMMARY:Muell rausbringen\r\n"
+                      "DTSTART;TZID=Europe/Berlin:20261220T100000\r\nDUE;TZID=Europe/Berlin:20261220T100000\r\n" +
+                      rule + "\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\n";
+    for (const auto& [day, lines] : overrides)
+        file += "BEGIN:VTODO\r\nUID:muell\r\nDTSTAMP:20261201T080000Z\r\nSEQUENCE:1\r\nSUMMARY:Muell rausbringen\r\n"
+                "RECURRENCE-ID;TZID=Europe/Berlin:202612" + day + "T100000\r\nX-CLIENT-NOTE:kept\r\n" + lines +
+                "END:VTODO\r\n";
+    return file + "END:VCALENDAR\r\n";
+}
+
+QByteArray movedTo(const QByteArray& when) {
+    return "DTSTART;TZID=Europe/Berlin:" + when + "\r\nDUE;TZID=Europe/Berlin:" + when + "\r\nSTATUS:NEEDS-ACTION\r\n";
+}
+
+// The components of the file with that UID, as text, in file order.
+QList<QByteArray> componentsOf(const QByteArray& file) {
+    QList<QByteArray> found;
+    for (qsizetype at = file.indexOf("BEGIN:VTODO"); at >= 0; at = file.indexOf("BEGIN:VTODO", at + 1))
+        found.append(file.mid(at, file.indexOf("END:VTODO", at) - at));
+    return found;
+}
+
+}
+
+// Checked off again and again, a to-do with instances changed on their own closes its open
+// instances in the order they are due, each overridden one as itself; one cancelled is never
+// listed nor checked off. No component is lost: every override ends done (or stays cancelled).
+TEST(TodoCompletion, InstancesChangedOnTheirOwnAreCheckedOffInTheOrderTheyAreDue) {
+    struct Case {
+        const char* what;
+        QList<QPair<QByteArray, QByteArray>> overrides;
+        QStringList dues;
+        QByteArray rule = "RRULE:FREQ=DAILY;COUNT=6";
+    };
+    const Case cases[] = {
+        {"an instance moved two days earlier",
+         {{"23", movedTo("20261221T080000")}},
+         {u"20261220T1000"_s, u"20261221T0800"_s, u"20261221T1000"_s, u"20261222T1000"_s, u"20261224T1000"_s,
+          u"20261225T1000"_s, u"done"_s}},
+        {"an instance cancelled",
+         {{"21", "STATUS:CANCELLED\r\n"}},
+         {u"20261220T1000"_s, u"20261222T1000"_s, u"20261223T1000"_s, u"20261224T1000"_s, u"20261225T1000"_s,
+          u"done"_s}},
+        {"the first instance cancelled",
+         {{"20", "STATUS:CANCELLED\r\n"}},
+         {u"20261221T1000"_s, u"20261222T1000"_s, u"20261223T1000"_s, u"20261224T1000"_s, u"20261225T1000"_s,
+          u"done"_s}},
+        {"the last instance cancelled",
+         {{"25", "STATUS:CANCELLED\r\n"}},
+         {u"20261220T1000"_s, u"20261221T1000"_s, u"20261222T1000"_s, u"20261223T1000"_s, u"20261224T1000"_s,
+          u"done"_s}},
+        {"an instance moved past two others",
+         {{"21", movedTo("20261223T180000")}},
+         {u"20261220T1000"_s, u"20261222T1000"_s, u"20261223T1000"_s, u"20261223T1800"_s, u"20261224T1000"_s,
+          u"20261225T1000"_s, u"done"_s}},
+        {"the last instance moved first",
+         {{"25", movedTo("20261219T120000")}},
+         {u"20261219T1200"_s, u"20261220T1000"_s, u"20261221T1000"_s, u"20261222T1000"_s, u"20261223T1000"_s,
+          u"20261224T1000"_s, u"done"_s}},
+        {"two moved, one cancelled",
+         {{"24", movedTo("20261220T090000")}, {"22", "STATUS:CANCELLED\r\n"}, {"20", movedTo("20261221T120000")}},
+         {u"20261220T0900"_s, u"20261221T1000"_s, u"20261221T1200"_s, u"20261223T1000"_s, u"20261225T1000"_s,
+          u"done"_s}},
+        {"an instance moved earlier, the rule without end",
+         {{"23", movedTo("20261221T080000")}},
+         {u"20261220T1000"_s, u"20261221T0800"_s, u"20261221T1000"_s, u"20261222T1000"_s, u"20261224T1000"_s},
+         "RRULE:FREQ=DAILY"},
+    };
+    const QTimeZone zone("Europe/Berlin");
+    const QDateTime now(QDate(2026, 12, 19), QTime(12, 0), zone);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray file = dailyWithOverrides(c.overrides, c.rule);
+        QStringList dues;
+        while (dues.size() < c.dues.size()) {
+            const std::optional<IcsFile::Document> document = IcsFile::parsed(file);
+            ASSERT_TRUE(document);
+            const QList<Reminder> open = IcsFile::openTodos(*document, zone);
+            if (open.isEmpty()) {
+                dues.append(u"done"_s);
+                break;
+            }
+            ASSERT_EQ(open.size(), 1);
+            dues.append(open.first().due->toString(u"yyyyMMdd'T'HHmm"_s));
+            const std::optional<QByteArray> after = IcsFile::completed(file, u"muell"_s, now);
+            ASSERT_TRUE(after);
+            file = *after;
+        }
+        EXPECT_EQ(dues, c.dues);
+        // Every override is still there with its own lines, done or cancelled once its time came.
+        const QList<QByteArray> components = componentsOf(file);
+        for (const auto& [day, lines] : c.overrides) {
+            const QByteArray id = "RECURRENCE-ID;TZID=Europe/Berlin:202612" + day + "T100000";
+            const auto override = std::find_if(components.begin(), components.end(),
+                                               [&](const QByteArray& component) { return component.contains(id); });
+            ASSERT_NE(override, components.end()) << id.toStdString();
+            EXPECT_TRUE(override->contains("X-CLIENT-NOTE:kept\r\n"));
+            if (lines.contains("CANCELLED")) {
+                EXPECT_TRUE(override->contains("STATUS:CANCELLED\r\n") && !override->contains("COMPLETED"));
+            } else if (c.dues.last() == u"done"_s) {
+                EXPECT_TRUE(override->contains("STATUS:COMPLETED\r\n")) << override->toStdString();
+            }
+        }
+        if (c.dues.last() == u"done"_s) {
+            EXPECT_TRUE(components.first().contains("STATUS:COMPLETED\r\n"));
+        }
+    }
+}
+
+// The override due first is completed where it stands: its status, completion and record of the
+// change, every other line of the file as it was.
+TEST(TodoCompletion, AnOverrideDueFirstIsCompletedAsItself) {
+    const QTimeZone zone("Europe/Berlin");
+    const QDateTime now(QDate(2026, 12, 20), QTime(12, 0), zone);
+    const QByteArray before = dailyWithOverrides({{"23", movedTo("20261221T080000")}});
+    const QByteArray movedOn = *IcsFile::completed(before, u"muell"_s, now);
+
+    const std::optional<QByteArray> after = IcsFile::completed(movedOn, u"muell"_s, now);
+
+    QByteArray expected = movedOn;
+    expected.replace("X-CLIENT-NOTE:kept\r\nDTSTART;TZID=Europe/Berlin:20261221T080000\r\n"
+                     "DUE;TZID=Europe/Berlin:20261221T080000\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO",
+                     "X-CLIENT-NOTE:kept\r\nDTSTART;TZID=Europe/Berlin:20261221T080000\r\n"
+                     "DUE;TZID=Europe/Berlin:20261221T080000\r\nSTATUS:COMPLETED\r\nCOMPLETED:20261220T110000Z\r\n"
+                     "PERCENT-COMPLETE:100\r\nLAST-MODIFIED:20261220T110000Z\r\nEND:VTODO");
+    const qsizetype override = expected.indexOf("RECURRENCE-ID");
+    expected.replace(expected.lastIndexOf("DTSTAMP:20261201T080000Z", override), 24, "DTSTAMP:20261220T110000Z");
+    EXPECT_EQ(after, std::optional(expected));
+}
+
+// An instance due before the first open one of its set, which is moved later, is done as a copy
+// of the to-do that overrides it; the to-do itself stays where it is.
+TEST(TodoCompletion, AnInstanceDueBeforeAMovedOneIsDoneAsACopyOfItsOwn) {
+    const QTimeZone zone("Europe/Berlin");
+    const QDateTime now(QDate(2026, 12, 20), QTime(12, 0), zone);
+    const QByteArray before = dailyWithOverrides({{"20", movedTo("20261221T180000")}});
+
+    const std::optional<QByteArray> after = IcsFile::completed(before, u"muell"_s, now);
+
+    ASSERT_TRUE(after);
+    QByteArray expected = before;
+    const QByteArray copy =
+        "BEGIN:VTODO\r\nUID:muell\r\nSEQUENCE:1\r\nSUMMARY:Muell rausbringen\r\n"
+        "RECURRENCE-ID;TZID=Europe/Berlin:20261221T100000\r\nDTSTART;TZID=Europe/Berlin:20261221T100000\r\n"
+        "DUE;TZID=Europe/Berlin:20261221T100000\r\nSTATUS:COMPLETED\r\nCOMPLETED:20261220T110000Z\r\n"
+        "PERCENT-COMPLETE:100\r\nDTSTAMP:20261220T110000Z\r\nLAST-MODIFIED:20261220T110000Z\r\nEND:VTODO\r\n";
+    expected.insert(expected.indexOf("END:VTODO\r\n") + 11, copy);
+    EXPECT_EQ(*after, expected);
+    const QList<Reminder> open = IcsFile::openTodos(*IcsFile::parsed(*after), zone);
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.first().due, QDateTime(QDate(2026, 12, 21), QTime(18, 0), zone));
+}

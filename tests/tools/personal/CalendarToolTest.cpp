@@ -211,6 +211,47 @@ TEST_F(CalendarToolTest, ACheckedOffWeeklyToDoIsOpenAgainForItsNextTuesday) {
     EXPECT_EQ(calendar.read(u"aufgaben"_s, u"bins.ics"_s), expected);
 }
 
+// A daily chore whose Monday is cancelled and whose Wednesday is done on Monday morning instead:
+// the list shows the instance due first and never the cancelled one, and check-offs follow the
+// days the instances are due on, in every language.
+TEST_F(CalendarToolTest, ADailyToDoIsCheckedOffOnTheDaysItsInstancesAreDue) {
+    const QByteArray todo =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:muell\r\nSUMMARY:Muell rausbringen\r\n"
+        "DTSTART;TZID=Europe/Berlin:20261220T100000\r\nDUE;TZID=Europe/Berlin:20261220T100000\r\n"
+        "RRULE:FREQ=DAILY;COUNT=6\r\nEND:VTODO\r\n"
+        "BEGIN:VTODO\r\nUID:muell\r\nSUMMARY:Muell rausbringen\r\nRECURRENCE-ID;TZID=Europe/Berlin:20261221T100000\r\n"
+        "DTSTART;TZID=Europe/Berlin:20261221T100000\r\nDUE;TZID=Europe/Berlin:20261221T100000\r\n"
+        "STATUS:CANCELLED\r\nEND:VTODO\r\n"
+        "BEGIN:VTODO\r\nUID:muell\r\nSUMMARY:Muell rausbringen\r\nRECURRENCE-ID;TZID=Europe/Berlin:20261223T100000\r\n"
+        "DTSTART;TZID=Europe/Berlin:20261221T080000\r\nDUE;TZID=Europe/Berlin:20261221T080000\r\nEND:VTODO\r\n"
+        "END:VCALENDAR\r\n";
+    calendar.write(u"aufgaben"_s, u"muell.ics"_s, todo);
+    const QDateTime saturday = wallClock(2026, 12, 19, 12);
+
+    EXPECT_EQ(ask("Europe/Berlin", saturday, u"Welche Aufgaben habe ich?"_s, CalendarTool::listTasks),
+              u"Offen in deinen Listen:\n• **Muell rausbringen** – So., 20. Dez., 10:00"_s);
+    EXPECT_EQ(ask("Europe/Berlin", saturday, u"Hake Muell rausbringen ab"_s, CalendarTool::completeTask),
+              u"Abgehakt: **Muell rausbringen** ✓\nWieder fällig: Montag, 21. Dezember um 08:00."_s);
+    EXPECT_EQ(ask("Europe/Berlin", saturday, u"Hake Muell rausbringen ab"_s, CalendarTool::completeTask),
+              u"Abgehakt: **Muell rausbringen** ✓\nWieder fällig: Dienstag, 22. Dezember um 10:00."_s);
+    {
+        const UiLanguage english{Lang::en};
+        EXPECT_EQ(ask("Europe/Berlin", saturday, u"Check off Muell rausbringen"_s, CalendarTool::completeTask),
+                  u"Checked off: **Muell rausbringen** ✓\nDue again: Thursday, 24 December at 10:00."_s);
+    }
+    {
+        const UiLanguage swedish{Lang::sv};
+        EXPECT_EQ(ask("Europe/Berlin", saturday, u"Vilka uppgifter har jag?"_s, CalendarTool::listTasks),
+                  u"Öppet i dina listor:\n• **Muell rausbringen** – tors 24 dec. 10:00"_s);
+    }
+    const QByteArray file = calendar.read(u"aufgaben"_s, u"muell.ics"_s);
+    EXPECT_TRUE(file.contains("RECURRENCE-ID;TZID=Europe/Berlin:20261221T100000\r\n"
+                              "DTSTART;TZID=Europe/Berlin:20261221T100000\r\nDUE;TZID=Europe/Berlin:20261221T100000\r\n"
+                              "STATUS:CANCELLED\r\nEND:VTODO"));
+    EXPECT_TRUE(file.contains("DUE;TZID=Europe/Berlin:20261221T080000\r\nSTATUS:COMPLETED\r\n"
+                              "COMPLETED:20261219T110000Z\r\n"));
+}
+
 // The agenda's own texts over cancelled, moved and week-numbered instances and floating nights.
 TEST_F(CalendarToolTest, TheAgendaShowsInstancesAsTheirOverridesAndRulesMeanThem) {
     calendar.write(u"arbeit"_s, u"team.ics"_s,
@@ -753,7 +794,10 @@ TEST_F(CalendarToolTest, AnExcludedStartAndAnOverriddenInstanceAreCheckedOffAsTh
                u"Offen in deinen Listen:\n• **Pflanzen gießen** – Mo., 21. Dez."_s);
     expectText(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
               u"Abgehakt: **Pflanzen gießen** ✓\nWieder fällig: Sonntag, 27. Dezember."_s);
-    EXPECT_FALSE(calendar.read(u"aufgaben"_s, u"plants.ics"_s).contains("RECURRENCE-ID"));
+    // The override stays as the record of its instance, done.
+    EXPECT_TRUE(calendar.read(u"aufgaben"_s, u"plants.ics"_s)
+                    .contains("RECURRENCE-ID;VALUE=DATE:20261220\r\nDTSTART;VALUE=DATE:20261221\r\n"
+                              "DUE;VALUE=DATE:20261221\r\nSTATUS:COMPLETED\r\n"));
     expectText(ask("Europe/Berlin", morning, u"Hake Pflanzen gießen ab"_s, CalendarTool::completeTask),
               u"Abgehakt: **Pflanzen gießen** ✓\nWieder fällig: Sonntag, 3. Januar 2027."_s);
 }

@@ -1,0 +1,147 @@
+#include "platform/calendar/TodoInstances.h"
+
+#include "platform/calendar/IcalTree.h"
+#include "platform/calendar/WallClock.h"
+
+#include <QHash>
+#include <functional>
+
+using namespace IcalTree;
+using namespace WallClock;
+
+namespace {
+
+using TodoInstances::Due;
+using TodoInstances::Override;
+
+// A time of the to-do as much later on its clock as the wall-clock seconds `shift`.
+QDateTime shifted(const icaltimetype& time, const QString& tzid, qint64 shift, const TimeReader& reader) {
+    return reader.moment(shift == 0 ? time : wallTime(wallSeconds(time) + shift, time), tzid);
+}
+
+// How far from DTSTART the to-do's first instance is: an extra date may come before it, and an
+// excluded DTSTART moves it to the next instance.
+qint64 shiftToFirstInstance(icalcomponent* todo, const TimeReader& reader) {
+    if (!icalcomponent_get_first_property(todo, ICAL_RDATE_PROPERTY) &&
+        !icalcomponent_get_first_property(todo, ICAL_EXDATE_PROPERTY))
+        return 0;
+    const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader);
+    if (!series)
+        return 0;
+    return RecurrenceSet::firstInstance(todo, *series, reader).wall - wallSeconds(series->wall);
+}
+
+// The to-do's due for the instance as much later on its clock as `shift`.
+std::optional<Due> dueShifted(icalcomponent* todo, const TimeReader& reader, qint64 shift) {
+    if (icalproperty* due = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
+        const icaltimetype time = icalproperty_get_due(due);
+        const QDateTime moment = icaltime_is_null_time(time) ? QDateTime() : shifted(time, tzidOf(due), shift, reader);
+        return moment.isValid() ? std::optional(Due{moment, !time.is_date}) : std::nullopt;
+    }
+    icalproperty* start = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY);
+    icalproperty* duration = icalcomponent_get_first_property(todo, ICAL_DURATION_PROPERTY);
+    if (!start || !duration)
+        return std::nullopt;
+    const icaltimetype time = icalproperty_get_dtstart(start);
+    const QDateTime from = icaltime_is_null_time(time) ? QDateTime() : shifted(time, tzidOf(start), shift, reader);
+    if (!from.isValid())
+        return std::nullopt;
+    const icaldurationtype length = icalproperty_get_duration(duration);
+    const bool hasTime = !time.is_date || length.hours != 0 || length.minutes != 0 || length.seconds != 0;
+    return Due{reader.after(from, time, tzidOf(start), length), hasTime};
+}
+
+bool isClosed(icalcomponent* todo) {
+    return icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED ||
+           icalcomponent_get_status(todo) == ICAL_STATUS_CANCELLED ||
+           icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
+}
+
+struct ByInstance {
+    QHash<qint64, const Override*> overrides;
+
+    explicit ByInstance(const QList<Override>& all) {
+        for (const Override& override : all)
+            overrides.insert(override.replaces.toMSecsSinceEpoch(), &override);
+    }
+    const Override* at(const Instance& instance) const { return overrides.value(instance.start.toMSecsSinceEpoch()); }
+    bool closed(const Instance& instance) const {
+        const Override* override = at(instance);
+        return override && override->closed;
+    }
+};
+
+// The first instance from `from` on, in the order of the set, that `skip` does not pass over;
+// past as many instances as there are overrides, none is (they alone are passed over).
+std::optional<Instance> firstFrom(icalcomponent* todo, const SeriesStart& series, const TimeReader& reader,
+                                  Instance from, const ByInstance& overrides,
+                                  const std::function<bool(const Instance&)>& skip) {
+    for (qsizetype passed = 0; skip(from); ++passed) {
+        const std::optional<RecurrenceSet::Next> next = RecurrenceSet::nextAfter(todo, series, reader, from.start);
+        if (!next || passed > overrides.overrides.size())
+            return std::nullopt;
+        from = next->instance;
+    }
+    return from;
+}
+
+bool dueBefore(const std::optional<Due>& a, const std::optional<Due>& b) {
+    return a && b && a->moment < b->moment;
+}
+
+}
+
+namespace TodoInstances {
+
+std::optional<Due> dueOf(icalcomponent* todo, const TimeReader& reader) {
+    return dueShifted(todo, reader, shiftToFirstInstance(todo, reader));
+}
+
+QList<Override> overridesOf(icalcomponent* root, const QString& uid, const QTimeZone& zone) {
+    QList<Override> found;
+    for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
+        icalproperty* instance = icalcomponent_get_first_property(todo, ICAL_RECURRENCEID_PROPERTY);
+        if (!instance || propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()) != uid)
+            continue;
+        const TimeReader reader{calendar, zone};
+        const icaltimetype time = icalproperty_get_recurrenceid(instance);
+        const QDateTime start = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(instance));
+        if (start.isValid())
+            found.append({todo, start, dueOf(todo, reader), isClosed(todo)});
+    }
+    return found;
+}
+
+std::optional<Current> current(icalcomponent* todo, const SeriesStart& series, const TimeReader& reader,
+                               const QList<Override>& overrides) {
+    const ByInstance byInstance(overrides);
+    const Instance first = RecurrenceSet::firstInstance(todo, series, reader);
+    const std::optional<Instance> lead = firstFrom(todo, series, reader, first, byInstance,
+                                                   [&](const Instance& at) { return byInstance.closed(at); });
+    if (!lead)
+        return std::nullopt;
+    const auto of = [&](const Instance& instance, bool isLead) {
+        const Override* override = byInstance.at(instance);
+        if (override)
+            return Current{instance, override->due, override->component, isLead};
+        return Current{instance, dueShifted(todo, reader, instance.wall - wallSeconds(series.wall)), nullptr, isLead};
+    };
+    Current found = of(*lead, true);
+    // An overridden lead may be due after instances of its set that follow it.
+    if (found.override)
+        if (const std::optional<Instance> plain = firstFrom(todo, series, reader, *lead, byInstance,
+                                                            [&](const Instance& at) { return byInstance.at(at); }))
+            if (const Current own = of(*plain, false); dueBefore(own.due, found.due))
+                found = own;
+    for (const Override& override : overrides)
+        if (!override.closed && override.replaces > lead->start && dueBefore(override.due, found.due))
+            found = Current{Instance{override.replaces, 0}, override.due, override.component, false};
+    return found;
+}
+
+bool startsClosed(icalcomponent* todo, const SeriesStart& series, const TimeReader& reader,
+                  const QList<Override>& overrides) {
+    return ByInstance(overrides).closed(RecurrenceSet::firstInstance(todo, series, reader));
+}
+
+}

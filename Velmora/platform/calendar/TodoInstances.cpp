@@ -97,19 +97,24 @@ std::optional<Due> dueOf(icalcomponent* todo, const TimeReader& reader) {
     return dueShifted(todo, reader, shiftToFirstInstance(todo, reader));
 }
 
-QList<Override> overridesOf(icalcomponent* root, const QString& uid, const QTimeZone& zone) {
-    QList<Override> found;
+QHash<QString, QList<Override>> overridesOf(icalcomponent* root, const QTimeZone& zone) {
+    QHash<QString, QList<Override>> found;
     for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
         icalproperty* instance = icalcomponent_get_first_property(todo, ICAL_RECURRENCEID_PROPERTY);
-        if (!instance || propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()) != uid)
+        if (!instance)
             continue;
         const TimeReader reader{calendar, zone};
         const icaltimetype time = icalproperty_get_recurrenceid(instance);
         const QDateTime start = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(instance));
         if (start.isValid())
-            found.append({todo, start, dueOf(todo, reader), isClosed(todo)});
+            found[propertyText(todo, ICAL_UID_PROPERTY).value_or(QString())].append(
+                {todo, start, dueOf(todo, reader), isClosed(todo)});
     }
     return found;
+}
+
+QList<Override> overridesOf(icalcomponent* root, const QString& uid, const QTimeZone& zone) {
+    return overridesOf(root, zone).value(uid);
 }
 
 std::optional<Current> current(icalcomponent* todo, const SeriesStart& series, const TimeReader& reader,

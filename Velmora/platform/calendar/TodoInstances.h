@@ -4,6 +4,7 @@
 #include "platform/calendar/TimeReader.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
@@ -30,6 +31,8 @@ struct Override {
     std::optional<Due> due;
     bool closed = false;  // completed or cancelled
 };
+// The overrides of the file's to-dos by UID, each in file order.
+QHash<QString, QList<Override>> overridesOf(icalcomponent* root, const QTimeZone& zone);
 // The overrides of the to-do with that UID, in file order.
 QList<Override> overridesOf(icalcomponent* root, const QString& uid, const QTimeZone& zone);
 

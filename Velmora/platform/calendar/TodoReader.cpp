@@ -5,6 +5,7 @@
 #include "platform/calendar/TimeReader.h"
 #include "platform/calendar/TodoInstances.h"
 
+#include <QHash>
 #include <QSet>
 
 using namespace IcalTree;
@@ -19,11 +20,9 @@ bool isCompleted(icalcomponent* todo) {
 }
 
 // The due of the instance a to-do stands for; nothing at all when none of its instances is open.
-std::optional<std::optional<Due>> openDue(icalcomponent* root, icalcomponent* todo, const QString& uid,
+std::optional<std::optional<Due>> openDue(icalcomponent* todo, const QList<TodoInstances::Override>& overrides,
                                           const TimeReader& reader) {
-    const QList<TodoInstances::Override> overrides =
-        isOverride(todo) ? QList<TodoInstances::Override>() : TodoInstances::overridesOf(root, uid, reader.zone);
-    if (!overrides.isEmpty())
+    if (!overrides.isEmpty() && !isOverride(todo))
         if (const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader)) {
             const std::optional<TodoInstances::Current> current =
                 TodoInstances::current(todo, *series, reader, overrides);
@@ -42,6 +41,7 @@ QList<Reminder> openTodos(icalcomponent* root, const QTimeZone& zone) {
     for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT))
         if (!isOverride(todo))
             masters.insert(propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()));
+    const QHash<QString, QList<TodoInstances::Override>> overrides = TodoInstances::overridesOf(root, zone);
     for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
         const TimeReader reader{calendar, zone};
         // An overridden instance is one of its series' instances, listed and checked off with it.
@@ -51,7 +51,7 @@ QList<Reminder> openTodos(icalcomponent* root, const QTimeZone& zone) {
         Reminder reminder;
         reminder.id.uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
         reminder.title = propertyText(todo, ICAL_SUMMARY_PROPERTY);
-        const std::optional<std::optional<Due>> due = openDue(root, todo, reminder.id.uid, reader);
+        const std::optional<std::optional<Due>> due = openDue(todo, overrides.value(reminder.id.uid), reader);
         if (!due)
             continue;
         if (*due) {

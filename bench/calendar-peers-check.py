@@ -6,7 +6,8 @@ usage: calendar-peers-check.py BUILD [CASE ...]
   CASE   a case name (default: all)
 Needs Debian's python3-icalendar, python3-recurring-ical-events, todoman and khal (run with /usr/bin/python3).
 
-For each to-do the original file is expanded by recurring-ical-events; then the to-do is checked off once per instance.
+For each to-do the original file is expanded by recurring-ical-events (instances completed or cancelled are not open);
+then the to-do is checked off once per open instance, which closes them in the order they start.
 After each check-off the rewritten file, expanded the same way, must give the original expansion minus the instances
 checked off (nothing open once the last is done), the answer's "due again" must name the due of the first instance
 left open (and none after the last), todoman must read it as before except its due date (an open

@@ -214,9 +214,14 @@ Look lookAt(const QString& path, bool link, const QString& canonicalRoot, const 
     look.known = look.stamp && knownEnough(path, *look.stamp, asked);
     if (!look.stamp || look.known)
         return look;
+    // A large file is parsed whatever its days, and read only then: its text is not worth
+    // another pass, nor its bytes another copy.
+    if (look.stamp->size > largestReadAhead) {
+        look.read = FileRead{ReadStatus::read, {}, {}};
+        return look;
+    }
     look.read = AtomicFile::read(path, largestItem);
     look.gone = look.read->status == ReadStatus::missing;
-    // A large file is parsed whatever its days: its text is not worth another pass.
     if (look.read->bytes.size() > largestReadAhead)
         look.read->bytes.clear();
     else if (look.read->status == ReadStatus::read)

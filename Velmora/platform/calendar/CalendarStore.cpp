@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <tuple>
 #include <dirent.h>
@@ -102,15 +103,16 @@ void removeLeftovers(const QDir& folder) {
     static const QRegularExpression leftover(u"^.+\\.ics"_s + QRegularExpression::escape(mark) + u"[A-Za-z0-9]{6}$"_s,
                                              QRegularExpression::CaseInsensitiveOption);
     const QDateTime old = QDateTime::currentDateTime().addSecs(-leftoverAgeSeconds);
-    // Names without the mark go first, so the calendar's own files are not looked at one by one.
+    // Names without the mark go first, undecoded, so the calendar's own files are not looked at one by one.
     DIR* dir = ::opendir(QFile::encodeName(folder.path()).constData());
     if (!dir)
         return;
     QStringList candidates;
     while (const dirent* entry = ::readdir(dir)) {
+        if ((entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) || !::strcasestr(entry->d_name, AtomicFile::temporaryMark))
+            continue;
         const QString name = QFile::decodeName(entry->d_name);
-        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && name.contains(mark, Qt::CaseInsensitive) &&
-            leftover.match(name).hasMatch())
+        if (leftover.match(name).hasMatch())
             candidates.append(folder.filePath(name));
     }
     ::closedir(dir);

@@ -3,14 +3,17 @@
 // it again and as the first question after a start; the question as a whole `velmora ask`
 // command over that folder, over an empty folder, and over an empty folder beside a memory of
 // 10,000 notes and 10,000 exchanges, each against `velmora --version` in the same round (goal:
-// each at most 120 ms more than the start alone); over one file of 50,000 events (goal: 1 s at
-// most); and the agenda and checking off a to-do over the files that used to stall it: a 7 MB
-// line, 300,000 nested components, rules that never match or match every second of the year,
-// 300,000 RDATEs or EXDATEs. Goal: under 100 ms for the agenda.
+// each at most 120 ms more than the start alone); over one file of 50,000 events, in turns with
+// `velmora --version` and with recurring-ical-events reading the same file for the same day
+// (goal: 1 s at most); the instructions of these commands as callgrind counts them, where the
+// machine's load blurs the times; and the agenda and checking off a to-do over the files that
+// used to stall it: a 7 MB line, 300,000 nested components, rules that never match or match
+// every second of the year, 300,000 RDATEs or EXDATEs. Goal: under 100 ms for the agenda.
 #include "memory/MemoryFile.h"
 #include "platform/calendar/CalendarStore.h"
 
 #include "support/BenchMedians.h"
+#include "support/CallgrindCount.h"
 #include "support/PairedRuns.h"
 
 #include <QCoreApplication>
@@ -196,8 +199,12 @@ void printOverStart(const std::string& name, const char* what) {
     for (size_t i = 0; i < std::min(command->second.size(), start->second.size()); ++i)
         over.push_back(command->second[i] - start->second[i]);
     const double median = PairedRuns::median(over);
-    std::printf("the question %s: %.1f ms over the start alone (median of %zu rounds), goal <= +%.0f ms: %s\n", what,
-                median, over.size(), askGoalOverStartMs, median <= askGoalOverStartMs ? "meets the goal" : "MISSES the goal");
+    const double ask = PairedRuns::median(command->second);
+    const double alone = PairedRuns::median(start->second);
+    std::printf("the question %s: %.1f ms over the start alone (median of %zu rounds), goal <= +%.0f ms: %s; "
+                "the question %.1f ms, velmora --version %.1f ms, ratio %.2f\n",
+                what, median, over.size(), askGoalOverStartMs,
+                median <= askGoalOverStartMs ? "meets the goal" : "MISSES the goal", ask, alone, ask / alone);
 }
 
 // One file of 50,000 one-off events over ten years, as a calendar exported whole: about 7 MB.
@@ -216,17 +223,88 @@ QByteArray largeCalendar() {
     return file + "END:VCALENDAR\r\n";
 }
 
-// The question as a command over that one file: every command parses it afresh.
+// recurring-ical-events lists the events of the day the question asks for, as the agenda does;
+// 0 when it cannot run.
+double peerMs(const QString& file) {
+    static const QString script = uR"(import sys, datetime, icalendar, recurring_ical_events
+calendar = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
+print(len(recurring_ical_events.of(calendar).at(datetime.date.fromisoformat(sys.argv[2]))))
+)"_s;
+    QProcess peer;
+    QElapsedTimer timer;
+    timer.start();
+    peer.start(u"/usr/bin/python3"_s,
+               {u"-c"_s, script, file, QDate::currentDate().addDays(1).toString(Qt::ISODate)});
+    if (!peer.waitForFinished(-1) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0)
+        return 0;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+std::vector<double>& largeFileRounds(const std::string& side) {
+    static std::map<std::string, std::vector<double>> bySide;
+    return bySide[side];
+}
+
+// The question as a command over that one file: every command parses it afresh. In turns with
+// the start alone and the peer, so a change in the machine's load falls on all alike.
 void askLargeFile(benchmark::State& state) {
     QTemporaryDir home;
     QDir(home.path()).mkpath(u"calendars/export"_s);
     const QByteArray bytes = largeCalendar();
-    writeFile(home.path() + u"/calendars/export/export.ics"_s, bytes);
-    std::vector<double> samples;
-    for (auto _ : state)
-        samples.push_back(commandMs(home.path(), {u"ask"_s, u"Was habe ich morgen vor?"_s}));
+    const QString file = home.path() + u"/calendars/export/export.ics"_s;
+    writeFile(file, bytes);
+    PairedRuns::printLoad("before the large file");
+    for (auto _ : state) {
+        largeFileRounds("ours").push_back(commandMs(home.path(), {u"ask"_s, u"Was habe ich morgen vor?"_s}));
+        largeFileRounds("start").push_back(commandMs(home.path(), {u"--version"_s}));
+        largeFileRounds("peer").push_back(peerMs(file));
+    }
+    PairedRuns::printLoad("after the large file");
     state.counters["bytes"] = double(bytes.size());
-    BenchMedians::note(state, "askCommand/oneFile50000events", samples);
+    BenchMedians::note(state, "askCommand/oneFile50000events", largeFileRounds("ours"));
+}
+
+void printLargeFile() {
+    const std::vector<double>& ours = largeFileRounds("ours");
+    if (ours.empty())
+        return;
+    const double median = PairedRuns::median(ours);
+    std::printf("the question over one file of 50,000 events: %.1f ms, goal <= %.0f ms: %s; velmora --version %.1f ms, "
+                "recurring-ical-events %.1f ms; ours / recurring-ical-events: ",
+                median, largeFileAskGoalMs, median <= largeFileAskGoalMs ? "meets the goal" : "MISSES the goal",
+                PairedRuns::median(largeFileRounds("start")), PairedRuns::median(largeFileRounds("peer")));
+    PairedRuns::printRatios(PairedRuns::ratios(ours, largeFileRounds("peer")));
+    std::printf("\n");
+}
+
+// The same commands counted in instructions, each in a home of its own: the start alone, and
+// the question over an empty calendar, over 5,000 events and over the one large file.
+void askInstructions(benchmark::State& state) {
+    QTemporaryDir empty;
+    QTemporaryDir full;
+    QTemporaryDir large;
+    QDir(empty.path()).mkpath(u"calendars"_s);
+    writeCalendar(full.path() + u"/calendars"_s);
+    QDir(large.path()).mkpath(u"calendars/export"_s);
+    writeFile(large.path() + u"/calendars/export/export.ics"_s, largeCalendar());
+    const QStringList question{u"ask"_s, u"Was habe ich morgen vor?"_s};
+    const QString app = QStringLiteral(VELMORA_APP);
+    double start = 0;
+    std::vector<std::pair<const char*, double>> asks;
+    for (auto _ : state) {
+        start = CallgrindCount::instructions(app, {u"--version"_s}, empty.path());
+        asks = {{"an empty calendar", CallgrindCount::instructions(app, question, empty.path())},
+                {"5,000 events", CallgrindCount::instructions(app, question, full.path())},
+                {"one file of 50,000 events", CallgrindCount::instructions(app, question, large.path())}};
+    }
+    if (start <= 0) {
+        state.SkipWithError("valgrind is missing or a command failed");
+        return;
+    }
+    std::printf("instructions (callgrind): velmora --version %.1f M\n", start / 1e6);
+    for (const auto& [what, ask] : asks)
+        std::printf("  the question over %s: %.1f M, %+.1f M over the start alone, %.2f times its instructions\n", what,
+                    ask / 1e6, (ask - start) / 1e6, ask / start);
 }
 
 QByteArray numbers(int first, int last) {
@@ -318,6 +396,7 @@ BENCHMARK(agendaTomorrow)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstAgendaAfterStart)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(askCommand)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(askLargeFile)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(askInstructions)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, longLine, std::string("longLine"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, nested, std::string("nested"))->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileAgenda, secondlyZone, std::string("secondlyZone"))->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -337,9 +416,6 @@ int main(int argc, char** argv) {
     printOverStart("askCommand/emptyCalendar", "over an empty calendar");
     printOverStart("askCommand/emptyCalendarBigMemory", "over an empty calendar with a memory of 10,000 notes");
     printOverStart("askCommand/5000events", "over 5,000 events");
-    const auto largeAsk = BenchMedians::all().find("askCommand/oneFile50000events");
-    if (largeAsk != BenchMedians::all().end())
-        std::printf("the question over one file of 50,000 events: %.1f ms, goal <= %.0f ms: %s\n", largeAsk->second,
-                    largeFileAskGoalMs, largeAsk->second <= largeFileAskGoalMs ? "meets the goal" : "MISSES the goal");
+    printLargeFile();
     return status;
 }

@@ -1,5 +1,7 @@
 #include "platform/calendar/CalendarMath.h"
 
+#include <span>
+
 namespace {
 
 constexpr qint64 msPerDay = 86400000;
@@ -21,7 +23,9 @@ std::optional<QDateTime> atWall(QDate date, qint64 ms, const QTimeZone& given, I
     const int before = offsetAt(zone, wall - msPerDay);
     const int after = offsetAt(zone, wall + msPerDay);
     std::optional<qint64> found;
-    for (const int offset : {before, after}) {
+    const int offsets[] = {before, after};
+    // Most days see no change of the clocks: one offset to try.
+    for (const int offset : std::span(offsets, before == after ? 1 : 2)) {
         const qint64 candidate = wall - qint64(offset) * 1000;
         if (offsetAt(zone, candidate) == offset && (!found || candidate < *found))
             found = candidate;

@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <tuple>
 #include <dirent.h>
@@ -102,15 +103,16 @@ void removeLeftovers(const QDir& folder) {
     static const QRegularExpression leftover(u"^.+\\.ics"_s + QRegularExpression::escape(mark) + u"[A-Za-z0-9]{6}$"_s,
                                              QRegularExpression::CaseInsensitiveOption);
     const QDateTime old = QDateTime::currentDateTime().addSecs(-leftoverAgeSeconds);
-    // Names without the mark go first, so the calendar's own files are not looked at one by one.
+    // Names without the mark go first, undecoded, so the calendar's own files are not looked at one by one.
     DIR* dir = ::opendir(QFile::encodeName(folder.path()).constData());
     if (!dir)
         return;
     QStringList candidates;
     while (const dirent* entry = ::readdir(dir)) {
+        if ((entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) || !::strcasestr(entry->d_name, AtomicFile::temporaryMark))
+            continue;
         const QString name = QFile::decodeName(entry->d_name);
-        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && name.contains(mark, Qt::CaseInsensitive) &&
-            leftover.match(name).hasMatch())
+        if (leftover.match(name).hasMatch())
             candidates.append(folder.filePath(name));
     }
     ::closedir(dir);
@@ -214,9 +216,14 @@ Look lookAt(const QString& path, bool link, const QString& canonicalRoot, const 
     look.known = look.stamp && knownEnough(path, *look.stamp, asked);
     if (!look.stamp || look.known)
         return look;
+    // A large file is parsed whatever its days, and read only then: its text is not worth
+    // another pass, nor its bytes another copy.
+    if (look.stamp->size > largestReadAhead) {
+        look.read = FileRead{ReadStatus::read, {}, {}};
+        return look;
+    }
     look.read = AtomicFile::read(path, largestItem);
     look.gone = look.read->status == ReadStatus::missing;
-    // A large file is parsed whatever its days: its text is not worth another pass.
     if (look.read->bytes.size() > largestReadAhead)
         look.read->bytes.clear();
     else if (look.read->status == ReadStatus::read)

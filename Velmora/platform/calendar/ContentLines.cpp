@@ -15,7 +15,8 @@ using namespace ContentLines;
 namespace {
 
 bool holdsTimes(QByteArrayView name) {
-    for (const char* word : {"DTSTART", "DTEND", "DUE", "RECURRENCE-ID", "EXDATE", "RDATE"})
+    static constexpr QByteArrayView words[] = {"DTSTART", "DTEND", "DUE", "RECURRENCE-ID", "EXDATE", "RDATE"};
+    for (const QByteArrayView word : words)
         if (sameWord(name, word))
             return true;
     return false;
@@ -29,17 +30,6 @@ bool isMarkedDate(QByteArrayView value) {
 }
 
 namespace ContentLines {
-
-bool sameWord(QByteArrayView text, const char* word) {
-    return text.size() == qsizetype(qstrlen(word)) && qstrnicmp(text.data(), text.size(), word) == 0;
-}
-
-QByteArrayView nameOf(QByteArrayView line) {
-    qsizetype end = 0;
-    while (end < line.size() && line.at(end) != ';' && line.at(end) != ':')
-        ++end;
-    return line.first(end);
-}
 
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes) {
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
@@ -89,7 +79,12 @@ std::optional<QList<QByteArray>> unfolded(const QByteArray& file) {
 std::optional<QDate> leadingDate(QByteArrayView value) {
     if (value.size() < 8 || !std::all_of(value.begin(), value.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    const auto number = [&](qsizetype at, qsizetype length) { return value.sliced(at, length).toInt(); };
+    const auto number = [&](qsizetype at, qsizetype length) {
+        int n = 0;
+        for (const char digit : value.sliced(at, length))
+            n = n * 10 + (digit - '0');
+        return n;
+    };
     const QDate date(number(0, 4), number(4, 2), number(6, 2));
     return date.isValid() ? std::optional(date) : std::nullopt;
 }

@@ -10,9 +10,26 @@
 // lines, names and values, read the way libical reads them.
 namespace ContentLines {
 
-bool sameWord(QByteArrayView text, const char* word);
+// Whether the text is the word (written in upper case) in any case. Inline: every line of a
+// file is judged by a few of these.
+inline bool sameWord(QByteArrayView text, QByteArrayView word) {
+    if (text.size() != word.size())
+        return false;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char c = text.data()[at];
+        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != word.data()[at])
+            return false;
+    }
+    return true;
+}
 // A content line's name: what stands before its parameters or value.
-QByteArrayView nameOf(QByteArrayView line);
+inline QByteArrayView nameOf(QByteArrayView line) {
+    const char* end = line.data();
+    const char* const last = line.data() + line.size();
+    while (end != last && *end != ';' && *end != ':')
+        ++end;
+    return line.first(end - line.data());
+}
 // The text after a UTF-8 byte-order mark, which some exporters write.
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes);
 

@@ -58,6 +58,18 @@ bool farOutside(icalcomponent* event, const QDateTime& from, const QDateTime& to
            icaltime_compare(start, floatingWall(to.addDays(3))) > 0;
 }
 
+// A series whose DTSTART lies far after [from, to) has no instance in it: its rule gives none
+// before DTSTART. Extra dates may lie anywhere, and an override of later instances may move
+// them back.
+bool startsFarAfter(icalcomponent* master, bool movedLater, const QDateTime& to) {
+    icalproperty* startProperty = icalcomponent_get_first_property(master, ICAL_DTSTART_PROPERTY);
+    if (movedLater || !startProperty || icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY))
+        return false;
+    icaltimetype start = icalproperty_get_dtstart(startProperty);
+    start.zone = nullptr;
+    return !icaltime_is_null_time(start) && icaltime_compare(start, floatingWall(to.addDays(3))) > 0;
+}
+
 // Which overrides of one instance (the same UID and RECURRENCE-ID) stands: the highest
 // SEQUENCE, then the latest DTSTAMP, then the last in the file. The others are superseded.
 QSet<icalcomponent*> supersededOverrides(const QList<Placed>& events, const QTimeZone& zone) {
@@ -156,7 +168,7 @@ IcsFile::Occurrences occurrences(icalcomponent* root, const QDateTime& from, con
     for (const auto& [master, calendar] : events) {
         const QString uid = propertyText(master, ICAL_UID_PROPERTY).value_or(QString());
         if (isOverride(master) || (isCancelled(master) && !bringsBack(laters.value(uid))) ||
-            farOutside(master, from, to))
+            farOutside(master, from, to) || startsFarAfter(master, laters.contains(uid), to))
             continue;
         const TimeReader reader{calendar, zone};
         const std::optional<EventFields> fields = EventFields::read(master, reader);

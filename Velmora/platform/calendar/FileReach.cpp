@@ -1,6 +1,7 @@
 #include "platform/calendar/FileReach.h"
 
 #include "platform/calendar/ContentLines.h"
+#include "platform/calendar/UnfoldedLines.h"
 #include "platform/calendar/ZoneRules.h"
 
 #include <algorithm>
@@ -12,10 +13,16 @@ namespace {
 
 // Properties whose meaning the days of DTSTART and DTEND alone cannot show.
 bool widensReach(QByteArrayView name) {
-    for (const char* word : {"RRULE", "RDATE", "EXRULE", "RECURRENCE-ID", "DURATION", "X-WR-CALNAME"})
-        if (sameWord(name, word))
-            return true;
-    return false;
+    static constexpr QByteArrayView words[] = {"RRULE", "RDATE", "EXRULE", "RECURRENCE-ID", "DURATION", "X-WR-CALNAME"};
+    return std::any_of(std::begin(words), std::end(words), [&](QByteArrayView word) { return sameWord(name, word); });
+}
+
+bool writesDays(QByteArrayView name) {
+    return sameWord(name, "DTSTART") || sameWord(name, "DTEND");
+}
+
+IcsFile::Reach widened(const std::optional<IcsFile::Reach>& days, QDate date) {
+    return days ? IcsFile::Reach{std::min(days->first, date), std::max(days->last, date)} : IcsFile::Reach{date, date};
 }
 
 // The days an event's own DTSTART and DTEND lines write; nothing when they do not tell them.
@@ -26,34 +33,16 @@ struct EventDays {
     void read(QByteArrayView name, QByteArrayView value) {
         if (widensReach(name)) {
             plain = false;
-        } else if (sameWord(name, "DTSTART") || sameWord(name, "DTEND")) {
+        } else if (writesDays(name)) {
             const std::optional<QDate> date = leadingDate(value);
             if (!date)
                 plain = false;
             else
-                days = days ? IcsFile::Reach{std::min(days->first, *date), std::max(days->last, *date)}
-                            : IcsFile::Reach{*date, *date};
+                days = widened(days, *date);
         }
     }
     bool farFrom(QDate from, QDate to) const { return plain && days && !days->touches(from, to); }
 };
-
-// The lines as unfolded() gives them, read in place; nothing when a line continues the one
-// before it.
-std::optional<QList<QByteArrayView>> unfoldedInPlace(QByteArrayView file) {
-    const QByteArrayView bytes = withoutByteOrderMark(file);
-    QList<QByteArrayView> lines;
-    for (qsizetype at = 0; at < bytes.size();) {
-        const LineEnd lineEnd = lineEndAfter(bytes, at);
-        const QByteArrayView text = bytes.sliced(at, lineEnd.end - at);
-        if (!lines.isEmpty() && (text.startsWith(' ') || text.startsWith('\t')))
-            return std::nullopt;
-        if (!text.isEmpty())
-            lines.append(text);
-        at = lineEnd.next;
-    }
-    return lines;
-}
 
 // A time zone of the file that the days written beside it may not be trusted for.
 bool untrustedZoneLine(QByteArrayView name, QByteArrayView value) {
@@ -61,104 +50,115 @@ bool untrustedZoneLine(QByteArrayView name, QByteArrayView value) {
            ((sameWord(name, "TZOFFSETFROM") || sameWord(name, "TZOFFSETTO")) && !isPlainOffset(value));
 }
 
+// A content line read for its name and value; nothing for a line whose parameters libical
+// may read otherwise.
+struct Property {
+    QByteArrayView name;
+    QByteArrayView value;
+    bool begins;
+    bool ends;
+
+    static std::optional<Property> of(QByteArrayView line) {
+        const std::optional<QByteArrayView> value = plainValueOf(line);
+        if (!value)
+            return std::nullopt;
+        const QByteArrayView name = nameOf(line);
+        return Property{name, *value, sameWord(name, "BEGIN"), sameWord(name, "END")};
+    }
+};
+
 }
 
 namespace FileReach {
 
 std::optional<IcsFile::Reach> reach(const QByteArray& bytes) {
-    // Most files fold no line: their lines are read in place, without a copy of each.
-    std::optional<QList<QByteArray>> unfoldedLines;
-    std::optional<QList<QByteArrayView>> inPlace = unfoldedInPlace(bytes);
-    if (!inPlace) {
-        unfoldedLines = unfolded(bytes);
-        if (!unfoldedLines)
-            return std::nullopt;
-        inPlace = QList<QByteArrayView>(unfoldedLines->cbegin(), unfoldedLines->cend());
-    }
-    const QList<QByteArrayView>& lines = *inPlace;
-    if (lines.isEmpty() || !sameWord(lines.first(), "BEGIN:VCALENDAR") || !sameWord(lines.last(), "END:VCALENDAR"))
+    UnfoldedLines lines(withoutByteOrderMark(bytes));
+    if (!lines.next() || !sameWord(lines.text(), "BEGIN:VCALENDAR"))
         return std::nullopt;
     std::optional<IcsFile::Reach> found;
     int depth = 0;
     int ignoredDepth = 0;  // within a time zone or an alarm, whose dates and rules are their own
-    for (const QByteArrayView line : lines) {
-        const QByteArrayView name = nameOf(line);
-        const std::optional<QByteArrayView> value = plainValueOf(line);
-        if (!value)
+    bool endsCalendar = false;
+    do {
+        const std::optional<Property> line = Property::of(lines.text());
+        if (!line)
             return std::nullopt;
-        if (sameWord(name, "BEGIN")) {
+        endsCalendar = sameWord(lines.text(), "END:VCALENDAR");
+        if (line->begins) {
             if (++depth > IcsFile::deepestNesting)
                 return std::nullopt;
-            if (ignoredDepth > 0 || sameWord(*value, "VTIMEZONE") || sameWord(*value, "VALARM"))
+            if (ignoredDepth > 0 || sameWord(line->value, "VTIMEZONE") || sameWord(line->value, "VALARM"))
                 ++ignoredDepth;
-            else if (!(depth == 1 && sameWord(*value, "VCALENDAR")) && !(depth == 2 && sameWord(*value, "VEVENT")))
+            else if (!(depth == 1 && sameWord(line->value, "VCALENDAR")) && !(depth == 2 && sameWord(line->value, "VEVENT")))
                 return std::nullopt;
-        } else if (sameWord(name, "END")) {
+        } else if (line->ends) {
             if (--depth < 0)
                 return std::nullopt;
             ignoredDepth = std::max(0, ignoredDepth - 1);
         } else if (ignoredDepth > 0) {
-            if (untrustedZoneLine(name, *value))
+            if (untrustedZoneLine(line->name, line->value))
                 return std::nullopt;
-        } else if (widensReach(name)) {
+        } else if (widensReach(line->name)) {
             return std::nullopt;
-        } else if (sameWord(name, "DTSTART") || sameWord(name, "DTEND")) {
-            const std::optional<QDate> date = leadingDate(*value);
+        } else if (writesDays(line->name)) {
+            const std::optional<QDate> date = leadingDate(line->value);
             if (!date)
                 return std::nullopt;
-            found = found ? IcsFile::Reach{std::min(found->first, *date), std::max(found->last, *date)}
-                          : IcsFile::Reach{*date, *date};
+            found = widened(found, *date);
         }
-    }
-    return depth == 0 ? found : std::nullopt;
+    } while (lines.next());
+    return depth == 0 && endsCalendar ? found : std::nullopt;
 }
 
+// The file is copied in runs between the events left out: no line is copied on its own.
 std::optional<QByteArray> eventsNear(const QByteArray& bytes, QDate from, QDate to) {
-    const std::optional<QList<QByteArray>> lines = unfolded(bytes);
-    if (!lines || lines->isEmpty() || !sameWord(QByteArrayView(lines->first()), "BEGIN:VCALENDAR"))
+    const QByteArrayView file = withoutByteOrderMark(bytes);
+    UnfoldedLines lines(file);
+    if (!lines.next() || !sameWord(lines.text(), "BEGIN:VCALENDAR"))
         return std::nullopt;
     QByteArray kept;
-    QByteArray event;  // the lines of the event being read, kept or left out at its end
+    qsizetype keptFrom = 0;   // where the text not yet copied begins
+    qsizetype eventFrom = 0;  // where the event being read is written
     EventDays days;
     int depth = 0;
     bool inEvent = false;
     bool inZone = false;
-    for (const QByteArray& line : *lines) {
-        const QByteArrayView name = nameOf(line);
-        const std::optional<QByteArrayView> value = plainValueOf(line);
-        if (!value)
+    do {
+        const std::optional<Property> line = Property::of(lines.text());
+        if (!line)
             return std::nullopt;
-        const bool begins = sameWord(name, "BEGIN");
-        const bool ends = sameWord(name, "END");
-        if (begins && depth == 0 && !sameWord(*value, "VCALENDAR"))
+        if (line->begins && depth == 0 && !sameWord(line->value, "VCALENDAR"))
             return std::nullopt;
-        if (begins && depth == 1) {
-            inEvent = sameWord(*value, "VEVENT");
-            inZone = sameWord(*value, "VTIMEZONE");
+        if (line->begins && depth == 1) {
+            inEvent = sameWord(line->value, "VEVENT");
+            inZone = sameWord(line->value, "VTIMEZONE");
+            eventFrom = lines.writtenFrom();
             days = {};
         }
-        depth += begins ? 1 : ends ? -1 : 0;
-        if (depth < 0)
+        depth += line->begins ? 1 : line->ends ? -1 : 0;
+        // Deeper than libical can free: the whole file does not parse, so no part of it may.
+        if (depth < 0 || depth > IcsFile::deepestNesting)
             return std::nullopt;
-        if (inZone && untrustedZoneLine(name, *value))
+        if (inZone && untrustedZoneLine(line->name, line->value))
             return std::nullopt;
-        if (ends && depth == 1)
+        if (line->ends && depth == 1)
             inZone = false;
-        if (!inEvent) {
-            kept += line + "\r\n";
+        if (!inEvent)
             continue;
-        }
-        event += line + "\r\n";
-        if (depth == 2 && !begins)
-            days.read(name, *value);
+        if (depth == 2 && !line->begins)
+            days.read(line->name, line->value);
         if (depth == 1) {
-            if (!days.farFrom(from, to))
-                kept += event;
-            event.clear();
+            if (days.farFrom(from, to)) {
+                kept.append(file.sliced(keptFrom, eventFrom - keptFrom));
+                keptFrom = lines.writtenTo();
+            }
             inEvent = false;
         }
-    }
-    return depth == 0 ? std::optional(kept) : std::nullopt;
+    } while (lines.next());
+    if (depth != 0)
+        return std::nullopt;
+    kept.append(file.sliced(keptFrom));
+    return kept;
 }
 
 }

@@ -3,8 +3,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTimeZone>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -194,4 +197,85 @@ TEST(IcsFileReach, EventsNearTheAskedDaysReadAsTheWholeFile) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_FALSE(IcsFile::eventsNear(text, QDate(2026, 12, 1), QDate(2026, 12, 1)));
     }
+}
+
+namespace {
+
+// One calendar written the ways exporters write it: line ends, folds, empty lines, a byte-order
+// mark, no line break after the last line.
+struct Writing {
+    const char* what;
+    std::function<QByteArray(const QByteArray&)> write;
+};
+
+// Every line folded after its fourth byte, so names, BEGIN and END lines and dates are split.
+QByteArray foldedEverywhere(const QByteArray& text, const QByteArray& lineEnd, const QByteArray& fold) {
+    QByteArrayList lines = text.split('\n');
+    for (QByteArray& line : lines) {
+        line.chop(lineEnd.size() - 1);
+        if (line.size() > 5)
+            line = line.left(4) + fold + line.mid(4);
+    }
+    return lines.join(lineEnd);
+}
+
+const Writing writings[] = {
+    {"CRLF", [](const QByteArray& text) { return text; }},
+    {"LF", [](const QByteArray& text) { return QByteArray(text).replace("\r\n", "\n"); }},
+    {"CR", [](const QByteArray& text) { return QByteArray(text).replace("\r\n", "\r"); }},
+    {"folded, CRLF", [](const QByteArray& text) { return foldedEverywhere(text, "\r\n", "\r\n "); }},
+    {"folded with tabs, LF",
+     [](const QByteArray& text) { return foldedEverywhere(QByteArray(text).replace("\r\n", "\n"), "\n", "\n\t"); }},
+    {"empty lines between lines, a byte-order mark",
+     [](const QByteArray& text) { return "\xEF\xBB\xBF" + QByteArray(text).replace("\r\n", "\r\n\r\n"); }},
+    {"empty lines inside folds", [](const QByteArray& text) { return foldedEverywhere(text, "\r\n", "\r\n\r\n "); }},
+    {"no line break after the last line", [](const QByteArray& text) { return text.chopped(2); }},
+};
+
+// Events on both sides of the asked 24 December, at and just past the three days kept either way.
+const QByteArray edges = calendarWith(
+    berlinZone +
+    "BEGIN:VEVENT\r\nUID:far-before\r\nSUMMARY:Weit vorher mit einem langen Titel\r\nDTSTART:20261201T100000Z\r\n"
+    "DTEND:20261201T110000Z\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:just-before\r\nSUMMARY:x\r\nDTSTART:20261220T230000Z\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:edge-before\r\nSUMMARY:x\r\nDTSTART;VALUE=DATE:20261221\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:near\r\nSUMMARY:Heiligabend\r\nDTSTART;TZID=Europe/Berlin:20261224T233000\r\n"
+    "DTEND;TZID=Europe/Berlin:20261225T003000\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:edge-after\r\nSUMMARY:x\r\nDTSTART:20261227T235959Z\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:just-after\r\nSUMMARY:x\r\nDTSTART:20261228T000000Z\r\nEND:VEVENT\r\n");
+
+}
+
+// The events left out are cut from the text as written, whatever its line ends and folds: the
+// cut never splits a line, and what is left parses to the events the whole file shows.
+TEST(IcsFileReach, EventsNearAreCutAsWrittenWithoutSplittingALine) {
+    const QDate asked(2026, 12, 24);
+    for (const Writing& writing : writings) {
+        SCOPED_TRACE(writing.what);
+        const QByteArray file = writing.write(edges);
+        const std::optional<QByteArray> near = IcsFile::eventsNear(file, asked, asked);
+        ASSERT_TRUE(near);
+        const std::optional<IcsFile::Document> parsed = IcsFile::parsed(*near);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->summary.uids, (QStringList{u"edge-before"_s, u"near"_s, u"edge-after"_s}));
+        for (const char* zoneName : {"Europe/Berlin", "Pacific/Kiritimati", "Pacific/Pago_Pago"})
+            EXPECT_EQ(agendaOf(*near, asked, asked, QTimeZone(zoneName)), agendaOf(file, asked, asked, QTimeZone(zoneName)))
+                << zoneName;
+    }
+}
+
+// The days of a file are read the same however it is written.
+TEST(IcsFileReach, TheDaysAreTheSameHoweverTheFileIsWritten) {
+    const QByteArray file = calendarWith("BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261201T100000Z\r\nEND:VEVENT\r\n"
+                                         "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20261228\r\nEND:VEVENT\r\n");
+    for (const Writing& writing : writings) {
+        SCOPED_TRACE(writing.what);
+        const std::optional<IcsFile::Reach> reach = IcsFile::reach(writing.write(file));
+        ASSERT_TRUE(reach);
+        EXPECT_EQ(reach->first, QDate(2026, 12, 1));
+        EXPECT_EQ(reach->last, QDate(2026, 12, 28));
+    }
+    // A file that ends inside its calendar shows no days, however its last line is written.
+    EXPECT_FALSE(IcsFile::reach(file.chopped(QByteArray("END:VCALENDAR\r\n").size())));
+    EXPECT_FALSE(IcsFile::reach(file + " X\r\n"));
 }

@@ -335,3 +335,29 @@ TEST(IcsFileRecurrence, SeveralTimesOfADayGiveTheStartsOfTheRule) {
     for (int second = 0; second < 100; ++second)
         EXPECT_EQ(starts[second], day.addSecs(second));
 }
+
+// A series starting after the asked days is passed over unexpanded, unless something brings
+// its instances into them: an extra date before DTSTART, an override that moves later instances
+// back.
+TEST(IcsFileRecurrence, ASeriesStartingLaterShowsOnlyWhatIsMovedIntoTheAskedDays) {
+    const QTimeZone berlin("Europe/Berlin");
+    const QByteArray series = "DTSTART:20270110T090000Z\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY\r\n";
+    const QByteArray movedBack = "BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:e\r\nRECURRENCE-ID;RANGE=THISANDFUTURE:20270117T090000Z\r\n"
+                                 "DTSTART:20261224T090000Z\r\nDURATION:PT1H\r\nEND:VEVENT\r\n";
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QList<QDateTime> expected;
+    };
+    const QDateTime christmasEve(QDate(2026, 12, 24), QTime(10, 0), berlin);
+    const Case cases[] = {
+        {"the rule alone", calendarOf(eventOf(series)), {}},
+        {"an extra date before DTSTART", calendarOf(eventOf(series + "RDATE:20261224T090000Z\r\n")), {christmasEve}},
+        {"later instances moved back", calendarOf(eventOf(series) + movedBack), {christmasEve, christmasEve.addDays(7)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(startsOf(c.file, at(QDate(2026, 12, 24), 0, 0, berlin), at(QDate(2027, 1, 1), 0, 0, berlin), berlin),
+                  c.expected);
+    }
+}

@@ -344,6 +344,25 @@ void markMessageContent(const QString& request, Marks& marks) {
         });
 }
 
+qsizetype clauseEnd(const QString& request, qsizetype from);
+
+// "Tell Bob to remind me …", "Ask my wife to call the plumber", "Be Bob att påminna mig …": what
+// someone else is to do is theirs, as in "Sag Bob, er soll mich … erinnern". "Remind me to tell
+// Bob to …" is the user's own to-do, and "Tell me to …", "I'd ask you to …" ask the assistant.
+void markAskedOfOthers(const QString& request, Marks& marks) {
+    static const QString name = u"(?-i:\\p{Lu}[\\p{L}\\-]*+(?:\\s++\\p{Lu}[\\p{L}\\-]*+){0,2})"_s;
+    static const Regex askedOfOthers(
+        u"(?i)(?<!\\bto\\s)\\b(?:tell|ask)\\s++(?!(?:me|us|you|yourself)\\b)(?:"_s + name +
+        u"|(?:my|your|our|his|her|their|the)\\s++\\p{L}++|him|her|them|everyone|someone)\\s++to\\s++(?=\\p{L})|"
+        // Swedish asks with "att" or without: "Be Bob påminna mig", "Säg åt min fru att …".
+        "(?<!\\batt\\s)\\b(?:be|säg\\s++åt)\\s++(?!(?:mig|oss|dig)\\b)(?:"_s + name +
+        u"|(?:min|mitt|mina|vår|våra)\\s++\\p{L}++|henne|honom|dem|alla)\\s++(?:att\\s++)?(?=\\p{Ll})"_s);
+    for (const RegexMatch& match : askedOfOthers.allMatches(request)) {
+        const qsizetype from = match.start + match.length;
+        mark(marks, from, clauseEnd(request, from));
+    }
+}
+
 // Where a clause that starts at `from` ends: at the end of its sentence, or at a comma after
 // which a new clause asks something ("…, can you help me") or reports a task done ("Ich habe
 // heute gewaschen, die Wäsche ist erledigt"). A German infinitive clause ("…, jeden Morgen
@@ -552,6 +571,7 @@ Reading readAfresh(const QString& message) {
     markQuotes(message, marks);
     markMessageContent(blanked(message, marks), marks);
     markReportedSpeech(blanked(message, marks), marks);
+    markAskedOfOthers(blanked(message, marks), marks);
     reading.passedOn = bareText ? passedOnInBareText(message, forwarded) : spansOf(marks);
     for (auto markClauses : {markNarration, markConceptTopic})
         markClauses(blanked(message, marks), marks);

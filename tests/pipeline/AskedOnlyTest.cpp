@@ -193,6 +193,36 @@ TEST_F(AskedOnlyTest, ARequestAfterANarratedSentenceStillSetsTheReminder) {
     }
 }
 
+// What someone else is told or asked to do is theirs, as "Sag Bob, er soll mich … erinnern"
+// always was: no to-do of the user's own. Being reminded to tell someone is one.
+TEST_F(AskedOnlyTest, WhatSomeoneElseIsToldToDoWritesNoToDo) {
+    const QMap<QString, QByteArray> before = snapshot();
+    for (const char* text : {"Tell Bob to remind me tomorrow at 9 about the dentist",
+                             "Ask Bob to remind me tomorrow at 9 about the dentist",
+                             "Tell my wife to remind me tomorrow at 9 about the dentist",
+                             "Could you please ask Anna to remind me tomorrow at 9 about the dentist?",
+                             "Sag Bob, er soll mich morgen um 9 an den Zahnarzt erinnern",
+                             "Be Bob påminna mig i morgon kl 9 om tandläkaren",
+                             "Säg åt min fru att påminna mig i morgon kl 9 om tandläkaren",
+                             "Tell Bob to buy milk"}) {
+        SCOPED_TRACE(text);
+        startModelTurn();
+        send(QString::fromUtf8(text));
+        EXPECT_EQ(last().text, u"Antwort des Modells"_s);
+        EXPECT_EQ(snapshot(), before);
+    }
+    for (const char* text : {"Remind me tomorrow at 9 to tell Bob to bring the cake",
+                             "Tell Bob to buy milk. Remind me tomorrow at 9 about the dentist.",
+                             "Påminn mig i morgon kl 9 att be Bob om kakan"}) {
+        SCOPED_TRACE(text);
+        startOver();
+        const qsizetype files = calendar.files(u"einkauf"_s).size();
+        send(QString::fromUtf8(text));
+        EXPECT_TRUE(last().text.startsWith(u"Aufgabe angelegt: "_s)) << last().text.toStdString();
+        EXPECT_EQ(calendar.files(u"einkauf"_s).size(), files + 1);
+    }
+}
+
 TEST_F(AskedOnlyTest, TitleDayAndTimeComeFromTheClauseThatAsks) {
     struct Case {
         const char* text;

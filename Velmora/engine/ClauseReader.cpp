@@ -582,15 +582,28 @@ bool namesSomeoneElse(const QString& said) {
     return name.matches(words) && !notNames.contains(words.section(u' ', 0, 0).toLower());
 }
 
-// "Wenn ich sagen würde, setz Milch auf die Liste, …", "If I said, call Bob, …": what follows is
-// what the user might say, not what they ask; the saying stands in the condition itself ("Wenn
-// Oma anruft: sag ihr, …" asks). The condition and the saying are words of one
-// language: in "If the weather is bad tomorrow, …" the Swedish "bad" (asked) says nothing.
+// "Wenn ich sagen würde, setz Milch auf die Liste, …", "If I said, call Bob, …", "Om jag skriver
+// "ring mamma", …", "If I asked you to remind me …": what follows is what the user might say,
+// not what they ask; the saying stands in the condition itself ("Wenn Oma anruft: sag ihr, …"
+// asks). The saying hands over what follows it: a saying with its own object or negated ("Wenn
+// ich heute Abend den Bericht schreibe, erinnere mich …", "If I write the report tonight, …",
+// "Falls ich dir morgen nicht schreibe, …") is the user's plan, and the request after it asks.
+// The condition and the saying are words of one language: in "If the weather is bad tomorrow,
+// …" the Swedish "bad" (asked) says nothing.
 bool supposesSaying(const QString& said) {
     static const std::array<Regex, 3> saying{
-        Regex(u"(?i)^(?:wenn|falls|angenommen)\\b[^,:;]{0,60}\\b(?:sag\\w*|schreib\\w*|tipp\\w*|bitte\\w*|bäte\\w*)\\b"_s),
-        Regex(u"(?i)^(?:if|suppose|supposing)\\b[^,:;]{0,60}\\b(?:said|say|type\\w*|write|wrote|asked?)\\b"_s),
-        Regex(u"(?i)^(?:om|ifall|tänk\\s++om)\\b[^,:;]{0,60}\\b(?:skriver|skrev|säger|sa|bad|ber)\\b"_s),
+        Regex(u"(?i)^(?:wenn|falls|angenommen)(?:\\s*+,)?\\s++(?:ich|wir)\\s++"
+              "(?:(?:dich|dir|euch|ihm|ihr|mal|einfach|jetzt|so|nur|etwa|also|dann|irgendwann)\\s++)*+"
+              "(?:sag\\w*|schreib\\w*|tipp\\w*|bitte\\w*|bäte\\w*)"
+              "(?:\\s++(?:würde\\w*|sollte\\w*|werde\\w*|möchte\\w*|will|wollte\\w*))?"
+              "(?:\\s++(?:dich|dir|euch))?\\s*+(?:[,:;\"„“”'‚‘’«»_]|$)"_s),
+        Regex(u"(?i)^(?:if|suppose|supposing|what\\s++if)(?:\\s*+,)?\\s++(?:i|we)\\s++"
+              "(?:(?:just|only|ever|simply|then|were\\s++to|was\\s++to|would|did|should)\\s++)*+"
+              "(?:said|say|type\\w*|write|wrote|asked?|tell|told)\\b(?:\\s++(?:you|to\\s++you))?\\s*+"
+              "(?:[,:;\"„“”'‚‘’«»_]|$|to\\s++\\p{L}|that\\b)"_s),
+        Regex(u"(?i)^(?:om|ifall|tänk\\s++om)(?:\\s*+,)?\\s++(?:jag|vi)\\s++(?:(?:bara|skulle)\\s++)*+"
+              "(?:(?:skriver|skrev|säger|sa)(?:\\s++(?:dig|till\\s++dig))?\\s*+(?:[,:;\"„“”'‚‘’«»_]|$|att\\b)|"
+              "(?:bad|ber)\\s++(?:dig|er)\\b)"_s),
     };
     return anyMatches(saying, said);
 }

@@ -223,6 +223,33 @@ TEST_F(AskedOnlyTest, WhatSomeoneElseIsToldToDoWritesNoToDo) {
     }
 }
 
+// The user's own plan in a condition leaves the request after it unconditional: the reminder is
+// written, and writing someone in the condition is no message and no workout.
+TEST_F(AskedOnlyTest, ARequestAfterTheUsersOwnPlanIsWritten) {
+    struct Case {
+        const char* text;
+        QString answerStart;
+    };
+    const Case cases[] = {
+        {"Wenn ich heute Abend den Bericht schreibe, erinnere mich morgen um 9, ihn abzuschicken",
+         u"Aufgabe angelegt: **Ihn abschicken** – Samstag, 26. Dezember um 09:00"_s},
+        {"Falls ich dir morgen nicht schreibe, erinnere mich um 18 Uhr ans Training",
+         u"Aufgabe angelegt: **Training** – Samstag, 26. Dezember um 18:00"_s},
+        {"If I write the report tonight, remind me tomorrow at 9 to send it",
+         u"Aufgabe angelegt: **Send it** – Samstag, 26. Dezember um 09:00"_s},
+        {"Om jag skriver rapporten i kväll, påminn mig i morgon kl 9 att skicka den",
+         u"Aufgabe angelegt: **Skicka den** – Samstag, 26. Dezember um 09:00"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        startOver();
+        const qsizetype files = calendar.files(u"einkauf"_s).size();
+        send(QString::fromUtf8(c.text));
+        EXPECT_TRUE(last().text.startsWith(c.answerStart)) << last().text.toStdString();
+        EXPECT_EQ(calendar.files(u"einkauf"_s).size(), files + 1);
+    }
+}
+
 TEST_F(AskedOnlyTest, TitleDayAndTimeComeFromTheClauseThatAsks) {
     struct Case {
         const char* text;

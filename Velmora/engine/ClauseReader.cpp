@@ -480,7 +480,8 @@ bool asksInTheInfinitive(const QString& body) {
 // checked off.
 bool reportsDone(const QString& body) {
     static const Regex done(
-        u"(?i)\\b(?:ist|sind|is|are|är|has\\s++been|have\\s++been)\\s++(?:jetzt\\s++|now\\s++|nu\\s++|schon\\s++|already\\s++)?"
+        u"(?i)\\b(?:ist|sind|is|are|är|has\\s++been|have\\s++been)\\s++"
+        "(?:(?:jetzt|nun|endlich|schon|bereits|now|finally|already|all|nu|äntligen|redan)\\s++)*+"
         "(?:erledigt|fertig|done|finished|completed|klar|gjord|gjort|avklarad|avklarat)\\b|"
         "^\\s*+(?:erledigt|done|klart?)\\s*+:|\\b(?:erledigt|done|klart?|gjort)\\s*+[.!]*+$"_s);
     // "Alles erledigt!", "All done!", "Allt klart!": no task is named.
@@ -870,10 +871,11 @@ bool endsTheMessage(const Read& report, const QString& text) {
     static const Regex doneWord(
         u"(?i)\\b(?:erledigt|fertig|done|finished|completed|klar|klart|gjord|gjort|avklarad|avklarat)\\b"_s);
     static const Regex label(u"(?i)^\\s*+(?:erledigt|done|klart?)\\s*+:"_s);
-    // What may follow: more done items ("der Bericht auch", "rapporten också"), thanks and the
-    // check-off itself.
+    // What may follow: when it got done ("now", "endlich", "nu"), more done items ("der Bericht
+    // auch", "rapporten också"), thanks and the check-off itself.
     static const Regex more(
         u"(?i)^(?:[\\s,.;:!?…–—-]|\\p{So}|\\p{Sk}|(?:und|and|och|bitte|please|pls|abhaken|bocka\\s++av|"
+        "jetzt|nun|endlich|schon|now|finally|already|at\\s++last|nu|äntligen|redan|"
         "(?:danke|thanks|thank\\s++you|thx|tack)(?:\\s++(?:dir|schön|sehr|vielmals|a\\s++lot|so\\s++much|så\\s++mycket))?|"
         "check\\s++(?:it\\s++)?off|mark\\s++it(?:\\s++as\\s++done)?|hak\\w*\\s++(?:es|sie|das|ihn)\\s++ab)\\b|"
         "(?:(?:der|die|das|the|my|mein\\w*|min|mitt|mina)\\s++)?\\p{L}++(?:\\s++\\p{L}++)?\\s++"

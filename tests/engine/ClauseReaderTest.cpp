@@ -478,6 +478,8 @@ TEST(ClauseReader, AReportOfATaskDoneAsksOnlyWhereTheMessageEndsWithIt) {
              "Call the dentist is done, and she was really nice. What can I send her as a thank you?",
              "Tvätten är klar, rapporten också. Jag känner mig ändå improduktiv.",
              "Rapporten är klar. Nu vill chefen ha en presentation också. Hjälp mig med en disposition.",
+             "The laundry is done now, and I still feel unproductive.",
+             "Tvätten är klar nu men allt luktar unket.",
          })
         EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
     for (const char* message : {
@@ -496,6 +498,11 @@ TEST(ClauseReader, AReportOfATaskDoneAsksOnlyWhereTheMessageEndsWithIt) {
              "Jag har tvättat idag, tvätten är klar.",
              "Tvätten är klar, rapporten också.",
              "Ruf Anna an. Der Bericht ist erledigt.",
+             // When it got done, said after the report.
+             "The laundry is done now.",
+             "Tvätten är klar nu.",
+             "Die Steuererklärung ist endlich erledigt!",
+             "The report is finally done, thanks!",
          })
         EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
 }

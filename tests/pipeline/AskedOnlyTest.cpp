@@ -211,14 +211,18 @@ TEST_F(AskedOnlyTest, WhatSomeoneElseIsToldToDoWritesNoToDo) {
         EXPECT_EQ(last().text, u"Antwort des Modells"_s);
         EXPECT_EQ(snapshot(), before);
     }
-    for (const char* text : {"Remind me tomorrow at 9 to tell Bob to bring the cake",
-                             "Tell Bob to buy milk. Remind me tomorrow at 9 about the dentist.",
-                             "Påminn mig i morgon kl 9 att be Bob om kakan"}) {
+    const std::pair<const char*, QString> own[] = {
+        {"Remind me tomorrow at 9 to tell Bob to bring the cake", u"Tell Bob to bring the cake"_s},
+        {"Remind me tomorrow at 9: tell Bob to buy milk", u"Tell Bob to buy milk"_s},
+        {"Tell Bob to buy milk. Remind me tomorrow at 9 about the dentist.", u"The dentist"_s},
+        {"Påminn mig i morgon kl 9 att be Bob om kakan", u"Be Bob om kakan"_s},
+    };
+    for (const auto& [text, title] : own) {
         SCOPED_TRACE(text);
         startOver();
         const qsizetype files = calendar.files(u"einkauf"_s).size();
         send(QString::fromUtf8(text));
-        EXPECT_TRUE(last().text.startsWith(u"Aufgabe angelegt: "_s)) << last().text.toStdString();
+        EXPECT_TRUE(last().text.startsWith(u"Aufgabe angelegt: **"_s + title + u"**"_s)) << last().text.toStdString();
         EXPECT_EQ(calendar.files(u"einkauf"_s).size(), files + 1);
     }
 }

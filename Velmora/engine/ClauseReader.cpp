@@ -480,7 +480,8 @@ bool asksInTheInfinitive(const QString& body) {
 // checked off.
 bool reportsDone(const QString& body) {
     static const Regex done(
-        u"(?i)\\b(?:ist|sind|is|are|är|has\\s++been|have\\s++been)\\s++(?:jetzt\\s++|now\\s++|nu\\s++|schon\\s++|already\\s++)?"
+        u"(?i)\\b(?:ist|sind|is|are|är|has\\s++been|have\\s++been)\\s++"
+        "(?:(?:jetzt|nun|endlich|schon|bereits|now|finally|already|all|nu|äntligen|redan)\\s++)*+"
         "(?:erledigt|fertig|done|finished|completed|klar|gjord|gjort|avklarad|avklarat)\\b|"
         "^\\s*+(?:erledigt|done|klart?)\\s*+:|\\b(?:erledigt|done|klart?|gjort)\\s*+[.!]*+$"_s);
     // "Alles erledigt!", "All done!", "Allt klart!": no task is named.
@@ -582,15 +583,28 @@ bool namesSomeoneElse(const QString& said) {
     return name.matches(words) && !notNames.contains(words.section(u' ', 0, 0).toLower());
 }
 
-// "Wenn ich sagen würde, setz Milch auf die Liste, …", "If I said, call Bob, …": what follows is
-// what the user might say, not what they ask; the saying stands in the condition itself ("Wenn
-// Oma anruft: sag ihr, …" asks). The condition and the saying are words of one
-// language: in "If the weather is bad tomorrow, …" the Swedish "bad" (asked) says nothing.
+// "Wenn ich sagen würde, setz Milch auf die Liste, …", "If I said, call Bob, …", "Om jag skriver
+// "ring mamma", …", "If I asked you to remind me …": what follows is what the user might say,
+// not what they ask; the saying stands in the condition itself ("Wenn Oma anruft: sag ihr, …"
+// asks). The saying hands over what follows it: a saying with its own object or negated ("Wenn
+// ich heute Abend den Bericht schreibe, erinnere mich …", "If I write the report tonight, …",
+// "Falls ich dir morgen nicht schreibe, …") is the user's plan, and the request after it asks.
+// The condition and the saying are words of one language: in "If the weather is bad tomorrow,
+// …" the Swedish "bad" (asked) says nothing.
 bool supposesSaying(const QString& said) {
     static const std::array<Regex, 3> saying{
-        Regex(u"(?i)^(?:wenn|falls|angenommen)\\b[^,:;]{0,60}\\b(?:sag\\w*|schreib\\w*|tipp\\w*|bitte\\w*|bäte\\w*)\\b"_s),
-        Regex(u"(?i)^(?:if|suppose|supposing)\\b[^,:;]{0,60}\\b(?:said|say|type\\w*|write|wrote|asked?)\\b"_s),
-        Regex(u"(?i)^(?:om|ifall|tänk\\s++om)\\b[^,:;]{0,60}\\b(?:skriver|skrev|säger|sa|bad|ber)\\b"_s),
+        Regex(u"(?i)^(?:wenn|falls|angenommen)(?:\\s*+,)?\\s++(?:ich|wir)\\s++"
+              "(?:(?:dich|dir|euch|ihm|ihr|mal|einfach|jetzt|so|nur|etwa|also|dann|irgendwann)\\s++)*+"
+              "(?:sag\\w*|schreib\\w*|tipp\\w*|bitte\\w*|bäte\\w*)"
+              "(?:\\s++(?:würde\\w*|sollte\\w*|werde\\w*|möchte\\w*|will|wollte\\w*))?"
+              "(?:\\s++(?:dich|dir|euch))?\\s*+(?:[,:;\"„“”'‚‘’«»_]|$)"_s),
+        Regex(u"(?i)^(?:if|suppose|supposing|what\\s++if)(?:\\s*+,)?\\s++(?:i|we)\\s++"
+              "(?:(?:just|only|ever|simply|then|were\\s++to|was\\s++to|would|did|should)\\s++)*+"
+              "(?:said|say|type\\w*|write|wrote|asked?|tell|told)\\b(?:\\s++(?:you|to\\s++you))?\\s*+"
+              "(?:[,:;\"„“”'‚‘’«»_]|$|to\\s++\\p{L}|that\\b)"_s),
+        Regex(u"(?i)^(?:om|ifall|tänk\\s++om)(?:\\s*+,)?\\s++(?:jag|vi)\\s++(?:(?:bara|skulle)\\s++)*+"
+              "(?:(?:skriver|skrev|säger|sa)(?:\\s++(?:dig|till\\s++dig))?\\s*+(?:[,:;\"„“”'‚‘’«»_]|$|att\\b)|"
+              "(?:bad|ber)\\s++(?:dig|er)\\b)"_s),
     };
     return anyMatches(saying, said);
 }
@@ -857,10 +871,11 @@ bool endsTheMessage(const Read& report, const QString& text) {
     static const Regex doneWord(
         u"(?i)\\b(?:erledigt|fertig|done|finished|completed|klar|klart|gjord|gjort|avklarad|avklarat)\\b"_s);
     static const Regex label(u"(?i)^\\s*+(?:erledigt|done|klart?)\\s*+:"_s);
-    // What may follow: more done items ("der Bericht auch", "rapporten också"), thanks and the
-    // check-off itself.
+    // What may follow: when it got done ("now", "endlich", "nu"), more done items ("der Bericht
+    // auch", "rapporten också"), thanks and the check-off itself.
     static const Regex more(
         u"(?i)^(?:[\\s,.;:!?…–—-]|\\p{So}|\\p{Sk}|(?:und|and|och|bitte|please|pls|abhaken|bocka\\s++av|"
+        "jetzt|nun|endlich|schon|now|finally|already|at\\s++last|nu|äntligen|redan|"
         "(?:danke|thanks|thank\\s++you|thx|tack)(?:\\s++(?:dir|schön|sehr|vielmals|a\\s++lot|so\\s++much|så\\s++mycket))?|"
         "check\\s++(?:it\\s++)?off|mark\\s++it(?:\\s++as\\s++done)?|hak\\w*\\s++(?:es|sie|das|ihn)\\s++ab)\\b|"
         "(?:(?:der|die|das|the|my|mein\\w*|min|mitt|mina)\\s++)?\\p{L}++(?:\\s++\\p{L}++)?\\s++"

@@ -344,6 +344,28 @@ void markMessageContent(const QString& request, Marks& marks) {
         });
 }
 
+qsizetype clauseEnd(const QString& request, qsizetype from);
+
+// "Tell Bob to remind me …", "Could you ask my wife to call the plumber?", "Be Bob påminna mig
+// …": what someone else is to do is theirs, as in "Sag Bob, er soll mich … erinnern". Only a
+// clause that opens with the telling asks it: "Remind me at 9: tell Bob to buy milk" and "Remind
+// me to tell Bob to …" are the user's own to-do, and "Tell me to …" asks the assistant.
+void markAskedOfOthers(const QString& request, Marks& marks) {
+    static const QString name = u"(?-i:\\p{Lu}[\\p{L}\\-]*+(?:\\s++\\p{Lu}[\\p{L}\\-]*+){0,2})"_s;
+    static const Regex askedOfOthers(
+        u"(?i)(?:(?:please|pls|and|then|also|so|now|och|sen|snälla)\\s++)*+"
+        "(?:(?:can|could|would|will)\\s++you\\s++(?:please\\s++)?|(?:kan|kunde|skulle)\\s++du\\s++(?:snälla\\s++)?)?"
+        "(?:(?:tell|ask)\\s++(?!(?:me|us|you|yourself)\\b)(?:"_s + name +
+        u"|(?:my|your|our|his|her|their|the)\\s++\\p{L}++|him|her|them|everyone|someone)\\s++to\\s++(?=\\p{L})|"
+        // Swedish asks with "att" or without: "Be Bob påminna mig", "Säg åt min fru att …".
+        "(?:be|säg\\s++åt)\\s++(?!(?:mig|oss|dig)\\b)(?:"_s + name +
+        u"|(?:min|mitt|mina|vår|våra)\\s++\\p{L}++|henne|honom|dem|alla)\\s++(?:att\\s++)?(?=\\p{Ll}))"_s);
+    forEachClauseStart(askedOfOthers, request, u".!?"_s, {}, [&](const RegexMatch& match) {
+        const qsizetype from = match.start + match.length;
+        mark(marks, from, clauseEnd(request, from));
+    });
+}
+
 // Where a clause that starts at `from` ends: at the end of its sentence, or at a comma after
 // which a new clause asks something ("…, can you help me") or reports a task done ("Ich habe
 // heute gewaschen, die Wäsche ist erledigt"). A German infinitive clause ("…, jeden Morgen
@@ -552,6 +574,7 @@ Reading readAfresh(const QString& message) {
     markQuotes(message, marks);
     markMessageContent(blanked(message, marks), marks);
     markReportedSpeech(blanked(message, marks), marks);
+    markAskedOfOthers(blanked(message, marks), marks);
     reading.passedOn = bareText ? passedOnInBareText(message, forwarded) : spansOf(marks);
     for (auto markClauses : {markNarration, markConceptTopic})
         markClauses(blanked(message, marks), marks);

@@ -344,6 +344,33 @@ TEST(ClauseReader, AStepTakenBackSupposedOrAskedOfSomeoneElseDoesNotAct) {
         EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
 }
 
+// A condition that supposes the user says or asks something hands over what follows it; one
+// that names the user's own plan, with its own object or negated, is a real condition.
+TEST(ClauseReader, ASupposedSayingHandsOverWhatFollowsAndAPlanDoesNot) {
+    for (const char* message : {
+             "Wenn ich heute Abend den Bericht schreibe, erinnere mich morgen um 9, ihn abzuschicken",
+             "Falls ich dir morgen nicht schreibe, erinnere mich um 18 Uhr ans Training",
+             "Wenn ich morgen Bob schreibe, erinnere mich um 9 daran, Milch zu kaufen",
+             "If I write the report tonight, remind me tomorrow at 9 to send it",
+             "If I don't text you tomorrow, remind me at 6pm about the dentist",
+             "Om jag skriver rapporten i kväll, påminn mig i morgon kl 9 att skicka den",
+             "Om jag inte skriver till dig i morgon, påminn mig kl 18 om träningen",
+         })
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    for (const char* message : {
+             "Wenn ich sage „erinnere mich morgen an den Müll“, was passiert dann?",
+             "Wenn ich sagen würde, setz Milch auf die Einkaufsliste, wo landet das dann?",
+             "Wenn ich dir schreibe: ruf Oma an, machst du das dann?",
+             "Falls ich dich mal bitte, Anna eine SMS zu schreiben, brauchst du dann ihre Nummer?",
+             "If I tell you to call Bob, will you do it?",
+             "If I say, remind me tomorrow at 9, what happens?",
+             "If I asked you to remind me tomorrow at 9 about the dentist, would you do it?",
+             "Om jag säger \"ring mamma\", vad gör du då?",
+             "Om jag bad dig påminna mig i morgon kl 9 om tandläkaren, skulle du göra det?",
+         })
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
 TEST(ClauseReader, ASentenceTakesBackWhatWasAskedOnlyWithARetractionOfItsOwn) {
     for (const char* sentence : {"Never mind, I'll call her myself.", "Nein, vergiss es, ich ruf sie selbst an.",
                                  "Ach, egal.", "Glöm det, jag ringer själv.", "Nej, strunta i det", "Forget it"})
@@ -451,6 +478,8 @@ TEST(ClauseReader, AReportOfATaskDoneAsksOnlyWhereTheMessageEndsWithIt) {
              "Call the dentist is done, and she was really nice. What can I send her as a thank you?",
              "Tvätten är klar, rapporten också. Jag känner mig ändå improduktiv.",
              "Rapporten är klar. Nu vill chefen ha en presentation också. Hjälp mig med en disposition.",
+             "The laundry is done now, and I still feel unproductive.",
+             "Tvätten är klar nu men allt luktar unket.",
          })
         EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
     for (const char* message : {
@@ -469,6 +498,11 @@ TEST(ClauseReader, AReportOfATaskDoneAsksOnlyWhereTheMessageEndsWithIt) {
              "Jag har tvättat idag, tvätten är klar.",
              "Tvätten är klar, rapporten också.",
              "Ruf Anna an. Der Bericht ist erledigt.",
+             // When it got done, said after the report.
+             "The laundry is done now.",
+             "Tvätten är klar nu.",
+             "Die Steuererklärung ist endlich erledigt!",
+             "The report is finally done, thanks!",
          })
         EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
 }

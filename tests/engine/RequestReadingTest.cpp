@@ -167,6 +167,28 @@ TEST(RequestReading, NarrationEndsWhereAClauseReportsATaskDone) {
         expectReading(c);
 }
 
+TEST(RequestReading, WhatSomeoneElseIsToldOrAskedToDoIsMaterial) {
+    const Case cases[] = {
+        {"Tell Bob to remind me tomorrow at 9 about the dentist", {u"Tell Bob to"_s}, {u"remind"_s, u"dentist"_s}},
+        {"Ask my wife to remind me tomorrow about the dentist", {u"Ask my wife to"_s}, {u"remind"_s}},
+        {"Could you tell Anna Berg to call the plumber?", {u"Anna Berg to"_s}, {u"call"_s, u"plumber"_s}},
+        {"Kan du be Bob påminna mig i morgon?", {u"be Bob"_s}, {u"påminna"_s}},
+        {"Be Bob påminna mig i morgon om tandläkaren", {u"Be Bob"_s}, {u"påminna"_s}},
+        {"Säg åt min fru att påminna mig i morgon", {u"Säg åt min fru att"_s}, {u"påminna"_s}},
+        // The next sentence is the user's again.
+        {"Tell Bob to buy milk. Remind me at 9 about the dentist.", {u"Remind me"_s, u"dentist"_s}, {u"buy"_s}},
+        // Near misses: the assistant is told, or the telling is what to be reminded of.
+        {"Tell me to stretch at 3pm", {u"stretch"_s}, {}},
+        {"I'd ask you to remind me tomorrow at 9", {u"remind me"_s}, {}},
+        {"Remind me tomorrow to tell Bob to bring the cake", {u"tell Bob to bring the cake"_s}, {}},
+        {"Remind me tomorrow at 9: tell Bob to buy milk", {u"tell Bob to buy milk"_s}, {}},
+        {"Add ask Bob to fix the bike to my shopping list", {u"fix the bike"_s}, {}},
+        {"Påminn mig i morgon att be Bob om kakan", {u"be Bob om kakan"_s}, {}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
 TEST(RequestReading, WriteVerbsWithoutMessageContentStayRequests) {
     for (const char* message : {"Schreib Milch, Eier und Brot auf die Liste", "Schreib eine Mail an Anna über das Treffen",
                                 "Sag mir, ob es morgen regnet", "Schreib Milch auf die Einkaufsliste",

@@ -193,6 +193,67 @@ TEST_F(AskedOnlyTest, ARequestAfterANarratedSentenceStillSetsTheReminder) {
     }
 }
 
+// What someone else is told or asked to do is theirs, as "Sag Bob, er soll mich … erinnern"
+// always was: no to-do of the user's own. Being reminded to tell someone is one.
+TEST_F(AskedOnlyTest, WhatSomeoneElseIsToldToDoWritesNoToDo) {
+    const QMap<QString, QByteArray> before = snapshot();
+    for (const char* text : {"Tell Bob to remind me tomorrow at 9 about the dentist",
+                             "Ask Bob to remind me tomorrow at 9 about the dentist",
+                             "Tell my wife to remind me tomorrow at 9 about the dentist",
+                             "Could you please ask Anna to remind me tomorrow at 9 about the dentist?",
+                             "Sag Bob, er soll mich morgen um 9 an den Zahnarzt erinnern",
+                             "Be Bob påminna mig i morgon kl 9 om tandläkaren",
+                             "Säg åt min fru att påminna mig i morgon kl 9 om tandläkaren",
+                             "Tell Bob to buy milk"}) {
+        SCOPED_TRACE(text);
+        startModelTurn();
+        send(QString::fromUtf8(text));
+        EXPECT_EQ(last().text, u"Antwort des Modells"_s);
+        EXPECT_EQ(snapshot(), before);
+    }
+    const std::pair<const char*, QString> own[] = {
+        {"Remind me tomorrow at 9 to tell Bob to bring the cake", u"Tell Bob to bring the cake"_s},
+        {"Remind me tomorrow at 9: tell Bob to buy milk", u"Tell Bob to buy milk"_s},
+        {"Tell Bob to buy milk. Remind me tomorrow at 9 about the dentist.", u"The dentist"_s},
+        {"Påminn mig i morgon kl 9 att be Bob om kakan", u"Be Bob om kakan"_s},
+    };
+    for (const auto& [text, title] : own) {
+        SCOPED_TRACE(text);
+        startOver();
+        const qsizetype files = calendar.files(u"einkauf"_s).size();
+        send(QString::fromUtf8(text));
+        EXPECT_TRUE(last().text.startsWith(u"Aufgabe angelegt: **"_s + title + u"**"_s)) << last().text.toStdString();
+        EXPECT_EQ(calendar.files(u"einkauf"_s).size(), files + 1);
+    }
+}
+
+// The user's own plan in a condition leaves the request after it unconditional: the reminder is
+// written, and writing someone in the condition is no message and no workout.
+TEST_F(AskedOnlyTest, ARequestAfterTheUsersOwnPlanIsWritten) {
+    struct Case {
+        const char* text;
+        QString answerStart;
+    };
+    const Case cases[] = {
+        {"Wenn ich heute Abend den Bericht schreibe, erinnere mich morgen um 9, ihn abzuschicken",
+         u"Aufgabe angelegt: **Ihn abschicken** – Samstag, 26. Dezember um 09:00"_s},
+        {"Falls ich dir morgen nicht schreibe, erinnere mich um 18 Uhr ans Training",
+         u"Aufgabe angelegt: **Training** – Samstag, 26. Dezember um 18:00"_s},
+        {"If I write the report tonight, remind me tomorrow at 9 to send it",
+         u"Aufgabe angelegt: **Send it** – Samstag, 26. Dezember um 09:00"_s},
+        {"Om jag skriver rapporten i kväll, påminn mig i morgon kl 9 att skicka den",
+         u"Aufgabe angelegt: **Skicka den** – Samstag, 26. Dezember um 09:00"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        startOver();
+        const qsizetype files = calendar.files(u"einkauf"_s).size();
+        send(QString::fromUtf8(c.text));
+        EXPECT_TRUE(last().text.startsWith(c.answerStart)) << last().text.toStdString();
+        EXPECT_EQ(calendar.files(u"einkauf"_s).size(), files + 1);
+    }
+}
+
 TEST_F(AskedOnlyTest, TitleDayAndTimeComeFromTheClauseThatAsks) {
     struct Case {
         const char* text;

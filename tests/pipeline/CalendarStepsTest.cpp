@@ -366,6 +366,47 @@ TEST_F(CalendarStepsTest, CheckingOffCompletesOnlyATaskTheWordsName) {
     EXPECT_EQ(calendar.read(u"einkauf"_s, u"due.ics"_s), due);
 }
 
+// A report of a task done checks off the task its noun names, whatever the article and the
+// words of when before the done word. "fertig" is no check-off word, and a question, a
+// condition or a denial checks nothing off.
+TEST_F(CalendarStepsTest, AReportOfATaskDoneChecksOffTheTaskItNames) {
+    for (const auto& [uid, title] : {std::pair{"steuer", "Steuererklärung"}, {"bericht", "Bericht"},
+                                     {"laundry", "Laundry"}, {"tvatt", "Tvätten"}})
+        calendar.write(u"einkauf"_s, QString::fromLatin1(uid) + u".ics"_s, todo(uid, title));
+    const QMap<QString, QByteArray> open = snapshot();
+    for (const char* text : {"Das Essen ist fertig.", "Der Bericht ist fertig.", "Ist der Bericht erledigt?",
+                             "Wenn der Bericht erledigt ist, sag ich Bescheid.", "The laundry isn't done yet.",
+                             "Die Wäsche ist noch nicht erledigt.", "Tvätten är inte klar än.",
+                             "The laundry is done now, and I still feel unproductive."}) {
+        SCOPED_TRACE(text);
+        routeAs(Art::antwort);
+        model->queueReply(u"Antwort des Modells"_s);
+        send(QString::fromUtf8(text));
+        EXPECT_EQ(last().text, u"Antwort des Modells"_s);
+        EXPECT_EQ(snapshot(), open);
+    }
+    struct Case {
+        const char* text;
+        const char* file;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"Die Steuererklärung ist endlich erledigt!", "steuer.ics", u"Abgehakt: **Steuererklärung** ✓"_s},
+        {"The laundry is done now.", "laundry.ics", u"Abgehakt: **Laundry** ✓"_s},
+        {"Tvätten är klar nu.", "tvatt.ics", u"Abgehakt: **Tvätten** ✓"_s},
+        {"Der Bericht ist jetzt erledigt", "bericht.ics", u"Abgehakt: **Bericht** ✓"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        send(QString::fromUtf8(c.text));
+        EXPECT_EQ(last().text, c.answer);
+        EXPECT_TRUE(calendar.read(u"einkauf"_s, QString::fromLatin1(c.file)).contains("STATUS:COMPLETED\r\n"));
+    }
+    // Looked for by its noun when no such task is open.
+    send(u"Die Gartenarbeit ist endlich erledigt!"_s);
+    EXPECT_TRUE(last().text.startsWith(u"Ich finde keine offene Aufgabe „Gartenarbeit“"_s)) << last().text.toStdString();
+}
+
 TEST_F(CalendarStepsTest, AYearAnswerMovesAnEventDatedInThePast) {
     send(u"Neuer Termin am 24.12.2020 Weihnachtsfeier"_s);
     EXPECT_EQ(last().text,

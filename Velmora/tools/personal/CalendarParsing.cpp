@@ -1010,17 +1010,20 @@ std::optional<QString> completeTarget(const QString& text) {
 std::optional<CheckOff> checkOff(const QString& text) {
     if (TextFold::trimmedWhitespace(text).endsWith(u'?'))
         return std::nullopt;
+    // "ist endlich erledigt", "is finally done", "är äntligen klar": the words between say when.
+    static const QString doneAdverbs =
+        u"(?:(?:endlich|jetzt|nun|schon|bereits|now|finally|already|all|nu|äntligen|redan)\\s+)*"_s;
     static const std::array<Regex, 14> patterns{
         Regex(u"(?i)\\bhak\\w*\\s++(.+?)(?<=\\S)\\s+ab\\b"_s),
         Regex(u"(?i)\\bmarkier\\w*\\s++(.+?)(?<=\\S)\\s+als\\s+erledigt"_s),
-        Regex(u"(?i)^(.+?)(?<=\\S)\\s+(ist|sind)\\s+erledigt"_s),
+        Regex(u"(?i)^(.+?)(?<=\\S)\\s+(ist|sind)\\s+"_s + doneAdverbs + u"erledigt"_s),
         Regex(u"(?i)\\berledigt:\\s*(.+)"_s),
         Regex(u"(?i)\\bcheck\\s+off\\s+(.+)"_s),
         Regex(u"(?i)\\bmark\\s++(.+?)(?<=\\S)\\s+(as\\s+)?(done|complete|completed)\\b"_s),
-        Regex(u"(?i)^(.+?)(?<=\\S)\\s+is\\s+done\\b"_s),
+        Regex(u"(?i)^(.+?)(?<=\\S)\\s+(?:is|are)\\s+"_s + doneAdverbs + u"done\\b"_s),
         Regex(u"(?i)\\bbocka\\s+av\\s+(.+)"_s),
         Regex(u"(?i)\\bmarkera\\s++(.+?)(?<=\\S)\\s+som\\s+(klar|gjord)"_s),
-        Regex(u"(?i)^(.+?)(?<=\\S)\\s+är\\s+(klar|gjord)\\b"_s),
+        Regex(u"(?i)^(.+?)(?<=\\S)\\s+är\\s+"_s + doneAdverbs + u"(klar|gjord)\\b"_s),
         Regex(u"(?i)^(.+?)(?<=\\S)\\s+(abhaken|erledigen|erledigt)\\s*[.!]?$"_s),
         Regex(u"(?i)^\\s*(?:abhaken|erledigt|erledige)(?:\\s*:)?\\s+(.+)"_s),
         Regex(u"(?i)^(.+?)(?<=\\S)\\s+(done|completed|check off)\\s*[.!]?$"_s),
@@ -1028,16 +1031,20 @@ std::optional<CheckOff> checkOff(const QString& text) {
     };
     static const Regex noise(u"(?i)\\b(bitte|mal|die aufgabe|aufgabe|the task|task|uppgiften|(von|auf|in) der \\w*liste|"
                              "from my \\w* ?list|on my \\w* ?list|på \\w*listan|från \\w*listan)\\b"_s);
+    // "Die Steuererklärung ist erledigt", "The laundry is done": the task a report names is
+    // its noun, not the article before it.
+    static const Regex article(u"(?i)^\\s*+(?:der|die|das|den|the|my|mein\\w*|min|mitt|mina)\\s++(?=\\S)"_s);
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, text);
         if (!match)
             continue;
         const QString named = match->group(1);
-        const QString cleaned = collapsed(spaced(named, noise));
+        const bool taskFirst = match->text().startsWith(named);
+        const QString spoken = taskFirst ? article.replaceFirst(named, QString()) : named;
+        const QString cleaned = collapsed(spaced(spoken, noise));
         const QString target = TextFold::trimmed(cleaned, targetTrim);
         if (Graphemes::count(target) <= 1)
             continue;
-        const bool taskFirst = match->text().startsWith(named);
         return CheckOff{target, match->start + (taskFirst ? lastClauseStart(named) : 0),
                         TextFold::trimmed(cleaned, typedTargetTrim)};
     }

@@ -303,11 +303,28 @@ bool taskListQuestion(const QString& text) {
     return hasShortTaskListForm(t) || taskListQuestionStart(t).has_value();
 }
 
+// "Falls ich dir morgen nicht schreibe, …", "If I write the report tonight, …", "Om jag skriver
+// rapporten i kväll, …": the user's own plan in a condition asks no one to be written to.
+bool inOwnCondition(const QString& lowered, qsizetype at) {
+    static const Regex condition(
+        u"(?:^|[.!?;:,\\n])\\s*+(?:(?:und|and|och|aber|but|men)\\s++)?(?:wenn|falls|sobald|bevor|nachdem|if|when|once|"
+        "before|after|unless|om|ifall|när|innan|efter)\\s++(?:ich|wir|i|we|jag|vi)\\b[^.!?;:,\\n]*+$"_s);
+    return finds(condition, lowered.left(at));
+}
+
+// The first word that asks to call, text or mail someone, outside the user's own conditions.
+std::optional<qsizetype> addressStart(const QString& lowered) {
+    for (const RegexMatch& match : addressWords().allMatches(lowered))
+        if (!inOwnCondition(lowered, match.start))
+            return match.start;
+    return std::nullopt;
+}
+
 bool calendarCommand(const QString& text) {
     const std::optional<qsizetype> start = startOfCommand(text);
     if (!start)
         return false;
-    const std::optional<qsizetype> addressed = startOf(addressWords(), TextFold::lower(text));
+    const std::optional<qsizetype> addressed = addressStart(TextFold::lower(text));
     return !addressed || *start <= *addressed;
 }
 

@@ -429,6 +429,11 @@ TEST(CalendarParsing, CheckOffTargets) {
         {"mark dentist as done", u"dentist"_s},
         {"bocka av mjölk", u"mjölk"_s},
         {"Tvätten är klar", u"Tvätten"_s},
+        // A report names its task by the noun, without the article and the words of when.
+        {"Die Steuererklärung ist endlich erledigt!", u"Steuererklärung"_s},
+        {"The laundry is done now.", u"laundry"_s},
+        {"The groceries are finally done", u"groceries"_s},
+        {"Tvätten är äntligen klar", u"Tvätten"_s},
         {"Ist Milch kaufen erledigt?", std::nullopt},
         {"hak a ab", std::nullopt},
     });

@@ -164,6 +164,20 @@ TEST(CalendarRequests, WhatToBeRemindedOfIsNoCallOfItsOwn) {
     expectJudged(CalendarRequests::isCalendarCommand, cases);
 }
 
+TEST(CalendarRequests, WritingInTheUsersOwnConditionIsNoMessage) {
+    const JudgedCase cases[] = {
+        {"Falls ich dir morgen nicht schreibe, erinnere mich um 18 Uhr ans Training", true},
+        {"If I don't text you tomorrow, remind me at 6pm about the dentist", true},
+        {"If I write the report tonight, remind me tomorrow at 9 to send it", true},
+        {"Om jag skriver rapporten i kväll, påminn mig i morgon kl 9 att skicka den", true},
+        // Near misses: the call is asked, before or after someone else's condition.
+        {"Wenn Oma anruft, schreib ihr und erinnere mich um 9 an den Kuchen", false},
+        {"If it rains, call Anna and remind me at 9 to take the umbrella", false},
+        {"Ruf Anna an, wenn ich dich um 9 erinnere", false},
+    };
+    expectJudged(CalendarRequests::isCalendarCommand, cases);
+}
+
 TEST(CalendarRequests, AReminderAskedOfTheAssistantInAClauseIsAReminder) {
     const JudgedCase cases[] = {
         {"Ich wollte dich bitten, mich morgen an den Zahnarzt zu erinnern", true},

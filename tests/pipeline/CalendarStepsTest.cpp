@@ -837,6 +837,21 @@ TEST_F(PointedItemsTest, TheNameOfAListThatIsNoneOfTheUsersIsNoItem) {
     expectSaved(cases);
 }
 
+// "sätta upp" and "skriva upp" put on a list: their "upp" is no part of the item.
+TEST_F(PointedItemsTest, TheParticleOfASwedishListVerbIsNoItem) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Sätt upp mjölk på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
+        {u"Skriv upp mjölk på listan"_s, u"Erinnerung: Mjölk"_s},
+        {u"Kan du sätta upp ägg och smör på inköpslistan?"_s, u"Erinnerung: Ägg och smör"_s},
+        {u"Vi behöver mjölk, sätt upp den på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
+        // An item that holds the particle keeps it.
+        {u"Lägg till packa upp väskan på listan"_s, u"Erinnerung: Packa upp väskan"_s},
+        // Nothing named before it: no item.
+        {u"Sätt upp det på listan."_s, std::nullopt},
+    };
+    expectSaved(cases);
+}
+
 TEST_F(PointedItemsTest, APronounChecksOffTheTaskNamedBefore) {
     calendar.write(u"einkauf"_s, u"milch.ics"_s, todo("milch", "Milch"));
     calendar.write(u"einkauf"_s, u"milk.ics"_s, todo("milk", "Milk"));

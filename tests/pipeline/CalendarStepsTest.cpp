@@ -813,6 +813,11 @@ TEST_F(PointedItemsTest, WhatTheCommandPointsBackToGoesOnTheList) {
         {u"Wir brauchen Milch, setz sie auf die Einkaufsliste"_s, u"Erinnerung: Milch"_s},
         {u"We need milk, put it on the shopping list"_s, u"Erinnerung: Milk"_s},
         {u"Vi behöver mjölk, lägg den på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
+        // A list before the command, under a heading or before a dash.
+        {u"Einkauf:\n- Milch\n- Brot\n- Eier\nSetz das auf die Einkaufsliste"_s, u"Erinnerung: Milch Brot Eier"_s},
+        {u"milk, bread, eggs - add them to my shopping list"_s, u"Erinnerung: Milk, bread, eggs"_s},
+        {u"mjölk, bröd, ägg – lägg till dem på inköpslistan"_s, u"Erinnerung: Mjölk, bröd, ägg"_s},
+        {u"Milch, Brot, Eier - setz sie auf die Einkaufsliste"_s, u"Erinnerung: Milch, Brot, Eier"_s},
         // Nothing named before, refused, or only asked about.
         {u"Setz sie auf die Einkaufsliste"_s, std::nullopt},
         {u"Put it on the shopping list"_s, std::nullopt},
@@ -821,6 +826,10 @@ TEST_F(PointedItemsTest, WhatTheCommandPointsBackToGoesOnTheList) {
         {u"Shopping\n- milk\n- bread\nShould I put that on the shopping list?"_s, std::nullopt},
         {u"We need milk, don't put it on the shopping list"_s, std::nullopt},
         {u"Vi behöver mjölk. Ska jag lägga den på inköpslistan?"_s, std::nullopt},
+        // A list that no command follows.
+        {u"milk, bread, eggs - that's all I need for the weekend"_s, std::nullopt},
+        {u"Einkauf:\n- Milch\n- Brot\n- Eier"_s, std::nullopt},
+        {u"Add them to my shopping list"_s, std::nullopt},
     };
     expectSaved(cases);
 }

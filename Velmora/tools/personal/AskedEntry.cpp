@@ -148,6 +148,10 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
     // before is what the command points to.
     if (!hasLetters(before))
         before = previousSentence(message, sentence);
+    // "Einkauf:⏎- Milch⏎- Brot⏎Setz das auf die Einkaufsliste": the heading hands its items
+    // over, and they are what the command points to.
+    if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u':'))
+        before = previousSentence(message, sentence);
     if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u'?'))
         return {};
     const QString trimmed = TextFold::trimmed(before, u" \t\n.,;!?–-"_s);
@@ -157,12 +161,19 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
             framed || tellerWords().matches(trimmed) || speakerWords().matches(trimmed)};
 }
 
+// A dash between words, typed as a hyphen between spaces too: "milk, bread, eggs - add them".
+bool isDash(const QString& text, qsizetype at) {
+    const QChar c = text.at(at);
+    if (c == u'–' || c == u'—')
+        return true;
+    return c == u'-' && at > 0 && at + 1 < text.size() && text.at(at - 1).isSpace() && text.at(at + 1).isSpace();
+}
+
 // Where the command's own clause begins: after the last comma or dash of its sentence before
 // it. "Ich brauche noch Milch, setz Milch auf die Liste" asks from "setz".
 qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command) {
     for (qsizetype i = std::min(command, told.size()) - 1; i >= sentence; --i) {
-        const QChar c = told.at(i);
-        if (c == u',' || c == u'–' || c == u'—')
+        if (told.at(i) == u',' || isDash(told, i))
             return hasLetters(told.mid(sentence, i - sentence)) ? i + 1 : sentence;
     }
     return sentence;

@@ -983,6 +983,85 @@ TEST_F(EventEntriesTest, ACommandAfterWhatSomeoneSaidTakesItsEventAndDate) {
     expectSaved(cases);
 }
 
+// "Annas fest är på lördag kl 20. Lägg in det i kalendern.": the event the sentence before tells
+// of, with its day and hour, named without the words that tie it to them.
+TEST_F(EventEntriesTest, ACommandAfterAToldEventTakesItsTitleDayAndHour) {
+    using Saved = std::optional<std::pair<QString, QString>>;
+    const std::vector<std::pair<QString, Saved>> cases{
+        {u"Annas fest är på lördag kl 20. Lägg in det i kalendern."_s,
+         std::pair{u"SUMMARY:Annas fest"_s, u"DTSTART:20261226T190000Z"_s}},
+        {u"Der Zahnarzttermin ist am Montag um 10. Trag ihn ein."_s,
+         std::pair{u"SUMMARY:Zahnarzttermin"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Anna's party is on Saturday at 8 pm. Put it in my calendar."_s,
+         std::pair{u"SUMMARY:Anna's party"_s, u"DTSTART:20261226T190000Z"_s}},
+        // Told without a request, or in the past: nothing is saved.
+        {u"Annas fest är på lördag kl 20."_s, std::nullopt},
+        {u"Der Zahnarzttermin war am Montag."_s, std::nullopt},
+    };
+    expectSaved(cases);
+}
+
+namespace {
+
+// The summary, due moment and alarm of the one to-do a turn saved, or nothing when it saved none.
+class ToDoEntriesTest : public CalendarStepsTest {
+protected:
+    struct Saved {
+        QString summary;
+        QString due;
+        QString alarm;
+        bool operator==(const Saved&) const = default;
+        friend void PrintTo(const Saved& saved, std::ostream* out) {
+            *out << saved.summary.toStdString() << " | " << saved.due.toStdString() << " | " << saved.alarm.toStdString();
+        }
+    };
+
+    std::optional<Saved> savedAfter(const QString& text) {
+        for (const QString& file : calendar.files(u"einkauf"_s))
+            QFile::remove(calendar.path() + u"/einkauf/"_s + file);
+        startOver();
+        model->queueReply(u"MODEL"_s);
+        send(text);
+        const QStringList files = calendar.files(u"einkauf"_s);
+        if (files.size() != 1)
+            return std::nullopt;
+        const QString ics = QString::fromUtf8(calendar.read(u"einkauf"_s, files.first()));
+        const auto field = [&](const QString& name) {
+            const qsizetype at = ics.indexOf(u"\r\n"_s + name);
+            return at < 0 ? QString() : ics.mid(at + 2, ics.indexOf(u"\r\n"_s, at + 2) - at - 2);
+        };
+        return Saved{field(u"SUMMARY:"_s), field(u"DUE"_s), field(u"TRIGGER"_s)};
+    }
+
+    void expectSaved(const std::vector<std::pair<QString, std::optional<Saved>>>& cases) {
+        for (const auto& [text, saved] : cases) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(savedAfter(text), saved);
+        }
+    }
+};
+
+}
+
+// "Der Zahnarzttermin ist am Montag um 10. Erinnere mich daran.": reminded of the event the
+// sentence before tells of, at its day and hour.
+TEST_F(ToDoEntriesTest, AReminderOfAToldEventTakesItsTitleDayAndHour) {
+    const Saved mondayAtTen{u"SUMMARY:Zahnarzttermin"_s, u"DUE:20261228T090000Z"_s,
+                            u"TRIGGER;VALUE=DATE-TIME:20261228T090000Z"_s};
+    const std::vector<std::pair<QString, std::optional<Saved>>> cases{
+        {u"Der Zahnarzttermin ist am Montag um 10. Erinnere mich daran."_s, mondayAtTen},
+        {u"The dentist is on Monday at 10. Remind me of it."_s,
+         Saved{u"SUMMARY:Dentist"_s, mondayAtTen.due, mondayAtTen.alarm}},
+        {u"Tandläkaren är på måndag kl 10. Påminn mig om det."_s,
+         Saved{u"SUMMARY:Tandläkaren"_s, mondayAtTen.due, mondayAtTen.alarm}},
+        // Told without a request, or a request with nothing told before it.
+        {u"Der Zahnarzttermin war am Montag."_s, std::nullopt},
+        {u"The dentist is on Monday at 10."_s, std::nullopt},
+        {u"Erinnere mich daran"_s, std::nullopt},
+    };
+    expectSaved(cases);
+}
+
 // A wish for a reminder, its title after the colon.
 TEST_F(PointedItemsTest, AReminderAskedForWithAColonIsTitledByWhatFollowsIt) {
     const std::vector<std::pair<QString, std::optional<QString>>> cases{

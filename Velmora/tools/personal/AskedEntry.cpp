@@ -73,6 +73,18 @@ const Regex& tellerWords() {
     return words;
 }
 
+// "Der Zahnarzttermin ist am Freitag um 10", "Anna's party is on Saturday at 8 pm", "Annas
+// fest är på lördag kl 20": an event told with its day or hour is its subject, without the
+// article and the "is" that tie it to them.
+QString toldEvent(const QString& sentence) {
+    static const Regex copula(
+        u"(?i)^\\s*+(?:(?:der|die|das|the)\\s++)?([^\\s.!?,;:]++(?:\\s++[^\\s.!?,;:]++){0,3}?)\\s++(?:ist|is|är)\\s++"
+        "(?=(?:(?:am|on|at|um|på|kl\\.?|klockan)\\s++)?(?:\\d|heute|morgen|übermorgen|today|tomorrow|tonight|idag|ikväll|"
+        "imorgon|i\\s+morgon|nächste|next|this|\\p{L}+tag\\b|\\p{L}+day\\b|\\p{L}+dag\\b))"_s);
+    const std::optional<RegexMatch> match = copula.firstMatch(sentence);
+    return match ? match->group(1) + u' ' + sentence.mid(match->start + match->length) : sentence;
+}
+
 QString withoutTeller(const QString& sentence) {
     const Regex& speaker = speakerWords();
     const Regex& teller = tellerWords();
@@ -85,6 +97,8 @@ QString withoutTeller(const QString& sentence) {
     const bool said = told.size() != sentence.size();
     if (said)
         told = closingVerb.replaceAll(told, QString());
+    else
+        told = toldEvent(told);
     told = article.replaceFirst(remembering.replaceFirst(teller.replaceFirst(told, QString()), QString()), QString());
     return said ? definite.replaceFirst(told, QString()).trimmed() : told.trimmed();
 }

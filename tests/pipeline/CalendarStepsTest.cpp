@@ -1062,6 +1062,54 @@ TEST_F(ToDoEntriesTest, AReminderOfAToldEventTakesItsTitleDayAndHour) {
     expectSaved(cases);
 }
 
+// "Zahnarzt morgen um 10, erinnere mich um 9 daran": due when the event is, reminded at the hour asked.
+TEST_F(ToDoEntriesTest, AReminderAskedForBeforeAToldEventIsDueAtItAndGoesOffAtTheHourAsked) {
+    const QString atTen = u"DUE:20261228T090000Z"_s;
+    const QString alarmAtNine = u"TRIGGER;VALUE=DATE-TIME:20261228T080000Z"_s;
+    const std::vector<std::pair<QString, std::optional<Saved>>> cases{
+        {u"Zahnarzt am Montag um 10, erinnere mich um 9 daran"_s, Saved{u"SUMMARY:Zahnarzt"_s, atTen, alarmAtNine}},
+        {u"Der Zahnarzttermin ist am Montag um 10. Erinnere mich um 9 daran."_s,
+         Saved{u"SUMMARY:Zahnarzttermin"_s, atTen, alarmAtNine}},
+        {u"The dentist is on Monday at 10. Remind me at 9 about it."_s, Saved{u"SUMMARY:Dentist"_s, atTen, alarmAtNine}},
+        {u"Tandläkaren är på måndag kl 10. Påminn mig kl 9 om det."_s,
+         Saved{u"SUMMARY:Tandläkaren"_s, atTen, alarmAtNine}},
+        {u"Zahnarzt am Montag um 10, erinnere mich einen Tag vorher um 9 daran"_s,
+         Saved{u"SUMMARY:Zahnarzt"_s, atTen, u"TRIGGER;VALUE=DATE-TIME:20261227T080000Z"_s}},
+        // No hour of its own, or a reminder that names what it is about: reminded when it is due.
+        {u"Zahnarzt am Montag um 10, erinnere mich daran"_s,
+         Saved{u"SUMMARY:Zahnarzt"_s, atTen, u"TRIGGER;VALUE=DATE-TIME:20261228T090000Z"_s}},
+        {u"Erinnere mich am Montag um 9 an den Zahnarzt"_s,
+         Saved{u"SUMMARY:Den Zahnarzt"_s, u"DUE:20261228T080000Z"_s, alarmAtNine}},
+    };
+    expectSaved(cases);
+}
+
+TEST_F(CalendarStepsTest, AReminderThatGoesOffBeforeItIsDueSaysWhen) {
+    struct Case {
+        Lang ui;
+        const char* message;
+        QString answer;
+    };
+    const Case cases[] = {
+        {Lang::de, "Zahnarzt am Montag um 10, erinnere mich um 9 daran",
+         u"Aufgabe angelegt: **Zahnarzt** – Montag, 28. Dezember um 10:00, Erinnerung um 09:00, Liste „Einkauf“."_s},
+        {Lang::en, "Dentist on Monday at 10, remind me at 9 about it",
+         u"Task added: **Dentist** – Monday, 28 December at 10:00, reminder at 09:00, list “Einkauf”."_s},
+        {Lang::sv, "Tandläkaren på måndag kl 10, påminn mig kl 9 om det",
+         u"Uppgift skapad: **Tandläkaren** – måndag 28 december kl. 10:00, påminnelse kl. 09:00, lista ”Einkauf”."_s},
+        {Lang::de, "Zahnarzt am Montag um 10, erinnere mich einen Tag vorher um 9 daran",
+         u"Aufgabe angelegt: **Zahnarzt** – Montag, 28. Dezember um 10:00, Erinnerung: Sonntag, 27. Dezember um "
+         u"09:00, Liste „Einkauf“."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const UiLanguage language{c.ui};
+        startOver();
+        send(QString::fromUtf8(c.message));
+        EXPECT_EQ(last().text.toStdString(), c.answer.toStdString());
+    }
+}
+
 // A wish for a reminder, its title after the colon.
 TEST_F(PointedItemsTest, AReminderAskedForWithAColonIsTitledByWhatFollowsIt) {
     const std::vector<std::pair<QString, std::optional<QString>>> cases{

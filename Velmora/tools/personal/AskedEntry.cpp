@@ -275,7 +275,9 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
     const std::optional<QString> pointed = fromPointedTo(parts.pointedTo);
     // What a refused clause names is meant, not its day: "Don't put the dentist on Thursday, put it on Friday".
     const QString when = parts.pointedToRefused ? parts.when : parts.when + u'\n' + parts.pointedTo;
-    return {pointed ? savedTitle(*pointed) : std::nullopt, when, onlyPoints && !pointed};
+    if (!pointed || parts.pointedToRefused)
+        return {pointed ? savedTitle(*pointed) : std::nullopt, when, onlyPoints && !pointed};
+    return {savedTitle(*pointed), when, false, parts.asking, parts.pointedTo};
 }
 
 bool isPointer(const QString& title) {

@@ -59,6 +59,8 @@ public:
         bool operator==(const AgendaTopic&) const = default;
     };
     struct WeatherTopic {
+        // The place the question named: "und morgen?" asks about it again, not about home.
+        std::optional<QString> place;
         bool operator==(const WeatherTopic&) const = default;
     };
     struct PhotosTopic {

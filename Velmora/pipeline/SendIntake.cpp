@@ -31,7 +31,11 @@ struct FollowUpRebuilder {
         return Lang::t(u"Was steht "_s + rest + u" an?"_s, u"What's on my calendar "_s + rest + u"?"_s,
                        u"Vad har jag i kalendern "_s + rest + u"?"_s);
     }
-    QString operator()(const ChatModel::WeatherTopic&) const {
+    QString operator()(const ChatModel::WeatherTopic& topic) const {
+        if (topic.place)
+            return Lang::t(u"Wie wird das Wetter "_s + rest + u" in "_s + *topic.place + u"?"_s,
+                           u"What's the weather "_s + rest + u" in "_s + *topic.place + u"?"_s,
+                           u"Hur blir vädret "_s + rest + u" i "_s + *topic.place + u"?"_s);
         return Lang::t(u"Wie wird das Wetter "_s + rest + u"?"_s, u"What's the weather "_s + rest + u"?"_s,
                        u"Hur blir vädret "_s + rest + u"?"_s);
     }

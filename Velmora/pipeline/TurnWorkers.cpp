@@ -167,7 +167,8 @@ QCoro::Task<std::optional<QString>> knownPlace(QString text, WebServices service
 QCoro::Task<StepOutcome> answerWeather(ChainInput input, TurnWorkers::Locator here, WebServices services, Clock clock,
                                        TurnWorkers::ShowStatus showStatus) {
     auto naming = knownPlace(input.text, services, clock);
-    std::optional<QString> place = co_await naming;
+    const std::optional<QString> named = co_await naming;
+    std::optional<QString> place = named;
     if (!place) {
         auto locating = here(input);
         place = co_await locating;
@@ -183,7 +184,7 @@ QCoro::Task<StepOutcome> answerWeather(ChainInput input, TurnWorkers::Locator he
     // The interface's language, not the message's.
     const QString answer = WeatherReport::answer(*forecast, input.text, timeFrom, Lang::ui(), clock());
     co_return StepAnswer{.text = answer,
-                         .topic = ChatModel::WeatherTopic{},
+                         .topic = ChatModel::WeatherTopic{named},
                          .weatherPrompt = timeFrom.value_or(input.text)};
 }
 

@@ -854,6 +854,11 @@ TEST_F(PointedItemsTest, WhatTheCommandPointsBackToGoesOnTheList) {
         {u"Wir brauchen Milch, setz sie auf die Einkaufsliste"_s, u"Erinnerung: Milch"_s},
         {u"We need milk, put it on the shopping list"_s, u"Erinnerung: Milk"_s},
         {u"Vi behöver mjölk, lägg den på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
+        // A list before the command, under a heading or before a dash.
+        {u"Einkauf:\n- Milch\n- Brot\n- Eier\nSetz das auf die Einkaufsliste"_s, u"Erinnerung: Milch Brot Eier"_s},
+        {u"milk, bread, eggs - add them to my shopping list"_s, u"Erinnerung: Milk, bread, eggs"_s},
+        {u"mjölk, bröd, ägg – lägg till dem på inköpslistan"_s, u"Erinnerung: Mjölk, bröd, ägg"_s},
+        {u"Milch, Brot, Eier - setz sie auf die Einkaufsliste"_s, u"Erinnerung: Milch, Brot, Eier"_s},
         // Nothing named before, refused, or only asked about.
         {u"Setz sie auf die Einkaufsliste"_s, std::nullopt},
         {u"Put it on the shopping list"_s, std::nullopt},
@@ -862,6 +867,10 @@ TEST_F(PointedItemsTest, WhatTheCommandPointsBackToGoesOnTheList) {
         {u"Shopping\n- milk\n- bread\nShould I put that on the shopping list?"_s, std::nullopt},
         {u"We need milk, don't put it on the shopping list"_s, std::nullopt},
         {u"Vi behöver mjölk. Ska jag lägga den på inköpslistan?"_s, std::nullopt},
+        // A list that no command follows.
+        {u"milk, bread, eggs - that's all I need for the weekend"_s, std::nullopt},
+        {u"Einkauf:\n- Milch\n- Brot\n- Eier"_s, std::nullopt},
+        {u"Add them to my shopping list"_s, std::nullopt},
     };
     expectSaved(cases);
 }
@@ -874,6 +883,21 @@ TEST_F(PointedItemsTest, TheNameOfAListThatIsNoneOfTheUsersIsNoItem) {
         {u"Put eggs on the shopping list"_s, u"Erinnerung: Eggs"_s},
         {u"Sätt mjölk på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
         {u"Setz auf die Einkaufsliste:\n- Milch\n- Eier"_s, u"Erinnerung: Milch Eier"_s},
+    };
+    expectSaved(cases);
+}
+
+// "sätta upp" and "skriva upp" put on a list: their "upp" is no part of the item.
+TEST_F(PointedItemsTest, TheParticleOfASwedishListVerbIsNoItem) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Sätt upp mjölk på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
+        {u"Skriv upp mjölk på listan"_s, u"Erinnerung: Mjölk"_s},
+        {u"Kan du sätta upp ägg och smör på inköpslistan?"_s, u"Erinnerung: Ägg och smör"_s},
+        {u"Vi behöver mjölk, sätt upp den på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
+        // An item that holds the particle keeps it.
+        {u"Lägg till packa upp väskan på listan"_s, u"Erinnerung: Packa upp väskan"_s},
+        // Nothing named before it: no item.
+        {u"Sätt upp det på listan."_s, std::nullopt},
     };
     expectSaved(cases);
 }
@@ -998,6 +1022,133 @@ TEST_F(EventEntriesTest, ACommandAfterWhatSomeoneSaidTakesItsEventAndDate) {
          std::pair{u"SUMMARY:Team meeting"_s, u"DTSTART:20261228T090000Z"_s}},
     };
     expectSaved(cases);
+}
+
+// "Annas fest är på lördag kl 20. Lägg in det i kalendern.": the event the sentence before tells
+// of, with its day and hour, named without the words that tie it to them.
+TEST_F(EventEntriesTest, ACommandAfterAToldEventTakesItsTitleDayAndHour) {
+    using Saved = std::optional<std::pair<QString, QString>>;
+    const std::vector<std::pair<QString, Saved>> cases{
+        {u"Annas fest är på lördag kl 20. Lägg in det i kalendern."_s,
+         std::pair{u"SUMMARY:Annas fest"_s, u"DTSTART:20261226T190000Z"_s}},
+        {u"Der Zahnarzttermin ist am Montag um 10. Trag ihn ein."_s,
+         std::pair{u"SUMMARY:Zahnarzttermin"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Anna's party is on Saturday at 8 pm. Put it in my calendar."_s,
+         std::pair{u"SUMMARY:Anna's party"_s, u"DTSTART:20261226T190000Z"_s}},
+        // Told without a request, or in the past: nothing is saved.
+        {u"Annas fest är på lördag kl 20."_s, std::nullopt},
+        {u"Der Zahnarzttermin war am Montag."_s, std::nullopt},
+    };
+    expectSaved(cases);
+}
+
+namespace {
+
+// The summary, due moment and alarm of the one to-do a turn saved, or nothing when it saved none.
+class ToDoEntriesTest : public CalendarStepsTest {
+protected:
+    struct Saved {
+        QString summary;
+        QString due;
+        QString alarm;
+        bool operator==(const Saved&) const = default;
+        friend void PrintTo(const Saved& saved, std::ostream* out) {
+            *out << saved.summary.toStdString() << " | " << saved.due.toStdString() << " | " << saved.alarm.toStdString();
+        }
+    };
+
+    std::optional<Saved> savedAfter(const QString& text) {
+        for (const QString& file : calendar.files(u"einkauf"_s))
+            QFile::remove(calendar.path() + u"/einkauf/"_s + file);
+        startOver();
+        model->queueReply(u"MODEL"_s);
+        send(text);
+        const QStringList files = calendar.files(u"einkauf"_s);
+        if (files.size() != 1)
+            return std::nullopt;
+        const QString ics = QString::fromUtf8(calendar.read(u"einkauf"_s, files.first()));
+        const auto field = [&](const QString& name) {
+            const qsizetype at = ics.indexOf(u"\r\n"_s + name);
+            return at < 0 ? QString() : ics.mid(at + 2, ics.indexOf(u"\r\n"_s, at + 2) - at - 2);
+        };
+        return Saved{field(u"SUMMARY:"_s), field(u"DUE"_s), field(u"TRIGGER"_s)};
+    }
+
+    void expectSaved(const std::vector<std::pair<QString, std::optional<Saved>>>& cases) {
+        for (const auto& [text, saved] : cases) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(savedAfter(text), saved);
+        }
+    }
+};
+
+}
+
+// "Der Zahnarzttermin ist am Montag um 10. Erinnere mich daran.": reminded of the event the
+// sentence before tells of, at its day and hour.
+TEST_F(ToDoEntriesTest, AReminderOfAToldEventTakesItsTitleDayAndHour) {
+    const Saved mondayAtTen{u"SUMMARY:Zahnarzttermin"_s, u"DUE:20261228T090000Z"_s,
+                            u"TRIGGER;VALUE=DATE-TIME:20261228T090000Z"_s};
+    const std::vector<std::pair<QString, std::optional<Saved>>> cases{
+        {u"Der Zahnarzttermin ist am Montag um 10. Erinnere mich daran."_s, mondayAtTen},
+        {u"The dentist is on Monday at 10. Remind me of it."_s,
+         Saved{u"SUMMARY:Dentist"_s, mondayAtTen.due, mondayAtTen.alarm}},
+        {u"Tandläkaren är på måndag kl 10. Påminn mig om det."_s,
+         Saved{u"SUMMARY:Tandläkaren"_s, mondayAtTen.due, mondayAtTen.alarm}},
+        // Told without a request, or a request with nothing told before it.
+        {u"Der Zahnarzttermin war am Montag."_s, std::nullopt},
+        {u"The dentist is on Monday at 10."_s, std::nullopt},
+        {u"Erinnere mich daran"_s, std::nullopt},
+    };
+    expectSaved(cases);
+}
+
+// "Zahnarzt morgen um 10, erinnere mich um 9 daran": due when the event is, reminded at the hour asked.
+TEST_F(ToDoEntriesTest, AReminderAskedForBeforeAToldEventIsDueAtItAndGoesOffAtTheHourAsked) {
+    const QString atTen = u"DUE:20261228T090000Z"_s;
+    const QString alarmAtNine = u"TRIGGER;VALUE=DATE-TIME:20261228T080000Z"_s;
+    const std::vector<std::pair<QString, std::optional<Saved>>> cases{
+        {u"Zahnarzt am Montag um 10, erinnere mich um 9 daran"_s, Saved{u"SUMMARY:Zahnarzt"_s, atTen, alarmAtNine}},
+        {u"Der Zahnarzttermin ist am Montag um 10. Erinnere mich um 9 daran."_s,
+         Saved{u"SUMMARY:Zahnarzttermin"_s, atTen, alarmAtNine}},
+        {u"The dentist is on Monday at 10. Remind me at 9 about it."_s, Saved{u"SUMMARY:Dentist"_s, atTen, alarmAtNine}},
+        {u"Tandläkaren är på måndag kl 10. Påminn mig kl 9 om det."_s,
+         Saved{u"SUMMARY:Tandläkaren"_s, atTen, alarmAtNine}},
+        {u"Zahnarzt am Montag um 10, erinnere mich einen Tag vorher um 9 daran"_s,
+         Saved{u"SUMMARY:Zahnarzt"_s, atTen, u"TRIGGER;VALUE=DATE-TIME:20261227T080000Z"_s}},
+        // No hour of its own, or a reminder that names what it is about: reminded when it is due.
+        {u"Zahnarzt am Montag um 10, erinnere mich daran"_s,
+         Saved{u"SUMMARY:Zahnarzt"_s, atTen, u"TRIGGER;VALUE=DATE-TIME:20261228T090000Z"_s}},
+        {u"Erinnere mich am Montag um 9 an den Zahnarzt"_s,
+         Saved{u"SUMMARY:Den Zahnarzt"_s, u"DUE:20261228T080000Z"_s, alarmAtNine}},
+    };
+    expectSaved(cases);
+}
+
+TEST_F(CalendarStepsTest, AReminderThatGoesOffBeforeItIsDueSaysWhen) {
+    struct Case {
+        Lang ui;
+        const char* message;
+        QString answer;
+    };
+    const Case cases[] = {
+        {Lang::de, "Zahnarzt am Montag um 10, erinnere mich um 9 daran",
+         u"Aufgabe angelegt: **Zahnarzt** – Montag, 28. Dezember um 10:00, Erinnerung um 09:00, Liste „Einkauf“."_s},
+        {Lang::en, "Dentist on Monday at 10, remind me at 9 about it",
+         u"Task added: **Dentist** – Monday, 28 December at 10:00, reminder at 09:00, list “Einkauf”."_s},
+        {Lang::sv, "Tandläkaren på måndag kl 10, påminn mig kl 9 om det",
+         u"Uppgift skapad: **Tandläkaren** – måndag 28 december kl. 10:00, påminnelse kl. 09:00, lista ”Einkauf”."_s},
+        {Lang::de, "Zahnarzt am Montag um 10, erinnere mich einen Tag vorher um 9 daran",
+         u"Aufgabe angelegt: **Zahnarzt** – Montag, 28. Dezember um 10:00, Erinnerung: Sonntag, 27. Dezember um "
+         u"09:00, Liste „Einkauf“."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const UiLanguage language{c.ui};
+        startOver();
+        send(QString::fromUtf8(c.message));
+        EXPECT_EQ(last().text.toStdString(), c.answer.toStdString());
+    }
 }
 
 // A wish for a reminder, its title after the colon.

@@ -91,6 +91,10 @@ TEST_F(SendIntakeTest, AShortFollowUpIsCompletedFromTheTopicOfTheLastDirectAnswe
     const Case cases[] = {
         {"weather", Lang::de, ChatModel::WeatherTopic{}, u"Und morgen?"_s, u"Wie wird das Wetter morgen?"_s},
         {"weather in English", Lang::en, ChatModel::WeatherTopic{}, u"Und morgen?"_s, u"What's the weather morgen?"_s},
+        {"weather of a place named", Lang::de, ChatModel::WeatherTopic{u"Hamburg"_s}, u"Und morgen?"_s,
+         u"Wie wird das Wetter morgen in Hamburg?"_s},
+        {"weather of a place named, in Swedish", Lang::sv, ChatModel::WeatherTopic{u"Hamburg"_s}, u"Och i morgon?"_s,
+         u"Hur blir vädret i morgon i Hamburg?"_s},
         {"agenda", Lang::sv, ChatModel::AgendaTopic{}, u"Och imorgon?"_s, u"Vad har jag i kalendern imorgon?"_s},
         {"photos", Lang::de, ChatModel::PhotosTopic{}, u"Und gestern?"_s, u"Zeig mir die Fotos gestern"_s},
         {"health", Lang::en, ChatModel::HealthTopic{HealthTool::Metric{HealthTool::Metric::Case::steps}},

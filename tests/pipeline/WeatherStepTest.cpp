@@ -87,7 +87,7 @@ TEST_F(WeatherStepTest, ANamedPlaceIsAnsweredFromTheForecastWithoutTheModel) {
     EXPECT_TRUE(last().text.startsWith(berlinHeading)) << last().text.toStdString();
     EXPECT_TRUE(last().text.contains(u"**Morgen**"_s)) << last().text.toStdString();
     EXPECT_EQ(last().tools, (QStringList{u"Wetter: Berlin"_s, u"Abgerufen: Open-Meteo für Berlin, Deutschland"_s}));
-    EXPECT_EQ(chat.lastTopic(), ChatModel::Topic(ChatModel::WeatherTopic{}));
+    EXPECT_EQ(chat.lastTopic(), ChatModel::Topic(ChatModel::WeatherTopic{u"Berlin"_s}));
     EXPECT_EQ(chat.lastWeatherPrompt(), question);
     EXPECT_EQ(archived(), QStringList{u"Nutzer: "_s + question + u"\nKI: "_s + last().text});
     EXPECT_TRUE(memoryUpdates.isEmpty());
@@ -110,6 +110,36 @@ TEST_F(WeatherStepTest, AFollowUpWithoutATimeKeepsTheTimeOfTheFirstQuestion) {
     EXPECT_NE(last().text, tomorrow);
     EXPECT_TRUE(last().text.contains(u"**Heute**"_s)) << last().text.toStdString();
     EXPECT_EQ(chat.lastWeatherPrompt(), u"Wie ist das Wetter heute in Berlin?"_s);
+}
+
+// "What's the weather in Hamburg?" – "and tomorrow?": the follow-up asks about Hamburg again.
+TEST_F(WeatherStepTest, AShortFollowUpKeepsThePlaceTheQuestionBeforeNamed) {
+    struct Case {
+        Lang ui;
+        const char* first;
+        const char* followUp;
+        QString place;
+    };
+    const Case cases[] = {
+        {Lang::en, "What's the weather in Hamburg?", "and tomorrow?", u"Hamburg"_s},
+        {Lang::de, "Wie wird das Wetter in Hamburg?", "und morgen?", u"Hamburg"_s},
+        {Lang::sv, "Hur blir vädret i Hamburg?", "och i morgon?", u"Hamburg"_s},
+        // No place named before: the home town, as for the question itself.
+        {Lang::de, "Wie wird das Wetter?", "und morgen?", u"Berlin"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.followUp);
+        const UiLanguage language{c.ui};
+        askWithHomeInBerlin(c.first, {u"Hamburg"_s, u"Berlin"_s});
+        EXPECT_TRUE(last().tools.contains(u"Wetter: "_s + c.place)) << last().tools.join(u" | "_s).toStdString();
+        // Fetched afresh, so the follow-up's forecast names its place.
+        WeatherTool::forgetForecastsForTesting();
+
+        send(QString::fromUtf8(c.followUp));
+
+        EXPECT_TRUE(last().tools.contains(u"Wetter: "_s + c.place)) << last().tools.join(u" | "_s).toStdString();
+        EXPECT_FALSE(modelAnswered());
+    }
 }
 
 TEST_F(WeatherStepTest, WithoutANamedPlaceTheDevicesPlaceOrTheHomeTownInMemoryIsUsed) {

@@ -43,6 +43,8 @@ struct Reminder {
     QString listTitle;
     std::optional<QDateTime> due;
     bool dueHasTime = false;
+    // A new reminder's alarm where it goes off before it is due; none otherwise and when read.
+    std::optional<QDateTime> alarm;
 
     bool operator==(const Reminder&) const = default;
 };

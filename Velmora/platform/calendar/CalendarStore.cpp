@@ -567,7 +567,8 @@ CalendarStore::Reminders CalendarStore::reminders(const std::optional<QString>& 
 }
 
 std::optional<Reminder> CalendarStore::addReminder(const QString& title, const std::optional<QString>& listID,
-                                                   const std::optional<QDateTime>& due, const QDateTime& now) const {
+                                                   const std::optional<QDateTime>& due, const QDateTime& now,
+                                                   const std::optional<QDateTime>& alarm) const {
     const QMutexLocker locker(&storeLock());
     const QList<Folder> folders = scan();
     std::optional<CalendarCollection> list;
@@ -579,9 +580,14 @@ std::optional<Reminder> CalendarStore::addReminder(const QString& title, const s
     if (!list)
         return std::nullopt;
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (!writeNew(list->id, uid, IcsFile::newTodo(uid, title, due, now)))
+    if (!writeNew(list->id, uid, IcsFile::newTodo(uid, title, due, now, alarm)))
         return std::nullopt;
-    return Reminder{.id = {list->id, uid}, .title = title, .listTitle = list->title, .due = due, .dueHasTime = due.has_value()};
+    return Reminder{.id = {list->id, uid},
+                    .title = title,
+                    .listTitle = list->title,
+                    .due = due,
+                    .dueHasTime = due.has_value(),
+                    .alarm = due ? alarm : std::nullopt};
 }
 
 bool CalendarStore::complete(const CalendarItemID& id, const QDateTime& now) const {

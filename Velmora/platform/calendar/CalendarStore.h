@@ -80,8 +80,10 @@ public:
     // The completed to-dos of one list, or of all lists (their titles; no due dates).
     Reminders completedReminders(const std::optional<QString>& listID) const;
     // Saved in `listID`, else the default list; nothing when there is none or writing fails.
+    // The alarm goes off when the reminder is due, or at `alarm` where it is given.
     std::optional<Reminder> addReminder(const QString& title, const std::optional<QString>& listID,
-                                        const std::optional<QDateTime>& due, const QDateTime& now) const;
+                                        const std::optional<QDateTime>& due, const QDateTime& now,
+                                        const std::optional<QDateTime>& alarm = std::nullopt) const;
     bool complete(const CalendarItemID& id, const QDateTime& now) const;
 
 private:

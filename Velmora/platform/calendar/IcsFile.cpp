@@ -78,8 +78,8 @@ QByteArray newEvent(const QString& uid, const QString& title, const QString& loc
 }
 
 QByteArray newTodo(const QString& uid, const QString& title, const std::optional<QDateTime>& due,
-                   const QDateTime& now) {
-    return NewItems::newTodo(uid, title, due, now);
+                   const QDateTime& now, const std::optional<QDateTime>& alarm) {
+    return NewItems::newTodo(uid, title, due, now, alarm);
 }
 
 std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now) {

@@ -96,9 +96,10 @@ QList<Reminder> completedTodos(const Document& file);
 // otherwise UTC times.
 QByteArray newEvent(const QString& uid, const QString& title, const QString& location, const QDateTime& start,
                     const QDateTime& end, bool allDay, const QDateTime& now);
-// A new file with one to-do, due (with an alarm at that moment) when `due` is given.
+// A new file with one to-do, due when `due` is given, with an alarm at that moment or at
+// `alarm` where it is given ("Zahnarzt morgen um 10, erinnere mich um 9").
 QByteArray newTodo(const QString& uid, const QString& title, const std::optional<QDateTime>& due,
-                   const QDateTime& now);
+                   const QDateTime& now, const std::optional<QDateTime>& alarm = std::nullopt);
 
 // Changes record themselves as calendar clients and sync tools read them: DTSTAMP and
 // LAST-MODIFIED become `now` in UTC, SEQUENCE goes one up when the item's times move; every

@@ -57,7 +57,7 @@ QByteArray newEvent(const QString& uid, const QString& title, const QString& loc
 }
 
 QByteArray newTodo(const QString& uid, const QString& title, const std::optional<QDateTime>& due,
-                   const QDateTime& now) {
+                   const QDateTime& now, const std::optional<QDateTime>& alarmAt) {
     Component calendar = newCalendar();
     icalcomponent* todo = newItem(ICAL_VTODO_COMPONENT, uid, title, now);
     icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
@@ -67,7 +67,7 @@ QByteArray newTodo(const QString& uid, const QString& title, const std::optional
         icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
         icalcomponent_add_property(alarm, icalproperty_new_description(title.toUtf8().constData()));
         icaltriggertype trigger = icaltriggertype_from_int(0);
-        trigger.time = utcTime(*due);
+        trigger.time = utcTime(alarmAt.value_or(*due));
         icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
         icalcomponent_add_component(todo, alarm);
     }

@@ -73,6 +73,18 @@ const Regex& tellerWords() {
     return words;
 }
 
+// "Der Zahnarzttermin ist am Freitag um 10", "Anna's party is on Saturday at 8 pm", "Annas
+// fest är på lördag kl 20": an event told with its day or hour is its subject, without the
+// article and the "is" that tie it to them.
+QString toldEvent(const QString& sentence) {
+    static const Regex copula(
+        u"(?i)^\\s*+(?:(?:der|die|das|the)\\s++)?([^\\s.!?,;:]++(?:\\s++[^\\s.!?,;:]++){0,3}?)\\s++(?:ist|is|är)\\s++"
+        "(?=(?:(?:am|on|at|um|på|kl\\.?|klockan)\\s++)?(?:\\d|heute|morgen|übermorgen|today|tomorrow|tonight|idag|ikväll|"
+        "imorgon|i\\s+morgon|nächste|next|this|\\p{L}+tag\\b|\\p{L}+day\\b|\\p{L}+dag\\b))"_s);
+    const std::optional<RegexMatch> match = copula.firstMatch(sentence);
+    return match ? match->group(1) + u' ' + sentence.mid(match->start + match->length) : sentence;
+}
+
 QString withoutTeller(const QString& sentence) {
     const Regex& speaker = speakerWords();
     const Regex& teller = tellerWords();
@@ -85,6 +97,8 @@ QString withoutTeller(const QString& sentence) {
     const bool said = told.size() != sentence.size();
     if (said)
         told = closingVerb.replaceAll(told, QString());
+    else
+        told = toldEvent(told);
     told = article.replaceFirst(remembering.replaceFirst(teller.replaceFirst(told, QString()), QString()), QString());
     return said ? definite.replaceFirst(told, QString()).trimmed() : told.trimmed();
 }
@@ -148,6 +162,10 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
     // before is what the command points to.
     if (!hasLetters(before))
         before = previousSentence(message, sentence);
+    // "Einkauf:⏎- Milch⏎- Brot⏎Setz das auf die Einkaufsliste": the heading hands its items
+    // over, and they are what the command points to.
+    if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u':'))
+        before = previousSentence(message, sentence);
     if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u'?'))
         return {};
     const QString trimmed = TextFold::trimmed(before, u" \t\n.,;!?–-"_s);
@@ -157,12 +175,19 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
             framed || tellerWords().matches(trimmed) || speakerWords().matches(trimmed)};
 }
 
+// A dash between words, typed as a hyphen between spaces too: "milk, bread, eggs - add them".
+bool isDash(const QString& text, qsizetype at) {
+    const QChar c = text.at(at);
+    if (c == u'–' || c == u'—')
+        return true;
+    return c == u'-' && at > 0 && at + 1 < text.size() && text.at(at - 1).isSpace() && text.at(at + 1).isSpace();
+}
+
 // Where the command's own clause begins: after the last comma or dash of its sentence before
 // it. "Ich brauche noch Milch, setz Milch auf die Liste" asks from "setz".
 qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command) {
     for (qsizetype i = std::min(command, told.size()) - 1; i >= sentence; --i) {
-        const QChar c = told.at(i);
-        if (c == u',' || c == u'–' || c == u'—')
+        if (told.at(i) == u',' || isDash(told, i))
             return hasLetters(told.mid(sentence, i - sentence)) ? i + 1 : sentence;
     }
     return sentence;
@@ -250,7 +275,9 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
     const std::optional<QString> pointed = fromPointedTo(parts.pointedTo);
     // What a refused clause names is meant, not its day: "Don't put the dentist on Thursday, put it on Friday".
     const QString when = parts.pointedToRefused ? parts.when : parts.when + u'\n' + parts.pointedTo;
-    return {pointed ? savedTitle(*pointed) : std::nullopt, when, onlyPoints && !pointed};
+    if (!pointed || parts.pointedToRefused)
+        return {pointed ? savedTitle(*pointed) : std::nullopt, when, onlyPoints && !pointed};
+    return {savedTitle(*pointed), when, false, parts.asking, parts.pointedTo};
 }
 
 bool isPointer(const QString& title) {

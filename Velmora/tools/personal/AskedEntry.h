@@ -43,6 +43,10 @@ struct Entry {
     // The clause names nothing but what it points back to, and nothing comes before it: "Setz
     // sie auf die Einkaufsliste" alone asks for no entry.
     bool pointsToNothing = false;
+    // Where the title is what the clause points back to: the clause alone, and the text it
+    // points to. "Zahnarzt morgen um 10, erinnere mich um 9 daran" asks at 9 of what is at 10.
+    std::optional<QString> pointingClause;
+    std::optional<QString> pointedTo;
 };
 using TitleReader = std::function<std::optional<QString>(const QString& text)>;
 

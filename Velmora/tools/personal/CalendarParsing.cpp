@@ -944,7 +944,7 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
     t = withoutWhen(t);
-    static const std::array<FillerRow, 11> fillers{
+    static const std::array<FillerRow, 12> fillers{
         // "Setz auf die Einkaufsliste:⏎- Milch⏎- Eier": the bullets of a list's items.
         FillerRow{std::nullopt, Regex(u"(?m)^[ \\t]*[-*•–·](?=[ \\t])"_s)},
         // "Add to my shopping list: …" where no list is called Shopping: the list's name is no item.
@@ -955,6 +955,8 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
               "hinzu\\w*|füg\\w*|setz\\w*|schreib\\w*|pack\\w*|notier\\w*|auf|die|der|das|zur|in|meine?r?|liste|mit|"
               "dem|titel|namens|für|am|um|uhr|bis)\\b"_s)},
         FillerRow{Lang::en, Regex(u"(?i)\\b(please|create|add|put|a|an|new|task|to|my|list|make|called|named|for|on|at|the|due|by)\\b"_s)},
+        // "Sätt upp mjölk på listan", "Skriv upp …": the verb and its particle open the request.
+        FillerRow{Lang::sv, Regex(u"(?i)^\\s*+(?:sätt|skriv)(?:\\s++upp)?\\b"_s)},
         FillerRow{Lang::sv, Regex(u"(?i)\\b(skapa|lägg|sätt|till|en|ett|ny|uppgift|att|göra|på|listan|min|kl|klockan|för|som|heter)\\b"_s)},
         FillerRow{std::nullopt, Regex(dayWords)},
         // A number goes as a clock time does, and its minutes with it: "Add a 20 min run …".

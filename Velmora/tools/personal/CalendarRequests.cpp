@@ -115,7 +115,8 @@ std::optional<qsizetype> putOnListStart(const QString& lowered) {
         inOrder({u"\\b(setz\\w*|schreib\\w*|füg\\w*|pack\\w*)\\b"_s,
                  u"\\b(auf|zur|in)\\b(?!\\s+(der|meiner|deiner|seiner|ihrer|unserer|eurer)\\b)"_s, u"liste\\b"_s}),
         inOrder({u"\\b(add|put)\\b"_s, u"\\b(to|on)\\b"_s, u"\\blist\\b"_s}),
-        inOrder({u"\\b(lägg|sätt)\\b"_s, u"\\b(på|till)\\b"_s, u"listan\\b"_s}),
+        // "Skriv upp mjölk på listan"; "Skriv ett mejl till Anna om inköpslistan" is a mail.
+        inOrder({u"\\b(lägg|sätt|skriv\\s+upp)\\b"_s, u"\\b(på|till)\\b"_s, u"listan\\b"_s}),
     };
     return startInOrder(forms, lowered);
 }

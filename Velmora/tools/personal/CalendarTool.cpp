@@ -502,6 +502,31 @@ std::optional<QDateTime> dueFor(const DueWords& words, const QDateTime& now) {
     return due;
 }
 
+// A reminder of an event told before it, asked for at another hour: "Zahnarzt morgen um 10,
+// erinnere mich um 9 daran" is due when the event is, at 10, and its alarm goes off at 9.
+struct RemindedBefore {
+    QDateTime due;
+    QDateTime alarm;
+};
+
+std::optional<RemindedBefore> remindedBefore(const AskedEntry::Entry& asked, const QDateTime& now) {
+    if (!asked.pointingClause || !asked.pointedTo)
+        return std::nullopt;
+    const std::optional<CalendarParsing::ClockTime> told = CalendarParsing::time(*asked.pointedTo);
+    const std::optional<CalendarParsing::ClockTime> reminded = CalendarParsing::time(*asked.pointingClause);
+    if (!told || !reminded)
+        return std::nullopt;
+    const std::optional<QDateTime> event = dueFor(DueWords{*asked.pointedTo, *asked.pointedTo}, now);
+    if (!event)
+        return std::nullopt;
+    const QDateTime day =
+        CalendarParsing::day(*asked.pointingClause, now).value_or(CalendarMath::startOfDay(*event));
+    const std::optional<QDateTime> alarm = CalendarMath::atTime(day, reminded->hour, reminded->minute);
+    if (!alarm || *alarm >= *event)
+        return std::nullopt;
+    return RemindedBefore{*event, *alarm};
+}
+
 // "Kannst", "Vad": a modal verb, a pronoun or a question word alone names nothing.
 std::optional<QString> naming(const std::optional<QString>& title) {
     return title && !ClauseReader::namesNothing(*title) ? title : std::nullopt;
@@ -561,6 +586,18 @@ std::optional<QString> pointedTask(const QString& pointedTo) {
     return task.isEmpty() || AskedEntry::isPointer(task) ? std::nullopt : std::optional(task);
 }
 
+// When the alarm goes off, where it is not when the reminder is due: its hour on that day.
+QString alarmShown(const Reminder& saved) {
+    if (!saved.alarm || !saved.due)
+        return QString();
+    if (saved.alarm->date() != saved.due->date()) {
+        const QString moment = dayShown(*saved.alarm, u"MMMMEEEEdjmm"_s);
+        return Lang::t(u", Erinnerung: "_s + moment, u", reminder: "_s + moment, u", påminnelse: "_s + moment);
+    }
+    const QString hour = formatted(*saved.alarm, u"jmm"_s);
+    return Lang::t(u", Erinnerung um "_s + hour, u", reminder at "_s + hour, u", påminnelse kl. "_s + hour);
+}
+
 QString reminderAnswer(const Reminder& saved) {
     const QString title = MarkdownText::escaped(saved.title.value_or(QString()));
     const QString list = MarkdownText::escaped(saved.listTitle);
@@ -568,7 +605,7 @@ QString reminderAnswer(const Reminder& saved) {
         return Lang::t(u"Aufgabe angelegt: **"_s + title + u"** in „"_s + list + u"“ (ohne Termin)."_s,
                        u"Task added: **"_s + title + u"** in “"_s + list + u"” (no date)."_s,
                        u"Uppgift skapad: **"_s + title + u"** i ”"_s + list + u"” (utan datum)."_s);
-    const QString date = dayShown(*saved.due, u"MMMMEEEEdjmm"_s);
+    const QString date = dayShown(*saved.due, u"MMMMEEEEdjmm"_s) + alarmShown(saved);
     return Lang::t(u"Aufgabe angelegt: **"_s + title + u"** – "_s + date + u", Liste „"_s + list + u"“."_s,
                    u"Task added: **"_s + title + u"** – "_s + date + u", list “"_s + list + u"”."_s,
                    u"Uppgift skapad: **"_s + title + u"** – "_s + date + u", lista ”"_s + list + u"”."_s);
@@ -984,12 +1021,19 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
                           u"Vad ska uppgiften heta? Till exempel: ”Ny uppgift: gå ut med soporna, i morgon kl 18.”"_s);
     const QDateTime current = now();
     std::optional<QDateTime> due = dueFor(words, current);
-    if (const int days = daysBefore(asked.when); due && days > 0)
-        due = CalendarMath::addDays(*due, -days);
+    std::optional<QDateTime> alarm;
+    if (const std::optional<RemindedBefore> before = remindedBefore(asked, current)) {
+        due = before->due;
+        alarm = before->alarm;
+    }
+    if (const int days = daysBefore(asked.when); due && days > 0) {
+        std::optional<QDateTime>& reminded = alarm ? alarm : due;
+        reminded = CalendarMath::addDays(*reminded, -days);
+    }
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
-    auto saving = onWorker([calendar, title = *title, listID, due, current, first = FirstCollections()] {
+    auto saving = onWorker([calendar, title = *title, listID, due, current, alarm, first = FirstCollections()] {
         first.createIn(calendar);
-        return calendar.addReminder(title, listID, due, current);
+        return calendar.addReminder(title, listID, due, current, alarm);
     });
     const std::optional<Reminder> saved = co_await saving;
     if (!saved) {

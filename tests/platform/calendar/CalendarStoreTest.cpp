@@ -228,6 +228,22 @@ TEST_F(CalendarStoreTest, RemindersAreToDosWithDueDateAndAlarm) {
     EXPECT_TRUE(dues.contains(std::nullopt));
 }
 
+// "Zahnarzt morgen um 10, erinnere mich um 9": due at 10, the alarm at 9.
+TEST_F(CalendarStoreTest, AReminderCanGoOffBeforeItIsDue) {
+    calendar.addCollection(u"einkauf"_s, u"Einkauf"_s);
+
+    const std::optional<Reminder> saved = store().addReminder(u"Zahnarzt"_s, u"einkauf"_s, local(2026, 12, 26, 10),
+                                                              TestCalendar::christmasMorning(), local(2026, 12, 26, 9));
+
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->due, local(2026, 12, 26, 10));
+    EXPECT_EQ(saved->alarm, local(2026, 12, 26, 9));
+    const QByteArray file = calendar.read(u"einkauf"_s, saved->id.uid + u".ics"_s);
+    for (const char* line : {"DUE:20261226T090000Z\r\n", "TRIGGER;VALUE=DATE-TIME:20261226T080000Z\r\n"})
+        EXPECT_TRUE(file.contains(line)) << line << "\n" << file.toStdString();
+    EXPECT_EQ(file.count("BEGIN:VALARM"), 1);
+}
+
 TEST_F(CalendarStoreTest, CompletingAToDoKeepsEveryOtherLineAsWritten) {
     calendar.write(u"einkauf"_s, u"milch-1.ics"_s, todomanTodo);
     calendar.write(u"einkauf"_s, u"kaputt.ics"_s, "UID:kaputt\r\nkein Kalender\r\n");

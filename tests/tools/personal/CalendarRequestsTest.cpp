@@ -98,6 +98,8 @@ TEST(CalendarRequests, TaskRequestsNeedATaskWordAndAVerbOrAList) {
         {"Schreib Milch auf meine Liste", true},
         {"Schreib Anna, was auf meiner Liste steht", false},
         {"lägg mjölk på inköpslistan", true},
+        {"Skriv upp mjölk på listan", true},
+        {"Skriv ett mejl till Anna om inköpslistan", false},
         {"Die neue Aufgabe Steuer ist erledigt", false},
         {"Welche Aufgaben habe ich?", false},
         {"Erinnere mich an die Steuer", false},

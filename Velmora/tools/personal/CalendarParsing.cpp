@@ -243,15 +243,19 @@ std::optional<DateParts> dayOfMonthDate(const QString& t) {
 
 // The holidays on a fixed day, with the year written after them if any. An English name
 // counts after a preposition only: "Christmas presents" names no day.
-std::optional<DateParts> holidayDate(const QString& t) {
+const std::array<Regex, 2>& holidayNames() {
     static const QString year = u"(?:,?\\s+(?<year>\\d{4})\\b)?"_s;
     static const std::array<Regex, 2> names{
-        Regex(u"(?<![\\p{L}-])(?:(?<eve>heiligabend|julafton)|(?<christmas>weihnachten|juldagen)|"
+        Regex(u"(?i)(?<![\\p{L}-])(?:(?<eve>heiligabend|julafton)|(?<christmas>weihnachten|juldagen)|"
               "(?<newYearsEve>silvester|nyårsafton)|(?<newYear>neujahr|neujahrstag|nyårsdagen))(?![\\p{L}-])"_s + year),
-        Regex(u"\\b(?:on|at|for|over|until|till|before|after|by)\\s+(?:the\\s+)?(?:(?<eve>christmas eve)|"
+        Regex(u"(?i)\\b(?:on|at|for|over|until|till|before|after|by)\\s+(?:the\\s+)?(?:(?<eve>christmas eve)|"
               "(?<newYearsEve>new year['’]?s eve)|(?<newYear>new year['’]?s day)|(?<christmas>christmas)(?:\\s+day)?)"
               "(?![\\p{L}-])"_s + year),
     };
+    return names;
+}
+
+std::optional<DateParts> holidayDate(const QString& t) {
     struct Holiday {
         QString group;
         int month;
@@ -259,7 +263,7 @@ std::optional<DateParts> holidayDate(const QString& t) {
     };
     static const std::array<Holiday, 4> holidays{{
         {u"eve"_s, 12, 24}, {u"christmas"_s, 12, 25}, {u"newYearsEve"_s, 12, 31}, {u"newYear"_s, 1, 1}}};
-    for (const Regex& pattern : names) {
+    for (const Regex& pattern : holidayNames()) {
         const std::optional<RegexMatch> match = find(pattern, t);
         if (!match)
             continue;
@@ -746,12 +750,22 @@ QString readableRequest(const QString& text) {
     return blankedStretches(readable(text), whenOfTheTitle(text));
 }
 
-// A title with the numbers and days that belong to it set aside while its other words are
-// removed: each stands as one made-up word no pattern takes.
+// The names of holidays, which stay in a title even where they set its day: "Silvester Party",
+// "Pay the rent on Christmas Eve", "julafton".
+QList<Stretch> holidaysNamed(const QString& text) {
+    QList<Stretch> found;
+    for (const Regex& pattern : holidayNames())
+        for (const RegexMatch& match : pattern.allMatches(text))
+            found.append({match.start, match.length});
+    return found;
+}
+
+// A title with the numbers, days and holidays that belong to it set aside while its other words
+// are removed: each stands as one made-up word no pattern takes.
 class TitleShield {
 public:
     explicit TitleShield(const QString& text) : shielded(text) {
-        QList<Stretch> kept = numbersNamingNoWhen(text) + whenOfTheTitle(text);
+        QList<Stretch> kept = numbersNamingNoWhen(text) + whenOfTheTitle(text) + holidaysNamed(text);
         std::sort(kept.begin(), kept.end(), [](const Stretch& a, const Stretch& b) { return a.start > b.start; });
         qsizetype limit = text.size();
         for (const Stretch& stretch : kept) {

@@ -1088,3 +1088,31 @@ TEST(CalendarParsing, NumbersOfTheTitleNameNoDayOrHour) {
         {"Trag in 80 Tagen Zahnarzt ein", QDate(2027, 3, 15)},
     });
 }
+
+// A holiday's name stays in the title even where it sets the day; where the request names it
+// before the title, the title is what follows.
+TEST(CalendarParsing, HolidayNamesThatSetTheDayStayInTheTitle) {
+    expectMapped<QString>(CalendarParsing::eventTitle, {
+        {"Trag Silvester Party ein", u"Silvester Party"_s},
+        {"Trag am Freitag um 8 Silvester Party ein", u"Silvester Party"_s},
+        {"Trag Heiligabend bei Oma ein", u"Heiligabend bei Oma"_s},
+        {"Add dinner on New Year's Eve to my calendar", u"Dinner on New Year's Eve"_s},
+        {"Lägg in på julafton kl 15 möte", u"Julafton"_s},
+        {"Lägg in julafton hos mamma", u"Julafton hos mamma"_s},
+    });
+    expectMapped<QString>(CalendarParsing::reminderTitle, {
+        {"Remind me to pay the rent on Christmas Eve", u"Pay the rent on Christmas Eve"_s},
+        {"Påminn mig om nyårsafton hos Bob", u"Nyårsafton hos Bob"_s},
+        // near misses: the holiday of the request
+        {"Remind me on Christmas Eve to pay the rent", u"Pay the rent"_s},
+        {"Påminn mig på nyårsafton om raketerna", u"Raketerna"_s},
+    });
+    expectMapped<QDate>(dayIn, {
+        {"Trag Silvester Party ein", QDate(2026, 12, 31)},
+        {"Remind me to pay the rent on Christmas Eve", QDate(2027, 12, 24)},
+        {"Lägg in på julafton kl 15 möte", QDate(2027, 12, 24)},
+        {"Trag am Montag um 8 Silvester Party ein", QDate(2026, 12, 28)},
+        // "Christmas" names a day after a preposition only
+        {"Remind me about the Christmas party", std::nullopt},
+    });
+}

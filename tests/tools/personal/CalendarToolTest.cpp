@@ -741,6 +741,24 @@ TEST_F(CalendarToolTest, TitlesKeepTheNumbersAndDaysTheyAreAbout) {
     expectSaved(cases);
 }
 
+// A holiday that sets the day keeps its name in the title.
+TEST_F(CalendarToolTest, HolidayNamesThatSetTheDayStayInTheTitle) {
+    calendar.addCollection(u"privat"_s);
+    const Worker remind = CalendarTool::addReminder;
+    const SavedCase cases[] = {
+        {Lang::de, "Trag Silvester Party ein", addEvent, "privat",
+         "SUMMARY:Silvester Party\r\nDTSTART;VALUE=DATE:20261231"},
+        {Lang::en, "Remind me to pay the rent on Christmas Eve", remind, "aufgaben",
+         "SUMMARY:Pay the rent on Christmas Eve\r\nDUE:20261224T080000Z"},
+        {Lang::en, "Add dinner on New Year's Eve to my calendar", addEvent, "privat",
+         "SUMMARY:Dinner on New Year's Eve\r\nDTSTART;VALUE=DATE:20261231"},
+        {Lang::sv, "Lägg in på julafton kl 15 möte", addEvent, "privat", "SUMMARY:Julafton\r\nDTSTART:20261224T140000Z"},
+        {Lang::de, "Trag am Freitag um 8 Silvester Party ein", addEvent, "privat",
+         "SUMMARY:Silvester Party\r\nDTSTART:20261218T070000Z"},
+    };
+    expectSaved(cases);
+}
+
 // "jeden Freitag" is written once, and the answer says so.
 TEST_F(CalendarToolTest, ARepeatingRequestSaysThatOneItemWasWritten) {
     calendar.addCollection(u"privat"_s);

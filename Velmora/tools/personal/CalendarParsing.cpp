@@ -642,13 +642,14 @@ QString withoutWhen(const QString& text, KeptWhen kept = {}) {
         "(?:\\s*(?:uhr|[ap]\\.m\\.|[ap]m))?(?![\\p{L}\\d-])"_s);
     static const Regex daysAhead(daysAheadWords);
     static const Regex fromNow(minutesAheadWords + u"|"_s + vagueAheadWords);
+    static const Regex deadline(u"(?i)"_s + notAboutDay + u"(?:"_s + deadlineWords + u")\\s+(?="_s + clockPhrase + u")"_s);
     if (!kept.days && !kept.clocks) {
-        const QString clocksLeft = blanked(blanked(blanked(text, fromNow), minutes), weekdayInTitle());
+        const QString clocksLeft = blanked(blanked(blanked(blanked(text, deadline), fromNow), minutes), weekdayInTitle());
         return blanked(blanked(blanked(clocksLeft, SpokenTime::titleWords()), whenInTitle()), daysAhead);
     }
     QString t = text;
     if (!kept.clocks)
-        t = blanked(blanked(blanked(t, fromNow), minutes), clockInTitle());
+        t = blanked(blanked(blanked(blanked(t, deadline), fromNow), minutes), clockInTitle());
     if (!kept.days)
         t = blanked(blanked(blanked(t, weekdayInTitle()), dayInTitle()), daysAhead);
     if (!kept.clocks)
@@ -693,17 +694,28 @@ QList<Stretch> numbersNamingNoWhen(const QString& text) {
         "dl|cl|oz|ounces?|teaspoons?|tablespoons?|tsp|tbsp|inch(?:es)?|miles?|dozen|pfund|tassen?|teelöffel|esslöffel|"
         "el|tl|liter|gramm|glas|kopp(?:ar)?|msk|tsk|stunden?|hours?|timmar|timme)(?![\\p{L}]))|(?:19|20)\\d\\d/\\d{1,4})"
         "(?![\\d/.-])"_s);
+    // "den 90. Geburtstag", "zum 3. Mal": a German ordinal before its noun, where no day can be
+    // meant ("am 5. Zahnarzt" is one, "45. September" one written wrong)
+    static const Regex ordinal = [] {
+        QStringList names;
+        for (const Row& row : monthNames)
+            names += row.names;
+        return Regex(u"(?<![\\p{L}\\d.])(?:(?:3[2-9]|[4-9]\\d|\\d{3})\\.(?=\\s+\\p{Lu}\\p{Ll})(?!\\s+(?i:"_s +
+                     names.join(u'|') +
+                     u")(?![\\p{L}]))|\\d{1,2}\\.(?=\\s+(?:Mal|Geburtstag|Jahrestag|Hochzeitstag|Platz|Klasse|Stock|Etage|"
+                     "Kapitel|Runde)(?![\\p{L}])))"_s);
+    }();
     QList<Stretch> found;
-    for (const Regex* pattern : {&amount, &counted, &verseRead})
+    for (const Regex* pattern : {&amount, &counted, &verseRead, &ordinal})
         for (const RegexMatch& match : pattern->allMatches(text))
             found.append({match.start, match.length});
     for (const RegexMatch& match : paid.allMatches(text))
         found.append(tailOf(match, match.group(1).size()));
     for (const RegexMatch& match : readVerse.allMatches(text))
         found.append(tailOf(match, match.group(1).size()));
-    // Where German nouns are written large, "Zahnarzt 14:30" is a time.
-    const std::optional<Lang> language = Lang::recognized(text);
-    if (language == Lang::en || language == Lang::sv)
+    // Where nouns are written large, "Zahnarzt 14:30" is a time; in Swedish "ringa Anna 14:30" is
+    // one too, and a verse comes with its reading ("läs Johannes 3:16").
+    if (Lang::recognized(text) == Lang::en)
         for (const RegexMatch& match : verse.allMatches(text))
             found.append(tailOf(match, match.group(1).size()));
     return found;
@@ -714,8 +726,8 @@ QList<Stretch> numbersNamingNoWhen(const QString& text) {
 QList<Stretch> whenOfTheTitle(const QString& text) {
     static const Regex attributive = [] {
         const QString clock = u"\\d{1,2}(?:[:.]\\d{2})?\\s*(?:[ap]\\.?m\\.?|o['’]clock)|\\d{1,2}:\\d{2}"_s;
-        return Regex(u"(?i)(?<!(?:on|at|by|for|until|till|from|before|after|since|of)\\s)(?<![\\p{L}])(?:the|this|that|our|"
-                     "my|your)\\s+(?<about>"_s + monthDatePattern().pattern() + u"|"_s + clock +
+        return Regex(u"(?i)(?<!(?:on|at|by|for|until|till|from|before|after|since|of)\\s)(?<![\\p{L}])(?:the|this|that)"
+                     "\\s+(?<about>"_s + monthDatePattern().pattern() + u"|"_s + clock +
                      u")(?=\\s+(?!(?:at|on|in|and|or|to|from|until|till|by|for|with|is|was|are|um|am|kl)(?![\\p{L}]))"
                      "\\p{L}{2,})"_s);
     }();

@@ -1029,6 +1029,8 @@ TEST(CalendarParsing, TitlesKeepTheNumbersAndDaysTheyAreAbout) {
         // titles without a day or hour keep every word
         {"Remind me to buy 2 and 3 cables", u"Buy 2 and 3 cables"_s},
         {"Erinnere mich an die 3 Bücher für Anna", u"Die 3 Bücher für Anna"_s},
+        {"Erinnere mich an den 90. Geburtstag von Oma am 3. März", u"Den 90. Geburtstag von Oma"_s},
+        {"Remind me to send the report by 5 pm", u"Send the report"_s},
     });
     expectMapped<QString>(CalendarParsing::eventTitle, {
         {"Add the 4th of July party to my calendar on Friday at 10am", u"4th of July party"_s},
@@ -1071,6 +1073,7 @@ TEST(CalendarParsing, NumbersOfTheTitleNameNoDayOrHour) {
         {"Trag morgen Zahnarzt 14:30 ein", ClockTime{14, 30}},
         {"Remind me to pay Bob at 12.50", ClockTime{12, 50}},
         {"Lägg in tandläkare i morgon vid 9-tiden", ClockTime{9, 0}},
+        {"Påminn mig att ringa Anna 14:30", ClockTime{14, 30}},
     });
     expectMapped<QDate>(dayIn, {
         {"Remind me to buy 1/2 pound of butter", std::nullopt},
@@ -1081,11 +1084,13 @@ TEST(CalendarParsing, NumbersOfTheTitleNameNoDayOrHour) {
         {"Trag am Montag um 10 Uhr In 80 Tagen um die Welt lesen ein", QDate(2026, 12, 28)},
         // the day the title is about where the message names no other
         {"Remind me about the 4th of July party", QDate(2027, 7, 4)},
+        {"Erinnere mich an den 90. Geburtstag von Oma am 3. März", QDate(2027, 3, 3)},
         {"Erinnere mich an die Party am 3. März", QDate(2027, 3, 3)},
         // near misses
         {"Remind me on 1/2 to call Bob", QDate(2027, 1, 2)},
         {"Add dentist on the 4th of July to my calendar", QDate(2027, 7, 4)},
         {"Trag in 80 Tagen Zahnarzt ein", QDate(2027, 3, 15)},
+        {"Trag am 5. Zahnarzt ein", QDate(2027, 1, 5)},
     });
 }
 

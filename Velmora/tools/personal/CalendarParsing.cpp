@@ -721,23 +721,31 @@ QList<Stretch> numbersNamingNoWhen(const QString& text) {
     return found;
 }
 
-// Days and clocks a title is about rather than due at: "the 4th of July party", "the 2pm
-// meeting", "den 7:45-Zug", and a title written large ("In 80 Tagen um die Welt").
-QList<Stretch> whenOfTheTitle(const QString& text) {
-    static const Regex attributive = [] {
-        const QString clock = u"\\d{1,2}(?:[:.]\\d{2})?\\s*(?:[ap]\\.?m\\.?|o['’]clock)|\\d{1,2}:\\d{2}"_s;
-        return Regex(u"(?i)(?<!(?:on|at|by|for|until|till|from|before|after|since|of)\\s)(?<![\\p{L}])(?:the|this|that)"
-                     "\\s+(?<about>"_s + monthDatePattern().pattern() + u"|"_s + clock +
-                     u")(?=\\s+(?!(?:at|on|in|and|or|to|from|until|till|by|for|with|is|was|are|um|am|kl)(?![\\p{L}]))"
-                     "\\p{L}{2,})"_s);
-    }();
+// A day or clock between "the" and its noun, which it tells apart: "the 4th of July party",
+// "the 2pm meeting".
+Regex attributive(const QString& when) {
+    return Regex(u"(?i)(?<!(?:on|at|by|for|until|till|from|before|after|since|of)\\s)(?<![\\p{L}])(?:the|this|that)"
+                 "\\s+(?<about>"_s + when +
+                 u")(?=\\s+(?!(?:at|on|in|and|or|to|from|until|till|by|for|with|is|was|are|um|am|kl)(?![\\p{L}]))"
+                 "\\p{L}{2,})"_s);
+}
+
+// Days and clocks a title is about rather than due at: "the 4th of July party", "den 7:45-Zug",
+// a title written large ("In 80 Tagen um die Welt"), and with `clocks` "the 2pm meeting", which
+// in an event's own title is its hour.
+QList<Stretch> whenOfTheTitle(const QString& text, bool clocks = true) {
+    static const Regex aboutDay = attributive(monthDatePattern().pattern());
+    static const Regex aboutClock =
+        attributive(u"\\d{1,2}(?:[:.]\\d{2})?\\s*(?:[ap]\\.?m\\.?|o['’]clock)|\\d{1,2}:\\d{2}"_s);
     static const Regex compound(
         u"(?i)(?<![\\p{L}\\d])\\d{1,2}(?:[:.]\\d{2})?(?:\\s*(?:uhr|[ap]m))?-(?!(?:tiden|uhr)(?![\\p{L}-]))\\p{L}[\\p{L}-]*"_s);
     static const Regex writtenLarge(
         u"(?<=[\\p{Ll}\\d,]\\s)(?:In|Om)\\s+\\d+\\s+\\p{L}+(?:\\s+(?:\\p{Ll}+\\s+){0,3}\\p{Lu}[\\p{L}-]*)*"_s);
     QList<Stretch> found;
-    for (const RegexMatch& match : attributive.allMatches(text))
-        found.append(tailOf(match, match.group(u"about"_s).size()));
+    for (const Regex* pattern : {&aboutDay, &aboutClock})
+        if (clocks || pattern == &aboutDay)
+            for (const RegexMatch& match : pattern->allMatches(text))
+                found.append(tailOf(match, match.group(u"about"_s).size()));
     for (const Regex* pattern : {&compound, &writtenLarge})
         for (const RegexMatch& match : pattern->allMatches(text))
             found.append({match.start, match.length});
@@ -776,8 +784,9 @@ QList<Stretch> holidaysNamed(const QString& text) {
 // are removed: each stands as one made-up word no pattern takes.
 class TitleShield {
 public:
-    explicit TitleShield(const QString& text) : shielded(text) {
-        QList<Stretch> kept = numbersNamingNoWhen(text) + whenOfTheTitle(text) + holidaysNamed(text);
+    // An event's own title holds its hour as no clock it is about: "Add the 2pm meeting" is the "Meeting".
+    explicit TitleShield(const QString& text, bool aboutClocks = true) : shielded(text) {
+        QList<Stretch> kept = numbersNamingNoWhen(text) + whenOfTheTitle(text, aboutClocks) + holidaysNamed(text);
         std::sort(kept.begin(), kept.end(), [](const Stretch& a, const Stretch& b) { return a.start > b.start; });
         qsizetype limit = text.size();
         for (const Stretch& stretch : kept) {
@@ -1049,7 +1058,7 @@ std::optional<QString> eventTitle(const QString& text, bool keepEventNouns) {
     QString t = u" "_s + text + u" "_s;
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
-    const TitleShield shield(t);
+    const TitleShield shield(t, false);
     t = withoutWhen(shield.text());
     static const std::array<FillerRow, 14> fillers{
         FillerRow{std::nullopt, Regex(daysAheadWords)},

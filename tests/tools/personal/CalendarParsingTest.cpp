@@ -1041,6 +1041,7 @@ TEST(CalendarParsing, TitlesKeepTheNumbersAndDaysTheyAreAbout) {
         // near misses
         {"Trag morgen Zahnarzt 14:30 ein", u"Zahnarzt"_s},
         {"Add dentist on the 4th of July at 10am to my calendar", u"Dentist"_s},
+        {"Add the 2pm dentist appointment to my calendar tomorrow", u"Dentist"_s},
         {"Trag in 80 Tagen Zahnarzt ein", u"Zahnarzt"_s},
         {"Lägg in tandläkare i morgon vid 9-tiden", u"Tandläkare"_s},
     });

@@ -243,15 +243,19 @@ std::optional<DateParts> dayOfMonthDate(const QString& t) {
 
 // The holidays on a fixed day, with the year written after them if any. An English name
 // counts after a preposition only: "Christmas presents" names no day.
-std::optional<DateParts> holidayDate(const QString& t) {
+const std::array<Regex, 2>& holidayNames() {
     static const QString year = u"(?:,?\\s+(?<year>\\d{4})\\b)?"_s;
     static const std::array<Regex, 2> names{
-        Regex(u"(?<![\\p{L}-])(?:(?<eve>heiligabend|julafton)|(?<christmas>weihnachten|juldagen)|"
+        Regex(u"(?i)(?<![\\p{L}-])(?:(?<eve>heiligabend|julafton)|(?<christmas>weihnachten|juldagen)|"
               "(?<newYearsEve>silvester|nyårsafton)|(?<newYear>neujahr|neujahrstag|nyårsdagen))(?![\\p{L}-])"_s + year),
-        Regex(u"\\b(?:on|at|for|over|until|till|before|after|by)\\s+(?:the\\s+)?(?:(?<eve>christmas eve)|"
+        Regex(u"(?i)\\b(?:on|at|for|over|until|till|before|after|by)\\s+(?:the\\s+)?(?:(?<eve>christmas eve)|"
               "(?<newYearsEve>new year['’]?s eve)|(?<newYear>new year['’]?s day)|(?<christmas>christmas)(?:\\s+day)?)"
               "(?![\\p{L}-])"_s + year),
     };
+    return names;
+}
+
+std::optional<DateParts> holidayDate(const QString& t) {
     struct Holiday {
         QString group;
         int month;
@@ -259,7 +263,7 @@ std::optional<DateParts> holidayDate(const QString& t) {
     };
     static const std::array<Holiday, 4> holidays{{
         {u"eve"_s, 12, 24}, {u"christmas"_s, 12, 25}, {u"newYearsEve"_s, 12, 31}, {u"newYear"_s, 1, 1}}};
-    for (const Regex& pattern : names) {
+    for (const Regex& pattern : holidayNames()) {
         const std::optional<RegexMatch> match = find(pattern, t);
         if (!match)
             continue;
@@ -581,41 +585,241 @@ const Regex& weekdayInTitle() {
     return pattern;
 }
 
-// Day, date and clock phrases as a title holds them when they say when, with the words that
-// lead to them ("am 5. Januar", "the day after tomorrow", "um 14:30", "8 Uhr"); case-insensitive,
-// for text as typed. A day that tells which thing is meant stays: "die Rechnung vom letzten
-// Freitag", "the email from yesterday".
+// A date or a day word as a title holds it when it says when, with the words that lead to it
+// ("am 5. Januar", "the day after tomorrow").
+QString dayPhrase() {
+    const QString date = u"(?:(?:"_s + deadlineWords + u"|am|on|på|den|zum)\\s+){0,2}(?:the\\s+)?(?:"_s +
+                         u"\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}|"_s + monthDatePattern().pattern() +
+                         u"|\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\d{1,2}/\\d{1,2}(?:/\\d{2,4})?)"_s;
+    const QString dayWord =
+        u"(?:the\\s+)?day\\s+after\\s+tomorrow|übermorgen|i\\s+övermorgon|övermorgon|heute|"
+        "(?<!guten |am |jeden |heute |diesen |den |einen |pro |vom |zum |jedem )morgen|today|"
+        "tomorrow|i\\s+dag|idag|i\\s+morgon|imorgon|"_s + typedDayWords;
+    return date + u"|"_s + dayWord;
+}
+
+// A clock: after its lead word, with its minutes or with its mark; not "2 Äpfel".
+const QString clockPhrase =
+    u"(?:(?:um|at|kl\\.?|klockan|gegen|around)\\s*\\d{1,2}(?:[:.]\\d{2})?|\\d{1,2}[:.]\\d{2}|\\d{1,2}(?=\\s*"
+    "(?:uhr|[ap]\\.?m\\.?|o['’]clock)(?!\\p{L})))(?:\\s*(?:uhr|[ap]\\.m\\.|[ap]m|o['’]clock)(?!\\p{L}))?"_s;
+
+// Phrases saying when as a title holds them, case-insensitive, for text as typed. A day that
+// tells which thing is meant stays: "die Rechnung vom letzten Freitag", "the email from yesterday".
+Regex whenPhrases(const QString& phrases) {
+    return Regex(u"(?i)"_s + notAboutDay + u"(?:"_s + phrases + u")(?![\\p{L}\\d-])"_s);
+}
+
+// Weekdays, dates, day words and clocks ("um 14:30", "8 Uhr").
 const Regex& whenInTitle() {
-    static const Regex pattern = [] {
-        const QString date = u"(?:(?:"_s + deadlineWords + u"|am|on|på|den|zum)\\s+){0,2}(?:the\\s+)?(?:"_s +
-                             u"\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}|"_s + monthDatePattern().pattern() +
-                             u"|\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\d{1,2}/\\d{1,2}(?:/\\d{2,4})?)"_s;
-        const QString dayWord =
-            u"(?:the\\s+)?day\\s+after\\s+tomorrow|übermorgen|i\\s+övermorgon|övermorgon|heute|"
-            "(?<!guten |am |jeden |heute |diesen |den |einen |pro |vom |zum |jedem )morgen|today|"
-            "tomorrow|i\\s+dag|idag|i\\s+morgon|imorgon|"_s + typedDayWords;
-        // a clock: after its lead word, with its minutes or with its mark; not "2 Äpfel"
-        const QString clock =
-            u"(?:(?:um|at|kl\\.?|klockan|gegen|around)\\s*\\d{1,2}(?:[:.]\\d{2})?|\\d{1,2}[:.]\\d{2}|\\d{1,2}(?=\\s*"
-            "(?:uhr|[ap]\\.?m\\.?|o['’]clock)(?!\\p{L})))(?:\\s*(?:uhr|[ap]\\.m\\.|[ap]m|o['’]clock)(?!\\p{L}))?"_s;
-        return Regex(u"(?i)"_s + notAboutDay + u"(?:"_s + weekdayPhrase() + u"|"_s + date + u"|"_s + dayWord + u"|"_s +
-                     clock + u")(?![\\p{L}\\d-])"_s);
-    }();
+    static const Regex pattern = whenPhrases(weekdayPhrase() + u"|"_s + dayPhrase() + u"|"_s + clockPhrase);
     return pattern;
 }
+
+const Regex& dayInTitle() {
+    static const Regex pattern = whenPhrases(weekdayPhrase() + u"|"_s + dayPhrase());
+    return pattern;
+}
+
+const Regex& clockInTitle() {
+    static const Regex pattern = whenPhrases(clockPhrase);
+    return pattern;
+}
+
+// Which of a title's when-words stay: a reminder whose request names its own day keeps the days
+// its title is about ("Remind me tomorrow to book the flight for March 3"), one that names its
+// own hour the clocks ("Remind me at 7 about the train at 7:45").
+struct KeptWhen {
+    bool days = false;
+    bool clocks = false;
+};
 
 // The text with every phrase saying when as spaces, each character kept in its place: clocks
 // with minutes first ("5:30 pm" is no "30 pm") and weekdays with their part of the day, then the
 // spoken times ("morgen früh", "5 nach 8") before their single words.
-QString withoutWhen(const QString& text) {
+QString withoutWhen(const QString& text, KeptWhen kept = {}) {
     static const Regex minutes(
         u"(?i)(?<![\\p{L}\\d-])(?:(?:um|at|kl\\.?|klockan|gegen|around)\\s*\\d{1,2}[:.]\\d{2}|\\d{1,2}:\\d{2})"
         "(?:\\s*(?:uhr|[ap]\\.m\\.|[ap]m))?(?![\\p{L}\\d-])"_s);
     static const Regex daysAhead(daysAheadWords);
     static const Regex fromNow(minutesAheadWords + u"|"_s + vagueAheadWords);
-    const QString clocksLeft = blanked(blanked(blanked(text, fromNow), minutes), weekdayInTitle());
-    return blanked(blanked(blanked(clocksLeft, SpokenTime::titleWords()), whenInTitle()), daysAhead);
+    static const Regex deadline(u"(?i)"_s + notAboutDay + u"(?:"_s + deadlineWords + u")\\s+(?="_s + clockPhrase + u")"_s);
+    if (!kept.days && !kept.clocks) {
+        const QString clocksLeft = blanked(blanked(blanked(blanked(text, deadline), fromNow), minutes), weekdayInTitle());
+        return blanked(blanked(blanked(clocksLeft, SpokenTime::titleWords()), whenInTitle()), daysAhead);
+    }
+    QString t = text;
+    if (!kept.clocks)
+        t = blanked(blanked(blanked(blanked(t, deadline), fromNow), minutes), clockInTitle());
+    if (!kept.days)
+        t = blanked(blanked(blanked(t, weekdayInTitle()), dayInTitle()), daysAhead);
+    if (!kept.clocks)
+        return blanked(t, SpokenTime::titleWords());
+    // "tonight", "heute Abend" say a day with their part of it; "kl 7.45" only the hour
+    static const Regex digit(u"\\d"_s);
+    for (const RegexMatch& match : SpokenTime::titleWords().allMatches(text))
+        if (!kept.days && !digit.matches(match.text()))
+            t.replace(match.start, match.length, QString(match.length, u' '));
+    return t;
 }
+
+// A stretch of a text, in UTF-16 code units.
+struct Stretch {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// The stretch of a match's last `tail` characters: a number found with the words before it.
+Stretch tailOf(const RegexMatch& match, qsizetype tail) {
+    return {match.start + match.length - tail, tail};
+}
+
+// Numbers that are no day and no time however they look: an amount ("pay Bob 12.50", "12,50
+// €"), a verse after its book ("read John 3:16"), "24/7", a fraction before its measure ("1/2
+// pound"), a number of a year ("Rechnung 2026/12").
+QList<Stretch> numbersNamingNoWhen(const QString& text) {
+    static const Regex amount(
+        u"(?i)(?:[€$£]\\s?\\d+(?:[.,]\\d{1,2})?|\\d+(?:[.,]\\d{1,2})?\\s?(?:€|\\$|£|kr|sek|eur|euro|euros|usd|dollars?|"
+        "kronor|chf|franken)(?![\\p{L}\\d]))"_s);
+    static const Regex paid(
+        u"(?i)(?<![\\p{L}])(?:pay|paid|owe|refund|zahl\\p{L}*|bezahl\\p{L}*|überweis\\p{L}*|schulde\\p{L}*|betala|"
+        "swisha)(?:\\s+(?!(?:at|um|kl|klockan|gegen|around|by|bis|till|until|on|am|på)(?![\\p{L}]))[\\p{L}'’]+){0,3}"
+        "\\s+(\\d{1,4}[.,]\\d{2})(?![\\d.,:]|\\s*(?:uhr|[ap]\\.?m)(?![\\p{L}]))"_s);
+    static const Regex verse(u"(?<=[\\p{Ll}\\d,]\\s)\\p{Lu}\\p{Ll}+\\s+(\\d{1,3}:\\d{1,3}(?:[-–]\\d{1,3})?)(?![\\d:.])"_s);
+    static const Regex readVerse(
+        u"(?i)\\b(?:read|lies|lesen|les|läs|läsa)\\s+\\p{L}+\\s+(\\d{1,3}[:,]\\d{1,3}(?:[-–]\\d{1,3})?)(?![\\d:.])"_s);
+    static const Regex verseRead(
+        u"(?i)(?<=\\p{L}\\s)\\d{1,3}[:,]\\d{1,3}(?:[-–]\\d{1,3})?(?=\\s+(?:zu\\s+)?(?:lesen|läsa|read)(?![\\p{L}]))"_s);
+    static const Regex counted(
+        u"(?i)(?<![\\d/.])(?:24/7|24x7|\\d{1,2}/\\d{1,2}(?=\\s+(?:pounds?|lbs?|cups?|kg|kilos?|grams?|g|liters?|litres?|l|ml|"
+        "dl|cl|oz|ounces?|teaspoons?|tablespoons?|tsp|tbsp|inch(?:es)?|miles?|dozen|pfund|tassen?|teelöffel|esslöffel|"
+        "el|tl|liter|gramm|glas|kopp(?:ar)?|msk|tsk|stunden?|hours?|timmar|timme)(?![\\p{L}]))|(?:19|20)\\d\\d/\\d{1,4})"
+        "(?![\\d/.-])"_s);
+    // "den 90. Geburtstag", "zum 3. Mal": a German ordinal before its noun, where no day can be
+    // meant ("am 5. Zahnarzt" is one, "45. September" one written wrong)
+    static const Regex ordinal = [] {
+        QStringList names;
+        for (const Row& row : monthNames)
+            names += row.names;
+        return Regex(u"(?<![\\p{L}\\d.])(?:(?:3[2-9]|[4-9]\\d|\\d{3})\\.(?=\\s+\\p{Lu}\\p{Ll})(?!\\s+(?i:"_s +
+                     names.join(u'|') +
+                     u")(?![\\p{L}]))|\\d{1,2}\\.(?=\\s+(?:Mal|Geburtstag|Jahrestag|Hochzeitstag|Platz|Klasse|Stock|Etage|"
+                     "Kapitel|Runde)(?![\\p{L}])))"_s);
+    }();
+    QList<Stretch> found;
+    for (const Regex* pattern : {&amount, &counted, &verseRead, &ordinal})
+        for (const RegexMatch& match : pattern->allMatches(text))
+            found.append({match.start, match.length});
+    for (const RegexMatch& match : paid.allMatches(text))
+        found.append(tailOf(match, match.group(1).size()));
+    for (const RegexMatch& match : readVerse.allMatches(text))
+        found.append(tailOf(match, match.group(1).size()));
+    // Where nouns are written large, "Zahnarzt 14:30" is a time; in Swedish "ringa Anna 14:30" is
+    // one too, and a verse comes with its reading ("läs Johannes 3:16").
+    if (Lang::recognized(text) == Lang::en)
+        for (const RegexMatch& match : verse.allMatches(text))
+            found.append(tailOf(match, match.group(1).size()));
+    return found;
+}
+
+// A day or clock between "the" and its noun, which it tells apart: "the 4th of July party",
+// "the 2pm meeting".
+Regex attributive(const QString& when) {
+    return Regex(u"(?i)(?<!(?:on|at|by|for|until|till|from|before|after|since|of)\\s)(?<![\\p{L}])(?:the|this|that)"
+                 "\\s+(?<about>"_s + when +
+                 u")(?=\\s+(?!(?:at|on|in|and|or|to|from|until|till|by|for|with|is|was|are|um|am|kl)(?![\\p{L}]))"
+                 "\\p{L}{2,})"_s);
+}
+
+// Days and clocks a title is about rather than due at: "the 4th of July party", "den 7:45-Zug",
+// a title written large ("In 80 Tagen um die Welt"), and with `clocks` "the 2pm meeting", which
+// in an event's own title is its hour.
+QList<Stretch> whenOfTheTitle(const QString& text, bool clocks = true) {
+    static const Regex aboutDay = attributive(monthDatePattern().pattern());
+    static const Regex aboutClock =
+        attributive(u"\\d{1,2}(?:[:.]\\d{2})?\\s*(?:[ap]\\.?m\\.?|o['’]clock)|\\d{1,2}:\\d{2}"_s);
+    static const Regex compound(
+        u"(?i)(?<![\\p{L}\\d])\\d{1,2}(?:[:.]\\d{2})?(?:\\s*(?:uhr|[ap]m))?-(?!(?:tiden|uhr)(?![\\p{L}-]))\\p{L}[\\p{L}-]*"_s);
+    static const Regex writtenLarge(
+        u"(?<=[\\p{Ll}\\d,]\\s)(?:In|Om)\\s+\\d+\\s+\\p{L}+(?:\\s+(?:\\p{Ll}+\\s+){0,3}\\p{Lu}[\\p{L}-]*)*"_s);
+    QList<Stretch> found;
+    for (const Regex* pattern : {&aboutDay, &aboutClock})
+        if (clocks || pattern == &aboutDay)
+            for (const RegexMatch& match : pattern->allMatches(text))
+                found.append(tailOf(match, match.group(u"about"_s).size()));
+    for (const Regex* pattern : {&compound, &writtenLarge})
+        for (const RegexMatch& match : pattern->allMatches(text))
+            found.append({match.start, match.length});
+    return found;
+}
+
+QString blankedStretches(const QString& text, const QList<Stretch>& stretches) {
+    QString t = text;
+    for (const Stretch& stretch : stretches)
+        for (qsizetype i = stretch.start; i < stretch.start + stretch.length && i < t.size(); ++i)
+            t[i] = u' ';
+    return t;
+}
+
+// The text as a day or a time is read from: numbers that are none left out.
+QString readable(const QString& text) {
+    return blankedStretches(text, numbersNamingNoWhen(text));
+}
+
+// The readable text without the days and clocks its titles are about, where it names another.
+QString readableRequest(const QString& text) {
+    return blankedStretches(readable(text), whenOfTheTitle(text));
+}
+
+// The names of holidays, which stay in a title even where they set its day: "Silvester Party",
+// "Pay the rent on Christmas Eve", "julafton".
+QList<Stretch> holidaysNamed(const QString& text) {
+    QList<Stretch> found;
+    for (const Regex& pattern : holidayNames())
+        for (const RegexMatch& match : pattern.allMatches(text))
+            found.append({match.start, match.length});
+    return found;
+}
+
+// A title with the numbers, days and holidays that belong to it set aside while its other words
+// are removed: each stands as one made-up word no pattern takes.
+class TitleShield {
+public:
+    // An event's own title holds its hour as no clock it is about: "Add the 2pm meeting" is the "Meeting".
+    explicit TitleShield(const QString& text, bool aboutClocks = true) : shielded(text) {
+        QList<Stretch> kept = numbersNamingNoWhen(text) + whenOfTheTitle(text, aboutClocks) + holidaysNamed(text);
+        std::sort(kept.begin(), kept.end(), [](const Stretch& a, const Stretch& b) { return a.start > b.start; });
+        qsizetype limit = text.size();
+        for (const Stretch& stretch : kept) {
+            // overlapping stretches: the later one is kept
+            if (stretch.start + stretch.length > limit)
+                continue;
+            originals.prepend(text.mid(stretch.start, stretch.length));
+            shielded.replace(stretch.start, stretch.length, token(0));
+            limit = stretch.start;
+        }
+        // numbered in reading order
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < originals.size(); ++i) {
+            from = shielded.indexOf(token(0), from);
+            shielded.replace(from, token(0).size(), token(i));
+            from += token(i).size();
+        }
+    }
+
+    QString text() const { return shielded; }
+
+    QString restored(QString title) const {
+        for (qsizetype i = originals.size() - 1; i >= 0; --i)
+            title.replace(token(i), originals[i]);
+        return title;
+    }
+
+private:
+    static QString token(qsizetype index) { return u"ʬ"_s + QString(index + 1, u'ʭ') + u"ʬ"_s; }
+
+    QString shielded;
+    QStringList originals;
+};
 
 }
 
@@ -627,14 +831,14 @@ QString capitalised(const QString& text) {
 }
 
 std::optional<ExplicitDate> explicitDate(const QString& lowered, const QDateTime& today) {
-    const std::optional<DateParts> parts = writtenDate(lowered);
+    const std::optional<DateParts> parts = writtenDate(readable(lowered));
     if (!parts || parts->loose)
         return std::nullopt;
     return dateOf(*parts, today);
 }
 
 std::optional<ExplicitDate> looseDate(const QString& lowered, const QDateTime& today) {
-    const std::optional<DateParts> parts = writtenDate(lowered);
+    const std::optional<DateParts> parts = writtenDate(readable(lowered));
     if (!parts || !parts->loose)
         return std::nullopt;
     return dateOf(*parts, today);
@@ -672,7 +876,7 @@ std::optional<QString> unreadableSpan(const QString& text) {
 }
 
 std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTime& today) {
-    const QString t = TextFold::lower(text);
+    const QString t = TextFold::lower(readable(text));
     const auto asWritten = [&](const RegexMatch& written) {
         return TextFold::trimmed(t.size() == text.size() ? text.mid(written.start, written.length) : written.text(),
                                  u" ,."_s);
@@ -738,15 +942,19 @@ std::optional<QDateTime> namedDay(const QString& t, const QDateTime& today) {
 
 std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
     // "Easter Sunday" is no Sunday.
-    const QString t = blanked(TextFold::lower(text), looseUnreadPhrase());
+    const QString t = blanked(TextFold::lower(readable(text)), looseUnreadPhrase());
+    // "Add the 4th of July party on Friday": the day the title is about is the day only where
+    // the message names no other.
+    const QString request = blanked(TextFold::lower(readableRequest(text)), looseUnreadPhrase());
     const QDateTime today = CalendarMath::startOfDay(now);
     // "die Rechnung vom letzten Freitag", "the email from yesterday": a day that tells which
     // thing is meant, not when; it is the day only where the message names no other.
     static const Regex aboutDay(
         u"(?<![\\p{L}\\d-])(?:vom|von|from|of|since|seit|från|sedan)\\s+(?:(?:dem|the|den)\\s+)?(?:(?:letzte[nrs]?|"
         "vergangene[nrs]?|last|past|förra)\\s+\\p{L}+|vorgestern|gestern|yesterday|i\\s?går|i\\s?förrgår)(?![\\p{L}\\d-])"_s);
-    if (const std::optional<QDateTime> named = namedDay(blanked(t, aboutDay), today))
-        return named;
+    for (const QString& words : {request, t})
+        if (const std::optional<QDateTime> named = namedDay(blanked(words, aboutDay), today))
+            return named;
     return namedDay(t, today);
 }
 
@@ -790,12 +998,22 @@ std::optional<QDateTime> lastDayOfRange(const QString& text, const QDateTime& fi
     return std::nullopt;
 }
 
+namespace {
+
+// The time the request names, else the one its title is about ("Remind me about the 2pm meeting").
+SpokenTime::Reading timeReading(const QString& text) {
+    const SpokenTime::Reading asked = SpokenTime::read(readableRequest(text));
+    return asked.clock || asked.unreadable ? asked : SpokenTime::read(readable(text));
+}
+
+}
+
 std::optional<ClockTime> time(const QString& text) {
-    return SpokenTime::read(text).clock;
+    return timeReading(text).clock;
 }
 
 std::optional<QString> unreadableTime(const QString& text) {
-    return SpokenTime::read(text).unreadable;
+    return timeReading(text).unreadable;
 }
 
 std::optional<QString> location(const QString& text) {
@@ -840,7 +1058,8 @@ std::optional<QString> eventTitle(const QString& text, bool keepEventNouns) {
     QString t = u" "_s + text + u" "_s;
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
-    t = withoutWhen(t);
+    const TitleShield shield(t, false);
+    t = withoutWhen(shield.text());
     static const std::array<FillerRow, 14> fillers{
         FillerRow{std::nullopt, Regex(daysAheadWords)},
         FillerRow{std::nullopt, Regex(dayLeadWords)},
@@ -864,7 +1083,7 @@ std::optional<QString> eventTitle(const QString& text, bool keepEventNouns) {
         FillerRow{std::nullopt, Regex(clockWords)},
     };
     t = withoutFillers(t, fillers, Lang::recognized(text), keepEventNouns);
-    const QString title = TextFold::trimmed(collapsed(t), titleTrim);
+    const QString title = shield.restored(TextFold::trimmed(collapsed(t), titleTrim));
     if (title.isEmpty())
         return std::nullopt;
     return capitalised(title);
@@ -893,7 +1112,7 @@ struct TitleSpan {
 QList<TitleSpan> reminderTitleSpans(const QString& text) {
     static const std::array<Regex, 6> patterns{
         // "Erinnere mich morgen um 9: Zahnarzt", "Remind me: dentist": what follows the colon.
-        Regex(u"(?i)(?:erin{1,2}ere? mich|remind me|påminn m(?:ig|ej))\\b[^:\\n]*+:[ \\t]*+(\\S.*)"_s),
+        Regex(u"(?i)(?:erin{1,2}ere? mich|remind me|påminn m(?:ig|ej))\\b[^:\\n]*+(?<!\\d):[ \\t]*+(\\S.*)"_s),
         // "ans" is "an das": "Erinnere mich ans Joggen".
         Regex(u"(?i)erin{1,2}ere? mich\\b.*?\\bans?\\s+(.+)"_s),
         Regex(u"(?i)erin{1,2}ere? mich\\b.*?\\bdaran,?\\s+(.+)"_s),
@@ -903,7 +1122,15 @@ QList<TitleSpan> reminderTitleSpans(const QString& text) {
         Regex(u"(?i)remind me\\b.*?\\b(?:(?=(?:not|never)\\s+to\\b)|(?:to|about)\\s+)(.+)"_s),
         Regex(u"(?i)påminn m(?:ig|ej)\\b.*?\\b(?:att|om)\\s+(.+)"_s),
     };
-    const QString masked = withoutWhen(text);
+    // the numbers and days of the title stay, as letters while the others are left out:
+    // "Remind me about the 4th of July party"
+    const QList<Stretch> kept = numbersNamingNoWhen(text) + whenOfTheTitle(text);
+    QString masked = text;
+    for (const Stretch& stretch : kept)
+        masked.replace(stretch.start, stretch.length, QString(stretch.length, u'ʬ'));
+    masked = withoutWhen(masked);
+    for (const Stretch& stretch : kept)
+        masked.replace(stretch.start, stretch.length, text.mid(stretch.start, stretch.length));
     QList<TitleSpan> spans;
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, masked);
@@ -929,7 +1156,13 @@ QString withoutReminderTitle(const QString& text) {
 
 std::optional<QString> reminderTitle(const QString& text) {
     for (const TitleSpan& span : reminderTitleSpans(text)) {
-        QString title = TextFold::trimmed(collapsed(withoutWhen(text.mid(span.start, span.length))), u" .!?,:;"_s);
+        // whether the request names a day or an hour of its own; its blanks as one
+        const QString request = collapsed(text.left(span.start) + u' ' + text.mid(span.start + span.length));
+        const KeptWhen kept{day(request, QDateTime::currentDateTime()).has_value(),
+                            time(request) || unreadableTime(request)};
+        const TitleShield shield(text.mid(span.start, span.length));
+        QString title = shield.restored(
+            TextFold::trimmed(collapsed(withoutWhen(shield.text(), kept)), u" .!?,:;"_s));
         if (TextFold::lower(title).startsWith(u"zu "_s))
             title = title.mid(3);
         title = PoliteRequests::withPlainInfinitive(title);
@@ -943,7 +1176,8 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     QString t = u" "_s + text + u" "_s;
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
-    t = withoutWhen(t);
+    const TitleShield shield(t);
+    t = withoutWhen(shield.text());
     static const std::array<FillerRow, 12> fillers{
         // "Setz auf die Einkaufsliste:⏎- Milch⏎- Eier": the bullets of a list's items.
         FillerRow{std::nullopt, Regex(u"(?m)^[ \\t]*[-*•–·](?=[ \\t])"_s)},
@@ -965,7 +1199,7 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
         FillerRow{std::nullopt, Regex(u"(?i)\\b\\w*(liste|listan|list)\\b"_s)},
     };
     t = withoutFillers(t, fillers, Lang::recognized(text));
-    const QString title = TextFold::trimmed(collapsed(t), titleTrim);
+    const QString title = shield.restored(TextFold::trimmed(collapsed(t), titleTrim));
     if (Graphemes::count(title) < 2)
         return std::nullopt;
     return capitalised(title);
@@ -978,8 +1212,9 @@ std::optional<QString> writtenTaskTitle(const QString& text) {
         FillerRow{std::nullopt, Regex(dayWords)},
         FillerRow{std::nullopt, Regex(clockWords)},
     };
-    const QString title =
-        TextFold::trimmed(collapsed(withoutFillers(withoutWhen(u" "_s + text + u" "_s), when, std::nullopt)), titleTrim);
+    const TitleShield shield(u" "_s + text + u" "_s);
+    const QString title = shield.restored(
+        TextFold::trimmed(collapsed(withoutFillers(withoutWhen(shield.text()), when, std::nullopt)), titleTrim));
     if (Graphemes::count(title) < 2)
         return std::nullopt;
     return capitalised(title);

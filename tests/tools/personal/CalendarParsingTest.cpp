@@ -999,3 +999,131 @@ TEST(CalendarParsing, RepeatingRequests) {
     });
     EXPECT_EQ(dayIn(u"Påminn mig på måndagar kl 8 om soporna"_s), QDate(2026, 12, 28));
 }
+
+// A title keeps the numbers that are no day or hour and the days and clocks it is about; the day
+// and hour the request is due at leave it.
+TEST(CalendarParsing, TitlesKeepTheNumbersAndDaysTheyAreAbout) {
+    expectMapped<QString>(CalendarParsing::reminderTitle, {
+        {"Remind me tomorrow to pay Bob 12.50", u"Pay Bob 12.50"_s},
+        {"Erinnere mich morgen daran, Anna 12,50 € zu zahlen", u"Anna 12,50 € zahlen"_s},
+        {"Påminn mig i morgon att betala Bob 12.50", u"Betala Bob 12.50"_s},
+        {"Remind me tomorrow to read John 3:16", u"Read John 3:16"_s},
+        {"Erinnere mich morgen daran, Johannes 3:16 zu lesen", u"Johannes 3:16 lesen"_s},
+        {"Remind me tomorrow to buy 1/2 pound of butter", u"Buy 1/2 pound of butter"_s},
+        {"Remind me tomorrow to call the 24/7 hotline", u"Call the 24/7 hotline"_s},
+        {"Erinnere mich morgen daran, die Rechnung 2026/12 zu schicken", u"Die Rechnung 2026/12 schicken"_s},
+        {"Remind me about the 2pm meeting", u"The 2pm meeting"_s},
+        {"Remind me tomorrow at 9am about the 4th of July party", u"The 4th of July party"_s},
+        {"Erinnere mich morgen um 9 an den 7:45-Zug", u"Den 7:45-Zug"_s},
+        // the request names its own day or hour: the title's are what it is about
+        {"Remind me tomorrow at 9 to book the flight for March 3", u"Book the flight for March 3"_s},
+        {"Remind me at 7 about the train at 7:45", u"The train at 7:45"_s},
+        {"Erinnere mich um 7 an den Zug um 7:45", u"Den Zug um 7:45"_s},
+        {"Erinnere mich morgen an die Party am 3. März", u"Die Party am 3. März"_s},
+        {"Påminn mig kl 7 om tåget kl 7.45", u"Tåget kl 7.45"_s},
+        {"Påminn mig i morgon om festen den 3 mars", u"Festen den 3 mars"_s},
+        // near misses: the day or hour the request is due at leaves the title
+        {"Remind me to book the flight on March 3", u"Book the flight"_s},
+        {"Remind me to call Bob at 12.50", u"Call Bob"_s},
+        {"Erinnere mich an den Zug um 7:45", u"Den Zug"_s},
+        {"Erinnere mich an die Party morgen um 9", u"Die Party"_s},
+        {"Påminn mig om tåget i morgon kl 7.45", u"Tåget"_s},
+        {"Remind me at 9 to call mom tomorrow", u"Call mom"_s},
+        {"Remind me at 9 to call mom tonight", u"Call mom"_s},
+        {"Erinnere mich um 9 an den Film heute Abend", u"Den Film"_s},
+        // titles without a day or hour keep every word
+        {"Remind me to buy 2 and 3 cables", u"Buy 2 and 3 cables"_s},
+        {"Erinnere mich an die 3 Bücher für Anna", u"Die 3 Bücher für Anna"_s},
+        {"Erinnere mich an den 90. Geburtstag von Oma am 3. März", u"Den 90. Geburtstag von Oma"_s},
+        {"Remind me to send the report by 5 pm", u"Send the report"_s},
+    });
+    expectMapped<QString>(CalendarParsing::eventTitle, {
+        {"Add the 4th of July party to my calendar on Friday at 10am", u"4th of July party"_s},
+        {"Trag am Freitag um 10 Uhr In 80 Tagen um die Welt lesen ein", u"In 80 Tagen um die Welt lesen"_s},
+        {"Trag morgen um 9 Rechnung 2026/12 schicken ein", u"Rechnung 2026/12 schicken"_s},
+        {"Trag morgen die 14-Uhr-Besprechung ein", u"14-Uhr-Besprechung"_s},
+        {"Lägg in läsa Johannes 3:16 i morgon kl 8", u"Läsa Johannes 3:16"_s},
+        // near misses
+        {"Trag morgen Zahnarzt 14:30 ein", u"Zahnarzt"_s},
+        {"Add dentist on the 4th of July at 10am to my calendar", u"Dentist"_s},
+        {"Add the 2pm dentist appointment to my calendar tomorrow", u"Dentist"_s},
+        {"Trag in 80 Tagen Zahnarzt ein", u"Zahnarzt"_s},
+        {"Lägg in tandläkare i morgon vid 9-tiden", u"Tandläkare"_s},
+    });
+    expectMapped<QString>(taskTitleIn, {
+        {"Neue Aufgabe: Rechnung 2026/12 schicken", u"Rechnung 2026/12 schicken"_s},
+        {"Setz Rechnung 2026/12 schicken auf die Liste", u"Rechnung 2026/12 schicken"_s},
+        {"Add 1/2 pound of butter to my shopping list", u"1/2 pound of butter"_s},
+        {"Lägg till 1/2 kg smör på listan", u"1/2 kg smör"_s},
+    });
+    expectMapped<QString>(CalendarParsing::writtenTaskTitle, {
+        {" Rechnung 2026/12 schicken", u"Rechnung 2026/12 schicken"_s},
+        {" pay Bob 12.50 tomorrow", u"Pay Bob 12.50"_s},
+    });
+}
+
+// Numbers that are no day or hour are never read as one; a day or clock the title is about
+// names the day or hour only where the message names no other.
+TEST(CalendarParsing, NumbersOfTheTitleNameNoDayOrHour) {
+    expectMapped<ClockTime>(CalendarParsing::time, {
+        {"Remind me tomorrow to pay Bob 12.50", std::nullopt},
+        {"Påminn mig att betala Bob 12.50", std::nullopt},
+        {"Remind me tomorrow to read John 3:16", std::nullopt},
+        {"Remind me to call the 24/7 hotline", std::nullopt},
+        {"Remind me at 7 about the train at 7:45", ClockTime{7, 0}},
+        {"Remind me about the 2pm meeting", ClockTime{14, 0}},
+        {"Remind me at 9 about the 2pm meeting", ClockTime{9, 0}},
+        {"Trag am Freitag um 10 Uhr In 80 Tagen um die Welt lesen ein", ClockTime{10, 0}},
+        // near misses: clocks of the request
+        {"Remind me to call Bob at 12.50", ClockTime{12, 50}},
+        {"Trag morgen Zahnarzt 14:30 ein", ClockTime{14, 30}},
+        {"Remind me to pay Bob at 12.50", ClockTime{12, 50}},
+        {"Lägg in tandläkare i morgon vid 9-tiden", ClockTime{9, 0}},
+        {"Påminn mig att ringa Anna 14:30", ClockTime{14, 30}},
+    });
+    expectMapped<QDate>(dayIn, {
+        {"Remind me to buy 1/2 pound of butter", std::nullopt},
+        {"Remind me to call the 24/7 hotline", std::nullopt},
+        {"Trag Rechnung 2026/12 schicken ein", std::nullopt},
+        {"Add the 4th of July party to my calendar on Monday at 10am", QDate(2026, 12, 28)},
+        {"Remind me tomorrow at 9am about the 4th of July party", QDate(2026, 12, 26)},
+        {"Trag am Montag um 10 Uhr In 80 Tagen um die Welt lesen ein", QDate(2026, 12, 28)},
+        // the day the title is about where the message names no other
+        {"Remind me about the 4th of July party", QDate(2027, 7, 4)},
+        {"Erinnere mich an den 90. Geburtstag von Oma am 3. März", QDate(2027, 3, 3)},
+        {"Erinnere mich an die Party am 3. März", QDate(2027, 3, 3)},
+        // near misses
+        {"Remind me on 1/2 to call Bob", QDate(2027, 1, 2)},
+        {"Add dentist on the 4th of July to my calendar", QDate(2027, 7, 4)},
+        {"Trag in 80 Tagen Zahnarzt ein", QDate(2027, 3, 15)},
+        {"Trag am 5. Zahnarzt ein", QDate(2027, 1, 5)},
+    });
+}
+
+// A holiday's name stays in the title even where it sets the day; where the request names it
+// before the title, the title is what follows.
+TEST(CalendarParsing, HolidayNamesThatSetTheDayStayInTheTitle) {
+    expectMapped<QString>(CalendarParsing::eventTitle, {
+        {"Trag Silvester Party ein", u"Silvester Party"_s},
+        {"Trag am Freitag um 8 Silvester Party ein", u"Silvester Party"_s},
+        {"Trag Heiligabend bei Oma ein", u"Heiligabend bei Oma"_s},
+        {"Add dinner on New Year's Eve to my calendar", u"Dinner on New Year's Eve"_s},
+        {"Lägg in på julafton kl 15 möte", u"Julafton"_s},
+        {"Lägg in julafton hos mamma", u"Julafton hos mamma"_s},
+    });
+    expectMapped<QString>(CalendarParsing::reminderTitle, {
+        {"Remind me to pay the rent on Christmas Eve", u"Pay the rent on Christmas Eve"_s},
+        {"Påminn mig om nyårsafton hos Bob", u"Nyårsafton hos Bob"_s},
+        // near misses: the holiday of the request
+        {"Remind me on Christmas Eve to pay the rent", u"Pay the rent"_s},
+        {"Påminn mig på nyårsafton om raketerna", u"Raketerna"_s},
+    });
+    expectMapped<QDate>(dayIn, {
+        {"Trag Silvester Party ein", QDate(2026, 12, 31)},
+        {"Remind me to pay the rent on Christmas Eve", QDate(2027, 12, 24)},
+        {"Lägg in på julafton kl 15 möte", QDate(2027, 12, 24)},
+        {"Trag am Montag um 8 Silvester Party ein", QDate(2026, 12, 28)},
+        // "Christmas" names a day after a preposition only
+        {"Remind me about the Christmas party", std::nullopt},
+    });
+}

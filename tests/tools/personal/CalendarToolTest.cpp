@@ -735,6 +735,71 @@ TEST_F(CalendarToolTest, TheDayAndHourAskedForAreSavedWhateverTheTitleSays) {
     expectSaved(cases);
 }
 
+// Numbers that are no day or hour, and the days and clocks a title is about, stay in the title and
+// leave the request's day and hour as asked.
+TEST_F(CalendarToolTest, TitlesKeepTheNumbersAndDaysTheyAreAbout) {
+    calendar.addCollection(u"privat"_s);
+    const Worker remind = CalendarTool::addReminder;
+    const SavedCase cases[] = {
+        {Lang::en, "Remind me tomorrow to pay Bob 12.50", remind, "aufgaben",
+         "SUMMARY:Pay Bob 12.50\r\nDUE:20261217T080000Z"},
+        {Lang::en, "Remind me tomorrow to read John 3:16", remind, "aufgaben",
+         "SUMMARY:Read John 3:16\r\nDUE:20261217T080000Z"},
+        {Lang::en, "Remind me tomorrow to buy 1/2 pound of butter", remind, "aufgaben",
+         "SUMMARY:Buy 1/2 pound of butter\r\nDUE:20261217T080000Z"},
+        {Lang::en, "Remind me tomorrow to call the 24/7 hotline", remind, "aufgaben",
+         "SUMMARY:Call the 24/7 hotline\r\nDUE:20261217T080000Z"},
+        {Lang::de, "Erinnere mich morgen daran, die Rechnung 2026/12 zu schicken", remind, "aufgaben",
+         "SUMMARY:Die Rechnung 2026/12 schicken\r\nDUE:20261217T080000Z"},
+        {Lang::en, "Remind me about the 2pm meeting", remind, "aufgaben",
+         "SUMMARY:The 2pm meeting\r\nDUE:20261216T130000Z"},
+        {Lang::en, "Remind me tomorrow at 9 to book the flight for March 3", remind, "aufgaben",
+         "SUMMARY:Book the flight for March 3\r\nDUE:20261217T080000Z"},
+        {Lang::en, "Remind me at 7 about the train at 7:45", remind, "aufgaben",
+         "SUMMARY:The train at 7:45\r\nDUE:20261217T060000Z"},
+        {Lang::de, "Erinnere mich um 7 an den Zug um 7:45", remind, "aufgaben",
+         "SUMMARY:Den Zug um 7:45\r\nDUE:20261217T060000Z"},
+        {Lang::sv, "Påminn mig kl 7 om tåget kl 7.45", remind, "aufgaben",
+         "SUMMARY:Tåget kl 7.45\r\nDUE:20261217T060000Z"},
+        // the day the request names, not the one of the title
+        {Lang::en, "Remind me tomorrow at 9am about the 4th of July party", remind, "aufgaben",
+         "SUMMARY:The 4th of July party\r\nDUE:20261217T080000Z"},
+        {Lang::en, "Add the 4th of July party to my calendar on Friday at 10am", addEvent, "privat",
+         "SUMMARY:4th of July party\r\nDTSTART:20261218T090000Z"},
+        {Lang::de, "Trag am Freitag um 10 Uhr In 80 Tagen um die Welt lesen ein", addEvent, "privat",
+         "SUMMARY:In 80 Tagen um die Welt lesen\r\nDTSTART:20261218T090000Z"},
+        // the title's day where the request names none
+        {Lang::en, "Remind me about the 4th of July party", remind, "aufgaben",
+         "SUMMARY:The 4th of July party\r\nDUE:20270704T070000Z"},
+        // near misses: the request's own day and hour
+        {Lang::en, "Remind me to call Bob at 12.50", remind, "aufgaben", "SUMMARY:Call Bob\r\nDUE:20261216T115000Z"},
+        {Lang::de, "Trag morgen Zahnarzt 14:30 ein", addEvent, "privat", "SUMMARY:Zahnarzt\r\nDTSTART:20261217T133000Z"},
+        {Lang::de, "Trag in 80 Tagen Zahnarzt ein", addEvent, "privat",
+         "SUMMARY:Zahnarzt\r\nDTSTART;VALUE=DATE:20270306"},
+        {Lang::en, "Add dentist on the 4th of July to my calendar", addEvent, "privat",
+         "SUMMARY:Dentist\r\nDTSTART;VALUE=DATE:20270704"},
+    };
+    expectSaved(cases);
+}
+
+// A holiday that sets the day keeps its name in the title.
+TEST_F(CalendarToolTest, HolidayNamesThatSetTheDayStayInTheTitle) {
+    calendar.addCollection(u"privat"_s);
+    const Worker remind = CalendarTool::addReminder;
+    const SavedCase cases[] = {
+        {Lang::de, "Trag Silvester Party ein", addEvent, "privat",
+         "SUMMARY:Silvester Party\r\nDTSTART;VALUE=DATE:20261231"},
+        {Lang::en, "Remind me to pay the rent on Christmas Eve", remind, "aufgaben",
+         "SUMMARY:Pay the rent on Christmas Eve\r\nDUE:20261224T080000Z"},
+        {Lang::en, "Add dinner on New Year's Eve to my calendar", addEvent, "privat",
+         "SUMMARY:Dinner on New Year's Eve\r\nDTSTART;VALUE=DATE:20261231"},
+        {Lang::sv, "Lägg in på julafton kl 15 möte", addEvent, "privat", "SUMMARY:Julafton\r\nDTSTART:20261224T140000Z"},
+        {Lang::de, "Trag am Freitag um 8 Silvester Party ein", addEvent, "privat",
+         "SUMMARY:Silvester Party\r\nDTSTART:20261218T070000Z"},
+    };
+    expectSaved(cases);
+}
+
 // "jeden Freitag" is written once, and the answer says so.
 TEST_F(CalendarToolTest, ARepeatingRequestSaysThatOneItemWasWritten) {
     calendar.addCollection(u"privat"_s);

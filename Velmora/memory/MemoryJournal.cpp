@@ -197,8 +197,14 @@ MemoryJournal::Read MemoryJournal::read(const Base& base, qint64 from) const {
 }
 
 bool MemoryJournal::append(const QList<Change>& changes, const Base& base) const {
+    // A write cut short leaves the first lines: with the removals last, those lose no note (a
+    // condensed window keeps its old notes beside the new ones). An entry is removed only
+    // after it was added or edited, so each entry's lines keep their order.
+    QList<Change> ordered = changes;
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const Change& change) { return change.kind != Change::Kind::removed; });
     QByteArray lines;
-    for (const Change& change : changes)
+    for (const Change& change : std::as_const(ordered))
         lines += encodedLine(change);
     const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)

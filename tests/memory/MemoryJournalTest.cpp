@@ -280,3 +280,29 @@ TEST_F(MemoryJournalTest, AnOpenStoreKeepsWhatAnotherEditedOrRemovedMeanwhile) {
     EXPECT_EQ(texts(app->entries()), expected) << "the note the other removed stays removed, though moved here";
     EXPECT_EQ(texts(openStore()->entries()), expected);
 }
+
+// A crash may cut the lines of one write short, at a line's end or inside one: whatever part
+// reached the disk, the condensed window keeps its old notes or has the new one.
+TEST_F(MemoryJournalTest, ACondensingCutShortAnywhereLosesNoNote) {
+    startWithANote();
+    QByteArray whole;
+    {
+        auto store = openStore();
+        const ContextWindow travel = addWindow(*store, QStringLiteral("Reise"), 1000);
+        ASSERT_TRUE(addNote(*store, QStringLiteral("Flug am 3. Mai"), travel, true));
+        ASSERT_TRUE(addNote(*store, QStringLiteral("Hotel in Lund"), travel, true));
+        store->rename(travel, QStringLiteral("Reise im Mai"));
+        ASSERT_FALSE(hasJournal());
+        TestTasks::wait(store->replaceAutoNotes(store->regularWindows().first(), {QStringLiteral("Flug und Hotel im Mai")}));
+        whole = folder.read(QStringLiteral("context.journal"));
+    }
+    ASSERT_EQ(whole.count('\n'), 4) << "the file it extends, the new note and two removals";
+    for (qsizetype cut = whole.indexOf('\n') + 1; cut <= whole.size(); cut += 7) {
+        SCOPED_TRACE(cut);
+        folder.write(QStringLiteral("context.journal"), whole.left(cut));
+        const QStringList read = texts(openStore()->entries());
+        EXPECT_TRUE(read.contains(QStringLiteral("Flug und Hotel im Mai"))
+                    || (read.contains(QStringLiteral("Flug am 3. Mai")) && read.contains(QStringLiteral("Hotel in Lund"))))
+            << read.join(QStringLiteral(" | ")).toStdString();
+    }
+}

@@ -3,8 +3,8 @@
 // memory of N notes and N archived exchanges, at N = 10,000 and 100,000. Goal: linear growth,
 // the turn at 100,000 costs at most 11 times the turn at 10,000 (ten times, and noise). Beside
 // it: the part of the window's thread, the longest the window's event loop could not answer
-// during a turn and, at 100,000, during a remember command ("Merk dir: …") and a turn that
-// condenses a full window's notes, and the time a start takes to load such a memory file.
+// during a turn and, at 100,000, during a remember command ("Merk dir: …") and during turns
+// that edit notes and fold the journal, and the time a start takes to load such a memory file.
 #include "engine/ChatModel.h"
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
@@ -60,11 +60,13 @@ struct TurnCost {
     double longestPause = 0;
 };
 
-// The longest gap between two turns of the event loop while it lives.
+// The longest gap between two turns of the event loop while it lives, and the CPU time the
+// window's thread spent in it: a gap with little CPU is the machine's load, not the store's work.
 class PauseWatch {
 public:
     PauseWatch() {
         m_clock.start();
+        m_lastCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         m_tick.setInterval(0);
         QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
         m_tick.start();
@@ -73,17 +75,25 @@ public:
         note();
         return double(m_longest) / 1e6;
     }
+    double cpuInLongestMs() const { return m_cpuInLongest; }
 
 private:
     void note() {
         const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
+        const double cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        if (now - m_last > m_longest) {
+            m_longest = now - m_last;
+            m_cpuInLongest = cpu - m_lastCpu;
+        }
         m_last = now;
+        m_lastCpu = cpu;
     }
     QElapsedTimer m_clock;
     QTimer m_tick;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    double m_lastCpu = 0;
+    double m_cpuInLongest = 0;
 };
 
 std::map<int, TurnCost>& medians() {
@@ -178,26 +188,57 @@ void rememberCommand(benchmark::State& state) {
     rememberPauses()[size] = median(pauses);
 }
 
-// A turn over a full window edits notes: condensing swaps the window's automatic notes for
-// fewer, and the turn's exchange is archived with it, in one write of the turn. The window's
-// event loop must answer within 100 ms at 100,000 notes.
+// A turn that edits the memory as the updater and the memory screen do: the exchange and a
+// learned note are added, a note moves to another window, a full window's automatic notes are
+// swapped for fewer (removals), and every fourth turn opens a new window, which writes the
+// whole file (the fold of the journal). The window's event loop must answer within 100 ms at
+// 100,000 notes; the worst pause of all turns is judged, beside the CPU the window's thread
+// spent in it.
 constexpr double pauseGoalMs = 100.0;
+constexpr int turnsPerFold = 4;
 const ContextWindow fullWindow{QUuid::createUuid(), QStringLiteral("Voll"), 60, std::nullopt};
+const ContextWindow movedToWindow{QUuid::createUuid(), QStringLiteral("Umzug"), 1'000'000, std::nullopt};
 
-std::map<int, std::pair<double, double>>& editingPauses() {
-    static std::map<int, std::pair<double, double>> bySize;
+struct EditingPauses {
+    double median = 0;
+    double longest = 0;
+    double cpuInLongest = 0;
+    int turns = 0;
+};
+
+std::map<int, EditingPauses>& editingPauses() {
+    static std::map<int, EditingPauses> bySize;
     return bySize;
 }
 
-QCoro::Task<> condensingTurn(int turn) {
+QCoro::Task<> editingTurn(int turn, MemoryEntry moved) {
     ContextStore& store = ContextStore::shared();
     ContextStore::SaveBatch batch(store);
     store.archive(QStringLiteral("Nutzer: Ich trinke Tee Sorte %1.\nKI: Notiert.").arg(turn));
+    auto adding = store.addNote(QStringLiteral("Der Nutzer hat Termin Nummer %1.").arg(turn), bigWindow, true);
+    co_await adding;
+    store.move(moved, movedToWindow);
     auto replacing = store.replaceAutoNotes(fullWindow, {QStringLiteral("Der Nutzer mag Tee Sorte %1.").arg(turn),
                                                           QStringLiteral("Der Nutzer trinkt Kaffee.")});
     co_await replacing;
+    if (turn % turnsPerFold == 0) {
+        if (const std::optional<ContextWindow> opened = store.createWindow(QStringLiteral("Neu"), 1000))
+            store.rename(*opened, QStringLiteral("Kontext %1").arg(turn));
+    }
     auto saving = batch.closeInBackground();
     co_await saving;
+}
+
+// Notes of the big window that the turns move, one each: taken before, so that no copy of the
+// store's list is held while it changes.
+QList<MemoryEntry> notesToMove(int count) {
+    QList<MemoryEntry> found;
+    const QList<MemoryEntry> entries = ContextStore::shared().entries();
+    for (const MemoryEntry& entry : entries) {
+        if (entry.isNote() && entry.windowID == bigWindow.id && found.size() < count)
+            found.append(entry);
+    }
+    return found;
 }
 
 void editingTurn(benchmark::State& state) {
@@ -205,16 +246,24 @@ void editingTurn(benchmark::State& state) {
     holdNotes(size);
     ContextStore& store = ContextStore::shared();
     if (!store.windows().contains(fullWindow))
-        store.importData(MemoryFile::encode({{fullWindow}, {}}));
+        store.importData(MemoryFile::encode({{fullWindow, movedToWindow}, {}}));
+    const QList<MemoryEntry> moving = notesToMove(int(state.max_iterations));
     std::vector<double> pauses;
+    double longest = 0;
+    double cpuInLongest = 0;
     int turn = 0;
     for (auto _ : state) {
         PauseWatch watch;
-        QCoro::waitFor(condensingTurn(++turn));
+        QCoro::waitFor(editingTurn(turn + 1, moving.value(turn)));
+        ++turn;
         pauses.push_back(watch.longestMs());
+        if (pauses.back() > longest) {
+            longest = pauses.back();
+            cpuInLongest = watch.cpuInLongestMs();
+        }
     }
-    state.counters["longest_pause_ms"] = *std::max_element(pauses.begin(), pauses.end());
-    editingPauses()[size] = {median(pauses), *std::max_element(pauses.begin(), pauses.end())};
+    state.counters["longest_pause_ms"] = longest;
+    editingPauses()[size] = {median(pauses), longest, cpuInLongest, turn};
 }
 
 std::map<int, double>& loadMedians() {
@@ -249,7 +298,7 @@ BENCHMARK(loadingMemory)->Arg(10'000)->Arg(100'000)->Iterations(10)->Unit(benchm
 BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(25)->Unit(benchmark::kMillisecond);
 // After the learning turns: the store cannot shrink back to a smaller memory.
 BENCHMARK(rememberCommand)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(editingTurn)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(editingTurn)->Arg(100'000)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     BenchMedians::runBenchmarksInPrivateHome(argc, argv);
@@ -267,11 +316,13 @@ int main(int argc, char** argv) {
     std::printf("\nLongest pause of the window during a remember command\n");
     for (const auto& [size, pause] : rememberPauses())
         std::printf("  %7d notes + %7d exchanges  %9.2f ms\n", size, size, pause);
-    std::printf("\nLongest pause of the window during a turn that condenses a full window (edits its notes)\n");
-    std::printf("                                      median     longest    goal      longest/goal\n");
+    std::printf("\nLongest pause of the window during turns that add, move and remove notes, every %dth opening a "
+                "window (a whole write)\n", turnsPerFold);
+    std::printf("                                      turns  median     longest    window's CPU in it  goal     "
+                "longest/goal\n");
     for (const auto& [size, pause] : editingPauses())
-        std::printf("  %7d notes + %7d exchanges  %7.2f ms  %7.2f ms  %5.0f ms  %5.2f %s\n", size, size, pause.first,
-                    pause.second, pauseGoalMs, pause.second / pauseGoalMs,
-                    pause.second <= pauseGoalMs ? "meets the goal" : "MISSES the goal");
+        std::printf("  %7d notes + %7d exchanges  %5d  %7.2f ms  %7.2f ms  %7.2f ms          %5.0f ms  %5.2f %s\n", size,
+                    size, pause.turns, pause.median, pause.longest, pause.cpuInLongest, pauseGoalMs,
+                    pause.longest / pauseGoalMs, pause.longest <= pauseGoalMs ? "meets the goal" : "MISSES the goal");
     return 0;
 }

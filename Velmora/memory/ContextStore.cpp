@@ -135,8 +135,9 @@ ContextStore::UnreadArchive ContextStore::archiveUnread(const QString& folder, c
     const MemoryJournal::Base base = journal.currentBase();
     if (MemoryJournal::isOverdue(journal.size(), base.size))
         return UnreadArchive::overdue;
-    const bool appended = journal.append({MemoryEntry{QUuid::createUuid(), clock().toUTC(), MemoryEntry::Kind::chat,
-                                                      text, std::nullopt, std::nullopt, std::nullopt}},
+    const bool appended = journal.append(MemoryJournal::added({MemoryEntry{QUuid::createUuid(), clock().toUTC(),
+                                                                           MemoryEntry::Kind::chat, text, std::nullopt,
+                                                                           std::nullopt, std::nullopt}}),
                                          base);
     return appended ? UnreadArchive::appended : UnreadArchive::notWritten;
 }
@@ -207,20 +208,11 @@ void ContextStore::takeInJournal() {
             m_journal.removeIfFolded(m_journal.currentBase());
         m_journalKnown = m_journal.size();
     }
-    if (journal.entries.isEmpty())
+    if (journal.changes.isEmpty())
         return;
-    // A journal whose removal a crash undid holds entries the file has already.
-    QSet<QUuid> known;
-    known.reserve(m_entries.size() + journal.entries.size());
-    for (const MemoryEntry& entry : m_entries)
-        known.insert(entry.id);
-    for (const MemoryEntry& entry : journal.entries) {
-        if (known.contains(entry.id))
-            continue;
-        known.insert(entry.id);
-        m_entries.append(entry);
-        m_onDisk.entries.append(entry);
-    }
+    ++m_entryEdits;
+    MemoryJournal::apply(m_entries, journal.changes);
+    m_journalChanges = journal.changes;
 }
 
 MemoryJournal::Read ContextStore::readJournal(const MemoryJournal::Base& base, qint64 from) {
@@ -233,44 +225,81 @@ MemoryJournal::Read ContextStore::readJournal(const MemoryJournal::Base& base, q
 
 QList<MemoryEntry>& ContextStore::editedEntries() {
     ++m_entryEdits;
+    ++m_wholeEdits;
     return m_entries;
 }
 
-bool ContextStore::onlyAppendedSinceWrite() const {
-    return m_entryEdits == m_onDiskEdits && m_entries.size() > m_onDisk.entries.size() && m_windows == m_onDisk.windows;
+void ContextStore::appendEntry(const MemoryEntry& entry) {
+    m_entries.append(entry);
+    m_unwritten.append({MemoryJournal::Change::Kind::added, entry});
+}
+
+qsizetype ContextStore::removeEntries(const std::function<bool(const MemoryEntry&)>& which) {
+    QList<MemoryJournal::Change> removed;
+    for (const MemoryEntry& entry : std::as_const(m_entries)) {
+        if (which(entry))
+            removed.append({MemoryJournal::Change::Kind::removed, entry});
+    }
+    if (removed.isEmpty())
+        return 0;
+    ++m_entryEdits;
+    m_entries.removeIf(which);
+    m_unwritten.append(removed);
+    return removed.size();
+}
+
+void ContextStore::replaceEntry(qsizetype index, const MemoryEntry& entry) {
+    if (m_entries.at(index) == entry)
+        return;
+    ++m_entryEdits;
+    m_entries[index] = entry;
+    m_unwritten.append({MemoryJournal::Change::Kind::edited, entry});
+}
+
+bool ContextStore::linesWillDo() const {
+    return m_wholeEdits == m_onDiskWholeEdits && !m_unwritten.isEmpty() && m_windows == m_onDisk.windows;
 }
 
 bool ContextStore::appendToJournal() {
-    const QList<MemoryEntry> added = m_entries.sliced(m_onDisk.entries.size());
+    const QList<MemoryJournal::Change> changes = m_unwritten;
     qint64 journalSize = 0;
-    const bool appended = m_file.whileLocked(journalAppend(added, &journalSize));
+    const bool appended = m_file.whileLocked(journalAppend(changes, &journalSize));
     if (appended)
-        journalAppended(added, journalSize);
+        journalAppended(changes, journalSize);
     return appended;
 }
 
-std::function<bool(bool)> ContextStore::journalAppend(const QList<MemoryEntry>& added, qint64* journalSize) const {
-    return [journal = m_journal, known = m_journalKnown, fileSize = m_file.knownSize(), added, journalSize](bool fileUnchanged) {
+std::function<bool(bool)> ContextStore::journalAppend(const QList<MemoryJournal::Change>& changes,
+                                                      qint64* journalSize) const {
+    return [journal = m_journal, known = m_journalKnown, fileSize = m_file.knownSize(), changes, journalSize](bool fileUnchanged) {
         const qint64 size = journal.size();
         // What another process appended meanwhile, or a due journal, goes in with a whole write.
         if (!fileUnchanged || size != known || MemoryJournal::isDue(size, fileSize)
-            || !journal.append(added, journal.currentBase()))
+            || !journal.append(changes, journal.currentBase()))
             return false;
         *journalSize = journal.size();
         return true;
     };
 }
 
-void ContextStore::journalAppended(const QList<MemoryEntry>& added, qint64 journalSize) {
-    m_onDisk.entries.append(added);
+// Changes made while the lines were written follow them in m_unwritten.
+void ContextStore::journalAppended(const QList<MemoryJournal::Change>& changes, qint64 journalSize) {
+    m_journalChanges.append(changes);
+    m_unwritten.remove(0, changes.size());
     m_journalKnown = journalSize;
+}
+
+QList<MemoryEntry> ContextStore::entriesOnDisk() const {
+    QList<MemoryEntry> entries = m_onDisk.entries;
+    MemoryJournal::apply(entries, m_journalChanges);
+    return entries;
 }
 
 std::shared_ptr<ContextStore::BackgroundWrite> ContextStore::appendInBackground() {
     auto write = std::make_shared<BackgroundWrite>();
-    write->appended = m_entries.sliced(m_onDisk.entries.size());
+    write->lines = m_unwritten;
     write->future = QtConcurrent::run(
-        [locked = m_file.whileLockedElsewhere(journalAppend(*write->appended, &write->journalSize))] {
+        [locked = m_file.whileLockedElsewhere(journalAppend(*write->lines, &write->journalSize))] {
             using State = GuardedFile::WriteOutcome::State;
             return GuardedFile::WriteOutcome{locked() ? State::written : State::changed, {}, std::nullopt};
         });
@@ -289,10 +318,12 @@ void ContextStore::adoptFileContent(const QByteArray& bytes) {
     }
     if (content) {
         MemoryFile::giveOwnIds(*content);
-        m_onDisk = *content;
-        m_windows = std::move(content->windows);
-        m_entries = std::move(content->entries);
-        m_onDiskEdits = ++m_entryEdits;
+        // The writer keeps the records as read, so the store's own copy is made now, while the start reads.
+        m_onDisk = std::move(*content);
+        m_windows = m_onDisk.windows;
+        m_entries = ownCopy(m_onDisk.entries);
+        ++m_entryEdits;
+        m_onDiskWholeEdits = ++m_wholeEdits;
         // The last file that decoded; a failed copy only costs the fallback.
         AtomicFile::write(backupPath(), bytes);
         return;
@@ -325,9 +356,9 @@ void ContextStore::recover() {
         return;
     if (auto content = MemoryFile::decode(backup.bytes, MemoryFile::DateForm::referenceSeconds)) {
         MemoryFile::giveOwnIds(*content);
-        m_onDisk = *content;
-        m_windows = std::move(content->windows);
-        editedEntries() = std::move(content->entries);
+        m_onDisk = std::move(*content);
+        m_windows = m_onDisk.windows;
+        editedEntries() = ownCopy(m_onDisk.entries);
     }
 }
 
@@ -371,22 +402,37 @@ bool ContextStore::saveNow() {
     finishBackgroundWrite();
     m_savePending = false;
     m_heldSave.stop();
-    if (onlyAppendedSinceWrite() && appendToJournal())
+    if (linesWillDo() && appendToJournal())
         return true;
+    return saveWhole();
+}
+
+bool ContextStore::saveWhole() {
+    finishBackgroundWrite();
+    m_savePending = false;
+    m_heldSave.stop();
     QByteArray written;
+    MemoryFile::Content content;
     const bool saved = m_file.update(
         [&](const std::optional<FileRead>& current) {
             takeInChangesOnDisk(current);
             m_journal.removeIfFolded(m_journal.currentBase());
-            written = m_writer.encode({m_windows, m_entries});
+            // The writer keeps what it wrote: records of its own, or the store's next change would copy them all.
+            QList<MemoryEntry> copy = std::exchange(m_spareEntries, {});
+            copy.append(m_entries.cbegin(), m_entries.cend());
+            content = {m_windows, std::move(copy)};
+            written = m_writer.encode(content);
             return std::optional<QByteArray>(written);
         },
         [journal = m_journal] { foldedInto(journal); });
     if (!saved)
         return false;
     m_onDiskBytes = written;
-    m_onDisk = {m_windows, m_entries};
-    m_onDiskEdits = m_entryEdits;
+    m_spareEntries = std::exchange(m_onDisk, std::move(content)).entries;
+    m_spareEntries.clear();
+    m_onDiskWholeEdits = m_wholeEdits;
+    m_journalChanges.clear();
+    m_unwritten.clear();
     m_journalKnown = 0;
     m_chatsCleared = false;
     return true;
@@ -417,7 +463,7 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
     }
     m_savePending = false;
     m_heldSave.stop();
-    if (onlyAppendedSinceWrite() && m_file.writable()) {
+    if (linesWillDo() && m_file.writable()) {
         // The lock, the line and its sync on a worker: the window never waits for the disk.
         const std::shared_ptr<BackgroundWrite> appending = appendInBackground();
         QFuture<GuardedFile::WriteOutcome> appendingWrite = appending->future;
@@ -440,7 +486,8 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
     if (!m_file.writable())
         co_return false;
     auto write = std::make_shared<BackgroundWrite>();
-    write->entryEdits = m_entryEdits;
+    write->wholeEdits = m_wholeEdits;
+    write->changes = m_unwritten.size();
     write->future = QtConcurrent::run(m_file.writeElsewhere(
         [writer = &m_writer, written = &write->written, windows = m_windows, entries = m_entries,
          copy = std::exchange(m_spareEntries, {})]() mutable {
@@ -469,11 +516,11 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
         m_backgroundWrite.reset();
     write->future.waitForFinished();
     const GuardedFile::WriteOutcome outcome = write->future.result();
-    if (write->appended) {
+    if (write->lines) {
         // Not appended: the next save writes the file whole, as for any change.
         write->saved = outcome.state == GuardedFile::WriteOutcome::State::written;
         if (*write->saved) {
-            journalAppended(*write->appended, write->journalSize);
+            journalAppended(*write->lines, write->journalSize);
             m_file.clearError();
         } else {
             // A quit before that write must still make it.
@@ -486,7 +533,9 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
         write->saved = m_file.finishWrite(outcome);
         if (*write->saved) {
             m_onDiskBytes = outcome.bytes;
-            m_onDiskEdits = write->entryEdits;
+            m_onDiskWholeEdits = write->wholeEdits;
+            m_unwritten.remove(0, write->changes);
+            m_journalChanges.clear();
             m_journalKnown = 0;
             m_chatsCleared = false;
             m_spareEntries = std::exchange(m_onDisk, std::move(write->written)).entries;
@@ -514,7 +563,8 @@ void ContextStore::takeInChangesOnDisk(const std::optional<FileRead>& current) {
     const qint64 journalSize = m_journal.size();
     if (!fileChanged && journalSize == m_journalKnown)
         return;
-    std::optional<MemoryFile::Content> theirs = m_onDisk;
+    const QList<MemoryEntry> known = entriesOnDisk();
+    std::optional<MemoryFile::Content> theirs = MemoryFile::Content{m_onDisk.windows, known};
     if (fileChanged) {
         theirs = MemoryFile::decode(current->bytes, MemoryFile::DateForm::referenceSeconds);
         if (!theirs) {
@@ -525,26 +575,19 @@ void ContextStore::takeInChangesOnDisk(const std::optional<FileRead>& current) {
     }
     // Another process added lines, or wrote the file whole and began a journal of its own.
     const bool wholeJournal = fileChanged || journalSize < m_journalKnown;
-    QSet<QUuid> known;
-    for (const MemoryEntry& entry : theirs->entries)
-        known.insert(entry.id);
-    for (const MemoryEntry& entry : readJournal(m_journal.currentBase(), wholeJournal ? 0 : m_journalKnown).entries) {
-        if (!known.contains(entry.id)) {
-            known.insert(entry.id);
-            theirs->entries.append(entry);
-        }
-    }
+    MemoryJournal::apply(theirs->entries,
+                         readJournal(m_journal.currentBase(), wholeJournal ? 0 : m_journalKnown).changes);
     // The archive was emptied here: what another process archived before that goes too.
     if (m_chatsCleared)
         theirs->entries.removeIf([](const MemoryEntry& entry) { return !entry.isNote(); });
     const QList<ContextWindow> windows = MergeById::merged(m_onDisk.windows, m_windows, theirs->windows);
-    const QList<MemoryEntry> entries = MergeById::merged(m_onDisk.entries, m_entries, theirs->entries);
+    const QList<MemoryEntry> entries = MergeById::merged(known, m_entries, theirs->entries);
     notifyWindows(std::exchange(m_windows, windows) != windows);
     notifyEntries(std::exchange(editedEntries(), entries) != entries);
 }
 
 void ContextStore::saveDeletion() {
-    const bool saved = saveNow();
+    const bool saved = saveWhole();
     if (!QFileInfo::exists(backupPath()))
         return;
     const QByteArray bytes = saved ? m_onDiskBytes : m_writer.encode({m_windows, m_entries});
@@ -608,7 +651,9 @@ QCoro::Task<> ContextStore::backfillTokens() {
         const auto after = indexOfEntry(id, *before);
         if (!after || m_entries[*after].tokens)
             continue;
-        editedEntries()[*after].tokens = count;
+        MemoryEntry counted = m_entries.at(*after);
+        counted.tokens = count;
+        replaceEntry(*after, counted);
         notifyEntries(true);
         stored = true;
     }
@@ -675,7 +720,7 @@ void ContextStore::rename(const ContextWindow& window, const QString& name) {
 void ContextStore::deleteWindow(const ContextWindow& window) {
     if (window.isCore())
         return;
-    notifyEntries(editedEntries().removeIf([&](const MemoryEntry& entry) { return entry.windowID == window.id; }) > 0);
+    notifyEntries(removeEntries([&](const MemoryEntry& entry) { return entry.windowID == window.id; }) > 0);
     notifyWindows(m_windows.removeIf([&](const ContextWindow& stored) { return stored.id == window.id; }) > 0);
     saveDeletion();
 }
@@ -688,7 +733,7 @@ QCoro::Task<ContextStore::NoteOutcome> ContextStore::addNote(QString text, Conte
     // Measured after the count: the window may have filled up meanwhile.
     if (count > free(window))
         co_return NoteOutcome::refused;
-    m_entries.append(makeNote(note, window.id, automatic, count));
+    appendEntry(makeNote(note, window.id, automatic, count));
     notifyEntries(true);
     co_return save() ? NoteOutcome::saved : NoteOutcome::notSaved;
 }
@@ -697,24 +742,27 @@ ContextStore::NoteOutcome ContextStore::move(const MemoryEntry& entry, const Con
     const auto index = indexOfEntry(entry.id);
     if (!index || tokens(entry) > free(target))
         return NoteOutcome::refused;
-    notifyEntries(std::exchange(editedEntries()[*index].windowID, target.id) != target.id);
+    MemoryEntry moved = m_entries.at(*index);
+    const bool changed = std::exchange(moved.windowID, target.id) != target.id;
+    replaceEntry(*index, moved);
+    notifyEntries(changed);
     return save() ? NoteOutcome::saved : NoteOutcome::notSaved;
 }
 
 void ContextStore::remove(const MemoryEntry& entry) {
-    notifyEntries(editedEntries().removeIf([&](const MemoryEntry& stored) { return stored.id == entry.id; }) > 0);
+    notifyEntries(removeEntries([&](const MemoryEntry& stored) { return stored.id == entry.id; }) > 0);
     saveDeletion();
 }
 
 void ContextStore::clearNotes(const ContextWindow& window) {
-    notifyEntries(editedEntries().removeIf([&](const MemoryEntry& entry) {
+    notifyEntries(removeEntries([&](const MemoryEntry& entry) {
         return entry.isNote() && entry.windowID == window.id;
     }) > 0);
     saveDeletion();
 }
 
 QCoro::Task<> ContextStore::replaceAutoNotes(ContextWindow window, QStringList texts) {
-    notifyEntries(editedEntries().removeIf([&](const MemoryEntry& entry) {
+    notifyEntries(removeEntries([&](const MemoryEntry& entry) {
         return entry.windowID == window.id && entry.automatic == true;
     }) > 0);
     // Not clamped: notes the user wrote may already exceed the capacity.
@@ -733,18 +781,18 @@ QCoro::Task<> ContextStore::replaceAutoNotes(ContextWindow window, QStringList t
         remaining -= count;
     }
     for (const auto& [text, count] : kept)
-        m_entries.append(makeNote(text, window.id, true, count));
+        appendEntry(makeNote(text, window.id, true, count));
     notifyEntries(!kept.isEmpty());
     // Condensed, not deleted: a learning turn writes it with its exchange, on a worker.
     save();
 }
 
 void ContextStore::replaceAllNotes(const ContextWindow& window, const QList<std::pair<QString, int>>& notes) {
-    const bool removed = editedEntries().removeIf([&](const MemoryEntry& entry) {
+    const bool removed = removeEntries([&](const MemoryEntry& entry) {
         return entry.isNote() && entry.windowID == window.id;
     }) > 0;
     for (const auto& [text, count] : notes)
-        m_entries.append(makeNote(text, window.id, true, count));
+        appendEntry(makeNote(text, window.id, true, count));
     notifyEntries(removed || !notes.isEmpty());
     saveDeletion();
 }
@@ -827,15 +875,15 @@ void ContextStore::archive(const QString& exchange) {
     const QString text = trimmed(exchange);
     if (text.isEmpty())
         return;
-    m_entries.append(MemoryEntry{QUuid::createUuid(), now(), MemoryEntry::Kind::chat, text,
-                                 std::nullopt, std::nullopt, std::nullopt});
+    appendEntry(MemoryEntry{QUuid::createUuid(), now(), MemoryEntry::Kind::chat, text,
+                            std::nullopt, std::nullopt, std::nullopt});
     notifyEntries(true);
     save();
 }
 
 void ContextStore::clearChats() {
     m_chatsCleared = true;
-    notifyEntries(editedEntries().removeIf([](const MemoryEntry& entry) { return !entry.isNote(); }) > 0);
+    notifyEntries(removeEntries([](const MemoryEntry& entry) { return !entry.isNote(); }) > 0);
     saveDeletion();
 }
 
@@ -843,7 +891,7 @@ void ContextStore::removeExchanges(const QSet<QString>& texts) {
     const auto archived = [&](const MemoryEntry& entry) { return !entry.isNote() && texts.contains(entry.text); };
     if (texts.isEmpty() || std::none_of(m_entries.cbegin(), m_entries.cend(), archived))
         return;
-    notifyEntries(editedEntries().removeIf(archived) > 0);
+    notifyEntries(removeEntries(archived) > 0);
     saveDeletion();
 }
 
@@ -903,7 +951,8 @@ std::optional<QString> ContextStore::importData(const QByteArray& data) {
 
     m_windows.append(newWindows);
     notifyWindows(!newWindows.isEmpty());
-    m_entries.append(newEntries);
+    for (const MemoryEntry& entry : newEntries)
+        appendEntry(entry);
     notifyEntries(!newEntries.isEmpty());
     if (!saveNow())
         return lastError();

@@ -26,8 +26,9 @@
 #include <utility>
 
 // The assistant's memory: context windows with their notes, and the archive of past
-// exchanges. Kept in "context.json" in the data folder, written whole after a change, but
-// for entries only added: those go into the journal beside it until it is due. Another process (a command-line question while the app runs) may write the file
+// exchanges. Kept in "context.json" in the data folder, written whole after a change of the
+// windows or a delete, while entries added, edited or removed otherwise go as lines into the
+// journal beside it until it is due. Another process (a command-line question while the app runs) may write the file
 // too: each save first takes in what changed on disk since this store last read or wrote
 // it. Belongs to the main thread; a chat turn's write may run on a worker.
 class ContextStore : public QObject {
@@ -167,29 +168,40 @@ private:
     static void foldedInto(const MemoryJournal& journal);
     static QString journalStem();
     static QString& unreadArchiveError();
-    // The entries for a change other than an append at the end.
+    // The entries for a change the journal cannot take as lines: the next write is whole.
     QList<MemoryEntry>& editedEntries();
-    // Since the last write, entries were only appended.
-    bool onlyAppendedSinceWrite() const;
-    // Writes the appended entries as lines of the journal; false when they must go in a whole write.
+    // Changes that the journal takes as lines.
+    void appendEntry(const MemoryEntry& entry);
+    qsizetype removeEntries(const std::function<bool(const MemoryEntry&)>& which);
+    void replaceEntry(qsizetype index, const MemoryEntry& entry);
+    // Since the last write, only entries changed, and each change can go as a line of the journal.
+    bool linesWillDo() const;
+    // Writes the changes as lines of the journal; false when they must go in a whole write.
     bool appendToJournal();
     // The append under the lock; `journalSize` gets the journal's size after it.
-    std::function<bool(bool fileUnchanged)> journalAppend(const QList<MemoryEntry>& added, qint64* journalSize) const;
-    void journalAppended(const QList<MemoryEntry>& added, qint64 journalSize);
+    std::function<bool(bool fileUnchanged)> journalAppend(const QList<MemoryJournal::Change>& changes,
+                                                          qint64* journalSize) const;
+    void journalAppended(const QList<MemoryJournal::Change>& changes, qint64 journalSize);
+    // The entries of the file and the journal as this store last read or wrote them.
+    QList<MemoryEntry> entriesOnDisk() const;
     void adoptFileContent(const QByteArray& bytes);
     void migrate(QList<MemoryEntry> entries);
     void recover();
     // False when the file was not written; lastError() says why. Held back while a batch is open.
     bool save();
     bool saveNow();
+    // The whole file, whatever changed: a delete must leave no trace in it.
+    bool saveWhole();
     bool closeBatch();
     QCoro::Task<bool> saveInBackground();
     // A write on a worker: the worker's own copy of what it writes, and what became of it once taken in.
     struct BackgroundWrite {
         MemoryFile::Content written;
-        quint64 entryEdits = 0;
-        // For lines appended to the journal instead: the entries, and the journal's size after.
-        std::optional<QList<MemoryEntry>> appended;
+        quint64 wholeEdits = 0;
+        // The unwritten changes the write holds: the first so many.
+        qsizetype changes = 0;
+        // For lines appended to the journal instead: the changes, and the journal's size after.
+        std::optional<QList<MemoryJournal::Change>> lines;
         qint64 journalSize = 0;
         QFuture<GuardedFile::WriteOutcome> future;
         std::optional<bool> saved;
@@ -227,18 +239,25 @@ private:
     GuardedFile m_file;
     QList<ContextWindow> m_windows;
     QList<MemoryEntry> m_entries;
-    // The file as this store last read or wrote it.
+    // The file as this store last read or wrote it. Its entries never share memory with
+    // m_entries: a change of those would copy them all on the window's thread.
     QByteArray m_onDiskBytes;
     MemoryFile::Content m_onDisk;
     MemoryJournal m_journal;
+    // The journal's changes beyond m_onDisk that this store read or wrote.
+    QList<MemoryJournal::Change> m_journalChanges;
+    // The changes of the entries not on disk yet, in their order.
+    QList<MemoryJournal::Change> m_unwritten;
     // The journal's bytes this store read or wrote: what lies beyond came from another process.
     qint64 m_journalKnown = 0;
     // The archive was emptied and the file not written since: what another process archived
     // before goes too, from its journal lines or its write of the file.
     bool m_chatsCleared = false;
-    // Counts the changes to the entries other than appends; m_onDisk's count is the one it matches.
+    // Counts the changes to the entries other than appends.
     quint64 m_entryEdits = 1;
-    quint64 m_onDiskEdits = 0;
+    // Counts the changes no journal line takes; m_onDisk's count is the one it matches.
+    quint64 m_wholeEdits = 1;
+    quint64 m_onDiskWholeEdits = 0;
     mutable WindowNoteTexts m_noteTexts;
     // Used by the worker while a background write runs.
     MemoryFileWriter m_writer;

@@ -3,8 +3,11 @@
 #include "memory/GuardedFile.h"
 #include "memory/MemoryFile.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/JsonCoding.h"
 
 #include <QFile>
+#include <QHash>
+#include <QUuid>
 #include <algorithm>
 #include <optional>
 
@@ -33,7 +36,11 @@ std::function<void(MemoryJournal::Moment)>& killPoint() {
     return hook;
 }
 
-std::optional<MemoryEntry> decodedLine(QByteArrayView line) {
+// Not JSON either, like the first line.
+constexpr QByteArrayView editedStart = "#edit ";
+constexpr QByteArrayView removedStart = "#remove ";
+
+std::optional<MemoryEntry> decodedEntry(QByteArrayView line) {
     if (!line.startsWith('{') || !line.endsWith('}'))
         return std::nullopt;
     const QByteArray document = "{\"entries\":[" + line.toByteArray() + "],\"windows\":[]}";
@@ -41,6 +48,36 @@ std::optional<MemoryEntry> decodedLine(QByteArrayView line) {
     if (!content || content->entries.size() != 1)
         return std::nullopt;
     return content->entries.first();
+}
+
+std::optional<MemoryJournal::Change> decodedLine(QByteArrayView line) {
+    using Kind = MemoryJournal::Change::Kind;
+    if (line.startsWith(removedStart)) {
+        const QUuid id = QUuid::fromString(line.sliced(removedStart.size()).trimmed());
+        if (id.isNull())
+            return std::nullopt;
+        MemoryEntry removed;
+        removed.id = id;
+        return MemoryJournal::Change{Kind::removed, removed};
+    }
+    const bool edited = line.startsWith(editedStart);
+    std::optional<MemoryEntry> entry = decodedEntry(edited ? line.sliced(editedStart.size()) : line);
+    if (!entry)
+        return std::nullopt;
+    return MemoryJournal::Change{edited ? Kind::edited : Kind::added, std::move(*entry)};
+}
+
+QByteArray encodedLine(const MemoryJournal::Change& change) {
+    using Kind = MemoryJournal::Change::Kind;
+    switch (change.kind) {
+    case Kind::added:
+        return MemoryFile::encodeEntry(change.entry) + '\n';
+    case Kind::edited:
+        return editedStart.toByteArray() + MemoryFile::encodeEntry(change.entry) + '\n';
+    case Kind::removed:
+        return removedStart.toByteArray() + JsonCoding::encodeUuid(change.entry.id).toLatin1() + '\n';
+    }
+    return {};
 }
 
 QByteArray headerLine(const MemoryJournal::Base& base) {
@@ -146,9 +183,9 @@ MemoryJournal::Read MemoryJournal::read(const Base& base, qint64 from) const {
         const qsizetype end = bytes.indexOf('\n', start);
         // A windows line end or blanks around a line change nothing of the entry.
         const QByteArrayView line = bytes.sliced(start, (end < 0 ? bytes.size() : end) - start).trimmed();
-        std::optional<MemoryEntry> entry = decodedLine(line);
-        if (entry)
-            read.entries.append(std::move(*entry));
+        std::optional<Change> change = decodedLine(line);
+        if (change)
+            read.changes.append(std::move(*change));
         // The last line without its break is a write that did not end, unless it is whole.
         else if (end >= 0 && !line.isEmpty())
             read.unreadable = true;
@@ -159,10 +196,16 @@ MemoryJournal::Read MemoryJournal::read(const Base& base, qint64 from) const {
     return read;
 }
 
-bool MemoryJournal::append(const QList<MemoryEntry>& entries, const Base& base) const {
+bool MemoryJournal::append(const QList<Change>& changes, const Base& base) const {
+    // A write cut short leaves the first lines: with the removals last, those lose no note (a
+    // condensed window keeps its old notes beside the new ones). An entry is removed only
+    // after it was added or edited, so each entry's lines keep their order.
+    QList<Change> ordered = changes;
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const Change& change) { return change.kind != Change::Kind::removed; });
     QByteArray lines;
-    for (const MemoryEntry& entry : entries)
-        lines += MemoryFile::encodeEntry(entry) + '\n';
+    for (const Change& change : std::as_const(ordered))
+        lines += encodedLine(change);
     const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return false;
@@ -200,6 +243,49 @@ bool MemoryJournal::append(const QList<MemoryEntry>& entries, const Base& base) 
         // The file's new name must reach the disk with its first line.
         GuardedFile::syncFolderOf(m_path);
     return written;
+}
+
+QList<MemoryJournal::Change> MemoryJournal::added(const QList<MemoryEntry>& entries) {
+    QList<Change> changes;
+    changes.reserve(entries.size());
+    for (const MemoryEntry& entry : entries)
+        changes.append({Change::Kind::added, entry});
+    return changes;
+}
+
+void MemoryJournal::apply(QList<MemoryEntry>& entries, const QList<Change>& changes) {
+    if (changes.isEmpty())
+        return;
+    constexpr qsizetype gone = -1;
+    QHash<QUuid, qsizetype> at;
+    at.reserve(entries.size() + changes.size());
+    for (qsizetype i = 0; i < std::as_const(entries).size(); ++i)
+        at.insert(std::as_const(entries)[i].id, i);
+    bool removed = false;
+    for (const Change& change : changes) {
+        const auto found = at.find(change.entry.id);
+        const bool there = found != at.end() && *found != gone;
+        switch (change.kind) {
+        case Change::Kind::added:
+            if (found == at.end()) {
+                at.insert(change.entry.id, entries.size());
+                entries.append(change.entry);
+            }
+            break;
+        case Change::Kind::edited:
+            if (there)
+                entries[*found] = change.entry;
+            break;
+        case Change::Kind::removed:
+            if (there) {
+                *found = gone;
+                removed = true;
+            }
+            break;
+        }
+    }
+    if (removed)
+        entries.removeIf([&](const MemoryEntry& entry) { return at.value(entry.id) == gone; });
 }
 
 bool MemoryJournal::remove() const {

@@ -7,9 +7,10 @@
 #include <QString>
 #include <functional>
 
-// The entries added to the memory since "context.json" was last written whole, one encoded
-// entry a line in "context.journal" beside it. Adding an exchange or a note then costs a
-// line, not a rewrite of the whole memory. Callers hold the memory file's lock while they
+// The changes of the memory's entries since "context.json" was last written whole, one a
+// line in "context.journal" beside it: an added entry as its encoded record (the only line of
+// older journals), an edited one as "#edit " and its record, a removed one as "#remove " and
+// its id. Adding, editing or removing a note then costs a line, not a rewrite of the whole memory. Callers hold the memory file's lock while they
 // append or remove. A line cut short by a killed write is skipped when read.
 //
 // The first line names the file the journal extends. Folding the journal into a new file
@@ -27,9 +28,17 @@ public:
         bool operator==(const Base&) const = default;
     };
 
-    // The entries of complete lines from byte `from` on, and where the file ended.
+    // One line: for `removed`, only the entry's id counts.
+    struct Change {
+        enum class Kind { added, edited, removed };
+        Kind kind = Kind::added;
+        MemoryEntry entry;
+        bool operator==(const Change&) const = default;
+    };
+
+    // The changes of complete lines from byte `from` on, and where the file ended.
     struct Read {
-        QList<MemoryEntry> entries;
+        QList<Change> changes;
         qint64 size = 0;
         // The journal extends another file than the one it was read for: already folded into it.
         bool folded = false;
@@ -45,9 +54,13 @@ public:
     // 0 when missing.
     qint64 size() const;
     Read read(const Base& base, qint64 from = 0) const;
-    // The entries' lines reach the disk whole, or the file is as it was: false then. A
+    // The changes' lines reach the disk whole, or the file is as it was: false then. A
     // journal that extends another file than `base` was folded into it and starts anew.
-    bool append(const QList<MemoryEntry>& entries, const Base& base) const;
+    bool append(const QList<Change>& changes, const Base& base) const;
+    static QList<Change> added(const QList<MemoryEntry>& entries);
+    // Makes the changes to `entries` in their order. An added entry whose id is there already
+    // is a line a crash left after its fold: it is passed over, as are changes of entries not there.
+    static void apply(QList<MemoryEntry>& entries, const QList<Change>& changes);
     // After a whole write of the memory file, which holds every entry of the journal.
     bool remove() const;
     // Before a whole write: a folded journal could name the new file by chance (a reused inode).

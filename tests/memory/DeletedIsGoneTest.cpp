@@ -245,7 +245,7 @@ TEST_F(DeletedIsGone, AKillAtAnyMomentOfAFoldBringsNothingDeletedBack) {
             {
                 ContextStore app(sub, clock());
                 app.archive("Nutzer: hallo\nKI: hallo");
-                ASSERT_EQ(MemoryJournal(sub).read(MemoryJournal(sub).currentBase()).entries.size(), 3)
+                ASSERT_EQ(MemoryJournal(sub).read(MemoryJournal(sub).currentBase()).changes.size(), 3)
                     << "the note and the exchanges are lines of the journal";
                 const KillPoint kill(moment);
                 if (moment)
@@ -277,6 +277,53 @@ TEST_F(DeletedIsGone, AKillAtAnyMomentOfAFoldBringsNothingDeletedBack) {
                 EXPECT_TRUE(all.contains(text)) << all.toStdString();
             EXPECT_TRUE(all.contains("Nutzer: danach")) << all.toStdString();
             EXPECT_EQ(all.count("Nutzer: hallo"), change.deleted.contains("Brotlaib") ? 0 : 1) << all.toStdString();
+        }
+    }
+}
+
+// The journal holds a condensing's removals, its new note and a moved note's edit when a
+// whole write folds it: a kill at any moment of that fold loses none of them and brings
+// back no removed note, in the store nor in any file.
+TEST_F(DeletedIsGone, AKillAtAnyMomentOfAFoldKeepsTheEditsAndRemovalsOfItsJournal) {
+    using Moment = MemoryJournal::Moment;
+    const std::optional<Moment> moments[] = {Moment::fileReplaced, Moment::journalRemoved, std::nullopt};
+    int run = 0;
+    for (const std::optional<Moment>& moment : moments) {
+        SCOPED_TRACE("killed at moment " + std::to_string(moment ? int(*moment) : -1));
+        const QString sub = folder.path("kill" + QString::number(++run));
+        QUuid travelID;
+        {
+            ContextStore earlier(sub, clock());
+            const ContextWindow travel = *earlier.createWindow("Reise", 1000);
+            travelID = travel.id;
+            ASSERT_TRUE(addNote(earlier, catNote, travel, true));
+            ASSERT_TRUE(addNote(earlier, tripNote, travel, true));
+            ASSERT_TRUE(addNote(earlier, "Der Nutzer heißt Ada.", *earlier.coreWindow()));
+            earlier.rename(*earlier.coreWindow(), "Kern");
+        }
+        {
+            ContextStore app(sub, clock());
+            const ContextWindow travel = app.regularWindows().first();
+            TestTasks::wait(app.replaceAutoNotes(travel, {"Reise nach Lund"}));
+            ASSERT_EQ(app.move(app.notes(*app.coreWindow()).first(), travel), ContextStore::NoteOutcome::saved);
+            ASSERT_EQ(MemoryJournal(sub).read(MemoryJournal(sub).currentBase()).changes.size(), 4)
+                << "two removals, the new note and the edit are lines of the journal";
+            const KillPoint kill(moment);
+            if (moment)
+                EXPECT_THROW(app.rename(*app.coreWindow(), "Grundwissen"), Killed);
+            else
+                app.rename(*app.coreWindow(), "Grundwissen");
+        }
+        const ContextStore restarted(sub, clock());
+        EXPECT_EQ(strings(restarted.entries(), &MemoryEntry::text), (QStringList{"Der Nutzer heißt Ada.", "Reise nach Lund"}));
+        EXPECT_EQ(restarted.entries().first().windowID, travelID) << "the move stays";
+        for (const QString& removed : {catNote, tripNote}) {
+            QDirIterator files(sub, QDir::Files | QDir::Hidden);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_FALSE(file.readAll().contains(removed.toUtf8())) << file.fileName().toStdString();
+            }
         }
     }
 }

@@ -82,7 +82,7 @@ TEST_F(MemoryJournalTest, CutAndRepeatedLinesCostNothingElse) {
         SCOPED_TRACE(c.what);
         folder.write(QStringLiteral("context.journal"), c.journal);
         if (c.appendSecond) {
-            ASSERT_TRUE(journal.append({second}, journal.currentBase()));
+            ASSERT_TRUE(journal.append(MemoryJournal::added({second}), journal.currentBase()));
         }
         EXPECT_EQ(texts(openStore()->entries()), texts(inFile) + c.added);
     }
@@ -155,6 +155,7 @@ TEST_F(MemoryJournalTest, UnreadableLinesAreSetAsideNotLost) {
         {"windows line ends", line + '\r', true},
         {"an unknown kind", QByteArray(line).replace("\"kind\":\"chat\"", "\"kind\":\"memo\""), false},
         {"a date as text", dateAsText, false},
+        {"an unknown mark", "#move " + line, false},
     };
     startWithANote();
     for (const auto& c : cases) {
@@ -177,5 +178,131 @@ TEST_F(MemoryJournalTest, UnreadableLinesAreSetAsideNotLost) {
         store->removeSetAsideCopies();
         EXPECT_TRUE(store->setAsideCopies().isEmpty());
         store->clearChats();
+    }
+}
+
+// A turn that moves a note and condenses a window's automatic notes changes a few entries: its
+// edits and removals are lines of the journal, and the file is written whole only when the
+// journal goes into it. A start reads the same memory from the file and the lines.
+TEST_F(MemoryJournalTest, EditsAndRemovalsAreLinesUntilAWholeWriteTakesThemIn) {
+    const ContextWindow core = startWithANote();
+    auto store = openStore();
+    const ContextWindow travel = addWindow(*store, QStringLiteral("Reise"), 1000);
+    ASSERT_TRUE(addNote(*store, QStringLiteral("Flug am 3. Mai"), travel, true));
+    ASSERT_TRUE(addNote(*store, QStringLiteral("Hotel in Lund"), travel, true));
+    store->rename(travel, QStringLiteral("Reise im Mai"));
+    const QByteArray before = file();
+    ASSERT_FALSE(hasJournal());
+
+    {
+        ContextStore::SaveBatch batch(*store);
+        ASSERT_EQ(store->move(store->notes(core).first(), store->regularWindows().first()),
+                  ContextStore::NoteOutcome::saved);
+        TestTasks::wait(store->replaceAutoNotes(store->regularWindows().first(), {QStringLiteral("Reise nach Lund im Mai")}));
+        ASSERT_TRUE(TestTasks::wait(batch.closeInBackground()));
+    }
+
+    EXPECT_EQ(file(), before) << "no whole write for a turn's edits";
+    const QByteArray journal = folder.read(QStringLiteral("context.journal"));
+    EXPECT_EQ(journal.count("\n#edit {"), 1) << journal.toStdString();
+    EXPECT_EQ(journal.count("\n#remove "), 2) << journal.toStdString();
+    const QStringList expected{QStringLiteral("Der Nutzer heißt Ada."), QStringLiteral("Reise nach Lund im Mai")};
+    EXPECT_EQ(texts(store->entries()), expected);
+    EXPECT_EQ(entriesOnDisk(folder), store->entries());
+    EXPECT_EQ(openStore()->entries(), store->entries()) << "a start reads the lines in their order";
+
+    store->rename(core, QStringLiteral("Kern"));
+    EXPECT_FALSE(hasJournal());
+    EXPECT_EQ(MemoryFile::decode(file(), MemoryFile::DateForm::referenceSeconds)->entries, store->entries());
+    EXPECT_FALSE(file().contains("Hotel in Lund")) << "the fold leaves out what the lines removed";
+}
+
+// The lines of a journal change what the file holds in their order; an older journal of
+// added entries alone reads as before, and a line whose entry is gone changes nothing.
+TEST_F(MemoryJournalTest, EditAndRemovalLinesChangeTheFileInTheirOrder) {
+    startWithANote();
+    const MemoryEntry note = openStore()->entries().first();
+    MemoryEntry edited = note;
+    edited.text = QStringLiteral("Der Nutzer heißt Ada Lovelace.");
+    const MemoryEntry added = exchange(QStringLiteral("Nutzer: eins\nKI: 1"));
+    const QByteArray addLine = MemoryFile::encodeEntry(added) + '\n';
+    const QByteArray editLine = "#edit " + MemoryFile::encodeEntry(edited) + '\n';
+    const QByteArray removeLine = "#remove " + note.id.toString(QUuid::WithoutBraces).toUpper().toLatin1() + '\n';
+    const QByteArray removeAdded = "#remove " + added.id.toString(QUuid::WithoutBraces).toLatin1() + "\r\n";
+    const struct {
+        const char* what;
+        QByteArray journal;
+        QStringList texts;
+    } cases[] = {
+        {"an older journal: added entries alone", addLine, {note.text, added.text}},
+        {"an edit", editLine, {edited.text}},
+        {"a removal", removeLine, {}},
+        {"an edit after the removal", removeLine + editLine, {}},
+        {"added, then removed, in lower case with a windows line end", addLine + removeAdded, {note.text}},
+        {"a line the file holds, after its removal (a crash's leftover)",
+         removeLine + MemoryFile::encodeEntry(note) + '\n', {}},
+        {"an edit of an entry no one has", "#edit " + MemoryFile::encodeEntry(added) + '\n', {note.text}},
+        {"an edit cut short by a kill", editLine.left(30), {note.text}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write(QStringLiteral("context.journal"), c.journal);
+        const auto store = openStore();
+        EXPECT_EQ(texts(store->entries()), c.texts);
+        EXPECT_TRUE(store->setAsideCopies().isEmpty());
+    }
+}
+
+// Another process's edits and removals (lines of its journal) and this store's own meet in
+// the next write: each keeps its changes, and what either removed stays removed.
+TEST_F(MemoryJournalTest, AnOpenStoreKeepsWhatAnotherEditedOrRemovedMeanwhile) {
+    const ContextWindow core = startWithANote();
+    {
+        const auto setUp = openStore();
+        const ContextWindow travel = addWindow(*setUp, QStringLiteral("Reise"), 1000);
+        ASSERT_TRUE(addNote(*setUp, QStringLiteral("Flug am 3. Mai"), travel, true));
+        ASSERT_TRUE(addNote(*setUp, QStringLiteral("Hotel in Lund"), travel, true));
+        setUp->rename(core, QStringLiteral("Grundwissen"));
+    }
+    auto app = openStore();
+    auto other = openStore();
+    const ContextWindow travel = app->regularWindows().first();
+    const MemoryEntry flight = app->notes(travel).first();
+
+    TestTasks::wait(other->replaceAutoNotes(travel, {QStringLiteral("Reise nach Lund")}));
+    other->archive(QStringLiteral("Nutzer: andere\nKI: 1"));
+    ASSERT_TRUE(hasJournal());
+    ASSERT_EQ(app->move(flight, *app->coreWindow()), ContextStore::NoteOutcome::saved);
+    app->archive(QStringLiteral("Nutzer: app\nKI: 2"));
+
+    const QStringList expected{QStringLiteral("Der Nutzer heißt Ada."), QStringLiteral("Reise nach Lund"),
+                               QStringLiteral("Nutzer: andere\nKI: 1"), QStringLiteral("Nutzer: app\nKI: 2")};
+    EXPECT_EQ(texts(app->entries()), expected) << "the note the other removed stays removed, though moved here";
+    EXPECT_EQ(texts(openStore()->entries()), expected);
+}
+
+// A crash may cut the lines of one write short, at a line's end or inside one: whatever part
+// reached the disk, the condensed window keeps its old notes or has the new one.
+TEST_F(MemoryJournalTest, ACondensingCutShortAnywhereLosesNoNote) {
+    startWithANote();
+    QByteArray whole;
+    {
+        auto store = openStore();
+        const ContextWindow travel = addWindow(*store, QStringLiteral("Reise"), 1000);
+        ASSERT_TRUE(addNote(*store, QStringLiteral("Flug am 3. Mai"), travel, true));
+        ASSERT_TRUE(addNote(*store, QStringLiteral("Hotel in Lund"), travel, true));
+        store->rename(travel, QStringLiteral("Reise im Mai"));
+        ASSERT_FALSE(hasJournal());
+        TestTasks::wait(store->replaceAutoNotes(store->regularWindows().first(), {QStringLiteral("Flug und Hotel im Mai")}));
+        whole = folder.read(QStringLiteral("context.journal"));
+    }
+    ASSERT_EQ(whole.count('\n'), 4) << "the file it extends, the new note and two removals";
+    for (qsizetype cut = whole.indexOf('\n') + 1; cut <= whole.size(); cut += 7) {
+        SCOPED_TRACE(cut);
+        folder.write(QStringLiteral("context.journal"), whole.left(cut));
+        const QStringList read = texts(openStore()->entries());
+        EXPECT_TRUE(read.contains(QStringLiteral("Flug und Hotel im Mai"))
+                    || (read.contains(QStringLiteral("Flug am 3. Mai")) && read.contains(QStringLiteral("Hotel in Lund"))))
+            << read.join(QStringLiteral(" | ")).toStdString();
     }
 }

@@ -42,7 +42,9 @@ inline std::optional<QList<MemoryEntry>> entriesOnDisk(const ScratchFolder& fold
     if (!content)
         return std::nullopt;
     const MemoryJournal journal(folder.path());
-    return content->entries + journal.read(journal.currentBase()).entries;
+    QList<MemoryEntry> entries = content->entries;
+    MemoryJournal::apply(entries, journal.read(journal.currentBase()).changes);
+    return entries;
 }
 
 // One string field of every item, in order.

@@ -67,16 +67,16 @@ TEST_F(TokenMeasure, BackfillCountsOnlyNotesWithoutACountAndSavesOnce) {
     EXPECT_EQ(entries[1].tokens, 6);
     EXPECT_EQ(entries[2].tokens, (18 + 3) / 4 + 2) << "\"Notiz ohne Zählung\" counted by the model";
     EXPECT_EQ(entries[3].tokens, std::nullopt) << "archived exchanges carry no count";
-    EXPECT_EQ(MemoryFile::decode(folder.read("context.json"), MemoryFile::DateForm::referenceSeconds)->entries, entries);
+    EXPECT_EQ(entriesOnDisk(folder), entries) << "the counts are lines of the journal";
 }
 
 TEST_F(TokenMeasure, BackfillWithoutAModelStoresTheEstimateAndThenHasNothingLeftToWrite) {
     folder.write("context.json", fixture("context-oldest.json"));
     const auto store = openStore();
     TestTasks::wait(store->backfillTokens());
-    const auto saved = MemoryFile::decode(folder.read("context.json"), MemoryFile::DateForm::referenceSeconds);
-    EXPECT_EQ(saved->entries[0].tokens, 7) << "a stored count is never measured again";
-    EXPECT_EQ(saved->entries[1].tokens, ContextStore::estimateTokens("Der Hund des Nutzers heißt Bello"));
+    const auto saved = entriesOnDisk(folder);
+    EXPECT_EQ(saved->at(0).tokens, 7) << "a stored count is never measured again";
+    EXPECT_EQ(saved->at(1).tokens, ContextStore::estimateTokens("Der Hund des Nutzers heißt Bello"));
 
     store->archive("Nutzer: a\nKI: b");
     folder.write("context.json", "untouched");

@@ -129,16 +129,18 @@ private:
     // The position in m_last whose text `record` may take, or -1. `next` is where the walk
     // expects it: the position after the last record found.
     qsizetype sourceOf(const T& record, qsizetype& next) {
+        // Read only: the records are shared with their owner, and a write access would copy them all.
+        const QList<T>& records = m_last.records;
         qsizetype found = notKept;
-        if (next < m_last.records.size() && m_last.records[next].id == record.id)
+        if (next < records.size() && records[next].id == record.id)
             found = next;
-        else if (next < m_last.records.size())
+        else if (next < records.size())
             found = indexOf(record.id);
         // Records past the end of the last list are new: looking them up would cost a look-up table.
         if (found == notKept)
             return notKept;
         next = found + 1;
-        if (m_last.starts[found] == notKept || !(m_last.records[found] == record))
+        if (m_last.starts[found] == notKept || !(records[found] == record))
             return notKept;
         return found;
     }
@@ -147,7 +149,7 @@ private:
         if (m_index.isEmpty()) {
             m_index.reserve(m_last.records.size());
             for (qsizetype i = 0; i < m_last.records.size(); ++i)
-                m_index.insert(m_last.records[i].id, i);
+                m_index.insert(std::as_const(m_last.records)[i].id, i);
         }
         return m_index.value(id, notKept);
     }

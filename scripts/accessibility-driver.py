@@ -16,6 +16,7 @@ holds, 1 otherwise; the report holds the times and what was found."""
 
 import datetime
 import json
+import subprocess
 import sys
 import time
 
@@ -129,14 +130,15 @@ def press(*codes):
 
 
 class Driver:
-    def __init__(self, lang, translator, long, readback=False):
+    def __init__(self, lang, translator, long, readback=False, typed=False):
         self.texts = TEXTS[lang]
         self.translator = translator
         self.long = long
         self.readback = readback
+        self.typed = typed
         self.start = time.monotonic()
         self.events = []
-        scenario = "translator" if translator else "readback" if readback else "chat"
+        scenario = "translator" if translator else "readback" if readback else "typed" if typed else "chat"
         self.report = {"lang": lang, "scenario": scenario, "checks": {}}
         self.app = None
 
@@ -171,6 +173,8 @@ class Driver:
             yield from self.translate()
         elif self.readback:
             yield from self.read_back()
+        elif self.typed:
+            yield from self.type_fast()
         else:
             yield from self.chat()
 
@@ -237,6 +241,25 @@ class Driver:
         while len(self.notifications()) < answers and time.monotonic() < deadline:
             yield 0.3
         yield 1.0
+
+    def type_fast(self):
+        """Two calendar questions typed into the field as a fast typist or a text expander
+        does, 25 characters a second, each sent with Return."""
+        field = find(self.app, self.is_chat_field)
+        field.queryComponent().grabFocus()
+        yield 0.5
+        self.report["sent_at"] = self.now()
+        self.report["sent_clock"] = datetime.datetime.now().strftime("%H:%M:%S.%f")
+        for answers, question in enumerate((self.texts["agenda today"], self.texts["agenda tomorrow"]), 1):
+            subprocess.run(["xdotool", "type", "--delay", "40", question], check=False)
+            press(KEY_RETURN)
+            deadline = time.monotonic() + 60
+            while len(self.notifications()) < answers and time.monotonic() < deadline:
+                yield 0.3
+            yield 2.0
+        told = self.notifications()
+        self.report["notifications"] = told
+        self.check("both calendar answers told", len(told) == 2, [e["name"][:80] for e in told])
 
     def read_back(self):
         field = find(self.app, self.is_chat_field)
@@ -354,9 +377,10 @@ def main():
     translator = "--translator" in args
     long = "--long" in args
     readback = "--readback" in args
-    args = [a for a in args if a not in ("--translator", "--long", "--readback")]
+    typed = "--typed" in args
+    args = [a for a in args if a not in ("--translator", "--long", "--readback", "--typed")]
     lang, report_path = args
-    driver = Driver(lang, translator, long, readback)
+    driver = Driver(lang, translator, long, readback, typed)
     for kind in ("object:state-changed:showing", "object:state-changed:focused", "object:text-caret-moved",
                  "object:text-changed:insert", "object:property-change:accessible-name"):
         pyatspi.Registry.registerEventListener(driver.listen, kind)

@@ -8,9 +8,12 @@ answer, and the waits allow for it streaming on one processor. With --readback t
 questions are answered (from the calendar the caller wrote, without the model), and the
 earlier answer is read again: Shift+Tab back from the newest answer, the arrow keys line by
 line, Alt+Down back to the input, then Ctrl+Tab to the next pages; the report holds the lines
-and when they were read, for the caller to find in Orca's log.
+and when they were read, for the caller to find in Orca's log. With --typed the two calendar
+questions are typed with xdotool at 25 characters a second, as a fast typist or a text
+expander does. Before each next question the driver waits for Orca to speak the answer (its
+log beside the report), as a listening user does.
 
-Usage: accessibility-driver.py [--translator] [--long] [--readback] LANG REPORT.json
+Usage: accessibility-driver.py [--translator] [--long] [--readback] [--typed] LANG REPORT.json
 Keys go to the X display as key codes of Xvfb's standard keyboard. Exit 0 when every check
 holds, 1 otherwise; the report holds the times and what was found."""
 

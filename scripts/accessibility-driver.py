@@ -8,14 +8,19 @@ answer, and the waits allow for it streaming on one processor. With --readback t
 questions are answered (from the calendar the caller wrote, without the model), and the
 earlier answer is read again: Shift+Tab back from the newest answer, the arrow keys line by
 line, Alt+Down back to the input, then Ctrl+Tab to the next pages; the report holds the lines
-and when they were read, for the caller to find in Orca's log.
+and when they were read, for the caller to find in Orca's log. With --typed the two calendar
+questions are typed with xdotool at 25 characters a second, as a fast typist or a text
+expander does. Before each next question the driver waits for Orca to speak the answer (its
+log beside the report), as a listening user does.
 
-Usage: accessibility-driver.py [--translator] [--long] [--readback] LANG REPORT.json
+Usage: accessibility-driver.py [--translator] [--long] [--readback] [--typed] LANG REPORT.json
 Keys go to the X display as key codes of Xvfb's standard keyboard. Exit 0 when every check
 holds, 1 otherwise; the report holds the times and what was found."""
 
 import datetime
 import json
+import os
+import subprocess
 import sys
 import time
 
@@ -115,6 +120,10 @@ def line_at_caret(obj):
         return None
 
 
+def words(text):
+    return " ".join(text.split())
+
+
 def describe(obj):
     if obj is None:
         return None
@@ -129,14 +138,16 @@ def press(*codes):
 
 
 class Driver:
-    def __init__(self, lang, translator, long, readback=False):
+    def __init__(self, lang, translator, long, readback=False, typed=False, orca_log=None):
         self.texts = TEXTS[lang]
+        self.orca_log = orca_log
         self.translator = translator
         self.long = long
         self.readback = readback
+        self.typed = typed
         self.start = time.monotonic()
         self.events = []
-        scenario = "translator" if translator else "readback" if readback else "chat"
+        scenario = "translator" if translator else "readback" if readback else "typed" if typed else "chat"
         self.report = {"lang": lang, "scenario": scenario, "checks": {}}
         self.app = None
 
@@ -171,6 +182,8 @@ class Driver:
             yield from self.translate()
         elif self.readback:
             yield from self.read_back()
+        elif self.typed:
+            yield from self.type_fast()
         else:
             yield from self.chat()
 
@@ -218,8 +231,13 @@ class Driver:
         # The turn ends after the memory's update: its note comes and goes.
         deadline = time.monotonic() + (480 if self.long else 120)
         while self.first_event_named(self.texts["updating"]) is None and time.monotonic() < deadline:
+            if find(self.app, self.is_updating_note) is not None:
+                # Seen in the tree: events the app sent before are let in first, as they came.
+                yield 0.3
+                self.report["updating_found_at"] = self.now()
+                break
             yield 0.2
-        self.report["updating_seen_at"] = self.first_event_named(self.texts["updating"])
+        self.report["updating_seen_at"] = self.first_event_named(self.texts["updating"]) or self.report.get("updating_found_at")
         while find(self.app, self.is_updating_note) is not None and time.monotonic() < deadline:
             yield 0.3
         self.report["turn_ended_at"] = self.now()
@@ -233,10 +251,46 @@ class Driver:
 
     def ask_calendar(self, field, question, answers):
         yield from self.type_into(field, question)
+        yield from self.hear_answer(answers)
+
+    def type_fast(self):
+        """Two calendar questions typed into the field as a fast typist or a text expander
+        does, 25 characters a second, each sent with Return."""
+        field = find(self.app, self.is_chat_field)
+        field.queryComponent().grabFocus()
+        yield 0.5
+        self.report["sent_at"] = self.now()
+        self.report["sent_clock"] = datetime.datetime.now().strftime("%H:%M:%S.%f")
+        for answers, question in enumerate((self.texts["agenda today"], self.texts["agenda tomorrow"]), 1):
+            subprocess.run(["xdotool", "type", "--delay", "40", question], check=False)
+            press(KEY_RETURN)
+            yield from self.hear_answer(answers)
+        told = self.notifications()
+        self.report["notifications"] = told
+        self.check("both calendar answers told", len(told) == 2, [e["name"][:80] for e in told])
+
+    def hear_answer(self, answers):
+        """Waits for the answer's notification and, as a listening user does, for Orca to have
+        spoken it: on a loaded machine Orca lags seconds behind the app. Orca writes its log in
+        blocks, so a spoken line may show late: ten seconds are enough to hear it."""
         deadline = time.monotonic() + 60
         while len(self.notifications()) < answers and time.monotonic() < deadline:
             yield 0.3
+        told = self.notifications()
+        first_line = told[-1]["name"].split("\n")[0][:40] if told else ""
+        listened = time.monotonic() + 10
+        while first_line and not self.heard(first_line) and time.monotonic() < min(deadline, listened):
+            yield 0.3
         yield 1.0
+
+    def heard(self, text):
+        if self.orca_log is None:
+            return True
+        try:
+            with open(self.orca_log, encoding="utf-8", errors="replace") as log:
+                return ("SPEECH OUTPUT: 'notification " + text) in log.read()
+        except OSError:
+            return True
 
     def read_back(self):
         field = find(self.app, self.is_chat_field)
@@ -336,8 +390,9 @@ class Driver:
         told = self.notifications()
         self.report["notifications"] = told
         # The event keeps the start of the name only.
+        # Line breaks told as "\r\n" show as one break: compared word by word.
         shown = find(self.app, lambda o: role(o) in ("text", "label") and text_of(o) and told
-                     and text_of(o).strip().startswith(told[0]["name"].strip()[:100]))
+                     and words(text_of(o)).startswith(words(told[0]["name"])[:100]))
         # A failure that follows (no sound device to read the translation aloud) is told by a
         # notification of its own.
         self.check("translation told once", told and sum(e["name"] == told[0]["name"] for e in told) == 1,
@@ -354,9 +409,12 @@ def main():
     translator = "--translator" in args
     long = "--long" in args
     readback = "--readback" in args
-    args = [a for a in args if a not in ("--translator", "--long", "--readback")]
+    typed = "--typed" in args
+    args = [a for a in args if a not in ("--translator", "--long", "--readback", "--typed")]
     lang, report_path = args
-    driver = Driver(lang, translator, long, readback)
+    # Orca's log, when it runs, lies beside the report.
+    orca_log = os.path.join(os.path.dirname(os.path.abspath(report_path)), "orca.log")
+    driver = Driver(lang, translator, long, readback, typed, orca_log if os.path.exists(orca_log) else None)
     for kind in ("object:state-changed:showing", "object:state-changed:focused", "object:text-caret-moved",
                  "object:text-changed:insert", "object:property-change:accessible-name"):
         pyatspi.Registry.registerEventListener(driver.listen, kind)

@@ -11,6 +11,7 @@
 #include "ui/GlassButton.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
+#include "ui/NewWidgetScope.h"
 #include "ui/Surface.h"
 #include "ui/Symbols.h"
 #include "ui/chat/SavedChatRow.h"
@@ -135,6 +136,7 @@ QWidget* ChatHistoryView::makeEmptyContent() {
 // A row that had the focus hands it to the row now in its place, so that the keyboard
 // stays in the list after a deletion.
 void ChatHistoryView::syncRows() {
+    const NewWidgetScope quiet;
     const qsizetype focusedAt = m_rows.indexOf(qobject_cast<SavedChatRow*>(focusWidget()));
     for (SavedChatRow* row : std::as_const(m_rows))
         delete row;

@@ -9,6 +9,7 @@
 #include "ui/Announcer.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Look.h"
+#include "ui/NewWidgetScope.h"
 #include "ui/Surface.h"
 #include "ui/Symbols.h"
 #include "ui/TabChain.h"
@@ -223,6 +224,7 @@ void MessageList::syncRow(const QUuid& messageID) {
 }
 
 void MessageList::syncRows() {
+    const NewWidgetScope quiet;
     QHash<QUuid, MessageRow*> kept;
     QList<MessageRow*> ordered;
     for (const ChatMessage& message : m_model.messages()) {

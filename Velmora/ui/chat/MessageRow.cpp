@@ -11,6 +11,7 @@
 #include "ui/FlowLayout.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
+#include "ui/NewWidgetScope.h"
 #include "ui/Symbols.h"
 #include "ui/TabChain.h"
 #include "ui/TextView.h"
@@ -314,6 +315,7 @@ MessageRow::MessageRow(const ChatMessage& message, QWidget* parent, Build build)
 void MessageRow::build() {
     if (isBuilt())
         return;
+    const NewWidgetScope quiet;
     auto* row = Layouts::row(this, avatarSpacing);
     auto* column = new QWidget(this);
     m_column = Layouts::column(column, columnSpacing);
@@ -361,6 +363,7 @@ void MessageRow::setMessage(const ChatMessage& message) {
         updateGeometry();
         return;
     }
+    const NewWidgetScope quiet;
     // A streaming answer's snapshot changes its text alone: made anew at every snapshot, the
     // row's widgets never settled at their real height before the next one came.
     if (!(textAloneChanged(before, message) && m_bubble && m_bubble->showNewText(message)))

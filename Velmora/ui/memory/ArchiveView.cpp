@@ -5,6 +5,7 @@
 #include "platform/text/DateFormatter.h"
 #include "ui/Accessibility.h"
 #include "ui/Confirmation.h"
+#include "ui/NewWidgetScope.h"
 #include "ui/TabChain.h"
 #include "ui/memory/MemoryLook.h"
 #include "ui/memory/Tile.h"
@@ -94,6 +95,7 @@ QWidget* ArchiveView::firstFocus() const {
 
 // A Delete button that had the focus hands it to the row now in its place.
 void ArchiveView::refresh() {
+    const NewWidgetScope quiet;
     const qsizetype focusedAt = m_deleteButtons.indexOf(qobject_cast<QPushButton*>(focusWidget()));
     m_deleteButtons.clear();
     m_texts.clear();

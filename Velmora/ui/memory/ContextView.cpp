@@ -7,6 +7,7 @@
 #include "platform/store/Quarantine.h"
 #include "ui/Confirmation.h"
 #include "ui/AppBackdrop.h"
+#include "ui/NewWidgetScope.h"
 #include "ui/SymbolHelp.h"
 #include "ui/memory/ArchiveView.h"
 #include "ui/memory/ContextActions.h"
@@ -273,6 +274,7 @@ Tile* ContextView::buildArchiveCard() {
 }
 
 void ContextView::refresh() {
+    const NewWidgetScope quiet;
     refreshCore();
     refreshSetAside();
     qsizetype exchanges = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/Lang.h"
 #include "memory/ContextUpdater.h"
+#include "ui/NewWidgetScope.h"
 #include "ui/SymbolHelp.h"
 #include "ui/TabChain.h"
 #include "ui/memory/ContextActionsHost.h"
@@ -188,6 +189,7 @@ QString WindowDetailView::navigationTitle() const {
 }
 
 void WindowDetailView::refresh() {
+    const NewWidgetScope quiet;
     const auto current = window();
     if (!current) {
         showMissing();

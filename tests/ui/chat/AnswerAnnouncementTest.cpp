@@ -3,6 +3,7 @@
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
 #include "ui/Announcer.h"
+#include "ui/NewWidgetScope.h"
 #include "ui/TextView.h"
 #include "ui/chat/ChatFrame.h"
 #include "ui/chat/ChatHeader.h"
@@ -12,7 +13,9 @@
 #include "ui/chat/MessageRow.h"
 #include "ui/chat/RowWalk.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -57,6 +60,31 @@ protected:
 
     const UiLanguage german{Lang::de};
     ChatView view;
+};
+
+// What a desktop's accessibility bridge would carry to a screen reader of the widgets shown in
+// the rows: each one's showing and, at that moment, its name as Qt sends it for a new text.
+class ToldOfShownRows : public QObject {
+public:
+    explicit ToldOfShownRows(MessageList* list) : m_rows(list->widget()) { qApp->installEventFilter(this); }
+
+    QStringList told;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !widget || !m_rows->isAncestorOf(widget))
+            return false;
+        for (const QAccessible::Event type : {QAccessible::ObjectShow, QAccessible::NameChanged}) {
+            const QAccessibleEvent news(widget, type);
+            if (NewWidgetScope::passes(news))
+                told.append(QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName());
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_rows;
 };
 
 }
@@ -290,6 +318,22 @@ TEST_F(AccessibleAnswer, AnAnswerIsAnnouncedOnceWhenItsTextIsCompleteBeforeTheMe
     EXPECT_EQ(busyWhenTold, true);
     EXPECT_EQ(noteWhenTold, QString());
     EXPECT_TRUE(view.model().messages().last().note.has_value()) << "the memory's update ran after";
+}
+
+// Typed fast, a turn's new rows, their header lines, the answer's buttons, link chips and the
+// memory's note each told a screen reader its name and its showing: Orca fell so far behind
+// that it dropped the answer's announcement. Made and shown in one go, they tell nothing of
+// themselves; a screen reader meets them as they are.
+TEST_F(AccessibleAnswer, TheRowsOfATurnTellScreenReadersNothingOfTheirNewParts) {
+    AppSettings::shared().setAutoUpdate(true);
+    ToldOfShownRows rows(view.messageList());
+    QSignalSpy announced(view.messageList(), &MessageList::answerAnnounced);
+    ask(u"Wo finde ich den Fahrplan?"_s, u"Den Fahrplan findest du auf [der Seite des Verkehrsverbunds](https://example.org/fahrplan)."_s);
+    ask(u"Schreib mir einen Vers zum Wochenende."_s, u"Am Wochenende fahren die Busse seltener."_s);
+
+    ASSERT_EQ(announced.size(), 2);
+    EXPECT_FALSE(view.messageList()->rows().last()->findChildren<QLabel*>(u"note"_s).isEmpty()) << "the memory's note came";
+    EXPECT_EQ(rows.told, QStringList());
 }
 
 // Alt+Up while the answer streams; the end of the turn rebuilds the row (tools, the memory's

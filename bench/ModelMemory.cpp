@@ -4,8 +4,9 @@
 // Both are whole processes: the peak resident set comes from the kernel when each ends
 // (wait4), the anonymous part (heap and caches, without the mapped model file) from
 // /proc/<pid>/status sampled while it runs. A random model rarely ends its answer, so ours is
-// stopped after a minute: by then it has read the prompt and generated for most of it, and
-// its memory has long stopped growing. Goal: ours at most 1.1 times llama-bench's peak.
+// stopped after a minute: on a quiet machine it has read the prompt and generated for most
+// of it by then, and its memory has long stopped growing (on a busy one it may still be
+// reading the prompt, and the figure comes out too low). Goal: ours at most 1.1 times llama-bench's peak.
 #include "support/PairedRuns.h"
 #include "support/TinyModelBench.h"
 

@@ -37,6 +37,9 @@ using Tokens = std::vector<llama_token>;
 // nobody sees more than a frame's worth of change anyway. The final answer always follows.
 constexpr auto snapshotInterval = std::chrono::milliseconds(16);
 
+// Prompt tokens handed to llama.cpp at once.
+constexpr int batchTokens = 2048;
+
 const char* const schemaHint = "\n\nAnswer with a JSON object that follows this JSON schema:\n";
 
 void errorsOnlyLog(ggml_log_level level, const char* text, void*) {
@@ -352,6 +355,7 @@ struct LlamaEngine::Impl {
         CachePriority priority = CachePriority::sideJob;  // the owner's
         Tokens tokens;       // what the slot's cache holds, in order
         uint64_t lastUse = 0;
+        llama_context* context = nullptr;  // the slot's own window, made when first used
     };
 
     Settings settings;
@@ -359,7 +363,6 @@ struct LlamaEngine::Impl {
     int mostThreads = 0;       // of the thread pool: the setting, else the physical cores; at most the usable processors
     size_t longestPiece = 0;   // bytes of the vocabulary's longest token
     llama_model* model = nullptr;
-    llama_context* context = nullptr;
     const llama_vocab* vocab = nullptr;
     common_chat_templates_ptr templates;
     std::vector<Slot> slotTable;
@@ -374,12 +377,15 @@ struct LlamaEngine::Impl {
         vision.reset();
         templates.reset();
         if (batch.token) llama_batch_free(batch);
-        if (context) llama_free(context);
+        for (const Slot& slot : slotTable) {
+            if (slot.context) llama_free(slot.context);
+        }
         if (threadPool) ggml_threadpool_free(threadPool);
         if (model) llama_model_free(model);
     }
 
     int slotFor(int session, CachePriority priority, const Tokens& prompt);
+    llama_context* contextOf(int slot);
     int ownedSlot(int session) const;
     int bestFreeSlot(const Tokens& prompt) const;
     int leastRecentlyUsedSlot(CachePriority priority) const;
@@ -420,28 +426,11 @@ LlamaEngine::LlamaEngine(const QString& path, const Settings& settings, StopFlag
     d->vocab = llama_model_get_vocab(d->model);
     d->longestPiece = longestPiece(d->vocab);
 
-    llama_context_params contextParams = llama_context_default_params();
-    contextParams.n_seq_max = uint32_t(settings.slotCount);
-    contextParams.n_ctx = uint32_t(settings.slotCount * settings.slotContext);
-    contextParams.kv_unified = false;  // each session gets its own window
-    contextParams.n_batch = 2048;
-    contextParams.n_threads = d->mostThreads;
-    contextParams.n_threads_batch = d->mostThreads;
-    contextParams.no_perf = true;
-    d->context = llama_init_from_model(d->model, contextParams);
-    if (!d->context) {
-        throw std::runtime_error("cannot create a context for the model");
-    }
-    llama_set_abort_callback(d->context, abortStep, d->stop.get());
-    d->settings.slotContext = int(llama_n_ctx_seq(d->context));
     // One pool for every decode, as llama.cpp's own tools keep it, instead of one made per step.
     ggml_threadpool_params pool = ggml_threadpool_params_default(d->mostThreads);
     d->threadPool = ggml_threadpool_new(&pool);
-    if (d->threadPool) {
-        llama_attach_threadpool(d->context, d->threadPool, d->threadPool);
-    }
-    d->batch = llama_batch_init(int32_t(llama_n_batch(d->context)), 0, 1);
-    d->slotTable.resize(size_t(settings.slotCount));
+    d->batch = llama_batch_init(batchTokens, 0, 1);
+    d->slotTable.resize(size_t(std::max(settings.slotCount, 1)));
     try {
         d->templates = common_chat_templates_init(d->model, "");
     } catch (const std::exception& error) {
@@ -560,9 +549,35 @@ int LlamaEngine::Impl::leastRecentlyUsedSlot(CachePriority priority) const {
     return chosen;
 }
 
-void LlamaEngine::Impl::decode(int slot, const Tokens& tokens, size_t from, bool lastLogits) {
-    const size_t batchSize = size_t(llama_n_batch(context));
+// A session's window and its cache take memory only once a session uses them; a window once
+// made stays for whichever session takes the slot next.
+llama_context* LlamaEngine::Impl::contextOf(int slot) {
     Slot& target = slotTable[size_t(slot)];
+    if (target.context) {
+        return target.context;
+    }
+    llama_context_params params = llama_context_default_params();
+    params.n_seq_max = 1;
+    params.n_ctx = uint32_t(settings.slotContext);
+    params.n_batch = uint32_t(batchTokens);
+    params.n_threads = mostThreads;
+    params.n_threads_batch = mostThreads;
+    params.no_perf = true;
+    target.context = llama_init_from_model(model, params);
+    if (!target.context) {
+        throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot create a context for the model"));
+    }
+    llama_set_abort_callback(target.context, abortStep, stop.get());
+    if (threadPool) {
+        llama_attach_threadpool(target.context, threadPool, threadPool);
+    }
+    return target.context;
+}
+
+void LlamaEngine::Impl::decode(int slot, const Tokens& tokens, size_t from, bool lastLogits) {
+    Slot& target = slotTable[size_t(slot)];
+    llama_context* context = target.context;
+    const size_t batchSize = size_t(llama_n_batch(context));
     for (size_t start = from; start < tokens.size(); start += batchSize) {
         // A long prompt is many batches: a stop ends it at the next one.
         throwIfStopped();
@@ -570,11 +585,11 @@ void LlamaEngine::Impl::decode(int slot, const Tokens& tokens, size_t from, bool
         const size_t end = std::min(tokens.size(), start + batchSize);
         for (size_t i = start; i < end; ++i) {
             const bool logits = lastLogits && i + 1 == tokens.size();
-            common_batch_add(batch, tokens[i], llama_pos(target.tokens.size()), {llama_seq_id(slot)}, logits);
+            common_batch_add(batch, tokens[i], llama_pos(target.tokens.size()), {0}, logits);
             target.tokens.push_back(tokens[i]);
         }
         if (llama_decode(context, batch) != 0) {
-            llama_memory_seq_rm(llama_get_memory(context), slot, -1, -1);
+            llama_memory_seq_rm(llama_get_memory(context), 0, -1, -1);
             target.tokens.clear();
             throwIfStopped();
             throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("decoding failed"));
@@ -598,9 +613,9 @@ void LlamaEngine::Impl::decodePrompt(int slot, const Tokens& prompt) {
 // Cuts the slot's cache after `keep` tokens, or empties it when the cache cannot cut there.
 void LlamaEngine::Impl::keepCached(int slot, size_t keep, size_t promptSize) {
     Slot& target = slotTable[size_t(slot)];
-    llama_memory_t memory = llama_get_memory(context);
-    if (!llama_memory_seq_rm(memory, slot, llama_pos(keep), -1)) {
-        llama_memory_seq_rm(memory, slot, -1, -1);
+    llama_memory_t memory = llama_get_memory(target.context);
+    if (!llama_memory_seq_rm(memory, 0, llama_pos(keep), -1)) {
+        llama_memory_seq_rm(memory, 0, -1, -1);
         target.tokens.clear();
     } else {
         target.tokens.resize(keep);
@@ -663,10 +678,10 @@ void LlamaEngine::Impl::decodeImagePrompt(int slot, const mtmd_input_chunks* chu
         throwIfStopped();
         // The helper adds text chunks' tokens to this.
         llama_pos next = llama_pos(target.tokens.size());
-        const int failed = mtmd_helper_eval_chunk_single(vision.get(), context, mtmd_input_chunks_get(chunks, i), next,
-                                                         slot, llama_n_batch(context), i + 1 == count, &next);
+        const int failed = mtmd_helper_eval_chunk_single(vision.get(), target.context, mtmd_input_chunks_get(chunks, i),
+                                                         next, 0, llama_n_batch(target.context), i + 1 == count, &next);
         if (failed != 0) {
-            llama_memory_seq_rm(llama_get_memory(context), slot, -1, -1);
+            llama_memory_seq_rm(llama_get_memory(target.context), 0, -1, -1);
             target.tokens.clear();
             throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot evaluate the pictures"));
         }
@@ -800,9 +815,10 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
     }
     d->stats.renderSeconds = secondsSince(started);
     d->stats.threads = d->threadsForReply();
-    llama_set_n_threads(d->context, d->stats.threads, d->stats.threads);
     const auto decodingStarted = Clock::now();
     const int slot = d->slotFor(session, priority, promptTokens);
+    llama_context* context = d->contextOf(slot);
+    llama_set_n_threads(context, d->stats.threads, d->stats.threads);
     d->throwIfStopped();
     if (chunks) {
         d->decodeImagePrompt(slot, chunks.get(), promptTokens);
@@ -823,11 +839,11 @@ ModelReply LlamaEngine::generate(int session, CachePriority priority, const Tran
     Clock::time_point lastSnapshot;
     for (int produced = 0; produced < options.maximumResponseTokens; ++produced) {
         d->throwIfStopped();
-        const llama_token token = picker.next(d->context);
+        const llama_token token = picker.next(context);
         if (llama_vocab_is_eog(d->vocab, token)) {
             break;
         }
-        Utf8Repair::append(raw, settled, common_token_to_piece(d->context, token, true));
+        Utf8Repair::append(raw, settled, common_token_to_piece(context, token, true));
         ++d->stats.generatedTokens;
         const auto stop = std::find_if(chat.additional_stops.begin(), chat.additional_stops.end(),
                                        [&](const std::string& s) { return !s.empty() && raw.ends_with(s); });

@@ -35,8 +35,8 @@ struct LlamaStepStats {
     bool operator==(const LlamaStepStats&) const = default;
 };
 
-// llama.cpp behind plain Qt types: one loaded model, one context with a sequence slot per
-// active session. Not thread-safe: every call but tokenCount() belongs to the one thread
+// llama.cpp behind plain Qt types: one loaded model, and a context (a window with its cache)
+// per slot of an active session, made when the slot is first used. Not thread-safe: every call but tokenCount() belongs to the one thread
 // that owns the engine.
 class LlamaEngine {
 public:

@@ -28,8 +28,7 @@ const QStringList videoSuffixes{u"mp4"_s, u"mov"_s, u"m4v"_s, u"avi"_s, u"mkv"_s
 
 std::optional<PhotoAsset> assetOf(const QDir& root, const QFileInfo& file) {
     const QString suffix = file.suffix().toLower();
-    static const QStringList imageSuffixes = PhotoLibrary::imageSuffixes();
-    const bool image = imageSuffixes.contains(suffix);
+    const bool image = photoSuffixes.contains(suffix) && PictureReading::readsSuffix(suffix);
     if (!image && !videoSuffixes.contains(suffix))
         return std::nullopt;
     const ExifReader::Facts facts = image ? ExifReader::read(file.filePath()) : ExifReader::Facts{};
@@ -84,10 +83,6 @@ std::optional<QImage> scaledImage(const QString& folder, const QString& id, cons
     return image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
 }
 
-}
-
-QStringList PhotoLibrary::imageSuffixes() {
-    return PictureReading::readableSuffixes(photoSuffixes);
 }
 
 PhotoLibrary::PhotoLibrary() = default;

@@ -36,8 +36,6 @@ public:
     QCoro::Task<std::optional<QImage>> thumbnail(QString id, QSize size) const;
 
     static QString configuredFolder();
-    // The suffixes of the photo formats Qt reads on this computer, lower case.
-    static QStringList imageSuffixes();
     // Every item of the folder, newest first.
     static QList<PhotoAsset> scan(const QString& folder);
     // The file an id names, only when it lies inside the folder.

@@ -74,14 +74,15 @@ QSize statedSize(QImageReader& reader) {
     return bmp.isValid() && !bmp.isEmpty() ? bmp : QSize();
 }
 
-QStringList readableSuffixes(const QStringList& suffixes) {
-    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    QStringList readable;
-    for (const QString& suffix : suffixes) {
-        if (formats.contains(suffix.toLower().toLatin1()))
-            readable.append(suffix);
-    }
-    return readable;
+bool readsSuffix(const QString& suffix) {
+    static const QStringList installed{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                       QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp"),
+                                       QStringLiteral("gif"), QStringLiteral("bmp")};
+    const QString lower = suffix.toLower();
+    if (installed.contains(lower))
+        return true;
+    static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    return !lower.isEmpty() && formats.contains(lower.toLatin1());
 }
 
 }

@@ -20,8 +20,10 @@ bool decodesWithinBounds(QImageReader& reader);
 // The size the picture states, also where Qt will not tell it: a BMP of more than
 // 16384 × 16384 pixels. Invalid when the file states none.
 QSize statedSize(QImageReader& reader);
-// Of the file suffixes given, those whose format Qt reads on this computer.
-QStringList readableSuffixes(const QStringList& suffixes);
+// Whether Qt reads pictures with this file suffix on this computer. The formats the app
+// installs plugins for are known without asking; Qt is asked (which loads every picture
+// plugin) only about other suffixes, once such a file turns up.
+bool readsSuffix(const QString& suffix);
 
 inline constexpr qint64 largeBytes = qint64(256) * 1024 * 1024;
 }

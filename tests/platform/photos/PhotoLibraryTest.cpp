@@ -1,4 +1,5 @@
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PictureReading.h"
 #include "platform/store/UserDefaults.h"
 
 #include "support/ScratchFolder.h"
@@ -137,11 +138,11 @@ TEST_F(PhotoLibraryTest, TheFolderIsTheSettingElsePicturesAndAMissingOneGivesNoA
 // would be a blank tile that cannot be attached.
 TEST_F(PhotoLibraryTest, OnlyFormatsQtReadsHereAreListedAndWebpAndTiffAreAmongThem) {
     const QList<QByteArray> readable = QImageReader::supportedImageFormats();
-    const QStringList suffixes = PhotoLibrary::imageSuffixes();
-    for (const QString& suffix : suffixes)
+    // Known without asking Qt: each must be one Qt reads here.
+    for (const QString& suffix : {u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"tif"_s, u"tiff"_s, u"gif"_s, u"bmp"_s}) {
+        EXPECT_TRUE(PictureReading::readsSuffix(suffix)) << suffix.toStdString();
         EXPECT_TRUE(readable.contains(suffix.toLatin1())) << suffix.toStdString();
-    for (const QString& suffix : {u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"tif"_s, u"tiff"_s, u"gif"_s, u"bmp"_s})
-        EXPECT_TRUE(suffixes.contains(suffix)) << suffix.toStdString();
+    }
 
     for (const char* suffix : {"heic", "heif", "dng"}) {
         const QString name = u"bild."_s + QLatin1String(suffix);

@@ -38,6 +38,11 @@ TEST(PictureReading, APictureIsDecodedAtTheSizeItIsUsedAt) {
 }
 
 TEST(PictureReading, OnlySuffixesOfFormatsQtReadsAreReadable) {
-    const QStringList readable = PictureReading::readableSuffixes({"jpg", "PNG", "webp", "tiff", "nosuchformat", ""});
-    EXPECT_EQ(readable, (QStringList{"jpg", "PNG", "webp", "tiff"}));
+    QStringList readable;
+    for (const QString suffix : {"jpg", "PNG", "webp", "tiff", "nosuchformat", "", "svg"}) {
+        if (PictureReading::readsSuffix(suffix))
+            readable.append(suffix);
+    }
+    // svg: read by a plugin the app does not list, found by asking Qt.
+    EXPECT_EQ(readable, (QStringList{"jpg", "PNG", "webp", "tiff", "svg"}));
 }

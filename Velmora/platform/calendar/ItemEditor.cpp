@@ -142,6 +142,24 @@ QByteArray propertiesSet(const QByteArray& bytes, const QByteArray& kind, const 
     return result;
 }
 
+// The lines of the component's own properties, without those of the components nested in it.
+QList<Line> topLevelLines(const QByteArray& bytes, const QByteArray& kind, const QString& uid) {
+    QList<Line> found;
+    const QList<Line> lines = written(bytes);
+    const std::optional<Block> block = blockOf(lines, kind, uid);
+    int depth = 0;
+    for (qsizetype i = block ? block->first + 1 : 0; block && i < block->last; ++i) {
+        const QByteArray name = lines[i].name();
+        if (name == "BEGIN")
+            ++depth;
+        else if (name == "END")
+            --depth;
+        else if (depth == 0)
+            found.append(lines[i]);
+    }
+    return found;
+}
+
 }
 
 namespace ItemEditor {
@@ -156,17 +174,9 @@ QByteArray dateStamp(const QDateTime& moment) {
 
 QHash<QByteArray, QByteArray> ownProperties(const QByteArray& bytes, const QByteArray& kind, const QString& uid) {
     QHash<QByteArray, QByteArray> found;
-    const QList<Line> lines = written(bytes);
-    const std::optional<Block> block = blockOf(lines, kind, uid);
-    int depth = 0;
-    for (qsizetype i = block ? block->first + 1 : 0; block && i < block->last; ++i) {
-        const QByteArray name = lines[i].name();
-        if (name == "BEGIN")
-            ++depth;
-        else if (name == "END")
-            --depth;
-        else if (depth == 0 && !found.contains(name))
-            found.insert(name, lines[i].text);
+    for (const Line& line : topLevelLines(bytes, kind, uid)) {
+        if (!found.contains(line.name()))
+            found.insert(line.name(), line.text);
     }
     return found;
 }
@@ -265,18 +275,8 @@ std::optional<QByteArray> moved(const QByteArray& bytes, const QString& uid, con
 
 QByteArrayList ownLines(const QByteArray& bytes, const QByteArray& kind, const QString& uid) {
     QByteArrayList found;
-    const QList<Line> lines = written(bytes);
-    const std::optional<Block> block = blockOf(lines, kind, uid);
-    int depth = 0;
-    for (qsizetype i = block ? block->first + 1 : 0; block && i < block->last; ++i) {
-        const QByteArray name = lines[i].name();
-        if (name == "BEGIN")
-            ++depth;
-        else if (name == "END")
-            --depth;
-        else if (depth == 0)
-            found.append(lines[i].text);
-    }
+    for (const Line& line : topLevelLines(bytes, kind, uid))
+        found.append(line.text);
     return found;
 }
 

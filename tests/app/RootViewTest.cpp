@@ -9,6 +9,7 @@
 #include "support/UiLanguage.h"
 #include "ui/chat/ChatView.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -23,6 +24,19 @@ namespace {
 struct ClearInbox {
     ~ClearInbox() { AppInbox::shared().setItem(std::nullopt); }
 };
+
+// The image-format plugins mapped into this process; Qt never unloads one it loaded.
+QStringList imageFormatPlugins() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+    QStringList plugins;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        if (path.contains(QStringLiteral("/imageformats/")) && !plugins.contains(path))
+            plugins.append(path);
+    }
+    return plugins;
+}
 }
 
 TEST(RootView, HasThreeTabsInOrderAndTheMinimumSize) {
@@ -32,6 +46,17 @@ TEST(RootView, HasThreeTabsInOrderAndTheMinimumSize) {
     EXPECT_EQ(root.widget(0), root.chatView());
     EXPECT_EQ(root.currentIndex(), 0);
     EXPECT_EQ(root.minimumSize(), QSize(520, 560));
+}
+
+// Asking the style for an icon made Qt read its file through all ten image-format plugins
+// before its own PNG reader; the window at rest needs none of them.
+TEST(RootView, TheWindowAtRestLoadsNoImageFormatPlugin) {
+    const QStringList before = imageFormatPlugins();
+    RootView root;
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(imageFormatPlugins(), before);
 }
 
 // Large fonts scale the window (at 144 dpi its least size was taller than a laptop's

@@ -14,6 +14,7 @@
 #include "ui/memory/ContextActionsHost.h"
 #include "ui/memory/ContextMenuItems.h"
 #include "ui/memory/MemoryLook.h"
+#include "ui/memory/StandardSymbolLabel.h"
 #include "ui/memory/Tile.h"
 #include "ui/memory/WindowDetailView.h"
 
@@ -40,19 +41,20 @@ namespace {
 const QString jsonFilter = QStringLiteral("JSON (*.json)");
 
 // A row of a card's heading: an icon, the text, and a chevron when the card leads on.
-QHBoxLayout* headingRow(QLabel* text, const QIcon& icon, bool chevron, QWidget* parent) {
+QHBoxLayout* headingRow(QLabel* text, QLabel* symbol, bool chevron, QWidget* parent) {
     auto* row = new QHBoxLayout;
-    auto* symbol = new QLabel(parent);
-    symbol->setPixmap(icon.pixmap(16, 16));
     row->addWidget(symbol);
     MemoryLook::headline(text);
     row->addWidget(text, 1);
-    if (chevron) {
-        auto* arrow = new QLabel(parent);
-        arrow->setPixmap(parent->style()->standardIcon(QStyle::SP_ArrowRight).pixmap(12, 12));
-        row->addWidget(arrow);
-    }
+    if (chevron)
+        row->addWidget(new StandardSymbolLabel(QStyle::SP_ArrowRight, 12, parent));
     return row;
+}
+
+QLabel* iconLabel(const QIcon& icon, QWidget* parent) {
+    auto* symbol = new QLabel(parent);
+    symbol->setPixmap(icon.pixmap(16, 16));
+    return symbol;
 }
 
 QLabel* secondaryCaption(const QString& text, QWidget* parent) {
@@ -94,7 +96,6 @@ QWidget* ContextView::buildNavigationBar() {
     auto* row = new QHBoxLayout(m_navigationBar);
     m_back = new QToolButton(m_navigationBar);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     m_back->setAutoRaise(true);
     const QString back = Lang::t(QStringLiteral("Zurück"), QStringLiteral("Back"), QStringLiteral("Tillbaka"));
     SymbolHelp::set(m_back, back);
@@ -186,7 +187,7 @@ Tile* ContextView::buildCoreCard() {
 
     m_coreName = MemoryLook::label(QString(), m_coreCard);
     m_coreName->setObjectName(QStringLiteral("coreName"));
-    m_coreCard->column()->addLayout(headingRow(m_coreName, QIcon::fromTheme(QStringLiteral("pin")), true, m_coreCard));
+    m_coreCard->column()->addLayout(headingRow(m_coreName, iconLabel(QIcon::fromTheme(QStringLiteral("pin")), m_coreCard), true, m_coreCard));
     m_coreBar = new QProgressBar(m_coreCard);
     m_coreCard->column()->addWidget(m_coreBar);
     m_coreCount = secondaryCaption(QString(), m_coreCard);
@@ -261,7 +262,7 @@ Tile* ContextView::buildArchiveCard() {
     m_archiveTitle = MemoryLook::label(QString(), tile);
     m_archiveTitle->setObjectName(QStringLiteral("archiveTitle"));
     tile->column()->addLayout(
-        headingRow(m_archiveTitle, style()->standardIcon(QStyle::SP_DirIcon), true, tile));
+        headingRow(m_archiveTitle, new StandardSymbolLabel(QStyle::SP_DirIcon, 16, tile), true, tile));
     tile->column()->addWidget(secondaryCaption(
         Lang::t(QStringLiteral("Das Archiv hat keine feste Größe. Der Chat durchsucht es, wenn du nach früheren "
                                "Gesprächen fragst."),
@@ -344,6 +345,9 @@ void ContextView::push(QWidget* page, const QString& title, QWidget* firstFocus)
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     m_title->setText(title);
+    // Asked for here, not when built: the style reads the icon through every image-format plugin.
+    if (m_back->icon().isNull())
+        m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     m_navigationBar->show();
     if (isVisible())
         (firstFocus ? firstFocus : static_cast<QWidget*>(m_back))->setFocus(Qt::OtherFocusReason);

@@ -6,6 +6,7 @@
 #include "ui/memory/BackupDocument.h"
 #include "ui/memory/ContextActions.h"
 #include "ui/memory/ContextView.h"
+#include "ui/memory/StandardSymbolLabel.h"
 #include "ui/memory/Tile.h"
 #include "ui/memory/WindowDetailView.h"
 #include "support/UiLanguage.h"
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimeZone>
 
 using namespace MemoryScreens;
@@ -107,6 +109,20 @@ TEST_F(CoreKnowledgeTab, ArchiveCardCountsOnlyExchangesAndOpensTheArchive) {
 
     QTest::mouseClick(view.findChild<Tile*>("archiveCard"), Qt::LeftButton);
     EXPECT_NE(qobject_cast<ArchiveView*>(view.currentPage()), nullptr);
+}
+
+// The style's icons are asked for only when shown, yet none may be missing then: the cards'
+// folder and chevrons once the tab shows, the back button once a page is opened.
+TEST_F(CoreKnowledgeTab, TheStyleIconsAppearOnceTheTabAndItsPagesShow) {
+    const QList<StandardSymbolLabel*> symbols = view.findChildren<StandardSymbolLabel*>();
+    ASSERT_EQ(symbols.size(), 3);  // the archive's folder, the core and archive cards' chevrons
+    view.show();
+    for (const StandardSymbolLabel* symbol : symbols) {
+        EXPECT_FALSE(symbol->pixmap().isNull());
+        EXPECT_LE(symbol->pixmap().deviceIndependentSize().width(), symbol->minimumWidth());
+    }
+    QTest::mouseClick(view.findChild<Tile*>("archiveCard"), Qt::LeftButton);
+    EXPECT_FALSE(view.findChild<QToolButton*>("backButton")->icon().isNull());
 }
 
 TEST_F(CoreKnowledgeTab, CoreCardOpensTheEditorAndShowingTheTabAgainReturnsToTheRoot) {

@@ -1116,6 +1116,12 @@ TEST_F(ToDoEntriesTest, AReminderAskedForBeforeAToldEventIsDueAtItAndGoesOffAtTh
          Saved{u"SUMMARY:Tandläkaren"_s, atTen, alarmAtNine}},
         {u"Zahnarzt am Montag um 10, erinnere mich einen Tag vorher um 9 daran"_s,
          Saved{u"SUMMARY:Zahnarzt"_s, atTen, u"TRIGGER;VALUE=DATE-TIME:20261227T080000Z"_s}},
+        // Told by its name, day and hour, then a reminder that points nowhere: it is about what was told.
+        {u"Zahnarzt am Montag um 10, erinnere mich um 9"_s, Saved{u"SUMMARY:Zahnarzt"_s, atTen, alarmAtNine}},
+        {u"Dentist on Monday at 10, remind me at 9"_s, Saved{u"SUMMARY:Dentist"_s, atTen, alarmAtNine}},
+        {u"Tandläkaren på måndag kl 10, påminn mig kl 9"_s, Saved{u"SUMMARY:Tandläkaren"_s, atTen, alarmAtNine}},
+        // A remark of a day gone by names nothing to be reminded of.
+        {u"Der Zahnarzt war am Montag um 10, erinnere mich um 9"_s, std::nullopt},
         // No hour of its own, or a reminder that names what it is about: reminded when it is due.
         {u"Zahnarzt am Montag um 10, erinnere mich daran"_s,
          Saved{u"SUMMARY:Zahnarzt"_s, atTen, u"TRIGGER;VALUE=DATE-TIME:20261228T090000Z"_s}},

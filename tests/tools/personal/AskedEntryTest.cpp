@@ -43,6 +43,7 @@ TEST(AskedEntry, WhatTheDayHoldsBeforeTheCommandIsWhatItIsAbout) {
         {"Morgen ist Müllabfuhr, erinnere mich um 7", "Müllabfuhr"},
         {"Tomorrow is bin day, remind me at 7", "bin day"},
         {"Am Freitag ist der Elternabend, erinnere mich um 18 Uhr", "Elternabend"},
+        {"I morgon är det sophämtning, påminn mig kl 7", "sophämtning"},
         // An appointment told by its name, day and hour alone.
         {"Zahnarzt morgen um 10, erinnere mich um 9", "Zahnarzt morgen um 10"},
         {"Dentist tomorrow at 10am, remind me at 9", "Dentist tomorrow at 10am"},

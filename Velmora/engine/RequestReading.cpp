@@ -435,6 +435,16 @@ void markNarration(const QString& request, Marks& marks) {
     });
 }
 
+// "I morgon är det sophämtning, …", "Morgen ist es kalt, …": after a fronted day, place or
+// object the verb comes second in a statement, which asks nothing. A question word or a
+// joiner may lead a question: "Why is it rude to …".
+bool isFrontedStatement(const QString& request, qsizetype at) {
+    static const Regex questionLead(
+        u"(?i)(?:^|[.!?;,:\\n])\\s*+(?:(?:und|and|och|aber|but|men|so|also|then|dann|sen|why|how|warum|wieso|weshalb|"
+        "wie|varför|hur)\\s++)*+$"_s);
+    return !questionLead.matches(request.left(at));
+}
+
 // What is explained is asked, not talked about, when it is a fact of a day or a yes or no:
 // "Explain the weather forecast for tomorrow", "Kannst du mir erklären, ob es morgen regnet?".
 bool asksAFact(const QString& topic) {
@@ -454,9 +464,11 @@ void markConceptTopic(const QString& request, Marks& marks) {
         "\\b(what\\s++is|what's|what\\s++are|was\\s++ist|was\\s++sind|was\\s++bedeutet|vad\\s++är|vad\\s++betyder)\\s++"
         "(?:(?:eigentlich|denn|genau|actually|exactly|egentligen)\\s++)?"
         "(?=(a|an|the\\s++difference|ein|eine|einen|der\\s++unterschied|en|ett|skillnaden)\\b)|"
-        "\\b(?:is\\s++it|ist\\s++es|är\\s++det)\\s++(?!(?:going|gonna|supposed|likely|expected|forecast\\w*|predicted|"
+        "\\b(is\\s++it|ist\\s++es|är\\s++det)\\s++(?!(?:going|gonna|supposed|likely|expected|forecast\\w*|predicted|"
         "wahrscheinlich|troligt|sannolikt)\\b)\\p{L}++(?:\\s++to\\b|\\s++att\\b|\\s*+,)"_s);
     for (const RegexMatch& match : conceptQuestion.allMatches(request)) {
+        if (!match.group(4).isNull() && isFrontedStatement(request, match.start))
+            continue;
         const qsizetype from = afterSeparators(request, match.start + match.length);
         const qsizetype to = clauseEnd(request, from);
         if (match.group(1).isNull() || !asksAFact(request.mid(from, to - from)))

@@ -343,6 +343,21 @@ TEST(RequestReading, QuestionsAboutTheWeatherAreNoConceptQuestions) {
         expectReading(c);
 }
 
+// A day said first puts the verb second in a statement: "är det" there asks nothing.
+TEST(RequestReading, AStatementWithItsDayFirstIsNoConceptQuestion) {
+    const Case cases[] = {
+        {"I morgon är det sophämtning, påminn mig kl 7", {u"påminn"_s}, {}},
+        {"På fredag är det städdag, påminn mig kl 9", {u"påminn"_s}, {}},
+        {"Morgen ist es Zeit für die Steuer, erinnere mich um 9", {u"erinnere"_s}, {}},
+        // Near misses: a question, led or not, still talks about its topic.
+        {"Är det oartigt att ringa någon sent?", {}, {u"ringa"_s}},
+        {"Why is it rude to text someone at night?", {}, {u"text"_s}},
+        {"Ist es unhöflich, nachts jemanden anzurufen?", {}, {u"anzurufen"_s}},
+    };
+    for (const Case& c : cases)
+        expectReading(c);
+}
+
 TEST(RequestReading, TellMeOrSagMirNamesNoRecipient) {
     const Case cases[] = {
         {"Tell me: what's the weather in Paris tomorrow?", {u"weather"_s, u"Paris"_s}, {}},

@@ -1089,13 +1089,20 @@ protected:
 TEST_F(ToDoEntriesTest, AReminderOfAToldEventTakesItsTitleDayAndHour) {
     const Saved mondayAtTen{u"SUMMARY:Zahnarzttermin"_s, u"DUE:20261228T090000Z"_s,
                             u"TRIGGER;VALUE=DATE-TIME:20261228T090000Z"_s};
+    const QString atSeven = u"DUE:20261228T060000Z"_s;
+    const QString alarmAtSeven = u"TRIGGER;VALUE=DATE-TIME:20261228T060000Z"_s;
     const std::vector<std::pair<QString, std::optional<Saved>>> cases{
         {u"Der Zahnarzttermin ist am Montag um 10. Erinnere mich daran."_s, mondayAtTen},
         {u"The dentist is on Monday at 10. Remind me of it."_s,
          Saved{u"SUMMARY:Dentist"_s, mondayAtTen.due, mondayAtTen.alarm}},
         {u"Tandläkaren är på måndag kl 10. Påminn mig om det."_s,
          Saved{u"SUMMARY:Tandläkaren"_s, mondayAtTen.due, mondayAtTen.alarm}},
+        // What the day holds, the day said first ("I morgon är det …" puts the verb second).
+        {u"Am Montag ist Müllabfuhr, erinnere mich um 7"_s, Saved{u"SUMMARY:Müllabfuhr"_s, atSeven, alarmAtSeven}},
+        {u"Monday is bin day, remind me at 7"_s, Saved{u"SUMMARY:Bin day"_s, atSeven, alarmAtSeven}},
+        {u"På måndag är det sophämtning, påminn mig kl 7"_s, Saved{u"SUMMARY:Sophämtning"_s, atSeven, alarmAtSeven}},
         // Told without a request, or a request with nothing told before it.
+        {u"På måndag är det sophämtning."_s, std::nullopt},
         {u"Der Zahnarzttermin war am Montag."_s, std::nullopt},
         {u"The dentist is on Monday at 10."_s, std::nullopt},
         {u"Erinnere mich daran"_s, std::nullopt},
@@ -1116,6 +1123,12 @@ TEST_F(ToDoEntriesTest, AReminderAskedForBeforeAToldEventIsDueAtItAndGoesOffAtTh
          Saved{u"SUMMARY:Tandläkaren"_s, atTen, alarmAtNine}},
         {u"Zahnarzt am Montag um 10, erinnere mich einen Tag vorher um 9 daran"_s,
          Saved{u"SUMMARY:Zahnarzt"_s, atTen, u"TRIGGER;VALUE=DATE-TIME:20261227T080000Z"_s}},
+        // Told by its name, day and hour, then a reminder that points nowhere: it is about what was told.
+        {u"Zahnarzt am Montag um 10, erinnere mich um 9"_s, Saved{u"SUMMARY:Zahnarzt"_s, atTen, alarmAtNine}},
+        {u"Dentist on Monday at 10, remind me at 9"_s, Saved{u"SUMMARY:Dentist"_s, atTen, alarmAtNine}},
+        {u"Tandläkaren på måndag kl 10, påminn mig kl 9"_s, Saved{u"SUMMARY:Tandläkaren"_s, atTen, alarmAtNine}},
+        // A remark of a day gone by names nothing to be reminded of.
+        {u"Der Zahnarzt war am Montag um 10, erinnere mich um 9"_s, std::nullopt},
         // No hour of its own, or a reminder that names what it is about: reminded when it is due.
         {u"Zahnarzt am Montag um 10, erinnere mich daran"_s,
          Saved{u"SUMMARY:Zahnarzt"_s, atTen, u"TRIGGER;VALUE=DATE-TIME:20261228T090000Z"_s}},

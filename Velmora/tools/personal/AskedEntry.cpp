@@ -73,6 +73,17 @@ const Regex& tellerWords() {
     return words;
 }
 
+// "Zahnarzt morgen um 10", "Dentist on Friday at 10am", "Tandläkaren i morgon kl 10": an
+// appointment told by its name, day and hour alone, with no verb that makes it a remark.
+const Regex& appointmentWords() {
+    static const Regex words(
+        u"(?i)^\\s*+(?:(?!(?:war|was|were|var|hatte|had|hade|ist|is|är)\\b)[^\\s.!?,;:\\d]++\\s++){1,4}?"
+        "(?:(?:am|on|på)\\s++)?(?:heute|morgen|übermorgen|today|tomorrow|tonight|idag|ikväll|imorgon|i\\s++morgon|"
+        "\\p{L}+tag|\\p{L}+day|\\p{L}+dag)\\s++(?:um|at|kl\\.?|klockan)\\s*+\\d{1,2}(?:[:.]\\d{2})?"
+        "(?:\\s*+(?:uhr|am|pm|a\\.m\\.|p\\.m\\.))?\\s*+$"_s);
+    return words;
+}
+
 // "Der Zahnarzttermin ist am Freitag um 10", "Anna's party is on Saturday at 8 pm", "Annas
 // fest är på lördag kl 20": an event told with its day or hour is its subject, without the
 // article and the "is" that tie it to them.
@@ -172,7 +183,8 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
     // "I need to call Anna tomorrow, …": the wish's frame is the user's own.
     const bool framed = from > sentence;
     return {withoutTeller(trimmed), toDo.matches(trimmed),
-            framed || tellerWords().matches(trimmed) || speakerWords().matches(trimmed)};
+            framed || tellerWords().matches(trimmed) || speakerWords().matches(trimmed) ||
+                appointmentWords().matches(trimmed)};
 }
 
 // A dash between words, typed as a hyphen between spaces too: "milk, bread, eggs - add them".

@@ -1109,6 +1109,14 @@ struct TitleSpan {
     qsizetype length = 0;
 };
 
+// "Erinnere mich an Heiligabend an die Geschenke": a holiday said with "an" before the "an" of
+// what to remember is the day the reminder is due, not what it is about.
+const Regex& holidayBeforeTopic() {
+    static const Regex pattern(u"(?i)\\ban\\s+(?:"_s + holidayNames().front().pattern() +
+                               u")(?=\\s+(?:an|ans|daran)\\b)"_s);
+    return pattern;
+}
+
 QList<TitleSpan> reminderTitleSpans(const QString& text) {
     static const std::array<Regex, 6> patterns{
         // "Erinnere mich morgen um 9: Zahnarzt", "Remind me: dentist": what follows the colon.
@@ -1131,6 +1139,7 @@ QList<TitleSpan> reminderTitleSpans(const QString& text) {
     masked = withoutWhen(masked);
     for (const Stretch& stretch : kept)
         masked.replace(stretch.start, stretch.length, text.mid(stretch.start, stretch.length));
+    masked = blanked(masked, holidayBeforeTopic());
     QList<TitleSpan> spans;
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, masked);

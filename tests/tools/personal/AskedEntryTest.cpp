@@ -43,6 +43,11 @@ TEST(AskedEntry, WhatTheDayHoldsBeforeTheCommandIsWhatItIsAbout) {
         {"Morgen ist Müllabfuhr, erinnere mich um 7", "Müllabfuhr"},
         {"Tomorrow is bin day, remind me at 7", "bin day"},
         {"Am Freitag ist der Elternabend, erinnere mich um 18 Uhr", "Elternabend"},
+        {"I morgon är det sophämtning, påminn mig kl 7", "sophämtning"},
+        // An appointment told by its name, day and hour alone.
+        {"Zahnarzt morgen um 10, erinnere mich um 9", "Zahnarzt morgen um 10"},
+        {"Dentist tomorrow at 10am, remind me at 9", "Dentist tomorrow at 10am"},
+        {"Tandläkaren i morgon kl 10, påminn mig kl 9", "Tandläkaren i morgon kl 10"},
     };
     for (const auto& [message, pointedTo] : cases) {
         const AskedEntry::Parts parts = AskedEntry::of(QString::fromUtf8(message));
@@ -51,4 +56,6 @@ TEST(AskedEntry, WhatTheDayHoldsBeforeTheCommandIsWhatItIsAbout) {
     }
     EXPECT_FALSE(AskedEntry::of(u"Der Film gestern war super, erinnere mich um 9"_s).followsContext);
     EXPECT_FALSE(AskedEntry::of(u"Today is a good day, remind me at 9"_s).followsContext);
+    EXPECT_FALSE(AskedEntry::of(u"Der Zahnarzt war am Montag um 10, erinnere mich um 9"_s).followsContext);
+    EXPECT_FALSE(AskedEntry::of(u"The film was great on Friday at 8, remind me at 9"_s).followsContext);
 }

@@ -1117,11 +1117,19 @@ TEST(CalendarParsing, HolidayNamesThatSetTheDayStayInTheTitle) {
         // near misses: the holiday of the request
         {"Remind me on Christmas Eve to pay the rent", u"Pay the rent"_s},
         {"Påminn mig på nyårsafton om raketerna", u"Raketerna"_s},
+        {"Erinnere mich an Heiligabend an die Geschenke", u"Die Geschenke"_s},
+        {"Erinnere mich an Silvester ans Feuerwerk", u"Feuerwerk"_s},
+        {"Remind me on Christmas Eve about the presents", u"The presents"_s},
+        {"Påminn mig på julafton om julklapparna", u"Julklapparna"_s},
+        // the holiday is what to remember when nothing else is named
+        {"Erinnere mich an Heiligabend", u"Heiligabend"_s},
+        {"Erinnere mich an Heiligabend bei Oma", u"Heiligabend bei Oma"_s},
     });
     expectMapped<QDate>(dayIn, {
         {"Trag Silvester Party ein", QDate(2026, 12, 31)},
         {"Remind me to pay the rent on Christmas Eve", QDate(2027, 12, 24)},
         {"Lägg in på julafton kl 15 möte", QDate(2027, 12, 24)},
+        {"Erinnere mich an Heiligabend an die Geschenke", QDate(2027, 12, 24)},
         {"Trag am Montag um 8 Silvester Party ein", QDate(2026, 12, 28)},
         // "Christmas" names a day after a preposition only
         {"Remind me about the Christmas party", std::nullopt},

@@ -444,6 +444,20 @@ void ContextStore::foldedInto(const MemoryJournal& journal) {
     MemoryJournal::reach(MemoryJournal::Moment::journalRemoved);
 }
 
+// False when the store is gone meanwhile; then nothing of it may be touched.
+QCoro::Task<bool> ContextStore::runningWritesFinished() {
+    QPointer<ContextStore> self(this);
+    while (m_backgroundWrite) {
+        const std::shared_ptr<BackgroundWrite> running = m_backgroundWrite;
+        QFuture<GuardedFile::WriteOutcome> runningWrite = running->future;
+        co_await runningWrite;
+        if (!self)
+            co_return false;
+        finishWrite(running);
+    }
+    co_return true;
+}
+
 // Encoding and writing a large memory takes long enough to stall the window. The file
 // the worker writes is the store as it stood at the start; changes made meanwhile wait for
 // the next save. The worker keeps a copy of its own of what it wrote: were the records as
@@ -453,14 +467,8 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
     QPointer<ContextStore> self(this);
     // A write still running (a remember command's, then its turn's) is awaited, not waited
     // for: the window goes on meanwhile.
-    while (m_backgroundWrite) {
-        const std::shared_ptr<BackgroundWrite> running = m_backgroundWrite;
-        QFuture<GuardedFile::WriteOutcome> runningWrite = running->future;
-        co_await runningWrite;
-        if (!self)
-            co_return false;
-        finishWrite(running);
-    }
+    if (!co_await runningWritesFinished())
+        co_return false;
     m_savePending = false;
     m_heldSave.stop();
     if (linesWillDo() && m_file.writable()) {
@@ -473,14 +481,8 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
         if (finishWrite(appending))
             co_return true;
         // Another write may have begun while the line was tried.
-        while (m_backgroundWrite) {
-            const std::shared_ptr<BackgroundWrite> running = m_backgroundWrite;
-            QFuture<GuardedFile::WriteOutcome> runningWrite = running->future;
-            co_await runningWrite;
-            if (!self)
-                co_return false;
-            finishWrite(running);
-        }
+        if (!co_await runningWritesFinished())
+            co_return false;
         m_savePending = false;
     }
     if (!m_file.writable())

@@ -194,6 +194,7 @@ private:
     bool saveWhole();
     bool closeBatch();
     QCoro::Task<bool> saveInBackground();
+    QCoro::Task<bool> runningWritesFinished();
     // A write on a worker: the worker's own copy of what it writes, and what became of it once taken in.
     struct BackgroundWrite {
         MemoryFile::Content written;

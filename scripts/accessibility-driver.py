@@ -236,7 +236,8 @@ class Driver:
                 yield 0.3
                 self.report["updating_found_at"] = self.now()
                 break
-            yield 0.2
+            # The note sends no event as it is made and may show for a moment only.
+            yield 0.05
         self.report["updating_seen_at"] = self.first_event_named(self.texts["updating"]) or self.report.get("updating_found_at")
         while find(self.app, self.is_updating_note) is not None and time.monotonic() < deadline:
             yield 0.3

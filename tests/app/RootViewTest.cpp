@@ -61,7 +61,8 @@ TEST(RootView, HasThreeTabsInOrderAndTheMinimumSize) {
 // Asking the style for an icon, or reading a PNG file without naming its format, made Qt
 // load all ten image-format plugins to ask each about the file before its own PNG reader; a
 // missing PDF logo made it try the name with every format's suffix. Neither the window at
-// rest nor what a user opens in it needs any of them.
+// rest nor what a user opens in it needs any of them. The notes editor is not among the
+// steps: Fusion draws a group box's frame from a PNG it reads without naming the format.
 TEST(RootView, TheWindowAndWhatTheUserOpensInItLoadNoImageFormatPlugin) {
     const QStringList before = imageFormatPlugins();
     if (!before.isEmpty())
@@ -94,7 +95,7 @@ TEST(RootView, TheWindowAndWhatTheUserOpensInItLoadNoImageFormatPlugin) {
         {"the settings without a logo", openSettings},
         {"the settings with a logo", [openSettings] {
              QDir().mkpath(QFileInfo(PDFLogo::path()).path());
-             QFile::copy(TestEnvironment::fixturePath(QStringLiteral("documents/gruesse.png")), PDFLogo::path());
+             ASSERT_TRUE(QFile::copy(TestEnvironment::fixturePath(QStringLiteral("documents/gruesse.png")), PDFLogo::path()));
              openSettings();
          }},
         {"all settings", [chat] { chat->settingsPanel()->moreLink()->click(); }},

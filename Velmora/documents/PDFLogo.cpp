@@ -33,7 +33,13 @@ bool isSet() {
 }
 
 std::optional<QImage> image() {
-    QImageReader reader(path());
+    QFile file(path());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Always written as PNG: naming the format, not guessing it, keeps Qt from loading every
+    // image-format plugin to ask each about the file.
+    QImageReader reader(&file, "png");
+    reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "app/AppInbox.h"
+#include "documents/PDFLogo.h"
 #include "ui/settings/AppInfo.h"
 #include "ui/settings/Donation.h"
 #include "app/RootView.h"
@@ -6,10 +7,17 @@
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "support/OpenedUrls.h"
+#include "support/TestEnvironment.h"
 #include "support/UiLanguage.h"
+#include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatView.h"
+#include "ui/chat/SettingsPanel.h"
+#include "ui/memory/Tile.h"
+#include "ui/settings/SettingsView.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -17,7 +25,9 @@
 
 #include <QScreen>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 // Leaves the inbox empty for the next test.
@@ -48,15 +58,59 @@ TEST(RootView, HasThreeTabsInOrderAndTheMinimumSize) {
     EXPECT_EQ(root.minimumSize(), QSize(520, 560));
 }
 
-// Asking the style for an icon made Qt read its file through all ten image-format plugins
-// before its own PNG reader; the window at rest needs none of them.
-TEST(RootView, TheWindowAtRestLoadsNoImageFormatPlugin) {
+// Asking the style for an icon, or reading a PNG file without naming its format, made Qt
+// load all ten image-format plugins to ask each about the file before its own PNG reader; a
+// missing PDF logo made it try the name with every format's suffix. Neither the window at
+// rest nor what a user opens in it needs any of them. The notes editor is not among the
+// steps: Fusion draws a group box's frame from a PNG it reads without naming the format.
+TEST(RootView, TheWindowAndWhatTheUserOpensInItLoadNoImageFormatPlugin) {
     const QStringList before = imageFormatPlugins();
+    if (!before.isEmpty())
+        GTEST_SKIP() << "an earlier test of this process loaded image-format plugins; run this one alone";
     RootView root;
-    root.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(imageFormatPlugins(), before);
+    ChatView* chat = root.chatView();
+    const auto clickTile = [&root](const char* name) {
+        QTest::mouseClick(root.findChild<Tile*>(QString::fromLatin1(name)), Qt::LeftButton);
+    };
+    const auto openSettings = [chat] {
+        if (chat->settingsPanel())
+            chat->header()->settingsButton()->click();
+        chat->header()->settingsButton()->click();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"the window at rest", [&root] {
+             root.show();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(&root));
+         }},
+        {"the memory tab", [&root] { root.setCurrentIndex(RootView::coreKnowledgeTab); }},
+        {"the conversation archive", [clickTile] { clickTile("archiveCard"); }},
+        {"the chat with a Markdown answer", [&root, chat] {
+             root.setCurrentIndex(RootView::chatTab);
+             chat->model().setMessages({ChatMessage(true, QStringLiteral("Which plan?")),
+                                        ChatMessage(false, QStringLiteral(
+                                            "## Plans\n\nThe **fixed** plan costs `45 kr`:\n\n"
+                                            "- *Rörligt*: 465 kr\n- [Fast](https://example.org): 510 kr\n\n"
+                                            "> Prices include VAT.\n\n| Plan | kr |\n|---|---|\n| Fast | 510 |"))});
+         }},
+        {"the settings without a logo", openSettings},
+        {"the settings with a logo", [openSettings] {
+             QDir().mkpath(QFileInfo(PDFLogo::path()).path());
+             ASSERT_TRUE(QFile::copy(TestEnvironment::fixturePath(QStringLiteral("documents/gruesse.png")), PDFLogo::path()));
+             openSettings();
+         }},
+        {"all settings", [chat] { chat->settingsPanel()->moreLink()->click(); }},
+    };
+    for (const auto& [step, open] : steps) {
+        open();
+        QCoreApplication::processEvents();
+        // Draws every visible widget now, as the screen will.
+        root.grab();
+        if (SettingsView* form = chat->settingsForm())
+            form->grab();
+        ASSERT_EQ(imageFormatPlugins(), before) << step;
+    }
+    ASSERT_TRUE(PDFLogo::image().has_value()) << "the logo was in place for the settings";
+    PDFLogo::remove();
 }
 
 // Large fonts scale the window (at 144 dpi its least size was taller than a laptop's

@@ -8,13 +8,14 @@
 #include "ui/Confirmation.h"
 #include "ui/AppBackdrop.h"
 #include "ui/NewWidgetScope.h"
+#include "ui/Look.h"
 #include "ui/SymbolHelp.h"
+#include "ui/Symbols.h"
 #include "ui/memory/ArchiveView.h"
 #include "ui/memory/ContextActions.h"
 #include "ui/memory/ContextActionsHost.h"
 #include "ui/memory/ContextMenuItems.h"
 #include "ui/memory/MemoryLook.h"
-#include "ui/memory/StandardSymbolLabel.h"
 #include "ui/memory/Tile.h"
 #include "ui/memory/WindowDetailView.h"
 
@@ -33,12 +34,18 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 const QString jsonFilter = QStringLiteral("JSON (*.json)");
+
+// Drawn from our own symbols: the style reads its icons through every image-format plugin.
+QLabel* symbolLabel(const QString& symbol, int size, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(Symbols::pixmap(symbol, size, colour, parent->devicePixelRatioF()));
+    return label;
+}
 
 // A row of a card's heading: an icon, the text, and a chevron when the card leads on.
 QHBoxLayout* headingRow(QLabel* text, QLabel* symbol, bool chevron, QWidget* parent) {
@@ -47,7 +54,7 @@ QHBoxLayout* headingRow(QLabel* text, QLabel* symbol, bool chevron, QWidget* par
     MemoryLook::headline(text);
     row->addWidget(text, 1);
     if (chevron)
-        row->addWidget(new StandardSymbolLabel(QStyle::SP_ArrowRight, 12, parent));
+        row->addWidget(symbolLabel(QStringLiteral("chevron.right"), 12, Look::tertiary(), parent));
     return row;
 }
 
@@ -96,6 +103,8 @@ QWidget* ContextView::buildNavigationBar() {
     auto* row = new QHBoxLayout(m_navigationBar);
     m_back = new QToolButton(m_navigationBar);
     m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setIcon(Symbols::icon(QStringLiteral("chevron.left"), 16,
+                                  m_navigationBar->palette().color(QPalette::WindowText), devicePixelRatioF()));
     m_back->setAutoRaise(true);
     const QString back = Lang::t(QStringLiteral("Zurück"), QStringLiteral("Back"), QStringLiteral("Tillbaka"));
     SymbolHelp::set(m_back, back);
@@ -262,7 +271,9 @@ Tile* ContextView::buildArchiveCard() {
     m_archiveTitle = MemoryLook::label(QString(), tile);
     m_archiveTitle->setObjectName(QStringLiteral("archiveTitle"));
     tile->column()->addLayout(
-        headingRow(m_archiveTitle, new StandardSymbolLabel(QStyle::SP_DirIcon, 16, tile), true, tile));
+        headingRow(m_archiveTitle,
+                   symbolLabel(QStringLiteral("archivebox"), 16, tile->palette().color(QPalette::WindowText), tile),
+                   true, tile));
     tile->column()->addWidget(secondaryCaption(
         Lang::t(QStringLiteral("Das Archiv hat keine feste Größe. Der Chat durchsucht es, wenn du nach früheren "
                                "Gesprächen fragst."),
@@ -345,9 +356,6 @@ void ContextView::push(QWidget* page, const QString& title, QWidget* firstFocus)
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     m_title->setText(title);
-    // Asked for here, not when built: the style reads the icon through every image-format plugin.
-    if (m_back->icon().isNull())
-        m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     m_navigationBar->show();
     if (isVisible())
         (firstFocus ? firstFocus : static_cast<QWidget*>(m_back))->setFocus(Qt::OtherFocusReason);

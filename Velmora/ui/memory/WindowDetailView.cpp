@@ -2,8 +2,10 @@
 
 #include "engine/Lang.h"
 #include "memory/ContextUpdater.h"
+#include "ui/Look.h"
 #include "ui/NewWidgetScope.h"
 #include "ui/SymbolHelp.h"
+#include "ui/Symbols.h"
 #include "ui/TabChain.h"
 #include "ui/memory/ContextActionsHost.h"
 #include "ui/memory/MemoryLook.h"
@@ -19,7 +21,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +34,12 @@ QString fullCoreLine() {
 
 QString deleteTitle() {
     return Lang::t(QStringLiteral("Löschen"), QStringLiteral("Delete"), QStringLiteral("Radera"));
+}
+
+// Drawn from our own symbols, red as the deletion is: the style reads its icons through every
+// image-format plugin.
+QIcon deleteSymbol(const QWidget* widget) {
+    return Symbols::icon(QStringLiteral("trash"), 16, Look::failure(), widget->devicePixelRatioF());
 }
 
 QGroupBox* section(const QString& header, QWidget* parent) {
@@ -289,7 +296,7 @@ QWidget* WindowDetailView::noteRow(const MemoryEntry& note, const ContextWindow&
 
     auto* remove = new QToolButton(row);
     remove->setObjectName(QStringLiteral("deleteNote"));
-    remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    remove->setIcon(deleteSymbol(this));
     // Named by its note: a row of buttons called only "Delete" leaves unheard which goes.
     SymbolHelp::set(remove, deleteTitle(), deleteTitle() + QStringLiteral(": ") + MemoryLook::openingWords(note.text));
     remove->setAutoRaise(true);
@@ -313,7 +320,7 @@ void WindowDetailView::showNoteMenu(QWidget* row, const MemoryEntry& note, const
                                 QStringLiteral("Flytta till grundkunskap")),
                         this, [this, note, core = *core] { moveToCore(note, core); });
     }
-    menu->addAction(style()->standardIcon(QStyle::SP_TrashIcon), deleteTitle(), this,
+    menu->addAction(deleteSymbol(this), deleteTitle(), this,
                     [this, note] { m_store.remove(note); });
     menu->popup(QCursor::pos());
 }

@@ -42,6 +42,7 @@
 #include "ui/chat/InputBar.h"
 #include "ui/chat/VoiceControls.h"
 #include "ui/chat/MessageList.h"
+#include "ui/memory/ContextView.h"
 #include "ui/settings/SettingsView.h"
 
 #include <QApplication>
@@ -405,8 +406,10 @@ int main(int argc, char* argv[]) {
         showThemePicker(*root.chatView());
     else if (scene == QLatin1String("history") || scene == QLatin1String("focuschat"))
         fillHistory();
-    else if (scene == QLatin1String("focustile"))
+    else if (scene == QLatin1String("focustile") || scene == QLatin1String("corenotes"))
         fillCoreKnowledge(root);
+    else if (scene == QLatin1String("archive"))
+        root.setCurrentIndex(RootView::coreKnowledgeTab);
     else if (scene == QLatin1String("wide"))
         fillWide(root.chatView()->model());
     else if (scene == QLatin1String("long")) {
@@ -418,7 +421,7 @@ int main(int argc, char* argv[]) {
              && scene != QLatin1String("focusswatch") && scene != QLatin1String("focusexample")) {
         std::fputs("usage: velmora-screens empty|answer|error|pictures|attachment|chips|reading|scanning|nomodel|"
                    "setaside|history|settings|form|wide|long|translator|memory|picker|splash|barerror|focus|"
-                   "focuschip|focuschat|focustile|focusswatch|focusexample [--dark] "
+                   "focuschip|focuschat|focustile|focusswatch|focusexample|corenotes|archive [--dark] "
                    "[--theme NAME] [--at MS] [--top] [--size WxH] [--font POINTS]\n",
                    stderr);
         return 2;
@@ -444,6 +447,11 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(300, &root, [&root] { focusByKeyboard(root.findChild<QWidget*>(QStringLiteral("coreCard"))); });
     if (scene == QLatin1String("settings") || scene == QLatin1String("focusswatch"))
         QTimer::singleShot(300, header->settingsButton(), &QToolButton::click);
+    auto* memory = root.findChild<ContextView*>();
+    if (scene == QLatin1String("corenotes"))
+        QTimer::singleShot(300, memory, [memory] { memory->openWindow(ContextStore::shared().coreWindow()->id); });
+    if (scene == QLatin1String("archive"))
+        QTimer::singleShot(300, memory, &ContextView::openArchive);
     if (scene == QLatin1String("focusswatch"))
         QTimer::singleShot(800, &root, [&root] {
             focusByKeyboard(root.chatView()->settingsPanel()->findChild<ThemePicker*>()->swatchButton(2));

@@ -6,7 +6,6 @@
 #include "ui/memory/BackupDocument.h"
 #include "ui/memory/ContextActions.h"
 #include "ui/memory/ContextView.h"
-#include "ui/memory/StandardSymbolLabel.h"
 #include "ui/memory/Tile.h"
 #include "ui/memory/WindowDetailView.h"
 #include "support/UiLanguage.h"
@@ -111,16 +110,19 @@ TEST_F(CoreKnowledgeTab, ArchiveCardCountsOnlyExchangesAndOpensTheArchive) {
     EXPECT_NE(qobject_cast<ArchiveView*>(view.currentPage()), nullptr);
 }
 
-// The style's icons are asked for only when shown, yet none may be missing then: the cards'
-// folder and chevrons once the tab shows, the back button once a page is opened.
-TEST_F(CoreKnowledgeTab, TheStyleIconsAppearOnceTheTabAndItsPagesShow) {
-    const QList<StandardSymbolLabel*> symbols = view.findChildren<StandardSymbolLabel*>();
-    ASSERT_EQ(symbols.size(), 3);  // the archive's folder, the core and archive cards' chevrons
+// The cards' symbols and the back button's are drawn from our own drawings, which a wrong
+// name would leave blank: the archive's box and both cards' chevrons, at their sizes.
+TEST_F(CoreKnowledgeTab, TheCardsAndTheBackButtonShowTheirSymbols) {
+    const auto symbolSizes = [this](const char* card) {
+        QList<int> sizes;
+        for (const QLabel* label : view.findChild<Tile*>(card)->findChildren<QLabel*>())
+            if (!label->pixmap().isNull())
+                sizes.append(qRound(label->pixmap().deviceIndependentSize().width()));
+        return sizes;
+    };
     view.show();
-    for (const StandardSymbolLabel* symbol : symbols) {
-        EXPECT_FALSE(symbol->pixmap().isNull());
-        EXPECT_LE(symbol->pixmap().deviceIndependentSize().width(), symbol->minimumWidth());
-    }
+    EXPECT_EQ(symbolSizes("archiveCard"), (QList<int>{16, 12}));  // the box, the chevron
+    EXPECT_TRUE(symbolSizes("coreCard").contains(12));
     QTest::mouseClick(view.findChild<Tile*>("archiveCard"), Qt::LeftButton);
     EXPECT_FALSE(view.findChild<QToolButton*>("backButton")->icon().isNull());
 }

@@ -550,6 +550,35 @@ TEST_F(IntentCommandTest, WhatLibrariesSayOnTheWayStaysOffTheTerminal) {
     EXPECT_EQ(run.err, QString());
 }
 
+// The optional parts (text recognition, mail, the scanner, speech) are modules loaded on first
+// use: summarising a text PDF loads none of them, nor their libraries.
+TEST_F(IntentCommandTest, SummarizingATextPdfLoadsNoOptionalPart) {
+    folder.write(u"wale.pdf"_s, PdfBuilder()
+                                    .addTextPage({u"Wale sind Säugetiere, die im Meer leben."_s})
+                                    .addTextPage({u"Sie atmen Luft und singen lange Lieder."_s})
+                                    .build());
+    variables = {{u"LD_DEBUG"_s, u"files"_s}, {u"LD_DEBUG_OUTPUT"_s, folder.path(u"loader"_s)}};
+
+    const Outcome run = velmora({u"summarize"_s, folder.path(u"wale.pdf"_s)}, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, u"Wale leben im Meer.\n"_s);
+    QStringList loaded;
+    for (const QString& log : QDir(folder.path()).entryList({u"loader.*"_s})) {
+        QFile file(folder.path(log));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.contains("generating link map"))
+                loaded.append(QString::fromLocal8Bit(line.mid(line.indexOf("file=") + 5).split(' ').first()));
+        }
+    }
+    ASSERT_FALSE(loaded.filter(u"libpoppler.so"_s).isEmpty())
+        << "the loader listed no libraries";
+    for (const QString& optional : {u"velmora-"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s,
+                                    u"libespeak-ng"_s})
+        EXPECT_EQ(loaded.filter(optional), QStringList()) << optional.toStdString();
+}
+
 // Piped in, a Word 97 document is read as it is from its file.
 TEST_F(IntentCommandTest, AWordDocumentOnStandardInputIsReadAsFromItsFile) {
     const QByteArray document = Word97File::withText(u"Die Wale singen im Nordmeer ihre langen Lieder."_s);

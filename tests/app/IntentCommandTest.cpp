@@ -550,7 +550,8 @@ TEST_F(IntentCommandTest, WhatLibrariesSayOnTheWayStaysOffTheTerminal) {
     EXPECT_EQ(run.err, QString());
 }
 
-// The optional parts (text recognition, mail, the scanner, speech and its recognition) are modules loaded on first
+// The optional parts (text recognition, mail, the scanner, speech and its recognition, photo
+// metadata) are modules loaded on first
 // use: summarising a text PDF loads none of them, nor their libraries.
 TEST_F(IntentCommandTest, SummarizingATextPdfLoadsNoOptionalPart) {
     folder.write(u"wale.pdf"_s, PdfBuilder()
@@ -575,7 +576,8 @@ TEST_F(IntentCommandTest, SummarizingATextPdfLoadsNoOptionalPart) {
     ASSERT_FALSE(loaded.filter(u"libpoppler.so"_s).isEmpty())
         << "the loader listed no libraries";
     for (const QString& optional : {u"velmora-"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s,
-                                    u"libespeak-ng"_s, u"libpocketsphinx"_s, u"libsphinxbase"_s})
+                                    u"libespeak-ng"_s, u"libpocketsphinx"_s, u"libsphinxbase"_s,
+                                    u"libexiv2"_s})
         EXPECT_EQ(loaded.filter(optional), QStringList()) << optional.toStdString();
 }
 

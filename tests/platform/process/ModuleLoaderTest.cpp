@@ -13,7 +13,8 @@ TEST(ModuleLoader, EveryModuleLoadsFromBesideTheProgramAndHasItsFactory) {
     for (const Case& c : {Case{"velmora-text-recognition", "velmoraTextRecognizer"},
                           Case{"velmora-mail", "velmoraMimeParser"}, Case{"velmora-scanner", "velmoraScanner"},
                           Case{"velmora-speech", "velmoraSpeechEngine"},
-                          Case{"velmora-speech-recognition", "velmoraSpeechDecoder"}}) {
+                          Case{"velmora-speech-recognition", "velmoraSpeechDecoder"},
+                          Case{"velmora-photo-metadata", "velmoraPhotoMetadata"}}) {
         const QString name = QString::fromLatin1(c.module);
         EXPECT_FALSE(ModuleLoader::pathIn(QCoreApplication::applicationDirPath(), name).isEmpty()) << c.module;
         EXPECT_NE(ModuleLoader::factory<void (*)()>(name, c.factory), nullptr) << c.module;

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -579,6 +581,40 @@ TEST_F(IntentCommandTest, SummarizingATextPdfLoadsNoOptionalPart) {
                                     u"libespeak-ng"_s, u"libpocketsphinx"_s, u"libsphinxbase"_s,
                                     u"libexiv2"_s})
         EXPECT_EQ(loaded.filter(optional), QStringList()) << optional.toStdString();
+}
+
+// Without its modules beside it (nor installed), the app reads a scanned page as it would
+// without text recognition: it says the file holds no readable text, and nothing breaks.
+TEST_F(IntentCommandTest, WithoutItsModulesAScannedPageIsRefusedAsWithoutText) {
+    QImage page(1240, 1754, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QFont font(u"DejaVu Sans"_s);
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.drawText(120, 300, u"Wale leben im Meer."_s);
+    }
+    folder.write(u"scan.pdf"_s, PdfBuilder().addScanPage(page).build());
+    const QString scan = folder.path(u"scan.pdf"_s);
+    const QString bare = folder.path(u"bare"_s);
+    QDir().mkpath(bare);
+    const QString programFolder = QFileInfo(velmoraProgram).absolutePath();
+    for (const QString& program : {u"velmora"_s, u"velmora-render-page"_s})
+        ASSERT_TRUE(QFile::copy(programFolder + u"/"_s + program, bare + u"/"_s + program));
+
+    const Outcome read = velmora({u"summarize"_s, scan}, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_TRUE(modelCalls().contains(u"Wale"_s)) << "the app with its modules recognises the page";
+
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(bare + u"/velmora"_s, {u"summarize"_s, scan});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              u"velmora: “scan.pdf” contains no readable text (perhaps a scanned PDF – attaching it as a picture helps)\n"_s);
 }
 
 // Piped in, a Word 97 document is read as it is from its file.

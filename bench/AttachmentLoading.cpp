@@ -10,10 +10,14 @@
 // ours being the command on a one-word text file, which shows how much of the whole is the
 // app's start. The goal is judged warm. Each figure is the median of the rounds' time ratios;
 // below 1 the loader is faster.
+// Counted in instructions, where a time is too noisy: `velmora summarize` on the 2-page text PDF
+// against pdftotext on it, each also on its start-up file (ours one word, theirs an empty page),
+// with the shared libraries each process loads (goal: the command loads only what it uses).
 #include "documents/AttachmentLimits.h"
 #include "documents/ChatAttachment.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/process/HeapSettings.h"
+#include "support/CallgrindCount.h"
 #include "support/PairedRuns.h"
 #include "support/TestTasks.h"
 
@@ -284,6 +288,59 @@ void printComparison(const Comparison& comparison) {
     std::printf("\n");
 }
 
+// The shared libraries a command loads, as the dynamic loader lists them.
+int librariesLoaded(const QString& program, const QStringList& arguments) {
+    QProcessEnvironment environment = privateHome();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    return int(process.readAllStandardError().count("generating link map"));
+}
+
+struct CommandCount {
+    double instructions = 0;
+    double startInstructions = 0;
+    int libraries = 0;
+};
+CommandCount ourCount;
+CommandCount peerCount;
+bool counted = false;
+
+void countInstructions(benchmark::State& state) {
+    const QString pdf = path(textPdfName(2));
+    const QString app = QStringLiteral(VELMORA_APP);
+    const QString pdftotext = QStringLiteral("pdftotext");
+    for (auto _ : state) {
+        // Without a model the command ends with 1 once the file is read.
+        ourCount = {CallgrindCount::instructions(app, {QStringLiteral("summarize"), pdf}, home.path(), 1),
+                    CallgrindCount::instructions(app, {QStringLiteral("summarize"), oneWordText()}, home.path(), 1),
+                    librariesLoaded(app, {QStringLiteral("summarize"), pdf})};
+        peerCount = {CallgrindCount::instructions(pdftotext, {pdf, QStringLiteral("-")}, home.path()),
+                     CallgrindCount::instructions(pdftotext, {path(textPdfName(0)), QStringLiteral("-")}, home.path()),
+                     librariesLoaded(pdftotext, {pdf, QStringLiteral("-")})};
+    }
+    counted = true;
+    state.counters["instructions_ratio"] = peerCount.instructions > 0 ? ourCount.instructions / peerCount.instructions : 0;
+}
+
+void printInstructions() {
+    if (!counted)
+        return;
+    if (ourCount.instructions <= 0 || peerCount.instructions <= 0) {
+        std::printf("instructions: not counted (valgrind missing or a command failed)\n");
+        return;
+    }
+    std::printf("2-page text PDF in instructions (callgrind): velmora summarize %.1f M, %.1f M of it start-up "
+                "(one word), %d shared libraries; pdftotext %.1f M, %.1f M of it start-up (empty page), %d shared "
+                "libraries\n",
+                ourCount.instructions / 1e6, ourCount.startInstructions / 1e6, ourCount.libraries,
+                peerCount.instructions / 1e6, peerCount.startInstructions / 1e6, peerCount.libraries);
+    std::printf("  velmora summarize / pdftotext: %.2f; start-ups: %.2f\n", ourCount.instructions / peerCount.instructions,
+                ourCount.startInstructions / peerCount.startInstructions);
+}
+
 int pageCountOf(const QString& pdf) {
     const std::optional<PdfDocument> document = openedPdf(pdf);
     return document ? document->pageCount() : 0;
@@ -317,6 +374,7 @@ int main(int argc, char** argv) {
             ->Iterations(comparison.rounds)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("instructions", countInstructions)->Unit(benchmark::kMillisecond)->Iterations(1);
     PairedRuns::printLoad("before");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -326,5 +384,6 @@ int main(int argc, char** argv) {
         if (!comparison.ourSeconds.empty())
             printComparison(comparison);
     }
+    printInstructions();
     return 0;
 }

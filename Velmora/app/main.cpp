@@ -13,7 +13,7 @@
 #include "platform/process/HeapSettings.h"
 #include "platform/process/QuitSignals.h"
 #include "platform/store/DataFolder.h"
-#include "platform/vision/TesseractRecognizer.h"
+#include "platform/vision/TextRecognizer.h"
 #include "ui/FocusRing.h"
 #include "ui/chat/ChatView.h"
 
@@ -93,7 +93,7 @@ public:
 bool workEndedBy(QDeadlineTimer deadline) {
     const bool modelStopped = LanguageModelBackend::stopAll(deadline);
     const bool workersDone = QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime()));
-    return TesseractRecognizer::finishedBy(deadline) && workersDone && modelStopped;
+    return TextRecognizer::allFinishedBy(deadline) && workersDone && modelStopped;
 }
 
 // The display went away, and Qt is about to end the process from inside the event loop: the

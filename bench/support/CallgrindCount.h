@@ -12,8 +12,9 @@
 // not a count. The command runs with its home and data folders in `home`.
 namespace CallgrindCount {
 
-// 0 when valgrind is missing or the command failed.
-inline double instructions(const QString& program, const QStringList& arguments, const QString& home) {
+// 0 when valgrind is missing or the command failed: ended otherwise than with `exitCode`.
+inline double instructions(const QString& program, const QStringList& arguments, const QString& home,
+                           int exitCode = 0) {
     const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
     const QTemporaryDir output;
     if (valgrind.isEmpty() || !output.isValid())
@@ -28,7 +29,7 @@ inline double instructions(const QString& program, const QStringList& arguments,
                                         QStringLiteral("--callgrind-out-file=") + output.filePath(QStringLiteral("out")),
                                         program} +
                                 arguments);
-    if (!command.waitForFinished(-1) || command.exitStatus() != QProcess::NormalExit || command.exitCode() != 0)
+    if (!command.waitForFinished(-1) || command.exitStatus() != QProcess::NormalExit || command.exitCode() != exitCode)
         return 0;
     static const QRegularExpression collected(QStringLiteral("Collected\\s*:\\s*(\\d+)"));
     const QRegularExpressionMatch match = collected.match(QString::fromUtf8(command.readAllStandardError()));

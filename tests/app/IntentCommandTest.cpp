@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -548,6 +550,71 @@ TEST_F(IntentCommandTest, WhatLibrariesSayOnTheWayStaysOffTheTerminal) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, u"Wale leben im Meer.\n"_s);
     EXPECT_EQ(run.err, QString());
+}
+
+// The optional parts (text recognition, mail, the scanner, speech and its recognition, photo
+// metadata) are modules loaded on first
+// use: summarising a text PDF loads none of them, nor their libraries.
+TEST_F(IntentCommandTest, SummarizingATextPdfLoadsNoOptionalPart) {
+    folder.write(u"wale.pdf"_s, PdfBuilder()
+                                    .addTextPage({u"Wale sind Säugetiere, die im Meer leben."_s})
+                                    .addTextPage({u"Sie atmen Luft und singen lange Lieder."_s})
+                                    .build());
+    variables = {{u"LD_DEBUG"_s, u"files"_s}, {u"LD_DEBUG_OUTPUT"_s, folder.path(u"loader"_s)}};
+
+    const Outcome run = velmora({u"summarize"_s, folder.path(u"wale.pdf"_s)}, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, u"Wale leben im Meer.\n"_s);
+    QStringList loaded;
+    for (const QString& log : QDir(folder.path()).entryList({u"loader.*"_s})) {
+        QFile file(folder.path(log));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.contains("generating link map"))
+                loaded.append(QString::fromLocal8Bit(line.mid(line.indexOf("file=") + 5).split(' ').first()));
+        }
+    }
+    ASSERT_FALSE(loaded.filter(u"libpoppler.so"_s).isEmpty())
+        << "the loader listed no libraries";
+    for (const QString& optional : {u"velmora-"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s,
+                                    u"libespeak-ng"_s, u"libpocketsphinx"_s, u"libsphinxbase"_s,
+                                    u"libexiv2"_s})
+        EXPECT_EQ(loaded.filter(optional), QStringList()) << optional.toStdString();
+}
+
+// Without its modules beside it (nor installed), the app reads a scanned page as it would
+// without text recognition: it says the file holds no readable text, and nothing breaks.
+TEST_F(IntentCommandTest, WithoutItsModulesAScannedPageIsRefusedAsWithoutText) {
+    QImage page(1240, 1754, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QFont font(u"DejaVu Sans"_s);
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.drawText(120, 300, u"Wale leben im Meer."_s);
+    }
+    folder.write(u"scan.pdf"_s, PdfBuilder().addScanPage(page).build());
+    const QString scan = folder.path(u"scan.pdf"_s);
+    const QString bare = folder.path(u"bare"_s);
+    QDir().mkpath(bare);
+    const QString programFolder = QFileInfo(velmoraProgram).absolutePath();
+    for (const QString& program : {u"velmora"_s, u"velmora-render-page"_s})
+        ASSERT_TRUE(QFile::copy(programFolder + u"/"_s + program, bare + u"/"_s + program));
+
+    const Outcome read = velmora({u"summarize"_s, scan}, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_TRUE(modelCalls().contains(u"Wale"_s)) << "the app with its modules recognises the page";
+
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(bare + u"/velmora"_s, {u"summarize"_s, scan});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              u"velmora: “scan.pdf” contains no readable text (perhaps a scanned PDF – attaching it as a picture helps)\n"_s);
 }
 
 // Piped in, a Word 97 document is read as it is from its file.

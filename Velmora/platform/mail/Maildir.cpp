@@ -87,7 +87,7 @@ QCoro::Task<std::optional<MailboxResult>> Maildir::fetch(MailFilter filter, int 
 
 std::optional<MailboxResult> Maildir::scan(const MailFilter& filter, int limit, bool withContent) const {
     const QDir root(m_folder);
-    if (!isMaildir(root))
+    if (!isMaildir(root) || !MimeReader::available())
         return std::nullopt;
     struct Found {
         QFileInfo file;

@@ -1,81 +1,26 @@
-// GLib's headers use "signals" as a name, which Qt defines as a macro: include them first.
-#include <gmime/gmime.h>
-
 #include "platform/mail/MimeReader.h"
 
+#include "platform/mail/MimeParser.h"
+#include "platform/process/ModuleLoader.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/MarkupText.h"
 #include "platform/text/Regex.h"
 
 #include <QStringList>
-#include <memory>
-#include <mutex>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
-
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, GObjectUnref>;
-
-QString fromUtf8(const char* text) {
-    return text ? QString::fromUtf8(text) : QString();
-}
-
-QString ownedUtf8(char* text) {
-    const QString result = fromUtf8(text);
-    g_free(text);
-    return result;
-}
-
-bool isType(GMimeObject* object, const char* type, const char* subtype) {
-    return g_mime_content_type_is_type(g_mime_object_get_content_type(object), type, subtype);
-}
-
-// The first text part of the given subtype that is not an attachment, depth first.
-GMimeTextPart* findText(GMimeObject* object, const char* subtype) {
-    if (GMIME_IS_MULTIPART(object)) {
-        GMimeMultipart* multipart = GMIME_MULTIPART(object);
-        for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i)
-            if (GMimeTextPart* found = findText(g_mime_multipart_get_part(multipart, i), subtype))
-                return found;
-        return nullptr;
-    }
-    if (GMIME_IS_TEXT_PART(object) && isType(object, "text", subtype) &&
-        !g_mime_part_is_attachment(GMIME_PART(object)))
-        return GMIME_TEXT_PART(object);
-    return nullptr;
-}
-
-QString bodyText(GMimeMessage* message) {
-    GMimeObject* root = g_mime_message_get_mime_part(message);
-    if (!root)
-        return {};
-    if (GMimeTextPart* plain = findText(root, "plain"))
-        return ownedUtf8(g_mime_text_part_get_text(plain));
-    if (GMimeTextPart* html = findText(root, "html"))
-        return MimeReader::htmlText(ownedUtf8(g_mime_text_part_get_text(html)));
-    return {};
-}
-
-QString senderText(GMimeMessage* message) {
-    InternetAddressList* from = g_mime_message_get_from(message);
-    if (!from || internet_address_list_length(from) == 0)
-        return {};
-    return ownedUtf8(internet_address_list_to_string(from, nullptr, FALSE));
-}
-
-QDateTime dateOf(GMimeMessage* message) {
-    GDateTime* date = g_mime_message_get_date(message);
-    return date ? QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date)) : QDateTime();
+// GMime's parser from the mail module, loaded on first use; null without the module. Never
+// deleted: a mailbox may still be read on its queue while the process exits.
+const MimeParser* parser() {
+    static const MimeParser* const gmime = [] {
+        using Factory = MimeParser* (*)();
+        const auto make = ModuleLoader::factory<Factory>(u"velmora-mail"_s, "velmoraMimeParser");
+        return make ? make() : nullptr;
+    }();
+    return gmime;
 }
 
 QString decodeEntities(QString text) {
@@ -118,18 +63,19 @@ QString tidyLines(const QString& text) {
 
 namespace MimeReader {
 
+bool available() {
+    return parser() != nullptr;
+}
+
 std::optional<MailMessage> read(const QByteArray& raw, bool withContent, qsizetype contentLimit) {
-    initialiseOnce();
-    Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size())));
-    Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    Owned<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    const std::optional<MimeParser::Message> message = available() ? parser()->parse(raw, withContent) : std::nullopt;
     if (!message)
         return std::nullopt;
-    MailMessage mail{.sender = senderText(message.get()),
-                     .subject = fromUtf8(g_mime_message_get_subject(message.get())),
-                     .date = dateOf(message.get())};
-    if (withContent)
-        mail.content = Graphemes::prefix(bodyText(message.get()).replace(u"\r\n"_s, u"\n"_s).trimmed(), contentLimit);
+    MailMessage mail{.sender = message->sender, .subject = message->subject, .date = message->date};
+    if (withContent) {
+        const QString body = message->bodyIsHtml ? htmlText(message->body) : message->body;
+        mail.content = Graphemes::prefix(QString(body).replace(u"\r\n"_s, u"\n"_s).trimmed(), contentLimit);
+    }
     return mail;
 }
 

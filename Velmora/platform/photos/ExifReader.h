@@ -7,6 +7,7 @@
 #include <optional>
 
 // The capture date and place a camera wrote into an image file's EXIF block.
+// Read by the photo metadata module, loaded on first use.
 namespace ExifReader {
 
 struct Facts {

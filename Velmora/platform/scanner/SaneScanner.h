@@ -5,8 +5,8 @@
 #include <stop_token>
 #include <variant>
 
-// Scanning one page with the first scanner SANE finds on this computer. Blocking: call it
-// on a worker thread. One scan runs at a time.
+// Scanning one page with the first scanner SANE finds on this computer, through the scanner
+// module loaded on first use. Blocking: call it on a worker thread. One scan runs at a time.
 namespace SaneScanner {
 
 struct Page {

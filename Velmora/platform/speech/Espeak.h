@@ -5,8 +5,8 @@
 #include <QString>
 #include <atomic>
 
-// The espeak-ng library: voices by language and blocking synthesis. The library keeps
-// global state, so every call is serialised; call `synthesize` off the main thread.
+// The espeak-ng library, from the speech module loaded on first use: voices by language and
+// blocking synthesis. Every call is serialised; call `synthesize` off the main thread.
 namespace Espeak {
 // The voice for a BCP-47 tag such as "sv-SE": one listing the whole tag, else one listing
 // its primary language, the voice that ranks the language highest; empty when none does.

@@ -1,8 +1,10 @@
 #include "platform/speech/SpeechRecognizer.h"
 
+#include "platform/process/ModuleLoader.h"
+#include "platform/speech/SpeechDecoder.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <pocketsphinx.h>
 #include <thread>
 
 namespace {
@@ -37,63 +39,16 @@ std::optional<SpeechRecognizer::Model> modelIn(const QDir& folder) {
     return model;
 }
 
-// One decoder for one recognition; null when the model does not load.
-struct Decoder {
-    explicit Decoder(const SpeechRecognizer::Model& model) {
-        const QByteArray acoustic = model.acoustic.toUtf8();
-        const QByteArray language = model.language.toUtf8();
-        const QByteArray dictionary = model.dictionary.toUtf8();
-        config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.constData(), "-lm", language.constData(),
-                             "-dict", dictionary.constData(), "-logfn", "/dev/null", nullptr);
-        if (config)
-            decoder = ps_init(config);
-    }
-    ~Decoder() {
-        if (decoder)
-            ps_free(decoder);
-        if (config)
-            cmd_ln_free_r(config);
-    }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
-
-    QString hypothesis() const {
-        const char* text = ps_get_hyp(decoder, nullptr);
-        return text ? QString::fromUtf8(text) : QString();
-    }
-
-    cmd_ln_t* config = nullptr;
-    ps_decoder_t* decoder = nullptr;
-};
-
-void recognise(const SpeechRecognizer::Model& model, const std::shared_ptr<RecognitionRequest>& request,
-               const SpeechRecognizer::TextHandler& onText, const SpeechRecognizer::ErrorHandler& onError) {
-    Decoder decoder(model);
-    if (!decoder.decoder || ps_start_utt(decoder.decoder) < 0) {
-        if (!request->isCancelled())
-            onError();
-        return;
-    }
-    QString delivered;
-    auto deliverChange = [&] {
-        const QString text = decoder.hypothesis();
-        if (text != delivered && !request->isCancelled()) {
-            delivered = text;
-            onText(text);
-        }
-    };
-    while (const std::optional<QByteArray> block = request->next()) {
-        const auto* samples = reinterpret_cast<const int16*>(block->constData());
-        if (ps_process_raw(decoder.decoder, samples, size_t(block->size() / 2), FALSE, FALSE) < 0) {
-            onError();
-            return;
-        }
-        deliverChange();
-    }
-    if (request->isCancelled())
-        return;
-    ps_end_utt(decoder.decoder);
-    deliverChange();
+// PocketSphinx from the speech recognition module, loaded on first use; null without the
+// module. Never deleted: a recognition's thread may still run while the process exits.
+SpeechDecoder* decoder() {
+    static SpeechDecoder* const pocketsphinx = [] {
+        using Factory = SpeechDecoder* (*)();
+        const auto make =
+            ModuleLoader::factory<Factory>(QStringLiteral("velmora-speech-recognition"), "velmoraSpeechDecoder");
+        return make ? make() : nullptr;
+    }();
+    return pocketsphinx;
 }
 }
 
@@ -121,13 +76,17 @@ std::optional<SpeechRecognizer::Model> SpeechRecognizer::modelFor(const QString&
 std::unique_ptr<RecognitionTask> SpeechRecognizer::recognitionTask(std::shared_ptr<RecognitionRequest> request,
                                                                    TextHandler onText, ErrorHandler onError) const {
     auto task = std::make_unique<RecognitionTask>(request);
-    if (!m_model) {
+    // Without the module, as when the model does not load.
+    SpeechDecoder* const pocketsphinx = m_model ? decoder() : nullptr;
+    if (!pocketsphinx) {
         onError();
         return task;
     }
     // The thread owns what it uses; the task handle only ends the request.
-    std::thread([model = *m_model, request, onText = std::move(onText), onError = std::move(onError)] {
-        recognise(model, request, onText, onError);
+    std::thread([pocketsphinx, model = *m_model, request, onText = std::move(onText), onError = std::move(onError)] {
+        pocketsphinx->recognise(
+            model, [&request] { return request->next(); }, [&request] { return request->isCancelled(); }, onText,
+            onError);
     }).detach();
     return task;
 }

@@ -23,7 +23,8 @@ private:
     std::shared_ptr<RecognitionRequest> m_request;
 };
 
-// Speech recognition with PocketSphinx for one language, on a thread of its own. A
+// Speech recognition with PocketSphinx (the speech recognition module, loaded on first
+// use) for one language, on a thread of its own. A
 // language is available when an acoustic model, a language model and a dictionary for it
 // are installed (Debian's pocketsphinx-en-us gives English).
 class SpeechRecognizer {

@@ -160,10 +160,11 @@ std::shared_ptr<TextRecognizer> TesseractRecognizer::series() {
     return std::make_shared<Series>(m_languages);
 }
 
-QString TesseractRecognizer::recognizeNow(const QImage& image) const {
-    return image.isNull() ? QString() : readOnce(m_languages, image);
-}
-
 bool TesseractRecognizer::finishedBy(QDeadlineTimer deadline) {
     return recognitionThread()->waitForDone(int(deadline.remainingTime()));
+}
+
+// The module's factory.
+extern "C" Q_DECL_EXPORT TextRecognizer* velmoraTextRecognizer(const QStringList& languages) {
+    return new TesseractRecognizer(languages);
 }

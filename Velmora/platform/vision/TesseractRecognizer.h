@@ -5,7 +5,8 @@
 #include <QDeadlineTimer>
 #include <QStringList>
 
-// Tesseract's LSTM recogniser with its dictionaries. Every recognition, or every series of
+// Tesseract's LSTM recogniser with its dictionaries, built into the text recognition module
+// (TextRecognizer::tesseract makes it). Every recognition, or every series of
 // them, gets an engine of its own; recognitions run one after another on a worker thread of
 // their own.
 class TesseractRecognizer final : public TextRecognizer {
@@ -18,13 +19,10 @@ public:
     // Loads one engine at once on the recognition thread and reads every image with it.
     std::shared_ptr<TextRecognizer> series() override;
 
-    // Blocking: recognises on the calling thread.
-    QString recognizeNow(const QImage& image) const;
-
     // Whether what the recognition thread was given (an engine loading its languages, an
     // image) is done by the deadline. Once the application object goes, it waits for all of
-    // it, however long: a process that must end soon leaves without it when this is false.
-    static bool finishedBy(QDeadlineTimer deadline);
+    // it, however long.
+    bool finishedBy(QDeadlineTimer deadline) override;
 
 private:
     QStringList m_languages;

@@ -1,4 +1,4 @@
-#include "platform/vision/TesseractRecognizer.h"
+#include "platform/vision/TextRecognizer.h"
 #include "support/TestTasks.h"
 
 #include <QTemporaryFile>
@@ -6,31 +6,37 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace {
+QString recognized(const QStringList& languages, const QImage& image) {
+    return TestTasks::wait(TextRecognizer::tesseract(languages)->recognize(image));
+}
+}
+
 // Reading real text is tested with the attachment loader; these cost no recognition time.
 TEST(TesseractRecognizer, FindsNothingInABlankOrMissingImage) {
-    TesseractRecognizer recognizer;
+    const std::shared_ptr<TextRecognizer> recognizer = TextRecognizer::tesseract();
     QImage blank(300, 120, QImage::Format_RGB32);
     blank.fill(Qt::white);
 
-    EXPECT_EQ(TestTasks::wait(recognizer.recognize(blank)), QString());
-    EXPECT_EQ(TestTasks::wait(recognizer.recognize(QImage())), QString());
+    EXPECT_EQ(TestTasks::wait(recognizer->recognize(blank)), QString());
+    EXPECT_EQ(TestTasks::wait(recognizer->recognize(QImage())), QString());
 }
 
 TEST(TesseractRecognizer, WithoutLanguageDataItRecognisesNothing) {
     QImage image(300, 120, QImage::Format_RGB32);
     image.fill(Qt::black);
-    EXPECT_EQ(TesseractRecognizer({QStringLiteral("xx-not-installed")}).recognizeNow(image), QString());
+    EXPECT_EQ(recognized({QStringLiteral("xx-not-installed")}, image), QString());
 }
 
 // A quit asks whether the recognition thread is done within its own grace: it gets its answer
 // by the deadline while an engine still loads its languages, and yes once the thread is idle.
 TEST(TesseractRecognizer, SaysByTheDeadlineWhetherItsThreadIsDone) {
-    TesseractRecognizer recognizer;
+    const std::shared_ptr<TextRecognizer> recognizer = TextRecognizer::tesseract();
     {
-        const std::shared_ptr<TextRecognizer> series = recognizer.series();
-        EXPECT_FALSE(TesseractRecognizer::finishedBy(QDeadlineTimer(20))) << "the engine loads for half a second";
+        const std::shared_ptr<TextRecognizer> series = recognizer->series();
+        EXPECT_FALSE(TextRecognizer::allFinishedBy(QDeadlineTimer(20))) << "the engine loads for half a second";
     }
-    EXPECT_TRUE(TesseractRecognizer::finishedBy(QDeadlineTimer(120000)));
+    EXPECT_TRUE(TextRecognizer::allFinishedBy(QDeadlineTimer(120000)));
 }
 
 namespace {
@@ -71,7 +77,7 @@ TEST(TesseractRecognizer, PrintsNothingToTheTerminal) {
     QImage blank(300, 120, QImage::Format_RGB32);
     blank.fill(Qt::white);
     CapturedStandardError terminal;
-    EXPECT_EQ(TesseractRecognizer().recognizeNow(blank), QString());
-    EXPECT_EQ(TesseractRecognizer({QStringLiteral("xx-not-installed")}).recognizeNow(blank), QString());
+    EXPECT_EQ(recognized({QStringLiteral("deu"), QStringLiteral("eng"), QStringLiteral("swe")}, blank), QString());
+    EXPECT_EQ(recognized({QStringLiteral("xx-not-installed")}, blank), QString());
     EXPECT_EQ(terminal.text(), QString());
 }

@@ -1,0 +1,73 @@
+#include "platform/process/ModuleLoader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLibrary>
+#include <QMutex>
+#include <QSet>
+#include <QtDebug>
+
+namespace {
+QMutex& lock() {
+    static QMutex mutex;
+    return mutex;
+}
+
+// Modules by name; a module that failed to load is kept as null, so it is tried once.
+QHash<QString, QLibrary*>& modules() {
+    static QHash<QString, QLibrary*> loaded;
+    return loaded;
+}
+
+QString programFolder() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+QLibrary* load(const QString& name) {
+    const QString path = ModuleLoader::pathIn(programFolder(), name);
+    if (path.isEmpty()) {
+        qWarning().noquote() << "Velmora: the module" << name << "is not installed";
+        return nullptr;
+    }
+    // Never unloaded: objects it made live as long as the process.
+    auto* library = new QLibrary(path);
+    if (!library->load()) {
+        qWarning().noquote() << "Velmora:" << library->errorString();
+        delete library;
+        return nullptr;
+    }
+    return library;
+}
+}
+
+bool ModuleLoader::isLoaded(const QString& name) {
+    const QMutexLocker locked(&lock());
+    return modules().value(name) != nullptr;
+}
+
+QString ModuleLoader::pathIn(const QString& folder, const QString& name) {
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
+    const QString file = name + QStringLiteral(".so");
+    for (const QString& candidate :
+         {dir.filePath(file), dir.filePath(QStringLiteral(VELMORA_MODULES_INSTALLED "/") + file)}) {
+        if (QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return {};
+}
+
+QFunctionPointer ModuleLoader::resolve(const QString& name, const char* symbol) {
+    const QMutexLocker locked(&lock());
+    auto found = modules().find(name);
+    if (found == modules().end())
+        found = modules().insert(name, load(name));
+    if (!*found)
+        return nullptr;
+    const QFunctionPointer function = (*found)->resolve(symbol);
+    if (!function)
+        qWarning().noquote() << "Velmora:" << (*found)->errorString();
+    return function;
+}

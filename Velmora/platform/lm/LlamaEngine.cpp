@@ -10,6 +10,7 @@
 #include <chat.h>
 #include <common.h>
 #include <ggml-cpu.h>
+#include <llama-cpp.h>
 #include <llama.h>
 #include <log.h>
 #include <mtmd-helper.h>
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <cstdio>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <regex>
 #include <stdexcept>
@@ -225,16 +227,97 @@ std::optional<std::vector<common_sampler_type>> samplersAfterTopK(const common_p
     return std::vector<common_sampler_type>(topK + 1, params.samplers.end());
 }
 
+// Greedy decoding under a grammar: the best token the grammar allows. It is looked for among
+// the best few logits first, then down the ranking in blocks. llama.cpp's own sampler checks
+// the whole vocabulary whenever the best token does not fit, and such a check holds a decoded
+// copy of every token for each open path through the grammar at once: with JSON's optional
+// whitespace, tens of MiB a step.
+class AllowedBest {
+public:
+    AllowedBest(const llama_model* model, const common_params_sampling& params)
+        : m_vocabSize(llama_vocab_n_tokens(llama_model_get_vocab(model))) {
+        const llama_vocab* vocab = llama_model_get_vocab(model);
+        m_grammar.reset(llama_sampler_init_grammar(vocab, params.grammar.grammar.c_str(), "root"));
+        if (!m_grammar) {
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot read the grammar"));
+        }
+        // The chat's grammars start with the answer's opening, which the prompt already holds.
+        if (common_grammar_needs_prefill(params.grammar)) {
+            for (const llama_token token : common_tokenize(vocab, params.generation_prompt, false, true)) {
+                llama_sampler_accept(m_grammar.get(), token);
+            }
+        }
+    }
+
+    llama_token next(const float* logits) {
+        std::optional<llama_token> token = firstAllowed(logits, LogitSelection::largest(logits, m_vocabSize, firstLook));
+        if (!token) {
+            token = allowedBeyondFirstLook(logits);
+        }
+        if (!token) {
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("the grammar allows no token"));
+        }
+        llama_sampler_accept(m_grammar.get(), *token);
+        return *token;
+    }
+
+private:
+    static constexpr int firstLook = 64;
+    static constexpr size_t blockSize = 4096;
+
+    // The whole ranking, best first and of equal logits the lower id first, as the first look had it.
+    std::optional<llama_token> allowedBeyondFirstLook(const float* logits) {
+        std::vector<int> ranking(static_cast<size_t>(m_vocabSize));
+        std::iota(ranking.begin(), ranking.end(), 0);
+        std::sort(ranking.begin(), ranking.end(),
+                  [logits](int a, int b) { return logits[a] > logits[b] || (logits[a] == logits[b] && a < b); });
+        for (size_t start = std::min(ranking.size(), size_t(firstLook)); start < ranking.size(); start += blockSize) {
+            const auto from = ranking.begin() + std::ptrdiff_t(start);
+            const auto to = ranking.begin() + std::ptrdiff_t(std::min(ranking.size(), start + blockSize));
+            if (const auto token = firstAllowed(logits, std::vector<int>(from, to))) {
+                return token;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Of `ids`, in their order, the first the grammar allows.
+    std::optional<llama_token> firstAllowed(const float* logits, const std::vector<int>& ids) {
+        m_candidates.clear();
+        for (const int id : ids) {
+            m_candidates.push_back({llama_token(id), logits[id], 0.0f});
+        }
+        llama_token_data_array candidates{m_candidates.data(), m_candidates.size(), -1, false};
+        llama_sampler_apply(m_grammar.get(), &candidates);
+        for (size_t i = 0; i < candidates.size; ++i) {
+            if (candidates.data[i].logit != -INFINITY) {
+                return candidates.data[i].id;
+            }
+        }
+        return std::nullopt;
+    }
+
+    int m_vocabSize;
+    llama_sampler_ptr m_grammar;
+    std::vector<llama_token_data> m_candidates;
+};
+
 // Chooses each next token, doing per token no more than the sampling needs: greedy decoding
-// takes the best logit; default sampling picks the top-k logits in one pass and runs
-// llama.cpp's remaining samplers on those few; only a grammar, which must see every token,
-// gets llama.cpp's sampler over the whole vocabulary.
+// takes the best logit, or under a grammar the best the grammar allows; default sampling
+// picks the top-k logits in one pass and runs llama.cpp's remaining samplers on those few;
+// only a grammar while sampling, which must see every token, gets llama.cpp's sampler over
+// the whole vocabulary. A lazy grammar, which waits for its trigger, does too.
 class TokenPicker {
 public:
     TokenPicker(const llama_model* model, common_params_sampling params, bool greedy)
         : m_vocabSize(llama_vocab_n_tokens(llama_model_get_vocab(model))) {
         if (greedy && params.grammar.empty()) {
             m_mode = Mode::best;
+            return;
+        }
+        if (greedy && !params.grammar_lazy) {
+            m_mode = Mode::bestAllowed;
+            m_allowedBest.emplace(model, params);
             return;
         }
         if (const auto afterTopK = samplersAfterTopK(params); afterTopK && !greedy) {
@@ -256,6 +339,9 @@ public:
         if (m_mode == Mode::best) {
             return llama_token(LogitSelection::firstMaximum(llama_get_logits_ith(context, -1), m_vocabSize));
         }
+        if (m_mode == Mode::bestAllowed) {
+            return m_allowedBest->next(llama_get_logits_ith(context, -1));
+        }
         const llama_token token = m_mode == Mode::fewBest ? fromBest(llama_get_logits_ith(context, -1))
                                                           : common_sampler_sample(m_sampler.get(), context, -1);
         common_sampler_accept(m_sampler.get(), token, true);
@@ -263,7 +349,7 @@ public:
     }
 
 private:
-    enum class Mode { best, fewBest, everyToken };
+    enum class Mode { best, bestAllowed, fewBest, everyToken };
 
     llama_token fromBest(const float* logits) {
         // Suppressed tokens never take part: look past as many as there are.
@@ -289,6 +375,7 @@ private:
     std::vector<llama_token> m_suppressed;
     std::vector<llama_token_data> m_candidates;
     common_sampler_ptr m_sampler;
+    std::optional<AllowedBest> m_allowedBest;
 };
 
 size_t commonPrefix(const Tokens& a, const Tokens& b) {

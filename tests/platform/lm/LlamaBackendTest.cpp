@@ -116,6 +116,32 @@ TEST_F(TinyModel, StructuredRecordFollowsItsSchema) {
     EXPECT_LT(written.indexOf("stimmung"), written.indexOf("punkte")) << written.toStdString();
 }
 
+// Greedy decoding under a grammar looks for the best allowed token down the ranking itself;
+// llama.cpp's sampler at temperature zero checks the whole vocabulary. Both must write the
+// same record, token for token, through a grammar with free text and optional whitespace.
+TEST_F(TinyModel, GreedyRecordIsTheOneSamplingAtTemperatureZeroWrites) {
+    const QJsonObject schema{
+        {"type", "object"},
+        {"properties", QJsonObject{{"stimmung", QJsonObject{{"enum", QJsonArray{"gut", "schlecht"}}}},
+                                   {"notiz", QJsonObject{{"type", "string"}, {"maxLength", 40}}},
+                                   {"punkte", QJsonObject{{"type", "integer"}, {"minimum", 1}, {"maximum", 5}}}}},
+        {"required", QJsonArray{"stimmung", "notiz", "punkte"}},
+        {"additionalProperties", false},
+    };
+    const auto record = [&](GenerationOptions options) {
+        options.maximumResponseTokens = 120;
+        LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, "Bewerte.");
+        TestTasks::wait(session.respond("Wie war der Tag?", schema, options));
+        return session.transcript().entries.last().text;
+    };
+    GenerationOptions sampling;
+    sampling.temperature = 0.0;
+
+    const QString greedy = record(GenerationOptions::greedySampling());
+    EXPECT_TRUE(greedy.contains("\"notiz\"")) << greedy.toStdString();
+    EXPECT_EQ(greedy, record(sampling));
+}
+
 TEST_F(TinyModel, RequiredToolCallRunsTheToolAndFeedsItsOutputBack) {
     const QJsonObject parameters{
         {"type", "object"},

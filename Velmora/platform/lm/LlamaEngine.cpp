@@ -42,6 +42,12 @@ constexpr auto snapshotInterval = std::chrono::milliseconds(16);
 // Prompt tokens handed to llama.cpp at once.
 constexpr int batchTokens = 2048;
 
+// Prompt tokens computed in one step: each window's scratch memory grows with them (18 MiB at
+// 256 with the 315M model, 41 MiB at llama.cpp's default of 512), its reading speed on a CPU
+// hardly does (1.5% slower than at 512; at 128 17% slower). Some projectors need all of a
+// picture's tokens in one step: with a projector llama.cpp's default stays.
+constexpr int stepTokens = 256;
+
 const char* const schemaHint = "\n\nAnswer with a JSON object that follows this JSON schema:\n";
 
 void errorsOnlyLog(ggml_log_level level, const char* text, void*) {
@@ -647,6 +653,9 @@ llama_context* LlamaEngine::Impl::contextOf(int slot) {
     params.n_seq_max = 1;
     params.n_ctx = uint32_t(settings.slotContext);
     params.n_batch = uint32_t(batchTokens);
+    if (!vision) {
+        params.n_ubatch = uint32_t(stepTokens);
+    }
     params.n_threads = mostThreads;
     params.n_threads_batch = mostThreads;
     params.no_perf = true;

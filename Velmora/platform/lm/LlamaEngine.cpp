@@ -592,20 +592,31 @@ int LlamaEngine::Impl::ownedSlot(int session) const {
     return -1;
 }
 
-// The free slot that already holds most of the prompt; among equals the least recently used.
+// A free slot that holds most of the prompt or whose cache the prompt mostly continues; else
+// an empty one, its window already made if there is one; else the least recently used. A few
+// shared tokens (an opening two prompts have in common) are not worth another session's cache.
 int LlamaEngine::Impl::bestFreeSlot(const Tokens& prompt) const {
-    int chosen = -1;
-    size_t chosenShared = 0;
+    int continued = -1;
+    size_t continuedShared = 0;
+    int empty = -1;
+    int oldest = -1;
     for (size_t i = 0; i < slotTable.size(); ++i) {
-        if (slotTable[i].owner != 0) continue;
-        const size_t shared = commonPrefix(slotTable[i].tokens, prompt);
-        if (chosen < 0 || shared > chosenShared ||
-            (shared == chosenShared && slotTable[i].lastUse < slotTable[size_t(chosen)].lastUse)) {
-            chosen = int(i);
-            chosenShared = shared;
+        const Slot& slot = slotTable[i];
+        if (slot.owner != 0) continue;
+        const size_t shared = commonPrefix(slot.tokens, prompt);
+        const bool worthKeeping = shared > 0 && shared * 2 >= std::min(slot.tokens.size(), prompt.size());
+        if (worthKeeping && (continued < 0 || shared > continuedShared)) {
+            continued = int(i);
+            continuedShared = shared;
+        }
+        if (slot.tokens.empty() && (empty < 0 || (slot.context && !slotTable[size_t(empty)].context))) {
+            empty = int(i);
+        }
+        if (oldest < 0 || slot.lastUse < slotTable[size_t(oldest)].lastUse) {
+            oldest = int(i);
         }
     }
-    return chosen;
+    return continued >= 0 ? continued : empty >= 0 ? empty : oldest;
 }
 
 // Tokenizing a prompt costs time and memory in proportion to its length: one that is sure to

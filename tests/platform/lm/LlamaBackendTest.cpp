@@ -222,6 +222,26 @@ TEST_F(TinyModel, NextTurnDecodesOnlyWhatIsNewEvenAfterASideJob) {
                                                    << stats.promptTokens;
 }
 
+// The router's session ends before the chat's answer starts; the answer shares only an
+// opening with it, so the router's cache must wait for the next router in its slot.
+TEST_F(TinyModel, AChatsFirstAnswerLeavesAFinishedRoutersCacheWhileASlotIsEmpty) {
+    const QString routing = QStringLiteral("Heute ist Montag. Ordne die Frage ein. Antworte nur mit der Art der Frage.");
+    int routerPrompt = 0;
+    {
+        LanguageModelSession router(SystemLanguageModel::defaultModel(), {}, routing);
+        TestTasks::wait(router.respond("Welche Art Frage ist das?", shortGreedy(2)));
+        routerPrompt = backend->lastStats().promptTokens;
+    }
+    LanguageModelSession chat(SystemLanguageModel::defaultModel(), {}, "Heute ist Montag. Du bist ein hilfreicher Assistent.");
+    chat.setCachePriority(CachePriority::conversation);
+    TestTasks::wait(chat.respond("Erzähl mir etwas über Schweden.", shortGreedy(4)));
+
+    LanguageModelSession nextRouter(SystemLanguageModel::defaultModel(), {}, routing);
+    TestTasks::wait(nextRouter.respond("Welche Art Frage ist das hier?", shortGreedy(2)));
+    EXPECT_GT(backend->lastStats().reusedTokens, routerPrompt / 2)
+        << "decoded " << backend->lastStats().decodedTokens << " of " << backend->lastStats().promptTokens;
+}
+
 TEST_F(TinyModel, TheChatKeepsItsCacheWhileMoreSideJobsLiveThanSlots) {
     LanguageModelSession chat(SystemLanguageModel::defaultModel(), {}, "Du bist ein hilfreicher Assistent.");
     chat.setCachePriority(CachePriority::conversation);

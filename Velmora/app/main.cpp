@@ -178,6 +178,7 @@ int main(int argc, char* argv[]) {
     if (IntentCommand::isIntent(argumentsOf(argc, argv))) {
         // The terminal gets the answer and our messages, not what libraries say on the way.
         LibraryLog::routeToSystemLog();
+        LanguageModelBackend::answerOneRequest();
         const std::unique_ptr<QCoreApplication> app = intentApplication(argc, argv);
         nameApplication();
         const int code = IntentCommand::run(QCoreApplication::arguments());

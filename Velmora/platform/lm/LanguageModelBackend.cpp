@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QSettings>
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -30,6 +31,8 @@ std::shared_ptr<LanguageModelBackend> scriptedFromEnvironment() {
     }
 }
 
+std::atomic<bool> oneRequest{false};
+
 std::shared_ptr<LanguageModelBackend> chooseBackend() {
     if (qEnvironmentVariable("VELMORA_LM_BACKEND") == QLatin1String("scripted")) {
         return scriptedFromEnvironment();
@@ -47,7 +50,14 @@ std::shared_ptr<LanguageModelBackend> LanguageModelBackend::forModelFile(const s
     // Our own setting: threads a reply may use; absent or 0 lets each reply take the idle processors.
     settings.threads = std::max(QSettings().value(QStringLiteral("threads")).toInt(), 0);
     settings.projectorPath = ModelLocator::projectorPath(*path).value_or(QString());
+    if (oneRequest) {
+        settings.slotCount = 1;
+    }
     return std::make_shared<LlamaBackend>(*path, settings);
+}
+
+void LanguageModelBackend::answerOneRequest() {
+    oneRequest = true;
 }
 
 namespace {

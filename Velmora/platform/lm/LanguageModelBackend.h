@@ -75,4 +75,7 @@ public:
     // The model runtime over the file (with its image projector, when one is found), or an
     // unavailable backend saying why not.
     static std::shared_ptr<LanguageModelBackend> forModelFile(const std::optional<QString>& path);
+    // For a process that answers one request and ends: no cache is worth keeping for a later
+    // one, so its sessions take turns in one window. Called before the backend is chosen.
+    static void answerOneRequest();
 };

@@ -19,7 +19,16 @@ struct LanguageModelSession::State {
     bool responding = false;
     CachePriority cachePriority = CachePriority::sideJob;
 
-    ~State() { backend->closeSession(backendSession); }
+    bool closed = false;
+
+    ~State() { close(); }
+
+    void close() {
+        if (!closed) {
+            closed = true;
+            backend->closeSession(backendSession);
+        }
+    }
 
     std::shared_ptr<Tool> tool(const QString& name) const {
         for (const auto& candidate : tools) {
@@ -45,7 +54,14 @@ LanguageModelSession::LanguageModelSession(const SystemLanguageModel& model, con
     d->backendSession = d->backend->openSession();
 }
 
-LanguageModelSession::~LanguageModelSession() = default;
+// An answer's coroutines hold the state until they are destroyed, which may be only after the
+// caller's continuation has started its next request: a session done answering is closed with
+// its handle, so that request may take its cache slot. One still answering closes when it ends.
+LanguageModelSession::~LanguageModelSession() {
+    if (!d->responding) {
+        d->close();
+    }
+}
 
 QCoro::Task<QString> LanguageModelSession::respond(QString prompt, GenerationOptions options) {
     return run(d, TranscriptEntry::prompt(prompt), options, {});

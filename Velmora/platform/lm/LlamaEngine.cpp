@@ -10,6 +10,7 @@
 #include <chat.h>
 #include <common.h>
 #include <ggml-cpu.h>
+#include <llama-cpp.h>
 #include <llama.h>
 #include <log.h>
 #include <mtmd-helper.h>
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <cstdio>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <regex>
 #include <stdexcept>
@@ -39,6 +41,12 @@ constexpr auto snapshotInterval = std::chrono::milliseconds(16);
 
 // Prompt tokens handed to llama.cpp at once.
 constexpr int batchTokens = 2048;
+
+// Prompt tokens computed in one step: each window's scratch memory grows with them (18 MiB at
+// 256 with the 315M model, 41 MiB at llama.cpp's default of 512), its reading speed on a CPU
+// hardly does (1.5% slower than at 512; at 128 17% slower). Some projectors need all of a
+// picture's tokens in one step: with a projector llama.cpp's default stays.
+constexpr int stepTokens = 256;
 
 const char* const schemaHint = "\n\nAnswer with a JSON object that follows this JSON schema:\n";
 
@@ -225,16 +233,97 @@ std::optional<std::vector<common_sampler_type>> samplersAfterTopK(const common_p
     return std::vector<common_sampler_type>(topK + 1, params.samplers.end());
 }
 
+// Greedy decoding under a grammar: the best token the grammar allows. It is looked for among
+// the best few logits first, then down the ranking in blocks. llama.cpp's own sampler checks
+// the whole vocabulary whenever the best token does not fit, and such a check holds a decoded
+// copy of every token for each open path through the grammar at once: with JSON's optional
+// whitespace, tens of MiB a step.
+class AllowedBest {
+public:
+    AllowedBest(const llama_model* model, const common_params_sampling& params)
+        : m_vocabSize(llama_vocab_n_tokens(llama_model_get_vocab(model))) {
+        const llama_vocab* vocab = llama_model_get_vocab(model);
+        m_grammar.reset(llama_sampler_init_grammar(vocab, params.grammar.grammar.c_str(), "root"));
+        if (!m_grammar) {
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("cannot read the grammar"));
+        }
+        // The chat's grammars start with the answer's opening, which the prompt already holds.
+        if (common_grammar_needs_prefill(params.grammar)) {
+            for (const llama_token token : common_tokenize(vocab, params.generation_prompt, false, true)) {
+                llama_sampler_accept(m_grammar.get(), token);
+            }
+        }
+    }
+
+    llama_token next(const float* logits) {
+        std::optional<llama_token> token = firstAllowed(logits, LogitSelection::largest(logits, m_vocabSize, firstLook));
+        if (!token) {
+            token = allowedBeyondFirstLook(logits);
+        }
+        if (!token) {
+            throw GenerationError(GenerationError::Kind::decodingFailure, QStringLiteral("the grammar allows no token"));
+        }
+        llama_sampler_accept(m_grammar.get(), *token);
+        return *token;
+    }
+
+private:
+    static constexpr int firstLook = 64;
+    static constexpr size_t blockSize = 4096;
+
+    // The whole ranking, best first and of equal logits the lower id first, as the first look had it.
+    std::optional<llama_token> allowedBeyondFirstLook(const float* logits) {
+        std::vector<int> ranking(static_cast<size_t>(m_vocabSize));
+        std::iota(ranking.begin(), ranking.end(), 0);
+        std::sort(ranking.begin(), ranking.end(),
+                  [logits](int a, int b) { return logits[a] > logits[b] || (logits[a] == logits[b] && a < b); });
+        for (size_t start = std::min(ranking.size(), size_t(firstLook)); start < ranking.size(); start += blockSize) {
+            const auto from = ranking.begin() + std::ptrdiff_t(start);
+            const auto to = ranking.begin() + std::ptrdiff_t(std::min(ranking.size(), start + blockSize));
+            if (const auto token = firstAllowed(logits, std::vector<int>(from, to))) {
+                return token;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Of `ids`, in their order, the first the grammar allows.
+    std::optional<llama_token> firstAllowed(const float* logits, const std::vector<int>& ids) {
+        m_candidates.clear();
+        for (const int id : ids) {
+            m_candidates.push_back({llama_token(id), logits[id], 0.0f});
+        }
+        llama_token_data_array candidates{m_candidates.data(), m_candidates.size(), -1, false};
+        llama_sampler_apply(m_grammar.get(), &candidates);
+        for (size_t i = 0; i < candidates.size; ++i) {
+            if (candidates.data[i].logit != -INFINITY) {
+                return candidates.data[i].id;
+            }
+        }
+        return std::nullopt;
+    }
+
+    int m_vocabSize;
+    llama_sampler_ptr m_grammar;
+    std::vector<llama_token_data> m_candidates;
+};
+
 // Chooses each next token, doing per token no more than the sampling needs: greedy decoding
-// takes the best logit; default sampling picks the top-k logits in one pass and runs
-// llama.cpp's remaining samplers on those few; only a grammar, which must see every token,
-// gets llama.cpp's sampler over the whole vocabulary.
+// takes the best logit, or under a grammar the best the grammar allows; default sampling
+// picks the top-k logits in one pass and runs llama.cpp's remaining samplers on those few;
+// only a grammar while sampling, which must see every token, gets llama.cpp's sampler over
+// the whole vocabulary. A lazy grammar, which waits for its trigger, does too.
 class TokenPicker {
 public:
     TokenPicker(const llama_model* model, common_params_sampling params, bool greedy)
         : m_vocabSize(llama_vocab_n_tokens(llama_model_get_vocab(model))) {
         if (greedy && params.grammar.empty()) {
             m_mode = Mode::best;
+            return;
+        }
+        if (greedy && !params.grammar_lazy) {
+            m_mode = Mode::bestAllowed;
+            m_allowedBest.emplace(model, params);
             return;
         }
         if (const auto afterTopK = samplersAfterTopK(params); afterTopK && !greedy) {
@@ -256,6 +345,9 @@ public:
         if (m_mode == Mode::best) {
             return llama_token(LogitSelection::firstMaximum(llama_get_logits_ith(context, -1), m_vocabSize));
         }
+        if (m_mode == Mode::bestAllowed) {
+            return m_allowedBest->next(llama_get_logits_ith(context, -1));
+        }
         const llama_token token = m_mode == Mode::fewBest ? fromBest(llama_get_logits_ith(context, -1))
                                                           : common_sampler_sample(m_sampler.get(), context, -1);
         common_sampler_accept(m_sampler.get(), token, true);
@@ -263,7 +355,7 @@ public:
     }
 
 private:
-    enum class Mode { best, fewBest, everyToken };
+    enum class Mode { best, bestAllowed, fewBest, everyToken };
 
     llama_token fromBest(const float* logits) {
         // Suppressed tokens never take part: look past as many as there are.
@@ -289,6 +381,7 @@ private:
     std::vector<llama_token> m_suppressed;
     std::vector<llama_token_data> m_candidates;
     common_sampler_ptr m_sampler;
+    std::optional<AllowedBest> m_allowedBest;
 };
 
 size_t commonPrefix(const Tokens& a, const Tokens& b) {
@@ -499,20 +592,31 @@ int LlamaEngine::Impl::ownedSlot(int session) const {
     return -1;
 }
 
-// The free slot that already holds most of the prompt; among equals the least recently used.
+// A free slot that holds most of the prompt or whose cache the prompt mostly continues; else
+// an empty one, its window already made if there is one; else the least recently used. A few
+// shared tokens (an opening two prompts have in common) are not worth another session's cache.
 int LlamaEngine::Impl::bestFreeSlot(const Tokens& prompt) const {
-    int chosen = -1;
-    size_t chosenShared = 0;
+    int continued = -1;
+    size_t continuedShared = 0;
+    int empty = -1;
+    int oldest = -1;
     for (size_t i = 0; i < slotTable.size(); ++i) {
-        if (slotTable[i].owner != 0) continue;
-        const size_t shared = commonPrefix(slotTable[i].tokens, prompt);
-        if (chosen < 0 || shared > chosenShared ||
-            (shared == chosenShared && slotTable[i].lastUse < slotTable[size_t(chosen)].lastUse)) {
-            chosen = int(i);
-            chosenShared = shared;
+        const Slot& slot = slotTable[i];
+        if (slot.owner != 0) continue;
+        const size_t shared = commonPrefix(slot.tokens, prompt);
+        const bool worthKeeping = shared > 0 && shared * 2 >= std::min(slot.tokens.size(), prompt.size());
+        if (worthKeeping && (continued < 0 || shared > continuedShared)) {
+            continued = int(i);
+            continuedShared = shared;
+        }
+        if (slot.tokens.empty() && (empty < 0 || (slot.context && !slotTable[size_t(empty)].context))) {
+            empty = int(i);
+        }
+        if (oldest < 0 || slot.lastUse < slotTable[size_t(oldest)].lastUse) {
+            oldest = int(i);
         }
     }
-    return chosen;
+    return continued >= 0 ? continued : empty >= 0 ? empty : oldest;
 }
 
 // Tokenizing a prompt costs time and memory in proportion to its length: one that is sure to
@@ -560,6 +664,9 @@ llama_context* LlamaEngine::Impl::contextOf(int slot) {
     params.n_seq_max = 1;
     params.n_ctx = uint32_t(settings.slotContext);
     params.n_batch = uint32_t(batchTokens);
+    if (!vision) {
+        params.n_ubatch = uint32_t(stepTokens);
+    }
     params.n_threads = mostThreads;
     params.n_threads_batch = mostThreads;
     params.no_perf = true;

@@ -116,6 +116,32 @@ TEST_F(TinyModel, StructuredRecordFollowsItsSchema) {
     EXPECT_LT(written.indexOf("stimmung"), written.indexOf("punkte")) << written.toStdString();
 }
 
+// Greedy decoding under a grammar looks for the best allowed token down the ranking itself;
+// llama.cpp's sampler at temperature zero checks the whole vocabulary. Both must write the
+// same record, token for token, through a grammar with free text and optional whitespace.
+TEST_F(TinyModel, GreedyRecordIsTheOneSamplingAtTemperatureZeroWrites) {
+    const QJsonObject schema{
+        {"type", "object"},
+        {"properties", QJsonObject{{"stimmung", QJsonObject{{"enum", QJsonArray{"gut", "schlecht"}}}},
+                                   {"notiz", QJsonObject{{"type", "string"}, {"maxLength", 40}}},
+                                   {"punkte", QJsonObject{{"type", "integer"}, {"minimum", 1}, {"maximum", 5}}}}},
+        {"required", QJsonArray{"stimmung", "notiz", "punkte"}},
+        {"additionalProperties", false},
+    };
+    const auto record = [&](GenerationOptions options) {
+        options.maximumResponseTokens = 120;
+        LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, "Bewerte.");
+        TestTasks::wait(session.respond("Wie war der Tag?", schema, options));
+        return session.transcript().entries.last().text;
+    };
+    GenerationOptions sampling;
+    sampling.temperature = 0.0;
+
+    const QString greedy = record(GenerationOptions::greedySampling());
+    EXPECT_TRUE(greedy.contains("\"notiz\"")) << greedy.toStdString();
+    EXPECT_EQ(greedy, record(sampling));
+}
+
 TEST_F(TinyModel, RequiredToolCallRunsTheToolAndFeedsItsOutputBack) {
     const QJsonObject parameters{
         {"type", "object"},
@@ -194,6 +220,26 @@ TEST_F(TinyModel, NextTurnDecodesOnlyWhatIsNewEvenAfterASideJob) {
     const int newTokens = TestTasks::wait(SystemLanguageModel::defaultModel().tokenCount(next));
     EXPECT_LE(stats.decodedTokens, newTokens + 12) << "reused " << stats.reusedTokens << " of "
                                                    << stats.promptTokens;
+}
+
+// The router's session ends before the chat's answer starts; the answer shares only an
+// opening with it, so the router's cache must wait for the next router in its slot.
+TEST_F(TinyModel, AChatsFirstAnswerLeavesAFinishedRoutersCacheWhileASlotIsEmpty) {
+    const QString routing = QStringLiteral("Heute ist Montag. Ordne die Frage ein. Antworte nur mit der Art der Frage.");
+    int routerPrompt = 0;
+    {
+        LanguageModelSession router(SystemLanguageModel::defaultModel(), {}, routing);
+        TestTasks::wait(router.respond("Welche Art Frage ist das?", shortGreedy(2)));
+        routerPrompt = backend->lastStats().promptTokens;
+    }
+    LanguageModelSession chat(SystemLanguageModel::defaultModel(), {}, "Heute ist Montag. Du bist ein hilfreicher Assistent.");
+    chat.setCachePriority(CachePriority::conversation);
+    TestTasks::wait(chat.respond("Erzähl mir etwas über Schweden.", shortGreedy(4)));
+
+    LanguageModelSession nextRouter(SystemLanguageModel::defaultModel(), {}, routing);
+    TestTasks::wait(nextRouter.respond("Welche Art Frage ist das hier?", shortGreedy(2)));
+    EXPECT_GT(backend->lastStats().reusedTokens, routerPrompt / 2)
+        << "decoded " << backend->lastStats().decodedTokens << " of " << backend->lastStats().promptTokens;
 }
 
 TEST_F(TinyModel, TheChatKeepsItsCacheWhileMoreSideJobsLiveThanSlots) {

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <qcoro/qcorotimer.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -323,4 +324,47 @@ TEST(GenerationErrorNames, RoundTripThroughTheirRawNames) {
     }
     EXPECT_FALSE(GenerationError::fromString("guardrail"));
     EXPECT_EQ(GenerationError(Kind::refusal, "nein").description(), "refusal: nein");
+}
+
+namespace {
+// Logs when sessions ask for answers and when they are closed; an answer comes from the
+// event loop, as a real model's does.
+class SessionLog final : public LanguageModelBackend {
+public:
+    ModelAvailability availability() override { return ModelAvailability::available(); }
+    QCoro::Task<ModelAvailability> prepare() override { co_return ModelAvailability::available(); }
+    QCoro::Task<int> tokenCount(QString text) override { co_return int(text.size() / 4); }
+    int openSession() override { return ++m_sessions; }
+    void closeSession(int session) override { events.append(QStringLiteral("close %1").arg(session)); }
+    QCoro::Task<ModelReply> generate(int session, ModelRequest, SnapshotHandler) override {
+        events.append(QStringLiteral("answer %1").arg(session));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return ModelReply{QStringLiteral("Gut."), {}};
+    }
+
+    QStringList events;
+
+private:
+    int m_sessions = 0;
+};
+
+QCoro::Task<> sideJobThenChat() {
+    {
+        LanguageModelSession sideJob(SystemLanguageModel::defaultModel(), {}, "Ordne ein.");
+        co_await sideJob.respond("Was ist das?");
+    }
+    LanguageModelSession chat(SystemLanguageModel::defaultModel(), {}, "Antworte kurz.");
+    co_await chat.respond("Wie geht es?");
+}
+}
+
+// The next request starts in the very continuation of the side job's answer: the side job's
+// slot must be free by then, or the chat makes a window of its own beside it.
+TEST(SessionClosing, ASessionDoneAnsweringIsClosedBeforeTheNextRequestStarts) {
+    const auto backend = std::make_shared<SessionLog>();
+    LanguageModelBackend::install(backend);
+
+    TestTasks::wait(sideJobThenChat());
+
+    EXPECT_EQ(backend->events.join(", ").toStdString(), "answer 1, close 1, answer 2, close 2");
 }

@@ -18,7 +18,7 @@ namespace DirectToolSteps {
 namespace {
 
 // The log is held until the tool, which writes to it, is done.
-QCoro::Task<StepOutcome> answerWith(QCoro::Task<QString> work, std::shared_ptr<ResearchLog> log,
+QCoro::Task<StepOutcome> answerWith(QCoro::Task<QString> work, [[maybe_unused]] std::shared_ptr<ResearchLog> log,
                                     std::optional<ChatModel::Topic> topic) {
     const QString text = co_await std::move(work);
     co_return StepAnswer{.text = text, .topic = topic};

@@ -15,11 +15,7 @@ namespace {
 // GMime's parser from the mail module, loaded on first use; null without the module. Never
 // deleted: a mailbox may still be read on its queue while the process exits.
 const MimeParser* parser() {
-    static const MimeParser* const gmime = [] {
-        using Factory = MimeParser* (*)();
-        const auto make = ModuleLoader::factory<Factory>(u"velmora-mail"_s, "velmoraMimeParser");
-        return make ? make() : nullptr;
-    }();
+    static const MimeParser* const gmime = ModuleLoader::make<MimeParser>(u"velmora-mail"_s, "velmoraMimeParser");
     return gmime;
 }
 

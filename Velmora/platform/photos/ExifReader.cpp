@@ -7,11 +7,8 @@ namespace {
 // exiv2 from the photo metadata module, loaded on first use; null without the module. Never
 // deleted: a library scan may still run on a worker thread while the process exits.
 PhotoMetadata* metadata() {
-    static PhotoMetadata* const exiv2 = [] {
-        using Factory = PhotoMetadata* (*)();
-        const auto make = ModuleLoader::factory<Factory>(QStringLiteral("velmora-photo-metadata"), "velmoraPhotoMetadata");
-        return make ? make() : nullptr;
-    }();
+    static PhotoMetadata* const exiv2 =
+        ModuleLoader::make<PhotoMetadata>(QStringLiteral("velmora-photo-metadata"), "velmoraPhotoMetadata");
     return exiv2;
 }
 }

@@ -17,6 +17,13 @@ public:
         return reinterpret_cast<Factory>(resolve(name, symbol));
     }
 
+    // What the module's factory `symbol`, taking nothing, makes; null without the module.
+    template <typename Part>
+    static Part* make(const QString& name, const char* symbol) {
+        const auto makePart = factory<Part* (*)()>(name, symbol);
+        return makePart ? makePart() : nullptr;
+    }
+
     // Whether the module was loaded into this process; loads nothing.
     static bool isLoaded(const QString& name);
 

@@ -7,11 +7,7 @@ namespace {
 // SANE from the scanner module, loaded on first use; null without the module. Never deleted:
 // a scan may still run on a worker thread while the process exits.
 Scanner* scanner() {
-    static Scanner* const sane = [] {
-        using Factory = Scanner* (*)();
-        const auto make = ModuleLoader::factory<Factory>(QStringLiteral("velmora-scanner"), "velmoraScanner");
-        return make ? make() : nullptr;
-    }();
+    static Scanner* const sane = ModuleLoader::make<Scanner>(QStringLiteral("velmora-scanner"), "velmoraScanner");
     return sane;
 }
 }

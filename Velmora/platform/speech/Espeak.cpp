@@ -7,11 +7,8 @@ namespace {
 // espeak-ng from the speech module, loaded on first use; null without the module. Never
 // deleted: a part may still be synthesised on a worker thread while the process exits.
 SpeechEngine* engine() {
-    static SpeechEngine* const espeak = [] {
-        using Factory = SpeechEngine* (*)();
-        const auto make = ModuleLoader::factory<Factory>(QStringLiteral("velmora-speech"), "velmoraSpeechEngine");
-        return make ? make() : nullptr;
-    }();
+    static SpeechEngine* const espeak =
+        ModuleLoader::make<SpeechEngine>(QStringLiteral("velmora-speech"), "velmoraSpeechEngine");
     return espeak;
 }
 }

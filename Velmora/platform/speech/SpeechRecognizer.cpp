@@ -42,12 +42,8 @@ std::optional<SpeechRecognizer::Model> modelIn(const QDir& folder) {
 // PocketSphinx from the speech recognition module, loaded on first use; null without the
 // module. Never deleted: a recognition's thread may still run while the process exits.
 SpeechDecoder* decoder() {
-    static SpeechDecoder* const pocketsphinx = [] {
-        using Factory = SpeechDecoder* (*)();
-        const auto make =
-            ModuleLoader::factory<Factory>(QStringLiteral("velmora-speech-recognition"), "velmoraSpeechDecoder");
-        return make ? make() : nullptr;
-    }();
+    static SpeechDecoder* const pocketsphinx =
+        ModuleLoader::make<SpeechDecoder>(QStringLiteral("velmora-speech-recognition"), "velmoraSpeechDecoder");
     return pocketsphinx;
 }
 }

@@ -579,7 +579,7 @@ TEST_F(IntentCommandTest, SummarizingATextPdfLoadsNoOptionalPart) {
         << "the loader listed no libraries";
     for (const QString& optional : {u"velmora-"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s,
                                     u"libespeak-ng"_s, u"libpocketsphinx"_s, u"libsphinxbase"_s,
-                                    u"libexiv2"_s})
+                                    u"libexiv2"_s, u"libQt6Multimedia"_s, u"libpulse"_s, u"libsndfile"_s})
         EXPECT_EQ(loaded.filter(optional), QStringList()) << optional.toStdString();
 }
 

@@ -1,55 +1,28 @@
 #include "platform/camera/CameraCapture.h"
 
-#include <QCamera>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QPointer>
-#include <QTimer>
-#include <memory>
-#include <qcoro/qcorosignal.h>
+#include "platform/camera/Camera.h"
+#include "platform/process/ModuleLoader.h"
 
 namespace CameraCapture {
 
 namespace {
-// A camera needs a moment to start and to set its exposure.
-constexpr std::chrono::seconds patience{10};
-
-struct Rig {
-    QCamera camera{QMediaDevices::defaultVideoInput()};
-    QImageCapture capture;
-    QMediaCaptureSession session;
-
-    Rig() {
-        session.setCamera(&camera);
-        session.setImageCapture(&capture);
-    }
-};
+// Qt Multimedia's camera from the multimedia module, loaded on first use; null without the
+// module. Never deleted: a photo may still be awaited while the process exits.
+Camera* camera() {
+    static Camera* const qtCamera = ModuleLoader::make<Camera>(QStringLiteral("velmora-multimedia"), "velmoraCamera");
+    return qtCamera;
+}
 }
 
 bool hasCamera() {
-    return !QMediaDevices::videoInputs().isEmpty();
+    return camera() && camera()->hasCamera();
 }
 
 QCoro::Task<std::optional<QImage>> takePhoto() {
-    if (!hasCamera())
+    if (!camera())
         co_return std::nullopt;
-    auto rig = std::make_shared<Rig>();
-    rig->camera.start();
-    if (!rig->capture.isReadyForCapture()) {
-        auto ready = qCoro(&rig->capture, &QImageCapture::readyForCaptureChanged, patience);
-        const std::optional<bool> isReady = co_await ready;
-        if (!isReady || !*isReady)
-            co_return std::nullopt;
-    }
-    if (rig->capture.capture() < 0)
-        co_return std::nullopt;
-    auto captured = qCoro(&rig->capture, &QImageCapture::imageCaptured, patience);
-    const auto taken = co_await captured;
-    rig->camera.stop();
-    if (!taken)
-        co_return std::nullopt;
-    co_return std::get<1>(*taken);
+    const std::optional<QImage> photo = co_await camera()->takePhoto();
+    co_return photo;
 }
 
 }

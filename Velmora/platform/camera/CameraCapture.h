@@ -4,7 +4,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// One photo from the computer's default camera through Qt Multimedia. Main thread.
+// One photo from the computer's default camera, with the multimedia module loaded on first
+// use; without the module there is no camera. Main thread.
 namespace CameraCapture {
 bool hasCamera();
 // The photo, or none when there is no camera or it gave no picture in time.

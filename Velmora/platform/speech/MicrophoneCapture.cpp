@@ -1,61 +1,38 @@
 #include "platform/speech/MicrophoneCapture.h"
 
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QMediaDevices>
-
-namespace {
-QAudioFormat speechFormat() {
-    QAudioFormat format;
-    format.setSampleRate(AudioCapture::sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-}
+#include "platform/process/ModuleLoader.h"
+#include "platform/speech/SoundSource.h"
 
 MicrophoneCapture::MicrophoneCapture(QObject* parent) : AudioCapture(parent) {}
 
-MicrophoneCapture::~MicrophoneCapture() {
-    stop();
-}
+MicrophoneCapture::~MicrophoneCapture() = default;
 
-// A device that the sound server (or its portal) refuses fails to open.
 AudioCapture::Access MicrophoneCapture::requestAccess() {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
-        return Access::noDevice;
-    if (m_source)
-        return Access::granted;
-    QAudioSource probe(device, speechFormat());
-    probe.start();
-    const bool opened = probe.error() == QAudio::NoError;
-    probe.stop();
-    return opened ? Access::granted : Access::refused;
+    return source() ? source()->requestAccess() : Access::noDevice;
 }
 
 QString MicrophoneCapture::deviceName() const {
-    return QMediaDevices::defaultAudioInput().description();
+    return source() ? source()->deviceName() : QString();
 }
 
 bool MicrophoneCapture::start() {
-    stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
-        return false;
-    m_source = std::make_unique<QAudioSource>(device, speechFormat());
-    QIODevice* stream = m_source->start();
-    if (!stream || m_source->error() != QAudio::NoError) {
-        m_source.reset();
-        return false;
-    }
-    connect(stream, &QIODevice::readyRead, this, [this, stream] { deliver(stream->readAll()); });
-    return true;
+    return source() && source()->start([this](const QByteArray& samples) { deliver(samples); });
 }
 
 void MicrophoneCapture::stop() {
-    if (!m_source)
-        return;
-    m_source->stop();
-    m_source.reset();
+    if (m_source)
+        m_source->stop();
+}
+
+bool MicrophoneCapture::isRunning() const {
+    return m_source && m_source->isRunning();
+}
+
+// Made on first use, so that a process that never records maps no sound library.
+SoundSource* MicrophoneCapture::source() const {
+    if (!m_sought) {
+        m_sought = true;
+        m_source.reset(ModuleLoader::make<SoundSource>(QStringLiteral("velmora-multimedia"), "velmoraSoundSource"));
+    }
+    return m_source.get();
 }

@@ -4,9 +4,10 @@
 
 #include <memory>
 
-class QAudioSource;
+class SoundSource;
 
-// The desktop's default audio input.
+// The desktop's default audio input, with the multimedia module loaded on first use; without
+// the module there is no device.
 class MicrophoneCapture : public AudioCapture {
     Q_OBJECT
 public:
@@ -17,8 +18,11 @@ public:
     QString deviceName() const override;
     bool start() override;
     void stop() override;
-    bool isRunning() const override { return m_source != nullptr; }
+    bool isRunning() const override;
 
 private:
-    std::unique_ptr<QAudioSource> m_source;
+    SoundSource* source() const;
+
+    mutable std::unique_ptr<SoundSource> m_source;
+    mutable bool m_sought = false;
 };

@@ -2,12 +2,13 @@
 
 #include "platform/speech/AudioOutput.h"
 
-#include <QBuffer>
+#include <functional>
 #include <memory>
 
-class QAudioSink;
+class SoundSink;
 
-// Plays through the desktop's default audio output (PulseAudio or PipeWire).
+// Plays through the desktop's default audio output (PulseAudio or PipeWire), with the
+// multimedia module loaded on first use; without the module it fails as with no output device.
 class SoundCardOutput : public AudioOutput {
     Q_OBJECT
 public:
@@ -18,10 +19,8 @@ public:
     void stop() override;
 
 private:
-    void signalLater(void (AudioOutput::*signal)());
-    void release();
+    std::function<void()> later(void (AudioOutput::*signal)());
 
-    std::unique_ptr<QAudioSink> m_sink;
-    QBuffer m_buffer;
+    std::unique_ptr<SoundSink> m_sink;
     quint64 m_generation = 0;
 };

@@ -14,7 +14,9 @@ TEST(ModuleLoader, EveryModuleLoadsFromBesideTheProgramAndHasItsFactory) {
                           Case{"velmora-mail", "velmoraMimeParser"}, Case{"velmora-scanner", "velmoraScanner"},
                           Case{"velmora-speech", "velmoraSpeechEngine"},
                           Case{"velmora-speech-recognition", "velmoraSpeechDecoder"},
-                          Case{"velmora-photo-metadata", "velmoraPhotoMetadata"}}) {
+                          Case{"velmora-photo-metadata", "velmoraPhotoMetadata"},
+                          Case{"velmora-multimedia", "velmoraSoundSink"}, Case{"velmora-multimedia", "velmoraSoundSource"},
+                          Case{"velmora-multimedia", "velmoraCamera"}}) {
         const QString name = QString::fromLatin1(c.module);
         EXPECT_FALSE(ModuleLoader::pathIn(QCoreApplication::applicationDirPath(), name).isEmpty()) << c.module;
         EXPECT_NE(ModuleLoader::factory<void (*)()>(name, c.factory), nullptr) << c.module;

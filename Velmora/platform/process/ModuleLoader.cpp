@@ -14,10 +14,11 @@ QMutex& lock() {
     return mutex;
 }
 
-// Modules by name; a module that failed to load is kept as null, so it is tried once.
+// Modules by name; a module that failed to load is kept as null, so it is tried once. Never
+// destroyed, like the modules: objects they made outlive the exit handlers.
 QHash<QString, QLibrary*>& modules() {
-    static QHash<QString, QLibrary*> loaded;
-    return loaded;
+    static auto* const loaded = new QHash<QString, QLibrary*>;
+    return *loaded;
 }
 
 QString programFolder() {
@@ -68,6 +69,6 @@ QFunctionPointer ModuleLoader::resolve(const QString& name, const char* symbol) 
         return nullptr;
     const QFunctionPointer function = (*found)->resolve(symbol);
     if (!function)
-        qWarning().noquote() << "Velmora:" << (*found)->errorString();
+        qWarning().noquote() << "Velmora: the module" << name << "has no" << symbol;
     return function;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/text/CaselessSets.h"
 #include "platform/text/IcuBridge.h"
+#include "platform/text/RegexLiterals.h"
 
 #include <QDebug>
 #include <QHash>
@@ -101,14 +102,15 @@ struct Compiled {
 
 // Compiling costs far more than a search over a short message, and rules build the same
 // patterns again and again (in functions, from word lists): each pattern with its options is
-// compiled once for the process. Patterns made from outside text have no end, so past a bound
-// the store starts afresh; patterns in use keep their compiled form.
-std::shared_ptr<const Compiled> compiledOnce(const QString& pattern, unsigned options) {
+// compiled, and read for its words, once for the process. Patterns made from outside text
+// have no end, so past a bound a store starts afresh; patterns in use keep what was made.
+template <typename Made>
+std::shared_ptr<const Made> madeOnce(const QString& pattern, unsigned options) {
     constexpr qsizetype mostPatterns = 4096;
     constexpr qsizetype mostCharacters = 4 * 1024 * 1024;
     using Key = std::pair<unsigned, QString>;
     static QMutex lock;
-    static QHash<Key, std::shared_ptr<const Compiled>> kept;
+    static QHash<Key, std::shared_ptr<const Made>> kept;
     static qsizetype characters = 0;
     const Key key{options, pattern};
     {
@@ -116,7 +118,7 @@ std::shared_ptr<const Compiled> compiledOnce(const QString& pattern, unsigned op
         if (const auto found = kept.constFind(key); found != kept.cend())
             return *found;
     }
-    auto made = std::make_shared<const Compiled>(pattern, options);
+    auto made = std::make_shared<const Made>(pattern, options);
     const QMutexLocker locker(&lock);
     if (kept.size() >= mostPatterns || characters + pattern.size() > mostCharacters) {
         kept.clear();
@@ -126,22 +128,31 @@ std::shared_ptr<const Compiled> compiledOnce(const QString& pattern, unsigned op
     return *kept.insert(key, std::move(made));
 }
 
-// A pattern compiled when it is first searched with: rules build many patterns together and
-// most messages are decided before the last of them is needed. Copies share the compilation.
+// A pattern compiled when it is first searched with, and only for a text that holds its words:
+// rules build many patterns together and most messages are decided before the last of them is
+// needed, or lack the words of most. Copies share the compilation.
 class LazyPattern {
 public:
     LazyPattern(const QString& source, unsigned options) : m_source(source), m_options(options) {}
 
     const Compiled& get() {
-        std::call_once(m_done, [this] { m_compiled = compiledOnce(m_source, m_options); });
+        std::call_once(m_compiledOnce, [this] { m_compiled = madeOnce<Compiled>(m_source, m_options); });
         return *m_compiled;
+    }
+
+    // False when the pattern cannot match anywhere in `text`, known without compiling it.
+    bool mayMatch(const QString& text) {
+        std::call_once(m_literalsOnce, [this] { m_literals = madeOnce<RegexLiterals>(m_source, m_options); });
+        return m_literals->mayMatch(text);
     }
 
 private:
     QString m_source;
     unsigned m_options;
-    std::once_flag m_done;
+    std::once_flag m_compiledOnce;
     std::shared_ptr<const Compiled> m_compiled;
+    std::once_flag m_literalsOnce;
+    std::shared_ptr<const RegexLiterals> m_literals;
 };
 
 } // namespace
@@ -234,6 +245,10 @@ bool Regex::isValid() const {
     return d && d->compiled();
 }
 
+bool Regex::mayMatch(const QString& text) const {
+    return d && d->lazy->mayMatch(text);
+}
+
 QString Regex::errorMessage() const {
     return d ? d->lazy->get().error : QString();
 }
@@ -247,7 +262,7 @@ bool Regex::matches(const QString& text) const {
 }
 
 bool Regex::matchesWhole(const QString& text) const {
-    if (!isValid()) return false;
+    if (!mayMatch(text) || !isValid()) return false;
     const icu::UnicodeString input = IcuBridge::alias(text);
     const auto matcher = d->matcherOn(input);
     UErrorCode status = U_ZERO_ERROR;
@@ -255,7 +270,7 @@ bool Regex::matchesWhole(const QString& text) const {
 }
 
 std::optional<RegexMatch> Regex::firstMatch(const QString& text, qsizetype from) const {
-    if (!isValid() || from < 0 || from > text.size()) return std::nullopt;
+    if (from < 0 || from > text.size() || !mayMatch(text) || !isValid()) return std::nullopt;
     const icu::UnicodeString input = IcuBridge::alias(text);
     const auto matcher = d->matcherOn(input);
     UErrorCode status = U_ZERO_ERROR;
@@ -267,7 +282,7 @@ std::optional<RegexMatch> Regex::firstMatch(const QString& text, qsizetype from)
 
 std::vector<RegexMatch> Regex::allMatches(const QString& text) const {
     std::vector<RegexMatch> found;
-    if (!isValid()) return found;
+    if (!mayMatch(text) || !isValid()) return found;
     const icu::UnicodeString input = IcuBridge::alias(text);
     const auto matcher = d->matcherOn(input);
     if (!matcher) return found;
@@ -281,11 +296,11 @@ std::vector<RegexMatch> Regex::allMatches(const QString& text) const {
 }
 
 QString Regex::replaceAll(const QString& text, const QString& replacement) const {
-    return isValid() ? d->replace(text, replacement, true) : text;
+    return mayMatch(text) && isValid() ? d->replace(text, replacement, true) : text;
 }
 
 QString Regex::replaceFirst(const QString& text, const QString& replacement) const {
-    return isValid() ? d->replace(text, replacement, false) : text;
+    return mayMatch(text) && isValid() ? d->replace(text, replacement, false) : text;
 }
 
 QStringList Regex::split(const QString& text) const {

@@ -55,6 +55,9 @@ public:
     static QString escape(const QString& literal);
 
 private:
+    // False when no match is possible in `text`; decided without compiling the pattern.
+    bool mayMatch(const QString& text) const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -52,15 +52,11 @@ const QString targetTrim = u" .,!?:\"„“”'"_s;
 const QString typedTargetTrim = u" ,:\"„“”'"_s;
 
 std::optional<RegexMatch> find(const Regex& pattern, const QString& text) {
-    return pattern.isValid() ? pattern.firstMatch(text) : std::nullopt;
+    return pattern.firstMatch(text);
 }
 
 QString spaced(const QString& text, const Regex& pattern) {
-    return pattern.isValid() ? pattern.replaceAll(text, u" "_s) : text;
-}
-
-QString removed(const QString& text, const Regex& pattern) {
-    return pattern.isValid() ? pattern.replaceAll(text, QString()) : text;
+    return pattern.replaceAll(text, u" "_s);
 }
 
 // The readable integers among the pieces of `text` between separators.

@@ -24,12 +24,12 @@ bool agendaQuestion(const QString& text);
 bool calendarCommand(const QString& text);
 
 bool finds(const Regex& pattern, const QString& text) {
-    return pattern.isValid() && pattern.matches(text);
+    return pattern.matches(text);
 }
 
 // Where the words of the match begin: ". Schedule it" begins at "Schedule".
 std::optional<qsizetype> startOf(const Regex& pattern, const QString& text) {
-    const std::optional<RegexMatch> match = pattern.isValid() ? pattern.firstMatch(text) : std::nullopt;
+    const std::optional<RegexMatch> match = pattern.firstMatch(text);
     if (!match)
         return std::nullopt;
     qsizetype start = match->start;

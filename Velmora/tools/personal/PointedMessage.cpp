@@ -33,7 +33,7 @@ const std::array<Regex, 3>& forms() {
 
 std::optional<Request> request(const QString& text) {
     for (const Regex& form : forms()) {
-        const std::optional<RegexMatch> match = form.isValid() ? form.firstMatch(text) : std::nullopt;
+        const std::optional<RegexMatch> match = form.firstMatch(text);
         if (!match)
             continue;
         const QString person = match->group(1).isNull() ? match->group(2) : match->group(1);

@@ -1,0 +1,137 @@
+#include "platform/text/Regex.h"
+#include "platform/text/RegexLiterals.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <unicode/regex.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Case {
+    const char16_t* pattern;
+    unsigned options;
+    const char16_t* text;
+};
+
+// What ICU itself finds, with no reading of words in between.
+bool icuFinds(const Case& c) {
+    uint32_t flags = 0;
+    if (c.options & Regex::CaseInsensitive) flags |= UREGEX_CASE_INSENSITIVE;
+    if (c.options & Regex::IgnoreMetacharacters) flags |= UREGEX_LITERAL;
+    if (c.options & Regex::AllowCommentsAndWhitespace) flags |= UREGEX_COMMENTS;
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError where{};
+    const std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(icu::UnicodeString(c.pattern), flags, where, status));
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    if (U_FAILURE(status)) return false;
+    const icu::UnicodeString text(c.text);
+    const std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
+    return matcher->find(status);
+}
+
+std::string shown(const Case& c) {
+    return QString::fromUtf16(c.pattern).toStdString() + " on \"" + QString::fromUtf16(c.text).toStdString() + "\"";
+}
+
+}
+
+TEST(RegexLiterals, NeverTurnsAwayATextThePatternMatches) {
+    const Case cases[] = {
+        // Case-insensitive matching folds fully: ß and SS, the Kelvin sign and k, ſ and s.
+        {u"(?i)straße", 0, u"HAUPTSTRASSE 5"},
+        {u"stra\\x{df}e", Regex::CaseInsensitive, u"STRASSE"},
+        {u"(?i)\\bkelvin\\b", 0, u"\u212Aelvin"},
+        {u"(?i)sonne", 0, u"\u017Fonne"},
+        {u"(?i:MORGEN)|heute", 0, u"bis morgen"},
+        {u"(?i)(?-i:I)\\s+am\\b", 0, u"I AM here"},
+        // Repeats: what may be missing is not required.
+        {u"colou?r", 0, u"the color"},
+        {u"ab+c", 0, u"abbbc"},
+        {u"a{0,3}b", 0, u"b"},
+        {u"a{2}b", 0, u"aab"},
+        {u"x\\t*y", 0, u"xy"},
+        {u"\\Qa.b\\E+c", 0, u"a.bbbc"},
+        {u"\U0001F600+!", 0, u"\U0001F600\U0001F600!"},
+        // Alternatives, groups and look-arounds.
+        {u"(?:a|)b", 0, u"b"},
+        {u"(?<=über )haupt", 0, u"über haupt"},
+        {u"foo(?!bar)", 0, u"foo baz"},
+        {u"(?<!guten )\\bmorgen\\b|\\btomorrow\\b", 0, u"see you tomorrow"},
+        {u"\\bwas\\b[^?]*\\b(an|vor)\\b", 0, u"was habe ich vor"},
+        {u"(?<year>\\d{4})-(?<month>\\d\\d)", 0, u"2026-12"},
+        {u"(a)\\1", 0, u"aa"},
+        // Sets, classes and escapes.
+        {u"[[a-z]--[aeiou]]x", 0, u"bx"},
+        {u"[\\]\\[]+x", 0, u"]x"},
+        {u"\\x{e4}rger|\\u00fcbel", Regex::CaseInsensitive, u"ÄRGER"},
+        {u"\\N{LATIN SMALL LETTER A WITH DIAERESIS}x", 0, u"äx"},
+        {u"a\\x{20}b", 0, u"a b"},
+        {u"end\\.$", 0, u"the end."},
+        {u"\\s+\\p{Lu}", 0, u"\tA"},
+        {u"a.b(", Regex::IgnoreMetacharacters, u"xa.b(y"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(icuFinds(c)) << shown(c);
+        EXPECT_TRUE(RegexLiterals(QString::fromUtf16(c.pattern), c.options).mayMatch(QString::fromUtf16(c.text)))
+            << shown(c);
+    }
+}
+
+TEST(RegexLiterals, TurnsAwayTextsWithoutThePatternsWords) {
+    const Case cases[] = {
+        {u"(?im)^[ \\t]*+(?:-{2,}[ \\t]*+(?:forwarded message|weitergeleitete nachricht)[ \\t]*+-{2,}|begin forwarded "
+         u"message:)",
+         0, u"Was habe ich morgen vor?"},
+        {u"(?<![\\p{L}\\d-])(sonntag|sunday|montag|monday)(?:s|ar)?(?![\\p{L}])", Regex::CaseInsensitive,
+         u"Was habe ich morgen vor?"},
+        {u"\\bneue[nr]? (termin|eintrag)\\b", 0, u"Ein Termin am Montag"},
+        {u"(?i)\\d+(?:[.,]\\d{1,2})?\\s?(?:€|eur|euro|kronor)(?![\\p{L}\\d])", 0, u"in zehn Minuten"},
+        {u"a.b", Regex::IgnoreMetacharacters, u"axb"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(icuFinds(c)) << shown(c);
+        EXPECT_FALSE(RegexLiterals(QString::fromUtf16(c.pattern), c.options).mayMatch(QString::fromUtf16(c.text)))
+            << shown(c);
+    }
+}
+
+TEST(RegexLiterals, RequiresNothingOfPatternsItCannotReadOrThatMatchWithoutWords) {
+    const Case cases[] = {
+        {u"(?:a|)", 0, u""},
+        {u"\\p{L}+\\d*", 0, u""},
+        {u"a?b*", 0, u""},
+        {u"(?x) mor gen # a comment", 0, u""},
+        {u"morgen", Regex::AllowCommentsAndWhitespace, u""},
+        {u"[]a]morgen", 0, u""},
+        {u"\\ymorgen", 0, u""},
+        {u"", Regex::IgnoreMetacharacters, u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(RegexLiterals(QString::fromUtf16(c.pattern), c.options).clauses().empty()) << shown(c);
+}
+
+TEST(RegexLiterals, KeepsTheStrongestClausesWithTheirWordsFolded) {
+    const RegexLiterals literals(u"(?i)\\b(?:Montag|DIENSTAG|Straße)\\b.*\\bum (\\d+) Uhr"_s, 0);
+    ASSERT_EQ(literals.clauses().size(), 3u);
+    EXPECT_EQ(literals.clauses()[0], QStringList({u"montag"_s, u"dienstag"_s, u"strasse"_s}));
+    EXPECT_EQ(literals.clauses()[1], QStringList({u" uhr"_s}));
+    EXPECT_EQ(literals.clauses()[2], QStringList({u"um "_s}));
+}
+
+TEST(Regex, ATextWithoutThePatternsWordsMatchesNothingInEverySearch) {
+    const Regex pattern(u"\\b(termin|eintrag)\\b"_s, Regex::CaseInsensitive);
+    const QString text = u"Was habe ich morgen vor?"_s;
+    EXPECT_FALSE(pattern.matches(text));
+    EXPECT_FALSE(pattern.matchesWhole(text));
+    EXPECT_FALSE(pattern.firstMatch(text, 4));
+    EXPECT_TRUE(pattern.allMatches(text).empty());
+    EXPECT_EQ(pattern.replaceAll(text, u"X"_s), text);
+    EXPECT_EQ(pattern.replaceFirst(text, u"X"_s), text);
+    EXPECT_EQ(pattern.split(text), QStringList{text});
+    // The same pattern still finds its words, whatever their case, also after a miss.
+    EXPECT_EQ(pattern.replaceAll(u"Neuer TERMIN"_s, u"X"_s), u"Neuer X"_s);
+    EXPECT_TRUE(pattern.matchesWhole(u"Eintrag"_s));
+}

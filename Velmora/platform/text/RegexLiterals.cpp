@@ -4,45 +4,62 @@
 #include "platform/text/Regex.h"
 
 #include <algorithm>
-#include <unicode/uchar.h>
 #include <optional>
+#include <unicode/uchar.h>
 
 namespace {
-
-// Words are slices of the pattern, or of text the reader wrote (escapes, words in pieces).
-using Clause = std::vector<QStringView>;  // one of these words
-using Clauses = std::vector<Clause>;      // every one of these clauses
 
 // Clauses kept for a whole pattern: each costs a look through the text.
 constexpr std::size_t mostClauses = 3;
 // Past this much work (text length times words) the compiled pattern decides sooner.
 constexpr qsizetype mostCheckWork = 4'000'000;
 
-QString folded(QStringView text) {
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
-        return text.toString().toLower();
-    icu::UnicodeString copy(text.utf16(), int32_t(text.size()));
-    copy.foldCase(U_FOLD_CASE_DEFAULT);
-    return IcuBridge::toQString(copy);
-}
-
-// Shorter words occur by chance more often; a clause is as strong as its shortest word.
-qsizetype shortestWord(const Clause& clause) {
+// Text as words are compared in it: case-folded, every decimal digit written as 0 and every
+// white space as a space, so that "\d" and "\s" in a pattern read as those characters.
+QString comparable(QStringView text) {
+    QString written;
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        written = text.toString();
+    } else {
+        icu::UnicodeString copy(text.utf16(), int32_t(text.size()));
+        copy.foldCase(U_FOLD_CASE_DEFAULT);
+        written = IcuBridge::toQString(copy);
+    }
+    // In place: what is written never gets ahead of what is read.
+    QChar* const out = written.data();
     qsizetype length = 0;
-    for (const QStringView word : clause)
-        length = length == 0 ? word.size() : std::min(length, word.size());
-    return length;
+    for (qsizetype at = 0; at < written.size(); ++at) {
+        const char16_t unit = out[at].unicode();
+        if (unit < 0x80) {
+            out[length++] = (unit >= u'0' && unit <= u'9') ? u'0'
+                            : (unit == u' ' || (unit >= 0x09 && unit <= 0x0D)) ? u' '
+                            : (unit >= u'A' && unit <= u'Z') ? char16_t(unit + 32)
+                                                             : unit;
+            continue;
+        }
+        const bool pair = QChar::isHighSurrogate(unit) && at + 1 < written.size() && out[at + 1].isLowSurrogate();
+        const UChar32 c = pair ? UChar32(QChar::surrogateToUcs4(unit, out[at + 1].unicode())) : UChar32(unit);
+        if (u_charType(c) == U_DECIMAL_DIGIT_NUMBER) {
+            out[length++] = u'0';
+        } else if (u_isUWhiteSpace(c)) {
+            out[length++] = u' ';
+        } else {
+            out[length++] = unit;
+            if (pair)
+                out[length++] = out[at + 1];
+        }
+        at += pair ? 1 : 0;
+    }
+    written.truncate(length);
+    return written;
 }
 
-bool stronger(const Clause& a, const Clause& b) {
-    const qsizetype shortestOfA = shortestWord(a);
-    const qsizetype shortestOfB = shortestWord(b);
-    return shortestOfA != shortestOfB ? shortestOfA > shortestOfB : a.size() < b.size();
-}
-
-const Clause& strongest(const Clauses& clauses) {
-    return *std::min_element(clauses.begin(), clauses.end(), stronger);
-}
+// The words of a clause: `count` words of the reader's pool from `first`, one of which must occur.
+struct Clause {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+using Clauses = std::vector<Clause>;  // every one of these clauses
 
 // Reads ICU's pattern syntax only as far as literal text goes: sets, classes, anchors and
 // back references are read over; anything it does not know makes the whole pattern unread.
@@ -50,28 +67,95 @@ class PatternReader {
 public:
     explicit PatternReader(const QString& pattern) : m_pattern(pattern) {}
 
-    std::optional<Clauses> read() {
+    // The strongest clauses, their words comparable; nothing when the pattern is unread.
+    std::vector<QStringList> read() {
         Clauses clauses = alternation();
         if (m_failed || !atEnd())
-            return std::nullopt;
-        return clauses;
+            return {};
+        std::stable_sort(clauses.begin(), clauses.end(), [this](Clause a, Clause b) { return stronger(a, b); });
+        clauses.resize(std::min(clauses.size(), mostClauses));
+        std::vector<QStringList> read;
+        for (const Clause clause : clauses) {
+            QStringList words;
+            words.reserve(qsizetype(clause.count));
+            for (std::size_t word = clause.first; word < clause.first + clause.count; ++word)
+                words.append(comparable(m_words[word]));
+            read.push_back(std::move(words));
+        }
+        return read;
     }
 
 private:
     // One item of a sequence: literal text, something that matches text of its own (a set, a
     // group), or something that matches no text (an anchor, a look-around, a flag change).
     struct Atom {
-        QStringView literal;  // a slice of the pattern, or of `written` below
+        QStringView literal;  // a slice of the pattern, or of `m_written`
         Clauses clauses;
         bool zeroWidth = false;
+    };
+
+    // Literal text read since the last item that is no literal: a slice of the pattern as long
+    // as it is one, else text of its own.
+    class Run {
+    public:
+        void append(QStringView piece, bool ofPattern) {
+            if (m_text.isNull() && ofPattern && (m_slice.isEmpty() || m_slice.end() == piece.begin())) {
+                m_slice = m_slice.isEmpty() ? piece : QStringView(m_slice.begin(), piece.end());
+                return;
+            }
+            if (m_text.isNull())
+                m_text = m_slice.toString();
+            m_text += piece;
+        }
+
+        // The run as a clause of one word, and a new run begun.
+        void endInto(Clauses& need, PatternReader& reader) {
+            if (!m_text.isNull()) {
+                reader.m_written.push_back(std::move(m_text));
+                m_slice = reader.m_written.back();
+                m_text = QString();
+            }
+            if (!m_slice.isEmpty())
+                need.push_back(reader.clauseOf({m_slice}));
+            m_slice = {};
+        }
+
+    private:
+        QStringView m_slice;
+        QString m_text;
     };
 
     const QString& m_pattern;
     qsizetype m_at = 0;
     bool m_failed = false;
+    // Every word read, clauses being ranges of it.
+    std::vector<QStringView> m_words;
     // Text that is not a slice of the pattern: code points escapes write ("\t", "\x{e4}"),
     // words pieced together. Views into it stay valid, as a QString's text never moves.
     std::vector<QString> m_written;
+
+    Clause clauseOf(std::initializer_list<QStringView> words) {
+        m_words.insert(m_words.end(), words);
+        return {m_words.size() - words.size(), words.size()};
+    }
+
+    // Shorter words occur by chance more often; a clause is as strong as its shortest word.
+    qsizetype shortestWord(Clause clause) const {
+        qsizetype length = 0;
+        for (std::size_t word = clause.first; word < clause.first + clause.count; ++word)
+            length = length == 0 ? m_words[word].size() : std::min(length, m_words[word].size());
+        return length;
+    }
+
+    bool stronger(Clause a, Clause b) const {
+        const qsizetype shortestOfA = shortestWord(a);
+        const qsizetype shortestOfB = shortestWord(b);
+        return shortestOfA != shortestOfB ? shortestOfA > shortestOfB : a.count < b.count;
+    }
+
+    Clause strongest(const Clauses& clauses) const {
+        return *std::min_element(clauses.begin(), clauses.end(), [this](Clause a, Clause b) { return stronger(a, b); });
+    }
 
     bool atEnd() const { return m_at >= m_pattern.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_pattern.at(m_at); }
@@ -105,55 +189,36 @@ private:
 
     // What one of the alternatives needs: a word of each one's strongest clause.
     Clauses alternation() {
-        Clauses first = sequence();
+        Clauses first;
+        sequence(first);
         if (!next(u'|'))
             return first;
         bool everyOneNeeds = !first.empty();
-        Clause words = everyOneNeeds ? strongest(first) : Clause();
+        Clauses strongestOfEach;
+        if (everyOneNeeds)
+            strongestOfEach.push_back(strongest(first));
+        Clauses alternative;
         while (!m_failed && skip(u'|')) {
-            const Clauses alternative = sequence();
+            alternative.clear();
+            sequence(alternative);
             everyOneNeeds = everyOneNeeds && !alternative.empty();
-            if (everyOneNeeds) {
-                const Clause& best = strongest(alternative);
-                words.insert(words.end(), best.begin(), best.end());
+            if (everyOneNeeds)
+                strongestOfEach.push_back(strongest(alternative));
+        }
+        if (!everyOneNeeds)
+            return {};
+        const std::size_t start = m_words.size();
+        for (const Clause clause : strongestOfEach) {
+            for (std::size_t word = clause.first; word < clause.first + clause.count; ++word) {
+                const QStringView copied = m_words[word];
+                m_words.push_back(copied);
             }
         }
-        return everyOneNeeds ? Clauses{std::move(words)} : Clauses();
+        return {Clause{start, m_words.size() - start}};
     }
 
-    // Literal text read since the last item that is no literal: a slice of the pattern as long
-    // as it is one, else text of its own.
-    class Run {
-    public:
-        void append(QStringView piece, bool ofPattern) {
-            if (m_text.isNull() && ofPattern && (m_slice.isEmpty() || m_slice.end() == piece.begin())) {
-                m_slice = m_slice.isEmpty() ? piece : QStringView(m_slice.begin(), piece.end());
-                return;
-            }
-            if (m_text.isNull())
-                m_text = m_slice.toString();
-            m_text += piece;
-        }
-
-        // The run as a clause of one word, and a new run begun.
-        void endInto(Clauses& need, std::vector<QString>& written) {
-            if (!m_text.isNull()) {
-                written.push_back(std::move(m_text));
-                m_slice = written.back();
-                m_text = QString();
-            }
-            if (!m_slice.isEmpty())
-                need.push_back({m_slice});
-            m_slice = {};
-        }
-
-    private:
-        QStringView m_slice;
-        QString m_text;
-    };
-
-    Clauses sequence() {
-        Clauses need;
+    // Adds to `need` what the sequence from here needs.
+    void sequence(Clauses& need) {
         Run run;
         while (!m_failed && !atEnd() && !next(u'|') && !next(u')')) {
             if (const QStringView plain = plainText(); !plain.isEmpty()) {
@@ -165,7 +230,7 @@ private:
             if (m_failed)
                 break;
             if (item.literal.isEmpty()) {
-                run.endInto(need, m_written);
+                run.endInto(need, *this);
                 if (least.value_or(1) > 0)
                     need.insert(need.end(), item.clauses.begin(), item.clauses.end());
                 continue;
@@ -183,12 +248,11 @@ private:
             run.append(item.literal.chopped(lastLength), ofPattern);
             if (*least > 0)
                 run.append(last, ofPattern);
-            run.endInto(need, m_written);
+            run.endInto(need, *this);
             if (*least > 0)
                 run.append(last, ofPattern);
         }
-        run.endInto(need, m_written);
-        return need;
+        run.endInto(need, *this);
     }
 
     // The characters from here that stand for themselves, taken at once, less a last one that a
@@ -197,7 +261,7 @@ private:
         qsizetype end = m_at;
         while (end < m_pattern.size() && !isSyntax(m_pattern.at(end)))
             ++end;
-        if (end < m_pattern.size() && QStringView(u"?*+{").contains(m_pattern.at(end)) && end > m_at)
+        if (end > m_at && end < m_pattern.size() && isRepeat(m_pattern.at(end)))
             end -= m_pattern.at(end - 1).isLowSurrogate() && end - 1 > m_at ? 2 : 1;
         const QStringView plain = QStringView(m_pattern).sliced(m_at, end - m_at);
         m_at = end;
@@ -213,6 +277,8 @@ private:
             return false;
         }
     }
+
+    static bool isRepeat(QChar c) { return c == u'?' || c == u'*' || c == u'+' || c == u'{'; }
 
     // The least count of a repeat after an item; none without a repeat.
     std::optional<qsizetype> leastRepeats() {
@@ -231,19 +297,21 @@ private:
     // "{n}", "{n,}" or "{n,m}" after its brace: n.
     qsizetype interval() {
         const qsizetype start = m_at;
-        while (!atEnd() && peek().isDigit() && peek().unicode() < 0x80)
+        while (!atEnd() && isAsciiDigit(peek()))
             ++m_at;
         if (m_at == start || m_at - start > 6)
             return fail(), 0;
         const qsizetype least = QStringView(m_pattern).sliced(start, m_at - start).toLongLong();
         if (skip(u',')) {
-            while (!atEnd() && peek().isDigit() && peek().unicode() < 0x80)
+            while (!atEnd() && isAsciiDigit(peek()))
                 ++m_at;
         }
         if (!skip(u'}'))
             fail();
         return least;
     }
+
+    static bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
     Atom atom() {
         const QChar c = peek();
@@ -252,9 +320,9 @@ private:
             return group();
         }
         if (c == u'[') {
-            ++m_at;
+            const qsizetype start = ++m_at;
             skipSet();
-            return {};
+            return {.clauses = oneOf(QStringView(m_pattern).sliced(start, std::max(qsizetype(0), m_at - 1 - start)))};
         }
         if (c == u'\\') {
             ++m_at;
@@ -264,7 +332,7 @@ private:
             ++m_at;
             return {.zeroWidth = true};
         }
-        if (c == u'?' || c == u'*' || c == u'+' || c == u'{') {
+        if (isRepeat(c)) {
             fail();
             return {};
         }
@@ -327,7 +395,7 @@ private:
                 on = false;
             else if (flag == u'x' && on)
                 return fail(), Atom{};
-            else if (!QStringView(u"imswd").contains(flag) && flag != u'x')
+            else if (flag != u'i' && flag != u'm' && flag != u's' && flag != u'w' && flag != u'd' && flag != u'x')
                 return fail(), Atom{};
         }
         if (skip(u')'))
@@ -343,6 +411,21 @@ private:
         return atom;
     }
 
+    // A set of a few characters written as they are ("[.,]", "[€$£]") needs one of them.
+    Clauses oneOf(QStringView members) {
+        constexpr qsizetype mostMembers = 8;
+        const auto special = [](QChar c) {
+            return c.isSurrogate() || c.isSpace() || c == u'^' || c == u'-' || c == u'[' || c == u']' ||
+                   c == u'\\' || c == u'&' || c == u'$' || c == u':' || c == u'{' || c == u'}';
+        };
+        if (members.isEmpty() || members.size() > mostMembers || std::any_of(members.begin(), members.end(), special))
+            return {};
+        const std::size_t start = m_words.size();
+        for (qsizetype at = 0; at < members.size(); ++at)
+            m_words.push_back(members.sliced(at, 1));
+        return {Clause{start, m_words.size() - start}};
+    }
+
     // Past a set's closing bracket, nested sets and escapes included.
     void skipSet() {
         skip(u'^');
@@ -356,7 +439,7 @@ private:
                 if (atEnd())
                     return fail();
                 const QChar escaped = m_pattern.at(m_at++);
-                if (QStringView(u"pPNx").contains(escaped) && next(u'{'))
+                if ((escaped == u'p' || escaped == u'P' || escaped == u'N' || escaped == u'x') && next(u'{'))
                     skipPast(u'}');
             } else if (c == u'[') {
                 ++depth;
@@ -402,8 +485,12 @@ private:
             return written(0x1b);
         case 'b': case 'B': case 'A': case 'z': case 'Z': case 'G':
             return {.zeroWidth = true};
-        case 'd': case 'D': case 'w': case 'W': case 's': case 'S':
-        case 'h': case 'H': case 'v': case 'V': case 'R': case 'X':
+        // A digit and a white space, as the text is compared.
+        case 'd':
+            return {.literal = u"0"};
+        case 's': case 'h':
+            return {.literal = u" "};
+        case 'D': case 'w': case 'W': case 'S': case 'H': case 'v': case 'V': case 'R': case 'X':
             return {};
         case 'p': case 'P': case 'N':
             if (next(u'{'))
@@ -424,9 +511,9 @@ private:
             takeCodePoint();
             return {};
         default:
-            if (c.isDigit()) {
+            if (isAsciiDigit(c)) {
                 // A back reference or an octal code: text of its own.
-                while (!atEnd() && peek().isDigit() && peek().unicode() < 0x80)
+                while (!atEnd() && isAsciiDigit(peek()))
                     ++m_at;
                 return {};
             }
@@ -457,36 +544,20 @@ private:
     }
 
     static bool isHexDigit(QChar c) {
-        return c.unicode() < 0x80 && (c.isDigit() || QStringView(u"abcdefABCDEF").contains(c));
+        return isAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
     }
 };
 
-// The strongest clauses, their words folded.
-std::vector<QStringList> folded(Clauses clauses) {
-    std::stable_sort(clauses.begin(), clauses.end(), stronger);
-    if (clauses.size() > mostClauses)
-        clauses.resize(mostClauses);
-    std::vector<QStringList> kept;
-    for (const Clause& clause : clauses) {
-        QStringList words;
-        words.reserve(qsizetype(clause.size()));
-        for (const QStringView word : clause)
-            words.append(folded(word));
-        kept.push_back(std::move(words));
-    }
-    return kept;
-}
-
 // The folded form of the text last looked through on this thread: the patterns of one reading
 // all look through the same message.
-const QString& foldedText(const QString& text) {
+const QString& comparableText(const QString& text) {
     thread_local QString lastText;
-    thread_local QString lastFolded;
+    thread_local QString lastComparable;
     if (lastText.size() != text.size() || lastText != text) {
         lastText = QString(text.constData(), text.size());
-        lastFolded = folded(text);
+        lastComparable = comparable(text);
     }
-    return lastFolded;
+    return lastComparable;
 }
 
 }
@@ -495,11 +566,10 @@ RegexLiterals::RegexLiterals(const QString& pattern, unsigned options) {
     if (options & Regex::AllowCommentsAndWhitespace)
         return;
     if (options & Regex::IgnoreMetacharacters) {
-        m_clauses = folded(pattern.isEmpty() ? Clauses() : Clauses{{pattern}});
+        if (!pattern.isEmpty())
+            m_clauses = {QStringList{comparable(pattern)}};
     } else {
-        PatternReader reader(pattern);
-        if (const std::optional<Clauses> clauses = reader.read())
-            m_clauses = folded(*clauses);
+        m_clauses = PatternReader(pattern).read();
     }
     for (const QStringList& clause : m_clauses)
         m_words += clause.size();
@@ -508,8 +578,8 @@ RegexLiterals::RegexLiterals(const QString& pattern, unsigned options) {
 bool RegexLiterals::mayMatch(const QString& text) const {
     if (m_clauses.empty() || text.size() * m_words > mostCheckWork)
         return true;
-    const QString& foldedText = ::foldedText(text);
+    const QString& comparableText = ::comparableText(text);
     return std::all_of(m_clauses.begin(), m_clauses.end(), [&](const QStringList& clause) {
-        return std::any_of(clause.begin(), clause.end(), [&](const QString& word) { return foldedText.contains(word); });
+        return std::any_of(clause.begin(), clause.end(), [&](const QString& word) { return comparableText.contains(word); });
     });
 }

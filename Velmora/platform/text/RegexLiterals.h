@@ -17,7 +17,8 @@ public:
     // False only when the pattern cannot match anywhere in `text`.
     bool mayMatch(const QString& text) const;
 
-    // Case-folded: at least one word of every clause occurs in a text the pattern matches.
+    // At least one word of every clause occurs in a text the pattern matches, as the text is
+    // compared: case-folded, digits written as 0 and white space as a space.
     const std::vector<QStringList>& clauses() const { return m_clauses; }
 
 private:

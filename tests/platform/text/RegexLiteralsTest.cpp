@@ -72,6 +72,11 @@ TEST(RegexLiterals, NeverTurnsAwayATextThePatternMatches) {
         {u"end\\.$", 0, u"the end."},
         {u"\\s+\\p{Lu}", 0, u"\tA"},
         {u"a.b(", Regex::IgnoreMetacharacters, u"xa.b(y"},
+        // Digits of any script read as \\d, white space of any kind as \\s.
+        {u"\\bum\\s+\\d{1,2}[:.]\\d\\d\\b", 0, u"um\u00A0\u0661\u0664.30"},
+        {u"\\d+\\s?(?:€|eur)", 0, u"\U0001D7CF\U0001D7CE\u2009€"},
+        {u"(?i)kl\\.?\\h*1[0-9]", 0, u"KL.\t15"},
+        {u"[€$£]\\d", 0, u"£5"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(icuFinds(c)) << shown(c);
@@ -90,6 +95,8 @@ TEST(RegexLiterals, TurnsAwayTextsWithoutThePatternsWords) {
         {u"\\bneue[nr]? (termin|eintrag)\\b", 0, u"Ein Termin am Montag"},
         {u"(?i)\\d+(?:[.,]\\d{1,2})?\\s?(?:€|eur|euro|kronor)(?![\\p{L}\\d])", 0, u"in zehn Minuten"},
         {u"a.b", Regex::IgnoreMetacharacters, u"axb"},
+        {u"\\b\\d{1,2}:\\d\\d\\b", 0, u"Was habe ich morgen vor?"},
+        {u"[€$£]\\s?\\d+|\\d+\\s?(?:€|eur)", 0, u"so viel wie möglich"},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(icuFinds(c)) << shown(c);
@@ -119,6 +126,9 @@ TEST(RegexLiterals, KeepsTheStrongestClausesWithTheirWordsFolded) {
     EXPECT_EQ(literals.clauses()[0], QStringList({u"montag"_s, u"dienstag"_s, u"strasse"_s}));
     EXPECT_EQ(literals.clauses()[1], QStringList({u" uhr"_s}));
     EXPECT_EQ(literals.clauses()[2], QStringList({u"um "_s}));
+    // Digits and white space as the text is compared, a small set as one of its characters.
+    EXPECT_EQ(RegexLiterals(u"\\d{1,2}[:.]\\d\\d"_s, 0).clauses().front(), QStringList({u"00"_s}));
+    EXPECT_EQ(RegexLiterals(u"Nr\\.\\s\\d+[,.]"_s, 0).clauses(), (std::vector<QStringList>{{u"nr. 0"_s}, {u"0"_s}, {u","_s, u"."_s}}));
 }
 
 TEST(Regex, ATextWithoutThePatternsWordsMatchesNothingInEverySearch) {

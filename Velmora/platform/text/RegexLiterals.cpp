@@ -11,8 +11,10 @@ namespace {
 
 // Clauses kept for a whole pattern: each costs a look through the text.
 constexpr std::size_t mostClauses = 3;
-// Past this much work (text length times words) the compiled pattern decides sooner.
-constexpr qsizetype mostCheckWork = 4'000'000;
+// A longer text costs more to look through than the pattern to compile; so does this much work
+// (text length times words).
+constexpr qsizetype mostCheckedLength = 16 * 1024;
+constexpr qsizetype mostCheckWork = 256 * 1024;
 
 // Text as words are compared in it: case-folded, every decimal digit written as 0 and every
 // white space as a space, so that "\d" and "\s" in a pattern read as those characters.
@@ -548,16 +550,23 @@ private:
     }
 };
 
-// The folded form of the text last looked through on this thread: the patterns of one reading
-// all look through the same message.
+// The comparable form of the texts last looked through on this thread: the patterns of one
+// reading look through the same few texts (the message, its clauses) one after another.
 const QString& comparableText(const QString& text) {
-    thread_local QString lastText;
-    thread_local QString lastComparable;
-    if (lastText.size() != text.size() || lastText != text) {
-        lastText = QString(text.constData(), text.size());
-        lastComparable = comparable(text);
+    constexpr std::size_t kept = 4;
+    thread_local std::vector<std::pair<QString, QString>> recent;
+    const auto found = std::find_if(recent.begin(), recent.end(), [&](const auto& entry) {
+        return entry.first.size() == text.size() && entry.first == text;
+    });
+    if (found != recent.end()) {
+        std::rotate(recent.begin(), found, found + 1);
+        return recent.front().second;
     }
-    return lastComparable;
+    // A copy of its own: the text may be a view of memory that changes.
+    recent.insert(recent.begin(), {QString(text.constData(), text.size()), comparable(text)});
+    if (recent.size() > kept)
+        recent.pop_back();
+    return recent.front().second;
 }
 
 }
@@ -576,7 +585,7 @@ RegexLiterals::RegexLiterals(const QString& pattern, unsigned options) {
 }
 
 bool RegexLiterals::mayMatch(const QString& text) const {
-    if (m_clauses.empty() || text.size() * m_words > mostCheckWork)
+    if (m_clauses.empty() || text.size() > mostCheckedLength || text.size() * m_words > mostCheckWork)
         return true;
     const QString& comparableText = ::comparableText(text);
     return std::all_of(m_clauses.begin(), m_clauses.end(), [&](const QStringList& clause) {

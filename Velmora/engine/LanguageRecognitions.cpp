@@ -1,8 +1,8 @@
 #include "engine/LanguageRecognitions.h"
 
-#include <algorithm>
+#include "platform/text/RecentTexts.h"
+
 #include <atomic>
-#include <utility>
 
 namespace LanguageRecognitions {
 
@@ -11,19 +11,11 @@ std::atomic<int> recognitions = 0;
 }
 
 std::vector<LanguageHypothesis> of(const QString& window, const Recognize& recognize) {
-    constexpr size_t kept = 8;
-    thread_local std::vector<std::pair<QString, std::vector<LanguageHypothesis>>> recent;
-    const auto found = std::find_if(recent.begin(), recent.end(), [&](const auto& known) {
-        return known.first.size() == window.size() && known.first == window;
+    thread_local RecentTexts<std::vector<LanguageHypothesis>, 8> recent;
+    return recent.of(window, [&](const QString& window) {
+        ++recognitions;
+        return recognize(window);
     });
-    if (found != recent.end())
-        return found->second;
-    ++recognitions;
-    std::vector<LanguageHypothesis> hypotheses = recognize(window);
-    if (recent.size() == kept)
-        recent.erase(recent.begin());
-    recent.emplace_back(window, hypotheses);
-    return hypotheses;
 }
 
 int made() {

@@ -7,6 +7,7 @@
 #include "engine/SentenceLines.h"
 
 #include "platform/text/Graphemes.h"
+#include "platform/text/RecentTexts.h"
 #include "platform/text/Regex.h"
 
 #include <algorithm>
@@ -602,19 +603,8 @@ Reading readAfresh(const QString& message) {
 // Every step asks about the same message, a long pasted one a dozen times, and some about a
 // piece of it in between: the last few readings are kept.
 Reading read(const QString& message) {
-    constexpr size_t kept = 4;
-    thread_local std::vector<std::pair<QString, Reading>> recent;
-    const auto found = std::find_if(recent.begin(), recent.end(), [&](const auto& entry) {
-        return entry.first.size() == message.size() && entry.first == message;
-    });
-    if (found != recent.end()) {
-        std::rotate(recent.begin(), found, found + 1);
-        return recent.front().second;
-    }
-    recent.insert(recent.begin(), {message, readAfresh(message)});
-    if (recent.size() > kept)
-        recent.pop_back();
-    return recent.front().second;
+    thread_local RecentTexts<Reading> recent;
+    return recent.of(message, readAfresh);
 }
 
 QString shortRequest(const QString& message) {

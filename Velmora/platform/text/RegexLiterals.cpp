@@ -1,6 +1,7 @@
 #include "platform/text/RegexLiterals.h"
 
 #include "platform/text/IcuBridge.h"
+#include "platform/text/RecentTexts.h"
 #include "platform/text/Regex.h"
 
 #include <algorithm>
@@ -88,12 +89,11 @@ public:
     }
 
 private:
-    // One item of a sequence: literal text, something that matches text of its own (a set, a
-    // group), or something that matches no text (an anchor, a look-around, a flag change).
+    // One item of a sequence: literal text, or anything else (a set, a group, an anchor, a
+    // look-around) with what it needs.
     struct Atom {
         QStringView literal;  // a slice of the pattern, or of `m_written`
         Clauses clauses;
-        bool zeroWidth = false;
     };
 
     // Literal text read since the last item that is no literal: a slice of the pattern as long
@@ -332,7 +332,7 @@ private:
         }
         if (c == u'^' || c == u'$') {
             ++m_at;
-            return {.zeroWidth = true};
+            return {};
         }
         if (isRepeat(c)) {
             fail();
@@ -345,18 +345,16 @@ private:
         return {.literal = takeCodePoint()};
     }
 
+    // A group needs what it holds, and so does a look-ahead or look-behind: the text holds it
+    // beside the match. A negative one needs nothing.
     Atom group() {
-        if (!skip(u'?'))
+        if (!skip(u'?') || skip(u':') || skip(u'>') || skip(u'='))
             return closed({.clauses = alternation()});
-        if (skip(u':') || skip(u'>'))
-            return closed({.clauses = alternation()});
-        if (skip(u'='))
-            return closed({.clauses = alternation(), .zeroWidth = true});
         if (skip(u'!'))
             return closed(lookingAwayFrom());
         if (skip(u'<')) {
             if (skip(u'='))
-                return closed({.clauses = alternation(), .zeroWidth = true});
+                return closed({.clauses = alternation()});
             if (skip(u'!'))
                 return closed(lookingAwayFrom());
             return named();
@@ -364,7 +362,7 @@ private:
         if (skip(u'#')) {
             while (!atEnd() && !next(u')'))
                 ++m_at;
-            return closed({.zeroWidth = true});
+            return closed({});
         }
         return flagged();
     }
@@ -372,7 +370,7 @@ private:
     // A negative look-around requires nothing; what it holds is read over.
     Atom lookingAwayFrom() {
         alternation();
-        return {.zeroWidth = true};
+        return {};
     }
 
     // "(?<name>...)".
@@ -401,7 +399,7 @@ private:
                 return fail(), Atom{};
         }
         if (skip(u')'))
-            return {.zeroWidth = true};
+            return {};
         if (!skip(u':'))
             return fail(), Atom{};
         return closed({.clauses = alternation()});
@@ -486,7 +484,7 @@ private:
         case 'e':
             return written(0x1b);
         case 'b': case 'B': case 'A': case 'z': case 'Z': case 'G':
-            return {.zeroWidth = true};
+            return {};
         // A digit and a white space, as the text is compared.
         case 'd':
             return {.literal = u"0"};
@@ -551,22 +549,10 @@ private:
 };
 
 // The comparable form of the texts last looked through on this thread: the patterns of one
-// reading look through the same few texts (the message, its clauses) one after another.
+// reading look through the same few texts one after another.
 const QString& comparableText(const QString& text) {
-    constexpr std::size_t kept = 4;
-    thread_local std::vector<std::pair<QString, QString>> recent;
-    const auto found = std::find_if(recent.begin(), recent.end(), [&](const auto& entry) {
-        return entry.first.size() == text.size() && entry.first == text;
-    });
-    if (found != recent.end()) {
-        std::rotate(recent.begin(), found, found + 1);
-        return recent.front().second;
-    }
-    // A copy of its own: the text may be a view of memory that changes.
-    recent.insert(recent.begin(), {QString(text.constData(), text.size()), comparable(text)});
-    if (recent.size() > kept)
-        recent.pop_back();
-    return recent.front().second;
+    thread_local RecentTexts<QString> recent;
+    return recent.of(text, [](const QString& text) { return comparable(text); });
 }
 
 }

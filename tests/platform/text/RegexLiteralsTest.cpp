@@ -32,6 +32,10 @@ bool icuFinds(const Case& c) {
     return matcher->find(status);
 }
 
+bool literalsAllow(const Case& c) {
+    return RegexLiterals(QString::fromUtf16(c.pattern), c.options).mayMatch(QString::fromUtf16(c.text));
+}
+
 std::string shown(const Case& c) {
     return QString::fromUtf16(c.pattern).toStdString() + " on \"" + QString::fromUtf16(c.text).toStdString() + "\"";
 }
@@ -80,8 +84,7 @@ TEST(RegexLiterals, NeverTurnsAwayATextThePatternMatches) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(icuFinds(c)) << shown(c);
-        EXPECT_TRUE(RegexLiterals(QString::fromUtf16(c.pattern), c.options).mayMatch(QString::fromUtf16(c.text)))
-            << shown(c);
+        EXPECT_TRUE(literalsAllow(c)) << shown(c);
     }
 }
 
@@ -100,8 +103,7 @@ TEST(RegexLiterals, TurnsAwayTextsWithoutThePatternsWords) {
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(icuFinds(c)) << shown(c);
-        EXPECT_FALSE(RegexLiterals(QString::fromUtf16(c.pattern), c.options).mayMatch(QString::fromUtf16(c.text)))
-            << shown(c);
+        EXPECT_FALSE(literalsAllow(c)) << shown(c);
     }
 }
 

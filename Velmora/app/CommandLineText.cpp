@@ -257,4 +257,10 @@ QString notHandedOver(SingleInstance::HandOver outcome, const QString& socket) {
                    u"Velmora is running but did not take the request."_s, u"Velmora körs men tog inte emot begäran."_s);
 }
 
+QString windowMissing(const QString& module) {
+    return Lang::t(u"Das Fenster kann nicht öffnen: Sein Modul "_s + module + u" fehlt oder ist unvollständig."_s,
+                   u"the window cannot open: its module "_s + module + u" is missing or incomplete"_s,
+                   u"fönstret kan inte öppnas: dess modul "_s + module + u" saknas eller är ofullständig"_s);
+}
+
 }

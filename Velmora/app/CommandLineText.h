@@ -28,4 +28,7 @@ QString refusedStandardInput(const AttachmentLoadError& error);
 
 // Why a later start's request did not reach the running app, whose socket is `socket`.
 QString notHandedOver(SingleInstance::HandOver outcome, const QString& socket);
+
+// Why the window does not open: its module `module` is not installed, or not whole.
+QString windowMissing(const QString& module);
 }

@@ -8,7 +8,6 @@
 #include "memory/ContextStore.h"
 #include "tools/personal/ContactsTool.h"
 #include "tools/personal/PhotosTool.h"
-#include "ui/chat/MessageRow.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -99,7 +98,7 @@ QString modelUnavailable() {
 }
 
 QString cleanAnswer(const QString& answer) {
-    return MarkdownText::unescaped(MessageRow::withoutMarkdownLinks(answer).remove(u"**"_s));
+    return MarkdownText::unescaped(MarkdownText::withoutLinks(answer).remove(u"**"_s));
 }
 
 }

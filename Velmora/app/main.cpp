@@ -1,45 +1,27 @@
-#include "app/AppQuit.h"
+#include "app/AppIdentity.h"
 #include "app/CommandLineText.h"
-#include "app/DisplayLoss.h"
 #include "app/IntentCommand.h"
 #include "app/LibraryLog.h"
-#include "app/QtTranslations.h"
-#include "app/RootView.h"
 #include "app/ServiceCommand.h"
 #include "app/SingleInstance.h"
 #include "app/StandardInput.h"
-#include "engine/Lang.h"
+#include "app/WindowApp.h"
 #include "platform/lm/LanguageModelBackend.h"
 #include "platform/process/HeapSettings.h"
-#include "platform/process/QuitSignals.h"
+#include "platform/process/ModuleLoader.h"
 #include "platform/store/DataFolder.h"
-#include "platform/vision/TextRecognizer.h"
-#include "ui/FocusRing.h"
-#include "ui/chat/ChatView.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
-#include <QMetaMethod>
-#include <QThreadPool>
-#include <QTimer>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 
 namespace {
-
-void nameApplication() {
-    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.Velmora"));
-}
 
 bool containsAny(const QStringList& arguments, std::initializer_list<QStringView> options) {
     return std::any_of(options.begin(), options.end(), [&](QStringView option) { return arguments.contains(option); });
@@ -70,48 +52,6 @@ QString urlArgument(const QStringList& arguments) {
             return argument;
     }
     return {};
-}
-
-constexpr int firstPaintDeadlineMs = 10000;
-constexpr int exitGraceMs = 1000;
-constexpr int initialWidth = 760;
-constexpr int initialHeight = 760;
-
-// Ends the app once the watched view has painted for the first time.
-class QuitAtFirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Whether the model's thread and the workers have ended by the deadline.
-// The text recogniser's thread counts too: the application object waits for it without end
-// as it goes, and loading its languages took half a minute in a busy sanitized build.
-bool workEndedBy(QDeadlineTimer deadline) {
-    const bool modelStopped = LanguageModelBackend::stopAll(deadline);
-    const bool workersDone = QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime()));
-    return TextRecognizer::allFinishedBy(deadline) && workersDone && modelStopped;
-}
-
-// The display went away, and Qt is about to end the process from inside the event loop: the
-// quit's own steps run as on a close, so the chat is kept and later starts are turned away,
-// then the process ends before the exit handlers, which would tear down under the model's
-// thread.
-[[noreturn]] void leaveWithoutLoop(QuitSignals& quitSignals) {
-    QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit).invoke(qApp, Qt::DirectConnection);
-    quitSignals.savedOnQuit();
-    workEndedBy(QDeadlineTimer(exitGraceMs));
-    std::fflush(nullptr);
-    std::_Exit(1);
-}
-
-// Later starts hand their URL or service request to this window.
-void receiveLaterStarts(SingleInstance& instance, RootView& root) {
-    QObject::connect(&instance, &SingleInstance::received, &root, &RootView::receive);
-    instance.listen();
 }
 
 // `--summarize`, `--translate`, `--send`: the request as the line a later start sends, or
@@ -170,6 +110,20 @@ std::optional<int> handedOver(int& argc, char* argv[], SingleInstance& instance,
     return 1;
 }
 
+// The window, from its module; a message and 1 when the module or its entry is missing.
+int runWindow(int& argc, char* argv[], SingleInstance& instance, const ServiceLine& service, const QString& url) {
+    const auto run = ModuleLoader::factory<WindowApp::Entry>(QString::fromLatin1(WindowApp::moduleName),
+                                                             WindowApp::entrySymbol);
+    if (!run) {
+        const QString why = CommandLineText::windowMissing(QString::fromLatin1(WindowApp::moduleName));
+        std::fputs((QStringLiteral("velmora: ") + why + u'\n').toLocal8Bit().constData(), LibraryLog::terminalStream());
+        return 1;
+    }
+    // Ends a smoke test or a start-up benchmark; the help does not list it.
+    const bool quitAfterStart = service.line.isEmpty() && argumentsOf(argc, argv).contains(u"--quit-after-start");
+    return run(argc, argv, instance, url, quitAfterStart);
+}
+
 }
 
 int main(int argc, char* argv[]) {
@@ -180,7 +134,7 @@ int main(int argc, char* argv[]) {
         LibraryLog::routeToSystemLog();
         LanguageModelBackend::answerOneRequest();
         const std::unique_ptr<QCoreApplication> app = intentApplication(argc, argv);
-        nameApplication();
+        AppIdentity::apply();
         const int code = IntentCommand::run(QCoreApplication::arguments());
         LanguageModelBackend::stopAll();
         return code;
@@ -208,41 +162,5 @@ int main(int argc, char* argv[]) {
             return *code;
     }
 
-    QApplication app(argc, argv);
-    nameApplication();
-    // Logging out, `kill` and Ctrl+C end the app as closing its window does.
-    QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);
-    DisplayLoss::onLoss([&quitSignals] { leaveWithoutLoop(quitSignals); });
-    const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(Lang::ui());
-
-    FocusRing::install();
-    RootView root;
-    root.setWindowTitle(QStringLiteral("Velmora"));
-    // Room for the toolbar beside the three tabs; the window may still be made smaller.
-    root.resize(initialWidth, initialHeight);
-    root.showSplash();
-    AppQuit::prepare(root, instance);
-    receiveLaterStarts(instance, root);
-    root.receive(url);
-    QuitAtFirstPaint quitAtFirstPaint;
-    // Ends a smoke test or a start-up benchmark; the help does not list it.
-    if (service.line.isEmpty() && QCoreApplication::arguments().contains(u"--quit-after-start")) {
-        root.chatView()->installEventFilter(&quitAtFirstPaint);
-        // A chat that is never painted is a failed start, not a hang.
-        QTimer::singleShot(firstPaintDeadlineMs, &app, [] { QCoreApplication::exit(1); });
-    }
-    const int code = app.exec();
-    DisplayLoss::forget();
-    // The chat was saved as the loop ended; a signal may now end the process at once.
-    quitSignals.savedOnQuit();
-    // The application object waits for its workers as it goes, and a thread still inside the
-    // model's library crashes the exit handlers. One that does not end at once (a text
-    // recogniser setting itself up, a model step) would keep the process, with its lock, for
-    // seconds: the chat is saved by now, so the process ends without it.
-    if (!workEndedBy(QDeadlineTimer(exitGraceMs))) {
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    return code;
+    return runWindow(argc, argv, instance, service, url);
 }

@@ -1,5 +1,7 @@
 #include "engine/MarkdownText.h"
 
+#include "platform/text/Regex.h"
+
 namespace {
 bool isEscapable(QChar c) {
     static const QString characters = QStringLiteral("[]()`*_<>\\");
@@ -29,6 +31,17 @@ QString unescaped(const QString& text) {
         result += text[i];
     }
     return result;
+}
+
+const Regex& linkPattern() {
+    static const Regex pattern(QStringLiteral(R"(\[((?:\\.|[^\[\]\\])+)\]\(((?:https?://|mailto:|tel:|sms:)[^)\s]+)\))"));
+    return pattern;
+}
+
+QString withoutLinks(const QString& text) {
+    if (!text.contains(QStringLiteral("](")))
+        return text;
+    return linkPattern().replaceAll(text, QString()).trimmed();
 }
 
 }

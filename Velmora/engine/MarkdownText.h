@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Regex;
+
 // Outside text (mail subjects, contact names, titles of songs and files) inside the
 // Markdown of an answer. Escaped, it shows as written and never becomes a link, a picture,
 // code or emphasis; only links a tool builds itself stay clickable.
@@ -11,4 +13,9 @@ namespace MarkdownText {
 QString escaped(const QString& text);
 // The text with the backslashes of such escapes removed, as it reads.
 QString unescaped(const QString& text);
+// A Markdown link to a web, mail, phone or SMS address: group 1 its title, which may hold
+// escaped characters but no unescaped bracket, group 2 its address.
+const Regex& linkPattern();
+// The text without its Markdown links, trimmed; unchanged when it has none.
+QString withoutLinks(const QString& text);
 }

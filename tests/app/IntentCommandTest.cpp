@@ -111,6 +111,21 @@ protected:
         return calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
     }
 
+    // The libraries a process mapped, from the loader's log files that begin with `log`.
+    static QStringList loadedLibraries(const QString& log) {
+        QStringList loaded;
+        const QFileInfo prefix(log);
+        for (const QString& name : prefix.dir().entryList({prefix.fileName() + u".*"_s})) {
+            QFile file(prefix.dir().filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.contains("generating link map"))
+                    loaded.append(QString::fromLocal8Bit(line.mid(line.indexOf("file=") + 5).split(' ').first()));
+            }
+        }
+        return loaded;
+    }
+
     ScratchFolder folder;
     QProcess instance;
     // Set for the next runs; an empty value removes the variable.
@@ -555,32 +570,75 @@ TEST_F(IntentCommandTest, WhatLibrariesSayOnTheWayStaysOffTheTerminal) {
 // The optional parts (text recognition, mail, the scanner, speech and its recognition, photo
 // metadata) are modules loaded on first
 // use: summarising a text PDF loads none of them, nor their libraries.
-TEST_F(IntentCommandTest, SummarizingATextPdfLoadsNoOptionalPart) {
+// A command-line process maps what its command uses: none of the optional parts, nor the
+// window's libraries (Qt Widgets, Qt Svg, Qt's X11 platform and the X extensions it needs).
+// libX11, libxcb, libxkbcommon and the GL libraries are not among them: Qt Gui itself needs
+// them, and reading and writing documents needs Qt Gui.
+TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWindow) {
     folder.write(u"wale.pdf"_s, PdfBuilder()
                                     .addTextPage({u"Wale sind Säugetiere, die im Meer leben."_s})
                                     .addTextPage({u"Sie atmen Luft und singen lange Lieder."_s})
                                     .build());
-    variables = {{u"LD_DEBUG"_s, u"files"_s}, {u"LD_DEBUG_OUTPUT"_s, folder.path(u"loader"_s)}};
+    struct Case {
+        QString name;
+        QStringList arguments;
+        QString out;
+    };
+    const Case cases[] = {
+        {u"summarize"_s, {u"summarize"_s, folder.path(u"wale.pdf"_s)}, u"Wale leben im Meer.\n"_s},
+        {u"version"_s, {u"--version"_s}, u"Velmora " VELMORA_VERSION "\n"_s},
+    };
+    for (const Case& c : cases) {
+        const QString log = folder.path(u"loader-"_s + c.name);
+        variables = {{u"LD_DEBUG"_s, u"files"_s}, {u"LD_DEBUG_OUTPUT"_s, log}};
 
-    const Outcome run = velmora({u"summarize"_s, folder.path(u"wale.pdf"_s)}, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
+        const Outcome run = velmora(c.arguments, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
 
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, u"Wale leben im Meer.\n"_s);
-    QStringList loaded;
-    for (const QString& log : QDir(folder.path()).entryList({u"loader.*"_s})) {
-        QFile file(folder.path(log));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (line.contains("generating link map"))
-                loaded.append(QString::fromLocal8Bit(line.mid(line.indexOf("file=") + 5).split(' ').first()));
-        }
+        EXPECT_EQ(run.exitCode, 0) << c.name.toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, c.out) << c.name.toStdString();
+        const QStringList loaded = loadedLibraries(log);
+        ASSERT_FALSE(loaded.filter(u"libQt6Core.so"_s).isEmpty()) << c.name.toStdString() << ": the loader listed no libraries";
+        for (const QString& unwanted :
+             {u"velmora-"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s, u"libespeak-ng"_s,
+              u"libpocketsphinx"_s, u"libsphinxbase"_s, u"libexiv2"_s, u"libQt6Multimedia"_s, u"libpulse"_s,
+              u"libsndfile"_s, u"libQt6Widgets"_s, u"libQt6Svg"_s, u"libQt6XcbQpa"_s, u"libxcb-"_s, u"libxkbcommon-x11"_s})
+            EXPECT_EQ(loaded.filter(unwanted), QStringList()) << c.name.toStdString() << ": " << unwanted.toStdString();
     }
-    ASSERT_FALSE(loaded.filter(u"libpoppler.so"_s).isEmpty())
-        << "the loader listed no libraries";
-    for (const QString& optional : {u"velmora-"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s,
-                                    u"libespeak-ng"_s, u"libpocketsphinx"_s, u"libsphinxbase"_s,
-                                    u"libexiv2"_s, u"libQt6Multimedia"_s, u"libpulse"_s, u"libsndfile"_s})
-        EXPECT_EQ(loaded.filter(optional), QStringList()) << optional.toStdString();
+}
+
+// The window's module missing, or a file of that name without its entry: the app says so and
+// ends, without a window and without a crash.
+TEST_F(IntentCommandTest, WithoutItsWindowModuleTheAppSaysSoAndEnds) {
+    const QString programFolder = QFileInfo(velmoraProgram).absolutePath();
+    struct Case {
+        QString name;
+        QString moduleCopiedAsWindow;  // empty: none
+    };
+    const Case cases[] = {
+        {u"missing"_s, QString()},
+        {u"without-entry"_s, u"velmora-speech.so"_s},
+    };
+    for (const Case& c : cases) {
+        const QString bare = folder.path(c.name);
+        QDir().mkpath(bare);
+        ASSERT_TRUE(QFile::copy(programFolder + u"/velmora"_s, bare + u"/velmora"_s));
+        if (!c.moduleCopiedAsWindow.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(programFolder + u"/"_s + c.moduleCopiedAsWindow, bare + u"/velmora-window.so"_s));
+        }
+        QProcessEnvironment settings = environment();
+        settings.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess process;
+        process.setProcessEnvironment(settings);
+        process.start(bare + u"/velmora"_s, {u"--quit-after-start"_s});
+        ASSERT_TRUE(process.waitForFinished(30000)) << c.name.toStdString();
+
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << c.name.toStdString();
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+                  u"velmora: the window cannot open: its module velmora-window is missing or incomplete\n"_s)
+            << c.name.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.path(u"runtime/velmora/instance"_s))) << c.name.toStdString();
+    }
 }
 
 // Without its modules beside it (nor installed), the app reads a scanned page as it would

@@ -3,6 +3,7 @@
 #include "ui/theme/Palette.h"
 #include "engine/ChatMessage.h"
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "ui/Accessibility.h"
 #include "ui/Look.h"
 #include "ui/Spinner.h"
@@ -139,6 +140,6 @@ bool Bubble::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::unique_ptr<QTextDocument> Bubble::rendered(const ChatMessage& message) {
-    const QString shown = message.isUser() ? message.text : MessageRow::withoutMarkdownLinks(message.text);
+    const QString shown = message.isUser() ? message.text : MarkdownText::withoutLinks(message.text);
     return MessageRow::rendered(shown, !message.isUser());
 }

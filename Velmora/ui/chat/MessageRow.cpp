@@ -41,11 +41,6 @@
 
 namespace {
 
-// The title may hold escaped characters (outside text), never an unescaped bracket.
-const Regex& markdownLink() {
-    static const Regex pattern(QStringLiteral(R"(\[((?:\\.|[^\[\]\\])+)\]\(((?:https?://|mailto:|tel:|sms:)[^)\s]+)\))"));
-    return pattern;
-}
 constexpr qsizetype maxLinks = 4;
 
 struct Phrase {
@@ -237,7 +232,7 @@ bool containsLink(const QList<MessageRow::Link>& links, const QUrl& url) {
 
 QList<MessageRow::Link> markdownLinks(const QString& text) {
     QList<MessageRow::Link> found;
-    const Regex& pattern = markdownLink();
+    const Regex& pattern = MarkdownText::linkPattern();
     if (!pattern.isValid())
         return found;
     for (const RegexMatch& match : pattern.allMatches(text)) {
@@ -685,14 +680,8 @@ std::unique_ptr<QTextDocument> MessageRow::rendered(const QString& text, bool ma
 QList<MessageRow::Link> MessageRow::links(const QString& text) {
     QList<Link> found = markdownLinks(text);
     // Escapes would cling to an address in outside text; it is found as it reads.
-    appendBareLinks(MarkdownText::unescaped(withoutMarkdownLinks(text)), found);
+    appendBareLinks(MarkdownText::unescaped(MarkdownText::withoutLinks(text)), found);
     return found.mid(0, maxLinks);
-}
-
-QString MessageRow::withoutMarkdownLinks(const QString& text) {
-    if (!text.contains(QStringLiteral("](")))
-        return text;
-    return markdownLink().replaceAll(text, QString()).trimmed();
 }
 
 QString MessageRow::chip(const QString& entry) {

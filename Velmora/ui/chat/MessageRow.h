@@ -66,8 +66,6 @@ public:
     static std::unique_ptr<QTextDocument> rendered(const QString& text, bool markdown);
     // At most four links: the Markdown links in text order, then bare web addresses.
     static QList<Link> links(const QString& text);
-    // The text without its Markdown links, trimmed; unchanged when it has none.
-    static QString withoutMarkdownLinks(const QString& text);
     // A research-log line as its chip reads in the UI language.
     static QString chip(const QString& entry);
     // The symbol of a research-log line, by how its German text begins.

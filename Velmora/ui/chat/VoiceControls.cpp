@@ -4,11 +4,11 @@
 #include "ui/theme/Palette.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
+#include "engine/MarkdownText.h"
 #include "translator/Speaker.h"
 #include "translator/VoiceInput.h"
 #include "ui/Symbols.h"
 #include "ui/chat/InputBar.h"
-#include "ui/chat/MessageRow.h"
 
 #include <QToolButton>
 #include <algorithm>
@@ -88,7 +88,7 @@ void VoiceControls::pressTalk() {
 }
 
 QString VoiceControls::spokenText(const QString& answer) {
-    return MessageRow::withoutMarkdownLinks(answer).remove(QStringLiteral("**"));
+    return MarkdownText::withoutLinks(answer).remove(QStringLiteral("**"));
 }
 
 // A start asked for while one is under way (stopping the speech ends an utterance, whose

@@ -1,3 +1,4 @@
+#include "engine/MarkdownText.h"
 #include "support/OpenedUrls.h"
 #include "support/QtPrinters.h"
 #include "support/UiLanguage.h"
@@ -420,7 +421,7 @@ TEST_F(FocusedAnswer, KeepsTheKeyboardAndCaretWhateverTheEndOfTheTurnAddsToTheRo
         EXPECT_EQ(row.answerText(), text) << what;
         EXPECT_TRUE(text->hasFocus()) << what << ": focus on " << QApplication::focusWidget();
         EXPECT_EQ(text->textCursor().position(), 7) << what;
-        EXPECT_EQ(bubbleText(row), MessageRow::withoutMarkdownLinks(message.text)) << what;
+        EXPECT_EQ(bubbleText(row), MarkdownText::withoutLinks(message.text)) << what;
     }
     EXPECT_EQ(linkChipTitles(row).size(), 1);
     EXPECT_NE(row.findChild<QLabel*>(QStringLiteral("note")), nullptr);

@@ -67,22 +67,6 @@ TEST(MessageLinks, MarkdownLinksComeFirstThenBareWebAddresses) {
         EXPECT_EQ(MessageRow::links(QString::fromUtf8(c.text)), c.links) << c.text;
 }
 
-TEST(MessageLinks, WithoutMarkdownLinksRemovesOnlyTheLinks) {
-    struct Case {
-        const char* text;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"  keine Links  ", "  keine Links  "},
-        {"Siehe [Quelle](https://example.com) hier.", "Siehe  hier."},
-        {"[Nur](https://example.com)\n", ""},
-        {"  halb ]( offen  ", "halb ]( offen"},
-        {"[Groß](HTTPS://example.com) bleibt", "[Groß](HTTPS://example.com) bleibt"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(MessageRow::withoutMarkdownLinks(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
-}
-
 TEST(MessageLinks, ChipSymbolFollowsTheScheme) {
     EXPECT_EQ(MessageRow::linkIcon(QUrl(QStringLiteral("mailto:a@example.com"))), QStringLiteral("envelope"));
     EXPECT_EQ(MessageRow::linkIcon(QUrl(QStringLiteral("tel:+46"))), QStringLiteral("phone.fill"));

@@ -1,0 +1,114 @@
+#include "app/WindowApp.h"
+
+#include "app/AppIdentity.h"
+#include "app/AppQuit.h"
+#include "app/DisplayLoss.h"
+#include "app/QtTranslations.h"
+#include "app/RootView.h"
+#include "app/SingleInstance.h"
+#include "engine/Lang.h"
+#include "platform/lm/LanguageModelBackend.h"
+#include "platform/process/QuitSignals.h"
+#include "platform/vision/TextRecognizer.h"
+#include "ui/FocusRing.h"
+#include "ui/chat/ChatView.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QMetaMethod>
+#include <QThreadPool>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int firstPaintDeadlineMs = 10000;
+constexpr int exitGraceMs = 1000;
+constexpr int initialWidth = 760;
+constexpr int initialHeight = 760;
+
+// Ends the app once the watched view has painted for the first time.
+class QuitAtFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Whether the model's thread and the workers have ended by the deadline.
+// The text recogniser's thread counts too: the application object waits for it without end
+// as it goes, and loading its languages took half a minute in a busy sanitized build.
+bool workEndedBy(QDeadlineTimer deadline) {
+    const bool modelStopped = LanguageModelBackend::stopAll(deadline);
+    const bool workersDone = QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime()));
+    return TextRecognizer::allFinishedBy(deadline) && workersDone && modelStopped;
+}
+
+// The display went away, and Qt is about to end the process from inside the event loop: the
+// quit's own steps run as on a close, so the chat is kept and later starts are turned away,
+// then the process ends before the exit handlers, which would tear down under the model's
+// thread.
+[[noreturn]] void leaveWithoutLoop(QuitSignals& quitSignals) {
+    QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit).invoke(qApp, Qt::DirectConnection);
+    quitSignals.savedOnQuit();
+    workEndedBy(QDeadlineTimer(exitGraceMs));
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+// Later starts hand their URL or service request to this window.
+void receiveLaterStarts(SingleInstance& instance, RootView& root) {
+    QObject::connect(&instance, &SingleInstance::received, &root, &RootView::receive);
+    instance.listen();
+}
+
+}
+
+int WindowApp::run(int& argc, char* argv[], SingleInstance& instance, const QString& url, bool quitAfterStart) {
+    QApplication app(argc, argv);
+    AppIdentity::apply();
+    // Logging out, `kill` and Ctrl+C end the app as closing its window does.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);
+    DisplayLoss::onLoss([&quitSignals] { leaveWithoutLoop(quitSignals); });
+    const std::unique_ptr<QTranslator> qtTexts = QtTranslations::install(Lang::ui());
+
+    FocusRing::install();
+    RootView root;
+    root.setWindowTitle(QStringLiteral("Velmora"));
+    // Room for the toolbar beside the three tabs; the window may still be made smaller.
+    root.resize(initialWidth, initialHeight);
+    root.showSplash();
+    AppQuit::prepare(root, instance);
+    receiveLaterStarts(instance, root);
+    root.receive(url);
+    QuitAtFirstPaint quitAtFirstPaint;
+    if (quitAfterStart) {
+        root.chatView()->installEventFilter(&quitAtFirstPaint);
+        // A chat that is never painted is a failed start, not a hang.
+        QTimer::singleShot(firstPaintDeadlineMs, &app, [] { QCoreApplication::exit(1); });
+    }
+    const int code = app.exec();
+    DisplayLoss::forget();
+    // The chat was saved as the loop ended; a signal may now end the process at once.
+    quitSignals.savedOnQuit();
+    // The application object waits for its workers as it goes, and a thread still inside the
+    // model's library crashes the exit handlers. One that does not end at once (a text
+    // recogniser setting itself up, a model step) would keep the process, with its lock, for
+    // seconds: the chat is saved by now, so the process ends without it.
+    if (!workEndedBy(QDeadlineTimer(exitGraceMs))) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
+}
+
+extern "C" Q_DECL_EXPORT int velmoraRunWindow(int& argc, char* argv[], SingleInstance& instance, const QString& url,
+                                              bool quitAfterStart) {
+    return WindowApp::run(argc, argv, instance, url, quitAfterStart);
+}

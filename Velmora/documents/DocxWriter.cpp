@@ -1,9 +1,10 @@
 #include "documents/DocxWriter.h"
 
-#include <QList>
+#include "platform/archive/ZipWriter.h"
+#include "platform/process/ModuleLoader.h"
+
 #include <QXmlStreamWriter>
-#include <utility>
-#include <zip.h>
+#include <memory>
 
 namespace {
 using Face = FormattedText::Face;
@@ -91,75 +92,11 @@ void writeParagraph(QXmlStreamWriter& xml, const FormattedText::Paragraph& parag
     xml.writeEndElement();
 }
 
-// An archive built in memory; the entries' bytes must outlive the archive until close.
-class MemoryZip {
-public:
-    MemoryZip() {
-        zip_error_t error;
-        zip_error_init(&error);
-        m_source = zip_source_buffer_create(nullptr, 0, 0, &error);
-        if (m_source)
-            m_archive = zip_open_from_source(m_source, ZIP_TRUNCATE, &error);
-        zip_error_fini(&error);
-        if (!m_archive) {
-            if (m_source)
-                zip_source_free(m_source);
-            m_source = nullptr;
-            return;
-        }
-        // The archive frees its source on close; the bytes are read from it afterwards.
-        zip_source_keep(m_source);
-    }
-    ~MemoryZip() {
-        if (m_archive)
-            zip_discard(m_archive);
-        if (m_source)
-            zip_source_free(m_source);
-    }
-    MemoryZip(const MemoryZip&) = delete;
-    MemoryZip& operator=(const MemoryZip&) = delete;
-
-    bool add(const char* name, QByteArray bytes) {
-        if (!m_archive)
-            return false;
-        m_entries.append(std::move(bytes));
-        const QByteArray& kept = m_entries.last();
-        zip_source_t* entry = zip_source_buffer(m_archive, kept.constData(), kept.size(), 0);
-        if (!entry)
-            return false;
-        if (zip_file_add(m_archive, name, entry, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(entry);
-            return false;
-        }
-        return true;
-    }
-
-    QByteArray close() {
-        if (!m_archive || zip_close(m_archive) < 0)
-            return {};
-        m_archive = nullptr;
-        return readSource();
-    }
-
-private:
-    QByteArray readSource() {
-        zip_stat_t stat;
-        if (zip_source_open(m_source) < 0)
-            return {};
-        QByteArray bytes;
-        if (zip_source_stat(m_source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
-            bytes.resize(qsizetype(stat.size));
-            if (zip_source_read(m_source, bytes.data(), stat.size) != zip_int64_t(stat.size))
-                bytes.clear();
-        }
-        zip_source_close(m_source);
-        return bytes;
-    }
-
-    zip_source_t* m_source = nullptr;
-    zip_t* m_archive = nullptr;
-    QList<QByteArray> m_entries;
-};
+// The zip module, loaded the first time a Word file is written; null without it.
+std::unique_ptr<ZipWriter> zipWriter() {
+    return std::unique_ptr<ZipWriter>(
+        ModuleLoader::make<ZipWriter>(QStringLiteral("velmora-zip"), "velmoraZipWriter"));
+}
 }
 
 namespace DocxWriter {
@@ -179,10 +116,12 @@ QByteArray documentXml(const FormattedText& formatted) {
 }
 
 QByteArray write(const FormattedText& formatted) {
-    MemoryZip zip;
-    const bool added = zip.add("[Content_Types].xml", contentTypes)
-        && zip.add("_rels/.rels", packageRelations)
-        && zip.add("word/document.xml", documentXml(formatted));
-    return added ? zip.close() : QByteArray();
+    const std::unique_ptr<ZipWriter> zip = zipWriter();
+    if (!zip)
+        return {};
+    const bool added = zip->add("[Content_Types].xml", contentTypes)
+        && zip->add("_rels/.rels", packageRelations)
+        && zip->add("word/document.xml", documentXml(formatted));
+    return added ? zip->finish() : QByteArray();
 }
 }

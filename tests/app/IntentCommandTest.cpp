@@ -568,7 +568,7 @@ TEST_F(IntentCommandTest, WhatLibrariesSayOnTheWayStaysOffTheTerminal) {
 }
 
 // The optional parts (text recognition, mail, the scanner, speech and its recognition, photo
-// metadata) are modules loaded on first
+// metadata, the Word writer's zip library) are modules loaded on first
 // use: summarising a text PDF loads none of them, nor their libraries.
 // A command-line process maps what its command uses: none of the optional parts, nor the
 // window's libraries (Qt Widgets, Qt Svg, Qt's X11 platform and the X extensions it needs).
@@ -599,10 +599,51 @@ TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWind
         const QStringList loaded = loadedLibraries(log);
         ASSERT_FALSE(loaded.filter(u"libQt6Core.so"_s).isEmpty()) << c.name.toStdString() << ": the loader listed no libraries";
         for (const QString& unwanted :
-             {u"velmora-"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s, u"libespeak-ng"_s,
+             {u"velmora-"_s, u"libzip"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s, u"libespeak-ng"_s,
               u"libpocketsphinx"_s, u"libsphinxbase"_s, u"libexiv2"_s, u"libQt6Multimedia"_s, u"libpulse"_s,
               u"libsndfile"_s, u"libQt6Widgets"_s, u"libQt6Svg"_s, u"libQt6XcbQpa"_s, u"libxcb-"_s, u"libxkbcommon-x11"_s})
             EXPECT_EQ(loaded.filter(unwanted), QStringList()) << c.name.toStdString() << ": " << unwanted.toStdString();
+    }
+}
+
+// A Word document asked for loads the zip module and its library; without the module beside
+// the app (nor installed) the Word file is not written, and the answer and its PDF still come.
+TEST_F(IntentCommandTest, AWordDocumentLoadsTheZipModuleAndWithoutItTheAnswerStands) {
+    const QString document =
+        uR"({"structured": {"titel": "Einkauf", "abschnitte": [{"ueberschrift": "Liste", "text": "Milch und Brot."}]}})"_s;
+    const QString bare = folder.path(u"bare"_s);
+    QDir().mkpath(bare);
+    ASSERT_TRUE(QFile::copy(velmoraProgram, bare + u"/velmora"_s));
+    struct Case {
+        QString name;
+        QString program;
+        bool zipLoaded;
+    };
+    const Case cases[] = {
+        {u"with-modules"_s, velmoraProgram, true},
+        {u"bare"_s, bare + u"/velmora"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString log = folder.path(u"loader-"_s + c.name);
+        folder.write(u"script.json"_s, (u"{\"items\": ["_s + document + u"]}"_s).toUtf8());
+        QProcessEnvironment settings = environment();
+        settings.insert(u"VELMORA_LM_BACKEND"_s, u"scripted"_s);
+        settings.insert(u"VELMORA_LM_SCRIPT"_s, folder.path(u"script.json"_s));
+        settings.insert(u"LD_DEBUG"_s, u"files"_s);
+        settings.insert(u"LD_DEBUG_OUTPUT"_s, log);
+        QProcess process;
+        process.setProcessEnvironment(settings);
+        process.start(c.program, {u"ask"_s, u"Erstelle ein Word-Dokument über den Einkauf"_s});
+        ASSERT_TRUE(process.waitForFinished(60000));
+
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), u"Einkauf\n\nListe\nMilch und Brot.\n"_s);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), QString());
+        const QStringList loaded = loadedLibraries(log);
+        EXPECT_EQ(!loaded.filter(u"velmora-zip.so"_s).isEmpty(), c.zipLoaded) << loaded.join(u' ').toStdString();
+        EXPECT_EQ(!loaded.filter(u"libzip.so"_s).isEmpty(), c.zipLoaded) << loaded.join(u' ').toStdString();
     }
 }
 

@@ -356,7 +356,7 @@ void markAskedOfOthers(const QString& request, Marks& marks) {
     static const Regex askedOfOthers(
         u"(?i)(?:(?:please|pls|and|then|also|so|now|och|sen|snälla)\\s++)*+"
         "(?:(?:can|could|would|will)\\s++you\\s++(?:please\\s++)?|(?:kan|kunde|skulle)\\s++du\\s++(?:snälla\\s++)?)?"
-        "(?:(?:tell|ask)\\s++(?!(?:me|us|you|yourself)\\b)(?:"_s + name +
+        "\\b(?:(?:tell|ask)\\s++(?!(?:me|us|you|yourself)\\b)(?:"_s + name +
         u"|(?:my|your|our|his|her|their|the)\\s++\\p{L}++|him|her|them|everyone|someone)\\s++to\\s++(?=\\p{L})|"
         // Swedish asks with "att" or without: "Be Bob påminna mig", "Säg åt min fru att …".
         "(?:be|säg\\s++åt)\\s++(?!(?:mig|oss|dig)\\b)(?:"_s + name +

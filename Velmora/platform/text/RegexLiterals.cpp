@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <unicode/uchar.h>
 
 namespace {
@@ -57,32 +58,62 @@ QString comparable(QStringView text) {
     return written;
 }
 
+// A character that ICU's "\b" surely counts as a word's, as it stands in comparable text: a letter,
+// digit or "_" that is no combining mark or format character, which "\b" would look past. Iota
+// is left out: the combining iota subscript folds to it.
+bool surelyWordCharacter(QChar c) {
+    if (c.unicode() < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    const UChar32 point = UChar32(c.unicode());
+    return !c.isSurrogate() && point != 0x03B9 && u_isUAlphabetic(point) &&
+           !u_hasBinaryProperty(point, UCHAR_GRAPHEME_EXTEND) && u_charType(point) != U_FORMAT_CHAR;
+}
+
+// Whether the word occurs in the comparable text, at a word's start where it must begin one.
+bool occursIn(const QString& text, const RegexLiterals::Word& word) {
+    if (!word.startsWord)
+        return text.contains(word.text);
+    for (qsizetype at = text.indexOf(word.text); at >= 0; at = text.indexOf(word.text, at + 1)) {
+        if (at == 0 || !surelyWordCharacter(text.at(at - 1)))
+            return true;
+    }
+    return false;
+}
+
+// A word as read from the pattern: a slice of it, and whether a "\b" stands right before it.
+struct ReadWord {
+    QStringView text;
+    bool afterBoundary = false;
+};
+
 // The words of a clause: `count` words of the reader's pool from `first`, one of which must occur.
-struct Clause {
+struct WordRange {
     std::size_t first = 0;
     std::size_t count = 0;
 };
-using Clauses = std::vector<Clause>;  // every one of these clauses
+using Ranges = std::vector<WordRange>;  // every one of these clauses
 
 // Reads ICU's pattern syntax only as far as literal text goes: sets, classes, anchors and
 // back references are read over; anything it does not know makes the whole pattern unread.
 class PatternReader {
 public:
-    explicit PatternReader(const QString& pattern) : m_pattern(pattern) {}
+    // With Unicode word boundaries, "\b" follows the word break rules, which also break between
+    // two letters: no word is then read as a word's start.
+    PatternReader(const QString& pattern, bool unicodeWords) : m_pattern(pattern), m_unicodeWords(unicodeWords) {}
 
     // The strongest clauses, their words comparable; nothing when the pattern is unread.
-    std::vector<QStringList> read() {
-        Clauses clauses = alternation();
+    std::vector<RegexLiterals::Clause> read() {
+        Ranges clauses = alternation(false);
         if (m_failed || !atEnd())
             return {};
-        std::stable_sort(clauses.begin(), clauses.end(), [this](Clause a, Clause b) { return stronger(a, b); });
+        std::stable_sort(clauses.begin(), clauses.end(), [this](WordRange a, WordRange b) { return stronger(a, b); });
         clauses.resize(std::min(clauses.size(), mostClauses));
-        std::vector<QStringList> read;
-        for (const Clause clause : clauses) {
-            QStringList words;
-            words.reserve(qsizetype(clause.count));
+        std::vector<RegexLiterals::Clause> read;
+        for (const WordRange clause : clauses) {
+            RegexLiterals::Clause words;
+            words.reserve(clause.count);
             for (std::size_t word = clause.first; word < clause.first + clause.count; ++word)
-                words.append(comparable(m_words[word]));
+                words.push_back(comparableWord(m_words[word]));
             read.push_back(std::move(words));
         }
         return read;
@@ -93,14 +124,17 @@ private:
     // look-around) with what it needs.
     struct Atom {
         QStringView literal;  // a slice of the pattern, or of `m_written`
-        Clauses clauses;
+        Ranges clauses;
     };
 
     // Literal text read since the last item that is no literal: a slice of the pattern as long
     // as it is one, else text of its own.
     class Run {
     public:
-        void append(QStringView piece, bool ofPattern) {
+        // `afterBoundary`: the piece stands right after a "\b"; it counts for a run's first piece.
+        void append(QStringView piece, bool ofPattern, bool afterBoundary = false) {
+            if (m_slice.isEmpty() && m_text.isNull() && !piece.isEmpty())
+                m_afterBoundary = afterBoundary;
             if (m_text.isNull() && ofPattern && (m_slice.isEmpty() || m_slice.end() == piece.begin())) {
                 m_slice = m_slice.isEmpty() ? piece : QStringView(m_slice.begin(), piece.end());
                 return;
@@ -111,52 +145,66 @@ private:
         }
 
         // The run as a clause of one word, and a new run begun.
-        void endInto(Clauses& need, PatternReader& reader) {
+        void endInto(Ranges& need, PatternReader& reader) {
             if (!m_text.isNull()) {
                 reader.m_written.push_back(std::move(m_text));
                 m_slice = reader.m_written.back();
                 m_text = QString();
             }
             if (!m_slice.isEmpty())
-                need.push_back(reader.clauseOf({m_slice}));
+                need.push_back(reader.clauseOf({{m_slice, m_afterBoundary}}));
             m_slice = {};
+            m_afterBoundary = false;
         }
 
     private:
         QStringView m_slice;
         QString m_text;
+        bool m_afterBoundary = false;
     };
 
     const QString& m_pattern;
+    bool m_unicodeWords;
     qsizetype m_at = 0;
     bool m_failed = false;
+    // The group about to be read starts right after a "\b".
+    bool m_groupAfterBoundary = false;
     // Every word read, clauses being ranges of it.
-    std::vector<QStringView> m_words;
+    std::vector<ReadWord> m_words;
     // Text that is not a slice of the pattern: code points escapes write ("\t", "\x{e4}"),
     // words pieced together. Views into it stay valid, as a QString's text never moves.
     std::vector<QString> m_written;
 
-    Clause clauseOf(std::initializer_list<QStringView> words) {
+    WordRange clauseOf(std::initializer_list<ReadWord> words) {
         m_words.insert(m_words.end(), words);
         return {m_words.size() - words.size(), words.size()};
     }
 
+    // A word after "\b" begins one where it begins with a word's character: "\b" before a mark
+    // asks for a word's end instead.
+    RegexLiterals::Word comparableWord(const ReadWord& read) const {
+        RegexLiterals::Word word{.text = comparable(read.text)};
+        word.startsWord = read.afterBoundary && !m_unicodeWords && !word.text.isEmpty() &&
+                          surelyWordCharacter(word.text.front());
+        return word;
+    }
+
     // Shorter words occur by chance more often; a clause is as strong as its shortest word.
-    qsizetype shortestWord(Clause clause) const {
+    qsizetype shortestWord(WordRange clause) const {
         qsizetype length = 0;
         for (std::size_t word = clause.first; word < clause.first + clause.count; ++word)
-            length = length == 0 ? m_words[word].size() : std::min(length, m_words[word].size());
+            length = length == 0 ? m_words[word].text.size() : std::min(length, m_words[word].text.size());
         return length;
     }
 
-    bool stronger(Clause a, Clause b) const {
+    bool stronger(WordRange a, WordRange b) const {
         const qsizetype shortestOfA = shortestWord(a);
         const qsizetype shortestOfB = shortestWord(b);
         return shortestOfA != shortestOfB ? shortestOfA > shortestOfB : a.count < b.count;
     }
 
-    Clause strongest(const Clauses& clauses) const {
-        return *std::min_element(clauses.begin(), clauses.end(), [this](Clause a, Clause b) { return stronger(a, b); });
+    WordRange strongest(const Ranges& clauses) const {
+        return *std::min_element(clauses.begin(), clauses.end(), [this](WordRange a, WordRange b) { return stronger(a, b); });
     }
 
     bool atEnd() const { return m_at >= m_pattern.size(); }
@@ -189,20 +237,21 @@ private:
         return {.literal = m_written.back()};
     }
 
-    // What one of the alternatives needs: a word of each one's strongest clause.
-    Clauses alternation() {
-        Clauses first;
-        sequence(first);
+    // What one of the alternatives needs: a word of each one's strongest clause. `afterBoundary`:
+    // they start right after a "\b".
+    Ranges alternation(bool afterBoundary) {
+        Ranges first;
+        sequence(first, afterBoundary);
         if (!next(u'|'))
             return first;
         bool everyOneNeeds = !first.empty();
-        Clauses strongestOfEach;
+        Ranges strongestOfEach;
         if (everyOneNeeds)
             strongestOfEach.push_back(strongest(first));
-        Clauses alternative;
+        Ranges alternative;
         while (!m_failed && skip(u'|')) {
             alternative.clear();
-            sequence(alternative);
+            sequence(alternative, afterBoundary);
             everyOneNeeds = everyOneNeeds && !alternative.empty();
             if (everyOneNeeds)
                 strongestOfEach.push_back(strongest(alternative));
@@ -210,24 +259,34 @@ private:
         if (!everyOneNeeds)
             return {};
         const std::size_t start = m_words.size();
-        for (const Clause clause : strongestOfEach) {
+        for (const WordRange clause : strongestOfEach) {
             for (std::size_t word = clause.first; word < clause.first + clause.count; ++word) {
-                const QStringView copied = m_words[word];
+                const ReadWord copied = m_words[word];
                 m_words.push_back(copied);
             }
         }
-        return {Clause{start, m_words.size() - start}};
+        return {WordRange{start, m_words.size() - start}};
     }
 
     // Adds to `need` what the sequence from here needs.
-    void sequence(Clauses& need) {
+    void sequence(Ranges& need, bool startsAfterBoundary) {
         Run run;
+        // The next item stands right after a "\b".
+        bool afterBoundary = startsAfterBoundary;
         while (!m_failed && !atEnd() && !next(u'|') && !next(u')')) {
             if (const QStringView plain = plainText(); !plain.isEmpty()) {
-                run.append(plain, true);
+                run.append(plain, true, std::exchange(afterBoundary, false));
                 continue;
             }
+            if (skipWordBoundary()) {
+                run.endInto(need, *this);
+                afterBoundary = true;
+                continue;
+            }
+            const bool itemAfterBoundary = std::exchange(afterBoundary, false);
+            m_groupAfterBoundary = itemAfterBoundary;
             const Atom item = atom();
+            m_groupAfterBoundary = false;
             const std::optional<qsizetype> least = leastRepeats();
             if (m_failed)
                 break;
@@ -240,16 +299,16 @@ private:
             const bool ofPattern = item.literal.data() >= m_pattern.data() &&
                                    item.literal.data() < m_pattern.data() + m_pattern.size();
             if (!least) {
-                run.append(item.literal, ofPattern);
+                run.append(item.literal, ofPattern, itemAfterBoundary);
                 continue;
             }
             // A repeat applies to the last code point only: it ends the run, and begins the next
             // when it asks for at least one.
             const qsizetype lastLength = item.literal.back().isLowSurrogate() ? 2 : 1;
             const QStringView last = item.literal.right(lastLength);
-            run.append(item.literal.chopped(lastLength), ofPattern);
+            run.append(item.literal.chopped(lastLength), ofPattern, itemAfterBoundary);
             if (*least > 0)
-                run.append(last, ofPattern);
+                run.append(last, ofPattern, itemAfterBoundary);
             run.endInto(need, *this);
             if (*least > 0)
                 run.append(last, ofPattern);
@@ -268,6 +327,13 @@ private:
         const QStringView plain = QStringView(m_pattern).sliced(m_at, end - m_at);
         m_at = end;
         return plain;
+    }
+
+    bool skipWordBoundary() {
+        if (m_at + 1 >= m_pattern.size() || m_pattern.at(m_at) != u'\\' || m_pattern.at(m_at + 1) != u'b')
+            return false;
+        m_at += 2;
+        return true;
     }
 
     static bool isSyntax(QChar c) {
@@ -347,34 +413,36 @@ private:
 
     // A group needs what it holds, and so does a look-ahead or look-behind: the text holds it
     // beside the match. A negative one needs nothing.
+    // What a group holds starts where the group does, but for a look-behind's.
     Atom group() {
+        const bool afterBoundary = std::exchange(m_groupAfterBoundary, false);
         if (!skip(u'?') || skip(u':') || skip(u'>') || skip(u'='))
-            return closed({.clauses = alternation()});
+            return closed({.clauses = alternation(afterBoundary)});
         if (skip(u'!'))
             return closed(lookingAwayFrom());
         if (skip(u'<')) {
             if (skip(u'='))
-                return closed({.clauses = alternation()});
+                return closed({.clauses = alternation(false)});
             if (skip(u'!'))
                 return closed(lookingAwayFrom());
-            return named();
+            return named(afterBoundary);
         }
         if (skip(u'#')) {
             while (!atEnd() && !next(u')'))
                 ++m_at;
             return closed({});
         }
-        return flagged();
+        return flagged(afterBoundary);
     }
 
     // A negative look-around requires nothing; what it holds is read over.
     Atom lookingAwayFrom() {
-        alternation();
+        alternation(false);
         return {};
     }
 
     // "(?<name>...)".
-    Atom named() {
+    Atom named(bool afterBoundary) {
         const qsizetype start = m_at;
         while (!atEnd() && peek().unicode() < 0x80 && peek().isLetterOrNumber())
             ++m_at;
@@ -382,17 +450,19 @@ private:
             fail();
             return {};
         }
-        return closed({.clauses = alternation()});
+        return closed({.clauses = alternation(afterBoundary)});
     }
 
     // "(?i)", "(?-i:...)" and the like; one that turns on comments in the pattern makes it unread.
-    Atom flagged() {
+    Atom flagged(bool afterBoundary) {
         bool on = true;
         while (!atEnd() && !next(u')') && !next(u':')) {
             const QChar flag = peek();
             ++m_at;
             if (flag == u'-')
                 on = false;
+            else if (flag == u'w')
+                m_unicodeWords = true;
             else if (flag == u'x' && on)
                 return fail(), Atom{};
             else if (flag != u'i' && flag != u'm' && flag != u's' && flag != u'w' && flag != u'd' && flag != u'x')
@@ -402,7 +472,7 @@ private:
             return {};
         if (!skip(u':'))
             return fail(), Atom{};
-        return closed({.clauses = alternation()});
+        return closed({.clauses = alternation(afterBoundary)});
     }
 
     Atom closed(Atom atom) {
@@ -412,7 +482,7 @@ private:
     }
 
     // A set of a few characters written as they are ("[.,]", "[€$£]") needs one of them.
-    Clauses oneOf(QStringView members) {
+    Ranges oneOf(QStringView members) {
         constexpr qsizetype mostMembers = 8;
         const auto special = [](QChar c) {
             return c.isSurrogate() || c.isSpace() || c == u'^' || c == u'-' || c == u'[' || c == u']' ||
@@ -422,8 +492,8 @@ private:
             return {};
         const std::size_t start = m_words.size();
         for (qsizetype at = 0; at < members.size(); ++at)
-            m_words.push_back(members.sliced(at, 1));
-        return {Clause{start, m_words.size() - start}};
+            m_words.push_back({members.sliced(at, 1)});
+        return {WordRange{start, m_words.size() - start}};
     }
 
     // Past a set's closing bracket, nested sets and escapes included.
@@ -483,7 +553,7 @@ private:
             return written(0x07);
         case 'e':
             return written(0x1b);
-        case 'b': case 'B': case 'A': case 'z': case 'Z': case 'G':
+        case 'B': case 'A': case 'z': case 'Z': case 'G':
             return {};
         // A digit and a white space, as the text is compared.
         case 'd':
@@ -562,19 +632,19 @@ RegexLiterals::RegexLiterals(const QString& pattern, unsigned options) {
         return;
     if (options & Regex::IgnoreMetacharacters) {
         if (!pattern.isEmpty())
-            m_clauses = {QStringList{comparable(pattern)}};
+            m_clauses = {{Word{.text = comparable(pattern)}}};
     } else {
-        m_clauses = PatternReader(pattern).read();
+        m_clauses = PatternReader(pattern, options & Regex::UseUnicodeWordBoundaries).read();
     }
-    for (const QStringList& clause : m_clauses)
-        m_words += clause.size();
+    for (const Clause& clause : m_clauses)
+        m_words += qsizetype(clause.size());
 }
 
 bool RegexLiterals::mayMatch(const QString& text) const {
     if (m_clauses.empty() || text.size() > mostCheckedLength || text.size() * m_words > mostCheckWork)
         return true;
     const QString& comparableText = ::comparableText(text);
-    return std::all_of(m_clauses.begin(), m_clauses.end(), [&](const QStringList& clause) {
-        return std::any_of(clause.begin(), clause.end(), [&](const QString& word) { return comparableText.contains(word); });
+    return std::all_of(m_clauses.begin(), m_clauses.end(), [&](const Clause& clause) {
+        return std::any_of(clause.begin(), clause.end(), [&](const Word& word) { return occursIn(comparableText, word); });
     });
 }

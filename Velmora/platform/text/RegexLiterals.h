@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 // The words a text must hold for a pattern to match anywhere in it, read from the pattern's
@@ -11,17 +10,25 @@
 // so a text that may match is never turned away.
 class RegexLiterals {
 public:
+    // A word as the text is compared: case-folded, digits written as 0 and white space as a
+    // space. One read right after "\b" that begins with a letter or digit must begin a word.
+    struct Word {
+        QString text;
+        bool startsWord = false;
+        bool operator==(const Word&) const = default;
+    };
+    using Clause = std::vector<Word>;
+
     // `options` are Regex's options.
     RegexLiterals(const QString& pattern, unsigned options);
 
     // False only when the pattern cannot match anywhere in `text`.
     bool mayMatch(const QString& text) const;
 
-    // At least one word of every clause occurs in a text the pattern matches, as the text is
-    // compared: case-folded, digits written as 0 and white space as a space.
-    const std::vector<QStringList>& clauses() const { return m_clauses; }
+    // At least one word of every clause occurs in a text the pattern matches.
+    const std::vector<Clause>& clauses() const { return m_clauses; }
 
 private:
-    std::vector<QStringList> m_clauses;
+    std::vector<Clause> m_clauses;
     qsizetype m_words = 0;
 };

@@ -21,6 +21,7 @@ bool icuFinds(const Case& c) {
     if (c.options & Regex::CaseInsensitive) flags |= UREGEX_CASE_INSENSITIVE;
     if (c.options & Regex::IgnoreMetacharacters) flags |= UREGEX_LITERAL;
     if (c.options & Regex::AllowCommentsAndWhitespace) flags |= UREGEX_COMMENTS;
+    if (c.options & Regex::UseUnicodeWordBoundaries) flags |= UREGEX_UWORD;
     UErrorCode status = U_ZERO_ERROR;
     UParseError where{};
     const std::unique_ptr<icu::RegexPattern> pattern(
@@ -38,6 +39,18 @@ bool literalsAllow(const Case& c) {
 
 std::string shown(const Case& c) {
     return QString::fromUtf16(c.pattern).toStdString() + " on \"" + QString::fromUtf16(c.text).toStdString() + "\"";
+}
+
+// The clauses with "\\b" before each word that must begin one.
+std::vector<QStringList> shownClauses(const RegexLiterals& literals) {
+    std::vector<QStringList> shown;
+    for (const RegexLiterals::Clause& clause : literals.clauses()) {
+        QStringList words;
+        for (const RegexLiterals::Word& word : clause)
+            words.append(word.startsWord ? u"\\b"_s + word.text : word.text);
+        shown.push_back(words);
+    }
+    return shown;
 }
 
 }
@@ -81,6 +94,21 @@ TEST(RegexLiterals, NeverTurnsAwayATextThePatternMatches) {
         {u"\\d+\\s?(?:€|eur)", 0, u"\U0001D7CF\U0001D7CE\u2009€"},
         {u"(?i)kl\\.?\\h*1[0-9]", 0, u"KL.\t15"},
         {u"[€$£]\\d", 0, u"£5"},
+        // A word after "\\b" begins one; "\\b" looks past combining marks and format characters,
+        // the iota subscript among them, which folds to a letter.
+        {u"\\bbe\\b", 0, u"habe be"},
+        {u"(?i)\\bbe\\s", 0, u" \u0345BE "},
+        {u"\\bbe", 0, u"-\u0301be"},
+        {u"\\bbe", 0, u"\u00ADbe"},
+        {u"\\b\\d+", 0, u"x-12"},
+        {u"\\b\\.com", 0, u"web.com"},
+        {u"\\bx?yz", 0, u"xyz"},
+        {u"\\b(?:ab)?cd", 0, u"abcd"},
+        {u"(?<=\\bfoo )bar", 0, u"foo bar"},
+        {u"\\b(?=ab)abc", 0, u"abc"},
+        // Unicode word boundaries also fall between two letters.
+        {u"(?w)\\bbe", 0, u"東京be"},
+        {u"\\bbe", Regex::UseUnicodeWordBoundaries, u"東京be"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(icuFinds(c)) << shown(c);
@@ -100,6 +128,11 @@ TEST(RegexLiterals, TurnsAwayTextsWithoutThePatternsWords) {
         {u"a.b", Regex::IgnoreMetacharacters, u"axb"},
         {u"\\b\\d{1,2}:\\d\\d\\b", 0, u"Was habe ich morgen vor?"},
         {u"[€$£]\\s?\\d+|\\d+\\s?(?:€|eur)", 0, u"so viel wie möglich"},
+        // Words only inside other words.
+        {u"(?i)\\b(?:be|säg\\s++åt)\\s++\\p{Lu}", 0, u"Was habe ich morgen vor?"},
+        {u"\\bneue[nr]? termin", Regex::CaseInsensitive, u"Erneuter Termin"},
+        {u"\\b\\d\\d:\\d\\d", 0, u"a12:30"},
+        {u"(?i)\\b(?:(?:tell|ask)\\s|straße)", 0, u"Gasktell ÜBERSTRASSE"},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(icuFinds(c)) << shown(c);
@@ -123,14 +156,17 @@ TEST(RegexLiterals, RequiresNothingOfPatternsItCannotReadOrThatMatchWithoutWords
 }
 
 TEST(RegexLiterals, KeepsTheStrongestClausesWithTheirWordsFolded) {
-    const RegexLiterals literals(u"(?i)\\b(?:Montag|DIENSTAG|Straße)\\b.*\\bum (\\d+) Uhr"_s, 0);
-    ASSERT_EQ(literals.clauses().size(), 3u);
-    EXPECT_EQ(literals.clauses()[0], QStringList({u"montag"_s, u"dienstag"_s, u"strasse"_s}));
-    EXPECT_EQ(literals.clauses()[1], QStringList({u" uhr"_s}));
-    EXPECT_EQ(literals.clauses()[2], QStringList({u"um "_s}));
+    EXPECT_EQ(shownClauses(RegexLiterals(u"(?i)\\b(?:Montag|DIENSTAG|Straße)\\b.*\\bum (\\d+) Uhr"_s, 0)),
+              (std::vector<QStringList>{{u"\\bmontag"_s, u"\\bdienstag"_s, u"\\bstrasse"_s}, {u" uhr"_s}, {u"\\bum "_s}}));
     // Digits and white space as the text is compared, a small set as one of its characters.
-    EXPECT_EQ(RegexLiterals(u"\\d{1,2}[:.]\\d\\d"_s, 0).clauses().front(), QStringList({u"00"_s}));
-    EXPECT_EQ(RegexLiterals(u"Nr\\.\\s\\d+[,.]"_s, 0).clauses(), (std::vector<QStringList>{{u"nr. 0"_s}, {u"0"_s}, {u","_s, u"."_s}}));
+    EXPECT_EQ(shownClauses(RegexLiterals(u"\\d{1,2}[:.]\\d\\d"_s, 0)).front(), QStringList({u"00"_s}));
+    EXPECT_EQ(shownClauses(RegexLiterals(u"Nr\\.\\s\\d+[,.]"_s, 0)),
+              (std::vector<QStringList>{{u"nr. 0"_s}, {u"0"_s}, {u","_s, u"."_s}}));
+    // Only what stands right after "\\b", and begins with a word's character, begins a word.
+    EXPECT_EQ(shownClauses(RegexLiterals(u"\\b\\.com|\\bx?yz|\\b(?<=a)cd|(?:\\bef)+"_s, 0)),
+              (std::vector<QStringList>{{u".com"_s, u"yz"_s, u"cd"_s, u"\\bef"_s}}));
+    EXPECT_EQ(shownClauses(RegexLiterals(u"\\bber\\x{e4}t"_s, Regex::UseUnicodeWordBoundaries)),
+              (std::vector<QStringList>{{u"berät"_s}}));
 }
 
 TEST(Regex, ATextWithoutThePatternsWordsMatchesNothingInEverySearch) {
@@ -146,4 +182,32 @@ TEST(Regex, ATextWithoutThePatternsWordsMatchesNothingInEverySearch) {
     // The same pattern still finds its words, whatever their case, also after a miss.
     EXPECT_EQ(pattern.replaceAll(u"Neuer TERMIN"_s, u"X"_s), u"Neuer X"_s);
     EXPECT_TRUE(pattern.matchesWhole(u"Eintrag"_s));
+}
+
+// Every character a word may follow, case-folded as the text is compared: where the word is
+// turned away as not beginning one, ICU finds no match either.
+TEST(RegexLiterals, TurnsAWordAwayOnlyAfterACharacterIcuCountsAsAWords) {
+    const QString pattern = u"(?i)\\bbe"_s;
+    const RegexLiterals literals(pattern, 0);
+    ASSERT_TRUE(literals.clauses().front().front().startsWord);
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError where{};
+    const std::unique_ptr<icu::RegexPattern> icuPattern(
+        icu::RegexPattern::compile(icu::UnicodeString(pattern.utf16(), int32_t(pattern.size())), 0, where, status));
+    const std::unique_ptr<icu::RegexMatcher> matcher(icuPattern->matcher(status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    int turnedAway = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString text = QString::fromUcs4(&c, 1) + u"be"_s;
+        if (literals.mayMatch(text))
+            continue;
+        ++turnedAway;
+        const icu::UnicodeString icuText(text.utf16(), int32_t(text.size()));
+        matcher->reset(icuText);
+        EXPECT_FALSE(matcher->find(status)) << "U+" << std::hex << uint32_t(c);
+    }
+    // The letters of every script's basic plane.
+    EXPECT_GT(turnedAway, 40000);
 }

@@ -248,6 +248,15 @@ QString notHandedOver(SingleInstance::HandOver outcome, const QString& socket) {
                        u"a program of another user listens on "_s + socket + u"; the request was not handed over"_s,
                        u"ett program som tillhör en annan användare lyssnar på "_s + socket
                            + u"; begäran lämnades inte över"_s);
+    case SingleInstance::HandOver::moduleMissing: {
+        const QString module = QString::fromLatin1(SingleInstance::networkModule);
+        return Lang::t(u"Die Anfrage kann nicht an das laufende Velmora übergeben werden: Das Modul "_s + module
+                           + u" fehlt oder ist unvollständig."_s,
+                       u"the request cannot be handed to the running Velmora: the module "_s + module
+                           + u" is missing or incomplete"_s,
+                       u"begäran kan inte lämnas över till Velmora som körs: modulen "_s + module
+                           + u" saknas eller är ofullständig"_s);
+    }
     case SingleInstance::HandOver::notTaken:
     case SingleInstance::HandOver::appEnded:
     case SingleInstance::HandOver::taken:

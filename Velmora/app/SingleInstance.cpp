@@ -1,15 +1,17 @@
 #include "app/SingleInstance.h"
 
+#include "platform/net/LocalLineConnection.h"
+#include "platform/net/LocalLineListener.h"
+#include "platform/process/ModuleLoader.h"
 #include "platform/store/FileLock.h"
 
 #include <QDeadlineTimer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,11 +29,17 @@ void removeEmptyAbandoned(const QString& path) {
         FileLock::removeAbandoned(path);
 }
 
-bool listenerIsThisUser(const QLocalSocket& socket) {
+bool listenerIsThisUser(const LocalLineConnection& connection) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+    return ::getsockopt(int(connection.descriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
         && peer.uid == ::geteuid();
+}
+
+// Made by the network module; null without it.
+template <typename Part>
+std::unique_ptr<Part> fromNetworkModule(const char* factory) {
+    return std::unique_ptr<Part>(ModuleLoader::make<Part>(QString::fromLatin1(SingleInstance::networkModule), factory));
 }
 }
 
@@ -51,18 +59,20 @@ SingleInstance::~SingleInstance() = default;
 bool SingleInstance::listen() {
     if (!m_primary)
         return false;
-    // Holding the lock, any socket left here is from an app that ended without cleaning up.
-    QLocalServer::removeServer(m_socketPath);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
-    return m_server->listen(m_socketPath);
+    if (!m_listener)
+        m_listener = fromNetworkModule<LocalLineListener>("velmoraMakeLocalLineListener");
+    // Holding the lock, any socket left here is from an app that ended without cleaning up:
+    // the listener takes its place.
+    return m_listener && m_listener->listen(m_socketPath, maxMessageBytes, [this](const QByteArray& line) {
+        emit received(QString::fromUtf8(line));
+        return QByteArray(takenReply);
+    });
 }
 
 void SingleInstance::stopListening() {
-    // The connections are the server's children: those still waiting for an answer close.
-    delete m_server;
-    m_server = nullptr;
+    // Connections still waiting for an answer close without one.
+    if (m_listener)
+        m_listener->stop();
 }
 
 bool SingleInstance::folderIsPrivate() const {
@@ -81,13 +91,15 @@ bool SingleInstance::takeLockWithin(const QDeadlineTimer& deadline) {
 SingleInstance::HandOver SingleInstance::handOver(const QString& url, int timeoutMs) {
     if (!folderIsPrivate())
         return HandOver::foreignFolder;
+    const std::unique_ptr<LocalLineConnection> connection =
+        fromNetworkModule<LocalLineConnection>("velmoraMakeLocalLineConnection");
+    if (!connection)
+        return takeLockWithin(QDeadlineTimer(0)) ? HandOver::appEnded : HandOver::moduleMissing;
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
     // The running app may still be starting (its lock exists before its socket does), or
     // ending (its socket has gone before its lock).
     while (true) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
+        if (connection->connectTo(m_socketPath, int(deadline.remainingTime())))
             break;
         if (takeLockWithin(QDeadlineTimer(0)))
             return HandOver::appEnded;
@@ -95,43 +107,16 @@ SingleInstance::HandOver SingleInstance::handOver(const QString& url, int timeou
             return HandOver::notTaken;
         QThread::msleep(retryMilliseconds);
     }
-    if (!listenerIsThisUser(socket)) {
-        socket.abort();
+    if (!listenerIsThisUser(*connection)) {
+        connection->abort();
         return HandOver::foreignListener;
     }
-    socket.write(url.toUtf8() + '\n');
+    connection->writeLine(url.toUtf8());
     // Written is not taken: an app on its way out reads nothing more.
-    while (socket.state() == QLocalSocket::ConnectedState && !socket.canReadLine()
-           && socket.waitForReadyRead(int(deadline.remainingTime()))) {
-    }
-    const bool taken = socket.canReadLine() && socket.readLine(sizeof takenReply) == takenReply;
-    socket.abort();
+    const bool taken =
+        connection->readLine(qsizetype(std::strlen(takenReply)), int(deadline.remainingTime())) == takenReply;
+    connection->abort();
     if (taken)
         return HandOver::taken;
     return takeLockWithin(deadline) ? HandOver::appEnded : HandOver::notTaken;
-}
-
-void SingleInstance::accept() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    }
-}
-
-void SingleInstance::readFrom(QLocalSocket* socket) {
-    while (socket->canReadLine()) {
-        QByteArray line = socket->readLine(maxMessageBytes + 1);
-        if (!line.endsWith('\n')) {
-            socket->abort();
-            return;
-        }
-        line.chop(1);
-        emit received(QString::fromUtf8(line));
-        // The window may have stopped listening meanwhile, taking the socket with it.
-        if (!m_server)
-            return;
-        socket->write(takenReply);
-    }
-    if (socket->bytesAvailable() > maxMessageBytes)
-        socket->abort();
 }

@@ -4,9 +4,8 @@
 #include <QString>
 #include <memory>
 
+class LocalLineListener;
 class QDeadlineTimer;
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
 
 // One running app per user. The first start holds a lock and listens on a local socket in
@@ -22,7 +21,7 @@ public:
     bool isPrimary() const { return m_primary; }
     QString socketPath() const { return m_socketPath; }
     // The first start: accepts hand-overs from later starts; false when the socket cannot
-    // be opened.
+    // be opened or the network module is missing.
     bool listen();
     // The app is ending: later starts are turned away at once (and take over once this
     // process has gone) instead of handing a request to a window that will not show it.
@@ -31,8 +30,8 @@ public:
     // is handed to a socket another user could have put in place: in a folder of another
     // owner or one others may write to, or with a listener running as another user.
     // `appEnded`: the running app ended without taking it, and this start now holds the
-    // lock as the first.
-    enum class HandOver { taken, notTaken, appEnded, foreignFolder, foreignListener };
+    // lock as the first. `moduleMissing`: without the network module nothing can be handed.
+    enum class HandOver { taken, notTaken, appEnded, foreignFolder, foreignListener, moduleMissing };
     // A later start: gives the URL (empty to only bring the window forward) to the running
     // app and waits for its answer.
     HandOver handOver(const QString& url, int timeoutMs = 5000);
@@ -42,6 +41,8 @@ public:
     static constexpr qsizetype maxMessageBytes = 8 * 1024 * 1024;
     // The running app's answer to each line it took.
     static constexpr char takenReply[] = "taken\n";
+    // The module that carries the hand-overs.
+    static constexpr char networkModule[] = "velmora-network";
 
 signals:
     // A later start sent this line: a URL, a service request, or empty when it only wants
@@ -49,9 +50,6 @@ signals:
     void received(const QString& message);
 
 private:
-    void accept();
-    void readFrom(QLocalSocket* socket);
-
     bool folderIsPrivate() const;
     bool takeLockWithin(const QDeadlineTimer& deadline);
 
@@ -59,5 +57,5 @@ private:
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     bool m_primary = false;
-    QLocalServer* m_server = nullptr;
+    std::unique_ptr<LocalLineListener> m_listener;
 };

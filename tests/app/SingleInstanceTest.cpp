@@ -170,6 +170,23 @@ TEST(SingleInstance, AnAppThatStoppedListeningTurnsLaterStartsAwayUntilOneTakesI
     EXPECT_TRUE(received.isEmpty());
 }
 
+// The app may end as a request reaches it (its window closed as the request came): the
+// connection closes without an answer, and nothing is written to it afterwards.
+TEST(SingleInstance, AnAppThatStopsListeningAsARequestArrivesLeavesItUntaken) {
+    ScratchFolder folder;
+    SingleInstance running(folder.path());
+    ASSERT_TRUE(running.listen());
+    QStringList received;
+    QObject::connect(&running, &SingleInstance::received, [&](const QString& message) {
+        received.append(message);
+        running.stopListening();
+    });
+    EXPECT_EQ(handOverFromAnotherStart(folder.path(), QStringLiteral("velmora://ask"), 1000),
+              std::make_pair(HandOver::notTaken, false));
+    EXPECT_EQ(received, QStringList{QStringLiteral("velmora://ask")});
+    EXPECT_FALSE(QFile::exists(running.socketPath()));
+}
+
 TEST(SingleInstance, AnOverlongMessageIsCutOff) {
     ScratchFolder folder;
     SingleInstance first(folder.path());
@@ -281,6 +298,36 @@ TEST(SingleInstance, NothingIsHandedToAListenerOfAnotherUser) {
     EXPECT_EQ(bytesReceived(), 0);
 }
 
+namespace {
+const QString velmora = QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora");
+
+// A copy of the program in `folder` with only the modules named beside it, none installed.
+QString programWithModules(const ScratchFolder& folder, const QStringList& modules) {
+    const QString built = QFileInfo(velmora).absolutePath();
+    for (const QString& file : QStringList{QStringLiteral("velmora")} + modules)
+        EXPECT_TRUE(QFile::copy(built + u'/' + file, folder.path(file))) << file.toStdString();
+    return folder.path(QStringLiteral("velmora"));
+}
+}
+
+// Without the network module the first start opens its window all the same, only not for
+// later starts.
+TEST(SingleInstance, WithoutTheNetworkModuleTheWindowStillOpens) {
+    ScratchFolder bare;
+    ScratchFolder runtime;
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment settings = QProcessEnvironment::systemEnvironment();
+    settings.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    settings.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first;
+    first.setProcessEnvironment(settings);
+    first.start(programWithModules(bare, {QStringLiteral("velmora-window.so")}), {QStringLiteral("--quit-after-start")});
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(first.readAllStandardError(), QByteArray());
+}
+
 // The real program, started a second time, gives its URL to the window of the first.
 class SecondStart : public ::testing::Test {
 protected:
@@ -296,9 +343,9 @@ protected:
 
     int startAgain(const QString& url) { return startAgain(QStringList{url}); }
     // Keeps what the start wrote to standard error in `errors`.
-    int startAgain(const QStringList& arguments, const QByteArray& input = {}) {
+    int startAgain(const QStringList& arguments, const QByteArray& input = {}, const QString& program = velmora) {
         QProcess second;
-        second.start(QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora"), arguments);
+        second.start(program, arguments);
         second.write(input);
         second.closeWriteChannel();
         EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
@@ -518,4 +565,16 @@ TEST_F(SecondStart, AWordFilePipedInReachesTheInputAsItsText) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model.input().isEmpty(); }, 5000));
     EXPECT_TRUE(model.input().startsWith(QStringLiteral("I love word documents. They are lovely."))) << model.input().left(80).toStdString();
     EXPECT_TRUE(model.messages().isEmpty());
+}
+
+// A later start without the network module cannot reach the running app: it says so rather
+// than that the app did not take the request, and nothing reaches the window.
+TEST_F(SecondStart, WithoutTheNetworkModuleALaterStartSaysItCannotHandOver) {
+    ScratchFolder bare;
+    const QString program = programWithModules(bare, {QStringLiteral("velmora-window.so")});
+    EXPECT_EQ(startAgain({QStringLiteral("velmora://ask?frage=Wie%20warm")}, {}, program), 1);
+    EXPECT_EQ(errors, QStringLiteral("velmora: the request cannot be handed to the running Velmora: the module "
+                                     "velmora-network is missing or incomplete\n"));
+    QTest::qWait(200);
+    EXPECT_TRUE(root.chatView()->model().input().isEmpty());
 }

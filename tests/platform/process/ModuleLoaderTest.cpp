@@ -17,7 +17,9 @@ TEST(ModuleLoader, EveryModuleLoadsFromBesideTheProgramAndHasItsFactory) {
                           Case{"velmora-photo-metadata", "velmoraPhotoMetadata"},
                           Case{"velmora-zip", "velmoraZipWriter"},
                           Case{"velmora-multimedia", "velmoraSoundSink"}, Case{"velmora-multimedia", "velmoraSoundSource"},
-                          Case{"velmora-multimedia", "velmoraCamera"}}) {
+                          Case{"velmora-multimedia", "velmoraCamera"},
+                          Case{"velmora-network", "velmoraMakeLocalLineListener"},
+                          Case{"velmora-network", "velmoraMakeLocalLineConnection"}}) {
         const QString name = QString::fromLatin1(c.module);
         EXPECT_FALSE(ModuleLoader::pathIn(QCoreApplication::applicationDirPath(), name).isEmpty()) << c.module;
         EXPECT_NE(ModuleLoader::factory<void (*)()>(name, c.factory), nullptr) << c.module;

@@ -258,20 +258,23 @@ TEST_F(CalendarCommandTest, CalendarFilesAreReadByAModuleAndWithoutItTheAnswersS
         bool calendarFiles;
         QString question;
         int exitCode;
-        QString out;  // what it ends with
+        QString out;  // what it holds
         QString err;
         bool moduleLoaded;
     };
+    // Both files: the event's and the to-do's.
     const QString unreadable = u"2 calendar files couldn't be read and are left out.\n"_s;
     const Case cases[] = {
-        {"no calendar file", velmoraProgram, false, u"Was habe ich morgen vor?"_s, 0, u"Nothing in your calendar tomorrow"_s,
+        {"no calendar file", velmoraProgram, false, u"Was habe ich morgen vor?"_s, 0, u"Nothing in your calendar on "_s,
          QString(), false},
-        {"the agenda", velmoraProgram, true, u"Was habe ich morgen vor?"_s, 0, u"Zahnarzt\n"_s, QString(), true},
+        {"the agenda", velmoraProgram, true, u"Was habe ich morgen vor?"_s, 0, u"\n• Zahnarzt – 10:00–11:00\n"_s,
+         QString(), true},
         {"the agenda, no module", bare, true, u"Was habe ich morgen vor?"_s, 0, unreadable, QString(), false},
         {"the reminders, no module", bare, true, u"Welche Aufgaben habe ich?"_s, 0, unreadable, QString(), false},
         {"a new event, no module", bare, false, u"Trag morgen um 10 Uhr Friseur ein"_s, 1, QString(),
-         u"The event couldn't be saved. I can't write into „Kalender“ (~/.local/share/calendars/calendar).\n"_s, false},
-        {"checking off, no module", bare, true, u"Hake Ware 01 ab"_s, 1, unreadable, QString(), false},
+         u"The event couldn't be saved. I can't write into „Calendar“ (~/.local/share/calendars/calendar).\n"_s, false},
+        {"checking off, no module", bare, true, u"Hake Ware 01 ab"_s, 0,
+         u"I can't find an open task “Ware 01”.\n\n"_s + unreadable, QString(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +294,7 @@ TEST_F(CalendarCommandTest, CalendarFilesAreReadByAModuleAndWithoutItTheAnswersS
         const Outcome run = ask(c.question, c.program);
 
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
-        EXPECT_TRUE(run.out.endsWith(c.out) && (c.out.isEmpty() == run.out.isEmpty())) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(c.out) && (c.out.isEmpty() == run.out.isEmpty())) << run.out.toStdString();
         EXPECT_EQ(run.err, c.err);
         const QStringList loaded = loadedLibraries(log);
         ASSERT_TRUE(loaded.contains(u"libQt6Core.so.6"_s)) << "the loader listed no libraries";

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -78,9 +79,24 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
-    Outcome ask(const QString& question) const {
-        const auto process = start(velmoraProgram, {u"ask"_s, question});
+    Outcome ask(const QString& question, const QString& program = velmoraProgram) const {
+        const auto process = start(program, {u"ask"_s, question});
         return finish(*process);
+    }
+
+    // The file names of the libraries a run mapped, from the loader's log files that begin with `log`.
+    static QStringList loadedLibraries(const QString& log) {
+        QStringList loaded;
+        const QFileInfo prefix(log);
+        for (const QString& name : prefix.dir().entryList({prefix.fileName() + u".*"_s})) {
+            QFile file(prefix.dir().filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (line.contains("generating link map"))
+                    loaded.append(QFileInfo(QString::fromLocal8Bit(line.mid(line.indexOf("file=") + 5).split(' ').first()))
+                                      .fileName());
+        }
+        return loaded;
     }
 
     // As on a full disk: every write into a file fails (EFBIG), also for root.
@@ -225,4 +241,67 @@ TEST_F(CalendarCommandTest, SkippedCalendarFilesStayOffTheTerminal) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.endsWith(u"One calendar file couldn't be read and is left out.\n"_s)) << run.out.toStdString();
     EXPECT_EQ(run.err, QString());
+}
+
+// libical and the code over it are a module, loaded with the first calendar file read or
+// written. Without the module (the program alone in its folder, none installed) no file can be
+// read or written: the answers are those for files that cannot be read and saves that fail,
+// never a crash nor an agenda that looks empty.
+TEST_F(CalendarCommandTest, CalendarFilesAreReadByAModuleAndWithoutItTheAnswersSaySo) {
+    const QByteArray tomorrow = QDate::currentDate().addDays(1).toString(u"yyyyMMdd"_s).toLatin1();
+    const QString bare = folder.path(u"bare/velmora"_s);
+    QDir().mkpath(folder.path(u"bare"_s));
+    ASSERT_TRUE(QFile::copy(velmoraProgram, bare));
+    struct Case {
+        const char* name;
+        QString program;
+        bool calendarFiles;
+        QString question;
+        int exitCode;
+        QString out;  // what it holds
+        QString err;
+        bool moduleLoaded;
+    };
+    // Both files: the event's and the to-do's.
+    const QString unreadable = u"2 calendar files couldn't be read and are left out.\n"_s;
+    const Case cases[] = {
+        {"no calendar file", velmoraProgram, false, u"Was habe ich morgen vor?"_s, 0, u"Nothing in your calendar on "_s,
+         QString(), false},
+        {"the agenda", velmoraProgram, true, u"Was habe ich morgen vor?"_s, 0, u"\n• Zahnarzt – 10:00–11:00\n"_s,
+         QString(), true},
+        {"the agenda, no module", bare, true, u"Was habe ich morgen vor?"_s, 0, unreadable, QString(), false},
+        {"the reminders, no module", bare, true, u"Welche Aufgaben habe ich?"_s, 0, unreadable, QString(), false},
+        {"a new event, no module", bare, false, u"Trag morgen um 10 Uhr Friseur ein"_s, 1, QString(),
+         u"The event couldn't be saved. I can't write into „Calendar“ (~/.local/share/calendars/calendar).\n"_s, false},
+        {"checking off, no module", bare, true, u"Hake Ware 01 ab"_s, 0,
+         u"I can't find an open task “Ware 01”.\n\n"_s + unreadable, QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(calendars()).removeRecursively();
+        QDir().mkpath(calendars());
+        if (c.calendarFiles) {
+            writeCalendarFile(u"privat"_s, u"zahnarzt.ics"_s,
+                              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:zahnarzt\r\n"
+                              "DTSTAMP:20261201T080000Z\r\nDTSTART:" + tomorrow + "T100000\r\nDTEND:" + tomorrow +
+                              "T110000\r\nSUMMARY:Zahnarzt\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+            writeCalendarFile(u"einkauf"_s, u"liste.ics"_s, todoList(1));
+        }
+        const QByteArray before = folder.read(u"home/.local/share/calendars/einkauf/liste.ics"_s);
+        const QString log = folder.path(u"loader-"_s + QString::fromLatin1(c.name).replace(u' ', u'-'));
+        variables = {{u"LD_DEBUG"_s, u"files"_s}, {u"LD_DEBUG_OUTPUT"_s, log}};
+
+        const Outcome run = ask(c.question, c.program);
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.out) && (c.out.isEmpty() == run.out.isEmpty())) << run.out.toStdString();
+        EXPECT_EQ(run.err, c.err);
+        const QStringList loaded = loadedLibraries(log);
+        ASSERT_TRUE(loaded.contains(u"libQt6Core.so.6"_s)) << "the loader listed no libraries";
+        EXPECT_EQ(loaded.contains(u"velmora-calendar.so"_s), c.moduleLoaded) << loaded.join(u' ').toStdString();
+        EXPECT_EQ(loaded.contains(u"libical.so.3"_s), c.moduleLoaded) << loaded.join(u' ').toStdString();
+        // Nothing was written without the module: the to-do stays open.
+        EXPECT_EQ(folder.read(u"home/.local/share/calendars/einkauf/liste.ics"_s), before);
+    }
+    EXPECT_TRUE(QDir(calendars() + u"/calendar"_s).entryList({u"*.ics"_s}, QDir::Files).isEmpty());
 }

@@ -1,8 +1,9 @@
 #include "platform/calendar/CalendarStore.h"
 
 #include "platform/calendar/CalendarLog.h"
-#include "platform/calendar/IcsFile.h"
+#include "platform/calendar/IcsFormat.h"
 #include "platform/calendar/ItemLock.h"
+#include "platform/process/ModuleLoader.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/UserDefaults.h"
 
@@ -42,6 +43,18 @@ constexpr qint64 diskSlack = 64 * 1024;
 QMutex& storeLock() {
     static QMutex lock;
     return lock;
+}
+
+// What reads and writes the files: libical and the code over it are a module of their own,
+// loaded with the first file read or written, so that a process that reads no calendar maps
+// no libical. Null without the module: then no file can be read and none is written. Kept as
+// long as the process, like the documents it made.
+const IcsFormat* icsFormat() {
+    static const IcsFormat* const format = [] {
+        const auto make = ModuleLoader::factory<IcsFormat::Factory>(u"velmora-calendar"_s, "velmoraIcsFormat");
+        return make ? make(&warnCalendarOnce) : nullptr;
+    }();
+    return format;
 }
 
 // A file rewritten in place with its size and modification time kept still changes its change time.
@@ -201,7 +214,8 @@ bool knownEnough(const QString& path, const Stamp& stamp, const std::optional<Da
 }
 
 std::shared_ptr<const IcsFile::Document> parsedDocument(const QByteArray& bytes) {
-    std::optional<IcsFile::Document> parsed = IcsFile::parsed(bytes);
+    const IcsFormat* format = icsFormat();
+    std::optional<IcsFile::Document> parsed = format ? format->parsed(bytes) : std::nullopt;
     return parsed ? std::make_shared<const IcsFile::Document>(std::move(*parsed)) : nullptr;
 }
 
@@ -226,8 +240,8 @@ Look lookAt(const QString& path, bool link, const QString& canonicalRoot, const 
     look.gone = look.read->status == ReadStatus::missing;
     if (look.read->bytes.size() > largestReadAhead)
         look.read->bytes.clear();
-    else if (look.read->status == ReadStatus::read)
-        look.reach = IcsFile::reach(look.read->bytes);
+    else if (look.read->status == ReadStatus::read && icsFormat())
+        look.reach = icsFormat()->reach(look.read->bytes);
     if (outOfReach(look.reach, asked))
         look.read->bytes.clear();
     else if (look.read->status == ReadStatus::read && !look.read->bytes.isEmpty())
@@ -258,8 +272,9 @@ Found settle(const Look& look, const std::optional<Days>& asked, QHash<QString, 
         return {.gone = true};
     // An agenda parses of a large file only the events that may lie on its days.
     const std::optional<QByteArray> near =
-        asked && read.bytes.size() > largestReadAhead ? IcsFile::eventsNear(read.bytes, asked->first, asked->second)
-                                                      : std::nullopt;
+        asked && read.bytes.size() > largestReadAhead && icsFormat()
+            ? icsFormat()->eventsNear(read.bytes, asked->first, asked->second)
+            : std::nullopt;
     const std::shared_ptr<const IcsFile::Document> document = parsedDocument(near.value_or(read.bytes));
     seen.insert(look.path, {*look.stamp, document, true, look.reach, near ? asked : std::nullopt});
     return {document, false, false, look.reach};
@@ -274,6 +289,7 @@ QString displayName(const QString& folder) {
 
 struct CalendarStore::Item {
     QString path;
+    // Made by the format, which is therefore there to read it.
     std::shared_ptr<const IcsFile::Document> document;
     bool linked = false;
     std::optional<IcsFile::Reach> reach;
@@ -339,9 +355,10 @@ QList<CalendarStore::Folder> CalendarStore::scan(const std::optional<Days>& aske
                 continue;
             std::shared_ptr<const IcsFile::Document> document = found.document;
             if (!document) {
-                reportSkipped(look.path, !look.linked ? u"it links out of the calendar folder"_s
-                                         : !look.stamp ? u"it is no regular file"_s
-                                                       : u"it does not parse"_s);
+                reportSkipped(look.path, !look.linked  ? u"it links out of the calendar folder"_s
+                                         : !look.stamp  ? u"it is no regular file"_s
+                                         : !icsFormat() ? u"the calendar module is missing"_s
+                                                        : u"it does not parse"_s);
                 ++folder.skipped;
                 continue;
             }
@@ -432,7 +449,7 @@ CalendarStore::Agenda CalendarStore::agenda(const QDateTime& from, const QDateTi
     for (const Folder& folder : scan(asked)) {
         found.skippedFiles += folder.skipped;
         for (const Item& item : folder.items) {
-            const IcsFile::Occurrences occurrences = IcsFile::occurrences(*item.document, from, to, m_zone);
+            const IcsFile::Occurrences occurrences = icsFormat()->occurrences(*item.document, from, to, m_zone);
             for (CalendarEvent event : occurrences.events) {
                 event.id.collection = folder.collection.id;
                 event.calendarTitle = folder.collection.title;
@@ -468,7 +485,7 @@ std::optional<CalendarEvent> CalendarStore::event(const CalendarItemID& id) cons
     const std::optional<Item> item = itemOf(folders, id);
     if (!item)
         return std::nullopt;
-    std::optional<CalendarEvent> found = IcsFile::event(*item->document, id.uid, m_zone);
+    std::optional<CalendarEvent> found = icsFormat()->event(*item->document, id.uid, m_zone);
     if (found) {
         found->id = id;
         for (const Folder& folder : folders)
@@ -495,10 +512,11 @@ std::optional<CalendarEvent> CalendarStore::addEvent(const QString& title, const
                                                      const QDateTime& now) const {
     const QMutexLocker locker(&storeLock());
     const std::optional<CalendarCollection> calendar = defaultCollection(scan(), eventCalendarKey, true);
-    if (!calendar)
+    const IcsFormat* format = icsFormat();
+    if (!calendar || !format)
         return std::nullopt;
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (!writeNew(calendar->id, uid, IcsFile::newEvent(uid, title, location, start, end, allDay, now)))
+    if (!writeNew(calendar->id, uid, format->newEvent(uid, title, location, start, end, allDay, now)))
         return std::nullopt;
     return CalendarEvent{.id = {calendar->id, uid},
                          .title = title,
@@ -522,7 +540,7 @@ bool CalendarStore::rewrite(const Item& item,
     if (read.status != ReadStatus::read)
         return false;
     const std::optional<QByteArray> edited = edit(read.bytes);
-    return edited && IcsFile::parsed(*edited) &&
+    return edited && icsFormat()->parsed(*edited) &&
            AtomicFile::write(item.path, *edited, AtomicFile::Access::asBefore, AtomicFile::Commit::unlessEnding).ok;
 }
 
@@ -531,16 +549,16 @@ bool CalendarStore::moveEvent(const CalendarItemID& id, const QDateTime& start, 
     const QMutexLocker locker(&storeLock());
     const std::optional<Item> item = itemOf(scan(), id);
     return item && rewrite(*item, [&](const QByteArray& bytes) {
-               return IcsFile::moved(bytes, id.uid, start, end, allDay, now);
+               return icsFormat()->moved(bytes, id.uid, start, end, allDay, now);
            });
 }
 
 CalendarStore::Reminders CalendarStore::openReminders(const std::optional<QString>& listID) const {
-    return reminders(listID, [this](const Item& item) { return IcsFile::openTodos(*item.document, m_zone); });
+    return reminders(listID, [this](const Item& item) { return icsFormat()->openTodos(*item.document, m_zone); });
 }
 
 CalendarStore::Reminders CalendarStore::completedReminders(const std::optional<QString>& listID) const {
-    return reminders(listID, [](const Item& item) { return IcsFile::completedTodos(*item.document); });
+    return reminders(listID, [](const Item& item) { return icsFormat()->completedTodos(*item.document); });
 }
 
 CalendarStore::Reminders CalendarStore::reminders(const std::optional<QString>& listID,
@@ -577,10 +595,11 @@ std::optional<Reminder> CalendarStore::addReminder(const QString& title, const s
             list = folder.collection;
     if (!list)
         list = defaultCollection(folders, reminderListKey, false);
-    if (!list)
+    const IcsFormat* format = icsFormat();
+    if (!list || !format)
         return std::nullopt;
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (!writeNew(list->id, uid, IcsFile::newTodo(uid, title, due, now, alarm)))
+    if (!writeNew(list->id, uid, format->newTodo(uid, title, due, now, alarm)))
         return std::nullopt;
     return Reminder{.id = {list->id, uid},
                     .title = title,
@@ -593,5 +612,5 @@ std::optional<Reminder> CalendarStore::addReminder(const QString& title, const s
 bool CalendarStore::complete(const CalendarItemID& id, const QDateTime& now) const {
     const QMutexLocker locker(&storeLock());
     const std::optional<Item> item = itemOf(scan(), id);
-    return item && rewrite(*item, [&](const QByteArray& bytes) { return IcsFile::completed(bytes, id.uid, now); });
+    return item && rewrite(*item, [&](const QByteArray& bytes) { return icsFormat()->completed(bytes, id.uid, now); });
 }

@@ -43,11 +43,6 @@ std::optional<Document> parsed(const QByteArray& bytes) {
     return Document{std::shared_ptr<icalcomponent>(root.release(), ComponentFree()), summary};
 }
 
-bool Reach::touches(QDate from, QDate to) const {
-    // Zones move a written day by less than a day either way; three days as for parsed events.
-    return last.addDays(3) >= from && first.addDays(-3) <= to;
-}
-
 std::optional<Reach> reach(const QByteArray& bytes) {
     return FileReach::reach(bytes);
 }

@@ -26,6 +26,9 @@ struct icalcomponent_impl;
 // clocks more than `maxZoneChangesPerYear` times a year.
 // A recurrence stops (with one log line) after `maxRuleSteps` steps of its rule or
 // `maxSeriesMilliseconds` of expanding it, whichever comes first.
+//
+// Built into the calendar module with everything beneath it: the app reaches these calls
+// through IcsFormat, and of this header uses only its types.
 namespace IcsFile {
 
 inline constexpr int deepestNesting = 8;
@@ -55,8 +58,9 @@ std::optional<Document> parsed(const QByteArray& bytes);
 struct Reach {
     QDate first;
     QDate last;
-    // Whether an event of the file may overlap the days [from, to], whatever the zones.
-    bool touches(QDate from, QDate to) const;
+    // Whether an event of the file may overlap the days [from, to], whatever the zones. Zones
+    // move a written day by less than a day either way; three days as for parsed events.
+    bool touches(QDate from, QDate to) const { return last.addDays(3) >= from && first.addDays(-3) <= to; }
 };
 // Nothing when the text cannot tell: a rule or extra dates, a duration, an override, a
 // to-do or any other component but events, a date it cannot read, a calendar name, a

@@ -1,6 +1,6 @@
 #include "platform/calendar/RecurrenceSet.h"
 
-#include "platform/calendar/CalendarLog.h"
+#include "platform/calendar/IcsLog.h"
 #include "platform/calendar/IcalTree.h"
 #include "platform/calendar/RuleBudget.h"
 #include "platform/calendar/RuleParts.h"
@@ -90,7 +90,7 @@ void withoutTimesOfDay(icalrecurrencetype& rule) {
 void addSubDailyStarts(icalrecurrencetype rule, const SeriesStart& series, const TimeReader& reader,
                        const Window& window, RuleBudget& budget, QList<Instance>& instances) {
     if (rule.by_set_pos[0] != unused) {
-        warnCalendarOnce(u"setpos "_s + series.uid,
+        IcsLog::warnOnce(u"setpos "_s + series.uid,
                          u"Calendar: skipping the recurrence of %1 (BYSETPOS within a day)"_s.arg(series.uid));
         return;
     }

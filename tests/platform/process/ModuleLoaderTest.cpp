@@ -15,7 +15,7 @@ TEST(ModuleLoader, EveryModuleLoadsFromBesideTheProgramAndHasItsFactory) {
                           Case{"velmora-speech", "velmoraSpeechEngine"},
                           Case{"velmora-speech-recognition", "velmoraSpeechDecoder"},
                           Case{"velmora-photo-metadata", "velmoraPhotoMetadata"},
-                          Case{"velmora-zip", "velmoraZipWriter"},
+                          Case{"velmora-zip", "velmoraZipWriter"}, Case{"velmora-calendar", "velmoraIcsFormat"},
                           Case{"velmora-multimedia", "velmoraSoundSink"}, Case{"velmora-multimedia", "velmoraSoundSource"},
                           Case{"velmora-multimedia", "velmoraCamera"},
                           Case{"velmora-network", "velmoraMakeLocalLineListener"},

@@ -14,7 +14,7 @@ class AddressPolicyAddresses : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(AddressPolicyAddresses, OutsidePoliciesReachOnlyPublicAddresses) {
     const AddressCase c = GetParam();
-    const QHostAddress address{QString::fromLatin1(c.address)};
+    const IpAddress address = IpAddress::fromString(QString::fromLatin1(c.address));
     ASSERT_FALSE(address.isNull());
     EXPECT_EQ(AddressPolicy::outside().refusalForAddress(address).isEmpty(), c.outsideAllows);
     EXPECT_EQ(AddressPolicy::outsideAllowingLoopbackForTests().refusalForAddress(address).isEmpty(),
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, AddressPolicyAddresses, testing::Values(
     AddressCase{"2001:db8::1", false, false}));
 
 TEST(AddressPolicyText, NamesTheAddressAndWhyItIsRefused) {
-    const QString refusal = AddressPolicy::outside().refusalForAddress(QHostAddress("192.168.1.1"));
+    const QString refusal = AddressPolicy::outside().refusalForAddress(IpAddress::fromString("192.168.1.1"));
     EXPECT_EQ(refusal, QStringLiteral("Refused address: 192.168.1.1 is a private address."));
 }
 

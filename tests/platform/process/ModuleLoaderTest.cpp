@@ -16,6 +16,7 @@ TEST(ModuleLoader, EveryModuleLoadsFromBesideTheProgramAndHasItsFactory) {
                           Case{"velmora-speech-recognition", "velmoraSpeechDecoder"},
                           Case{"velmora-photo-metadata", "velmoraPhotoMetadata"},
                           Case{"velmora-zip", "velmoraZipWriter"},
+                          Case{"velmora-network", "velmoraHttpTransport"}, Case{"velmora-network", "velmoraHostLookup"},
                           Case{"velmora-multimedia", "velmoraSoundSink"}, Case{"velmora-multimedia", "velmoraSoundSource"},
                           Case{"velmora-multimedia", "velmoraCamera"}}) {
         const QString name = QString::fromLatin1(c.module);

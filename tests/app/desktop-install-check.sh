@@ -30,7 +30,7 @@ test -x "$prefix/bin/velmora"
 # Pages of scanned PDFs are drawn by a helper the installed app finds from its own folder.
 test -x "$prefix/libexec/velmora/velmora-render-page"
 # The optional parts and the window are modules the installed app loads from the library folder of its prefix.
-for module in text-recognition mail scanner speech speech-recognition photo-metadata multimedia zip window; do
+for module in text-recognition mail scanner speech speech-recognition photo-metadata multimedia zip network window; do
   ls "$prefix"/lib*/velmora/velmora-$module.so "$prefix"/lib/*/velmora/velmora-$module.so 2>/dev/null | grep -q .
 done
 widget="$prefix/share/applications/app.velmora.VelmoraWidget.desktop"

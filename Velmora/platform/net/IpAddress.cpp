@@ -15,6 +15,9 @@ int systemFamily(IpAddress::Family family) {
 
 IpAddress IpAddress::fromString(const QString& text) {
     const QByteArray latin = text.toLatin1();
+    // The C library would stop reading at a NUL and take what came before it.
+    if (latin.contains('\0'))
+        return {};
     IpAddress address;
     for (const Family family : {Family::ipv4, Family::ipv6}) {
         if (inet_pton(systemFamily(family), latin.constData(), address.m_bytes.data()) == 1) {

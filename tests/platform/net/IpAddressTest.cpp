@@ -54,6 +54,7 @@ TEST(IpAddressText, AnythingButAPlainAddressIsNull) {
         EXPECT_EQ(address.family(), IpAddress::Family::none) << text;
         EXPECT_EQ(address.toString(), QString()) << text;
     }
+    EXPECT_TRUE(IpAddress::fromString(QStringLiteral("10.0.0.1") + QChar(0) + QStringLiteral(".example.org")).isNull());
 }
 
 TEST(IpAddressSubnets, ComparesTheLeadingBitsOfTheSameFamily) {

@@ -3,6 +3,7 @@
 #include "documents/AttachmentLimits.h"
 #include "documents/AttachmentLoadError.h"
 #include "engine/Lang.h"
+#include "platform/net/NetworkModule.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -249,7 +250,7 @@ QString notHandedOver(SingleInstance::HandOver outcome, const QString& socket) {
                        u"ett program som tillhör en annan användare lyssnar på "_s + socket
                            + u"; begäran lämnades inte över"_s);
     case SingleInstance::HandOver::moduleMissing: {
-        const QString module = QString::fromLatin1(SingleInstance::networkModule);
+        const QString module = QString::fromLatin1(NetworkModule::name);
         return Lang::t(u"Die Anfrage kann nicht an das laufende Velmora übergeben werden: Das Modul "_s + module
                            + u" fehlt oder ist unvollständig."_s,
                        u"the request cannot be handed to the running Velmora: the module "_s + module

@@ -2,6 +2,7 @@
 
 #include "platform/net/LocalLineConnection.h"
 #include "platform/net/LocalLineListener.h"
+#include "platform/net/NetworkModule.h"
 #include "platform/process/ModuleLoader.h"
 #include "platform/store/FileLock.h"
 
@@ -39,7 +40,7 @@ bool listenerIsThisUser(const LocalLineConnection& connection) {
 // Made by the network module; null without it.
 template <typename Part>
 std::unique_ptr<Part> fromNetworkModule(const char* factory) {
-    return std::unique_ptr<Part>(ModuleLoader::make<Part>(QString::fromLatin1(SingleInstance::networkModule), factory));
+    return std::unique_ptr<Part>(ModuleLoader::make<Part>(QString::fromLatin1(NetworkModule::name), factory));
 }
 }
 
@@ -60,7 +61,7 @@ bool SingleInstance::listen() {
     if (!m_primary)
         return false;
     if (!m_listener)
-        m_listener = fromNetworkModule<LocalLineListener>("velmoraMakeLocalLineListener");
+        m_listener = fromNetworkModule<LocalLineListener>("velmoraLocalLineListener");
     // Holding the lock, any socket left here is from an app that ended without cleaning up:
     // the listener takes its place.
     return m_listener && m_listener->listen(m_socketPath, maxMessageBytes, [this](const QByteArray& line) {
@@ -92,7 +93,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QString& url, int timeou
     if (!folderIsPrivate())
         return HandOver::foreignFolder;
     const std::unique_ptr<LocalLineConnection> connection =
-        fromNetworkModule<LocalLineConnection>("velmoraMakeLocalLineConnection");
+        fromNetworkModule<LocalLineConnection>("velmoraLocalLineConnection");
     if (!connection)
         return takeLockWithin(QDeadlineTimer(0)) ? HandOver::appEnded : HandOver::moduleMissing;
     const QDeadlineTimer deadline(timeoutMs);

@@ -41,8 +41,6 @@ public:
     static constexpr qsizetype maxMessageBytes = 8 * 1024 * 1024;
     // The running app's answer to each line it took.
     static constexpr char takenReply[] = "taken\n";
-    // The module that carries the hand-overs.
-    static constexpr char networkModule[] = "velmora-network";
 
 signals:
     // A later start sent this line: a URL, a service request, or empty when it only wants

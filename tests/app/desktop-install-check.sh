@@ -29,8 +29,8 @@ done
 test -x "$prefix/bin/velmora"
 # Pages of scanned PDFs are drawn by a helper the installed app finds from its own folder.
 test -x "$prefix/libexec/velmora/velmora-render-page"
-# The optional parts, the calendar's files and the window are modules the installed app loads from the library folder of its prefix.
-for module in text-recognition mail scanner speech speech-recognition photo-metadata multimedia zip calendar window; do
+# The optional parts, the network, the calendar's files and the window are modules the installed app loads from the library folder of its prefix.
+for module in text-recognition mail scanner speech speech-recognition photo-metadata multimedia zip network calendar window; do
   ls "$prefix"/lib*/velmora/velmora-$module.so "$prefix"/lib/*/velmora/velmora-$module.so 2>/dev/null | grep -q .
 done
 widget="$prefix/share/applications/app.velmora.VelmoraWidget.desktop"

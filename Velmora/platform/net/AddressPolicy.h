@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHostAddress>
+#include "platform/net/IpAddress.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -18,8 +19,8 @@ public:
     bool checksAddresses() const;
     // Empty when the URL's form is acceptable, else why it is refused.
     QString refusalForUrl(const QUrl& url) const;
-    // Empty when the address may be reached, else why it is refused.
-    QString refusalForAddress(const QHostAddress& address) const;
+    // Empty when the address may be reached, else why it is refused; the null address never may.
+    QString refusalForAddress(const IpAddress& address) const;
 
     bool operator==(const AddressPolicy&) const = default;
 

@@ -1,38 +1,25 @@
 #include "platform/net/HostResolver.h"
 
-#include <QCoroFuture>
-#include <QHostInfo>
-#include <QPromise>
-#include <QTimer>
-#include <optional>
+#include "platform/net/HostLookup.h"
 
 namespace HostResolver {
 
-QCoro::Task<HostResolution> resolve(QString host, std::chrono::milliseconds timeout) {
-    if (const QHostAddress literal(host); !literal.isNull())
+QCoro::Task<HostResolution> resolve(HostLookup& lookup, QString host, std::chrono::milliseconds timeout) {
+    if (const IpAddress literal = IpAddress::fromString(host); !literal.isNull())
         co_return HostResolution{.addresses = {literal}};
 
-    std::optional<QHostInfo> answer;
-    QPromise<void> settled;
-    QFuture<void> done = settled.future();
-    settled.start();
-    QObject context;  // ends both callbacks when this coroutine ends
-    const int lookupId = QHostInfo::lookupHost(host, &context, [&](const QHostInfo& info) {
-        answer = info;
-        settled.finish();
-    });
-    QTimer::singleShot(timeout, &context, [&] {
-        QHostInfo::abortHostLookup(lookupId);
-        settled.finish();
-    });
-    co_await done;
-
-    if (!answer)
+    auto lookingUp = lookup.lookUp(host, timeout);
+    const HostLookup::Answer answer = co_await lookingUp;
+    if (answer.timedOut)
         co_return HostResolution{.timedOut = true};
-    if (answer->error() != QHostInfo::NoError || answer->addresses().isEmpty())
-        co_return HostResolution{
-            .errorText = QStringLiteral("Host %1 not found: %2").arg(host, answer->errorString())};
-    co_return HostResolution{.addresses = answer->addresses()};
+    if (!answer.errorText.isEmpty() || answer.addresses.isEmpty()) {
+        const QString why = answer.errorText.isEmpty() ? QStringLiteral("it has no address") : answer.errorText;
+        co_return HostResolution{.errorText = QStringLiteral("Host %1 not found: %2").arg(host, why)};
+    }
+    HostResolution resolution;
+    for (const QString& address : answer.addresses)
+        resolution.addresses.append(IpAddress::fromString(address));
+    co_return resolution;
 }
 
 }

@@ -3,21 +3,26 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 
-#include <QCoroTask>
 #include <QDeadlineTimer>
-#include <QNetworkAccessManager>
 #include <QObject>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
-class QNetworkReply;
+class HostLookup;
+class HttpTransport;
 
 // GET requests with a time-out, a byte cap counted while receiving and redirects followed
-// by hand, so that every hop passes the request's address policy. Lives on the main thread.
+// by hand, so that every hop passes the request's address policy. The exchanges and the name
+// lookups come from the network module, loaded on first use. Lives on the main thread.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxRedirects = 5;
 
+    // Through the network module's transport and lookup.
     explicit HttpClient(QObject* parent = nullptr);
+    // Through these, which outlive the client; null for either stands for the module missing.
+    HttpClient(HttpTransport* transport, HostLookup* lookup, QObject* parent = nullptr);
 
     static HttpClient& shared();
     static QByteArray defaultUserAgent();
@@ -26,8 +31,9 @@ public:
     QCoro::Task<HttpResponse> get(HttpRequest request);
 
 private:
+    QCoro::Task<std::optional<HttpResponse>> checkTarget(QUrl url, AddressPolicy policy, QDeadlineTimer deadline);
     QCoro::Task<HttpResponse> fetchOnce(HttpRequest request, QUrl url, QDeadlineTimer deadline);
-    QNetworkRequest networkRequest(const HttpRequest& request, const QUrl& url) const;
 
-    QNetworkAccessManager m_network;
+    HttpTransport* m_transport;
+    HostLookup* m_lookup;
 };

@@ -28,6 +28,6 @@ void QtLocalLineConnection::abort() {
     m_socket.abort();
 }
 
-extern "C" Q_DECL_EXPORT LocalLineConnection* velmoraMakeLocalLineConnection() {
+extern "C" Q_DECL_EXPORT LocalLineConnection* velmoraLocalLineConnection() {
     return new QtLocalLineConnection;
 }

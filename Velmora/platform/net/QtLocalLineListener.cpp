@@ -50,6 +50,6 @@ void QtLocalLineListener::readFrom(QLocalSocket* socket) {
         socket->abort();
 }
 
-extern "C" Q_DECL_EXPORT LocalLineListener* velmoraMakeLocalLineListener() {
+extern "C" Q_DECL_EXPORT LocalLineListener* velmoraLocalLineListener() {
     return new QtLocalLineListener;
 }

@@ -14,7 +14,7 @@ class AddressPolicyAddresses : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(AddressPolicyAddresses, OutsidePoliciesReachOnlyPublicAddresses) {
     const AddressCase c = GetParam();
-    const QHostAddress address{QString::fromLatin1(c.address)};
+    const IpAddress address = IpAddress::fromString(QString::fromLatin1(c.address));
     ASSERT_FALSE(address.isNull());
     EXPECT_EQ(AddressPolicy::outside().refusalForAddress(address).isEmpty(), c.outsideAllows);
     EXPECT_EQ(AddressPolicy::outsideAllowingLoopbackForTests().refusalForAddress(address).isEmpty(),
@@ -75,8 +75,44 @@ INSTANTIATE_TEST_SUITE_P(Ranges, AddressPolicyAddresses, testing::Values(
     AddressCase{"2001:db8::1", false, false}));
 
 TEST(AddressPolicyText, NamesTheAddressAndWhyItIsRefused) {
-    const QString refusal = AddressPolicy::outside().refusalForAddress(QHostAddress("192.168.1.1"));
+    const QString refusal = AddressPolicy::outside().refusalForAddress(IpAddress::fromString("192.168.1.1"));
     EXPECT_EQ(refusal, QStringLiteral("Refused address: 192.168.1.1 is a private address."));
+}
+
+// The address is named as the resolver's answer showed it, in the IPv6 forms too; one that
+// cannot be read is refused whatever it might have been.
+TEST(AddressPolicyText, NamesIpv6AndMappedAddressesAsWrittenAndRefusesAnUnreadableOne) {
+    const struct {
+        const char* address;
+        const char* outsideRefusal;
+        const char* testPolicyRefusal;
+    } cases[] = {
+        {"::ffff:10.0.0.1", "Refused address: ::ffff:10.0.0.1 is a private address.",
+         "Refused address: ::ffff:10.0.0.1 is a private address."},
+        {"0:0:0:0:0:ffff:7f00:1", "Refused address: ::ffff:127.0.0.1 is a loopback address.", ""},
+        {"::1", "Refused address: ::1 is a loopback address.", ""},
+        {"::", "Refused address: :: is an unspecified address.", "Refused address: :: is an unspecified address."},
+        {"FE80::1", "Refused address: fe80::1 is a link-local address.",
+         "Refused address: fe80::1 is a link-local address."},
+        {"::10.0.0.1", "Refused address: ::10.0.0.1 is a private address.",
+         "Refused address: ::10.0.0.1 is a private address."},
+        {"64:ff9b::192.168.0.1", "Refused address: 64:ff9b::c0a8:1 is a private address.",
+         "Refused address: 64:ff9b::c0a8:1 is a private address."},
+        {"2002:7f00:1::1", "Refused address: 2002:7f00:1::1 is a loopback address.", ""},
+        {"2001:db8:0:1:0:0:0:1", "Refused address: 2001:db8:0:1::1 is a documentation address.",
+         "Refused address: 2001:db8:0:1::1 is a documentation address."},
+        {"fe80::1%eth0", "Refused address: the host has no usable address.",
+         "Refused address: the host has no usable address."},
+        {"2606:4700::1111", "", ""},
+    };
+    for (const auto& c : cases) {
+        const IpAddress address = IpAddress::fromString(QString::fromLatin1(c.address));
+        EXPECT_EQ(AddressPolicy::outside().refusalForAddress(address), QString::fromLatin1(c.outsideRefusal))
+            << c.address;
+        EXPECT_EQ(AddressPolicy::outsideAllowingLoopbackForTests().refusalForAddress(address),
+                  QString::fromLatin1(c.testPolicyRefusal))
+            << c.address;
+    }
 }
 
 TEST(AddressPolicyUrls, OnlyHttpAndHttpsWithAHostPassForEveryPolicy) {

@@ -1,4 +1,6 @@
+#include "platform/net/HostLookup.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/net/UrlQuery.h"
 #include "support/FixtureServer.h"
 #include "support/PackedBodies.h"
@@ -421,6 +423,115 @@ TEST_F(HttpClientPolicyTest, RedirectToAPrivateAddressOrOtherSchemeIsRefused) {
         EXPECT_EQ(response.finalUrl, QUrl(target)) << "the refused hop is named";
     }
     EXPECT_EQ(server.received().size(), targets.size());
+}
+
+// Without the network module a request fails at once as a transport failure saying so, and
+// nothing is sent.
+TEST_F(HttpClientTest, WithoutTheNetworkModuleARequestFailsSayingSo) {
+    server.addRoute({.path = "/page", .body = "never read"});
+    HttpClient bare(nullptr, nullptr);
+
+    for (const QUrl& url : {server.url("/page"), QUrl(QStringLiteral("https://example.org/"))}) {
+        SCOPED_TRACE(url.toString().toStdString());
+        QElapsedTimer took;
+        took.start();
+        const HttpResponse response = QCoro::waitFor(bare.get({.url = url, .timeout = 5s}));
+
+        EXPECT_EQ(response.error, HttpErrorKind::transport);
+        EXPECT_EQ(response.errorText, QStringLiteral("The network module velmora-network is missing."));
+        EXPECT_TRUE(response.body.isEmpty());
+        EXPECT_LT(took.elapsed(), 1000);
+    }
+    EXPECT_TRUE(server.received().isEmpty());
+}
+
+// A resolver that answers as told, and a transport that only counts what would have gone out.
+class ToldLookup final : public HostLookup {
+public:
+    explicit ToldLookup(Answer answer) : m_answer(std::move(answer)) {}
+    QCoro::Task<Answer> lookUp(QString, std::chrono::milliseconds) override {
+        ++asked;
+        Answer answer = m_answer;
+        co_return answer;
+    }
+    int asked = 0;
+
+private:
+    Answer m_answer;
+};
+
+class CountingTransport final : public HttpTransport {
+public:
+    QCoro::Task<Outcome> get(Exchange, Receive) override {
+        ++exchanges;
+        co_return Outcome{.status = 204};
+    }
+    int exchanges = 0;
+};
+
+// Every address the resolver gives is checked, and one it gives that cannot be read (a scope
+// id) is refused like a local one: it might be any of them.
+TEST(HttpClientResolution, EveryResolvedAddressIsCheckedBeforeAnythingIsSent) {
+    using Answer = HostLookup::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+        HttpErrorKind error;
+        const char* errorText;
+    } cases[] = {
+        {"public", {.addresses = {"93.184.216.34", "2606:4700::1111"}}, HttpErrorKind::none, ""},
+        {"one private among public", {.addresses = {"93.184.216.34", "10.1.2.3"}}, HttpErrorKind::refusedAddress,
+         "Refused address: 10.1.2.3 is a private address."},
+        {"mapped loopback", {.addresses = {"::ffff:127.0.0.1"}}, HttpErrorKind::refusedAddress,
+         "Refused address: ::ffff:127.0.0.1 is a loopback address."},
+        {"scope id", {.addresses = {"fe80::1%eth0"}}, HttpErrorKind::refusedAddress,
+         "Refused address: the host has no usable address."},
+        {"unreadable beside public", {.addresses = {"93.184.216.34", "garbage"}}, HttpErrorKind::refusedAddress,
+         "Refused address: the host has no usable address."},
+        {"not found", {.errorText = "Host not found"}, HttpErrorKind::transport,
+         "Host service.example not found: Host not found"},
+        {"no addresses", {}, HttpErrorKind::transport, "Host service.example not found: it has no address"},
+        {"timed out", {.timedOut = true}, HttpErrorKind::timeout, "The request timed out."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToldLookup lookup(c.answer);
+        CountingTransport transport;
+        HttpClient client(&transport, &lookup);
+
+        const HttpResponse response =
+            QCoro::waitFor(client.get({.url = QUrl(QStringLiteral("http://service.example/a")), .timeout = 5s}));
+
+        EXPECT_EQ(response.error, c.error);
+        EXPECT_EQ(response.errorText, QString::fromLatin1(c.errorText));
+        EXPECT_EQ(lookup.asked, 1);
+        EXPECT_EQ(transport.exchanges, c.error == HttpErrorKind::none ? 1 : 0);
+    }
+}
+
+// An address in the URL is checked as it is, and a trusted host is not looked up at all.
+TEST(HttpClientResolution, LiteralsAndTrustedHostsAskNoResolver) {
+    const struct {
+        const char* url;
+        AddressPolicy policy;
+        HttpErrorKind error;
+    } cases[] = {
+        {"http://93.184.216.34/", AddressPolicy::outside(), HttpErrorKind::none},
+        {"http://[2606:4700::1111]/", AddressPolicy::outside(), HttpErrorKind::none},
+        {"http://[::ffff:192.168.0.1]/", AddressPolicy::outside(), HttpErrorKind::refusedAddress},
+        {"http://service.example/", AddressPolicy::trustedHosts(), HttpErrorKind::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        ToldLookup lookup({.addresses = {"10.0.0.1"}});
+        CountingTransport transport;
+        HttpClient client(&transport, &lookup);
+
+        const HttpResponse response = QCoro::waitFor(client.get({.url = QUrl(QString::fromLatin1(c.url)), .policy = c.policy}));
+
+        EXPECT_EQ(response.error, c.error) << response.errorText.toStdString();
+        EXPECT_EQ(lookup.asked, 0);
+    }
 }
 
 }

@@ -16,10 +16,11 @@ TEST(ModuleLoader, EveryModuleLoadsFromBesideTheProgramAndHasItsFactory) {
                           Case{"velmora-speech-recognition", "velmoraSpeechDecoder"},
                           Case{"velmora-photo-metadata", "velmoraPhotoMetadata"},
                           Case{"velmora-zip", "velmoraZipWriter"}, Case{"velmora-calendar", "velmoraIcsFormat"},
+                          Case{"velmora-network", "velmoraHttpTransport"}, Case{"velmora-network", "velmoraHostLookup"},
                           Case{"velmora-multimedia", "velmoraSoundSink"}, Case{"velmora-multimedia", "velmoraSoundSource"},
                           Case{"velmora-multimedia", "velmoraCamera"},
-                          Case{"velmora-network", "velmoraMakeLocalLineListener"},
-                          Case{"velmora-network", "velmoraMakeLocalLineConnection"}}) {
+                          Case{"velmora-network", "velmoraLocalLineListener"},
+                          Case{"velmora-network", "velmoraLocalLineConnection"}}) {
         const QString name = QString::fromLatin1(c.module);
         EXPECT_FALSE(ModuleLoader::pathIn(QCoreApplication::applicationDirPath(), name).isEmpty()) << c.module;
         EXPECT_NE(ModuleLoader::factory<void (*)()>(name, c.factory), nullptr) << c.module;

@@ -571,7 +571,8 @@ TEST_F(IntentCommandTest, WhatLibrariesSayOnTheWayStaysOffTheTerminal) {
 // metadata, the Word writer's zip library) are modules loaded on first
 // use: summarising a text PDF loads none of them, nor their libraries.
 // A command-line process maps what its command uses: none of the optional parts, nor the
-// window's libraries (Qt Widgets, Qt Svg, Qt's X11 platform and the X extensions it needs).
+// window's libraries (Qt Widgets, Qt Svg, Qt's X11 platform and the X extensions it needs),
+// nor Qt Network with the Kerberos libraries it brings, nor libical.
 // libX11, libxcb, libxkbcommon and the GL libraries are not among them: Qt Gui itself needs
 // them, and reading and writing documents needs Qt Gui.
 TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWindow) {
@@ -601,7 +602,9 @@ TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWind
         for (const QString& unwanted :
              {u"velmora-"_s, u"libzip"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s, u"libespeak-ng"_s,
               u"libpocketsphinx"_s, u"libsphinxbase"_s, u"libexiv2"_s, u"libQt6Multimedia"_s, u"libpulse"_s,
-              u"libsndfile"_s, u"libQt6Widgets"_s, u"libQt6Svg"_s, u"libQt6XcbQpa"_s, u"libxcb-"_s, u"libxkbcommon-x11"_s})
+              u"libsndfile"_s, u"libQt6Widgets"_s, u"libQt6Svg"_s, u"libQt6XcbQpa"_s, u"libxcb-"_s, u"libxkbcommon-x11"_s,
+              u"libQt6Network"_s, u"libQCoro6Network"_s, u"libgssapi_krb5"_s, u"libkrb5"_s, u"libproxy"_s, u"libical"_s,
+              u"libcrypto"_s})
             EXPECT_EQ(loaded.filter(unwanted), QStringList()) << c.name.toStdString() << ": " << unwanted.toStdString();
     }
 }

@@ -1,3 +1,4 @@
+#include "support/LoaderLog.h"
 #include "support/PrivateHome.h"
 #include "support/ScratchFolder.h"
 
@@ -82,21 +83,6 @@ protected:
     Outcome ask(const QString& question, const QString& program = velmoraProgram) const {
         const auto process = start(program, {u"ask"_s, question});
         return finish(*process);
-    }
-
-    // The file names of the libraries a run mapped, from the loader's log files that begin with `log`.
-    static QStringList loadedLibraries(const QString& log) {
-        QStringList loaded;
-        const QFileInfo prefix(log);
-        for (const QString& name : prefix.dir().entryList({prefix.fileName() + u".*"_s})) {
-            QFile file(prefix.dir().filePath(name));
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            for (const QByteArray& line : file.readAll().split('\n'))
-                if (line.contains("generating link map"))
-                    loaded.append(QFileInfo(QString::fromLocal8Bit(line.mid(line.indexOf("file=") + 5).split(' ').first()))
-                                      .fileName());
-        }
-        return loaded;
     }
 
     // As on a full disk: every write into a file fails (EFBIG), also for root.
@@ -296,7 +282,7 @@ TEST_F(CalendarCommandTest, CalendarFilesAreReadByAModuleAndWithoutItTheAnswersS
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(c.out) && (c.out.isEmpty() == run.out.isEmpty())) << run.out.toStdString();
         EXPECT_EQ(run.err, c.err);
-        const QStringList loaded = loadedLibraries(log);
+        const QStringList loaded = LoaderLog::mappedLibraries(log);
         ASSERT_TRUE(loaded.contains(u"libQt6Core.so.6"_s)) << "the loader listed no libraries";
         EXPECT_EQ(loaded.contains(u"velmora-calendar.so"_s), c.moduleLoaded) << loaded.join(u' ').toStdString();
         EXPECT_EQ(loaded.contains(u"libical.so.3"_s), c.moduleLoaded) << loaded.join(u' ').toStdString();

@@ -1,3 +1,4 @@
+#include "support/LoaderLog.h"
 #include "support/PdfBuilder.h"
 #include "support/QtPrinters.h"
 #include "support/PrivateHome.h"
@@ -109,21 +110,6 @@ protected:
     QString modelCalls() const {
         QFile calls(folder.path(u"calls.jsonl"_s));
         return calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
-    }
-
-    // The libraries a process mapped, from the loader's log files that begin with `log`.
-    static QStringList loadedLibraries(const QString& log) {
-        QStringList loaded;
-        const QFileInfo prefix(log);
-        for (const QString& name : prefix.dir().entryList({prefix.fileName() + u".*"_s})) {
-            QFile file(prefix.dir().filePath(name));
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                if (line.contains("generating link map"))
-                    loaded.append(QString::fromLocal8Bit(line.mid(line.indexOf("file=") + 5).split(' ').first()));
-            }
-        }
-        return loaded;
     }
 
     ScratchFolder folder;
@@ -597,7 +583,7 @@ TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWind
 
         EXPECT_EQ(run.exitCode, 0) << c.name.toStdString() << ": " << run.err.toStdString();
         EXPECT_EQ(run.out, c.out) << c.name.toStdString();
-        const QStringList loaded = loadedLibraries(log);
+        const QStringList loaded = LoaderLog::mappedLibraries(log);
         ASSERT_FALSE(loaded.filter(u"libQt6Core.so"_s).isEmpty()) << c.name.toStdString() << ": the loader listed no libraries";
         for (const QString& unwanted :
              {u"velmora-"_s, u"libzip"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s, u"libespeak-ng"_s,
@@ -644,7 +630,7 @@ TEST_F(IntentCommandTest, AWordDocumentLoadsTheZipModuleAndWithoutItTheAnswerSta
         EXPECT_EQ(process.exitCode(), 0);
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), u"Einkauf\n\nListe\nMilch und Brot.\n"_s);
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), QString());
-        const QStringList loaded = loadedLibraries(log);
+        const QStringList loaded = LoaderLog::mappedLibraries(log);
         EXPECT_EQ(!loaded.filter(u"velmora-zip.so"_s).isEmpty(), c.zipLoaded) << loaded.join(u' ').toStdString();
         EXPECT_EQ(!loaded.filter(u"libzip.so"_s).isEmpty(), c.zipLoaded) << loaded.join(u' ').toStdString();
     }

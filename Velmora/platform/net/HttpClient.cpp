@@ -70,12 +70,14 @@ HttpHeaders headersToSend(const HttpRequest& request) {
 // The network module's parts, loaded the first time a client is made; null without the
 // module. Never deleted, like the module.
 HttpTransport* moduleTransport() {
-    static HttpTransport* const transport = ModuleLoader::make<HttpTransport>(QString::fromLatin1(NetworkModule::name), "velmoraHttpTransport");
+    static HttpTransport* const transport =
+        ModuleLoader::make<HttpTransport>(QString::fromLatin1(NetworkModule::name), "velmoraHttpTransport");
     return transport;
 }
 
 HostLookup* moduleLookup() {
-    static HostLookup* const lookup = ModuleLoader::make<HostLookup>(QString::fromLatin1(NetworkModule::name), "velmoraHostLookup");
+    static HostLookup* const lookup =
+        ModuleLoader::make<HostLookup>(QString::fromLatin1(NetworkModule::name), "velmoraHostLookup");
     return lookup;
 }
 
@@ -99,7 +101,8 @@ QCoro::Task<HttpResponse> HttpClient::get(HttpRequest request) {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!m_transport || !m_lookup)
         co_return failure(HttpErrorKind::transport, request.url,
-                          QStringLiteral("The network module %1 is missing.").arg(QString::fromLatin1(NetworkModule::name)));
+                          QStringLiteral("The network module %1 is missing.")
+                              .arg(QString::fromLatin1(NetworkModule::name)));
     const QDeadlineTimer deadline(request.timeout);
     QUrl url = request.url;
     for (int redirects = 0;; ++redirects) {

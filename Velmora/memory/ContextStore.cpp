@@ -421,7 +421,7 @@ bool ContextStore::saveWhole() {
             QList<MemoryEntry> copy = std::exchange(m_spareEntries, {});
             copy.append(m_entries.cbegin(), m_entries.cend());
             content = {m_windows, std::move(copy)};
-            written = m_writer.encode(content);
+            written = m_writer.encode(content, QUuid::createUuid());
             return std::optional<QByteArray>(written);
         },
         [journal = m_journal] { foldedInto(journal); });
@@ -496,7 +496,7 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
             copy.append(entries.cbegin(), entries.cend());
             entries = {};
             *written = {ownCopy(std::exchange(windows, {})), std::move(copy)};
-            return writer->encode(*written);
+            return writer->encode(*written, QUuid::createUuid());
         },
         [journal = m_journal, known = m_journalKnown] {
             if (journal.size() != known)

@@ -205,11 +205,14 @@ struct Said {
 };
 
 // "Kurz zu mir: …", also with what it is for ("Kurz zu mir, damit du mich besser kennst: …"),
-// opens what the user says about themselves, not a text handed over.
+// and a heading about the user ("Ein paar Infos über mich:", "Meine Daten:", "Some facts about
+// me:", "Lite fakta om mig:"), after a greeting or not, opens what the user says about
+// themselves, not a text handed over.
 const QString aboutMeOpening =
-    uR"(^\s*(?i:kurz\s+zu\s+mir|ein\s+paar\s+worte\s+zu\s+mir|etwas\s+über\s+mich|über\s+mich|zu\s+mir|)"
-    uR"(zu\s+meiner\s+person|(?:a\s+(?:bit|little)\s+|some\s+things\s+|a\s+few\s+words\s+)?about\s+me|)"
-    uR"(lite\s+om\s+mig|kort\s+om\s+mig|några\s+ord\s+om\s+mig|om\s+mig))"
+    uR"(^\s*(?:[^\n:.!?]{1,40}[!.]\s+)?)"
+    uR"((?i:kurz\s+zu\s+mir|ein\s+paar\s+worte\s+zu\s+mir|zu\s+mir|zu\s+meiner\s+person|)"
+    uR"([^\n:.!?,]{0,40}?\b(?:über\s+mich|about\s+(?:me|myself)|om\s+(?:mig|mej)(?:\s+själv)?)(?:\s+wissen|\s+know)?|)"
+    uR"((?:mein|meine|my|mina|mitt|min)\s+\p{L}+))"
     uR"((?:\s*+,?\s*+(?i:damit|sodass|so\s+dass|so\s+that|so|så\s+att|så)\s[^:\n]{1,60})?\s*+[:\-–]\s*)"_s;
 
 Said saidIn(const QString& message) {

@@ -728,12 +728,21 @@ void ContextStore::deleteWindow(const ContextWindow& window) {
 }
 
 QCoro::Task<ContextStore::NoteOutcome> ContextStore::addNote(QString text, ContextWindow window, bool automatic) {
+    return addCountedNote(std::move(text), std::move(window), automatic, true);
+}
+
+QCoro::Task<ContextStore::NoteOutcome> ContextStore::addNoteBeyondBudget(QString text, ContextWindow window) {
+    return addCountedNote(std::move(text), std::move(window), true, false);
+}
+
+QCoro::Task<ContextStore::NoteOutcome> ContextStore::addCountedNote(QString text, ContextWindow window, bool automatic,
+                                                                    bool withinBudget) {
     const QString note = trimmed(text);
     if (note.isEmpty())
         co_return NoteOutcome::refused;
     const int count = co_await countTokens(note);
     // Measured after the count: the window may have filled up meanwhile.
-    if (count > free(window))
+    if (withinBudget && count > free(window))
         co_return NoteOutcome::refused;
     appendEntry(makeNote(note, window.id, automatic, count));
     notifyEntries(true);

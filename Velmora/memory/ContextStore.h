@@ -121,6 +121,9 @@ public:
 
     // Refused for an empty text or one that does not fit the window's free budget.
     QCoro::Task<NoteOutcome> addNote(QString text, ContextWindow window, bool automatic);
+    // An automatic note kept beyond the window's budget: a fact a full window could not
+    // condense with its notes. The memory text still takes only what fits.
+    QCoro::Task<NoteOutcome> addNoteBeyondBudget(QString text, ContextWindow window);
     NoteOutcome move(const MemoryEntry& entry, const ContextWindow& target);
     void remove(const MemoryEntry& entry);
     void clearNotes(const ContextWindow& window);
@@ -159,6 +162,7 @@ signals:
     void errorChanged();
 
 private:
+    QCoro::Task<NoteOutcome> addCountedNote(QString text, ContextWindow window, bool automatic, bool withinBudget);
     void load();
     // What the journal adds to the file just read.
     void takeInJournal();

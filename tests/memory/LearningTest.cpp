@@ -159,6 +159,7 @@ TEST_F(Learning, AFullWindowCondensesItsAutomaticNotesWithWhatDidNotFit) {
     EXPECT_EQ(noteTexts(arbeit), QStringList({"Projekt Kora", condensed})) << "the user's note stays";
 }
 
+// A refused condensation changes no note and loses no fact: the window keeps it beyond its budget.
 TEST_F(Learning, AFullWindowKeepsItsNotesWhenTheCondensationWouldLoseOrInventFacts) {
     const QStringList trip{"Der Nutzer reist am 3. Mai nach Rom.", "Der Nutzer fliegt mit Lufthansa.",
                            "Der Nutzer schläft im Hotel Sole.", "Der Nutzer bleibt 7 Tage."};
@@ -189,8 +190,9 @@ TEST_F(Learning, AFullWindowKeepsItsNotesWhenTheCondensationWouldLoseOrInventFac
 
         const auto result = update(reise.id, "Ich nehme meinen Hund Bello mit.");
 
-        EXPECT_EQ(noteTexts(reise), trip) << "the notes stay";
-        EXPECT_EQ(result.status, "Kontext »Reise« war voll, nicht notiert: " + fact
+        EXPECT_EQ(noteTexts(reise), trip + QStringList{fact}) << "the notes stay, and the new fact with them";
+        EXPECT_EQ(store.notesWithinBudget(reise).size(), trip.size()) << "the memory text takes what fits";
+        EXPECT_EQ(result.status, "Kontext »Reise« war voll, über dem Budget notiert: " + fact
                                      + " Per Rechtsklick verdichten oder leeren.");
         EXPECT_EQ(result.profileFacts, QStringList{fact}) << "the fact waits as a suggestion for the core";
         store.deleteWindow(reise);

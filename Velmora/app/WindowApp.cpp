@@ -9,6 +9,7 @@
 #include "engine/Lang.h"
 #include "platform/lm/LanguageModelBackend.h"
 #include "platform/process/QuitSignals.h"
+#include "platform/process/Workers.h"
 #include "platform/vision/TextRecognizer.h"
 #include "ui/FocusRing.h"
 #include "ui/chat/ChatView.h"
@@ -17,7 +18,6 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QMetaMethod>
-#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +45,7 @@ public:
 // as it goes, and loading its languages took half a minute in a busy sanitized build.
 bool workEndedBy(QDeadlineTimer deadline) {
     const bool modelStopped = LanguageModelBackend::stopAll(deadline);
-    const bool workersDone = QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime()));
+    const bool workersDone = Workers::finishedBy(deadline);
     return TextRecognizer::allFinishedBy(deadline) && workersDone && modelStopped;
 }
 

@@ -5,6 +5,7 @@
 #include "memory/MemoryFile.h"
 #include "memory/MemoryFileReader.h"
 #include "memory/MergeById.h"
+#include "platform/process/Workers.h"
 #include "platform/store/FileLock.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "platform/store/AtomicFile.h"
@@ -18,7 +19,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
@@ -321,7 +321,7 @@ QList<MemoryEntry> ContextStore::entriesOnDisk() const {
 std::shared_ptr<ContextStore::BackgroundWrite> ContextStore::appendInBackground() {
     auto write = std::make_shared<BackgroundWrite>();
     write->lines = m_unwritten;
-    write->future = QtConcurrent::run(
+    write->future = Workers::run(
         [locked = m_file.whileLockedElsewhere(journalAppend(*write->lines, &write->appended))] {
             using State = GuardedFile::WriteOutcome::State;
             return GuardedFile::WriteOutcome{locked() ? State::written : State::changed, {}, std::nullopt};
@@ -513,7 +513,7 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
     auto write = std::make_shared<BackgroundWrite>();
     write->wholeEdits = m_wholeEdits;
     write->changes = m_unwritten.size();
-    write->future = QtConcurrent::run(m_file.writeElsewhere(
+    write->future = Workers::run(m_file.writeElsewhere(
         [writer = &m_writer, written = &write->written, theirs = &write->theirs, windows = m_windows,
          entries = m_entries, copy = std::exchange(m_spareEntries, {})]() mutable {
             copy.append(entries.cbegin(), entries.cend());

@@ -3,6 +3,7 @@
 #include "documents/CameraImport.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/store/DataFolder.h"
+#include "support/SaneTestScanner.h"
 #include "support/ScratchFolder.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
@@ -18,22 +19,16 @@ namespace {
 
 const QDateTime captured(QDate(2025, 3, 7), QTime(14, 5, 9, 750), Qt::UTC);
 
-// SANE reads its configuration from a private folder: either the "test" backend with one
-// device of a 80 × 100 mm page at 50 dpi, or no backend at all.
+// SANE without a backend, or with the "test" backend's one device of a 80 × 100 mm page at 50 dpi.
 class CameraImportTest : public ::testing::Test {
 protected:
-    CameraImportTest() { qputenv("SANE_CONFIG_DIR", config.path().toUtf8()); }
-    ~CameraImportTest() override { qunsetenv("SANE_CONFIG_DIR"); }
-
-    void enableTestScanner() {
-        config.write(u"dll.conf"_s, "test\n");
-        config.write(u"test.conf"_s, "number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\n"
-                                     "test-picture \"Solid white\"\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n");
+    bool enableTestScanner() {
+        return sane.enable("number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\n"
+                           "test-picture \"Solid white\"\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n");
     }
-    void noBackends() { config.write(u"dll.conf"_s, ""); }
 
     UiLanguage german{Lang::de};
-    ScratchFolder config;
+    SaneTestScanner sane;
 };
 
 }
@@ -44,7 +39,7 @@ TEST_F(CameraImportTest, TheStampIsUtcToTheSecondWithHyphensForColons) {
 }
 
 TEST_F(CameraImportTest, APageFromSanesTestScannerBecomesAPdfTheAttachmentLoaderOpens) {
-    enableTestScanner();
+    ASSERT_TRUE(enableTestScanner());
 
     const CameraImport::Imported imported = TestTasks::wait(CameraImport::scan(captured));
 
@@ -68,7 +63,6 @@ TEST_F(CameraImportTest, APageFromSanesTestScannerBecomesAPdfTheAttachmentLoader
 }
 
 TEST_F(CameraImportTest, WithoutAScannerTheAnswerSaysWhatWasLookedFor) {
-    noBackends();
     EXPECT_EQ(TestTasks::wait(CameraImport::scan(captured)),
               (CameraImport::Imported{.failure = u"Kein Scanner gefunden. Ich habe nach Scannern an USB und im "
                                                  u"Netzwerk gesucht."_s}));
@@ -76,7 +70,7 @@ TEST_F(CameraImportTest, WithoutAScannerTheAnswerSaysWhatWasLookedFor) {
 
 // The user cancelled before the scanner was opened: no page, and no failure to show.
 TEST_F(CameraImportTest, AStoppedScanOpensNoScannerAndGivesNeitherFileNorFailure) {
-    enableTestScanner();
+    ASSERT_TRUE(enableTestScanner());
     std::stop_source stop;
     stop.request_stop();
 

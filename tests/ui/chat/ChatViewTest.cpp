@@ -5,6 +5,7 @@
 #include "memory/ContextStore.h"
 #include "platform/lm/ScriptedModel.h"
 #include "support/QtPrinters.h"
+#include "support/SaneTestScanner.h"
 #include "support/ScratchFolder.h"
 #include "support/StoredTheme.h"
 #include "support/TestTasks.h"
@@ -423,10 +424,8 @@ TEST_F(ChatViewTest, ChoosingAThemeRecoloursTheBubblesAndTheSendButton) {
 
 TEST_F(ChatViewTest, AScanRequestOpensTheScanMenuAMomentLaterAndAScannedPageIsAttached) {
     const UiLanguage german(Lang::de);
-    ScratchFolder sane;
-    sane.write(QStringLiteral("dll.conf"), "test\n");
-    sane.write(QStringLiteral("test.conf"), "number_of_devices 1\nmode Gray\nresolution 50.0\nbr_x 40.0\nbr_y 40.0\n");
-    qputenv("SANE_CONFIG_DIR", sane.path().toUtf8());
+    SaneTestScanner sane;
+    ASSERT_TRUE(sane.enable("number_of_devices 1\nmode Gray\nresolution 50.0\nbr_x 40.0\nbr_y 40.0\n"));
 
     view.takeRequest({.action = ChatRequest::Action::scan});
     QMenu* menu = view.inputBar()->scanMenu();
@@ -443,7 +442,6 @@ TEST_F(ChatViewTest, AScanRequestOpensTheScanMenuAMomentLaterAndAScannedPageIsAt
     waitUntilIdle();
     EXPECT_TRUE(model().error()->contains(QStringLiteral("Scan-"))) << model().error()->toStdString();
     EXPECT_TRUE(model().error()->contains(QStringLiteral(".pdf")));
-    qunsetenv("SANE_CONFIG_DIR");
 }
 
 // The first scan showed nothing for over a minute while SANE searched the network.
@@ -484,16 +482,13 @@ TEST_F(ChatViewTest, AScanShowsItsBusyRowAtOnceAndCancelStopsTheSearch) {
 
 TEST_F(ChatViewTest, WithoutAScannerTheErrorLineSaysWhatWasLookedFor) {
     const UiLanguage english(Lang::en);
-    ScratchFolder sane;
-    sane.write(QStringLiteral("dll.conf"), "");
-    qputenv("SANE_CONFIG_DIR", sane.path().toUtf8());
+    const SaneTestScanner noBackend;
 
     view.inputBar()->scanMenu()->actions().at(0)->trigger();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return model().error().has_value(); }, 10000));
     EXPECT_EQ(view.messageList()->errorText(), QStringLiteral("No scanner found. I looked for scanners on USB and on the network."));
     EXPECT_TRUE(model().pending().isEmpty());
-    qunsetenv("SANE_CONFIG_DIR");
 }
 
 TEST_F(ChatViewTest, WithoutACameraTheErrorLineSaysWhatWasLookedFor) {

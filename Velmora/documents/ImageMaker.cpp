@@ -17,9 +17,14 @@ namespace {
 
 const std::vector<Regex>& requestPatterns() {
     static const std::vector<Regex> patterns{
-        Regex(uR"((?i)^\s*(?:bitte\s+)?(?:mal|male|zeichne)\s+(?:mir\s+|uns\s+)?((?:ein|eine|einen|das|den|die)\s+.+))"_s),
+        // "Mal eine Frage: …", "Mal ein anderes Thema": the particle before something to say.
+        Regex(uR"((?i)^\s*(?:bitte\s+)?(?:mal|male|zeichne)\s+(?:mir\s+|uns\s+)?((?:ein|eine|einen|das|den|die)\s+)"
+              uR"((?!(?:\p{L}+\s+)?(?:frage|fragen|thema|idee|sache|bitte|gedanke|anmerkung|hinweis|vorschlag)\b))"
+              uR"(.+))"_s),
         Regex(uR"((?i)\b(?:erstell\w*|generier\w*|mach\w*|erzeug\w*)\s+(?:mir\s+)?(?:ein(?:e|en)?\s+)?(?:bild|zeichnung|illustration|grafik)\s*(?:von|mit|über|:)?\s*(.+))"_s),
-        Regex(uR"((?i)^\s*(?:please\s+)?(?:draw|paint|sketch)\s+(?:me\s+)?(.+))"_s),
+        // "Draw up a packing list", "draw on experience", "draw a conclusion" make no picture.
+        Regex(uR"((?i)^\s*(?:please\s+)?(?:draw|paint|sketch)\s+(?:me\s+)?)"
+              uR"((?!(?:up|on|from|out|back|attention|near|together|(?:a\s+|the\s+)?conclusions?|the\s+line)\b)(.+))"_s),
         Regex(uR"((?i)\b(?:create|make|generate)\s+(?:me\s+)?(?:an?\s+)?(?:image|picture|drawing|illustration)\s*(?:of|with|showing|:)?\s*(.+))"_s),
         Regex(uR"((?i)^\s*(?:rita|måla)\s+((?:en|ett)\s+.+))"_s),
         Regex(uR"((?i)\b(?:skapa|gör)\s+(?:en\s+)?(?:bild|teckning|illustration)\s*(?:av|med|på|:)?\s*(.+))"_s),

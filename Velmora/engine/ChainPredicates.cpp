@@ -173,6 +173,17 @@ bool isCapitalised(const QString& word) {
     return word.front().isUpper();
 }
 
+// Two words of one name: only space between them, or the full stop of a short capitalised
+// abbreviation before ("St. Moritz", "Ft. Lauderdale").
+bool joinedInName(const QString& text, const Word& before, const Word& after) {
+    constexpr qsizetype longestAbbreviation = 3;
+    if (onlySpaceBetween(text, before, after))
+        return true;
+    const qsizetype from = before.start + before.text.size();
+    return QStringView(text).sliced(from, after.start - from).trimmed() == u"."_s &&
+           before.text.size() <= longestAbbreviation && isCapitalised(before.text);
+}
+
 // A place's name from the word at `first`: capitalised words, with the little words that join
 // them ("an der"), up to a time word. Each shorter name that ends in a capitalised word
 // follows, so a search that does not know the whole still finds "Frankfurt" of "Frankfurt
@@ -182,7 +193,7 @@ QStringList namesFrom(const QString& text, const QList<Word>& words, qsizetype f
     QStringList names;
     qsizetype last = first;
     for (qsizetype i = first; i < words.size() && i < first + longestName; ++i) {
-        if (i > first && !onlySpaceBetween(text, words[i - 1], words[i]))
+        if (i > first && !joinedInName(text, words[i - 1], words[i]))
             break;
         const QString& word = words[i].text;
         if (nameJoiners().contains(word) && i > first)

@@ -1,6 +1,7 @@
 #include "engine/ClauseReader.h"
 
 #include "engine/InvisibleRuns.h"
+#include "engine/KnownPeople.h"
 #include "engine/Lang.h"
 #include "engine/PoliteRequests.h"
 #include "engine/RequestReading.h"
@@ -222,8 +223,10 @@ bool onlyAParticleFollows(const QString& text, qsizetype i) {
 
 // Where the request's sentences end ("Dr. Müller", "am 19. Sept." and "at 7 p.m. to" end
 // none); a semicolon or an ellipsis closes a clause as a full stop does.
-QSet<qsizetype> sentenceEnds(const QString& request) {
-    const QList<qsizetype> ends = Sentences::ends(request);
+QSet<qsizetype> sentenceEnds(const QString& request, std::optional<Lang> language) {
+    const Sentences::Cues cues{language ? language->rawValue() : QString(),
+                               [](const QString& opening) { return ClauseReader::opensWithCommand(opening); }};
+    const QList<qsizetype> ends = Sentences::ends(request, cues);
     QSet<qsizetype> found(ends.begin(), ends.end());
     // The last sentence's own mark: "… an den Zahnarzt?" is asked.
     qsizetype last = request.size() - 1;
@@ -242,7 +245,7 @@ QSet<qsizetype> sentenceEnds(const QString& request) {
 }
 
 QList<Span> spansOf(const QString& request, std::optional<Lang> language) {
-    const QSet<qsizetype> ends = sentenceEnds(request);
+    const QSet<qsizetype> ends = sentenceEnds(request, language);
     QList<Span> spans;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= request.size(); ++i) {
@@ -332,7 +335,19 @@ bool asksAbility(const QString& rest) {
         "dokumente|documents|pdfs|termine|appointments|events|erinnerungen|reminders|påminnelser|aufgaben|tasks|"
         "uppgifter|nachrichten|messages|meddelanden|mails|e-mails|emails|mejl|fotos|photos|listen|lists|listor|"
         "anything|everything|something|irgendwas|etwas|alles|allt|något)\\b"_s);
-    return marker.matches(rest) || generic.matches(rest);
+    // "Can you text while driving?", "… send a text message from a laptop?", "Kan du ringa från en
+    // låst telefon?": a call or a message to no one, only a way or a place, asks whether it can be
+    // done. "Can you call Bob while I'm driving?" names whom.
+    static const Regex toNoOne(
+        u"(?i)^(?:(?:also|too|even|auch|sogar|också|även)\\s++)*+(?:call|phone|ring|text|message|sms|ringa|sms:a|"
+        "messa|(?:send|schicken|senden|skicka)\\s++(?:a|an|eine?|ett|en)\\s++(?:\\p{L}++\\s++)?"
+        "(?:message|text|sms|e-?mail|nachricht|meddelande|sms)|(?:eine?\\s++)?(?:sms|nachricht|e-?mail)\\s++"
+        "(?:schicken|senden|schreiben))\\s++(?:while|from|during|without|with|on|in|at|through|via|legally|"
+        "während|von|ohne|beim|mit|im|über|medan|från|utan|under|med|på|i|via)\\b|"
+        // "Kannst du eine SMS von einem Tablet schicken?": no one to send it to, only a way.
+        "^(?:eine?\\s++)?(?:sms|nachricht|e-?mail|whatsapp)\\s++(?:von|vom|aus|über|mit|ohne|während|beim)\\b"_s);
+    static const Regex lawful(u"(?i)\\b(?:legally|lawfully|legal|legalt|lagligt|erlaubt|allowed|tillåtet)\\b"_s);
+    return marker.matches(rest) || generic.matches(rest) || toNoOne.matches(rest) || lawful.matches(rest);
 }
 
 // A negation of the step itself, read up to the clause's first comma and before any
@@ -554,33 +569,38 @@ bool addressesNoOneElse(const QString& said) {
     return !trimmed.isEmpty() && words.matches(trimmed);
 }
 
-// "Papa, ruf bitte Oma an", "Tom, can you pick up milk?", "Hi team, please add yourselves …":
-// a name or a greeting before the command says whom it is for, and that is not us.
+// "Papa", "Kinder", "Honey", "team", "Kollegen": the words that call a relative, a loved one or a
+// group by what they are to the speaker.
+bool callsKin(const QString& words) {
+    static const Regex kin(
+        u"(?i)^(?:team|alle|allihop|allihopa|everyone|everybody|all|folks|guys|leute|kollegen|kolleginnen|colleagues|"
+        "kinder|kids|children|barn|schatz|liebling|honey|darling|sweetie|babe|älskling|gumman|gubben|"
+        "papa|papi|pappa|vati|dad|daddy|father|mama|mami|mamma|mutti|mom|mommy|mum|mummy|mother|morsan|farsan|"
+        "oma|omi|opa|opi|grandma|granny|grandpa|mormor|morfar|farmor|farfar|"
+        "bruder|schwester|brother|sister|bro|sis|bror|syster|sohn|tochter|son|daughter|dotter|"
+        "onkel|tante|uncle|aunt|auntie|farbror|morbror|faster|moster)\\s*+$"_s);
+    return kin.matches(words);
+}
+
+// "Papa, ruf bitte Oma an", "Bob, remind me …", "Hallo Tom, …", "Liebe Rose, …": the words before
+// the command say whom it is for when they call a person: someone of the address book, a relative
+// or a group, or anyone a greeting or a form of address names. Any other word there ("Genau",
+// "Morning", "Du", "On Monday", "Zahnpasta, setz das …") opens the message to us.
 bool namesSomeoneElse(const QString& said) {
-    static const Regex greeting(
-        u"(?i)^(?:liebe[rs]?\\s++|dear\\s++|kära\\s++)?(?:team|alle|allihop|allihopa|everyone|everybody|all|folks|guys|leute|"
-        "kollegen|kolleginnen|colleagues|kinder|kids|children|barn|schatz|liebling|honey|darling|sweetie|älskling|"
-        "papa|pappa|dad|daddy|mama|mamma|mom|mum)\\s*+$"_s);
-    static const Regex name(u"^\\p{Lu}\\p{Ll}++(?:\\s++\\p{Lu}\\p{Ll}++)?$"_s);
-    static const QSet<QString> notNames{
-        u"bitte"_s, u"danke"_s, u"gut"_s, u"super"_s, u"prima"_s, u"okay"_s, u"morgen"_s, u"heute"_s, u"übrigens"_s,
-        u"egal"_s, u"sonst"_s, u"außerdem"_s, u"schnell"_s, u"please"_s, u"thanks"_s, u"great"_s, u"sorry"_s,
-        u"tomorrow"_s, u"today"_s, u"tonight"_s, u"btw"_s, u"quick"_s, u"alright"_s, u"tack"_s, u"bra"_s,
-        u"förresten"_s, u"imorgon"_s, u"idag"_s, u"ikväll"_s, u"annars"_s, u"perfekt"_s, u"perfect"_s,
-        u"nicht"_s, u"not"_s, u"inte"_s, u"never"_s, u"nie"_s, u"aldrig"_s, u"doch"_s, u"wichtig"_s, u"important"_s,
-        u"jo"_s, u"ja"_s, u"nej"_s, u"nein"_s, u"nee"_s, u"ne"_s, u"no"_s, u"nah"_s, u"yes"_s, u"ok"_s, u"wait"_s,
-        u"warte"_s, u"vänta"_s, u"actually"_s, u"also"_s, u"ach"_s, u"oh"_s,
-    };
     static const Regex greetingFirst(u"(?i)^(?:(?:"_s + greetingWords() + u")\\b[\\s,!]*+)++"_s);
+    static const Regex address(
+        u"(?i)^(?:liebe[rs]?|dear|kära|käre|herrn?|frau|mr|mrs|ms|miss|dr|prof|fru)\\b\\.?\\s*+(?=\\p{L})"_s);
+    static const Regex name(u"^\\p{Lu}\\p{Ll}++(?:[\\s-]++\\p{Lu}\\p{Ll}++)?$"_s);
     if (addressesNoOneElse(said))
         return false;
-    // "Hallo Papa", "Guten Morgen Tom", "Hej Erik": whom the greeting names.
     QString words = said.trimmed();
-    if (const std::optional<RegexMatch> first = greetingFirst.firstMatch(words))
-        words = words.mid(first->length);
-    if (greeting.matches(words))
-        return true;
-    return name.matches(words) && !notNames.contains(words.section(u' ', 0, 0).toLower());
+    bool greeted = false;
+    for (const Regex* opening : {&greetingFirst, &address})
+        if (const std::optional<RegexMatch> first = opening->firstMatch(words); first && first->length > 0) {
+            words = words.mid(first->length);
+            greeted = true;
+        }
+    return callsKin(words) || KnownPeople::names(words) || (greeted && name.matches(words));
 }
 
 // "Wenn ich sagen würde, setz Milch auf die Liste, …", "If I said, call Bob, …", "Om jag skriver
@@ -861,7 +881,11 @@ std::optional<QString> clauseBefore(const QList<Read>& read, qsizetype i, const 
 // else, or only supposed.
 bool forSomeoneElse(const QList<Read>& read, qsizetype i, const QString& text) {
     const std::optional<QString> before = clauseBefore(read, i, text);
-    return before && (namesSomeoneElse(*before) || supposesSaying(*before));
+    if (!before)
+        return false;
+    // Whom a greeting names is read with the greeting: "Hey Tom, …".
+    const Read& said = read.at(i - 1);
+    return namesSomeoneElse(text.mid(said.span.start, said.length).trimmed()) || supposesSaying(*before);
 }
 
 // "Die Wäsche ist erledigt, der Bericht auch." ends with its report; "The laundry is done, and I
@@ -930,6 +954,12 @@ bool refusesOnly(const QList<Clause>& all) {
 MessageReading read(const QString& message) {
     constexpr size_t kept = 4;
     thread_local std::vector<MessageReading> recent;
+    // Who is addressed depends on the address book: a reading made before it changed is stale.
+    thread_local int readFor = KnownPeople::version();
+    if (readFor != KnownPeople::version()) {
+        recent.clear();
+        readFor = KnownPeople::version();
+    }
     const auto found = std::find_if(recent.begin(), recent.end(), [&](const MessageReading& reading) {
         return reading.message.size() == message.size() && reading.message == message;
     });

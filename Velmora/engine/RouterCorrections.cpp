@@ -2,6 +2,7 @@
 
 #include "engine/ChainPredicates.h"
 #include "engine/IntakePredicates.h"
+#include "engine/KnownPeople.h"
 #include "engine/MessageText.h"
 #include "engine/RequestReading.h"
 #include "platform/text/Graphemes.h"
@@ -167,14 +168,35 @@ namespace {
 // News the user has or brings is theirs, not the world's: "How do I deliver bad news?", "Ich habe
 // gute Nachrichten", "Hur framför jag dåliga nyheter?". "Tell me the news" asks for them.
 QString withoutOwnNews(const QString& lower) {
+    // "Vad säger nyheterna?", "What do the news say?": after a question word the news speak.
     static const Regex ownNews(
-        u"\\b(?:deliver\\w*|break|tell|share|announce|bring|have|has|had|got|überbring\\w*|mitteil\\w*|"
+        u"(?<!(?:vad|was|what)\\s)\\b(?:deliver\\w*|break|tell|share|announce|bring|have|has|had|got|überbring\\w*|mitteil\\w*|"
         "beibring\\w*|verkünd\\w*|sag\\w*|hab|habe|haben|hat|hatte|framför\\w*|berätta\\w*|lämna\\w*|meddela\\w*|"
         "säga|säger|har|hade|fick)\\s+(?!(?:me|mir|mich|mig|uns|us|oss)\\b)(?:\\w+\\s+){0,4}"
         "(?:news|nachricht\\w*|neuigkeit\\w*|nyhet\\w*)"_s);
     return ownNews.replaceAll(lower, u" "_s);
 }
 
+// News judged good or bad is what happened to the user, and "no news" is the saying: "Good news:
+// I got the job!", "Schlechte Nachrichten, der Flug fällt aus", "Goda nyheter, …", "No news is
+// good news".
+QString withoutJudgedNews(const QString& lower) {
+    static const Regex judged(
+        u"\\b(?:good|great|bad|sad|terrible|awful|wonderful|exciting|no|gute[nr]?|tolle[nr]?|schlechte[nr]?|"
+        "traurige[nr]?|schöne[nr]?|keine|goda?|bra|dåliga?|tråkiga?|fantastiska?|inga)\\s++"
+        "(?:news|nachricht\\w*|neuigkeit\\w*|nyhet\\w*)"_s);
+    return judged.replaceAll(lower, u" "_s);
+}
+
+// "What exactly is fake news?", "Was sind Fake News?", "Vad är falska nyheter?": what the word
+// means, no news of the day. "What's the news?" and "What's in the news?" ask for them.
+bool asksWhatNewsIs(const QString& lower) {
+    static const Regex meaning(
+        u"^(?:what|was|vad)(?:['’]s|\\s++(?:exactly\\s++|genau\\s++|egentligen\\s++)?(?:is|are|ist|sind|är|"
+        "bedeutet|betyder|means?))\\s++(?:(?!(?:the|in|die|den|in|i|det|on|im)\\b)\\p{L}++[\\s-]++){1,2}"
+        "(?:news|nachrichten|nyheter)\\s*+[?.!]*+$"_s);
+    return meaning.matches(lower);
+}
 
 // Messages of the user's own are no news: "Zeig mir meine Nachrichten", "Gibt es neue
 // Nachrichten von Anna?", "my news feed settings" stay; "Nachrichten von heute" are the news.
@@ -186,21 +208,41 @@ QString withoutMessages(const QString& lower) {
     return messages.replaceAll(lower, u" "_s);
 }
 
-// A news phrase as whole words: "newsletter" and "WhatsApp-Nachrichten" are other words.
+// "Any news from Anna?", "Gibt's Neuigkeiten von Bob?", "Några nyheter från mamma?": news from
+// someone of the address book is hearing from them. News from a place or a paper is the news.
+bool fromSomeoneKnown(const QString& text) {
+    static const Regex from(
+        u"(?i)\\b(?:news|nachricht\\w*|neuigkeit\\w*|neues|nyhet\\w*|nytt)\\s++(?:from|von|från)\\s++"
+        "(\\p{L}++(?:\\s++\\p{Lu}\\p{L}*+)?)"_s);
+    const std::vector<RegexMatch> found = from.allMatches(text);
+    return std::any_of(found.begin(), found.end(), [](const RegexMatch& match) {
+        return KnownPeople::names(match.group(1)) || KnownPeople::names(match.group(1).section(u' ', 0, 0));
+    });
+}
+
+// A news phrase as whole words, and the news of a field: "Sportnachrichten", "die
+// Tagesnachrichten", "tech-news", "nyheterna", "sportnyheterna". "newsletter",
+// "WhatsApp-Nachrichten" and "Nachrichtendienst" are other words.
 const Regex& newsWords() {
     static const Regex words = [] {
         QStringList alternatives;
         for (const QString& phrase : newsPhrases())
             alternatives.append(QRegularExpression::escape(phrase).replace(u"\\'"_s, u"['’]"_s));
-        return Regex(u"(?<![\\p{L}\\p{N}\\-])(?:"_s + alternatives.join(u'|') + u")(?![\\p{L}\\p{N}\\-])"_s);
+        return Regex(u"(?<![\\p{L}\\p{N}\\-])(?:"_s + alternatives.join(u'|') +
+                     u")(?![\\p{L}\\p{N}\\-])|\\b(?:die|den|der)\\s++\\p{L}{3,}nachrichten\\b|"
+                     "\\b\\p{L}{3,}nachrichten\\b(?=\\s++(?:von\\s++heute|heute|bitte)\\b)|"
+                     "^\\p{L}{3,}nachrichten\\b|\\b\\p{L}{2,}-news\\b|\\b\\p{L}*nyheterna\\b|\\b\\p{L}{3,}nyheter\\b"_s);
     }();
     return words;
 }
 }
 
 bool isNews(const QString& text) {
-    const QString asked = MessageText::lowerCased(RequestReading::shortRequest(text));
-    return newsWords().matches(withoutMessages(withoutOwnNews(asked)));
+    const QString request = RequestReading::shortRequest(text);
+    const QString asked = MessageText::lowerCased(request);
+    if (asksWhatNewsIs(asked) || fromSomeoneKnown(request))
+        return false;
+    return newsWords().matches(withoutMessages(withoutJudgedNews(withoutOwnNews(asked))));
 }
 
 bool queryFits(const QString& query, const QString& text) {

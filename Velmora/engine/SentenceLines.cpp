@@ -14,6 +14,17 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r';
 }
 
+// A line feed, a line separator, a next-line mark, or a carriage return on its own.
+bool breaksLineAt(const QString& text, qsizetype at) {
+    const QChar c = text.at(at);
+    return c == u'\n' || c == QChar(0x2028) || c == QChar(0x85) ||
+           (c == u'\r' && (at + 1 == text.size() || text.at(at + 1) != u'\n'));
+}
+
+bool isBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x85);
+}
+
 // Words a sentence does not end with: articles, prepositions, conjunctions and the pronouns
 // that come before what they govern ("an den⏎Zahnarzt", "remind me about the⏎dentist").
 // German particles that end a sentence as often ("Ruf Anna an", "Trag das ein") are not.
@@ -53,7 +64,7 @@ bool breaksASentence(const QString& text, qsizetype at, const QSet<QString>& ver
     qsizetype next = at + 1;
     while (next < text.size() && isBlank(text.at(next)))
         ++next;
-    if (end == 0 || text.at(end - 1) == u'\n' || next >= text.size() || text.at(next) == u'\n')
+    if (end == 0 || isBreak(text.at(end - 1)) || next >= text.size() || isBreak(text.at(next)))
         return false;
     const QChar mark = text.at(end - 1);
     if (u".!?:;…"_s.contains(mark) || startsListItem(text, next))
@@ -70,7 +81,7 @@ bool breaksASentence(const QString& text, qsizetype at, const QSet<QString>& ver
         --lineStart;
     const QString last = text.mid(word, end - word).toLower();
     // A request verb alone on its line is no sentence: "Setz⏎Milch⏎auf die Liste".
-    const bool aloneOnItsLine = lineStart == 0 || text.at(lineStart - 1) == u'\n';
+    const bool aloneOnItsLine = lineStart == 0 || isBreak(text.at(lineStart - 1));
     return (aloneOnItsLine && verbs.contains(last)) || unfinishingWords().contains(last);
 }
 
@@ -78,14 +89,21 @@ bool breaksASentence(const QString& text, qsizetype at, const QSet<QString>& ver
 
 QString joined(const QString& text) {
     QString result = text;
-    const qsizetype firstBreak = text.indexOf(u'\n');
-    if (firstBreak < 0)
+    qsizetype firstBreak = 0;
+    while (firstBreak < text.size() && !breaksLineAt(text, firstBreak))
+        ++firstBreak;
+    if (firstBreak == text.size())
         return result;
     // "Text⏎Der Vertrag …" in German notes: a verb of another language is a word like any other.
     const QSet<QString>& verbs = RequestWords::table(Lang::recognized(text)).verbs;
-    for (qsizetype at = firstBreak; at >= 0; at = text.indexOf(u'\n', at + 1))
-        if (breaksASentence(text, at, verbs))
-            result[at] = u' ';
+    for (qsizetype at = firstBreak; at < text.size(); ++at) {
+        if (!breaksLineAt(text, at) || !breaksASentence(text, at, verbs))
+            continue;
+        result[at] = u' ';
+        // The carriage return of a CR LF goes with its line feed.
+        if (at > 0 && text.at(at - 1) == u'\r')
+            result[at - 1] = u' ';
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/QuoteMarks.h"
 #include "engine/RequestReading.h"
 #include "platform/text/Regex.h"
+#include "platform/text/Sentences.h"
 
 #include <QList>
 #include <QSet>
@@ -199,7 +200,8 @@ Part partOf(const QString& text, bool question) {
     return Part{MessageText::lowerCased(spelled).trimmed(), tokensOf(spelled), question};
 }
 
-// Sentences end at ".", "!", "?", ";" before a space and at a line break; a spaced dash or a
+// Sentences end at ".", "!", "?", ";" before a space and at a line break (a full stop where it
+// ends a sentence, not after "St." or "Dr."); a spaced dash or a
 // comma before a question word parts a sentence ("The forecast says snow tomorrow – is it safe to
 // drive?"): the question mark closes only the last part.
 QList<Part> partsOf(const QString& asked) {
@@ -217,7 +219,11 @@ QList<Part> partsOf(const QString& asked) {
         for (qsizetype i = 0; i < pieces.size(); ++i)
             parts.append(partOf(pieces[i], question && i == pieces.size() - 1));
     };
+    // "Wie ist das Wetter in St. Moritz?": a full stop after an abbreviation ends nothing.
+    const QList<qsizetype> ends = Sentences::ends(asked);
     for (const RegexMatch& end : sentenceEnd.allMatches(asked)) {
+        if (end.text() == u"."_s && !ends.contains(end.start))
+            continue;
         addSentence(end.start + end.length);
         from = end.start + end.length;
     }

@@ -2,10 +2,12 @@
 
 #include "documents/TableStore.h"
 #include "engine/IntakePredicates.h"
+#include "engine/KnownPeople.h"
 #include "engine/MessageText.h"
 #include "pipeline/Turn.h"
 #include "pipeline/TurnSelection.h"
 #include "platform/text/TextFold.h"
+#include "tools/personal/ContactsTool.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,6 +59,7 @@ QCoro::Task<bool> SendIntake::run() {
     if (state.text.isEmpty())
         state.text = defaultQuestion(state.turnAttachments);
     start();
+    co_await readAddressBook();
     // After each wait the chat may hold another conversation: the turn has started, so it
     // reports true and ends without writing to the new one.
     co_await takeLatestPhoto();
@@ -92,6 +95,19 @@ void SendIntake::start() {
     chat.setPending({});
     chat.setError(std::nullopt);
     chat.setBusy(true);
+}
+
+// Whom a word before a comma addresses is read against the address book as it is now.
+QCoro::Task<> SendIntake::readAddressBook() {
+    ContactStore& store = ContactsTool::store();
+    auto asking = store.requestAccess();
+    if (!co_await asking) {
+        KnownPeople::setContacts({});
+        co_return;
+    }
+    auto reading = store.everyone();
+    const QList<Contact> everyone = co_await reading;
+    KnownPeople::setContacts(everyone);
 }
 
 // A missing or unreadable photo is no reason to stop: the turn goes on without it.

@@ -10,7 +10,8 @@ class Turn;
 
 // The start of a turn: takes the typed text and the waiting attachments, settles the text
 // the turn works on (default question, latest photo, language, follow-up rewriting, the
-// resolver) and appends the user's message and an empty working answer.
+// resolver) and whom the address book knows, and appends the user's message and an empty
+// working answer.
 class SendIntake {
 public:
     explicit SendIntake(Turn& turn);
@@ -23,6 +24,7 @@ public:
 private:
     bool accepts() const;
     void start();
+    QCoro::Task<> readAddressBook();
     QCoro::Task<> takeLatestPhoto();
     void rewriteFollowUp();
     std::optional<QString> rewrittenFrom(const ChatModel::Topic& topic) const;

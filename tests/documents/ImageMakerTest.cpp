@@ -84,6 +84,13 @@ TEST_F(ImageMakerTest, RequestsInThreeLanguagesYieldTheirSubject) {
         {u"Draw 🐱🐶🐭"_s, u"🐱🐶🐭"_s},
         {u"Wie spät ist es?"_s, std::nullopt},
         {u"Ich mag das Bild von gestern"_s, std::nullopt},
+        // "mal" as a particle before something to say, and "draw up" a list, make no picture.
+        {u"Mal eine Frage: wie lange kocht ein Ei?"_s, std::nullopt},
+        {u"Mal ein anderes Thema"_s, std::nullopt},
+        {u"Mal eine Katze mit Hut"_s, u"eine Katze mit Hut"_s},
+        {u"Draw up a packing list for Sweden"_s, std::nullopt},
+        {u"Draw a conclusion from these numbers"_s, std::nullopt},
+        {u"Draw a map of Sweden"_s, u"a map of Sweden"_s},
     };
     for (const auto& [text, subject] : cases)
         EXPECT_EQ(ImageMaker::request(text), subject) << text.toStdString();

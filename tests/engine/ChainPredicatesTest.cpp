@@ -142,6 +142,10 @@ TEST(ChainPredicates, ThePlaceAskedIsANameAfterAPrepositionOrBesideTheForecastNo
         {"weather dubrovnik saturday", {u"dubrovnik"_s}},
         {"Wetter morgen Krakau", {u"Krakau"_s}},
         {"Krakau Wetter morgen", {u"Krakau"_s}},
+        // The full stop of an abbreviation inside a name, not after a word of the sentence.
+        {"Wie ist das Wetter in St. Moritz?", {u"St. Moritz"_s, u"St"_s}},
+        {"Will it rain in Ft. Lauderdale tomorrow?", {u"Ft. Lauderdale"_s, u"Ft"_s}},
+        {"Wie wird das Wetter in Bern. Morgen fahre ich hin", {u"Bern"_s}},
         // Near misses: a time, an article, a pronoun, a weather word or nothing where a place
         // could stand; a handed-over text.
         {"Wetter für Morgen", {}},

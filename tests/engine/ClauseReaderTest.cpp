@@ -1,5 +1,7 @@
 #include "engine/ClauseReader.h"
 
+#include "engine/KnownPeople.h"
+
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,20 @@ struct MoodCase {
     const char* message;
     Mood mood;
     bool negated;
+};
+
+// The address book the reader knows for the length of a test.
+class AddressBook {
+public:
+    explicit AddressBook(std::initializer_list<std::pair<const char*, const char*>> people) {
+        QList<Contact> contacts;
+        for (const auto& [given, family] : people)
+            contacts.append(Contact{.givenName = QString::fromUtf8(given), .familyName = QString::fromUtf8(family)});
+        KnownPeople::setContacts(contacts);
+    }
+    ~AddressBook() { KnownPeople::setContacts({}); }
+    AddressBook(const AddressBook&) = delete;
+    AddressBook& operator=(const AddressBook&) = delete;
 };
 
 void expectFirstClause(const MoodCase& c) {
@@ -306,6 +322,7 @@ TEST(ClauseReader, AClauseThatOpensNoFrameIsNoCommandOfItsOwn) {
 }
 
 TEST(ClauseReader, AStepTakenBackSupposedOrAskedOfSomeoneElseDoesNotAct) {
+    const AddressBook book{{"Tom", "Weber"}, {"Bob", "Miller"}};
     for (const char* message : {
              "Remind me tomorrow at 9 about the dentist. Actually, never mind, it got cancelled.",
              "Erinnere mich morgen an den Müll. Ach, egal, Anna macht das.",
@@ -777,4 +794,104 @@ TEST(ClauseReader, AdditionsEmphasisAndReportsOfNothingReadAsTheyAreMeant) {
     EXPECT_TRUE(ClauseReader::asksToAct(u"Die Steuererklärung ist erledigt!"_s));
     const QString broken = QString::fromUtf8("Ruf Bob n\xED\xA0\x80icht an");
     EXPECT_TRUE(ClauseReader::onlyRefuses(broken)) << broken.toStdString();
+}
+
+// A word before a comma addresses someone else only when it calls a person: someone of the
+// address book, a relative or a group, or whom a greeting or a form of address names. Every
+// other word there opens the message to the assistant, and the same name acts or not as the
+// address book knows it.
+TEST(ClauseReader, AWordBeforeACommaAddressesSomeoneOnlyWhenItCallsAPerson) {
+    const AddressBook book{{"Anna", "Schmidt"}, {"Bob", "Miller"}, {"Oma", ""}};
+    for (const char* message : {
+             "Genau, erinnere mich morgen um 8 an die Tabletten",
+             "Stimmt, ruf Oma an",
+             "Du, erinnere mich morgen an den Müll",
+             "Gute Nacht, erinnere mich morgen um 7 an den Müll",
+             "Zahnpasta, setz das bitte auf die Einkaufsliste",
+             "Frank, ruf Oma an",
+             "Right, call Bob",
+             "Anyway, remind me tomorrow at 9 to call Anna",
+             "Morning, remind me at 5pm to call the bank",
+             "On Monday, remind me to call the bank",
+             "Godmorgon, påminn mig kl 9 om tandläkaren",
+             "Precis, ring Anna",
+             "Hörru, lägg till mjölk på inköpslistan",
+         })
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    for (const char* message : {
+             "Anna, erinnere mich morgen an den Bericht",
+             "Anna Schmidt, trag den Termin am Freitag ein",
+             "Opa, erinnere mich morgen an das Paket",
+             "Hallo Tom, setz Milch auf die Einkaufsliste",
+             "Frau Weber, tragen Sie den Termin bitte ein",
+             "Bob, remind me tomorrow to bring the charger",
+             "Grandpa, add eggs to the shopping list",
+             "Dear Rose, please add me to the list",
+             "Pappa, lägg till mjölk på inköpslistan",
+             "Anna, påminn mig i morgon om nycklarna",
+             "Kära Erik, ring mormor",
+         })
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    const AddressBook withFrank{{"Frank", "Weber"}};
+    EXPECT_FALSE(ClauseReader::asksToAct(u"Frank, ruf Oma an"_s));
+}
+
+// A full stop before a request ends a sentence after any word but a title, and an abbreviation
+// or an ordinal before its noun ends none.
+TEST(ClauseReader, AFullStopBeforeARequestEndsTheSentenceBeforeIt) {
+    const std::pair<const char*, int> cases[] = {
+        {"Heute Abend kommt Jan. Erinnere mich um 17 Uhr an den Kuchen", 2},
+        {"Ich brauche Vitamin D. Erinnere mich morgen um 8 an die Apotheke", 2},
+        {"Det är snart jul. Påminn mig i morgon om julklapparna", 2},
+        {"Erinnere mich an Omas 80. Geburtstag", 1},
+        {"Trag morgen um 9 Meeting 2. Stock ein", 1},
+        {"Trag am Mo. um 9 den Zahnarzt ein", 1},
+        {"Erinnere mich in 5 Min. an den Tee", 1},
+        {"Kauf Milch, Brot usw. und ruf dann Anna an", 1},
+    };
+    for (const auto& [message, count] : cases)
+        EXPECT_EQ(ClauseReader::clauses(QString::fromUtf8(message)).size(), count) << message;
+    for (const char* message : {
+             "Heute Abend kommt Jan. Erinnere mich um 17 Uhr an den Kuchen",
+             "Ich brauche Vitamin D. Erinnere mich morgen um 8 an die Apotheke",
+             "Det är snart jul. Påminn mig i morgon om julklapparna",
+             "I'm away until Jan. Remind me tomorrow at 9 to call Bob",
+         })
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    // "Dr. Call" is a name, no call.
+    EXPECT_FALSE(ClauseReader::asksToAct(u"My doctor, Dr. Call, says I should drink more water."_s));
+}
+
+// Whether a call or a message can be done somewhere, some way or lawfully is a question about
+// the world; the same words with someone to call ask for the step.
+TEST(ClauseReader, WhetherAStepCanBeDoneSomewhereIsAQuestion) {
+    for (const char* message : {
+             "Can you text while driving in Germany legally?",
+             "Can you send a text message from a laptop?",
+             "Kan du ringa från en låst telefon?",
+             "Kannst du eine SMS von einem Tablet schicken?",
+             "Can you call from a locked phone?",
+         })
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    for (const char* message : {
+             "Can you call Bob while I'm driving?",
+             "Can you text Anna from the train that I'm late?",
+             "Kan du ringa mamma?",
+             "Kannst du Anna eine SMS schicken, dass ich später komme?",
+             "Can you send a message to Bob?",
+         })
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
+// A line break inside a sentence, of whatever kind, cuts neither a refusal nor a supposition off
+// the step it is about.
+TEST(ClauseReader, ALineBreakOfAnyKindInsideASentenceKeepsItWhole) {
+    for (const QString& message : {
+             u"Don't\r\nremind me about the dentist tomorrow"_s,
+             u"DON'T\u2028add milk to the list"_s,
+             u"Ring inte\u0085mamma i kväll"_s,
+         })
+        EXPECT_TRUE(ClauseReader::onlyRefuses(message)) << message.toStdString();
+    EXPECT_FALSE(ClauseReader::asksToAct(u"If I asked you to\u2028remind me tomorrow at 9, would you?"_s));
+    EXPECT_TRUE(ClauseReader::asksToAct(u"Remind me\r\ntomorrow at 9 about the dentist"_s));
 }

@@ -1,4 +1,6 @@
 #include "engine/RouterCorrections.h"
+
+#include "engine/KnownPeople.h"
 #include "support/JudgedCases.h"
 #include "support/QtPrinters.h"
 
@@ -49,6 +51,36 @@ TEST(RouterCorrections, NewsByPhrase) {
         {"Sammanfatta: Senaste nytt finns i filen NEWS.", false},
     };
     expectJudged(isNews, cases);
+}
+
+// What "news" means in the sentence: the news of a field asks for them; news judged good or
+// bad is the user's own, "no news" the saying, "fake news" a word to explain, and news from
+// someone of the address book is hearing from them.
+TEST(RouterCorrections, NewsAreAskedForWhereTheWordMeansThem) {
+    KnownPeople::setContacts({Contact{.givenName = u"Anna"_s, .familyName = u"Schmidt"_s}});
+    const JudgedCase cases[] = {
+        {"Zeig mir die Sportnachrichten", true},
+        {"Lies mir die Tagesnachrichten vor", true},
+        {"Show me the tech-news", true},
+        {"Vad säger nyheterna i dag?", true},
+        {"Visa sportnyheterna", true},
+        {"Any news from Berlin?", true},
+        {"Gibt es Neuigkeiten aus Hamburg?", true},
+        {"Good news: I got the job!", false},
+        {"Gute Nachrichten: Wir bekommen ein Baby!", false},
+        {"Goda nyheter, jag fick jobbet!", false},
+        {"No news is good news, right?", false},
+        {"What exactly is fake news?", false},
+        {"Was sind Fake News?", false},
+        {"Vad är falska nyheter?", false},
+        {"What's the news?", true},
+        {"Any news from Anna?", false},
+        {"Gibt's Neuigkeiten von Anna?", false},
+        {"Några nyheter från Anna?", false},
+        {"Zeig mir die Sprachnachricht von Anna", false},
+    };
+    expectJudged(isNews, cases);
+    KnownPeople::setContacts({});
 }
 
 TEST(RouterCorrections, QueryFitsWhenAStemOfAQueryWordOccursInTheMessage) {

@@ -38,6 +38,22 @@ TEST(SentenceLines, ABreakInsideASentenceIsASpaceAndOneAfterItStays) {
     }
 }
 
+// A carriage return with its line feed, a line separator and a next-line mark break a line as
+// a line feed does, inside a sentence and between sentences alike.
+TEST(SentenceLines, EveryKindOfLineBreakReadsAsALineFeedDoes) {
+    const std::pair<QString, QString> cases[] = {
+        {u"Don't\r\nremind me about the dentist tomorrow"_s, u"Don't  remind me about the dentist tomorrow"_s},
+        {u"DON'T\u2028add milk to the list"_s, u"DON'T add milk to the list"_s},
+        {u"If I asked you to\u0085remind me tomorrow, would you?"_s, u"If I asked you to remind me tomorrow, would you?"_s},
+        {u"Påminn mig\rom tandläkaren"_s, u"Påminn mig om tandläkaren"_s},
+        // Between sentences the break stays.
+        {u"Ruf Anna an.\r\nDanke"_s, u"Ruf Anna an.\r\nDanke"_s},
+        {u"Einkaufen\u2028- Milch\u2028- Eier"_s, u"Einkaufen\u2028- Milch\u2028- Eier"_s},
+    };
+    for (const auto& [text, joined] : cases)
+        EXPECT_EQ(SentenceLines::joined(text), joined) << text.toStdString();
+}
+
 // "Text" alone on a line is an English request verb, and a German heading.
 TEST(SentenceLines, AVerbAloneOnItsLineIsOneOfTheTextsOwnLanguage) {
     const std::pair<const char*, const char*> cases[] = {

@@ -140,3 +140,28 @@ TEST_F(NamesakesTest, PronounsOfSpeakerAndListenerLookUpNoOne) {
             EXPECT_FALSE(chip.startsWith(u"Kontakte:"_s)) << chip.toStdString();
     }
 }
+
+// A word before a comma is someone addressed only when the address book, a relative or a group
+// says it is a person; any other word opens the message to the assistant.
+TEST_F(NamesakesTest, AWordBeforeACommaIsSomeoneAddressedOnlyWhenItCallsAPerson) {
+    expectAnswers({
+        {u"Tom, ruf Anna an"_s, Lang::de, std::nullopt},
+        {u"Will, call Anna"_s, Lang::en, std::nullopt},
+        {u"Pappa, ring mamma"_s, Lang::sv, std::nullopt},
+        {u"Genau, ruf Anna an"_s, Lang::de, callDe, {u"Anna Schmidt"_s}},
+        {u"Lisa, ruf Anna an"_s, Lang::de, callDe, {u"Anna Schmidt"_s}},
+        {u"Right, call Anna"_s, Lang::en, callEn, {u"Anna Schmidt"_s}},
+        {u"Precis, ring mamma"_s, Lang::sv, callSv, {u"Mamma"_s}},
+    });
+}
+
+// Titles, words around a name and a word of preference are no part of the name said.
+TEST_F(NamesakesTest, WordsAroundANameAreNoPartOfIt) {
+    expectAnswers({
+        {u"Ruf Herrn Miller an"_s, Lang::de, callDe, {u"Bob Miller"_s}},
+        {u"Ruf Anna auf dem Handy an"_s, Lang::de, callDe, {u"Anna Schmidt"_s}},
+        {u"Ruf Bob an – ach nein, ruf lieber Anna an"_s, Lang::de, callDe, {u"Anna Schmidt"_s}, {u"Bob Miller"_s}},
+        {u"Call Anna on her mobile"_s, Lang::en, callEn, {u"Anna Schmidt"_s}},
+        {u"Ring Bob på mobilen"_s, Lang::sv, callSv, {u"Bob Miller"_s}},
+    });
+}

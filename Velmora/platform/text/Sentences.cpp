@@ -1,6 +1,10 @@
 #include "platform/text/Sentences.h"
 
+#include "platform/text/CommonWords.h"
+
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
@@ -11,19 +15,47 @@ namespace Sentences {
 
 namespace {
 
-// Titles, months, the clock and a few common abbreviations of the three languages: a full
-// stop after them ends nothing, whichever language the message is recognised as ("Call Dr.
-// Müller", "am 3. Jan. um 9", "z. B. Milch").
-const QSet<QString>& abbreviations() {
-    static const QSet<QString> words{
-        u"dr"_s,    u"prof"_s,  u"hr"_s,   u"hrn"_s,  u"fr"_s,   u"frl"_s,  u"mr"_s,   u"mrs"_s,  u"ms"_s,
-        u"jr"_s,    u"sr"_s,    u"st"_s,   u"dipl"_s, u"ing"_s,  u"jan"_s,  u"jän"_s,  u"feb"_s,
-        u"febr"_s,  u"mär"_s,   u"mar"_s,  u"apr"_s,  u"jun"_s,  u"jul"_s,  u"aug"_s,  u"sep"_s,  u"sept"_s,
-        u"okt"_s,   u"oct"_s,   u"nov"_s,  u"dez"_s,  u"dec"_s,  u"kl"_s,   u"ca"_s,   u"nr"_s,
-        u"str"_s,   u"tel"_s,   u"bzw"_s,  u"ggf"_s,  u"evtl"_s, u"inkl"_s, u"vs"_s,   u"z"_s,    u"d"_s,
-        u"u"_s,
+// The abbreviations of each language as they are written: titles, months, weekdays, the clock,
+// units and a few common ones. A full stop after them ends nothing ("Ruf Dr. Müller an", "am 3.
+// Jan. um 9", "am Mo. um 9", "kl. 19"); the same letters in another case are a word ("Vitamin
+// D." is no "d. h."). Typed all in lower case, a capitalised one is still one ("ruf dr. weber an").
+const QHash<QString, QSet<QString>>& abbreviationsByLanguage() {
+    static const auto words = [](const char* list) {
+        const QStringList split = QString::fromUtf8(list).split(u' ', Qt::SkipEmptyParts);
+        return QSet<QString>(split.begin(), split.end());
     };
-    return words;
+    static const QHash<QString, QSet<QString>> all{
+        {u"de"_s, words("Dr Prof Hr Hrn Fr Frl St Dipl Ing med jur phil rer nat Jan Jän Feb Febr Mär Apr Jun Jul Aug "
+                        "Sep Sept Okt Nov Dez Mo Di Mi Do Sa So Min Std Sek Mio Mrd Nr Str Tel Abs Bd Kap Abt ca bzw "
+                        "ggf evtl inkl zzgl usw etc vgl sog bspw vs z d u o s Hbf")},
+        {u"en"_s, words("Dr Prof Mr Mrs Ms Jr Sr St Mt Jan Feb Mar Apr Jun Jul Aug Sep Sept Oct Nov Dec Mon Tue Tues "
+                        "Wed Thu Thur Thurs Fri Sat Sun approx etc vs min hr hrs sec Ave Rd Tel Dept Inc Ltd Co")},
+        {u"sv"_s, words("dr prof st kl ca nr tel osv etc resp ev inkl exkl jan feb mar apr jun jul aug sep sept okt "
+                        "nov dec mån tis ons tors fre lör sön tim sek milj Dr Prof")},
+    };
+    return all;
+}
+
+// "dr", "DR", "jan": a capitalised abbreviation typed in one case, unless that is a word of the
+// language ("so", "do", "no").
+bool listed(const QString& word, const QSet<QString>& words, const QString& language) {
+    if (words.contains(word))
+        return true;
+    const QString lower = word.toLower();
+    const bool oneCase = word == lower || word == word.toUpper();
+    return oneCase && word.size() > 1 && words.contains(word.front().toUpper() + lower.mid(1)) &&
+           !CommonWords::of(language).contains(lower);
+}
+
+// Whether `word` is an abbreviation of `language` ("de", "en", "sv"), or of any of them.
+bool abbreviated(const QString& word, const QString& language) {
+    const QHash<QString, QSet<QString>>& all = abbreviationsByLanguage();
+    if (const auto found = all.constFind(language); found != all.constEnd())
+        return listed(word, *found, language);
+    for (auto each = all.constBegin(); each != all.constEnd(); ++each)
+        if (listed(word, each.value(), each.key()))
+            return true;
+    return false;
 }
 
 // "am 19. September", "den 3. Jan.": a German ordinal day before its month.
@@ -38,7 +70,10 @@ const QSet<QString>& months() {
 }
 
 bool isMonth(const QString& word) {
-    return months().contains(word) || abbreviations().contains(word);
+    static const QSet<QString> shortened{u"jan"_s, u"jän"_s, u"feb"_s, u"febr"_s, u"mär"_s, u"mar"_s, u"apr"_s, u"jun"_s,
+                                         u"jul"_s, u"aug"_s, u"sep"_s, u"sept"_s, u"okt"_s, u"oct"_s, u"nov"_s, u"dez"_s,
+                                         u"dec"_s};
+    return months().contains(word) || shortened.contains(word);
 }
 
 bool isBlank(QChar c) {
@@ -75,7 +110,7 @@ bool isDate(const QString& word) {
 // sentence as people type. Not after an abbreviation ("z. b.", "p.m. to", "Sept. an") or a number.
 bool endsTypedSentence(const QString& word) {
     return word.size() > 1 && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }) &&
-           !abbreviations().contains(word.toLower());
+           !abbreviated(word, QString());
 }
 
 // ICU waits for a capital after a full stop; people typing in lower case do not write one.
@@ -121,14 +156,31 @@ bool secondOfTwoLetters(const QString& text, qsizetype mark, const QString& word
            (before == 2 || !text.at(before - 3).isLetterOrNumber());
 }
 
-// Whether ICU's boundary after the full stop at `mark` is none: after a title, a month or the
-// clock ("Dr.", "Sept.", "kl."), after a date ("am 24.12. Weihnachtsfeier"), after a day before
-// its month ("am 19. Sept."), or after the number of a list item ("2. Brot").
-bool abbreviationBefore(const QString& text, qsizetype mark, qsizetype boundary) {
+// "an Omas 80. Geburtstag", "die 2. Mahnung", "Meeting 2. Stock": a German ordinal before its
+// noun. A number after a word of the clock ("um 10. Danke!", "at 9. Call …") is a time.
+bool ordinalBeforeNoun(const QString& text, qsizetype wordStart, qsizetype boundary, const QString& language) {
+    static const QSet<QString> clockWords{u"um"_s, u"gegen"_s, u"ab"_s, u"bis"_s, u"at"_s, u"by"_s, u"till"_s,
+                                          u"until"_s, u"kl"_s, u"klockan"_s, u"uhr"_s};
+    if (!language.isEmpty() && language != u"de"_s)
+        return false;
+    if (boundary >= text.size() || !text.at(boundary).isUpper())
+        return false;
+    qsizetype before = wordStart;
+    while (before > 0 && isBlank(text.at(before - 1)))
+        --before;
+    const QString previous = wordBefore(text, before).toLower();
+    return !previous.isEmpty() && !clockWords.contains(previous) && !isNumber(previous);
+}
+
+// Whether ICU's boundary after the full stop at `mark` is none: after an abbreviation of the
+// language ("Dr.", "Sept.", "kl."), after a date ("am 24.12. Weihnachtsfeier"), after a day
+// before its month ("am 19. Sept."), after an ordinal before its noun ("zum 80. Geburtstag"),
+// or after the number of a list item ("2. Brot").
+bool abbreviationBefore(const QString& text, qsizetype mark, qsizetype boundary, const QString& language) {
     if (text.at(mark) != u'.')
         return false;
     const QString word = wordBefore(text, mark);
-    if (abbreviations().contains(word.toLower()) || secondOfTwoLetters(text, mark, word) || isDate(word))
+    if (abbreviated(word, language) || secondOfTwoLetters(text, mark, word) || isDate(word))
         return true;
     if (!isNumber(word))
         return false;
@@ -136,10 +188,26 @@ bool abbreviationBefore(const QString& text, qsizetype mark, qsizetype boundary)
     qsizetype lineStart = wordStart;
     while (lineStart > 0 && isBlank(text.at(lineStart - 1)))
         --lineStart;
-    return lineStart == 0 || text.at(lineStart - 1) == u'\n' || isMonth(wordAt(text, boundary));
+    return lineStart == 0 || text.at(lineStart - 1) == u'\n' || isMonth(wordAt(text, boundary)) ||
+           ordinalBeforeNoun(text, wordStart, boundary, language);
 }
 
-QList<qsizetype> boundaries(const QString& text) {
+// "Dr.", "Prof.", "St.": a title is followed by a name, whatever word that is ("Dr. Call").
+bool isTitle(const QString& word) {
+    static const QSet<QString> titles{u"dr"_s, u"prof"_s, u"hr"_s, u"hrn"_s, u"frl"_s, u"mr"_s, u"mrs"_s, u"ms"_s,
+                                      u"st"_s, u"dipl"_s, u"ing"_s, u"med"_s};
+    return titles.contains(word.toLower());
+}
+
+// A full stop before a request ends a sentence whatever stands before it but a title: "Heute
+// kommt Jan. Erinnere mich …", "Det är snart jul. Påminn mig …".
+bool requestFollows(const QString& text, qsizetype mark, qsizetype boundary, const Cues& cues) {
+    constexpr qsizetype opening = 80;
+    return cues.opensRequest && boundary < text.size() && text.at(boundary).isUpper() &&
+           !isTitle(wordBefore(text, mark)) && cues.opensRequest(text.mid(boundary, opening));
+}
+
+QList<qsizetype> boundaries(const QString& text, const Cues& cues) {
     QList<qsizetype> found;
     icu::BreakIterator* iterator = Sentences::iterator();
     if (!iterator || text.isEmpty())
@@ -155,7 +223,8 @@ QList<qsizetype> boundaries(const QString& text) {
         return {text.size()};
     }
     for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; end = iterator->next())
-        if (end == text.size() || !abbreviationBefore(text, markBefore(text, end), end))
+        if (end == text.size() || !abbreviationBefore(text, markBefore(text, end), end, cues.language) ||
+            requestFollows(text, markBefore(text, end), end, cues))
             found.append(end);
     utext_close(&ut);
     return found;
@@ -163,10 +232,10 @@ QList<qsizetype> boundaries(const QString& text) {
 
 }
 
-QStringList split(const QString& text) {
+QStringList split(const QString& text, const Cues& cues) {
     QStringList sentences;
     qsizetype start = 0;
-    for (const qsizetype end : boundaries(text)) {
+    for (const qsizetype end : boundaries(text, cues)) {
         sentences.append(text.mid(start, end - start));
         start = end;
     }
@@ -175,9 +244,9 @@ QStringList split(const QString& text) {
     return sentences;
 }
 
-QList<qsizetype> ends(const QString& text) {
+QList<qsizetype> ends(const QString& text, const Cues& cues) {
     QList<qsizetype> marks;
-    for (const qsizetype end : boundaries(text))
+    for (const qsizetype end : boundaries(text, cues))
         if (end < text.size())
             marks.append(markBefore(text, end));
     return marks;

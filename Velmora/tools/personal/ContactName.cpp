@@ -26,18 +26,21 @@ const QSet<QString>& functionWords(Lang language) {
                       u"montag"_s, u"dienstag"_s, u"mittwoch"_s, u"donnerstag"_s, u"freitag"_s, u"samstag"_s,
                       u"sonntag"_s, u"uhr"_s, u"danke"_s, u"nach"_s, u"vor"_s, u"zum"_s, u"zur"_s, u"bei"_s,
                       u"beim"_s, u"mit"_s, u"für"_s, u"von"_s, u"über"_s, u"bis"_s, u"dass"_s, u"ob"_s, u"wenn"_s,
-                      u"falls"_s, u"sofort"_s, u"bald"_s},
+                      u"falls"_s, u"sofort"_s, u"bald"_s, u"lieber"_s, u"besser"_s, u"stattdessen"_s,
+                      u"auf"_s, u"per"_s},
         QSet<QString>{u"please"_s, u"pls"_s, u"the"_s, u"my"_s, u"our"_s, u"a"_s, u"an"_s, u"and"_s, u"about"_s,
                       u"at"_s, u"on"_s, u"in"_s, u"back"_s, u"again"_s, u"up"_s, u"now"_s, u"later"_s, u"today"_s,
                       u"tomorrow"_s, u"tonight"_s, u"this"_s, u"morning"_s, u"afternoon"_s, u"evening"_s,
                       u"monday"_s, u"tuesday"_s, u"wednesday"_s, u"thursday"_s, u"friday"_s, u"saturday"_s,
                       u"sunday"_s, u"quickly"_s, u"asap"_s, u"thanks"_s, u"to"_s, u"for"_s, u"with"_s, u"from"_s,
-                      u"after"_s, u"before"_s, u"that"_s, u"if"_s, u"when"_s, u"maybe"_s, u"soon"_s, u"right"_s},
+                      u"after"_s, u"before"_s, u"that"_s, u"if"_s, u"when"_s, u"maybe"_s, u"soon"_s, u"right"_s,
+                      u"instead"_s, u"rather"_s},
         QSet<QString>{u"snälla"_s, u"tack"_s, u"till"_s, u"upp"_s, u"min"_s, u"mitt"_s, u"mina"_s, u"vår"_s,
                       u"om"_s, u"i"_s, u"på"_s, u"och"_s, u"nu"_s, u"sen"_s, u"senare"_s, u"igen"_s, u"direkt"_s,
                       u"idag"_s, u"imorgon"_s, u"ikväll"_s, u"dag"_s, u"morgon"_s, u"kväll"_s, u"måndag"_s,
                       u"tisdag"_s, u"onsdag"_s, u"torsdag"_s, u"fredag"_s, u"lördag"_s, u"söndag"_s, u"för"_s,
-                      u"med"_s, u"efter"_s, u"innan"_s, u"från"_s, u"att"_s, u"snart"_s, u"när"_s},
+                      u"med"_s, u"efter"_s, u"innan"_s, u"från"_s, u"att"_s, u"snart"_s, u"när"_s, u"hellre"_s,
+                      u"istället"_s},
     };
     return words.at(size_t(language.index()));
 }
@@ -52,7 +55,8 @@ bool isFunctionWord(const QString& word, std::optional<Lang> language) {
 
 // How a person is addressed, not what the card calls them.
 bool isTitle(const QString& word) {
-    static const QSet<QString> titles{u"dr"_s, u"prof"_s, u"mr"_s, u"mrs"_s, u"ms"_s, u"herr"_s, u"frau"_s, u"fru"_s};
+    static const QSet<QString> titles{u"dr"_s,   u"prof"_s,  u"mr"_s,   u"mrs"_s, u"ms"_s,
+                                      u"miss"_s, u"herr"_s,  u"herrn"_s, u"frau"_s, u"fru"_s, u"fröken"_s};
     return titles.contains(TextFold::lower(word));
 }
 
@@ -176,8 +180,16 @@ std::optional<QString> inContacts(const QString& phrase, const QList<Contact>& c
         if (!isTitle(word.text))
             named.append(word);
     const QList<QSet<QString>> fitting = namesOfAll(named, names);
-    if (run.isEmpty() || fitting.isEmpty())
+    if (run.isEmpty())
         return std::nullopt;
+    // "Anna auf dem Handy", "Anna on her mobile": the words after a name that name no one are no
+    // part of it. The name still starts where the name said starts ("Anna Berg" is no Berg).
+    if (fitting.isEmpty()) {
+        const QList<QList<Word>> runs = namedRuns(phrase, contacts);
+        if (runs.isEmpty() || named.isEmpty() || runs.first().first().start != named.first().start)
+            return std::nullopt;
+        return shown(runs.first(), phrase);
+    }
     // A title stays where the card has it ("Dr. Weiß" of "Zahnarzt Dr. Weiß").
     QList<Word> kept;
     for (const Word& word : run)

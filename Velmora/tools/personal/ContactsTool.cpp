@@ -228,18 +228,21 @@ const QString notAPerson =
 // "ett kort sms". A name or "and Bob" is no description.
 const QString describing = u"(?:(?!(?:und|and|och)\\b)(?-i:\\p{Ll}+)\\s+){0,3}"_s;
 
+// "Text Bob's wife …": a possessive names the person's relation, not the person.
+const QString wholeName = u"(?![\\p{L}\\-]|['’]s\\b)"_s;
+
 // `asTyped`: the text is the user's own, not its capitalised copy.
 std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
     static const std::array<MessageForm, 11> forms{
-        MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern() +
+        MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern() + wholeName +
                           u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?"_s + describing +
                           u"(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+)"_s + describing + u"(?i:message|text))\\b[,:]?\\s*(.*)"_s)},
-        MessageForm{Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern() + u"[,:]?\\s*(.*)"_s)},
-        MessageForm{Regex(u"\\b(?i:text|message)\\s+"_s + namePattern() + u"[,:]?\\s*(.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern() + wholeName + u"[,:]?\\s*(.*)"_s)},
+        MessageForm{Regex(u"\\b(?i:text|message)\\s+"_s + namePattern() + wholeName + u"[,:]?\\s*(.*)"_s)},
         MessageForm{Regex(u"\\b(?i:sms:a|(?:skicka|skriv)\\s+(?:ett\\s+)?"_s + describing +
-                          u"(?:sms|meddelande)\\s+till)\\s+"_s + namePattern() + u"[,:]?\\s*(.*)"_s)},
+                          u"(?:sms|meddelande)\\s+till)\\s+"_s + namePattern() + wholeName + u"[,:]?\\s*(.*)"_s)},
         // "Tell Bob that I'm running late", "Sag Anna, dass ich später komme", "Säg till Anna att …".
-        MessageForm{Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern() + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s), true},
+        MessageForm{Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern() + wholeName + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s), true},
         MessageForm{Regex(u"\\b(?i:säg)\\s+(?i:till\\s+)?"_s + namePattern() + u"\\s*,?\\s+((?i:att)\\b.*)"_s), true},
         // "schreib anna dass ich später komme": what to say follows the name, comma or not.
         MessageForm{Regex(u"\\b(?i:schreib|schreibe)\\s+"_s + notAPerson + namePattern() + u"\\s*,?\\s+((?i:dass)\\b.*)"_s), true},

@@ -67,3 +67,53 @@ TEST(Sentences, EndsAreTheLastCharactersBeforeTheSpacesBetweenSentences) {
     EXPECT_TRUE(Sentences::ends(QString()).isEmpty());
     EXPECT_EQ(Sentences::split(QString()), QStringList());
 }
+
+// An abbreviation is one in the text's language and in the case that language writes it; a
+// German ordinal before its noun ends nothing, a number after a word of the clock does.
+TEST(Sentences, AbbreviationsAreTheLanguagesOwnInTheirWrittenCase) {
+    const auto expectIn = [](const char* language, const Case& c) {
+        QStringList trimmed;
+        for (const QString& sentence : Sentences::split(QString::fromUtf8(c.text), {QString::fromUtf8(language), {}}))
+            trimmed.append(sentence.trimmed());
+        EXPECT_EQ(trimmed, c.sentences) << language << ": " << c.text;
+    };
+    const std::pair<const char*, Case> cases[] = {
+        {"de", {"Trag am Mo. um 9 den Zahnarzt ein", {u"Trag am Mo. um 9 den Zahnarzt ein"_s}}},
+        {"de", {"Erinnere mich in 5 Min. an den Tee", {u"Erinnere mich in 5 Min. an den Tee"_s}}},
+        {"de", {"Termin bei Dr. med. Weber", {u"Termin bei Dr. med. Weber"_s}}},
+        {"de", {"Kauf Brot usw. und ruf Anna an", {u"Kauf Brot usw. und ruf Anna an"_s}}},
+        {"de", {"Ich brauche Vitamin D. Das ist wichtig", {u"Ich brauche Vitamin D."_s, u"Das ist wichtig"_s}}},
+        {"de", {"Erinnere mich an Omas 80. Geburtstag", {u"Erinnere mich an Omas 80. Geburtstag"_s}}},
+        {"de", {"Trag morgen um 9 Meeting 2. Stock ein", {u"Trag morgen um 9 Meeting 2. Stock ein"_s}}},
+        {"de", {"Trag den Termin um 10. Danke!", {u"Trag den Termin um 10."_s, u"Danke!"_s}}},
+        {"en", {"Buy stamps etc. for the cards", {u"Buy stamps etc. for the cards"_s}}},
+        {"en", {"I was born in 1980. Next question", {u"I was born in 1980."_s, u"Next question"_s}}},
+        {"sv", {"Det är snart jul. Vi ses", {u"Det är snart jul. Vi ses"_s}}},
+        {"sv", {"Köp mjölk, bröd osv. till festen", {u"Köp mjölk, bröd osv. till festen"_s}}},
+        {"sv", {"Jag träffade Jul. Han var glad", {u"Jag träffade Jul."_s, u"Han var glad"_s}}},
+    };
+    for (const auto& [language, c] : cases)
+        expectIn(language, c);
+}
+
+// The caller says which words open a request: a full stop before one ends a sentence after any
+// word but a title.
+TEST(Sentences, AFullStopBeforeARequestEndsASentenceButAfterATitle) {
+    const Sentences::Cues cues{QString(), [](const QString& opening) {
+                                   return opening.startsWith(u"Erinnere"_s) || opening.startsWith(u"Påminn"_s) ||
+                                          opening.startsWith(u"Call"_s);
+                               }};
+    const Case cases[] = {
+        {"Heute kommt Jan. Erinnere mich um 5", {u"Heute kommt Jan."_s, u"Erinnere mich um 5"_s}},
+        {"Det är snart jul. Påminn mig i morgon", {u"Det är snart jul."_s, u"Påminn mig i morgon"_s}},
+        {"Omas 80. Erinnere mich", {u"Omas 80."_s, u"Erinnere mich"_s}},
+        {"My doctor is Dr. Call, he says so", {u"My doctor is Dr. Call, he says so"_s}},
+        {"Heute kommt Jan. Mit Anna", {u"Heute kommt Jan. Mit Anna"_s}},
+    };
+    for (const Case& c : cases) {
+        QStringList trimmed;
+        for (const QString& sentence : Sentences::split(QString::fromUtf8(c.text), cues))
+            trimmed.append(sentence.trimmed());
+        EXPECT_EQ(trimmed, c.sentences) << c.text;
+    }
+}

@@ -60,6 +60,13 @@ TEST(ContactName, EveryWordOfTheNameSaidIsANameOfTheContact) {
         {u"Jan Freitag"_s, Lang::de, u"Jan Freitag"_s},
         {u"Jan Morgen"_s, Lang::de, u"Jan"_s},
         {u"Mich"_s, Lang::de, std::nullopt},
+        // Words around a name that name no one are no part of it; a form of address is none.
+        {u"Herrn Schmidt"_s, Lang::de, u"Schmidt"_s},
+        {u"lieber Anna"_s, Lang::de, u"Anna"_s},
+        {u"Anna auf dem Handy"_s, Lang::de, u"Anna"_s},
+        {u"Anna on her mobile"_s, Lang::en, u"Anna"_s},
+        {u"Anna Berg auf dem Handy"_s, Lang::de, std::nullopt},
+        {u"den Klempner auf dem Handy"_s, Lang::de, std::nullopt},
     };
     for (const auto& [phrase, language, expected] : cases)
         EXPECT_EQ(ContactName::inContacts(phrase, book, language), expected) << phrase.toStdString();

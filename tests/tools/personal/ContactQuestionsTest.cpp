@@ -134,6 +134,10 @@ TEST(ContactQuestions, TextMessageTargets) {
         {"If I don't text you tomorrow, remind me to call the bank", std::nullopt},
         {"Text me when you're there", std::nullopt},
         {"Text Dr. Smith: running late", MessageTarget{u"Dr. Smith"_s, u"running late"_s}},
+        // A possessive names the person's relation, not the person.
+        {"Text Bob's wife that dinner is at 8", std::nullopt},
+        {"Tell Anna’s mother that I'm late", std::nullopt},
+        {"Text Bob: it's at 8", MessageTarget{u"Bob"_s, u"it's at 8"_s}},
     });
 }
 

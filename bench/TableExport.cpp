@@ -1,5 +1,6 @@
 // Time and peak memory of the files made from a table of 100,000 rows: the table PDF of a
-// computed table, the PDF of an answer that carries the table, and its CSV. Every row is
+// computed table, the PDF of an answer that carries the table with a text of its own and of
+// one that is the table (its title), and its CSV. Every row is
 // in each of them. Then the table PDF against LibreOffice converting the same rows as our
 // CSV to PDF (`soffice --headless --convert-to pdf`), in turns; the goal is at most
 // LibreOffice's time. LibreOffice's start-up (a one-row CSV) is printed beside it.
@@ -54,6 +55,11 @@ void tablePdf(benchmark::State& state) {
 
 void answerPdf(benchmark::State& state) {
     exportTable(state, ExportFormat::pdf, QStringLiteral("Hier ist die Tabelle."));
+}
+
+// The answer of a computed table is its title: saved as PDF, it is the table's PDF.
+void tableAnswerPdf(benchmark::State& state) {
+    exportTable(state, ExportFormat::pdf, QStringLiteral("**Umsätze**"));
 }
 
 void csv(benchmark::State& state) {
@@ -141,6 +147,7 @@ void againstLibreOffice() {
 
 BENCHMARK(tablePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(answerPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(tableAnswerPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(csv)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Fonts need a GUI application; no window is shown.

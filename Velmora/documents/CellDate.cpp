@@ -108,7 +108,7 @@ const Regex& timeAlone() {
 }
 }
 
-CellDate::SlashOrder CellDate::slashOrderOf(const QList<QStringList>& rows, qsizetype column) {
+CellDate::SlashOrder CellDate::slashOrderOf(const QList<QStringList>& rows, qsizetype column, SlashOrder unsettled) {
     bool monthFirst = false;
     for (const QStringList& row : rows) {
         if (column >= row.size())
@@ -120,7 +120,7 @@ CellDate::SlashOrder CellDate::slashOrderOf(const QList<QStringList>& rows, qsiz
             return SlashOrder::dayFirst;
         monthFirst = monthFirst || match->group(2).toInt() > 12;
     }
-    return SlashOrder::monthFirst;
+    return monthFirst ? SlashOrder::monthFirst : unsettled;
 }
 
 std::optional<qint64> CellDate::dateKey(const QString& cell, SlashOrder order) {

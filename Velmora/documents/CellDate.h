@@ -10,11 +10,12 @@
 // 1. März 2024), each with a time of day or without, and times of day alone (9:30, 2:15 pm).
 class CellDate {
 public:
-    // Whether "03/04/2024" is the 3rd of April or the 4th of March: the order a column's
-    // cells agree on (a first number above 12 is a day), month first where none tells.
+    // Whether "03/04/2024" is the 3rd of April or the 4th of March.
     enum class SlashOrder { monthFirst, dayFirst };
 
-    static SlashOrder slashOrderOf(const QList<QStringList>& rows, qsizetype column);
+    // The order a column's cells agree on (a first number above 12 is a day, a second one a
+    // month); `unsettled` where none tells.
+    static SlashOrder slashOrderOf(const QList<QStringList>& rows, qsizetype column, SlashOrder unsettled);
     // Seconds since the start of the Julian calendar's day count: later is larger.
     // Nothing for a cell that is no date.
     static std::optional<qint64> dateKey(const QString& cell, SlashOrder order);

@@ -125,14 +125,26 @@ const QStringList articles{"the", "der", "die", "das", "dem", "den", "des", "det
                            "ihrem", "ihrer", "ihren", "seinem", "seiner", "spalte", "column", "kolumn",
                            "kolumnen", "feld", "field"};
 
-// The column a marker at `at` names by the word after it, by whole words.
-std::optional<qsizetype> columnAfter(const QString& lowered, qsizetype at, const QString& marker,
-                                     const CSVTable& table) {
+// The word a marker at `at` is followed by, past the articles: "by the date" names date.
+QString wordAfter(const QString& lowered, qsizetype at, const QString& marker, QStringList* rest = nullptr) {
     const QStringList after = lowered.mid(at + marker.size()).split(u' ', Qt::SkipEmptyParts);
     qsizetype word = 0;
     while (word + 1 < after.size() && word < 3 && articles.contains(withoutPunctuationAtEnds(after.at(word))))
         ++word;
-    return TableRequest::columnNamedBy(withoutPunctuationAtEnds(after.value(word)), table);
+    if (rest)
+        *rest = after.mid(word);
+    return withoutPunctuationAtEnds(after.value(word));
+}
+
+// The column a marker at `at` names by the words after it: a header written out whole
+// ("last_name", "Betrag brutto") before one named by a single word, by whole words.
+std::optional<qsizetype> columnAfter(const QString& lowered, qsizetype at, const QString& marker,
+                                     const CSVTable& table) {
+    QStringList rest;
+    const QString word = wordAfter(lowered, at, marker, &rest);
+    if (const auto whole = TableRequest::columnWrittenOut(rest.join(u' '), table))
+        return whole;
+    return TableRequest::columnNamedBy(word, table);
 }
 
 // A sorting word stands right before the marker at `at` ("sortiert nach Betrag") or right
@@ -146,13 +158,46 @@ bool besideSortingWord(const QString& lowered, qsizetype at, const QString& mark
     return sortedBefore || sortedAfter;
 }
 
-// The column a grouping marker names; a loose marker beside a sorting word names none.
+// The column a grouping marker names. A loose marker groups only in a request for sums,
+// counts or averages ("Summe nach Kategorie"; "Tabelle nach Datum" sorts), and never beside
+// a sorting word.
 std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable& table) {
     for (const QString& marker : groupingMarkers) {
+        const bool loose = looseMarkers.contains(marker);
         for (qsizetype at = wordStartIndex(lowered, marker); at >= 0; at = wordStartIndex(lowered, marker, at + 1)) {
+            // The sum is asked before the column it is taken per: "sorted by Total" sorts.
+            if (loose && !TableRequest::asksForTotals(lowered.left(at)))
+                continue;
             const auto column = columnAfter(lowered, at, marker, table);
-            if (column && !(looseMarkers.contains(marker) && besideSortingWord(lowered, at, marker)))
+            if (column && !(loose && besideSortingWord(lowered, at, marker)))
                 return column;
+        }
+    }
+    return std::nullopt;
+}
+
+const QStringList sortedWords{"sortier", "sorter", "sorted", "sorting", "sort "};
+
+// The word a sorting phrase names when no column answers to it ("sortiert nach Farbe"), as
+// the request writes it; nothing when it names a column or there is no sorting phrase.
+std::optional<QString> unknownSortColumn(const QString& request, const CSVTable& table) {
+    const QString lowered = TextFold::lower(request);
+    if (!containsAnyAtWordStart(lowered, sortedWords) && !containsAnyAtWordStart(lowered, sortingStems))
+        return std::nullopt;
+    for (const QString& marker : looseMarkers) {
+        for (qsizetype at = wordStartIndex(lowered, marker); at >= 0; at = wordStartIndex(lowered, marker, at + 1)) {
+            QString word = wordAfter(lowered, at, marker);
+            qsizetype from = at;
+            // "der Farbe nach sortiert"
+            if (isSortingWord(word)) {
+                const QStringList before = lowered.left(at).split(u' ', Qt::SkipEmptyParts);
+                word = withoutPunctuationAtEnds(before.value(before.size() - 1));
+                from = 0;
+            }
+            if (word.isEmpty() || articles.contains(word) || TableRequest::columnNamedBy(word, table))
+                continue;
+            const qsizetype written = request.indexOf(word, from, Qt::CaseInsensitive);
+            return written >= 0 ? request.mid(written, word.size()) : word;
         }
     }
     return std::nullopt;
@@ -176,9 +221,9 @@ std::optional<qsizetype> namedSortColumn(const QString& lowered, const CSVTable&
         }
     }
     // A sorting word elsewhere: "Erstelle eine sortierte Tabelle nach Betrag", unless the
-    // column is grouped by ("Tabelle sortiert, nach Betrag gruppiert").
-    static const QStringList sortedWords{"sortier", "sorter", "sorted", "sorting", "sort "};
-    if (!containsAnyAtWordStart(lowered, sortedWords))
+    // column is grouped by ("Tabelle sortiert, nach Betrag gruppiert"); or none, where no
+    // sums are asked: "Tabelle nach Kategorie" is in its order.
+    if (!containsAnyAtWordStart(lowered, sortedWords) && TableRequest::asksForTotals(lowered))
         return std::nullopt;
     for (const QString& marker : looseMarkers) {
         for (qsizetype at = wordStartIndex(lowered, marker); at >= 0; at = wordStartIndex(lowered, marker, at + 1)) {
@@ -419,7 +464,7 @@ Result draftedTableResult(const TabellenEntwurf& draft) {
         rows.append(row);
     }
     return DocumentMaker::tableResult(TableData{draft.titel, draft.spalten, rows},
-                                      QStringLiteral("Erstellt: Tabelle ") + draft.titel);
+                                      QStringLiteral("Erstellt: Tabelle ") + draft.titel, ExportFormat::csv);
 }
 
 QString inLanguage(Lang lang, const QString& de, const QString& en, const QString& sv) {
@@ -446,8 +491,16 @@ QString sortedTitle(const QString& column, bool descending, Lang lang) {
     return column;
 }
 
-QString filteredTitle(const QString& value, Lang lang) {
-    return inLanguage(lang, QStringLiteral("Nur "), QStringLiteral("Only "), QStringLiteral("Bara ")) + value;
+QString filteredTitle(const TableRequest::Filter& filter, Lang lang) {
+    if (filter.excludes)
+        return inLanguage(lang, QStringLiteral("Ohne "), QStringLiteral("Without "), QStringLiteral("Utan ")) + filter.value;
+    return inLanguage(lang, QStringLiteral("Nur "), QStringLiteral("Only "), QStringLiteral("Bara ")) + filter.value;
+}
+
+QString noSuchRows(const QString& value, Lang lang) {
+    return inLanguage(lang, QStringLiteral("Keine Zeile der Tabelle enthält „") + value + QStringLiteral("“."),
+                      QStringLiteral("No row of the table holds “") + value + QStringLiteral("”."),
+                      QStringLiteral("Ingen rad i tabellen innehåller ”") + value + QStringLiteral("”."));
 }
 
 bool isGroupingWordAt(const QString& word) {
@@ -681,26 +734,49 @@ std::optional<TableData> tableOfFile(const QString& request, const std::optional
     const CSVTable& rows = filter ? filter->table : *table;
     if (std::optional<TableData> grouped = groupedTable(request, rows, lang)) {
         if (filter)
-            grouped->title = filteredTitle(filter->value, lang) + QStringLiteral(", ") + grouped->title;
+            grouped->title = filteredTitle(*filter, lang) + QStringLiteral(", ") + grouped->title;
         return grouped;
     }
     if (std::optional<TableData> sorted = sortedTable(request, rows, lang)) {
         // "Nur Bonn, sortiert nach Datum"
         if (filter)
-            sorted->title = filteredTitle(filter->value, lang) + QStringLiteral(", ") + TextFold::lower(sorted->title.left(1))
+            sorted->title = filteredTitle(*filter, lang) + QStringLiteral(", ") + TextFold::lower(sorted->title.left(1))
                 + sorted->title.mid(1);
         return sorted;
     }
     if (filter)
-        return TableData{filteredTitle(filter->value, lang), rows.header, rows.rows};
-    if (!TableRequest::asksOfTable(request))
+        return TableData{filteredTitle(*filter, lang), rows.header, rows.rows};
+    if (!TableRequest::asksOfTable(request, *table))
         return std::nullopt;
     return TableData{inLanguage(lang, QStringLiteral("Tabelle"), QStringLiteral("Table"), QStringLiteral("Tabell")), rows.header,
                      rows.rows};
 }
 
-Result tableResult(const TableData& table, const QString& log) {
+std::optional<QString> tableRefusal(const QString& request, const std::optional<CSVTable>& table, Lang lang) {
+    if (!table)
+        return std::nullopt;
+    // A grouped sum of a column the table lacks says so rather than summing another.
+    if (groupColumn(request, *table)) {
+        if (const std::optional<QString> unknown = unknownSumColumn(request, *table))
+            return noSuchColumn(*unknown, *table, lang);
+        return std::nullopt;
+    }
+    if (const std::optional<TableRequest::Filter> filter = TableRequest::filtered(request, *table); filter && !filter->found)
+        return noSuchRows(filter->value, lang);
+    if (namedSortColumn(TextFold::lower(request), *table))
+        return std::nullopt;
+    if (const std::optional<QString> unknown = unknownSortColumn(request, *table))
+        return noSuchColumn(*unknown, *table, lang);
+    return std::nullopt;
+}
+
+Result tableResult(const TableData& table, const QString& log, ExportFormat asked) {
     QList<GeneratedFile> files;
+    // A Word file when asked for, before the table's own two.
+    if (asked == ExportFormat::word) {
+        if (auto file = Exporter::file(ExportFormat::word, table.title, QString(), table))
+            files.append(*file);
+    }
     for (ExportFormat format : {ExportFormat::csv, ExportFormat::pdf}) {
         if (auto file = Exporter::file(format, table.title, QString(), table))
             files.append(*file);
@@ -718,16 +794,13 @@ QCoro::Task<Result> handle(Request request, QString prompt, std::optional<QStrin
     const QString forModel = modelPrompt(prompt, source, context, letter, aboutMe);
 
     if (request.kind == Request::Kind::table) {
-        // A grouped sum of a column the table lacks says so rather than summing another.
-        if (table && groupColumn(prompt, *table)) {
-            if (const std::optional<QString> unknown = unknownSumColumn(prompt, *table))
-                co_return Result{noSuchColumn(*unknown, *table, lang), {}, std::nullopt,
-                                 QStringLiteral("Tabelle aus Datei berechnet: keine Spalte ") + *unknown};
-        }
+        // A column or rows the table lacks are said rather than replaced by others.
+        if (const std::optional<QString> refusal = tableRefusal(prompt, table, lang))
+            co_return Result{*refusal, {}, std::nullopt, QStringLiteral("Tabelle aus Datei berechnet: ") + *refusal};
         const std::optional<TableData> computed = tableOfFile(prompt, table, lang);
         if (computed) {
-            auto rendering = onWorker([computed = *computed] {
-                return tableResult(computed, QStringLiteral("Tabelle aus Datei berechnet: ") + computed.title);
+            auto rendering = onWorker([computed = *computed, format = request.format] {
+                return tableResult(computed, QStringLiteral("Tabelle aus Datei berechnet: ") + computed.title, format);
             });
             co_return co_await rendering;
         }

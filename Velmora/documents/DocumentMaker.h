@@ -22,7 +22,8 @@ struct Request {
     ExportFormat format = ExportFormat::pdf;  // of a document
 
     static Request document(ExportFormat format) { return {Kind::document, format}; }
-    static Request table() { return {Kind::table, ExportFormat::csv}; }
+    // A table comes as CSV and PDF, and as a Word file before them when `format` asks for one.
+    static Request table(ExportFormat format = ExportFormat::csv) { return {Kind::table, format}; }
     bool operator==(const Request&) const = default;
 };
 
@@ -72,8 +73,12 @@ std::optional<TableData> sortedTable(const QString& request, const std::optional
 // ("nur Bonn"), grouped with their sums or sorted as it says, or the whole table when it
 // asks for it as a file; nothing when it asks none of these.
 std::optional<TableData> tableOfFile(const QString& request, const std::optional<CSVTable>& table, Lang lang);
-// A finished table with its CSV and PDF files.
-Result tableResult(const TableData& table, const QString& log);
+// What a request asks of an attached table that the table cannot give, said in `lang`: a
+// column it lacks ("sortiert nach Farbe", "Summe von Gewicht pro Art") or rows no cell
+// answers to ("nur Paris"); nothing when it can be made.
+std::optional<QString> tableRefusal(const QString& request, const std::optional<CSVTable>& table, Lang lang);
+// A finished table with its CSV and PDF files, and a Word file first when `asked` is Word.
+Result tableResult(const TableData& table, const QString& log, ExportFormat asked = ExportFormat::csv);
 
 // Writes what was asked for and renders its files. A draft the guardrails refuse is asked
 // once more of the permissive model; model errors are thrown (GenerationError). A letter

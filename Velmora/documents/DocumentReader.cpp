@@ -116,16 +116,56 @@ QString withoutElements(const QString& xml, const QString& name) {
     return kept.append(QStringView(xml).mid(from));
 }
 
+// A run's own formatting hides it: <w:vanish/> in its <w:rPr>, not turned off by a value.
+bool isVanished(QStringView run) {
+    const qsizetype properties = run.indexOf(u"<w:rPr");
+    const qsizetype propertiesEnd = run.indexOf(u"</w:rPr>");
+    const qsizetype vanish = run.indexOf(u"<w:vanish");
+    if (properties < 0 || vanish < properties || vanish > propertiesEnd)
+        return false;
+    const QStringView tag = run.mid(vanish, run.indexOf(u'>', vanish) - vanish);
+    return !tag.contains(u"w:val=\"0\"") && !tag.contains(u"w:val=\"false\"") && !tag.contains(u"w:val=\"off\"");
+}
+
+// The text without the runs formatted as hidden. A run that holds other runs (a text box
+// drawn in it) stays.
+QString withoutVanishedRuns(const QString& xml) {
+    static const QString run = QStringLiteral("w:r");
+    static const QString closing = QStringLiteral("</w:r>");
+    QString kept;
+    qsizetype from = 0;
+    for (qsizetype at = startTag(xml, run, 0); at >= 0; at = startTag(xml, run, at + 1)) {
+        const qsizetype end = xml.indexOf(closing, at);
+        if (end < 0)
+            break;
+        const qsizetype inner = startTag(xml, run, at + 1);
+        if ((inner < 0 || inner > end) && isVanished(QStringView(xml).mid(at, end - at))) {
+            kept.append(QStringView(xml).mid(from, at - from));
+            from = end + closing.size();
+            at = end;
+        }
+    }
+    return kept.append(QStringView(xml).mid(from));
+}
+
 // What a word processor shows is not all its file holds: the codes of fields (a table of
-// contents, page references) and the text that tracked changes deleted or moved away.
+// contents, page references), the text that tracked changes deleted or moved away, text
+// formatted as hidden, the copy of a text box kept for older programs and the numbers that
+// place a drawing, and who wrote a comment and when.
 QString withoutHiddenText(QString xml) {
     static const QStringList hidden{QStringLiteral("w:instrText"), QStringLiteral("w:delInstrText"),
                                     QStringLiteral("w:delText"), QStringLiteral("w:moveFrom"),
-                                    QStringLiteral("text:tracked-changes")};
+                                    QStringLiteral("mc:Fallback"), QStringLiteral("wp:positionH"),
+                                    QStringLiteral("wp:positionV"), QStringLiteral("wp14:sizeRelH"),
+                                    QStringLiteral("wp14:sizeRelV"), QStringLiteral("text:tracked-changes"),
+                                    QStringLiteral("dc:creator"), QStringLiteral("dc:date"),
+                                    QStringLiteral("text:note-citation")};
     for (const QString& name : hidden) {
         if (xml.contains(u'<' + name))
             xml = withoutElements(xml, name);
     }
+    if (xml.contains(QStringLiteral("<w:vanish")))
+        xml = withoutVanishedRuns(xml);
     return xml;
 }
 
@@ -173,11 +213,14 @@ std::optional<QString> contentExtension(const QByteArray& data) {
 
 std::optional<Result> read(const QByteArray& data, const QUrl& url) {
     const QString ext = QFileInfo(url.path()).suffix().toLower();
+    // A text box, a comment and a footnote begin lines of their own, apart from the sentence
+    // they stand in.
     if (ext == QLatin1String("docx"))
-        return bodyText(data, QStringLiteral("word/document.xml"), QStringLiteral("</w:p>"),
+        return bodyText(data, QStringLiteral("word/document.xml"), QStringLiteral("</w:p>|<w:txbxContent>"),
                         QStringLiteral("<w:tab/>"));
     if (ext == QLatin1String("odt"))
-        return bodyText(data, QStringLiteral("content.xml"), QStringLiteral("</text:p>|</text:h>"),
+        return bodyText(data, QStringLiteral("content.xml"),
+                        QStringLiteral("</text:p>|</text:h>|<office:annotation(?:\\s[^>]*)?>|<text:note-body>"),
                         QStringLiteral("<text:tab/>"));
     if (ext == QLatin1String("rtf") || ext == QLatin1String("rtfd"))
         return asText(RtfReader::plainText(rtfOf(data, url)));

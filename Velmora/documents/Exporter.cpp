@@ -34,11 +34,18 @@ QString plainText(const std::optional<QString>& title, const QString& body,
     return text;
 }
 
+// An answer that is a table says no more than the table's title ("**Sortiert nach Datum**").
+bool namesOnlyTheTable(const QString& body, const TableData& table) {
+    const QString text = TextFold::trimmedWhitespace(QString(body).remove(QStringLiteral("**")));
+    return text.isEmpty() || text == table.title;
+}
+
 QByteArray bytesOf(ExportFormat format, const std::optional<QString>& title, const QString& body,
                    const std::optional<TableData>& table) {
     switch (format) {
     case ExportFormat::pdf:
-        if (table && body.isEmpty())
+        // Such an answer's PDF is the table's: wide tables keep their columns side by side.
+        if (table && namesOnlyTheTable(body, *table))
             return Exporter::tablePDF(*table);
         return Exporter::pdf(title, body, table);
     case ExportFormat::word:

@@ -2,7 +2,6 @@
 
 #include "documents/CSVTable.h"
 #include "engine/Lang.h"
-#include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
@@ -16,6 +15,7 @@
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -60,9 +60,12 @@ using Face = FormattedText::Face;
 // visible box, and a skin-tone modifier it cannot draw is left out.
 const QString emojiFamily = QStringLiteral("Symbola");
 
+// Letters are drawn one by one, unshaped where the script needs no shaping: a ligature ("fi"
+// as one glyph) is lost to a search in the PDF and to copying from it.
 QFont pdfFont(Face face, double size) {
     QFont font = FormattedText::font(face, size);
     font.setFamilies({QFontInfo(font).family(), emojiFamily});
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     return font;
 }
 
@@ -449,18 +452,29 @@ struct Line {
     double width = 0;
 };
 
-// The longest start of `word` that fits into `width`, at least one character.
-qsizetype fittingCharacters(const QString& word, const QFontMetricsF& metrics, double width) {
-    qsizetype low = 1;
-    qsizetype high = Graphemes::count(word);
-    while (low < high) {
-        const qsizetype middle = (low + high + 1) / 2;
-        if (metrics.horizontalAdvance(Graphemes::prefix(word, middle)) <= width)
-            low = middle;
-        else
-            high = middle - 1;
+// A word wider than the column as pieces that fit it, cut between characters: each
+// character is measured once, so a long unbroken cell (a hash, a base64 value) takes time
+// linear in its length. Every piece holds at least one character.
+QList<Line> piecesOf(const QString& word, const QFontMetricsF& metrics, double room) {
+    QList<Line> pieces;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+    qsizetype start = 0;
+    qsizetype at = 0;
+    double width = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+        const double advance = metrics.horizontalAdvance(word.mid(at, next - at));
+        if (at > start && width + advance > room) {
+            const QString piece = word.mid(start, at - start);
+            pieces.append({piece, metrics.horizontalAdvance(piece)});
+            start = at;
+            width = 0;
+        }
+        width += advance;
+        at = next;
     }
-    return low;
+    const QString last = word.mid(start);
+    pieces.append({last, metrics.horizontalAdvance(last)});
+    return pieces;
 }
 
 // A cell's text as the lines it takes in a column: its own line breaks, and breaks at
@@ -469,8 +483,8 @@ QList<Line> cellLines(const QString& text, WordWidths& widths, double room) {
     QList<Line> lines;
     for (const QString& paragraph : TableData::linesOf(text)) {
         Line line;
-        for (QString word : paragraph.split(u' ')) {
-            double width = widths.of(word);
+        for (const QString& word : paragraph.split(u' ')) {
+            const double width = widths.of(word);
             const double joined = line.text.isEmpty() ? width : line.width + widths.space() + width;
             if (joined <= room) {
                 line = {line.text.isEmpty() ? word : QString(line.text + u' ' + word), joined};
@@ -478,16 +492,14 @@ QList<Line> cellLines(const QString& text, WordWidths& widths, double room) {
             }
             if (!line.text.isEmpty())
                 lines.append(line);
-            // Rare: measured piece by piece, and not kept. Each piece takes at least one
-            // character, so a word of n characters ends in n pieces at most.
-            while (width > room && !word.isEmpty()) {
-                const qsizetype fitting = fittingCharacters(word, widths.metrics(), room);
-                const QString piece = Graphemes::prefix(word, fitting);
-                lines.append({piece, widths.metrics().horizontalAdvance(piece)});
-                word = Graphemes::dropFirst(word, fitting);
-                width = widths.metrics().horizontalAdvance(word);
+            if (width <= room) {
+                line = {word, width};
+                continue;
             }
-            line = {word, width};
+            // Rare: cut into pieces, which are not kept for other cells.
+            QList<Line> pieces = piecesOf(word, widths.metrics(), room);
+            line = pieces.takeLast();
+            lines.append(pieces);
         }
         lines.append(line);
     }

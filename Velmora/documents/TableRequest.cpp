@@ -1,11 +1,16 @@
 #include "documents/TableRequest.h"
 
+#include "documents/CellDate.h"
 #include "documents/ColumnHeader.h"
+#include "engine/ClauseReader.h"
 #include "engine/MessageText.h"
 #include "engine/RequestReading.h"
 #include "platform/text/TextFold.h"
 
+#include <QDate>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -45,10 +50,11 @@ bool isTableWord(const QString& word) {
 }
 
 bool isFormatWord(const QString& word) {
-    return word == u"pdf" || word == u"csv" || word == u"excel" || word == u"xlsx";
+    static const QStringList formats{"pdf", "csv", "excel", "xlsx", "word", "docx"};
+    return formats.contains(word);
 }
 
-// "als PDF", "as a CSV", "som pdf", "in Excel"
+// "als PDF", "as a CSV", "som pdf", "in Excel", "als Word-Datei"
 bool asksForAFormat(const QStringList& words) {
     static const QStringList leads{"als", "as", "som", "in", "zu", "into", "till"};
     static const QStringList articles{"a", "an", "ein", "eine", "einer", "en", "ett"};
@@ -91,6 +97,8 @@ bool asksForAText(const QStringList& words) {
     return summed || anyWord(words, [](const QString& word) { return startsWithAny(word, stems); });
 }
 
+const QStringList perMarkers{"pro", "je", "per", "each", "varje", "nach", "by", "efter"};
+
 bool isGroupingWord(const QString& word) {
     static const QStringList markers{"pro", "je", "per", "each", "varje"};
     static const QStringList stems{"gruppier", "group", "gruppera"};
@@ -98,11 +106,275 @@ bool isGroupingWord(const QString& word) {
 }
 
 const QStringList filterWords{"nur", "only", "bara", "endast", "lediglich", "ausschliesslich"};
+const QStringList exclusionWords{"ohne", "ausser", "ausgenommen", "except", "excluding", "without", "utom",
+                                 "forutom", "utan"};
+// "where day is Sat", "wo Tag Sa ist", "där dag är lör"
+const QStringList whereWords{"where", "wo", "dar", "whose", "deren", "dessen"};
+const QStringList isWords{"is", "ist", "ar", "equals", "gleich", "lika", "med", "=", "are", "sind"};
 
 // A question how or why ("Wie sortiere ich die Tabelle?") asks for an explanation.
 bool isHowQuestion(const QString& text, const QStringList& words) {
     static const QStringList openers{"wie", "how", "hur", "warum", "why", "varfor", "wozu"};
     return text.contains(u'?') && !words.isEmpty() && openers.contains(words.first());
+}
+
+// A statement with a verb of being or having: "Hab die Tabelle schon sortiert", "The table
+// is sorted", "Jag har sorterat den". A request without a verb ("Summe pro Kategorie", "Nur
+// Februar") is a statement too, but says what to make.
+bool saysWhatIs(const ClauseReader::Clause& clause) {
+    static const QStringList auxiliaries{"hab", "habe", "haben", "hat", "hatte", "hatten", "ist", "sind", "war",
+                                         "waren", "wurde", "wurden", "have", "has", "had", "ve", "is", "are", "was",
+                                         "were", "har", "hade", "ar", "var", "blev"};
+    const QStringList words = folded(wordsAsWritten(clause.text));
+    return clause.mood == ClauseReader::Mood::statement
+        && anyWord(words, [](const QString& word) { return auxiliaries.contains(word); });
+}
+
+// "Kan du sortera tabellen efter datum?", "Kannst du sie nach Datum sortieren?", "Can you
+// sort it by date?": a question that asks the assistant to sort, not whether it is sorted.
+bool asksPolitely(const QString& text) {
+    static const QList<QStringList> openers{{"kannst", "du"}, {"konntest", "du"}, {"wurdest", "du"}, {"can", "you"},
+                                            {"could", "you"}, {"would", "you"}, {"will", "you"}, {"kan", "du"},
+                                            {"kunde", "du"}, {"skulle", "du"}, {"vill", "du"}};
+    static const QStringList askingWhether{"ob", "whether", "if", "om", "wie", "how", "hur", "warum", "why", "varfor"};
+    const QStringList words = folded(wordsAsWritten(text));
+    return std::any_of(openers.begin(), openers.end(), [&words](const QStringList& opener) { return words.mid(0, 2) == opener; })
+        && anyWord(words, isSortingWord)
+        && !anyWord(words, [](const QString& word) { return askingWhether.contains(word); });
+}
+
+// A question about the table ("Ist die Tabelle nach Datum sortiert?", "Är tabellen
+// sorterad?"), what the user did ("Hab die Tabelle schon sortiert, danke!") or a refusal asks
+// nothing of it; a polite request ("Kannst du die Tabelle sortieren?") does.
+bool asksNothingOfIt(const QString& text) {
+    // "Kannst du mir sagen, ob sie sortiert ist?"
+    static const QStringList whether{"ob", "whether"};
+    if (anyWord(folded(wordsAsWritten(text)), [](const QString& word) { return whether.contains(word); }))
+        return true;
+    if (asksPolitely(text))
+        return false;
+    const ClauseReader::MessageReading reading = ClauseReader::read(text);
+    if (reading.clauses.isEmpty() || reading.asksToAct())
+        return false;
+    return std::any_of(reading.clauses.begin(), reading.clauses.end(), [](const ClauseReader::Clause& clause) {
+        return clause.mood == ClauseReader::Mood::question || clause.negated || saysWhatIs(clause);
+    });
+}
+
+// The word stands for the stem with an ending of the plural or a case at most:
+// "größten" for größt, never "Höchsttemperatur" for höchst.
+bool isFormOf(const QString& word, const QStringList& stems) {
+    static const QStringList endings{"", "e", "en", "er", "es", "em", "n", "s", "a"};
+    return std::any_of(stems.begin(), stems.end(), [&word](const QString& stem) {
+        return word.startsWith(stem) && endings.contains(word.mid(stem.size()));
+    });
+}
+
+// The cells of a column read as dates, or nothing for a column that holds mostly no dates.
+std::optional<QList<std::optional<QDate>>> datesOf(const CSVTable& table, qsizetype column) {
+    const CellDate::SlashOrder order = CellDate::slashOrderOf(table.rows, column, CellDate::SlashOrder::dayFirst);
+    QList<std::optional<QDate>> dates;
+    qsizetype read = 0;
+    qsizetype filled = 0;
+    for (const QStringList& row : table.rows) {
+        const QString cell = row.value(column);
+        const std::optional<qint64> key = cell.isEmpty() ? std::nullopt : CellDate::dateKey(cell, order);
+        filled += !cell.isEmpty();
+        read += key.has_value();
+        dates.append(key ? std::optional<QDate>(QDate::fromJulianDay(*key / (24 * 60 * 60))) : std::nullopt);
+    }
+    if (read == 0 || read * 10 < filled * 8)
+        return std::nullopt;
+    return dates;
+}
+
+// January is 1: the month's name in German, English or Swedish, folded.
+std::optional<int> monthNamed(const QString& word) {
+    static const QList<QStringList> months{
+        {"januar", "january", "januari", "janner"}, {"februar", "february", "februari"}, {"marz", "march", "mars"},
+        {"april"}, {"mai", "may", "maj"}, {"juni", "june"}, {"juli", "july"}, {"august", "augusti"},
+        {"september"}, {"oktober", "october"}, {"november"}, {"dezember", "december"}};
+    for (qsizetype month = 0; month < months.size(); ++month) {
+        if (months.at(month).contains(word))
+            return int(month + 1);
+    }
+    return std::nullopt;
+}
+
+// The rows of a table, each kept or not.
+CSVTable keptRows(const CSVTable& table, const auto& keeps) {
+    CSVTable kept{table.header, {}, table.decimalSeparator};
+    for (qsizetype row = 0; row < table.rows.size(); ++row) {
+        if (keeps(row))
+            kept.rows.append(table.rows.at(row));
+    }
+    return kept;
+}
+
+// The rows dated in the month, in the first column of dates; nothing without one.
+std::optional<CSVTable> rowsOfMonth(const CSVTable& table, int month) {
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        if (const auto dates = datesOf(table, column)) {
+            return keptRows(table, [&](qsizetype row) {
+                return dates->at(row).has_value() && dates->at(row)->month() == month;
+            });
+        }
+    }
+    return std::nullopt;
+}
+
+bool saysYes(const QString& cell) {
+    static const QStringList yes{"ja", "yes", "true", "wahr", "sant", "1", "x", "y", "j"};
+    return yes.contains(TextFold::fold(cell));
+}
+
+bool saysNo(const QString& cell) {
+    static const QStringList no{"nein", "no", "false", "falsch", "falskt", "nej", "0", "n", "-", ""};
+    return no.contains(TextFold::fold(cell));
+}
+
+// The rows that say yes in a yes-or-no column the value names: "Only smokers" of a column
+// smoker, "nur die Raucher" of Raucher.
+std::optional<CSVTable> rowsSayingYes(const CSVTable& table, const QString& value) {
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        if (ColumnHeader::namingOf(table.header.at(column), value) < 2)
+            continue;
+        const bool yesOrNo = std::all_of(table.rows.begin(), table.rows.end(), [column](const QStringList& row) {
+            return saysYes(row.value(column)) || saysNo(row.value(column));
+        });
+        if (yesOrNo)
+            return keptRows(table, [&](qsizetype row) { return saysYes(table.rows.at(row).value(column)); });
+    }
+    return std::nullopt;
+}
+
+// The column that holds the value most often, judged by how well a cell names it (the
+// whole cell first, then a word of it): nothing when no cell holds it.
+std::optional<qsizetype> columnHolding(const CSVTable& table, const QString& value, int least,
+                                       std::optional<qsizetype> only) {
+    // Each distinct cell is judged once: a column repeats its categories.
+    QHash<QString, int> namings;
+    qsizetype bestColumn = -1;
+    qsizetype bestCount = 0;
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        if (only && column != *only)
+            continue;
+        namings.clear();
+        const qsizetype count = std::count_if(table.rows.begin(), table.rows.end(), [&](const QStringList& row) {
+            if (column >= row.size())
+                return false;
+            auto found = namings.find(row.at(column));
+            if (found == namings.end())
+                found = namings.insert(row.at(column), ColumnHeader::namingOf(row.at(column), value));
+            return *found >= least;
+        });
+        if (count > bestCount) {
+            bestCount = count;
+            bestColumn = column;
+        }
+    }
+    return bestColumn < 0 ? std::nullopt : std::optional<qsizetype>(bestColumn);
+}
+
+// The rows whose cell names the value, in the column given or the one that holds it most.
+std::optional<CSVTable> rowsHolding(const CSVTable& table, const QString& value, std::optional<qsizetype> only) {
+    for (const int least : {3, 1}) {
+        const std::optional<qsizetype> column = columnHolding(table, value, least, only);
+        if (!column)
+            continue;
+        return keptRows(table, [&](qsizetype row) {
+            return *column < table.rows.at(row).size() && ColumnHeader::namingOf(table.rows.at(row).at(*column), value) >= least;
+        });
+    }
+    return std::nullopt;
+}
+
+// The rows the value names: of a month, of a yes-or-no column, or holding it in a cell.
+std::optional<CSVTable> rowsNamed(const CSVTable& table, const QString& value, std::optional<qsizetype> column) {
+    if (!column) {
+        if (const std::optional<int> month = monthNamed(TextFold::fold(value))) {
+            if (std::optional<CSVTable> dated = rowsOfMonth(table, *month))
+                return dated;
+        }
+    }
+    if (std::optional<CSVTable> holding = rowsHolding(table, value, column))
+        return holding;
+    if (!column)
+        return rowsSayingYes(table, value);
+    return std::nullopt;
+}
+
+// The rows not in `left`, in table order; rows are compared by position, as both keep it.
+CSVTable rowsBesides(const CSVTable& table, const CSVTable& left) {
+    QList<QStringList> out = left.rows;
+    return keptRows(table, [&](qsizetype row) {
+        const qsizetype at = out.indexOf(table.rows.at(row));
+        if (at < 0)
+            return true;
+        out.removeAt(at);
+        return false;
+    });
+}
+
+// Words that stand between a filter word and the value it names.
+const QStringList filterFillers{"mit", "with", "med", "die", "der", "das", "den", "dem", "des", "the", "in", "im",
+                                "aus", "from", "fran", "fur", "for", "von", "of", "i", "pa", "zeilen", "rows",
+                                "rader", "raderna", "bei", "at", "eintrage", "entries", "poster",
+                                "tage", "days", "dagar", "a", "an", "ein", "eine", "einen", "en", "ett", "those",
+                                "jene", "de", "som", "that", "which", "alle", "all", "allt", "alles", "everything",
+                                "show", "zeig", "zeige", "visa", "me", "mir", "mig", "bitte", "please", "tack",
+                                "mal", "doch", "nach", "by", "efter", "on", "auf"};
+// After a filter word these say what to do, not which rows: "only sort it", "nur als PDF".
+bool namesNoRows(const QString& word) {
+    static const QStringList words{"spalte", "spalten", "column", "columns", "kolumn", "kolumner", "kolumnen", "kurz",
+                                   "briefly", "kort", "pro", "per", "je", "as", "als", "som", "it", "es", "den", "det",
+                                   "eine", "einmal", "once", "noch", "still", "fragen", "ask", "wissen", "know"};
+    return isSortingWord(word) || isFormatWord(word) || isTableWord(word) || words.contains(word);
+}
+
+struct Named {
+    QString value;
+    bool excludes = false;
+    std::optional<qsizetype> column;  // the column a "where" names
+};
+
+// "where day is Sat", "wo Tag Sa ist": the column the phrase names and the value after it.
+std::optional<Named> wherePhrase(const QStringList& written, const QStringList& words, const CSVTable& table) {
+    for (qsizetype at = 0; at + 1 < words.size(); ++at) {
+        if (!whereWords.contains(words.at(at)))
+            continue;
+        const QString rest = QStringList(written.mid(at + 1)).join(u' ');
+        const std::optional<qsizetype> whole = TableRequest::columnWrittenOut(rest, table);
+        const std::optional<qsizetype> column = whole ? whole : TableRequest::columnNamedBy(written.at(at + 1), table);
+        if (!column)
+            continue;
+        qsizetype next = at + 1 + (whole ? ColumnHeader::wordsOf(table.header.at(*column)).size() : 1);
+        while (next < words.size() && isWords.contains(words.at(next)))
+            ++next;
+        if (next < words.size())
+            return Named{written.at(next), false, column};
+    }
+    return std::nullopt;
+}
+
+// What a filter phrase of the request names: "nur X", "ohne X", "filter by X", "where C is X".
+std::optional<Named> filterPhrase(const QStringList& written, const QStringList& words, const CSVTable& table) {
+    if (std::optional<Named> where = wherePhrase(written, words, table))
+        return where;
+    for (qsizetype at = 0; at < words.size(); ++at) {
+        const QString& word = words.at(at);
+        const bool excludes = exclusionWords.contains(word);
+        const bool filters = filterWords.contains(word) || word.startsWith(QStringLiteral("filter"));
+        if (!filters && !excludes)
+            continue;
+        qsizetype next = at + 1;
+        while (next < words.size() && next <= at + 5 && (filterFillers.contains(words.at(next)) || isTableWord(words.at(next))))
+            ++next;
+        if (next >= words.size() || namesNoRows(words.at(next)))
+            continue;
+        return Named{written.at(next), excludes, std::nullopt};
+    }
+    return std::nullopt;
 }
 }
 
@@ -111,7 +383,7 @@ bool asksOfTable(const QString& text) {
     // What the message asks, not what it hands over or quotes.
     const QString asked = RequestReading::read(text).shortRequest;
     const QStringList words = folded(wordsAsWritten(asked));
-    if (words.isEmpty() || isHowQuestion(asked, words) || asksForAText(words))
+    if (words.isEmpty() || isHowQuestion(asked, words) || asksForAText(words) || asksNothingOfIt(text))
         return false;
     if (anyWord(words, isSortingWord))
         return true;
@@ -119,6 +391,44 @@ bool asksOfTable(const QString& text) {
         return false;
     return anyWord(words, isGroupingWord) || anyWord(words, [](const QString& word) { return filterWords.contains(word); })
         || asksForAFile(words);
+}
+
+bool asksOfTable(const QString& text, const CSVTable& table) {
+    if (asksOfTable(text))
+        return true;
+    const QString asked = RequestReading::read(text).shortRequest;
+    const QStringList words = folded(wordsAsWritten(asked));
+    if (words.isEmpty() || isHowQuestion(asked, words) || asksForAText(words) || asksNothingOfIt(text))
+        return false;
+    if (const std::optional<Filter> filter = filtered(asked, table); filter && filter->found)
+        return true;
+    if (!asksForTotals(asked) || !anyWord(words, [](const QString& word) { return perMarkers.contains(word); }))
+        return false;
+    return std::any_of(table.header.begin(), table.header.end(),
+                       [&words](const QString& header) { return ColumnHeader::partlyNamedAt(header, words).has_value(); });
+}
+
+bool asksForTotals(const QString& text) {
+    static const QStringList totals{"summe", "summen", "sum", "sums", "total", "totals", "summa", "summan", "summor",
+                                    "summera", "insgesamt", "anzahl", "count", "counts", "antal", "average",
+                                    "averages", "mean", "medel", "medelvarde", "schnitt"};
+    static const QStringList stems{"gesamt", "durchschnitt", "mittelwert", "genomsnitt", "gruppier", "group",
+                                   "gruppera", "totalt"};
+    // Words between spaces: "total_bill" or "Total.Amount" names a column, not a total.
+    QStringList words;
+    for (QString word : text.split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts)) {
+        while (!word.isEmpty() && word.back().isPunct())
+            word.chop(1);
+        while (!word.isEmpty() && word.front().isPunct())
+            word.remove(0, 1);
+        words.append(TextFold::fold(word));
+    }
+    return anyWord(words, [](const QString& word) { return totals.contains(word) || startsWithAny(word, stems); });
+}
+
+bool asksForWord(const QString& text) {
+    const QStringList words = folded(wordsAsWritten(RequestReading::read(text).shortRequest));
+    return words.contains(QStringLiteral("word")) || words.contains(QStringLiteral("docx"));
 }
 
 std::optional<qsizetype> columnNamedBy(const QString& word, const CSVTable& table) {
@@ -145,77 +455,74 @@ std::optional<qsizetype> columnNamedBy(const QString& word, const CSVTable& tabl
     return std::nullopt;
 }
 
+std::optional<qsizetype> columnWrittenOut(const QString& text, const CSVTable& table) {
+    const QStringList words = ColumnHeader::wordsOf(text);
+    std::optional<qsizetype> found;
+    qsizetype longest = 0;
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        const QStringList name = ColumnHeader::wordsOf(table.header.at(column));
+        if (!name.isEmpty() && name.size() > longest && words.mid(0, name.size()) == name) {
+            longest = name.size();
+            found = column;
+        }
+    }
+    return found;
+}
+
 bool isDescending(const QString& lowered) {
     static const QStringList descendingStems{"absteigend", "fallend", "abnehmend", "descending", "decreasing",
-                                             "fallande", "sjunkande", "minskande"};
-    // The ones to come first: "größter zuerst", "die neuesten oben", "largest first", "störst först".
-    static const QStringList leadStems{"grosst", "hochst", "neuest", "neust", "jungst", "teuerst", "meist", "letzt",
-                                       "spatest", "largest", "biggest", "highest", "newest", "latest", "greatest",
-                                       "most", "top", "recent", "storst", "hogst", "nyast", "senast", "dyrast", "mest"};
+                                             "fallande", "sjunkande", "minskande", "umgekehrt", "reverse", "reversed",
+                                             "omvand", "ruckwart"};
+    // The ends of a scale: "vom größten zum kleinsten", "high to low", "störst till minst".
+    static const QStringList highStems{"grosst", "hochst", "neuest", "neust", "jungst", "teuerst", "meist", "schwerst",
+                                       "langst", "spatest", "letzt", "largest", "biggest", "highest", "newest",
+                                       "latest", "greatest", "most", "heaviest", "longest", "top", "recent", "storst",
+                                       "hogst", "nyast", "senast", "dyrast", "mest", "tyngst", "high", "higher",
+                                       "hoch", "hoher", "gross", "grosser", "big", "large", "stor", "storre", "hog",
+                                       "hogre", "max", "maximum"};
+    static const QStringList lowStems{"kleinst", "niedrigst", "wenigst", "altest", "fruhest", "billigst", "leichtest",
+                                      "kurzest", "smallest", "lowest", "least", "oldest", "earliest", "cheapest",
+                                      "lightest", "shortest", "minst", "lagst", "aldst", "tidigast", "billigast",
+                                      "lattast", "kortast", "low", "lower", "niedrig", "niedriger", "klein",
+                                      "kleiner", "small", "smaller", "lag", "lagre", "liten", "mindre", "min",
+                                      "minimum"};
     static const QStringList firstWords{"zuerst", "oben", "vorne", "vorn", "first", "forst", "overst"};
+    static const QStringList toWords{"bis", "to", "till", "zu", "zum", "-", "nach"};
     const QStringList words = folded(wordsAsWritten(lowered));
     if (anyWord(words, [](const QString& word) { return startsWithAny(word, descendingStems); }))
         return true;
+    qsizetype high = -1;
+    qsizetype low = -1;
     for (qsizetype at = 0; at < words.size(); ++at) {
-        if (!firstWords.contains(words.at(at)))
+        const QString& word = words.at(at);
+        if (high < 0 && isFormOf(word, highStems))
+            high = at;
+        if (low < 0 && isFormOf(word, lowStems))
+            low = at;
+        // "von Z bis A", "Z to A", "Ö till A"
+        if ((word == u"z" || word == u"o") && at + 2 < words.size() && toWords.contains(words.at(at + 1))
+            && words.at(at + 2) == u"a")
+            return true;
+        if (!firstWords.contains(word))
             continue;
-        for (qsizetype near = std::max<qsizetype>(0, at - 2); near < std::min(words.size(), at + 4); ++near) {
-            if (near != at && startsWithAny(words.at(near), leadStems))
+        for (qsizetype near = std::max<qsizetype>(0, at - 3); near < std::min(words.size(), at + 4); ++near) {
+            if (near != at && isFormOf(words.at(near), highStems))
                 return true;
+            if (near != at && isFormOf(words.at(near), lowStems))
+                return false;
         }
     }
-    return false;
+    return high >= 0 && low > high;
 }
 
 std::optional<Filter> filtered(const QString& request, const CSVTable& table) {
-    static const QStringList fillers{"mit", "with", "med", "die", "der", "das", "den", "dem", "des", "the", "in",
-                                     "aus", "from", "fran", "fur", "for", "von", "of", "i", "pa", "zeilen", "rows",
-                                     "rader", "wo", "where", "dar", "bei", "at", "eintrage", "entries", "poster",
-                                     "tage", "days", "dagar", "a", "an", "ein", "eine", "einen", "en", "ett", "those",
-                                     "die", "jene", "de", "som", "that", "which"};
     const QStringList written = wordsAsWritten(request);
-    const QStringList words = folded(written);
-    for (qsizetype at = 0; at < words.size(); ++at) {
-        if (!filterWords.contains(words.at(at)))
-            continue;
-        qsizetype next = at + 1;
-        while (next < words.size() && next <= at + 4 && fillers.contains(words.at(next)))
-            ++next;
-        if (next >= words.size() || isSortingWord(words.at(next)) || isFormatWord(words.at(next)))
-            continue;
-        const QString value = written.at(next);
-        // Each distinct cell is judged once: a column repeats its categories.
-        QHash<QString, int> namings;
-        const auto naming = [&](const QString& cell) {
-            auto found = namings.find(cell);
-            if (found == namings.end())
-                found = namings.insert(cell, ColumnHeader::namingOf(cell, value));
-            return *found;
-        };
-        for (const int least : {3, 1}) {
-            qsizetype bestColumn = -1;
-            qsizetype bestCount = 0;
-            for (qsizetype column = 0; column < table.header.size(); ++column) {
-                namings.clear();
-                const qsizetype count = std::count_if(table.rows.begin(), table.rows.end(), [&](const QStringList& row) {
-                    return column < row.size() && naming(row.at(column)) >= least;
-                });
-                if (count > bestCount) {
-                    bestCount = count;
-                    bestColumn = column;
-                }
-            }
-            if (bestColumn < 0)
-                continue;
-            namings.clear();
-            CSVTable kept{table.header, {}, table.decimalSeparator};
-            for (const QStringList& row : table.rows) {
-                if (bestColumn < row.size() && naming(row.at(bestColumn)) >= least)
-                    kept.rows.append(row);
-            }
-            return Filter{value, kept};
-        }
-    }
-    return std::nullopt;
+    const std::optional<Named> named = filterPhrase(written, folded(written), table);
+    if (!named)
+        return std::nullopt;
+    const std::optional<CSVTable> rows = rowsNamed(table, named->value, named->column);
+    if (!rows)
+        return Filter{named->value, CSVTable{table.header, {}, table.decimalSeparator}, named->excludes, false};
+    return Filter{named->value, named->excludes ? rowsBesides(table, *rows) : *rows, named->excludes, true};
 }
 }

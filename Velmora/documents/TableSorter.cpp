@@ -77,10 +77,24 @@ std::vector<qsizetype> orderOfTexts(const QList<QStringList>& rows, qsizetype co
                    [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
 }
 
+// How "02/01/2026" reads where no cell of its column tells: as the file writes its numbers
+// (a decimal comma goes with the day first, a decimal point with the month first), else as
+// the language writes dates.
+CellDate::SlashOrder unsettledSlashOrder(const CSVTable& table, const QLocale& locale) {
+    if (table.decimalSeparator == u',')
+        return CellDate::SlashOrder::dayFirst;
+    if (table.decimalSeparator == u'.')
+        return CellDate::SlashOrder::monthFirst;
+    // A year-first language (Swedish) writes the day first when it writes slashes.
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const bool monthFirst = !format.startsWith(u'y') && format.indexOf(u'M') < format.indexOf(u'd');
+    return monthFirst ? CellDate::SlashOrder::monthFirst : CellDate::SlashOrder::dayFirst;
+}
+
 std::vector<qsizetype> orderOf(const CSVTable& table, qsizetype column, Direction direction, const QLocale& locale) {
     const QList<QStringList>& rows = table.rows;
     const qsizetype filled = filledCells(rows, column);
-    const CellDate::SlashOrder order = CellDate::slashOrderOf(rows, column);
+    const CellDate::SlashOrder order = CellDate::slashOrderOf(rows, column, unsettledSlashOrder(table, locale));
     const auto dates = momentsOf(rows, column, [order](const QString& cell) { return CellDate::dateKey(cell, order); });
     if (mostly(counted(dates), filled))
         return orderOfMoments(dates, direction);

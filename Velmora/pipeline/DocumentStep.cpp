@@ -73,9 +73,9 @@ bool isRequest(const QString& text) {
 
 std::optional<DocumentMaker::Request> requestOf(const ChainInput& input) {
     // Sorting, grouping, filtering or exporting an attached table is done on all its rows,
-    // also when the message names no file to make or asks for a PDF of it.
-    if (table(input) && TableRequest::asksOfTable(input.text))
-        return DocumentMaker::Request::table();
+    // also when the message names no file to make or asks for a PDF or a Word file of it.
+    if (const std::optional<CSVTable> attached = table(input); attached && TableRequest::asksOfTable(input.text, *attached))
+        return DocumentMaker::Request::table(TableRequest::asksForWord(input.text) ? ExportFormat::word : ExportFormat::csv);
     return DocumentMaker::detect(input.text);
 }
 

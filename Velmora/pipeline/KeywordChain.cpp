@@ -5,6 +5,7 @@
 #include "engine/Grounding.h"
 #include "engine/MessageText.h"
 #include "memory/ContextStore.h"
+#include "pipeline/DocumentStep.h"
 #include "pipeline/Turn.h"
 #include "pipeline/TurnSelection.h"
 
@@ -121,8 +122,13 @@ bool KeywordChain::asked(Slot slot) const {
     const TurnState& state = m_turn.state();
     if (!slot.acts || m_turn.reading().asksToAct())
         return true;
-    const bool tableAttached = state.hasAttachment() || m_turn.chat().fileMode();
-    return slot.step == TurnStep::document && tableAttached && TableRequest::asksOfTable(state.text);
+    if (slot.step != TurnStep::document || (!state.hasAttachment() && !m_turn.chat().fileMode()))
+        return false;
+    if (TableRequest::asksOfTable(state.text))
+        return true;
+    // "Zeig mir nur Tanken", "Total per category": rows or columns of the table at hand.
+    const std::optional<CSVTable> table = DocumentStep::table(m_turn.chainInput());
+    return table && TableRequest::asksOfTable(state.text, *table);
 }
 
 QCoro::Task<KeywordChain::Result> KeywordChain::trySlot(Slot slot) {

@@ -220,3 +220,32 @@ TEST(DocumentReader, UnclosedTagsOfAHostileDocumentStayTextAndEndTheWork) {
     EXPECT_EQ(DocumentReader::read(docx, file(QStringLiteral("boese.docx"))), textResult(QStringLiteral("Vorwort\n") + junk));
     EXPECT_EQ(DocumentReader::read(odt, file(QStringLiteral("boese.odt"))), textResult(QStringLiteral("Vorwort\n") + junk));
 }
+
+// A text box is read once, on a line of its own, without the numbers that place it; text
+// formatted as hidden is not read; a footnote or a comment stands on lines of its own,
+// without who wrote it when, never glued into the sentence around it.
+TEST(DocumentReader, TextBoxesHiddenTextNotesAndCommentsReadAsShown) {
+    const QString word = QStringLiteral(
+        "<w:p><w:r><w:t>Vorher.</w:t></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>"
+        "<wp:anchor><wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>635</wp:posOffset></wp:positionV>"
+        "<wp14:sizeRelH relativeFrom=\"margin\"><wp14:pctWidth>0</wp14:pctWidth></wp14:sizeRelH>"
+        "<a:graphic><a:graphicData><wps:wsp><wps:txbx><w:txbxContent><w:p><w:r><w:t>Im Kasten</w:t></w:r></w:p>"
+        "</w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice>"
+        "<mc:Fallback><w:pict><v:shape><v:textbox><w:txbxContent><w:p><w:r><w:t>Im Kasten</w:t></w:r></w:p>"
+        "</w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>"
+        "<w:p><w:r><w:t xml:space=\"preserve\">Sichtbar </w:t></w:r><w:r><w:rPr><w:b/><w:vanish/></w:rPr>"
+        "<w:t>GEHEIM</w:t></w:r><w:r><w:rPr><w:vanish w:val=\"0\"/></w:rPr><w:t xml:space=\"preserve\">und </w:t></w:r>"
+        "<w:r><w:rPr><w:specVanish/></w:rPr><w:t>da</w:t></w:r></w:p>");
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::docx(word), file(QStringLiteral("Kasten.docx"))),
+              textResult(QStringLiteral("Vorher.\nIm Kasten\n\nSichtbar und da")));
+
+    const QString open = QStringLiteral(
+        "<text:p>Die Miete ist 850 Euro.<text:note text:id=\"ftn1\" text:note-class=\"footnote\">"
+        "<text:note-citation>1</text:note-citation><text:note-body><text:p>Ab Januar.</text:p></text:note-body>"
+        "</text:note> Danach<office:annotation office:name=\"a1\"><dc:creator>Bob</dc:creator>"
+        "<dc:date>2026-01-06T09:00:00</dc:date><text:p>Bitte prüfen</text:p></office:annotation> mehr."
+        "<office:annotation-end office:name=\"a1\"/></text:p>");
+    EXPECT_EQ(DocumentReader::read(OfficeFiles::odt(open), file(QStringLiteral("Miete.odt"))),
+              textResult(QStringLiteral("Die Miete ist 850 Euro.\nAb Januar.\nDanach\nBitte prüfen\nmehr.")));
+}

@@ -246,9 +246,16 @@ TEST(DocumentRequest, GroupingWordsAreWholeWords) {
                                 "Mach danach eine Tabelle mit allem", "Make a table, standby for more",
                                 "Mach eine Tabelle aller Projektposten"})
         EXPECT_EQ(DocumentMaker::groupColumn(QString::fromUtf8(request), sales), std::nullopt) << request;
-    for (const char* request : {"Erstelle eine Tabelle: Summe nach Kategorie", "Nach Kategorie als Tabelle",
-                                "Make a table by kategorie", "Gör en tabell per kategorie"})
+    for (const char* request : {"Erstelle eine Tabelle: Summe nach Kategorie", "Gör en tabell per kategorie",
+                                "Make a table of the totals by kategorie"})
         EXPECT_EQ(DocumentMaker::groupColumn(QString::fromUtf8(request), sales), 1) << request;
+    // Without a sum, count or average "nach", "by" and "efter" put the table in order.
+    for (const char* request : {"Nach Kategorie als Tabelle", "Make a table by kategorie", "Gör en tabell efter kategorie"}) {
+        EXPECT_EQ(DocumentMaker::groupColumn(QString::fromUtf8(request), sales), std::nullopt) << request;
+        const auto sorted = DocumentMaker::tableOfFile(QString::fromUtf8(request), sales, Lang::de);
+        ASSERT_TRUE(sorted) << request;
+        EXPECT_EQ(sorted->title, QStringLiteral("Sortiert nach Kategorie")) << request;
+    }
 }
 }
 
@@ -508,9 +515,9 @@ TEST(DocumentRequest, FiltersKeepTheRowsOfTheNamedValue) {
         ASSERT_TRUE(kept) << c.request;
         EXPECT_EQ(columnOf(kept->rows, 0), c.dates) << c.request;
     }
-    const auto unknown = DocumentMaker::tableOfFile(QStringLiteral("Sortiere die Tabelle nach Betrag, nur Paris"), bookings, Lang::de);
-    ASSERT_TRUE(unknown);
-    EXPECT_EQ(unknown->rows.size(), 4) << "a value no cell holds keeps every row";
+    EXPECT_EQ(DocumentMaker::tableRefusal(QStringLiteral("Sortiere die Tabelle nach Betrag, nur Paris"), bookings, Lang::de),
+              QStringLiteral("Keine Zeile der Tabelle enthält „Paris“."))
+        << "a value no cell holds is said, never dropped";
     EXPECT_EQ(DocumentMaker::tableOfFile(QStringLiteral("Erstelle eine Tabelle der Top 5 Kunden"), bookings, Lang::de),
               std::nullopt)
         << "a table to draft, not one of the file";
@@ -546,4 +553,73 @@ TEST(DocumentRequest, TheNamedSumColumnIsNeverReplaced) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(DocumentMaker::numberColumn(QString::fromUtf8(c.request), c.table, c.group), c.expected) << c.request;
+}
+
+// A sort is a sort, whatever number columns the table has beside the one named; only a
+// request for sums, counts or averages per something groups.
+TEST(DocumentRequest, OnlySumsCountsAndAveragesPerSomethingGroup) {
+    const CSVTable tips = tableOf({"total_bill", "tip", "day"},
+                                  {{"16.99", "1.01", "Sun"}, {"21.01", "3.50", "Sat"}, {"23.68", "3.31", "Sat"}});
+    const CSVTable wetter = tableOf({"Datum", "Niederschlag", "Wind", "Wetter"},
+                                    {{"03.01.2012", "0,8", "2,3", "Regen"}, {"01.01.2012", "0,0", "4,7", "Niesel"},
+                                     {"02.01.2012", "10,9", "4,5", "Regen"}});
+    const CSVTable dricks = tableOf({"Nota (kr)", "Dricks (kr)", "Dag"},
+                                    {{"169,90", "10,10", "sön"}, {"210,10", "35,00", "lör"}, {"236,80", "33,10", "lör"}});
+    struct Case {
+        const char* request;
+        const CSVTable& table;
+        Lang lang;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Sort the table by total_bill, largest first", tips, Lang::en, "Sorted by total_bill, descending"},
+        {"Sortiere die Tabelle nach Datum", wetter, Lang::de, "Sortiert nach Datum"},
+        {"Sortera tabellen efter dag", dricks, Lang::sv, "Sorterad efter Dag"},
+        {"Make a table by day", tips, Lang::en, "Sorted by day"},
+        {"Total tip by day", tips, Lang::en, "tip per day"},
+        {"Make a table with the average tip by day", tips, Lang::en, "tip per day"},
+        {"Summe des Niederschlags nach Wetter", wetter, Lang::de, "Niederschlag pro Wetter"},
+        {"Erstelle eine Tabelle mit dem Gesamtniederschlag pro Wetter", wetter, Lang::de, "Niederschlag pro Wetter"},
+        {"Skapa en tabell med summan av dricks per dag", dricks, Lang::sv, "Dricks (kr) per Dag"},
+    };
+    for (const Case& c : cases) {
+        const auto made = DocumentMaker::tableOfFile(QString::fromUtf8(c.request), c.table, c.lang);
+        ASSERT_TRUE(made) << c.request;
+        EXPECT_EQ(made->title, QString::fromUtf8(c.title)) << c.request;
+    }
+}
+
+// A sort by a column the table lacks is said, with the columns it has; nothing is made.
+TEST(DocumentRequest, ASortByAColumnTheTableLacksIsSaid) {
+    const CSVTable bookings = tableOf({"Datum", "Kategorie", "Betrag"}, {{"1.3.2024", "Essen", "10"}, {"2.3.2024", "Miete", "20"}});
+    const struct {
+        const char* request;
+        Lang lang;
+        const char* said;
+    } cases[] = {
+        {"Sortiere die Tabelle nach Farbe", Lang::de, "Die Tabelle hat keine Spalte „Farbe“. Spalten: Datum, Kategorie, Betrag."},
+        {"Tabelle nach Farbe sortiert", Lang::de, "Die Tabelle hat keine Spalte „Farbe“. Spalten: Datum, Kategorie, Betrag."},
+        {"Sort the table by colour, descending", Lang::en, "The table has no column “colour”. Columns: Datum, Kategorie, Betrag."},
+        {"Sortera tabellen efter färg", Lang::sv, "Tabellen har ingen kolumn ”färg”. Kolumner: Datum, Kategorie, Betrag."},
+        {"Tabelle der Größe nach sortiert", Lang::de, "Die Tabelle hat keine Spalte „Größe“. Spalten: Datum, Kategorie, Betrag."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentMaker::tableRefusal(QString::fromUtf8(c.request), bookings, c.lang), QString::fromUtf8(c.said))
+            << c.request;
+    for (const char* request : {"Sortiere die Tabelle nach Betrag", "Sort the table by amount", "Tabelle dem Betrag nach sortiert",
+                                "Summe pro Kategorie, sortiert nach Betrag", "Mach eine Tabelle nach Vorlage der Bank"})
+        EXPECT_EQ(DocumentMaker::tableRefusal(QString::fromUtf8(request), bookings, Lang::de), std::nullopt) << request;
+}
+
+// "02/01/2026" that no cell settles is read as the file writes: a German file (decimal
+// comma) puts the day first, an English one (decimal point) the month.
+TEST(DocumentRequest, AmbiguousSlashDatesFollowTheFilesNotation) {
+    const CSVTable german = *CSVTable::parse(QStringLiteral("Datum;Betrag\n01/02/2026;1,50\n02/01/2026;2,00\n03/01/2026;3,00\n"));
+    const CSVTable english = *CSVTable::parse(QStringLiteral("Date,Amount\n01/02/2026,1.50\n02/01/2026,2.00\n03/01/2026,3.00\n"));
+    const auto byDay = DocumentMaker::sortedTable(QStringLiteral("Sortiere nach Datum"), german, Lang::de);
+    ASSERT_TRUE(byDay);
+    EXPECT_EQ(columnOf(byDay->rows, 0), (QStringList{"02/01/2026", "03/01/2026", "01/02/2026"}));
+    const auto byMonth = DocumentMaker::sortedTable(QStringLiteral("Sortiere nach Datum"), english, Lang::de);
+    ASSERT_TRUE(byMonth);
+    EXPECT_EQ(columnOf(byMonth->rows, 0), (QStringList{"01/02/2026", "02/01/2026", "03/01/2026"}));
 }

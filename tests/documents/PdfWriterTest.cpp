@@ -331,3 +331,32 @@ TEST_F(PdfWriting, EmojiArePrintedWithAnEmbeddedOutlineFontOrAsAVisibleBox) {
     EXPECT_TRUE(text.contains(QStringLiteral("und \u25A1 danke"))) << text.toStdString();
 }
 
+
+// An answer that is a table is saved as the table's PDF: a wide table keeps its columns side
+// by side on pages on their side, never a row wrapped over many lines.
+TEST_F(PdfWriting, AnAnswersPdfOfATableIsTheTablesPdf) {
+    for (const int columns : {6, 31}) {
+        const TableData table = wideTable(columns, 45);
+        const std::optional<GeneratedFile> answer = Exporter::file(ExportFormat::pdf, std::nullopt, QStringLiteral("**Breit**"), table);
+        ASSERT_TRUE(answer) << columns;
+        const PdfDocument saved = opened(answer->data);
+        const PdfDocument drawn = opened(Exporter::tablePDF(table));
+        EXPECT_EQ(saved.pageCount(), drawn.pageCount()) << columns;
+        EXPECT_EQ(saved.pageSize(0), drawn.pageSize(0)) << columns;
+        EXPECT_EQ(saved.text(), drawn.text()) << columns;
+    }
+}
+
+// Letters are drawn one by one, so "fi" and "fl" are found and copied as written; a word
+// longer than a column comes out whole in its pieces, however long.
+TEST_F(PdfWriting, TablePdfTextIsFoundAsWritten) {
+    const QString hash = QString(600, u'f') + QStringLiteral("i");
+    const TableData table{QStringLiteral("Profit office"),
+                          {"Name", "Konto", "Prüfsumme"},
+                          {{QStringLiteral("fish"), QStringLiteral("Auflauf"), hash}, {QStringLiteral("fjord"), QStringLiteral("fließend"), QStringLiteral("ok")}}};
+    const QString text = opened(Exporter::tablePDF(table)).text();
+    for (const char* word : {"Profit", "office", "fish", "Auflauf", "fließend"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+    EXPECT_FALSE(text.contains(QChar(0xFB01)) || text.contains(QChar(0xFB02))) << "no ligature glyph";
+    EXPECT_EQ(text.count(u'f'), 600 + 9) << "the long cell is there in full";
+}

@@ -80,6 +80,8 @@ TEST_F(DocumentStepTest, EverySortFilterOrExportOfAnAttachedTableIsMadeFromTheWh
         {u"Make a PDF of the table sorted by amount"_s, u"Sorted by Betrag"_s, {u"Ari"_s, u"Ari"_s, u"Bo"_s}},
         {u"Exportiere die Tabelle als CSV"_s, u"Tabelle"_s, {u"Ari"_s, u"Bo"_s, u"Ari"_s}},
         {u"Zeig mir die Tabelle nur Nord"_s, u"Nur Nord"_s, {u"Ari"_s, u"Ari"_s}},
+        {u"Zeig mir nur Süd"_s, u"Nur Süd"_s, {u"Bo"_s}},
+        {u"Alles außer Süd"_s, u"Ohne Süd"_s, {u"Ari"_s, u"Ari"_s}},
     };
     for (const Case& c : cases) {
         startOver();
@@ -113,6 +115,45 @@ TEST(DocumentRouting, OnlyWorkOnAnAttachedTableIsTakenAsATableRequest) {
     }
     withTable.text = u"Mach eine Zusammenfassung der Tabelle als PDF"_s;
     EXPECT_EQ(DocumentStep::requestOf(withTable), DocumentMaker::Request::document(ExportFormat::pdf));
+}
+
+// A question about the attached table, or what the user did with it, is the model's; a
+// request in other words, or for a Word file, is the table's.
+TEST(DocumentRouting, QuestionsAboutAnAttachedTableAreNoRequestsOfIt) {
+    ChainInput withTable;
+    withTable.turnAttachments = {attached(u"umsatz.csv"_s, u"Umsätze"_s, sales)};
+    for (const QString& text : {u"Ist die Tabelle nach Betrag sortiert?"_s, u"Är tabellen sorterad?"_s,
+                                u"Hab die Tabelle schon nach Datum sortiert, danke!"_s,
+                                u"Nur kurz: ist die Datei vollständig?"_s, u"Ist diese CSV-Datei gültig?"_s}) {
+        withTable.text = text;
+        EXPECT_EQ(DocumentStep::requestOf(withTable), std::nullopt) << text.toStdString();
+    }
+    const struct {
+        QString text;
+        ExportFormat format;
+    } requests[] = {
+        {u"Summe pro Region"_s, ExportFormat::csv},
+        {u"Total per region"_s, ExportFormat::csv},
+        {u"Exportiere die Tabelle als Word-Datei"_s, ExportFormat::word},
+        {u"Gib mir die Tabelle als Word-Datei"_s, ExportFormat::word},
+        {u"Erstelle eine Word-Datei mit allen Zeilen, sortiert nach Datum"_s, ExportFormat::word},
+    };
+    for (const auto& request : requests) {
+        withTable.text = request.text;
+        EXPECT_EQ(DocumentStep::requestOf(withTable), DocumentMaker::Request::table(request.format))
+            << request.text.toStdString();
+    }
+}
+
+TEST_F(DocumentStepTest, ATableAskedForAsAWordFileComesAsWordBesideItsCsvAndPdf) {
+    send(u"Export the table as a Word file"_s, {attached(u"umsatz.csv"_s, u"Umsätze"_s, sales)});
+    ASSERT_TRUE(last().table);
+    QStringList names;
+    for (const GeneratedFile& file : last().files)
+        names.append(file.name);
+    EXPECT_EQ(names, (QStringList{u"Table.docx"_s, u"Table.csv"_s, u"Table.pdf"_s})) << "named in the language of the request";
+    EXPECT_TRUE(last().files.first().data.startsWith("PK")) << "a Word file is a zip archive";
+    EXPECT_TRUE(model->calls().isEmpty());
 }
 
 TEST_F(DocumentStepTest, AFailedCreationIsArchivedWithItsFailureLineAndNoChips) {

@@ -1127,6 +1127,15 @@ TEST_F(ToDoEntriesTest, AReminderAskedForBeforeAToldEventIsDueAtItAndGoesOffAtTh
         {u"Zahnarzt am Montag um 10, erinnere mich um 9"_s, Saved{u"SUMMARY:Zahnarzt"_s, atTen, alarmAtNine}},
         {u"Dentist on Monday at 10, remind me at 9"_s, Saved{u"SUMMARY:Dentist"_s, atTen, alarmAtNine}},
         {u"Tandläkaren på måndag kl 10, påminn mig kl 9"_s, Saved{u"SUMMARY:Tandläkaren"_s, atTen, alarmAtNine}},
+        // An alarm a span before the event.
+        {u"Zahnarzt am Montag um 10, erinnere mich eine Stunde vorher"_s, Saved{u"SUMMARY:Zahnarzt"_s, atTen, alarmAtNine}},
+        {u"Dentist on Monday at 10, remind me 30 minutes before"_s,
+         Saved{u"SUMMARY:Dentist"_s, atTen, u"TRIGGER;VALUE=DATE-TIME:20261228T083000Z"_s}},
+        {u"Tandläkaren på måndag kl 10, påminn mig en timme innan"_s,
+         Saved{u"SUMMARY:Tandläkaren"_s, atTen, alarmAtNine}},
+        // An hour after the event is the hour the reminder is asked for.
+        {u"Zahnarzt am Montag um 10, erinnere mich um 11 daran"_s,
+         Saved{u"SUMMARY:Zahnarzt"_s, u"DUE:20261228T100000Z"_s, u"TRIGGER;VALUE=DATE-TIME:20261228T100000Z"_s}},
         // A remark of a day gone by names nothing to be reminded of.
         {u"Der Zahnarzt war am Montag um 10, erinnere mich um 9"_s, std::nullopt},
         // No hour of its own, or a reminder that names what it is about: reminded when it is due.

@@ -323,9 +323,17 @@ std::optional<QByteArray> instanceCompleted(const QByteArray& bytes, const QStri
             return copy ? withInstanceAdded(bytes, "VTODO", uid, *copy) : std::nullopt;
         }
         const QDateTime replaces = current->instance.start;
+        const auto standing = std::find_if(overrides.begin(), overrides.end(), [&](const TodoInstances::Override& o) {
+            return o.component == current->override;
+        });
+        const qsizetype ordinal = standing == overrides.end() ? 0 : standing->ordinal;
+        // Of several components for the instance, the one that stands for it.
+        qsizetype passed = 0;
         return instanceChanged(
             bytes, "VTODO", uid,
-            [&](const QByteArray& line) { return overriddenInstance(line, reader) == std::optional(replaces); },
+            [&](const QByteArray& line) {
+                return overriddenInstance(line, reader) == std::optional(replaces) && passed++ == ordinal;
+            },
             completionLines(now), now);
     }
     return std::nullopt;
@@ -362,7 +370,9 @@ std::optional<QByteArray> settled(QByteArray bytes, const QString& uid, const QD
 
 namespace TodoCompletion {
 
-std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now) {
+namespace {
+
+std::optional<QByteArray> completedOnce(const QByteArray& bytes, const QString& uid, const QDateTime& now) {
     // Another client may have cancelled the instance the to-do stands on.
     const QByteArray open = settled(bytes, uid, now).value_or(bytes);
     if (std::optional<QByteArray> instance = instanceCompleted(open, uid, now))
@@ -370,6 +380,14 @@ std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid,
     if (std::optional<QByteArray> next = movedOn(open, uid, now))
         return settled(*next, uid, now);
     return doneForGood(open, uid, now);
+}
+
+}
+
+std::optional<QByteArray> completed(const QByteArray& bytes, const QString& uid, const QDateTime& now) {
+    // A check-off that changes nothing is none.
+    const std::optional<QByteArray> result = completedOnce(bytes, uid, now);
+    return result && *result != bytes ? result : std::nullopt;
 }
 
 }

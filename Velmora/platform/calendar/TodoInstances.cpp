@@ -4,6 +4,7 @@
 #include "platform/calendar/WallClock.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
 
 using namespace IcalTree;
@@ -85,6 +86,16 @@ std::optional<Instance> firstFrom(icalcomponent* todo, const SeriesStart& series
     return from;
 }
 
+// Of two components for one instance, the later SEQUENCE stands, then the later DTSTAMP, then the
+// later in the file.
+bool supersedes(icalcomponent* later, icalcomponent* earlier) {
+    const int sequence = icalcomponent_get_sequence(later);
+    const int earlierSequence = icalcomponent_get_sequence(earlier);
+    if (sequence != earlierSequence)
+        return sequence > earlierSequence;
+    return icaltime_compare(icalcomponent_get_dtstamp(later), icalcomponent_get_dtstamp(earlier)) >= 0;
+}
+
 bool dueBefore(const std::optional<Due>& a, const std::optional<Due>& b) {
     return a && b && a->moment < b->moment;
 }
@@ -99,6 +110,8 @@ std::optional<Due> dueOf(icalcomponent* todo, const TimeReader& reader) {
 
 QHash<QString, QList<Override>> overridesOf(icalcomponent* root, const QTimeZone& zone) {
     QHash<QString, QList<Override>> found;
+    // how many components of a UID override each instance so far
+    QHash<QString, QHash<qint64, qsizetype>> seen;
     for (const auto& [todo, calendar] : componentsOf(root, ICAL_VTODO_COMPONENT)) {
         icalproperty* instance = icalcomponent_get_first_property(todo, ICAL_RECURRENCEID_PROPERTY);
         if (!instance)
@@ -106,9 +119,18 @@ QHash<QString, QList<Override>> overridesOf(icalcomponent* root, const QTimeZone
         const TimeReader reader{calendar, zone};
         const icaltimetype time = icalproperty_get_recurrenceid(instance);
         const QDateTime start = icaltime_is_null_time(time) ? QDateTime() : reader.moment(time, tzidOf(instance));
-        if (start.isValid())
-            found[propertyText(todo, ICAL_UID_PROPERTY).value_or(QString())].append(
-                {todo, start, dueOf(todo, reader), isClosed(todo)});
+        if (!start.isValid())
+            continue;
+        const QString uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
+        const Override override{todo, start, dueOf(todo, reader), isClosed(todo),
+                                seen[uid][start.toMSecsSinceEpoch()]++};
+        QList<Override>& overrides = found[uid];
+        const auto same = std::find_if(overrides.begin(), overrides.end(),
+                                       [&](const Override& other) { return other.replaces == start; });
+        if (same == overrides.end())
+            overrides.append(override);
+        else if (supersedes(todo, same->component))
+            *same = override;
     }
     return found;
 }

@@ -30,8 +30,11 @@ struct Override {
     QDateTime replaces;  // the instance's start, as the series gives it
     std::optional<Due> due;
     bool closed = false;  // completed or cancelled
+    // Among the components that override the same instance, in file order, the index of this
+    // one: the one of highest SEQUENCE, the later of equal ones, which alone stands for it.
+    qsizetype ordinal = 0;
 };
-// The overrides of the file's to-dos by UID, each in file order.
+// The overrides of the file's to-dos by UID, each in file order, one for each instance.
 QHash<QString, QList<Override>> overridesOf(icalcomponent* root, const QTimeZone& zone);
 // The overrides of the to-do with that UID, in file order.
 QList<Override> overridesOf(icalcomponent* root, const QString& uid, const QTimeZone& zone);

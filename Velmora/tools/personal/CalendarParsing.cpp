@@ -414,10 +414,12 @@ const QString dayWords =
 
 const QString clockWords = u"\\b\\d{1,2}([:.]\\d{2})?\\s*(uhr|am|pm)?\\b"_s;
 
-// A count in digits or words: "3", "drei", "three", "tre".
+// A count in digits or words: "3", "drei", "three", "tre", "zwanzig", "tjugo".
 const QString countWords =
     u"(\\d+|eine?[mnrs]?|one|a|an|en|ett|zwei|two|två|drei|three|tre|vier|four|fyra|fünf|five|fem|sechs|six|sex|"
-    "sieben|seven|sju|acht|eight|åtta|neun|nine|nio|zehn|ten|tio)"_s;
+    "sieben|seven|sju|acht|eight|åtta|neun|nine|nio|zehn|ten|tio|elf|eleven|elva|zwölf|twelve|tolv|fünfzehn|fifteen|"
+    "femton|zwanzig|twenty|tjugo|fünfundzwanzig|twenty-five|tjugofem|dreißig|dreissig|thirty|trettio|vierzig|forty|"
+    "fyrtio|fünfundvierzig|forty-five|fyrtiofem|fünfzig|fifty|femtio|sechzig|sixty|sextio|neunzig|ninety|nittio)"_s;
 
 // What `countWords` found; 0 for digits that cannot be read.
 int countOf(const QString& count) {
@@ -428,8 +430,28 @@ int countOf(const QString& count) {
         {u"four"_s, 4},   {u"fyra"_s, 4},  {u"fünf"_s, 5},  {u"five"_s, 5},  {u"fem"_s, 5},   {u"sechs"_s, 6},
         {u"six"_s, 6},    {u"sex"_s, 6},   {u"sieben"_s, 7}, {u"seven"_s, 7}, {u"sju"_s, 7},  {u"acht"_s, 8},
         {u"eight"_s, 8},  {u"åtta"_s, 8},  {u"neun"_s, 9},  {u"nine"_s, 9},  {u"nio"_s, 9},   {u"zehn"_s, 10},
-        {u"ten"_s, 10},   {u"tio"_s, 10}};
+        {u"ten"_s, 10},   {u"tio"_s, 10},  {u"elf"_s, 11},  {u"eleven"_s, 11}, {u"elva"_s, 11}, {u"zwölf"_s, 12},
+        {u"twelve"_s, 12}, {u"tolv"_s, 12}, {u"fünfzehn"_s, 15}, {u"fifteen"_s, 15}, {u"femton"_s, 15},
+        {u"zwanzig"_s, 20}, {u"twenty"_s, 20}, {u"tjugo"_s, 20}, {u"fünfundzwanzig"_s, 25}, {u"twenty-five"_s, 25},
+        {u"tjugofem"_s, 25}, {u"dreißig"_s, 30}, {u"dreissig"_s, 30}, {u"thirty"_s, 30}, {u"trettio"_s, 30},
+        {u"vierzig"_s, 40}, {u"forty"_s, 40}, {u"fyrtio"_s, 40}, {u"fünfundvierzig"_s, 45}, {u"forty-five"_s, 45},
+        {u"fyrtiofem"_s, 45}, {u"fünfzig"_s, 50}, {u"fifty"_s, 50}, {u"femtio"_s, 50}, {u"sechzig"_s, 60},
+        {u"sixty"_s, 60}, {u"sextio"_s, 60}, {u"neunzig"_s, 90}, {u"ninety"_s, 90}, {u"nittio"_s, 90}};
     return words.value(count, number(count));
+}
+
+// "vor 2 Tagen", "two days ago", "för två dagar sedan". Groups: the count in each language.
+const Regex& daysAgo() {
+    static const Regex pattern(u"\\bvor "_s + countWords + u" tag(?:en?)?\\b|\\b"_s + countWords +
+                               u" days? ago\\b|\\bför "_s + countWords + u" dagar? sedan\\b"_s);
+    return pattern;
+}
+
+// "in zwei Wochen", "two weeks from now", "om två veckor". Groups: the count, before or after "in".
+const Regex& inWeeks() {
+    static const Regex pattern(u"\\b(?:in|om) "_s + countWords + u" (?:wochen?|weeks?|veckor|vecka)\\b|\\b"_s +
+                               countWords + u" weeks? from\\b"_s);
+    return pattern;
 }
 
 // Days from today the message names: "in drei Tagen", "vor 2 Tagen", "two days ago", "i går".
@@ -437,9 +459,7 @@ std::optional<int> daysFromToday(const QString& t) {
     static const Regex inDays(u"\\b(?:in|om) "_s + countWords + u" (?:tag(?:en?)?|days?|dagar|dag)\\b"_s);
     if (const std::optional<RegexMatch> match = find(inDays, t))
         return countOf(match->group(1));
-    static const Regex daysAgo(u"\\bvor "_s + countWords + u" tag(?:en?)?\\b|\\b"_s + countWords +
-                               u" days? ago\\b|\\bför "_s + countWords + u" dagar? sedan\\b"_s);
-    if (const std::optional<RegexMatch> match = find(daysAgo, t))
+    if (const std::optional<RegexMatch> match = find(daysAgo(), t))
         return -countOf(match->group(1) + match->group(2) + match->group(3));
     static const Regex beforeYesterday(u"\\bvorgestern\\b|\\bday before yesterday\\b|\\bi ?förrgår\\b"_s);
     if (find(beforeYesterday, t))
@@ -455,14 +475,18 @@ const QString daysAheadWords = u"(?i)\\b(?:(?:in|om)\\s+"_s + countWords +
                                u"\\s+(?:wochen?|weeks?|veckor|vecka|tag(?:en?)?|days?|dagar|dag)|(?:nächste[nr]?|"
                                "kommende[nr]?)\\s+woche|next\\s+week|nästa\\s+vecka)\\b"_s;
 
-// "in 20 Minuten", "in two hours", "in einer halben Stunde", "om en kvart": a moment counted
-// from now. Groups: a fixed span, a count, minutes, hours.
+// "in 20 Minuten", "in two hours", "in einer halben Stunde", "om en kvart", "in 1,5 Stunden", "in
+// zweieinhalb Stunden", "in 2h", "in einer Stunde und 30 Minuten": a moment counted from now.
+// Groups: a fixed span; a count, its half, minutes, hours, the minutes after the hours.
 const QString minutesAheadWords =
     u"(?i)(?<![\\p{L}\\d-])(?:in|om)\\s+(?:(einer\\s+(?:halben\\s+stunde|viertelstunde|dreiviertelstunde)|"
     "(?:an\\s+|one\\s+)?hour\\s+and\\s+a\\s+half|(?:anderthalb|eineinhalb)\\s+stunden|half\\s+an\\s+hour|"
     "a\\s+half\\s+hour|a\\s+quarter\\s+of\\s+an\\s+hour|a\\s+quarter\\s+hour|three\\s+quarters\\s+of\\s+an\\s+hour|"
-    "en\\s+och\\s+en\\s+halv\\s+timme|en\\s+halvtimme|en\\s+halv\\s+timme|en\\s+kvart|tre\\s+kvart)|"_s + countWords +
-    u"\\s+(?:(minuten|minute|minutes|mins?|minuter|minut)|(stunden|stunde|hours?|hrs?|timmar|timme)))(?![\\p{L}\\d-])"_s;
+    "en\\s+och\\s+en\\s+halv\\s+timme|en\\s+halvtimme|en\\s+halv\\s+timme|en\\s+kvart|tre\\s+kvart)|"
+    "(\\d+[.,]\\d+|"_s + countWords.mid(1) + u"(einhalb|\\s+and\\s+a\\s+half|\\s+och\\s+en\\s+halv)?\\s*"
+    "(?:(minuten|minute|minutes|mins?|minuter|minut)|(stunden|stunde|std\\.?|hours?|hrs?|h|timmar|timme|tim)"
+    "(?:\\s*,?\\s*(?:und|and|och)?\\s*"_s + countWords + u"\\s*(?:minuten|minutes|mins?|minuter|min))?))"
+    "(?![\\p{L}\\d-])"_s;
 
 // "in ein paar Minuten", "in a few hours", "om några minuter": a span from now without its length.
 const QString vagueAheadWords =
@@ -596,7 +620,8 @@ QString dayPhrase() {
 
 // A clock: after its lead word, with its minutes or with its mark; not "2 Äpfel".
 const QString clockPhrase =
-    u"(?:(?:um|at|kl\\.?|klockan|gegen|around)\\s*\\d{1,2}(?:[:.]\\d{2})?|\\d{1,2}[:.]\\d{2}|\\d{1,2}(?=\\s*"
+    u"(?:(?:um|at|kl\\.?|klockan|gegen|around)\\s*(?:(?:ca\\.?|circa|zirka|etwa|ungefähr|about|approximately|approx\\.?|"
+    "roughly|cirka|ungefär)\\s*)?\\d{1,2}(?:[:.h]\\d{2})?|\\d{1,2}[:.h]\\d{2}|\\d{1,2}(?=\\s*"
     "(?:uhr|[ap]\\.?m\\.?|o['’]clock)(?!\\p{L})))(?:\\s*(?:uhr|[ap]\\.m\\.|[ap]m|o['’]clock)(?!\\p{L}))?"_s;
 
 // Phrases saying when as a title holds them, case-insensitive, for text as typed. A day that
@@ -735,6 +760,14 @@ QList<Stretch> whenOfTheTitle(const QString& text, bool clocks = true) {
         attributive(u"\\d{1,2}(?:[:.]\\d{2})?\\s*(?:[ap]\\.?m\\.?|o['’]clock)|\\d{1,2}:\\d{2}"_s);
     static const Regex compound(
         u"(?i)(?<![\\p{L}\\d])\\d{1,2}(?:[:.]\\d{2})?(?:\\s*(?:uhr|[ap]m))?-(?!(?:tiden|uhr)(?![\\p{L}-]))\\p{L}[\\p{L}-]*"_s);
+    // "Add Fourth of July party tomorrow", "the 4th of July picnic": a day before its noun
+    static const Regex namedDayOfTitle(
+        u"(?i)(?<![\\p{L}\\d])(?:(?:first|second|third|fourth|fifth|sixth|seventh|eighth|ninth|tenth|eleventh|twelfth|"
+        "thirteenth|fourteenth|fifteenth|sixteenth|seventeenth|eighteenth|nineteenth|twentieth|thirtieth|"
+        "(?:twenty|thirty)[- ]?(?:first|second|third|fourth|fifth|sixth|seventh|eighth|ninth))|\\d{1,2}(?:st|nd|rd|th))"
+        "\\s+of\\s+(?:january|february|march|april|may|june|july|august|september|october|november|december)"
+        "(?=\\s+(?!(?:at|on|in|and|or|to|from|until|till|by|for|with|is|was|are|tomorrow|today|tonight)(?![\\p{L}]))"
+        "\\p{L}{2,})"_s);
     static const Regex writtenLarge(
         u"(?<=[\\p{Ll}\\d,]\\s)(?:In|Om)\\s+\\d+\\s+\\p{L}+(?:\\s+(?:\\p{Ll}+\\s+){0,3}\\p{Lu}[\\p{L}-]*)*"_s);
     QList<Stretch> found;
@@ -742,7 +775,7 @@ QList<Stretch> whenOfTheTitle(const QString& text, bool clocks = true) {
         if (clocks || pattern == &aboutDay)
             for (const RegexMatch& match : pattern->allMatches(text))
                 found.append(tailOf(match, match.group(u"about"_s).size()));
-    for (const Regex* pattern : {&compound, &writtenLarge})
+    for (const Regex* pattern : {&compound, &writtenLarge, &namedDayOfTitle})
         for (const RegexMatch& match : pattern->allMatches(text))
             found.append({match.start, match.length});
     return found;
@@ -841,9 +874,7 @@ std::optional<ExplicitDate> looseDate(const QString& lowered, const QDateTime& t
 }
 
 std::optional<int> weeksAhead(const QString& lowered) {
-    static const Regex inWeeks(u"\\b(?:in|om) "_s + countWords + u" (?:wochen?|weeks?|veckor|vecka)\\b|\\b"_s +
-                               countWords + u" weeks? from\\b"_s);
-    const std::optional<RegexMatch> match = find(inWeeks, lowered);
+    const std::optional<RegexMatch> match = find(inWeeks(), lowered);
     return match ? std::optional(countOf(match->group(1) + match->group(2))) : std::nullopt;
 }
 
@@ -853,8 +884,15 @@ std::optional<int> minutesAhead(const QString& text) {
     if (!match)
         return std::nullopt;
     const QString span = match->group(1);
-    if (span.isEmpty())
-        return countOf(match->group(2)) * (match->group(3).isEmpty() ? 60 : 1);
+    if (span.isEmpty()) {
+        const QString count = match->group(2);
+        double counted = count.contains(u'.') || count.contains(u',') ? QString(count).replace(u',', u'.').toDouble()
+                                                                        : countOf(count);
+        if (!match->group(3).isEmpty())
+            counted += 0.5;
+        const double minutes = match->group(4).isEmpty() ? counted * 60 : counted;
+        return qRound(minutes) + countOf(match->group(6));
+    }
     static const Regex andAHalf(u"anderthalb|eineinhalb|and a half|och en halv"_s);
     static const Regex threeQuarters(u"dreiviertel|three quarters|tre kvart"_s);
     static const Regex half(u"halb|half|halv"_s);
@@ -877,7 +915,9 @@ std::optional<UnreadableDate> unreadableDate(const QString& text, const QDateTim
         return TextFold::trimmed(t.size() == text.size() ? text.mid(written.start, written.length) : written.text(),
                                  u" ,."_s);
     };
-    if (const std::optional<RegexMatch> phrase = find(unreadPhrase(), t))
+    // "Add Fourth of July party tomorrow": a day a title is about, where the message names another.
+    const QString asked = day(text, today) ? TextFold::lower(readableRequest(text)) : t;
+    if (const std::optional<RegexMatch> phrase = find(unreadPhrase(), asked.size() == t.size() ? asked : t))
         return UnreadableDate{asWritten(*phrase)};
     const std::optional<DateParts> parts = writtenDate(t);
     if (parts && !parts->mayBeClock && !dateOf(*parts, today)) {
@@ -1056,7 +1096,15 @@ std::optional<QString> eventTitle(const QString& text, bool keepEventNouns) {
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
     const TitleShield shield(t, false);
     t = withoutWhen(shield.text());
-    static const std::array<FillerRow, 14> fillers{
+    static const std::array<FillerRow, 15> fillers{
+        // "am 24.": a day of the month alone; other numbers are the title's ("Zimmer 12", "Version 2.0 testen")
+        FillerRow{std::nullopt, Regex(u"(?i)\\b(?:am|den|zum|dem|vom|bis)\\s+\\d{1,2}\\.(?![\\d.])"_s)},
+        // the last day of "March 3 to 5", "Dec 21-23"
+        FillerRow{std::nullopt,
+                  Regex(u"(?i)(?<=\\b(?:jan|feb|mar|apr|may|jun|jul|aug|sep|sept|oct|nov|dec|january|february|march|"
+                        "april|june|july|august|september|october|november|december|januari|februari|mars|maj|juni|juli|"
+                        "augusti|oktober)\\.?\\s{1,3}\\d{1,2}(?:st|nd|rd|th)?)\\s*(?:to|till|until|through|-|–|and|och)"
+                        "\\s*(?:the\\s+)?\\d{1,2}(?:st|nd|rd|th)?\\b"_s)},
         FillerRow{std::nullopt, Regex(daysAheadWords)},
         FillerRow{std::nullopt, Regex(dayLeadWords)},
         FillerRow{std::nullopt, Regex(u"\\b\\d{1,2}\\.\\s?\\d{1,2}\\.(?:\\s?\\d{4}|\\d{2,4})?|\\b\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}\\b|"
@@ -1076,7 +1124,6 @@ std::optional<QString> eventTitle(const QString& text, bool keepEventNouns) {
         FillerRow{Lang::en, Regex(u"(?i)\\b(please|add|to|my|calendar|an|a|the|schedule|create|on|at|for|in)\\b"_s)},
         FillerRow{Lang::sv, Regex(u"(?i)\\b(lägg|in|till|boka|skapa|ett|en|i|kalendern|på|kl|klockan|för)\\b"_s)},
         FillerRow{std::nullopt, Regex(dayWords)},
-        FillerRow{std::nullopt, Regex(clockWords)},
     };
     t = withoutFillers(t, fillers, Lang::recognized(text), keepEventNouns);
     const QString title = shield.restored(TextFold::trimmed(collapsed(t), titleTrim));
@@ -1362,12 +1409,14 @@ std::optional<Period> pastWeekday(const QString& t, const QDateTime& now) {
 }
 
 // One end of a range of days: a weekday, a date with its month, or a day alone whose month the
-// other end names ("vom 21. bis zum 23.12.", "December 21-23").
+// other end names ("vom 21. bis zum 23.12.", "December 21-23") or, where it has a day's mark
+// ("vom 22. bis 24.", "from the 22nd to the 24th"), the month the range falls in.
 struct RangeEnd {
     int weekday = 0;
     int day = 0;
     int month = 0;
     std::optional<int> year;
+    bool marked = false;
 };
 
 QString monthAlternatives() {
@@ -1384,10 +1433,28 @@ QString weekdayAlternatives() {
     return names.join(u'|');
 }
 
+// Weekdays as they are shortened in a range: "Mo–Mi", "Mon-Wed", "mån–ons".
+const QString shortWeekdays =
+    u"mo|di|mi|do|fr|sa|so|mon|tues?|wed|thu(?:rs?)?|fri|sat|sun|mån|tis|ons|tors?|fre|lör|sön"_s;
+
+// Sunday = 1 … Saturday = 7, for a weekday's name or its short form; 0 for none.
+int weekdayOfWord(const QString& word) {
+    if (const int number = weekdayNumber(word))
+        return number;
+    static const QHash<QString, int> shortened{
+        {u"so"_s, 1},  {u"sun"_s, 1},  {u"sön"_s, 1},   {u"mo"_s, 2},   {u"mon"_s, 2},  {u"mån"_s, 2},
+        {u"di"_s, 3},  {u"tue"_s, 3},  {u"tues"_s, 3},  {u"tis"_s, 3},  {u"mi"_s, 4},   {u"wed"_s, 4},
+        {u"ons"_s, 4}, {u"do"_s, 5},   {u"thu"_s, 5},   {u"thur"_s, 5}, {u"thurs"_s, 5}, {u"tor"_s, 5},
+        {u"tors"_s, 5}, {u"fr"_s, 6},  {u"fri"_s, 6},   {u"fre"_s, 6},  {u"sa"_s, 7},   {u"sat"_s, 7},
+        {u"lör"_s, 7}};
+    return shortened.value(word, 0);
+}
+
 RangeEnd rangeEnd(const QString& written) {
     static const Regex weekdayName(u"^(?:"_s + weekdayAlternatives() + u")$"_s);
     static const Regex numeric(u"^(\\d{1,2})\\.\\s?(\\d{1,2})\\.(\\d{2,4})?"_s);
     static const Regex monthName(u"(?<![\\p{L}])("_s + monthAlternatives() + u")(?![\\p{L}])"_s);
+    static const Regex dayMark(u"^\\d{1,2}(?:\\.|st|nd|rd|th|te[nr]?|:[ae])"_s);
     RangeEnd end;
     if (find(weekdayName, written)) {
         end.weekday = weekdayNumber(written);
@@ -1407,6 +1474,7 @@ RangeEnd rangeEnd(const QString& written) {
         end.month = monthNumber(month->group(1));
     if (numbers.size() >= 2 && numbers[1] >= 1901)
         end.year = numbers[1];
+    end.marked = find(dayMark, written).has_value();
     return end;
 }
 
@@ -1425,6 +1493,45 @@ const Regex& rangeOfDays() {
     return pattern;
 }
 
+// "Mo–Mi", "von Mo bis Mi", "Mon-Wed", "mån–ons": short weekdays make a range only with a dash
+// or with the words that open one. Groups: first, last.
+const Regex& shortWeekdayRange() {
+    static const Regex pattern = [] {
+        const QString day = u"("_s + weekdayAlternatives() + u"|"_s + shortWeekdays + u")\\.?"_s;
+        return Regex(u"(?<![\\p{L}\\d])(?:"_s + day + u"\\s*[-–—]\\s*"_s + day +
+                     u"|(?:von|vom|from|från|zwischen|between|mellan)\\s+"_s + day +
+                     u"\\s+(?:bis|to|till|until|through|und|and|och)\\s+"_s + day + u")(?![\\p{L}\\d])"_s);
+    }();
+    return pattern;
+}
+
+// "zwischen Weihnachten und Neujahr", "from Christmas Eve to New Year's Eve", "mellan jul och nyår".
+// Groups: first, last.
+const Regex& holidayRange() {
+    static const Regex pattern = [] {
+        const QString holiday =
+            u"(heiligabend|weihnachten|silvester|neujahr|christmas\\s+eve|christmas(?:\\s+day)?|new\\s+year['’]?s\\s+eve|"
+            "new\\s+year['’]?s(?:\\s+day)?|new\\s+year|julafton|juldagen|jul|nyårsafton|nyårsdagen|nyår)"_s;
+        return Regex(u"(?<![\\p{L}])(?:zwischen|between|mellan|von|vom|from|från)\\s+(?:(?:dem|the)\\s+)?"_s + holiday +
+                     u"\\s+(?:und|and|och|bis(?:\\s+zu[mr]?)?|to|till|until|through)\\s+(?:(?:dem|the)\\s+)?"_s + holiday +
+                     u"(?![\\p{L}])"_s);
+    }();
+    return pattern;
+}
+
+RangeEnd holidayEnd(const QString& name) {
+    static const Regex eve(u"heiligabend|christmas\\s+eve|julafton"_s);
+    static const Regex newYearsEve(u"silvester|new\\s+year['’]?s\\s+eve|nyårsafton"_s);
+    static const Regex newYear(u"neujahr|new\\s+year|nyår"_s);
+    if (find(eve, name))
+        return RangeEnd{.day = 24, .month = 12};
+    if (find(newYearsEve, name))
+        return RangeEnd{.day = 31, .month = 12};
+    if (find(newYear, name))
+        return RangeEnd{.day = 1, .month = 1};
+    return RangeEnd{.day = 25, .month = 12};
+}
+
 // The day a range's end names, from `from` on: a date without a year is its next one.
 std::optional<QDateTime> endDay(const RangeEnd& end, const QDateTime& from) {
     const QTimeZone zone = from.timeZone();
@@ -1438,56 +1545,269 @@ std::optional<QDateTime> endDay(const RangeEnd& end, const QDateTime& from) {
     return std::nullopt;
 }
 
+std::optional<Period> between(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to) {
+    if (!from || !to || *to < *from || from->daysTo(*to) > 366)
+        return std::nullopt;
+    return Period{*from, *to, {}};
+}
+
+// From one weekday to another: the coming ones, or in a question about days gone by the last ones.
+std::optional<Period> weekdaysBetween(int first, int last, bool past, const QDateTime& today) {
+    const int span = (last - first + 7) % 7;
+    const int sinceFirst = (CalendarMath::weekday(today) - first + 7) % 7;
+    const int ahead = past ? -sinceFirst - (sinceFirst == 0 ? 7 : 0) : (7 - sinceFirst) % 7;
+    const std::optional<QDateTime> from = CalendarMath::startOfDayAfter(today, ahead);
+    return from ? between(from, CalendarMath::startOfDayAfter(*from, span)) : std::nullopt;
+}
+
+// Days of the month without their month ("vom 22. bis 24."): this month's where they are still
+// to come or under way, else next month's; in a question about days gone by, this month's where
+// they have begun, else last month's.
+std::optional<Period> daysOfAMonth(int first, int last, bool past, const QDateTime& today) {
+    const QDate thisMonth(today.date().year(), today.date().month(), 1);
+    for (const int months : past ? std::array<int, 2>{0, -1} : std::array<int, 2>{0, 1}) {
+        const QDate month = thisMonth.addMonths(months);
+        const QDate lastMonth = last >= first ? month : month.addMonths(1);
+        const std::optional<QDateTime> from = CalendarMath::dayOf(month.year(), month.month(), first, today.timeZone());
+        const std::optional<QDateTime> to =
+            CalendarMath::dayOf(lastMonth.year(), lastMonth.month(), last, today.timeZone());
+        if (!from || !to)
+            continue;
+        if (past ? *from <= today : *to >= today)
+            return between(from, to);
+    }
+    return std::nullopt;
+}
+
+// From one date to another. Without a year: the range under way or still to come, or in a
+// question about days gone by the last one begun.
+std::optional<Period> datesBetween(RangeEnd first, RangeEnd last, bool past, const QDateTime& today) {
+    if (!first.month && !last.month)
+        return first.marked && last.marked ? daysOfAMonth(first.day, last.day, past, today) : std::nullopt;
+    if (!first.month)
+        first.month = last.month;
+    if (!last.month)
+        last.month = first.month;
+    if (!first.year && last.year)
+        first.year = first.month <= last.month ? *last.year : *last.year - 1;
+    if (first.year) {
+        const std::optional<QDateTime> from = CalendarMath::dayOf(*first.year, first.month, first.day, today.timeZone());
+        return from ? between(from, endDay(last, *from)) : std::nullopt;
+    }
+    if (past) {
+        const std::optional<QDateTime> from = endDay(first, CalendarMath::addDays(today, -366).value_or(today));
+        return from ? between(from, endDay(last, *from)) : std::nullopt;
+    }
+    const int year = CalendarMath::year(today);
+    for (const int candidate : {year - 1, year, year + 1}) {
+        const std::optional<QDateTime> from = CalendarMath::dayOf(candidate, first.month, first.day, today.timeZone());
+        if (!from)
+            continue;
+        const std::optional<QDateTime> to = endDay(last, *from);
+        if (to && *to >= today)
+            return between(from, to);
+    }
+    return std::nullopt;
+}
+
 std::optional<Period> rangeAsked(const QString& t, const QDateTime& now) {
+    const QDateTime today = CalendarMath::startOfDay(now);
+    if (const std::optional<RegexMatch> match = find(holidayRange(), t))
+        return datesBetween(holidayEnd(match->group(1)), holidayEnd(match->group(2)), pastTense(t), today);
+    if (const std::optional<RegexMatch> match = find(shortWeekdayRange(), t)) {
+        const int first = weekdayOfWord(match->group(1) + match->group(3));
+        const int last = weekdayOfWord(match->group(2) + match->group(4));
+        if (first && last)
+            return weekdaysBetween(first, last, pastTense(t), today);
+    }
     const std::optional<RegexMatch> match = find(rangeOfDays(), t);
     if (!match)
         return std::nullopt;
-    RangeEnd first = rangeEnd(match->group(2));
-    RangeEnd last = rangeEnd(match->group(4));
-    const QDateTime today = CalendarMath::startOfDay(now);
+    const RangeEnd first = rangeEnd(match->group(2));
+    const RangeEnd last = rangeEnd(match->group(4));
     static const Regex listing(u"^(?:und|and|och)$"_s);
     const bool listed = find(listing, match->group(3)) && match->group(1).isEmpty();
-    static const Regex between(u"^(?:between|zwischen|mellan)$"_s);
-    if (find(listing, match->group(3)) && !listed && !find(between, match->group(1)))
+    static const Regex betweenWords(u"^(?:between|zwischen|mellan)$"_s);
+    if (find(listing, match->group(3)) && !listed && !find(betweenWords, match->group(1)))
         return std::nullopt;
-    std::optional<QDateTime> from;
-    std::optional<QDateTime> to;
-    if (first.weekday && last.weekday) {
-        const int ahead = (first.weekday - CalendarMath::weekday(today) + 7) % 7;
-        from = CalendarMath::startOfDayAfter(today, ahead - (pastTense(t) ? 7 : 0));
-        if (from)
-            to = CalendarMath::startOfDayAfter(*from, (last.weekday - first.weekday + 7) % 7);
-    } else if (!first.weekday && !last.weekday) {
-        if (!first.month && !last.month)
-            return std::nullopt;
-        if (!first.month)
-            first.month = last.month;
-        if (!last.month)
-            last.month = first.month;
-        if (!first.year && last.year && first.month <= last.month)
-            first.year = last.year;
-        if (!first.year && pastTense(t))
-            from = endDay(first, CalendarMath::addDays(today, -366).value_or(today));
-        else
-            from = endDay(first, today);
-        if (from)
-            to = endDay(last, *from);
-    }
-    if (!from || !to || *to < *from || from->daysTo(*to) > 366)
-        return std::nullopt;
-    Period period{*from, *to, {}};
-    if (listed)
-        period.only = {from->date(), to->date()};
+    std::optional<Period> period;
+    if (first.weekday && last.weekday)
+        period = weekdaysBetween(first.weekday, last.weekday, pastTense(t), today);
+    else if (!first.weekday && !last.weekday)
+        period = datesBetween(first, last, pastTense(t), today);
+    if (period && listed)
+        period->only = {period->first.date(), period->last.date()};
     return period;
 }
 
+// "vorletzte Woche", "the week after next", "early next week": Monday to Sunday of a week before
+// or after this one, or the first three days of next week.
+std::optional<Period> weekAround(const QString& t, const QDateTime& today) {
+    struct Form {
+        Regex words;
+        int weeks;
+        int days;
+    };
+    static const std::array<Form, 3> forms{{
+        {Regex(u"\\bvorletzte[nr]?\\s+woche\\b|\\bweek\\s+before\\s+last\\b|\\bförrförra\\s+veckan?\\b"_s), -2, 7},
+        {Regex(u"\\bübernächste[nr]?\\s+woche\\b|\\bweek\\s+after\\s+next\\b|\\bveckan\\s+efter\\s+nästa\\b|"
+               "\\bnästnästa\\s+vecka\\b"_s),
+         2, 7},
+        {Regex(u"\\b(?:anfang|beginn)\\s+(?:der\\s+)?nächste[nr]?\\s+woche\\b|\\b(?:early|(?:the\\s+)?(?:beginning|start)\\s+"
+               "of)\\s+next\\s+week\\b|\\bbörjan\\s+av\\s+nästa\\s+vecka\\b|\\btidigt\\s+nästa\\s+vecka\\b"_s),
+         1, 3},
+    }};
+    for (const Form& form : forms) {
+        if (!find(form.words, t))
+            continue;
+        const std::optional<QDateTime> monday = CalendarMath::startOfDayAfter(today, 7 * form.weeks - fromMonday(today));
+        return monday ? daysFrom(*monday, form.days) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// "in den nächsten drei Tagen", "over the next 3 days", "de närmaste tre dagarna", "the next two
+// weeks". Groups: the count, days, weeks.
+const Regex& nextDaysWords() {
+    static const Regex pattern(u"\\b(?:nächsten|kommenden|next|coming|närmaste|kommande|nästa)\\s+"_s + countWords +
+                               u"\\s+(?:(tage|tagen|days|dagarna|dagar)|(wochen|weeks|veckorna|veckor))\\b"_s);
+    return pattern;
+}
+
+// As many days as the question counts, from today on.
+std::optional<Period> nextDays(const QString& t, const QDateTime& today) {
+    const std::optional<RegexMatch> match = find(nextDaysWords(), t);
+    if (!match)
+        return std::nullopt;
+    const int days = countOf(match->group(1)) * (match->group(3).isEmpty() ? 1 : 7);
+    if (days < 1 || days > 366)
+        return std::nullopt;
+    return daysFrom(today, days);
+}
+
+// "im Januar", "in February 2027", "i januari": a month named after its preposition, with no
+// day after it. Groups: the month, the year.
+const Regex& namedMonth() {
+    static const Regex pattern(
+        u"(?<![\\p{L}\\d.])(?:im|in|i|during|für|for|throughout|under|hela)\\s+(?:(?:the\\s+)?month\\s+of\\s+)?"
+        "(januar|january|januari|februar|february|februari|märz|maerz|march|mars|april|mai|may|maj|juni|june|juli|"
+        "july|august|augusti|september|oktober|october|november|dezember|december)(?:\\s+(\\d{4}))?(?![\\p{L}\\d])"
+        "(?!\\.?\\s*\\d)"_s);
+    return pattern;
+}
+
+// "diesen Monat", "next month", "förra månaden". Groups: this, next, last.
+const Regex& relativeMonth() {
+    static const Regex pattern(
+        u"(?<![\\p{L}])(?:(diese[nrs]?|this|denna|den\\s+här)|(nächste[nrs]?|kommende[nrs]?|next|coming|nästa|kommande)|"
+        "(letzte[nrs]?|vergangene[nrs]?|vorige[nrs]?|last|past|previous|förra))\\s+(?:monat|month|månad(?:en)?)"
+        "(?![\\p{L}])"_s);
+    return pattern;
+}
+
+// The whole month asked about: one named without a year is this year's where it is under way
+// or to come, else next year's; in a question about days gone by the last one begun.
+std::optional<Period> monthAsked(const QString& t, const QDateTime& today) {
+    const QDate date = today.date();
+    QDate first;
+    if (const std::optional<RegexMatch> match = find(namedMonth(), t)) {
+        const int month = monthNumber(match->group(1));
+        int year = date.year();
+        if (!match->group(2).isEmpty())
+            year = number(match->group(2));
+        else if (pastTense(t) ? month > date.month() : month < date.month())
+            year += pastTense(t) ? -1 : 1;
+        first = QDate(year, month, 1);
+    } else if (const std::optional<RegexMatch> relative = find(relativeMonth(), t)) {
+        const int months = !relative->group(1).isEmpty() ? 0 : !relative->group(2).isEmpty() ? 1 : -1;
+        first = QDate(date.year(), date.month(), 1).addMonths(months);
+    }
+    if (!first.isValid())
+        return std::nullopt;
+    const std::optional<QDateTime> from = CalendarMath::dayOf(first.year(), first.month(), 1, today.timeZone());
+    return from ? daysFrom(*from, first.daysInMonth()) : std::nullopt;
+}
+
+// Period words no reader reads: counted or qualified days, weeks, months, years and quarters
+// ("in den nächsten Tagen", "dieses Jahr"), seasons and holidays from school ("im Sommer", "over
+// the holidays"), "i år".
+const Regex& periodWords() {
+    static const Regex pattern(
+        u"(?<![\\p{L}\\d-])(?:(?:in|im|über|during|over|for|within|innerhalb|i|under|på|the|den|der|dem|die|das|de)\\s+){0,2}"
+        "(?:nächste[nrs]?|kommende[nrs]?|letzte[nrs]?|vergangene[nrs]?|vorige[nrs]?|diese[nrs]?|ganze[nrs]?|paar|"
+        "wenige[nr]?|next|coming|last|past|previous|this|whole|few|couple\\s+of|several|närmaste|kommande|senaste|förra|"
+        "denna|detta|nästa|hela|några)\\s+(?:(?:\\d+|\\p{L}+)\\s+)?"
+        "(?:tage|tagen|days|dagarna|dagar|wochen|weeks|veckorna|veckor|monate|monaten|monat|months?|månad|månaden|"
+        "månader|månaderna|jahr|jahre|jahren|years?|år|året|quartal|quarter|kvartal|kvartalet)(?![\\p{L}\\d-])|"
+        "(?<![\\p{L}\\d-])(?:im|in|i|during|this|next|last|diesen|nächsten|letzten|till|på|über|over|the|den)\\s+"
+        "(?:the\\s+)?(?:frühling|frühjahr|sommer|herbst|winter|spring|summer|autumn|våren|vår|sommaren|sommar|hösten|"
+        "höst|vintern|vinter|(?:sommer|oster|herbst|weihnachts|winter|pfingst)?ferien|holidays|semestern|"
+        "(?:jul|sommar|sport|höst|påsk)?lovet)(?![\\p{L}\\d-])|(?<![\\p{L}\\d-])i\\s+år(?![\\p{L}\\d-])"_s);
+    return pattern;
+}
+
+// The readers whose words hold period words they read: "in 3 Tagen", "vor 2 Tagen", "the next
+// 3 days", "nächsten Monat".
+const std::array<const Regex*, 5>& periodReaders() {
+    static const Regex daysAhead(daysAheadWords);
+    static const std::array<const Regex*, 5> readers{&daysAhead, &daysAgo(), &inWeeks(), &nextDaysWords(),
+                                                     &relativeMonth()};
+    return readers;
+}
+
+bool overlaps(const RegexMatch& one, const RegexMatch& other) {
+    return one.start < other.start + other.length && other.start < one.start + one.length;
+}
+
+}
+
+std::optional<QString> unreadPeriod(const QString& text) {
+    const QString t = TextFold::lower(text);
+    for (const RegexMatch& words : periodWords().allMatches(t)) {
+        const bool read = std::any_of(periodReaders().begin(), periodReaders().end(), [&](const Regex* reader) {
+            const std::vector<RegexMatch> found = reader->allMatches(t);
+            return std::any_of(found.begin(), found.end(), [&](const RegexMatch& r) { return overlaps(r, words); });
+        });
+        if (!read)
+            return TextFold::trimmed(t.size() == text.size() ? text.mid(words.start, words.length) : words.text(),
+                                     u" ,."_s);
+    }
+    return std::nullopt;
+}
+
+bool namesOnlyWhen(const QString& words) {
+    static const std::array<Regex, 5> when{
+        Regex(u"(?i)\\b(?:vorgestern|gestern|yesterday|i\\s?går|i\\s?förrgår)\\b|\\b(?:the\\s+)?day\\s+before\\s+"
+              "yesterday\\b"_s),
+        Regex(daysAheadWords),
+        Regex(dayLeadWords),
+        Regex(dayWords),
+        Regex(u"(?i)(?<![\\p{L}\\d-])(?:(?:diese|nächste|kommende|letzte|vergangene|vorige)n?|this|next|last|nästa|"
+              "förra|denna)\\s+(?:woche|week|veckan?)(?![\\p{L}\\d-])|\\b(?:wochenende|weekend|helgen)\\b"_s),
+    };
+    static const Regex filler(
+        u"(?i)(?<![\\p{L}\\d-])(?:denn|so|alles|eigentlich|noch|da|dann|genau|bitte|nochmal|vor|an|los|geplant|"
+        "eingetragen|im|in|am|um|von|vom|bis|zum|zur|zwischen|und|den|der|dem|die|das|kalender|meinem|für|über|ab|"
+        "ganze[nrs]?|termine?)(?![\\p{L}\\d-])"_s);
+    const QString t = TextFold::lower(words);
+    QString rest = t;
+    for (const Regex* reader : {&rangeOfDays(), &shortWeekdayRange(), &holidayRange(), &namedMonth(), &relativeMonth(),
+                                &nextDaysWords(), &daysAgo(), &inWeeks(), &periodWords(), &unreadPhrase(),
+                                &looseUnreadPhrase()})
+        rest = blanked(rest, *reader);
+    for (const Regex& pattern : when)
+        rest = blanked(rest, pattern);
+    rest = withoutWhen(rest);
+    static const Regex letter(u"\\p{L}"_s);
+    return rest != t && !letter.matches(blanked(rest, filler));
 }
 
 std::optional<Period> askedPeriod(const QString& text, const QDateTime& now) {
     const QString t = TextFold::lower(text);
     const QDateTime today = CalendarMath::startOfDay(now);
-    if (std::optional<Period> period = lastWeek(t, today))
-        return period;
+    for (const auto reader : {weekAround, lastWeek, monthAsked, nextDays})
+        if (std::optional<Period> period = reader(t, today))
+            return period;
     if (std::optional<Period> period = rangeAsked(t, now))
         return period;
     if (std::optional<Period> period = weekend(t, today))

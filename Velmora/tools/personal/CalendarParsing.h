@@ -67,9 +67,12 @@ bool namesRepetition(const QString& text);
 // Dezember", "between 3 and 5 March", "vom 21.12. bis 23.12."); none for a single day.
 std::optional<QDateTime> lastDayOfRange(const QString& text, const QDateTime& first);
 // The days an agenda question asks about where they are not one day said plainly: "letzte
-// Woche" (Monday to Sunday of the week before), "am Wochenende", "von Montag bis Mittwoch",
-// "vom 28. Dezember bis 3. Januar", "am 21. und 23. Dezember" (those two days alone), and a bare
-// weekday asked about in the past tense ("Was stand am Montag an?": the last Monday).
+// Woche" (Monday to Sunday of the week before), "vorletzte Woche", "the week after next", "early
+// next week" (Monday to Wednesday), "am Wochenende", "von Montag bis Mittwoch", "Mo–Mi", "vom 22.
+// bis 24.", "vom 28. Dezember bis 3. Januar", "zwischen Weihnachten und Neujahr", "in den nächsten
+// drei Tagen", "im Januar", "next month", "am 21. und 23. Dezember" (those two days alone), and a
+// bare weekday asked about in the past tense ("Was stand am Montag an?": the last Monday). A range
+// without a year that holds today is the one under way.
 struct Period {
     QDateTime first;
     QDateTime last;     // the start of the last day
@@ -77,6 +80,12 @@ struct Period {
     bool operator==(const Period&) const = default;
 };
 std::optional<Period> askedPeriod(const QString& text, const QDateTime& now);
+// Period words of a question that no reader here reads whole ("in den nächsten Tagen", "im
+// Sommer", "dieses Jahr"), as written; none where there are none.
+std::optional<QString> unreadPeriod(const QString& text);
+// Whether the words name a day or a period and ask nothing besides ("gestern", "am Dienstag",
+// "vom 22. bis 24.", "im Januar"): what follows "Was habe ich" in a question about the calendar.
+bool namesOnlyWhen(const QString& words);
 std::optional<ClockTime> time(const QString& text);
 // Time words that name no time ("um 25 Uhr", "13 pm", "12:60"), as written.
 std::optional<QString> unreadableTime(const QString& text);

@@ -136,6 +136,9 @@ std::optional<qsizetype> newEventStart(const QString& lowered) {
         // "Schedule lunch with Bob …", "Put the dentist in my calendar", "Block Saturday for yoga in my calendar"
         "(?:^|[.!?]\\s*+)(?:please\\s++)?schedule\\s++(?!for\\b)|"
         "\\b(?:put|add|enter|block|pencil|book)\\b[^.!?\\n]{0,60}\\b(?:in|on|into|to)\\s++(?:(?:my|the|our)\\s++)?calendar\\b|"
+        // "Add the New Year's Eve party tomorrow at 8pm": a thing added on a day at a time
+        "(?:^|[.!?]\\s*+)(?:please\\s++)?add\\s++(?:[^\\s.!?,;:]++\\s++){1,6}?(?:today|tomorrow|tonight|(?:on\\s++)?"
+        "(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday))\\s++at\\s++\\d|"
         // "Put the dentist on Friday at 10", "Leg den Zahnarzt auf Freitag", "Lägg tandläkaren på fredag"
         "\\b(?:put|add)\\s++(?:[^\\s.!?,;:]++\\s++){0,4}?(?:on|for)\\s++"_s + placedDay + u"|"
         "\\b(?:leg|lege|setz|setze)\\s++(?:[^\\s.!?,;:]++\\s++){0,4}?auf\\s++"_s + placedDay + u"|"
@@ -329,6 +332,15 @@ bool calendarCommand(const QString& text) {
     return !addressed || *start <= *addressed;
 }
 
+// "Was hatte ich gestern?", "Was habe ich am 22.12.?", "Was habe ich von Montag bis Mittwoch?": a
+// question for nothing but what there is on the days it names, as "What did I have yesterday?"
+// is; "Was habe ich dir gestern erzählt?" and "Was habe ich am Dienstag gesagt?" ask more.
+bool asksWhatIsOnDays(const QString& lowered) {
+    static const Regex question(u"\\bwas\\s++(?:habe|hab|hatte|hätte)\\s++ich\\s++([^?!\\n]+)"_s);
+    const std::optional<RegexMatch> match = question.firstMatch(lowered);
+    return match && CalendarParsing::namesOnlyWhen(match->group(1));
+}
+
 bool agendaQuestion(const QString& text) {
     static const QStringList phrases{
         u"termine"_s,       u"termin "_s,      u"kalender"_s,        u"steht an"_s,       u"stehen an"_s,
@@ -349,7 +361,7 @@ bool agendaQuestion(const QString& text) {
         "\\bvad\\s++jag\\s++har\\s++för\\s++mig\\s++(?:i\\s*+morgon|i\\s*+dag|i\\s++kväll|på\\s++\\w+dag)\\b"_s);
     const QString t = TextFold::lower(text);
     const bool phrase = std::any_of(phrases.begin(), phrases.end(), [&](const QString& p) { return beginsWordAt(t, p); });
-    if (!phrase && !finds(agendaForm, t))
+    if (!phrase && !finds(agendaForm, t) && !asksWhatIsOnDays(t))
         return false;
     if (asksToBeReminded(text) || taskRequest(text) || eventRequest(text) || asksForAdvice(text))
         return false;

@@ -168,6 +168,19 @@ QString unreadableDateAnswer(const QString& written) {
     });
 }
 
+// Said instead of the events of another period than the one the question names.
+QString unreadPeriodAnswer(const QString& written) {
+    return withOutsideTexts([&](const Escape& escape) {
+        const QString shown = escape(written);
+        return Lang::t(u"Den Zeitraum „"_s + shown + u"“ kann ich nicht lesen. Frag zum Beispiel so: „Was steht vom 22. bis "
+                                                     u"24. Dezember an?“ oder „Was habe ich in den nächsten 3 Tagen?“"_s,
+                       u"I can't read the period “"_s + shown + u"”. Ask like this, for example: “What's on from "
+                                                    u"December 22 to 24?” or “What do I have over the next 3 days?”"_s,
+                       u"Jag kan inte läsa perioden ”"_s + shown + u"”. Fråga till exempel så här: ”Vad händer 22–24 "
+                                                    u"december?” eller ”Vad har jag de närmaste 3 dagarna?”"_s);
+    });
+}
+
 // Said instead of a day the month lacks: how many days it has.
 QString shortMonthAnswer(const QString& written, const CalendarParsing::ShortMonth& month) {
     return withOutsideTexts([&](const Escape& escape) {
@@ -503,7 +516,8 @@ std::optional<QDateTime> dueFor(const DueWords& words, const QDateTime& now) {
 }
 
 // A reminder of an event told before it, asked for at another hour: "Zahnarzt morgen um 10,
-// erinnere mich um 9 daran" is due when the event is, at 10, and its alarm goes off at 9.
+// erinnere mich um 9 daran" is due when the event is, at 10, and its alarm goes off at 9; asked
+// for at 11, it is due and goes off at 11.
 struct RemindedBefore {
     QDateTime due;
     QDateTime alarm;
@@ -522,9 +536,10 @@ std::optional<RemindedBefore> remindedBefore(const AskedEntry::Entry& asked, con
     const QDateTime day =
         CalendarParsing::day(*asked.pointingClause, now).value_or(CalendarMath::startOfDay(*event));
     const std::optional<QDateTime> alarm = CalendarMath::atTime(day, reminded->hour, reminded->minute);
-    if (!alarm || *alarm >= *event)
+    if (!alarm)
         return std::nullopt;
-    return RemindedBefore{*event, *alarm};
+    // An hour after the event is the one the reminder is asked for, not one to drop.
+    return RemindedBefore{*alarm > *event ? *alarm : *event, *alarm};
 }
 
 // "Kannst", "Vad": a modal verb, a pronoun or a question word alone names nothing.
@@ -573,6 +588,31 @@ int daysBefore(const QString& when) {
         return 0;
     const QString count = TextFold::lower(found->group(1));
     return counts.contains(count) ? counts.value(count) : count.toInt();
+}
+
+// "Erinnere mich eine Stunde vorher", "remind me 30 minutes before", "påminn mig en timme innan":
+// how many minutes before the moment named the alarm goes off.
+int minutesBefore(const QString& when) {
+    static const Regex ahead(
+        u"(?i)\\b(?:(eine\\s+halbe\\s+stunde|half\\s+an\\s+hour|en\\s+halvtimme|en\\s+halv\\s+timme)|"
+        "(eine\\s+viertelstunde|a\\s+quarter\\s+of\\s+an\\s+hour|en\\s+kvart)|"
+        "(a|an|one|two|three|ein|eine|einer|zwei|drei|en|ett|två|tre|\\d{1,3})\\s++"
+        "(?:(minutes?|minuten?|minuter|min)|hours?|stunden?|timmar|timme))\\s++"
+        "(?:before|beforehand|earlier|vorher|davor|früher|innan|före|tidigare)\\b"_s);
+    static const QHash<QString, int> counts{{u"a"_s, 1},   {u"an"_s, 1},    {u"one"_s, 1}, {u"two"_s, 2},
+                                            {u"three"_s, 3}, {u"ein"_s, 1},  {u"eine"_s, 1}, {u"einer"_s, 1},
+                                            {u"zwei"_s, 2},  {u"drei"_s, 3}, {u"en"_s, 1},  {u"ett"_s, 1},
+                                            {u"två"_s, 2},   {u"tre"_s, 3}};
+    const std::optional<RegexMatch> found = ahead.firstMatch(when.section(u'\n', 0, 0));
+    if (!found)
+        return 0;
+    if (!found->group(1).isEmpty())
+        return 30;
+    if (!found->group(2).isEmpty())
+        return 15;
+    const QString count = TextFold::lower(found->group(3));
+    const int number = counts.contains(count) ? counts.value(count) : count.toInt();
+    return found->group(4).isEmpty() ? number * 60 : number;
 }
 
 // "Ich habe Milch gekauft, hake sie ab", "I bought milk, tick it off": the task is what the
@@ -905,9 +945,12 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
     if (!calendar.accessible())
         co_return unsaved(calendarRefusal(calendar));
     const QString place = placeOf(asked.when);
+    // "heute Abend", "in the evening", "på kvällen" without a clock: at the usual hour of that part of the day.
+    std::optional<CalendarParsing::ClockTime> clockAsked = CalendarParsing::time(asked.when);
+    if (!clockAsked)
+        clockAsked = SpokenTime::partOfDay(asked.when);
     const EventTimes times =
-        relative ? EventTimes{*relative, relative->addSecs(eventSeconds), false}
-                 : eventTimes(*day, CalendarParsing::time(asked.when));
+        relative ? EventTimes{*relative, relative->addSecs(eventSeconds), false} : eventTimes(*day, clockAsked);
     auto saving = onWorker([calendar, title, place, times, current, first = FirstCollections()] {
         first.createIn(calendar);
         return calendar.addEvent(title, place, times.start, times.end, times.allDay, current);
@@ -962,6 +1005,8 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
     const CalendarStore calendar = store();
     if (!calendar.accessible())
         co_return calendarRefusal(calendar);
+    if (const std::optional<QString> written = CalendarParsing::unreadPeriod(text))
+        co_return unsaved(unreadPeriodAnswer(*written));
     bool week = CalendarParsing::asksForWeek(TextFold::lower(text));
     const QDateTime current = now();
     const std::optional<CalendarParsing::Period> period = CalendarParsing::askedPeriod(text, current);
@@ -1030,6 +1075,8 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
         std::optional<QDateTime>& reminded = alarm ? alarm : due;
         reminded = CalendarMath::addDays(*reminded, -days);
     }
+    if (const int minutes = minutesBefore(asked.when); due && minutes > 0)
+        alarm = alarm.value_or(*due).addSecs(-60 * qint64(minutes));
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
     auto saving = onWorker([calendar, title = *title, listID, due, current, alarm, first = FirstCollections()] {
         first.createIn(calendar);

@@ -125,6 +125,10 @@ const std::array<HourPhrase, 4>& hourPhrases() {
     return phrases;
 }
 
+// A clock said roughly after its lead word: "um ca. 9", "at about 9", "kl. ungefär 9".
+const QString roughly =
+    u"(?:(?:ca\\.?|circa|zirka|etwa|ungefähr|about|approximately|approx\\.?|roughly|cirka|ungefär)\\s*)?"_s;
+
 // "five to ten people", "gegen 20 Gäste" count no time.
 const QString noCount =
     u"(?!\\s+(?:people|persons|guests|leute|personen|gäste|personer|gäster|minutes|minuten|minuter|hours|"
@@ -350,12 +354,14 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
               u")?(?=\\s*(?:bis|to|till|until|and|och|-|–)"_s + rangeEnd + u"(p\\.?m\\.?)?)"_s),
         Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?(?=\\s*(?:bis|to|till|-|–)"_s +
               rangeEnd + u"(?:uhr|a\\.?m\\.?|(p\\.?m\\.?))(?!\\p{L}))"_s),
-        Regex(u"\\b(um|at|kl\\.?|klockan)\\s*(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?"_s),
+        // "um 14h30", "um ca. 9", "at about 9"
+        Regex(u"\\b(um|at|kl\\.?|klockan)\\s*"_s + roughly + u"(\\d{1,2})(?:([:.h])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem +
+              u")?"_s),
         // a clock said roughly: "gegen 9", "around 9:30", "runt 9", "vid 9-tiden", "vid niotiden"
         Regex(u"\\b(gegen|around|runt)\\s+(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?"_s + noCount),
         Regex(u"\\b(vid|runt|kring)\\s+"_s + hourWord + u"()()-?tiden()(?!\\p{L})"_s),
         Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?\\s*"_s + meridiem),
-        Regex(u"\\b()(\\d{1,2})(:)(\\d{2})\\b()"_s),
+        Regex(u"\\b()(\\d{1,2})([:h])(\\d{2})\\b()"_s),
         // An hour in words counts with its mark or after "klockan": "um acht Uhr", "at eight pm".
         Regex(u"(?<![\\p{L}\\d])(um|at|kl\\.?|klockan)?\\s*"_s + hourWord + u"()()\\s*"_s + markAfter(u"o['’]clock|"_s)),
         Regex(u"\\b(kl\\.?|klockan)\\s+"_s + hourWord + u"()()()(?![\\p{L}\\d])"_s),
@@ -379,7 +385,7 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
         const int hour = hourNumber(match->group(2));
         const int minute = match->group(4).isEmpty() ? 0 : match->group(4).toInt();
         // A clock only where it is written as one: "um 25 Euro" and "um 10.75" name no time.
-        const bool clockForm = !mark.isEmpty() || separator == u":"_s || lead.startsWith(u"kl"_s);
+        const bool clockForm = !mark.isEmpty() || separator == u":"_s || separator == u"h"_s || lead.startsWith(u"kl"_s);
         const bool meridian = mark == u"am"_s || mark == u"pm"_s;
         const bool readable =
             minute <= 59 && (meridian ? hour >= 1 && hour <= 12 : hour <= 23);
@@ -453,6 +459,8 @@ const Regex& titleWords() {
                               u"\\s*(?:bis|to|till|until|and|och|-|–)\\s*"_s + clock + u"|"_s + clock +
                               u"\\s*(?:bis|to|till|-|–)\\s*\\d{1,2}(?:[:.]\\d{2})?\\s*(?:uhr|[ap]\\.m\\.|[ap]m)"_s;
         QStringList words{afternoonWords, middayWords, morningWords, noonWords, midnightWords, range,
+                          u"(?:um|at|kl\\.?|klockan)\\s*"_s + roughly + u"\\d{1,2}(?:[:.h]\\d{2})?(?:\\s*(?:uhr|[ap]\\.?m\\.?))?"_s,
+                          u"\\d{1,2}h\\d{2}"_s,
                           u"\\d{1,2}(?:[:.]\\d{2})?\\s*[ap]\\.m\\."_s,
                           hourWord + u"\\s*(?:uhr|o['’]clock|[ap]\\.?m\\.?)"_s, u"(?:kl\\.?|klockan)\\s+"_s + hourWord,
                           u"(?:um|gegen|runt)\\s+"_s + ledHourWord + noCount,

@@ -980,6 +980,87 @@ TEST(CalendarParsing, PeriodsAsked) {
     });
 }
 
+// More periods as people ask for them, on Friday 25 December 2026: counted days from today on,
+// months, short weekdays, days of a month without it, holidays, the weeks around this one. A
+// range under way is the one asked about.
+TEST(CalendarParsing, PeriodsAskedInEveryForm) {
+    const auto periodOn = [](const QDateTime& on) {
+        return [on](const QString& text) -> std::optional<Days> {
+            const std::optional<CalendarParsing::Period> found = CalendarParsing::askedPeriod(text, on);
+            if (!found)
+                return std::nullopt;
+            EXPECT_EQ(found->first, CalendarMath::startOfDay(found->first)) << text.toStdString();
+            return Days{found->first.date(), found->last.date(), found->only};
+        };
+    };
+    const Days nextThree{QDate(2026, 12, 25), QDate(2026, 12, 27), {}};
+    const Days monToWed{QDate(2026, 12, 28), QDate(2026, 12, 30), {}};
+    const Days january{QDate(2027, 1, 1), QDate(2027, 1, 31), {}};
+    const Days weekBeforeLast{QDate(2026, 12, 7), QDate(2026, 12, 13), {}};
+    const Days weekAfterNext{QDate(2027, 1, 4), QDate(2027, 1, 10), {}};
+    expectMapped<Days>(periodOn(now), {
+        {"Was habe ich in den nächsten drei Tagen?", nextThree},
+        {"What do I have over the next 3 days?", nextThree},
+        {"Vad har jag de närmaste tre dagarna?", nextThree},
+        {"What's on the next two weeks?", Days{QDate(2026, 12, 25), QDate(2027, 1, 7), {}}},
+        {"Was habe ich im Januar?", january},
+        {"Vad har jag i januari?", january},
+        {"What do I have in February?", Days{QDate(2027, 2, 1), QDate(2027, 2, 28), {}}},
+        {"Was habe ich im Dezember?", Days{QDate(2026, 12, 1), QDate(2026, 12, 31), {}}},
+        {"Was hatte ich im März?", Days{QDate(2026, 3, 1), QDate(2026, 3, 31), {}}},
+        {"What's on next month?", january},
+        {"Was habe ich Mo–Mi?", monToWed},
+        {"Was habe ich von Mo bis Mi?", monToWed},
+        {"What do I have Mon-Wed?", monToWed},
+        {"Vad har jag mån–ons?", monToWed},
+        {"Was habe ich von Donnerstag bis Samstag?", Days{QDate(2026, 12, 31), QDate(2027, 1, 2), {}}},
+        {"What do I have from the 22nd to the 24th?", Days{QDate(2027, 1, 22), QDate(2027, 1, 24), {}}},
+        {"Was habe ich vom 24. bis 26.?", Days{QDate(2026, 12, 24), QDate(2026, 12, 26), {}}},
+        {"Was hatte ich vom 22. bis 24.?", Days{QDate(2026, 12, 22), QDate(2026, 12, 24), {}}},
+        {"Was habe ich zwischen Weihnachten und Neujahr?", Days{QDate(2026, 12, 25), QDate(2027, 1, 1), {}}},
+        {"What's on between Christmas and New Year's?", Days{QDate(2026, 12, 25), QDate(2027, 1, 1), {}}},
+        {"Vad har jag mellan jul och nyår?", Days{QDate(2026, 12, 25), QDate(2027, 1, 1), {}}},
+        {"Was steht vom 21. bis 26. Dezember an?", Days{QDate(2026, 12, 21), QDate(2026, 12, 26), {}}},
+        {"Was hatte ich vorletzte Woche?", weekBeforeLast},
+        {"What did I have the week before last?", weekBeforeLast},
+        {"Vad hade jag förrförra veckan?", weekBeforeLast},
+        {"What do I have the week after next?", weekAfterNext},
+        {"Vad har jag veckan efter nästa?", weekAfterNext},
+        {"Was habe ich übernächste Woche?", weekAfterNext},
+        {"What do I have early next week?", monToWed},
+        // clocks, counts and a bare "so" are no period
+        {"Was habe ich morgen von 8 bis 10 Uhr vor?", std::nullopt},
+        {"What's on tomorrow from 9 to 5?", std::nullopt},
+        {"Was mache ich so bis Mittwoch?", std::nullopt},
+        {"Ich habe 3 Tage frei", std::nullopt},
+    });
+    // On New Year's Eve and on 22 December a range holding the day stays in its year.
+    expectMapped<Days>(periodOn(QDateTime(QDate(2026, 12, 31), QTime(10, 0), now.timeZone())), {
+        {"Was steht vom 28. Dezember bis 3. Januar an?", Days{QDate(2026, 12, 28), QDate(2027, 1, 3), {}}},
+        {"Was habe ich zwischen Weihnachten und Neujahr?", Days{QDate(2026, 12, 25), QDate(2027, 1, 1), {}}},
+    });
+    expectMapped<Days>(periodOn(QDateTime(QDate(2026, 12, 22), QTime(10, 0), now.timeZone())), {
+        {"Was steht vom 21. bis 23. Dezember an?", Days{QDate(2026, 12, 21), QDate(2026, 12, 23), {}}},
+    });
+}
+
+// Period words no reader reads are said back, never read as another period.
+TEST(CalendarParsing, PeriodWordsNotReadAreSaidBack) {
+    expectMapped<QString>(CalendarParsing::unreadPeriod, {
+        {"Was habe ich in den nächsten Tagen?", u"in den nächsten Tagen"_s},
+        {"What do I have over the next few days?", u"over the next few days"_s},
+        {"Was hatte ich in den letzten 3 Tagen?", u"in den letzten 3 Tagen"_s},
+        {"Was steht im Sommer an?", u"im Sommer"_s},
+        {"What's on this year?", u"this year"_s},
+        {"Vad har jag i år?", u"i år"_s},
+        {"Was habe ich in den nächsten drei Tagen?", std::nullopt},
+        {"Was habe ich in 3 Tagen?", std::nullopt},
+        {"Was hatte ich vor 2 Tagen?", std::nullopt},
+        {"What's on next month?", std::nullopt},
+        {"Was steht heute an? Ich habe 3 Tage frei.", std::nullopt},
+    });
+}
+
 // Every way of asking for a repeating item says it was written once.
 TEST(CalendarParsing, RepeatingRequests) {
     const auto repeats = [](const QString& text) { return std::optional(CalendarParsing::namesRepetition(text)); };
@@ -1134,4 +1215,63 @@ TEST(CalendarParsing, HolidayNamesThatSetTheDayStayInTheTitle) {
         // "Christmas" names a day after a preposition only
         {"Remind me about the Christmas party", std::nullopt},
     });
+}
+
+// Spans from now in words, with decimals, halves, short units and hours with minutes.
+TEST(CalendarParsing, SpansFromNowAsPeopleWriteThem) {
+    expectMapped<int>(CalendarParsing::minutesAhead, {
+        {"Erinnere mich in zwanzig Minuten an den Tee", 20},
+        {"Påminn mig om tjugo minuter att ringa Bob", 20},
+        {"Erinnere mich in 1,5 Stunden an das Telefonat mit Bob", 90},
+        {"Remind me in 1.5 hours to call Bob", 90},
+        {"Erinnere mich in zweieinhalb Stunden an die Wäsche", 150},
+        {"Remind me in two and a half hours to leave", 150},
+        {"Remind me in 2h to call Bob", 120},
+        {"Påminn mig om 2 tim att ringa Bob", 120},
+        {"Erinnere mich in einer Stunde und 30 Minuten an den Kuchen", 90},
+        {"Remind me in an hour and 15 minutes to stretch", 75},
+        // near misses
+        {"Erinnere mich an die 2h Fahrt", std::nullopt},
+        {"Remind me in 2 hotels to ask", std::nullopt},
+    });
+    const auto title = [](const QString& text) { return CalendarParsing::reminderTitle(text); };
+    expectMapped<QString>(title, {
+        {"Påminn mig om tjugo minuter att ringa Bob", u"Ringa Bob"_s},
+        {"Remind me in 1.5 hours to call Bob", u"Call Bob"_s},
+        {"Remind me in 2h to call Bob", u"Call Bob"_s},
+    });
+}
+
+// "um 14h30", "um ca. 9", "at about 9" name their hour and leave the title.
+TEST(CalendarParsing, ClocksWithAnHAndSaidRoughly) {
+    expectMapped<ClockTime>(CalendarParsing::time, {
+        {"Zahnarzt morgen um 14h30", ClockTime{14, 30}},
+        {"Zahnarzt morgen 14h30", ClockTime{14, 30}},
+        {"Zahnarzt morgen um ca. 9", ClockTime{9, 0}},
+        {"Dentist tomorrow at about 9", ClockTime{9, 0}},
+        {"Tandläkare i morgon kl. ungefär 9", ClockTime{9, 0}},
+        {"Remind me about the 2h drive", std::nullopt},
+    });
+    const auto title = [](const QString& text) { return CalendarParsing::eventTitle(text); };
+    expectMapped<QString>(title, {
+        {"Zahnarzt morgen um 14h30", u"Zahnarzt"_s},
+        {"Zahnarzt morgen um ca. 9", u"Zahnarzt"_s},
+        {"Dentist tomorrow at about 9", u"Dentist"_s},
+    });
+}
+
+// An event's title keeps its numbers, as a reminder's does; days and clocks still leave it.
+TEST(CalendarParsing, EventTitlesKeepTheirNumbers) {
+    const auto title = [](const QString& text) { return CalendarParsing::eventTitle(text); };
+    expectMapped<QString>(title, {
+        {"Trag morgen um 10 Besprechung Zimmer 12 ein", u"Besprechung Zimmer 12"_s},
+        {"Version 2.0 testen morgen um 14 Uhr eintragen", u"Version 2.0 testen"_s},
+        {"Add Sprint 3 review tomorrow at 9", u"Sprint 3 review"_s},
+        {"Lägg in möte rum 4 i morgon kl 10", u"Rum 4"_s},
+        {"Trag Zahnarzt am 28. um 10 ein", u"Zahnarzt"_s},
+        {"Zahnarzt morgen 10 Uhr", u"Zahnarzt"_s},
+        {"Add Fourth of July party tomorrow at 9am to my calendar", u"Fourth of July party"_s},
+    });
+    EXPECT_FALSE(CalendarParsing::unreadableDate(u"Add Fourth of July party tomorrow at 9am to my calendar"_s, now));
+    EXPECT_TRUE(CalendarParsing::unreadableDate(u"Add the party on the Fourth of July"_s, now));
 }

@@ -294,3 +294,29 @@ TEST(CalendarRequests, ACommandAfterAPasteStartsWhereTheMessageHasIt) {
         EXPECT_EQ(CalendarRequests::commandStart(question).value_or(-1), *start - (message.size() - question.size()));
     }
 }
+
+// A German question for what there is on days, without "an" or "vor", goes to the agenda as its
+// English and Swedish forms do; one that asks more about those days goes to the model.
+TEST(CalendarRequests, AGermanQuestionForWhatIsOnADayIsAnAgendaQuestion) {
+    expectMapped<QString>(takenBy, {
+        {"Was hatte ich gestern?", u"agenda"_s},
+        {"Was hatte ich vorige Woche?", u"agenda"_s},
+        {"Was habe ich am Dienstag?", u"agenda"_s},
+        {"Was habe ich am 22.12.?", u"agenda"_s},
+        {"Was habe ich von Montag bis Mittwoch?", u"agenda"_s},
+        {"Was hab ich morgen so?", u"agenda"_s},
+        {"Was habe ich im Januar?", u"agenda"_s},
+        {"Was habe ich Mo–Mi?", u"agenda"_s},
+        {"Was habe ich in den nächsten drei Tagen?", u"agenda"_s},
+        {"Was habe ich zwischen Weihnachten und Neujahr?", u"agenda"_s},
+        {"What did I have yesterday?", u"agenda"_s},
+        {"Vad hade jag i går?", u"agenda"_s},
+        // near misses
+        {"Was habe ich dir gestern erzählt?", std::nullopt},
+        {"Was habe ich am Dienstag gesagt?", std::nullopt},
+        {"Was habe ich gestern gegessen?", std::nullopt},
+        {"Was habe ich falsch gemacht?", std::nullopt},
+        {"Was hatte ich dich im Januar gefragt?", std::nullopt},
+        {"Was habe ich davon?", std::nullopt},
+    });
+}

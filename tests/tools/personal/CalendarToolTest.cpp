@@ -1130,3 +1130,92 @@ TEST_F(CalendarToolTest, TheAgendaAnswersForThePeriodAsked) {
                    u"Dina händelser från måndag 7 december till söndag 13 december:\n• **Lesung** – tors 18:00–19:00"_s);
     }
 }
+
+// The periods people ask for are answered for those days; period words not read are said back
+// and nothing is listed.
+TEST_F(CalendarToolTest, TheAgendaAnswersForEveryPeriodAskedOrSaysItWasNotRead) {
+    calendar.write(u"privat"_s, u"a.ics"_s,
+                   eventFile("Chor", "DTSTART;TZID=Europe/Berlin:20261215T190000\r\nDTEND;TZID=Europe/Berlin:"
+                                     "20261215T200000\r\n"));
+    calendar.write(u"privat"_s, u"b.ics"_s,
+                   eventFile("Zahnarzt", "DTSTART;TZID=Europe/Berlin:20261222T090000\r\nDTEND;TZID=Europe/Berlin:"
+                                         "20261222T100000\r\n"));
+    const QDateTime wednesday = wallClock(2026, 12, 16);
+    expectText(ask("Europe/Berlin", wednesday, u"Was habe ich Mo–Mi?"_s),
+               u"Deine Termine vom Montag, 21. Dezember bis Mittwoch, 23. Dezember:\n• **Zahnarzt** – Di 09:00–10:00"_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was hatte ich von Mo bis Mi?"_s),
+               u"Deine Termine vom Montag, 14. Dezember bis Mittwoch, 16. Dezember:\n• **Chor** – Di 19:00–20:00"_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was habe ich in den nächsten drei Tagen?"_s),
+               u"Vom Mittwoch, 16. Dezember bis Freitag, 18. Dezember steht nichts im Kalender."_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was hatte ich vorletzte Woche?"_s),
+               u"Vom Montag, 30. November bis Sonntag, 6. Dezember steht nichts im Kalender."_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was habe ich in den nächsten Tagen?"_s),
+               u"Den Zeitraum „in den nächsten Tagen“ kann ich nicht lesen. Frag zum Beispiel so: „Was steht vom 22. "
+               u"bis 24. Dezember an?“ oder „Was habe ich in den nächsten 3 Tagen?“"_s);
+    {
+        const UiLanguage english{Lang::en};
+        expectText(ask("Europe/Berlin", wednesday, u"What do I have early next week?"_s),
+                   u"Your events from Monday, 21 December to Wednesday, 23 December:\n• **Zahnarzt** – Tue 09:00–10:00"_s);
+        expectText(ask("Europe/Berlin", wednesday, u"What's on this summer?"_s),
+                   u"I can't read the period “this summer”. Ask like this, for example: “What's on from December 22 to "
+                   u"24?” or “What do I have over the next 3 days?”"_s);
+    }
+    {
+        const UiLanguage swedish{Lang::sv};
+        expectText(ask("Europe/Berlin", wednesday, u"Vad har jag i december?"_s).section(u'\n', 0, 0),
+                   u"Dina händelser från tisdag 1 december till torsdag 31 december:"_s);
+    }
+}
+
+// Spans from now, clocks with an "h" or said roughly, parts of the day and days a title is about
+// are saved at the moment they name.
+TEST_F(CalendarToolTest, SpansClocksAndPartsOfTheDayAreSavedAtTheirMoment) {
+    calendar.addCollection(u"privat"_s);
+    const Worker remind = CalendarTool::addReminder;
+    const SavedCase cases[] = {
+        {Lang::de, "Erinnere mich in zwanzig Minuten an den Tee", remind, "aufgaben", "DUE:20261216T092000Z"},
+        {Lang::sv, "Påminn mig om tjugo minuter att ringa Bob", remind, "aufgaben",
+         "SUMMARY:Ringa Bob\r\nDUE:20261216T092000Z"},
+        {Lang::de, "Erinnere mich in 1,5 Stunden an das Telefonat mit Bob", remind, "aufgaben",
+         "SUMMARY:Das Telefonat mit Bob\r\nDUE:20261216T103000Z"},
+        {Lang::en, "Remind me in 1.5 hours to call Bob", remind, "aufgaben", "SUMMARY:Call Bob\r\nDUE:20261216T103000Z"},
+        {Lang::de, "Erinnere mich in zweieinhalb Stunden an die Wäsche", remind, "aufgaben", "DUE:20261216T113000Z"},
+        {Lang::en, "Remind me in 2h to call Bob", remind, "aufgaben", "SUMMARY:Call Bob\r\nDUE:20261216T110000Z"},
+        {Lang::sv, "Påminn mig om 2 tim att ringa Bob", remind, "aufgaben", "SUMMARY:Ringa Bob\r\nDUE:20261216T110000Z"},
+        {Lang::de, "Erinnere mich in einer Stunde und 30 Minuten an den Kuchen", remind, "aufgaben",
+         "DUE:20261216T103000Z"},
+        {Lang::de, "Trag in 1,5 Stunden Telefonat mit Bob ein", addEvent, "privat",
+         "SUMMARY:Telefonat mit Bob\r\nDTSTART:20261216T103000Z"},
+        {Lang::de, "Trag morgen um 14h30 Zahnarzt ein", addEvent, "privat",
+         "SUMMARY:Zahnarzt\r\nDTSTART:20261217T133000Z"},
+        {Lang::de, "Trag morgen um ca. 9 Zahnarzt ein", addEvent, "privat", "SUMMARY:Zahnarzt\r\nDTSTART:20261217T080000Z"},
+        {Lang::en, "Add dentist tomorrow at about 9", addEvent, "privat", "SUMMARY:Dentist\r\nDTSTART:20261217T080000Z"},
+        {Lang::de, "Trag morgen abends Kino ein", addEvent, "privat", "SUMMARY:Kino\r\nDTSTART:20261217T180000Z"},
+        {Lang::en, "Add cinema tomorrow in the evening", addEvent, "privat", "SUMMARY:Cinema\r\nDTSTART:20261217T180000Z"},
+        {Lang::sv, "Lägg in bio i morgon på kvällen", addEvent, "privat", "SUMMARY:Bio\r\nDTSTART:20261217T180000Z"},
+        {Lang::en, "Add Fourth of July party tomorrow at 9am to my calendar", addEvent, "privat",
+         "SUMMARY:Fourth of July party\r\nDTSTART:20261217T080000Z"},
+        {Lang::de, "Trag morgen um 10 Besprechung Zimmer 12 ein", addEvent, "privat",
+         "SUMMARY:Besprechung Zimmer 12\r\nDTSTART:20261217T090000Z"},
+    };
+    expectSaved(cases);
+}
+
+// Of two overrides of one instance the one of highest SEQUENCE stands for it, wherever it is in
+// the file: the check-off completes that one.
+TEST_F(CalendarToolTest, TheOverrideOfHighestSequenceIsTheInstanceCheckedOff) {
+    calendar.write(u"aufgaben"_s, u"tea.ics"_s,
+                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:tea\r\nSUMMARY:Tee kaufen\r\n"
+                   "DTSTART;VALUE=DATE:20261220\r\nDUE;VALUE=DATE:20261220\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEND:VTODO\r\n"
+                   "BEGIN:VTODO\r\nUID:tea\r\nSUMMARY:Tee kaufen\r\nRECURRENCE-ID;VALUE=DATE:20261220\r\nSEQUENCE:4\r\n"
+                   "DTSTART;VALUE=DATE:20261221\r\nDUE;VALUE=DATE:20261221\r\nEND:VTODO\r\n"
+                   "BEGIN:VTODO\r\nUID:tea\r\nSUMMARY:Tee kaufen\r\nRECURRENCE-ID;VALUE=DATE:20261220\r\nSEQUENCE:1\r\n"
+                   "DTSTART;VALUE=DATE:20261223\r\nDUE;VALUE=DATE:20261223\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    const QDateTime morning = wallClock(2026, 12, 16);
+    expectText(ask("Europe/Berlin", morning, u"Hake Tee kaufen ab"_s, CalendarTool::completeTask),
+               u"Abgehakt: **Tee kaufen** ✓\nWieder fällig: Montag, 21. Dezember."_s);
+    const QByteArray file = calendar.read(u"aufgaben"_s, u"tea.ics"_s);
+    EXPECT_TRUE(file.contains("SEQUENCE:4\r\nDTSTART;VALUE=DATE:20261221\r\nDUE;VALUE=DATE:20261221\r\nSTATUS:COMPLETED"))
+        << file.toStdString();
+    EXPECT_FALSE(file.contains("DUE;VALUE=DATE:20261223\r\nSTATUS:COMPLETED")) << file.toStdString();
+}

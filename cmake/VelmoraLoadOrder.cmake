@@ -5,10 +5,9 @@
 # window's come with their modules, on first use), and no symbol resolves elsewhere than
 # before. A sanitizer build keeps the usual order: its runtime must be the first library.
 set(VELMORA_LOOKUP_FIRST
-  libc.so.6 libQt6Core.so.6 libpoppler.so.126 libstdc++.so.6 libQt6Gui.so.6
-  libglib-2.0.so.0 libicuuc.so.72 libnss3.so libdbus-1.so.3
-  libpoppler-qt6.so.3 libLerc.so.4 libnssutil3.so libQt6DBus.so.6 libnspr4.so
-  liblcms2.so.2 libsystemd.so.0 libpng16.so.16 libm.so.6
+  libc.so.6 libQt6Core.so.6 libstdc++.so.6 libQt6Gui.so.6
+  libglib-2.0.so.0 libicuuc.so.72 libdbus-1.so.3
+  libQt6DBus.so.6 libsystemd.so.0 libpng16.so.16 libm.so.6
   libharfbuzz.so.0)
 
 function(velmora_order_symbol_lookup target)

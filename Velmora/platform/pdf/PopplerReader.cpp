@@ -1,4 +1,4 @@
-#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PopplerReader.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -59,7 +59,7 @@ int pagesInTree(PDFDoc& document) {
 // form it meets, and once it has stopped it draws no more forms.
 class StoppableTextDevice : public TextOutputDev {
 public:
-    StoppableTextDevice(const QDeadlineTimer& deadline, const PdfDocument::StopCheck& stop)
+    StoppableTextDevice(const QDeadlineTimer& deadline, const PdfReader::StopCheck& stop)
         : TextOutputDev(nullptr, false, 0, false, false), m_deadline(deadline), m_stop(stop) {}
 
     bool stopped() {
@@ -81,7 +81,7 @@ public:
 
 private:
     const QDeadlineTimer& m_deadline;
-    const PdfDocument::StopCheck& m_stop;
+    const PdfReader::StopCheck& m_stop;
     bool m_stopped = false;
     unsigned m_checks = 0;
 };
@@ -99,9 +99,11 @@ void* greyDisplayProfile() {
 }
 
 // Parsing the file is most of what a short PDF costs: it is parsed once for its text.
-PdfDocument::PdfDocument(const QByteArray& data) : m_data(data), m_core(coreDocument(m_data)) {}
+PopplerReader::PopplerReader(const QByteArray& data) : m_data(data), m_core(coreDocument(m_data)) {}
 
-void PdfDocument::countPages() {
+PopplerReader::~PopplerReader() = default;
+
+void PopplerReader::countPages() {
     m_pageCount = m_core->getNumPages();
     if (m_pageCount == 0) {
         m_core = coreDocument(m_data);
@@ -109,20 +111,16 @@ void PdfDocument::countPages() {
     }
 }
 
-PdfDocument::~PdfDocument() = default;
-PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
-PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
-
-std::optional<PdfDocument> PdfDocument::open(const QByteArray& data) {
-    PdfDocument document(data);
+std::unique_ptr<PopplerReader> PopplerReader::open(const QByteArray& data) {
+    std::unique_ptr<PopplerReader> document(new PopplerReader(data));
     // A file locked by a password does not open either: any page call on one crashes Poppler.
-    if (!document.m_core->isOk())
-        return std::nullopt;
-    document.countPages();
+    if (!document->m_core->isOk())
+        return nullptr;
+    document->countPages();
     return document;
 }
 
-Poppler::Document* PdfDocument::drawing() const {
+Poppler::Document* PopplerReader::drawing() const {
     if (m_document)
         return m_document.get();
     m_document = Poppler::Document::loadFromData(m_data);
@@ -138,25 +136,16 @@ Poppler::Document* PdfDocument::drawing() const {
     return m_document.get();
 }
 
-int PdfDocument::pageCount() const {
+int PopplerReader::pageCount() const {
     return m_pageCount;
-}
-
-QString PdfDocument::text() const {
-    return textBefore(QDeadlineTimer(QDeadlineTimer::Forever), {}, {}).value_or(QString());
-}
-
-std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget, const PageHandler& onPage,
-                                         const StopCheck& stop) const {
-    return textBefore(QDeadlineTimer(budget), onPage, stop);
 }
 
 // One text device reads every page, as pdftotext does: the device keeps the colour spaces
 // the pages parsed, so an embedded colour profile becomes a colour transform once, not once a
 // page (a fresh device per page spent half its time on that). Each page's text is taken as
 // Poppler::Page::text takes it: the text of the crop box, in reading order.
-std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage,
-                                               const StopCheck& stop) const {
+std::optional<QString> PopplerReader::text(const QDeadlineTimer& deadline, const PageHandler& onPage,
+                                           const StopCheck& stop) const {
     PDFDoc* const document = m_core.get();
     StoppableTextDevice device(deadline, stop);
     if (!device.isOk())
@@ -184,7 +173,7 @@ std::optional<QString> PdfDocument::textBefore(const QDeadlineTimer& deadline, c
     return pages.join(u'\n');
 }
 
-std::optional<QSizeF> PdfDocument::pageSize(int index) const {
+std::optional<QSizeF> PopplerReader::pageSize(int index) const {
     Poppler::Document* const document = drawing();
     const std::unique_ptr<Poppler::Page> page = document ? document->page(index) : nullptr;
     if (!page)
@@ -192,7 +181,7 @@ std::optional<QSizeF> PdfDocument::pageSize(int index) const {
     return page->pageSizeF();
 }
 
-QImage PdfDocument::render(int index, double scale, QSize pixels) const {
+QImage PopplerReader::render(int index, double scale, QSize pixels) const {
     Poppler::Document* const document = drawing();
     const std::unique_ptr<Poppler::Page> page = document ? document->page(index) : nullptr;
     if (!page || pixels.isEmpty())
@@ -201,11 +190,6 @@ QImage PdfDocument::render(int index, double scale, QSize pixels) const {
     return page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
 }
 
-QImage PdfDocument::render(int index, int longerSide) const {
-    const std::optional<QSizeF> size = pageSize(index);
-    if (!size)
-        return {};
-    const double scale = longerSide / std::max({size->width(), size->height(), 1.0});
-    const QSize pixels(int(std::floor(size->width() * scale)), int(std::floor(size->height() * scale)));
-    return render(index, scale, pixels);
+extern "C" Q_DECL_EXPORT PdfReader* velmoraPdfReader(const QByteArray& data) {
+    return PopplerReader::open(data).release();
 }

@@ -1,6 +1,6 @@
 // A table of 100,000 rows sorted by a column, as whole processes side by side: this program run
 // once on the file as the app reads and sorts it (the attachment loader reads the file, the
-// table request sorts it), against python with pandas reading the same file and sorting it
+// table request's sort orders it), against python with pandas reading the same file and sorting it
 // (read_csv, sort_values), the one going first alternating by round. Each process's peak
 // resident memory and CPU time, as the kernel counts them, and the medians of the rounds'
 // ratios. Goal: at most 1.2 times pandas' peak memory and at most its CPU time.
@@ -48,7 +48,7 @@ QByteArray bankExport() {
 int sortOnce(const QString& path) {
     try {
         const ChatAttachment attachment = TestTasks::wait(ChatAttachment::load(QUrl::fromLocalFile(path)));
-        const std::optional<TableData> sorted = DocumentMaker::tableOfFile(request, attachment.table, Lang::en);
+        const std::optional<TableData> sorted = DocumentMaker::sortedTable(request, attachment.table, Lang::en);
         std::printf("%lld rows\n", sorted ? static_cast<long long>(sorted->rows.size()) : 0LL);
         return sorted && sorted->rows.size() == rowCount ? 0 : 1;
     } catch (const ChatAttachment::LoadError&) {

@@ -737,8 +737,9 @@ TEST_F(IntentCommandTest, WithoutItsWindowModuleTheAppSaysSoAndEnds) {
     }
 }
 
-// Without its modules beside it (nor installed), the app reads a scanned page as it would
-// without text recognition: it says the file holds no readable text, and nothing breaks.
+// Without its optional modules beside it (nor installed), the app reads a scanned page as it
+// would without text recognition: it says the file holds no readable text, and nothing breaks.
+// The PDF module stays beside it: without it no PDF is read at all.
 TEST_F(IntentCommandTest, WithoutItsModulesAScannedPageIsRefusedAsWithoutText) {
     QImage page(1240, 1754, QImage::Format_Grayscale8);
     page.fill(Qt::white);
@@ -754,7 +755,7 @@ TEST_F(IntentCommandTest, WithoutItsModulesAScannedPageIsRefusedAsWithoutText) {
     const QString bare = folder.path(u"bare"_s);
     QDir().mkpath(bare);
     const QString programFolder = QFileInfo(velmoraProgram).absolutePath();
-    for (const QString& program : {u"velmora"_s, u"velmora-render-page"_s})
+    for (const QString& program : {u"velmora"_s, u"velmora-render-page"_s, u"velmora-pdf.so"_s})
         ASSERT_TRUE(QFile::copy(programFolder + u"/"_s + program, bare + u"/"_s + program));
 
     const Outcome read = velmora({u"summarize"_s, scan}, u"{\"reply\": \"Wale leben im Meer.\"}"_s);

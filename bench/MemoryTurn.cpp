@@ -279,6 +279,41 @@ void editingTurn(benchmark::State& state) {
     editingPauses()[size] = {median(pauses), longest, cpuInLongest, turn};
 }
 
+std::map<int, EditingPauses>& besideCommandPauses() {
+    static std::map<int, EditingPauses> bySize;
+    return bySize;
+}
+
+// The same turns with a command-line question archived beside the window before each: the
+// journal grew past what the window knew, and the window's worker takes the command's line in.
+void turnBesideACommand(benchmark::State& state) {
+    const int size = int(state.range(0));
+    holdNotes(size);
+    ContextStore& store = ContextStore::shared();
+    if (!store.windows().contains(fullWindow))
+        store.importData(MemoryFile::encode({{fullWindow, movedToWindow}, {}}));
+    const QList<MemoryEntry> moving = notesToMove(int(state.max_iterations));
+    std::vector<double> pauses;
+    double longest = 0;
+    double cpuInLongest = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ContextStore::archiveUnread(store.folder(), QStringLiteral("Nutzer: Befehl %1\nKI: Erledigt.").arg(turn));
+        state.ResumeTiming();
+        PauseWatch watch;
+        QCoro::waitFor(editingTurn(turn + 1, moving.value(turn)));
+        ++turn;
+        pauses.push_back(watch.longestMs());
+        if (pauses.back() > longest) {
+            longest = pauses.back();
+            cpuInLongest = watch.cpuInLongestMs();
+        }
+    }
+    state.counters["longest_pause_ms"] = longest;
+    besideCommandPauses()[size] = {median(pauses), longest, cpuInLongest, turn};
+}
+
 std::map<int, double>& loadMedians() {
     static std::map<int, double> bySize;
     return bySize;
@@ -312,6 +347,18 @@ BENCHMARK(learningTurn)->Arg(10'000)->Arg(100'000)->Iterations(25)->Unit(benchma
 // After the learning turns: the store cannot shrink back to a smaller memory.
 BENCHMARK(rememberCommand)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(editingTurn)->Arg(100'000)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(turnBesideACommand)->Arg(100'000)->Iterations(16)->Unit(benchmark::kMillisecond);
+
+namespace {
+void printPauses(const std::map<int, EditingPauses>& bySize) {
+    std::printf("                                      turns  median     longest    window's CPU in it  goal     "
+                "longest/goal\n");
+    for (const auto& [size, pause] : bySize)
+        std::printf("  %7d notes + %7d exchanges  %5d  %7.2f ms  %7.2f ms  %7.2f ms          %5.0f ms  %5.2f %s\n", size,
+                    size, pause.turns, pause.median, pause.longest, pause.cpuInLongest, pauseGoalMs,
+                    pause.longest / pauseGoalMs, pause.longest <= pauseGoalMs ? "meets the goal" : "MISSES the goal");
+}
+}
 
 int main(int argc, char** argv) {
     BenchMedians::runBenchmarksInPrivateHome(argc, argv);
@@ -331,11 +378,8 @@ int main(int argc, char** argv) {
         std::printf("  %7d notes + %7d exchanges  %9.2f ms\n", size, size, pause);
     std::printf("\nLongest pause of the window during turns that add, move and remove notes, every %dth opening a "
                 "window (a whole write)\n", turnsPerFold);
-    std::printf("                                      turns  median     longest    window's CPU in it  goal     "
-                "longest/goal\n");
-    for (const auto& [size, pause] : editingPauses())
-        std::printf("  %7d notes + %7d exchanges  %5d  %7.2f ms  %7.2f ms  %7.2f ms          %5.0f ms  %5.2f %s\n", size,
-                    size, pause.turns, pause.median, pause.longest, pause.cpuInLongest, pauseGoalMs,
-                    pause.longest / pauseGoalMs, pause.longest <= pauseGoalMs ? "meets the goal" : "MISSES the goal");
+    printPauses(editingPauses());
+    std::printf("\nThe same turns, each after a command archived its exchange beside the window\n");
+    printPauses(besideCommandPauses());
     return 0;
 }

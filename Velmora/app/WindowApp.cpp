@@ -11,6 +11,7 @@
 #include "engine/Lang.h"
 #include "platform/lm/LanguageModelBackend.h"
 #include "platform/process/QuitSignals.h"
+#include "platform/process/Workers.h"
 #include "platform/vision/TextRecognizer.h"
 #include "ui/FocusRing.h"
 #include "ui/chat/ChatView.h"
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
-#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +73,7 @@ private:
 // as it goes, and loading its languages took half a minute in a busy sanitized build.
 bool workEndedBy(QDeadlineTimer deadline) {
     const bool modelStopped = LanguageModelBackend::stopAll(deadline);
-    const bool workersDone = QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime()));
+    const bool workersDone = Workers::finishedBy(deadline);
     return TextRecognizer::allFinishedBy(deadline) && workersDone && modelStopped;
 }
 

@@ -5,6 +5,7 @@
 #include "documents/TextEncoding.h"
 #include "platform/pdf/PageRenderProcess.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/process/Workers.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/TextFold.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QScopeGuard>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -103,7 +103,7 @@ QCoro::Task<QByteArray> fileData(QString path, QString name, QString ext) {
     const bool table = isTableFile(ext);
     const qint64 maxBytes = table ? AttachmentLimits::maxTableBytes : AttachmentLimits::maxFileBytes;
     // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
-    QFuture<FileBytes> reading = QtConcurrent::run(readWhole, path, maxBytes);
+    QFuture<FileBytes> reading = Workers::run(readWhole, path, maxBytes);
     const FileBytes read = co_await reading;
     if (read.refusal == LoadError::Case::tooLarge && table)
         throw LoadError(LoadError::Case::tableTooLarge, name);
@@ -248,7 +248,7 @@ QCoro::Task<std::unique_ptr<PictureTurn>> pictureTurn(std::shared_ptr<const Load
 // The caller holds a turn.
 QCoro::Task<std::optional<Seen>> seenInTurn(QByteArray data, QString name,
                                             std::shared_ptr<const LoadProgress> progress) {
-    QFuture<Picture> decoding = QtConcurrent::run(pictureOf, std::exchange(data, QByteArray()), progress);
+    QFuture<Picture> decoding = Workers::run(pictureOf, std::exchange(data, QByteArray()), progress);
     Picture picture = co_await decoding;
     if (picture.outcome == PageRenderProcess::Outcome::stopped)
         throw LoadCancelled();
@@ -315,7 +315,7 @@ QString pageCount(int pages) {
 }
 
 QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::shared_ptr<LoadProgress> progress) {
-    QFuture<TextLayer> reading = QtConcurrent::run(textLayer, data, progress);
+    QFuture<TextLayer> reading = Workers::run(textLayer, data, progress);
     const TextLayer layer = co_await reading;
     stopWhenCancelled(*progress);
     if (!layer.opened)
@@ -360,7 +360,7 @@ QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, Q
     ChatAttachment attachment{.name = name, .kind = Kind::document, .truncated = true};
     QString content;
     if (preview.pdf) {
-        QFuture<QString> reading = QtConcurrent::run(pdfText, *preview.pdf);
+        QFuture<QString> reading = Workers::run(pdfText, *preview.pdf);
         content = co_await reading;
     }
     if (content.isEmpty()) {
@@ -380,7 +380,7 @@ QCoro::Task<ChatAttachment> previewAttachment(DocumentReader::Preview preview, Q
 
 QCoro::Task<ChatAttachment> documentAttachment(QByteArray data, QUrl url, QString name,
                                                std::shared_ptr<LoadProgress> progress) {
-    QFuture<std::optional<DocumentReader::Result>> reading = QtConcurrent::run(DocumentReader::read, data, url);
+    QFuture<std::optional<DocumentReader::Result>> reading = Workers::run(DocumentReader::read, data, url);
     const std::optional<DocumentReader::Result> result = co_await reading;
     if (!result) {
         const bool pages = TextFold::lower(name).endsWith(QStringLiteral(".pages"));
@@ -495,7 +495,7 @@ QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progres
     case Route::text:
         break;
     }
-    QFuture<std::optional<ChatAttachment>> reading = QtConcurrent::run(textOrTable, data, name, ext);
+    QFuture<std::optional<ChatAttachment>> reading = Workers::run(textOrTable, data, name, ext);
     const std::optional<ChatAttachment> attachment = co_await reading;
     if (!attachment)
         throw LoadError(LoadError::Case::notText, name);

@@ -2,6 +2,7 @@
 
 #include "engine/Lang.h"
 #include "platform/camera/CameraCapture.h"
+#include "platform/process/Workers.h"
 #include "platform/scanner/SaneScanner.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -71,7 +71,7 @@ QString stamp(const QDateTime& when) {
 }
 
 QCoro::Task<Imported> scan(QDateTime when, std::stop_token stop, PageScanner scanPage) {
-    auto scanning = QtConcurrent::run([when, stop, scanPage] { return scanned(scanPage(stop), when); });
+    auto scanning = Workers::run([when, stop, scanPage] { return scanned(scanPage(stop), when); });
     Imported imported = co_await scanning;
     co_return imported;
 }

@@ -5,13 +5,13 @@
 #include "platform/lm/EnumNames.h"
 #include "platform/pdf/PageRenderProcess.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/process/Workers.h"
 #include "platform/text/Graphemes.h"
 #include "platform/vision/TextRecognizer.h"
 
 #include <QCoroFuture>
 #include <QPainter>
 #include <QStringList>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 using Kind = ChatAttachment::Kind;
@@ -101,7 +101,7 @@ QCoro::Task<QString> ChatAttachment::recognizeText(QImage image) {
 QCoro::Task<ChatAttachment::RecognizedPages> ChatAttachment::ocrPDF(QByteArray data, int maxPages,
                                                                     std::shared_ptr<const LoadProgress> progress,
                                                                     std::chrono::milliseconds budget) {
-    QFuture<std::shared_ptr<const PdfDocument>> opening = QtConcurrent::run(sharedDocument, data);
+    QFuture<std::shared_ptr<const PdfDocument>> opening = Workers::run(sharedDocument, data);
     const std::shared_ptr<const PdfDocument> document = co_await opening;
     if (!document)
         co_return RecognizedPages{};
@@ -110,7 +110,7 @@ QCoro::Task<ChatAttachment::RecognizedPages> ChatAttachment::ocrPDF(QByteArray d
     const int last = std::max(1, std::min(maxPages, document->pageCount()));
     QStringList blocks;
     // Each page renders while the one before it is recognised; one rendering at a time.
-    QFuture<PageRenderProcess::Rendered> rendering = QtConcurrent::run(renderedPage, data, 0, budget, progress);
+    QFuture<PageRenderProcess::Rendered> rendering = Workers::run(renderedPage, data, 0, budget, progress);
     for (int page = 1; page <= last; ++page) {
         const PageRenderProcess::Rendered rendered = co_await rendering;
         // A page takes seconds: a cancelled load stops here, not after the last page.
@@ -122,7 +122,7 @@ QCoro::Task<ChatAttachment::RecognizedPages> ChatAttachment::ocrPDF(QByteArray d
         if (rendered.outcome == PageRenderProcess::Outcome::unavailable)
             co_return RecognizedPages{.refusal = LoadError::Case::recognitionUnavailable};
         if (page < last)
-            rendering = QtConcurrent::run(renderedPage, data, page, budget, progress);
+            rendering = Workers::run(renderedPage, data, page, budget, progress);
         if (rendered.image.isNull())
             continue;
         QCoro::Task<QString> recognition = recognizer->recognize(rendered.image);

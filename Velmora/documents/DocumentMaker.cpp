@@ -11,6 +11,7 @@
 #include "engine/ChatModel.h"
 #include "engine/RequestReading.h"
 #include "platform/lm/GenerationOptions.h"
+#include "platform/process/Workers.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
@@ -19,7 +20,6 @@
 
 #include <QCoroFuture>
 #include <QJsonObject>
-#include <QtConcurrent/QtConcurrentRun>
 #include <functional>
 #include <QSet>
 #include <algorithm>
@@ -547,7 +547,7 @@ QString noSuchColumn(const QString& word, const CSVTable& table, Lang lang) {
 // Files are drawn on a worker: the PDF of a long table or text takes seconds, and the
 // window stays usable meanwhile.
 QCoro::Task<Result> onWorker(std::function<Result()> make) {
-    QFuture<Result> making = QtConcurrent::run(std::move(make));
+    QFuture<Result> making = Workers::run(std::move(make));
     const Result result = co_await making;
     co_return result;
 }

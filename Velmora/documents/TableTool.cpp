@@ -5,11 +5,11 @@
 #include "documents/TableStore.h"
 #include "engine/ResearchLog.h"
 #include "platform/lm/GenerationError.h"
+#include "platform/process/Workers.h"
 #include "platform/text/TextFold.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <numeric>
 
@@ -185,7 +185,7 @@ QCoro::Task<QString> TableTool::call(QJsonObject json) {
     if (!table)
         co_return QStringLiteral("Es ist keine Tabelle angehängt.");
     // A named future: GCC 12 destroys temporaries of a co_await expression twice.
-    QFuture<Answer> computing = QtConcurrent::run(answer, *table, *arguments);
+    QFuture<Answer> computing = Workers::run(answer, *table, *arguments);
     const Answer result = co_await computing;
     if (result.logged)
         m_log->add(QStringLiteral("Tabelle ") + tableName + QStringLiteral(": ") + result.text);

@@ -63,10 +63,35 @@ bool startsUpperCase(const QString& word) {
     return !word.isEmpty() && word.front().isUpper();
 }
 
+// The user as a statement's subject or owner ("Der Nutzer", "des Nutzers", "the user's"):
+// condensing must not give the user what someone else has, nor the other way round.
+const QSet<QString>& userWords() {
+    static const QSet<QString> words{u"nutzer"_s, u"nutzerin"_s, u"nutzers"_s, u"user"_s, u"users"_s,
+                                     u"användaren"_s, u"användarens"_s};
+    return words;
+}
+bool isUserWord(const QString& lowered) {
+    return userWords().contains(lowered);
+}
+
+// Two-letter words that are no name, though a sentence may begin with them.
+const QSet<QString>& shortWords() {
+    static const QSet<QString> words{
+        u"er"_s, u"es"_s, u"im"_s, u"am"_s, u"an"_s, u"in"_s, u"um"_s, u"zu"_s, u"ab"_s, u"so"_s, u"da"_s, u"du"_s,
+        u"wo"_s, u"ob"_s, u"ja"_s, u"je"_s, u"he"_s, u"it"_s, u"is"_s, u"at"_s, u"on"_s, u"to"_s, u"of"_s,
+        u"by"_s, u"we"_s, u"my"_s, u"me"_s, u"us"_s, u"as"_s, u"be"_s, u"do"_s, u"if"_s, u"or"_s, u"up"_s,
+        u"no"_s, u"go"_s, u"mr"_s, u"ms"_s, u"dr"_s, u"är"_s, u"en"_s, u"på"_s, u"av"_s, u"om"_s, u"nu"_s,
+        u"så"_s, u"då"_s, u"vi"_s, u"ni"_s, u"de"_s, u"ej"_s, u"än"_s, u"ur"_s, u"åt"_s, u"ut"_s, u"et"_s};
+    return words;
+}
+
 // One statement: its words as written, and whether it is negated.
 struct Clause {
     QStringList words;
     bool negated = false;
+    // A statement that goes on after naming its subject ("Der Nutzer heißt Tom und wohnt in
+    // Köln") may be read with the name as its subject: the words so read.
+    QStringList byName;
 };
 
 // "don't", "isn't", "doesn’t" are negations; the apostrophe splits no other word apart.
@@ -79,45 +104,169 @@ QString withoutApostrophe(const QString& word) {
     return at < 0 ? word : word.left(at);
 }
 
+// A number, a word of three letters or more other than a function word or a negation, or a
+// name of two ("Bo", "Li").
+bool carriesFact(const QString& word) {
+    const QString lowered = TextFold::lower(word);
+    if (lowered.size() == 2 && !isNumber(lowered))
+        return word.front().isUpper() && word[1].isLower() && !shortWords().contains(lowered);
+    return isNumber(lowered) || (lowered.size() >= 3 && !functionWords().contains(lowered) && !isNegation(lowered));
+}
+
+// What ended the statement before a clause: it tells whose the clause is when it names no one.
+enum class Join { none, conjunction, comma, colon, sentence };
+
 // A sentence ends at a mark followed by a space, but "3. Mai" keeps its day.
-bool endsStatement(const QString& text, qsizetype i) {
+std::optional<Join> statementEnd(const QString& text, qsizetype i) {
     const QChar c = text[i];
-    if (c == u'\n' || c == u';' || c == u',' || c == u':')
-        return true;
+    if (c == u',' || c == u';')
+        return Join::comma;
+    if (c == u':')
+        return Join::colon;
+    if (c == u'\n')
+        return Join::none;
     if (c != u'.' && c != u'!' && c != u'?')
-        return false;
+        return std::nullopt;
     const bool followedBySpace = i + 1 >= text.size() || text[i + 1].isSpace();
-    return followedBySpace && !(c == u'.' && i > 0 && text[i - 1].isDigit());
+    return followedBySpace && !(c == u'.' && i > 0 && text[i - 1].isDigit()) ? std::optional(Join::sentence)
+                                                                           : std::nullopt;
+}
+
+// Words that open a noun of the statement's own ("die Katze", "the dog", "seine Frau"), unless
+// a number or an adjective follows, as after a relative "die".
+const QSet<QString>& determiners() {
+    static const QSet<QString> words{
+        u"der"_s,   u"die"_s,  u"das"_s,  u"den"_s,  u"dem"_s,   u"des"_s,   u"ein"_s,    u"eine"_s,  u"einen"_s,
+        u"sein"_s,  u"seine"_s, u"ihr"_s, u"ihre"_s, u"the"_s,   u"a"_s,     u"an"_s,     u"his"_s,   u"her"_s,
+        u"their"_s, u"en"_s,   u"ett"_s,  u"hans"_s, u"hennes"_s, u"deras"_s, u"of"_s};
+    return words;
+}
+
+// Words that begin a relative clause: its subject is the noun before it.
+const QSet<QString>& relativeOpenings() {
+    static const QSet<QString> words{u"der"_s,   u"die"_s,  u"das"_s, u"welche"_s, u"welcher"_s, u"welches"_s,
+                                     u"who"_s,   u"which"_s, u"that"_s, u"som"_s};
+    return words;
+}
+
+// The words naming whom a statement is about: its names, determiners and the user up to the
+// first other word ("Die Tochter des Nutzers", "Anna", "The user").
+QStringList subjectOf(const QStringList& words) {
+    QStringList subject;
+    for (const QString& word : words) {
+        const QString lowered = TextFold::lower(word);
+        if (!word.front().isUpper() && !determiners().contains(lowered) && !isUserWord(lowered))
+            break;
+        subject.append(word);
+    }
+    return subject;
+}
+
+// The noun a relative clause refers to: the last word of the statement before that carries a fact.
+QStringList antecedentOf(const QStringList& words) {
+    for (auto word = words.crbegin(); word != words.crend(); ++word) {
+        if (carriesFact(*word))
+            return {*word};
+    }
+    return {};
+}
+
+// Whom a clause that names no one is about: a verb, a pronoun or a number first ("und ist
+// 41", "and is 7", "och är 3 år") goes on with the statement's subject; a relative clause
+// ("…, som är 3 år") is about the noun it follows. Empty when the clause names its own subject.
+QStringList carriedInto(const QStringList& words, const Clause& before, const QStringList& statementSubject, Join join) {
+    const QString first = TextFold::lower(words.front());
+    const bool nextOwnNoun = words.size() > 1 && (words[1].front().isUpper() || isUserWord(TextFold::lower(words[1])));
+    if (words.front().front().isUpper() || isUserWord(first) || (determiners().contains(first) && nextOwnNoun))
+        return {};
+    if (relativeOpenings().contains(first) && join == Join::comma)
+        return antecedentOf(before.words);
+    return statementSubject;
+}
+
+// Words that give the subject its name: what is said next may be said of the name.
+const QSet<QString>& namingWords() {
+    static const QSet<QString> words{u"heißt"_s, u"heißen"_s, u"hieß"_s, u"called"_s, u"named"_s, u"heter"_s, u"hette"_s};
+    return words;
+}
+
+// The name the statement gives its own subject ("heißt Tom", "is called Mia"), unless a
+// relative clause or "namens" names another noun ("har en hund som heter Sixten").
+QStringList nameGivenIn(const QStringList& words) {
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        const QString lowered = TextFold::lower(words[i]);
+        const bool relative = relativeOpenings().contains(lowered) && !determiners().contains(lowered);
+        if (relative || lowered == u"namens"_s)
+            return {};
+        if (namingWords().contains(lowered) && words[i + 1].front().isUpper())
+            return {words[i + 1]};
+    }
+    return {};
+}
+
+// Longest label before a colon that is the subject of what follows ("Nutzer:", "Allergic to:").
+constexpr qsizetype longestLabel = 3;
+
+bool startsStatement(Join join) {
+    return join == Join::none || join == Join::sentence;
 }
 
 QList<Clause> clausesOf(const QStringList& lines) {
     QList<Clause> clauses;
     for (const QString& line : lines) {
         qsizetype start = 0;
+        std::optional<Clause> before;
+        Join join = Join::none;
+        QStringList statementSubject;
+        // A subject alone before "und"/"and"/"och" ("Anna und Ben sind …") is the next clause's too.
+        QStringList sharedSubject;
+        const auto finish = [&](Clause clause, Join next) {
+            if (clause.words.isEmpty())
+                return;
+            if (join == Join::colon && before && before->words.size() <= longestLabel) {
+                statementSubject = before->words;
+                clause.words = before->words + clause.words;
+            } else if (!startsStatement(join) && before) {
+                const QStringList carried = carriedInto(clause.words, *before, statementSubject, join);
+                if (const QStringList name = nameGivenIn(before->words); !carried.isEmpty() && !name.isEmpty())
+                    clause.byName = name + clause.words;
+                clause.words = carried + clause.words;
+            }
+            if (!sharedSubject.isEmpty()) {
+                // Said of each subject on its own: "Mia und Ben sind …" ties nothing between Mia and Ben.
+                statementSubject = subjectOf(clause.words);
+                Clause shared = clause;
+                shared.words = std::exchange(sharedSubject, {}) + clause.words.mid(statementSubject.size());
+                clauses.append(shared);
+            } else if (startsStatement(join)) {
+                statementSubject = subjectOf(clause.words);
+                if (next == Join::conjunction && statementSubject.size() == clause.words.size())
+                    sharedSubject = clause.words;
+            }
+            clauses.append(clause);
+            before = clause;
+            join = next;
+        };
         for (qsizetype i = 0; i <= line.size(); ++i) {
-            if (i < line.size() && !endsStatement(line, i))
+            const std::optional<Join> end = i < line.size() ? statementEnd(line, i) : std::optional(Join::none);
+            if (!end)
                 continue;
             Clause clause;
             for (const QString& word : MessageText::wordsOf(line.mid(start, i - start), isWordCharacter)) {
                 const QString lowered = TextFold::lower(word);
                 if (conjunctions().contains(lowered)) {
-                    if (!clause.words.isEmpty())
-                        clauses.append(std::exchange(clause, Clause{}));
+                    finish(std::exchange(clause, Clause{}), Join::conjunction);
                     continue;
                 }
                 clause.negated = clause.negated || isNegation(lowered);
-                clause.words.append(withoutApostrophe(word));
+                if (const QString kept = withoutApostrophe(word); !kept.isEmpty())
+                    clause.words.append(kept);
             }
-            if (!clause.words.isEmpty())
-                clauses.append(clause);
+            finish(clause, *end);
             start = i + 1;
         }
     }
     return clauses;
-}
-
-bool carriesFact(const QString& lowered) {
-    return isNumber(lowered) || (lowered.size() >= 3 && !functionWords().contains(lowered) && !isNegation(lowered));
 }
 
 // Two forms of one word ("Kind", "Kinder"; "drive", "drives"); numbers only as written.
@@ -140,8 +289,8 @@ QStringList factWords(const QList<Clause>& clauses, std::optional<bool> negated 
         if (negated && clause.negated != *negated)
             continue;
         for (const QString& word : clause.words) {
-            if (const QString lowered = TextFold::lower(word); carriesFact(lowered))
-                words.append(lowered);
+            if (carriesFact(word))
+                words.append(TextFold::lower(word));
         }
     }
     return words;
@@ -151,13 +300,6 @@ bool allFound(const QStringList& words, const QStringList& in) {
     return std::all_of(words.cbegin(), words.cend(), [&](const QString& word) { return containsWord(in, word); });
 }
 
-// The user as a statement's subject or owner ("Der Nutzer", "des Nutzers", "the user's"):
-// condensing must not give the user what someone else has, nor the other way round.
-const QSet<QString>& userWords() {
-    static const QSet<QString> words{u"nutzer"_s, u"nutzerin"_s, u"nutzers"_s, u"user"_s, u"users"_s,
-                                     u"användaren"_s, u"användarens"_s};
-    return words;
-}
 const QString theUser = u"\u0001user"_s;
 
 bool sameToken(const QString& a, const QString& b) {
@@ -165,14 +307,19 @@ bool sameToken(const QString& a, const QString& b) {
 }
 
 // What a statement ties together: its fact-carrying words, and the user when it names them.
-QStringList tiedTokens(const Clause& clause) {
-    QStringList tokens = factWords({clause});
-    const bool namesTheUser = std::any_of(clause.words.cbegin(), clause.words.cend(), [](const QString& word) {
-        return userWords().contains(TextFold::lower(word));
+QStringList tiedTokens(const QStringList& words) {
+    QStringList tokens = factWords({Clause{words}});
+    const bool namesTheUser = std::any_of(words.cbegin(), words.cend(), [](const QString& word) {
+        return isUserWord(TextFold::lower(word));
     });
     if (namesTheUser)
         tokens.append(theUser);
     return tokens;
+}
+
+// The ways a statement can be read: of its subject, and of the name it was given.
+QList<QStringList> readingsOf(const Clause& clause) {
+    return clause.byName.isEmpty() ? QList<QStringList>{clause.words} : QList<QStringList>{clause.words, clause.byName};
 }
 
 bool holdsToken(const QStringList& tokens, const QString& token) {
@@ -184,10 +331,12 @@ bool holdsToken(const QStringList& tokens, const QString& token) {
 // objects ("allergisch gegen Ibuprofen, nimmt Penicillin"), towns, amounts and days fail.
 bool keepsWhoHasWhat(const QList<Clause>& notes, const QList<Clause>& condensed) {
     QList<QStringList> noteTokens;
-    for (const Clause& clause : notes)
-        noteTokens.append(tiedTokens(clause));
-    return std::all_of(condensed.cbegin(), condensed.cend(), [&](const Clause& clause) {
-        const QStringList tokens = tiedTokens(clause);
+    for (const Clause& clause : notes) {
+        for (const QStringList& reading : readingsOf(clause))
+            noteTokens.append(tiedTokens(reading));
+    }
+    const auto tiedInNotes = [&](const QStringList& reading) {
+        const QStringList tokens = tiedTokens(reading);
         for (qsizetype i = 0; i < tokens.size(); ++i) {
             for (qsizetype j = i + 1; j < tokens.size(); ++j) {
                 const bool together = std::any_of(noteTokens.cbegin(), noteTokens.cend(), [&](const QStringList& note) {
@@ -198,6 +347,10 @@ bool keepsWhoHasWhat(const QList<Clause>& notes, const QList<Clause>& condensed)
             }
         }
         return true;
+    };
+    return std::all_of(condensed.cbegin(), condensed.cend(), [&](const Clause& clause) {
+        const QList<QStringList> readings = readingsOf(clause);
+        return std::any_of(readings.cbegin(), readings.cend(), tiedInNotes);
     });
 }
 
@@ -205,8 +358,8 @@ bool keepsWhoHasWhat(const QList<Clause>& notes, const QList<Clause>& condensed)
 QStringList namesAmong(const QStringList& words) {
     QStringList names;
     for (const QString& word : words) {
-        if (const QString lowered = TextFold::lower(word); startsUpperCase(word) && carriesFact(lowered))
-            names.append(lowered);
+        if (startsUpperCase(word) && carriesFact(word))
+            names.append(TextFold::lower(word));
     }
     return names;
 }
@@ -221,7 +374,7 @@ bool numbersKeepTheirSubjects(const QList<Clause>& notes, const QList<Clause>& c
             if (!isNumber(number) || subjects.isEmpty())
                 continue;
             const bool kept = std::any_of(condensed.cbegin(), condensed.cend(), [&](const Clause& line) {
-                const QStringList names = namesAmong(line.words);
+                const QStringList names = namesAmong(line.words + line.byName);
                 return line.words.contains(number) && std::any_of(subjects.cbegin(), subjects.cend(), [&](const QString& name) {
                            return containsWord(names, name);
                        });

@@ -5,6 +5,7 @@
 #include "memory/MemoryFile.h"
 #include "memory/MemoryFileReader.h"
 #include "memory/MergeById.h"
+#include "platform/process/Workers.h"
 #include "platform/store/FileLock.h"
 #include "platform/lm/SystemLanguageModel.h"
 #include "platform/store/AtomicFile.h"
@@ -18,7 +19,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
@@ -262,31 +262,54 @@ bool ContextStore::linesWillDo() const {
 
 bool ContextStore::appendToJournal() {
     const QList<MemoryJournal::Change> changes = m_unwritten;
-    qint64 journalSize = 0;
-    const bool appended = m_file.whileLocked(journalAppend(changes, &journalSize));
-    if (appended)
-        journalAppended(changes, journalSize);
-    return appended;
+    Appended appended;
+    const bool done = m_file.whileLocked(journalAppend(changes, &appended));
+    if (done)
+        journalAppended(changes, appended);
+    return done;
+}
+
+std::optional<QList<MemoryJournal::Change>> ContextStore::theirLines(const MemoryJournal& journal, qint64 known) {
+    const qint64 size = journal.size();
+    if (size == known)
+        return QList<MemoryJournal::Change>();
+    if (size < known)
+        return std::nullopt;
+    const MemoryJournal::Read read = journal.read(journal.currentBase(), known);
+    if (read.folded || read.unreadable)
+        return std::nullopt;
+    return read.changes;
 }
 
 std::function<bool(bool)> ContextStore::journalAppend(const QList<MemoryJournal::Change>& changes,
-                                                      qint64* journalSize) const {
-    return [journal = m_journal, known = m_journalKnown, fileSize = m_file.knownSize(), changes, journalSize](bool fileUnchanged) {
-        const qint64 size = journal.size();
-        // What another process appended meanwhile, or a due journal, goes in with a whole write.
-        if (!fileUnchanged || size != known || MemoryJournal::isDue(size, fileSize)
-            || !journal.append(changes, journal.currentBase()))
+                                                      Appended* appended) const {
+    return [journal = m_journal, known = m_journalKnown, fileSize = m_file.knownSize(), changes, appended](bool fileUnchanged) {
+        // Another process's whole write, or a due journal, goes in with a whole write.
+        if (!fileUnchanged)
             return false;
-        *journalSize = journal.size();
+        std::optional<QList<MemoryJournal::Change>> theirs = theirLines(journal, known);
+        if (!theirs || MemoryJournal::isDue(journal.size(), fileSize) || !journal.append(changes, journal.currentBase()))
+            return false;
+        *appended = {std::move(*theirs), journal.size()};
         return true;
     };
 }
 
 // Changes made while the lines were written follow them in m_unwritten.
-void ContextStore::journalAppended(const QList<MemoryJournal::Change>& changes, qint64 journalSize) {
+void ContextStore::journalAppended(const QList<MemoryJournal::Change>& changes, const Appended& appended) {
+    takeInTheirLines(appended.theirs);
     m_journalChanges.append(changes);
     m_unwritten.remove(0, changes.size());
-    m_journalKnown = journalSize;
+    m_journalKnown = appended.journalSize;
+}
+
+void ContextStore::takeInTheirLines(QList<MemoryJournal::Change> theirs) {
+    if (theirs.isEmpty())
+        return;
+    m_journalChanges.append(theirs);
+    ++m_entryEdits;
+    MemoryJournal::apply(m_entries, theirs);
+    notifyEntries(true);
 }
 
 QList<MemoryEntry> ContextStore::entriesOnDisk() const {
@@ -298,8 +321,8 @@ QList<MemoryEntry> ContextStore::entriesOnDisk() const {
 std::shared_ptr<ContextStore::BackgroundWrite> ContextStore::appendInBackground() {
     auto write = std::make_shared<BackgroundWrite>();
     write->lines = m_unwritten;
-    write->future = QtConcurrent::run(
-        [locked = m_file.whileLockedElsewhere(journalAppend(*write->lines, &write->journalSize))] {
+    write->future = Workers::run(
+        [locked = m_file.whileLockedElsewhere(journalAppend(*write->lines, &write->appended))] {
             using State = GuardedFile::WriteOutcome::State;
             return GuardedFile::WriteOutcome{locked() ? State::written : State::changed, {}, std::nullopt};
         });
@@ -421,7 +444,7 @@ bool ContextStore::saveWhole() {
             QList<MemoryEntry> copy = std::exchange(m_spareEntries, {});
             copy.append(m_entries.cbegin(), m_entries.cend());
             content = {m_windows, std::move(copy)};
-            written = m_writer.encode(content);
+            written = m_writer.encode(content, QUuid::createUuid());
             return std::optional<QByteArray>(written);
         },
         [journal = m_journal] { foldedInto(journal); });
@@ -490,17 +513,21 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
     auto write = std::make_shared<BackgroundWrite>();
     write->wholeEdits = m_wholeEdits;
     write->changes = m_unwritten.size();
-    write->future = QtConcurrent::run(m_file.writeElsewhere(
-        [writer = &m_writer, written = &write->written, windows = m_windows, entries = m_entries,
-         copy = std::exchange(m_spareEntries, {})]() mutable {
+    write->future = Workers::run(m_file.writeElsewhere(
+        [writer = &m_writer, written = &write->written, theirs = &write->theirs, windows = m_windows,
+         entries = m_entries, copy = std::exchange(m_spareEntries, {})]() mutable {
             copy.append(entries.cbegin(), entries.cend());
             entries = {};
+            MemoryJournal::apply(copy, *theirs);
             *written = {ownCopy(std::exchange(windows, {})), std::move(copy)};
-            return writer->encode(*written);
+            return writer->encode(*written, QUuid::createUuid());
         },
-        [journal = m_journal, known = m_journalKnown] {
-            if (journal.size() != known)
+        // What another process appended meanwhile goes into the file with the store's own.
+        [journal = m_journal, known = m_journalKnown, chatsCleared = m_chatsCleared, theirs = &write->theirs] {
+            std::optional<QList<MemoryJournal::Change>> lines = theirLines(journal, known);
+            if (!lines || (chatsCleared && !lines->isEmpty()))
                 return false;
+            *theirs = std::move(*lines);
             journal.removeIfFolded(journal.currentBase());
             return true;
         },
@@ -522,7 +549,7 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
         // Not appended: the next save writes the file whole, as for any change.
         write->saved = outcome.state == GuardedFile::WriteOutcome::State::written;
         if (*write->saved) {
-            journalAppended(*write->lines, write->journalSize);
+            journalAppended(*write->lines, write->appended);
             m_file.clearError();
         } else {
             // A quit before that write must still make it.
@@ -534,6 +561,7 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
     } else {
         write->saved = m_file.finishWrite(outcome);
         if (*write->saved) {
+            takeInTheirLines(std::move(write->theirs));
             m_onDiskBytes = outcome.bytes;
             m_onDiskWholeEdits = write->wholeEdits;
             m_unwritten.remove(0, write->changes);
@@ -728,12 +756,21 @@ void ContextStore::deleteWindow(const ContextWindow& window) {
 }
 
 QCoro::Task<ContextStore::NoteOutcome> ContextStore::addNote(QString text, ContextWindow window, bool automatic) {
+    return addCountedNote(std::move(text), std::move(window), automatic, true);
+}
+
+QCoro::Task<ContextStore::NoteOutcome> ContextStore::addNoteBeyondBudget(QString text, ContextWindow window) {
+    return addCountedNote(std::move(text), std::move(window), true, false);
+}
+
+QCoro::Task<ContextStore::NoteOutcome> ContextStore::addCountedNote(QString text, ContextWindow window, bool automatic,
+                                                                    bool withinBudget) {
     const QString note = trimmed(text);
     if (note.isEmpty())
         co_return NoteOutcome::refused;
     const int count = co_await countTokens(note);
     // Measured after the count: the window may have filled up meanwhile.
-    if (count > free(window))
+    if (withinBudget && count > free(window))
         co_return NoteOutcome::refused;
     appendEntry(makeNote(note, window.id, automatic, count));
     notifyEntries(true);

@@ -121,6 +121,9 @@ public:
 
     // Refused for an empty text or one that does not fit the window's free budget.
     QCoro::Task<NoteOutcome> addNote(QString text, ContextWindow window, bool automatic);
+    // An automatic note kept beyond the window's budget: a fact a full window could not
+    // condense with its notes. The memory text still takes only what fits.
+    QCoro::Task<NoteOutcome> addNoteBeyondBudget(QString text, ContextWindow window);
     NoteOutcome move(const MemoryEntry& entry, const ContextWindow& target);
     void remove(const MemoryEntry& entry);
     void clearNotes(const ContextWindow& window);
@@ -159,6 +162,7 @@ signals:
     void errorChanged();
 
 private:
+    QCoro::Task<NoteOutcome> addCountedNote(QString text, ContextWindow window, bool automatic, bool withinBudget);
     void load();
     // What the journal adds to the file just read.
     void takeInJournal();
@@ -178,10 +182,21 @@ private:
     bool linesWillDo() const;
     // Writes the changes as lines of the journal; false when they must go in a whole write.
     bool appendToJournal();
-    // The append under the lock; `journalSize` gets the journal's size after it.
+    // What an append under the lock found and left: the lines another process appended since
+    // this store last read or wrote the journal, and the journal's size after the append.
+    struct Appended {
+        QList<MemoryJournal::Change> theirs;
+        qint64 journalSize = 0;
+    };
+    // The append under the lock, taking in what another process appended meanwhile.
     std::function<bool(bool fileUnchanged)> journalAppend(const QList<MemoryJournal::Change>& changes,
-                                                          qint64* journalSize) const;
-    void journalAppended(const QList<MemoryJournal::Change>& changes, qint64 journalSize);
+                                                          Appended* appended) const;
+    void journalAppended(const QList<MemoryJournal::Change>& changes, const Appended& appended);
+    // Another process's lines that a write of this store took in: they join the entries.
+    void takeInTheirLines(QList<MemoryJournal::Change> theirs);
+    // The lines another process appended beyond `known`, read under the lock; nullopt when the
+    // journal is not the one this store knows (begun anew, or with a line no one can read).
+    static std::optional<QList<MemoryJournal::Change>> theirLines(const MemoryJournal& journal, qint64 known);
     // The entries of the file and the journal as this store last read or wrote them.
     QList<MemoryEntry> entriesOnDisk() const;
     void adoptFileContent(const QByteArray& bytes);
@@ -201,9 +216,11 @@ private:
         quint64 wholeEdits = 0;
         // The unwritten changes the write holds: the first so many.
         qsizetype changes = 0;
-        // For lines appended to the journal instead: the changes, and the journal's size after.
+        // For lines appended to the journal instead: the changes, and what the append found and left.
         std::optional<QList<MemoryJournal::Change>> lines;
-        qint64 journalSize = 0;
+        Appended appended;
+        // Lines another process appended, which the whole write took in.
+        QList<MemoryJournal::Change> theirs;
         QFuture<GuardedFile::WriteOutcome> future;
         std::optional<bool> saved;
     };

@@ -205,11 +205,14 @@ struct Said {
 };
 
 // "Kurz zu mir: …", also with what it is for ("Kurz zu mir, damit du mich besser kennst: …"),
-// opens what the user says about themselves, not a text handed over.
+// and a heading about the user ("Ein paar Infos über mich:", "Meine Daten:", "Some facts about
+// me:", "Lite fakta om mig:"), after a greeting or not, opens what the user says about
+// themselves, not a text handed over.
 const QString aboutMeOpening =
-    uR"(^\s*(?i:kurz\s+zu\s+mir|ein\s+paar\s+worte\s+zu\s+mir|etwas\s+über\s+mich|über\s+mich|zu\s+mir|)"
-    uR"(zu\s+meiner\s+person|(?:a\s+(?:bit|little)\s+|some\s+things\s+|a\s+few\s+words\s+)?about\s+me|)"
-    uR"(lite\s+om\s+mig|kort\s+om\s+mig|några\s+ord\s+om\s+mig|om\s+mig))"
+    uR"(^\s*(?:[^\n:.!?]{1,40}[!.]\s+)?)"
+    uR"((?i:kurz\s+zu\s+mir|ein\s+paar\s+worte\s+zu\s+mir|zu\s+mir|zu\s+meiner\s+person|)"
+    uR"([^\n:.!?,]{0,40}?\b(?:über\s+mich|about\s+(?:me|myself)|om\s+(?:mig|mej)(?:\s+själv)?)(?:\s+wissen|\s+know)?|)"
+    uR"((?:mein|meine|my|mina|mitt|min)\s+\p{L}+))"
     uR"((?:\s*+,?\s*+(?i:damit|sodass|so\s+dass|so\s+that|so|så\s+att|så)\s[^:\n]{1,60})?\s*+[:\-–]\s*)"_s;
 
 Said saidIn(const QString& message) {
@@ -302,7 +305,7 @@ struct Stored {
     QStringList added;
     QStringList overflow;
     bool saved = true;
-    // The overflow is in the condensed notes; otherwise it was not stored.
+    // The overflow is in the condensed notes; otherwise the window keeps it beyond its budget.
     bool condensed = false;
 };
 
@@ -325,6 +328,16 @@ QCoro::Task<Stored> storeFacts(QStringList facts, ContextWindow target) {
         stored.overflow.append(fact);
     }
     co_return stored;
+}
+
+// False when a note did not reach the file.
+QCoro::Task<bool> keepBeyondBudget(QStringList facts, ContextWindow target) {
+    for (const QString& fact : facts) {
+        auto adding = ContextStore::shared().addNoteBeyondBudget(fact, target);
+        if (co_await adding == ContextStore::NoteOutcome::notSaved)
+            co_return false;
+    }
+    co_return true;
 }
 
 // The language a text is told to be in with confidence; none for a short or mixed text.
@@ -417,16 +430,17 @@ QCoro::Task<Condensing> condenseAutoNotes(ContextWindow target, QStringList over
     co_return Condensing{Condensed::replaced, std::nullopt};
 }
 
-// The facts a full window could not take, which wait as suggestions when they are profile facts.
-QString notNoted(const QStringList& overflow) {
-    return Lang::t(u"war voll, nicht notiert: "_s, u"was full, not noted: "_s, u"var full, inte antecknat: "_s)
+// The facts a full window kept beyond its budget, as no condensation could take them in.
+QString notedBeyondBudget(const QStringList& overflow) {
+    return Lang::t(u"war voll, über dem Budget notiert: "_s, u"was full, noted beyond its budget: "_s,
+                   u"var full, antecknat över budgeten: "_s)
            + overflow.join(u' ') + u" "_s
            + Lang::t(u"Per Rechtsklick verdichten oder leeren."_s, u"Right-click to condense or clear it."_s,
                      u"Högerklicka för att komprimera eller tömma den."_s);
 }
 
 // What the chat may offer for the core window: the new profile facts, and those a full
-// window could not keep.
+// window kept beyond its budget.
 QStringList offeredFacts(const Stored& stored) {
     return newProfileFacts(stored.condensed ? stored.added : stored.added + stored.overflow);
 }
@@ -441,7 +455,7 @@ QCoro::Task<ContextUpdater::Result> reportNewWindow(ContextWindow target, QStrin
     QString status = Lang::t(u"Neuer Kontext"_s, u"New context"_s, u"Ny kontext"_s) + quoted(unique) + u" "_s
                      + Lang::t(u"angelegt: "_s, u"created: "_s, u"skapad: "_s) + noted.join(u' ');
     if (!stored.condensed && !stored.overflow.isEmpty())
-        status += u" "_s + contextLabel() + quoted(unique) + u" "_s + notNoted(stored.overflow);
+        status += u" "_s + contextLabel() + quoted(unique) + u" "_s + notedBeyondBudget(stored.overflow);
     co_return ContextUpdater::Result{status, target.id, offeredFacts(stored)};
 }
 
@@ -453,7 +467,7 @@ ContextUpdater::Result reportExistingWindow(const ContextWindow& target, const S
                          u"var full och har komprimerats. Nytt: "_s)
                  + stored.overflow.join(u' ');
     } else if (!stored.overflow.isEmpty()) {
-        change = notNoted(stored.overflow);
+        change = notedBeyondBudget(stored.overflow);
     }
     const QStringList profileFacts = target.isCore() ? QStringList() : offeredFacts(stored);
     return {contextLabel() + quoted(name) + u" "_s + change, std::nullopt, profileFacts};
@@ -674,6 +688,10 @@ QCoro::Task<Result> update(std::optional<QUuid> window, QString prompt, QString 
         if (condensed.failure)
             co_return failed(*condensed.failure);
         stored.condensed = condensed.outcome == Condensed::replaced;
+        // A refused condensation loses no fact: the window keeps it beyond its budget.
+        auto keeping = keepBeyondBudget(stored.condensed ? QStringList() : stored.overflow, *target);
+        if (!co_await keeping)
+            co_return Result{store.lastError(), std::nullopt, {}, true};
     }
     if (existing)
         co_return reportExistingWindow(*target, stored);

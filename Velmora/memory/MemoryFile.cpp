@@ -135,6 +135,20 @@ QByteArray encode(const Content& content) {
     return JsonCoding::compact(encodeContent(content, DateForm::referenceSeconds));
 }
 
+namespace {
+constexpr QByteArrayView editionKey = "{\"edition\":\"";
+}
+
+QByteArray editionStart(const QUuid& edition) {
+    return editionKey.toByteArray() + JsonCoding::encodeUuid(edition).toLatin1() + "\",";
+}
+
+QUuid edition(QByteArrayView head) {
+    if (head.size() < editionLength || !head.startsWith(editionKey) || !head.first(editionLength).endsWith("\","))
+        return {};
+    return QUuid::fromString(head.sliced(editionKey.size(), editionLength - editionKey.size() - 2));
+}
+
 // Written directly rather than through QJsonObject, which costs several times as much;
 // the keys stand in QJsonObject's order, so the bytes equal those of encode().
 QByteArray encodeWindow(const ContextWindow& window) {

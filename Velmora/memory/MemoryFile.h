@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QUuid>
 #include <optional>
 
 // The memory's file formats: "context.json" and its backup copy (compact, dates as
@@ -26,6 +27,13 @@ struct Content {
 // The whole document at once; the store writes through MemoryFileWriter, which keeps
 // the text of every record it wrote before.
 QByteArray encode(const Content& content);
+// "context.json" begins with the id of its edition, new with every whole write: the journal
+// beside it names the edition it extends (see MemoryJournal). The member that opens the file.
+QByteArray editionStart(const QUuid& edition);
+// The edition that bytes from the start of a file name; null when they name none.
+QUuid edition(QByteArrayView head);
+// The bytes from the start of a file that hold its edition.
+constexpr qsizetype editionLength = 50;
 // One record as it stands in "context.json".
 QByteArray encodeWindow(const ContextWindow& window);
 QByteArray encodeEntry(const MemoryEntry& entry);

@@ -82,7 +82,8 @@ std::optional<QString> decoded(QByteArrayView bytes) {
 std::optional<MemoryFileReader::Read> MemoryFileReader::read(const QByteArray& bytes) {
     MemoryFileReader reader(bytes);
     Read read;
-    if (!reader.take("{\"entries\":")
+    if (!reader.take("{") || (reader.take("\"edition\":") && (!reader.uuid() || !reader.take(",")))
+        || !reader.take("\"entries\":")
         || !reader.array(read.content.entries, read.entryTexts, &MemoryFileReader::entry)
         || !reader.take(",\"windows\":")
         || !reader.array(read.content.windows, read.windowTexts, &MemoryFileReader::window) || !reader.take("}")

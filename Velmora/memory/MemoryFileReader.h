@@ -7,7 +7,8 @@
 #include <QList>
 #include <optional>
 
-// Reads "context.json" in the one form the store writes it, MemoryFile::encode()'s bytes,
+// Reads "context.json" in the one form the store writes it, MemoryFile::encode()'s bytes
+// (with the edition first, as the store's writer puts it, or none),
 // in a single pass without building a JSON document, and tells where each record's text
 // stands. A file in any other form (older, hand-edited, odd numbers or escapes) gives
 // nothing and is left to the JSON decoder, which then decides alone.

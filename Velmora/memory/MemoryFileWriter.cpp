@@ -2,14 +2,15 @@
 
 #include "platform/store/CompactJsonReader.h"
 
-QByteArray MemoryFileWriter::encode(const MemoryFile::Content& content) {
+QByteArray MemoryFileWriter::encode(const MemoryFile::Content& content, const QUuid& edition) {
     // The keys in the order QJsonObject writes them, so the bytes equal MemoryFile::encode()'s.
     QByteArray windows(",\"windows\":");
     m_windows.appendArray(windows, content.windows);
     windows += '}';
     m_windows.keep(windows);
     QByteArray out = m_entries.spareBuffer();
-    out += "{\"entries\":";
+    out += edition.isNull() ? QByteArray("{") : MemoryFile::editionStart(edition);
+    out += "\"entries\":";
     m_entries.appendArray(out, content.entries, windows.size());
     out += windows;
     m_entries.keep(out);

@@ -10,7 +10,8 @@
 // entries that changed since its last write; the others keep their text from then.
 class MemoryFileWriter {
 public:
-    QByteArray encode(const MemoryFile::Content& content);
+    // With `edition` as the file's first member; none when null.
+    QByteArray encode(const MemoryFile::Content& content, const QUuid& edition = {});
     // Takes the text of every record from the file `content` was decoded from, where it
     // is what encoding would give; the number of records whose text was taken.
     qsizetype adopt(const QByteArray& file, const MemoryFile::Content& content);

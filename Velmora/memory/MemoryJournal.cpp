@@ -81,9 +81,11 @@ QByteArray encodedLine(const MemoryJournal::Change& change) {
 }
 
 QByteArray headerLine(const MemoryJournal::Base& base) {
-    const QByteArray name = base.exists ? QByteArray::number(base.device) + ':' + QByteArray::number(base.inode) + ':'
-                                              + QByteArray::number(base.size)
-                                        : noFile.toByteArray();
+    QByteArray name = noFile.toByteArray();
+    if (!base.edition.isNull())
+        name = JsonCoding::encodeUuid(base.edition).toLatin1();
+    else if (base.exists)
+        name = QByteArray::number(base.device) + ':' + QByteArray::number(base.inode) + ':' + QByteArray::number(base.size);
     return headerStart.toByteArray() + name + headerEnd.toByteArray() + '\n';
 }
 
@@ -95,15 +97,35 @@ std::optional<MemoryJournal::Base> headerBase(QByteArrayView line) {
     const QByteArrayView name = line.sliced(headerStart.size(), line.size() - headerStart.size() - headerEnd.size());
     if (name == noFile)
         return MemoryJournal::Base{};
+    if (const QUuid edition = QUuid::fromString(name); !edition.isNull())
+        return MemoryJournal::Base{true, edition};
     const QList<QByteArray> parts = name.toByteArray().split(':');
     bool deviceRead = false;
     bool inodeRead = false;
     bool sizeRead = false;
-    const MemoryJournal::Base base{true, parts.value(0).toULongLong(&deviceRead), parts.value(1).toULongLong(&inodeRead),
-                                   parts.value(2).toLongLong(&sizeRead)};
+    const MemoryJournal::Base base{true, QUuid(), parts.value(0).toULongLong(&deviceRead),
+                                   parts.value(1).toULongLong(&inodeRead), parts.value(2).toLongLong(&sizeRead)};
     if (parts.size() != 3 || !deviceRead || !inodeRead || !sizeRead)
         return std::nullopt;
     return base;
+}
+
+qint64 modificationOf(const struct stat& status) {
+    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+// Whether a journal whose first line names `named`, last written at `journalModifiedNs`,
+// extends `file`. A file from before editions, copied or mounted elsewhere, lies under another
+// device or inode, but keeps its size, and its journal stays no older than it: a fold writes
+// the file after the journal's last line.
+bool extendsFile(const MemoryJournal::Base& named, const MemoryJournal::Base& file, qint64 journalModifiedNs) {
+    if (!named.exists || !file.exists)
+        return named.exists == file.exists;
+    if (!named.edition.isNull() || !file.edition.isNull())
+        return named.edition == file.edition;
+    if (named.size != file.size)
+        return false;
+    return (named.device == file.device && named.inode == file.inode) || journalModifiedNs >= file.modifiedNs;
 }
 
 bool writeAll(int descriptor, const QByteArray& bytes, off_t at) {
@@ -126,6 +148,17 @@ QByteArray readAt(int descriptor, off_t at, qint64 length) {
     return bytes;
 }
 
+// When a file was last written; 0 when unknown.
+qint64 modificationOf(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 ? modificationOf(status) : 0;
+}
+
+qint64 modificationOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? modificationOf(status) : 0;
+}
+
 // Where the last line break ends, 0 when there is none.
 off_t afterLastLineBreak(int descriptor, off_t size) {
     for (off_t end = size; end > 0;) {
@@ -146,10 +179,20 @@ MemoryJournal::MemoryJournal(const QString& folder)
     : m_path(folder + QStringLiteral("/context.journal")), m_filePath(folder + QStringLiteral("/context.json")) {}
 
 MemoryJournal::Base MemoryJournal::currentBase() const {
+    const int descriptor = ::open(QFile::encodeName(m_filePath).constData(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
-    if (::stat(QFile::encodeName(m_filePath).constData(), &status) != 0)
+    if (descriptor < 0 ? ::stat(QFile::encodeName(m_filePath).constData(), &status) != 0
+                       : ::fstat(descriptor, &status) != 0) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         return {};
-    return {true, quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size)};
+    }
+    QUuid edition;
+    if (descriptor >= 0) {
+        edition = MemoryFile::edition(readAt(descriptor, 0, MemoryFile::editionLength));
+        ::close(descriptor);
+    }
+    return {true, edition, quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), modificationOf(status)};
 }
 
 qint64 MemoryJournal::size() const {
@@ -171,7 +214,7 @@ MemoryJournal::Read MemoryJournal::read(const Base& base, qint64 from) const {
     qsizetype start = 0;
     if (const qsizetype firstEnd = bytes.indexOf('\n'); firstEnd >= 0) {
         if (const std::optional<Base> extended = headerBase(bytes.first(firstEnd))) {
-            if (*extended != base) {
+            if (!extendsFile(*extended, base, modificationOf(m_path))) {
                 read.folded = true;
                 return read;
             }
@@ -218,7 +261,7 @@ bool MemoryJournal::append(const QList<Change>& changes, const Base& base) const
     const QByteArray head = readAt(descriptor, 0, std::min<qint64>(size, headerReadLength));
     if (const qsizetype firstEnd = head.indexOf('\n'); firstEnd >= 0) {
         const std::optional<Base> extended = headerBase(QByteArrayView(head).first(firstEnd));
-        if (extended && *extended != base && ::ftruncate(descriptor, 0) == 0) {
+        if (extended && !extendsFile(*extended, base, modificationOf(status)) && ::ftruncate(descriptor, 0) == 0) {
             size = 0;
             reach(Moment::foldedJournalEmptied);
         }
@@ -293,14 +336,17 @@ bool MemoryJournal::remove() const {
 }
 
 void MemoryJournal::removeIfFolded(const Base& base) const {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return;
-    const QByteArray head = file.read(headerReadLength);
+    const QByteArray head = readAt(descriptor, 0, headerReadLength);
+    const qint64 modified = modificationOf(descriptor);
+    ::close(descriptor);
     const qsizetype firstEnd = head.indexOf('\n');
     if (firstEnd < 0)
         return;
-    if (const std::optional<Base> extended = headerBase(QByteArrayView(head).first(firstEnd)); extended && *extended != base)
+    if (const std::optional<Base> extended = headerBase(QByteArrayView(head).first(firstEnd));
+        extended && !extendsFile(*extended, base, modified))
         remove();
 }
 

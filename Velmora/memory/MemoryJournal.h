@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUuid>
 #include <functional>
 
 // The changes of the memory's entries since "context.json" was last written whole, one a
@@ -13,19 +14,23 @@
 // its id. Adding, editing or removing a note then costs a line, not a rewrite of the whole memory. Callers hold the memory file's lock while they
 // append or remove. A line cut short by a killed write is skipped when read.
 //
-// The first line names the file the journal extends. Folding the journal into a new file
-// replaces that file, so a journal whose removal a crash undid names a file that is gone and
-// is never read again: its entries, and those deleted since, stay in the file as it is.
+// The first line names the file the journal extends by the edition the file carries, an id
+// written anew with every whole write. Folding the journal writes a new edition, so a journal
+// whose removal a crash undid names an edition that is gone and is never read again: its
+// entries, and those deleted since, stay in the file as it is. A copy, a restore or another
+// mount of the folder keeps both ids, and so every line of the journal.
 class MemoryJournal {
 public:
-    // "context.json" as a journal extends it: the file's device, inode and size, which a
-    // replace changes (fdatasync keeps all three, unlike the modification time).
+    // "context.json" as a journal extends it. Files from before editions are named by device,
+    // inode and size, and by the time of the journal's last write for a copy of them.
     struct Base {
         bool exists = false;
+        // Null for a file written before editions.
+        QUuid edition;
         quint64 device = 0;
         quint64 inode = 0;
         qint64 size = 0;
-        bool operator==(const Base&) const = default;
+        qint64 modifiedNs = 0;
     };
 
     // One line: for `removed`, only the entry's id counts.

@@ -14,13 +14,16 @@ namespace {
 // Stands for passed-on text while the letters are looked for: a character nobody types.
 constexpr QChar passedOnMark(0xFFFC);
 
-// A greeting of someone by name or as a group, ended by a comma or an exclamation mark. The
-// assistant greeted is no letter.
+// A greeting of someone, ended by a comma or an exclamation mark: a letter's own form of
+// address ("Liebe Nachbarn,", "Dear Sir,", "Kära grannar!"), or a greeting with a name or a
+// noun after it ("Hallo Anna,", "Hi Tom!", "Hej Eva,"). A greeting of no one in particular
+// ("Hallo nochmal!", "Hi again!", "Hallo zusammen,", "Hej igen!") opens the user's own words,
+// and so does the assistant greeted.
 const Regex& salutation() {
     static const Regex pattern(
-        u"(?:^|[:\\n\\x{FFFC}]|[.!?]\\s)\\s*((?:Liebe|Lieber|Liebes|Sehr\\s+geehrte[rs]?|Hallo|Moin|Servus|Guten\\s+Tag|Dear|"
-        u"Hello|Hi|Hey|Kära|Käre|Bästa|Hej|Hejsan|Hallå)\\s+(?!(?i:Velmora|KI|AI|Assistent|assistant|du|you|there|Grüße|"
-        u"Grüßen)\\b)[^,!\\n:.?]{1,60}[,!])"_s);
+        u"(?:^|[:\\n\\x{FFFC}]|[.!?]\\s)\\s*((?:(?:Liebe|Lieber|Liebes|Sehr\\s+geehrte[rs]?|Dear|Kära|Käre|Bästa)\\s+|"
+        u"(?:Hallo|Moin|Servus|Guten\\s+Tag|Hello|Hi|Hey|Hej|Hejsan|Hallå)\\s+(?=\\p{Lu}))"
+        u"(?!(?i:Velmora|KI|AI|Assistent|assistant|du|you|there|Grüße|Grüßen)\\b)[^,!\\n:.?]{1,60}[,!])"_s);
     return pattern;
 }
 
@@ -140,12 +143,24 @@ std::optional<Cut> signedLetterAfter(const QString& text, qsizetype from, qsizet
     return Cut{start, letterEnd(text, line->start)};
 }
 
-Cut letterFrom(const QString& text, const RegexMatch& greeting) {
+// A P.S. after a sentence: it ends a letter as a closing does.
+const Regex& postscriptAfterSentence() {
+    static const Regex pattern(u"(?:\\n|[.!?]\\s)\\s*((?i:p\\.?[ \\t]?(?:p\\.?[ \\t]?)?s)(?:[:.]|[ \\t]))"_s);
+    return pattern;
+}
+
+// A letter has a sender: without a closing or a P.S. after its salutation, the words are the user's.
+std::optional<Cut> letterFrom(const QString& text, const RegexMatch& greeting) {
     const qsizetype start = greeting.start + greeting.text().indexOf(greeting.group(1));
-    const std::optional<RegexMatch> close = closing().firstMatch(text, start + greeting.group(1).size());
-    if (!close)
-        return {start, text.size()};
-    return {start, letterEnd(text, close->start + close->text().indexOf(close->group(1)))};
+    const qsizetype after = start + greeting.group(1).size();
+    const std::optional<RegexMatch> close = closing().firstMatch(text, after);
+    if (!close) {
+        const std::optional<RegexMatch> postscriptMark = postscriptAfterSentence().firstMatch(text, after);
+        if (!postscriptMark)
+            return std::nullopt;
+        return Cut{start, postscriptsEnd(text, paragraphEnd(text, postscriptMark->start + postscriptMark->text().indexOf(postscriptMark->group(1))))};
+    }
+    return Cut{start, letterEnd(text, close->start + close->text().indexOf(close->group(1)))};
 }
 
 // The next passed-on text or letter at or after `from`, whichever starts first.

@@ -4,6 +4,7 @@
 #include "memory/ContextStore.h"
 #include "platform/calendar/CalendarStore.h"
 #include "platform/lm/ScriptedModel.h"
+#include "platform/process/Workers.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/EndingGate.h"
 #include "platform/store/UserDefaults.h"
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -121,7 +121,7 @@ protected:
     ~ClosingDuringACalendarWrite() override {
         holdSyncs = false;
         holdAfterRename = false;
-        QThreadPool::globalInstance()->waitForDone();
+        Workers::pool()->waitForDone();
         EndingGate::reopenForTesting();
     }
 
@@ -168,7 +168,7 @@ TEST_P(ClosingDuringACalendarWrite, AChangeUnderWayIsNotMade) {
 
     closeTheApp();
     holdSyncs = false;
-    QThreadPool::globalInstance()->waitForDone();
+    Workers::pool()->waitForDone();
 
     EXPECT_FALSE(made());
     const QList<SavedMessage> saved = savedOnDisk();

@@ -272,22 +272,27 @@ TEST(ClosingTheApp, AStormOfSignalsDuringAStreamingAnswerKeepsTheQuestion) {
 
 // What a further signal does, by when it comes: it never cuts the save the first signal's quit
 // is making, ends the process at once when that save is done, and ends a quit that hangs once
-// the grace period is over.
+// the grace period is over. A quit that hangs with no further signal (its thread held where it
+// never reads the first one) is ended by the first signal's own grace period.
 TEST(ClosingTheApp, FurtherSignalsEndTheProcessOnlyAfterTheSaveOrTheGracePeriod) {
     struct Case {
         const char* name;
         bool saved;
         int afterTheFirstMs;
-        bool ends;
+        bool furtherSignals;
+        int endedBy;  // 0: the process ended by itself, after the further signals
     };
     const Case cases[] = {
-        {"at once, while the quit saves", false, 0, false},
-        {"a second later, the quit still saving", false, 1000, false},
-        {"once the quit has saved", true, 0, true},
-        {"after the grace period, the quit hanging", false, QuitSignals::graceMs + 200, true},
+        {"at once, while the quit saves", false, 0, true, 0},
+        {"a second later, the quit still saving", false, 1000, true, 0},
+        {"once the quit has saved", true, 0, true, SIGINT},
+        {"after the grace period, the quit hanging", false, QuitSignals::graceMs + 200, true, SIGTERM},
+        {"none, the quit hanging", false, QuitSignals::graceMs + 2000, false, SIGTERM},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         const pid_t child = ::fork();
         if (child == 0) {
             ::alarm(15);  // a child stuck here fails the test by SIGALRM, never hangs it
@@ -296,20 +301,24 @@ TEST(ClosingTheApp, FurtherSignalsEndTheProcessOnlyAfterTheSaveOrTheGracePeriod)
             if (testCase.saved)
                 quitSignals.savedOnQuit();
             std::this_thread::sleep_for(std::chrono::milliseconds(testCase.afterTheFirstMs));
-            ::raise(SIGINT);
-            ::raise(SIGHUP);
+            if (testCase.furtherSignals) {
+                ::raise(SIGINT);
+                ::raise(SIGHUP);
+            }
             ::_exit(0);
         }
         ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (testCase.ends) {
+        if (testCase.endedBy != 0) {
             ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
-            EXPECT_EQ(WTERMSIG(status), SIGINT);
+            EXPECT_EQ(WTERMSIG(status), testCase.endedBy);
         } else {
             ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
             EXPECT_EQ(WEXITSTATUS(status), 0);
         }
+        if (!testCase.saved)
+            EXPECT_LT(sinceFirst.elapsed(), QuitSignals::graceMs + 1000);
     }
 }
 

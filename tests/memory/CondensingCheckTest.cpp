@@ -95,3 +95,48 @@ TEST(CondensingCheck, KeepsWhoHasWhat) {
     for (const Case& c : cases)
         EXPECT_EQ(CondensingCheck::holds(c.notes, c.condensed), c.holds) << c.what;
 }
+
+// A statement that names no one after "und"/"and"/"och" is about the subject before it, a
+// relative clause about the noun before it, and what follows a short label and a colon about
+// the label; a name of two letters is a name. Right merges in those forms are taken, swaps refused.
+TEST(CondensingCheck, ACarriedSubjectALabelAndAShortNameKeepWhoHasWhat) {
+    const QStringList anna{"Anna wohnt in Wien.", "Anna ist 41 Jahre alt."};
+    const QStringList towns{"Der Nutzer wohnt in Bern.", "Anna wohnt in Wien."};
+    const QStringList drugs{"The user is allergic to penicillin.", "The user takes ibuprofen daily."};
+    const QStringList kids{"Bo är 7 år.", "Li är 9 år."};
+    const QStringList allergies{"Mia ist allergisch gegen Nüsse.", "Ben ist allergisch gegen Milch."};
+    const Case cases[] = {
+        // Right.
+        {"a subject carried over und", anna, {"Anna wohnt in Wien und ist 41 Jahre alt."}, true},
+        {"a subject carried over and", {"Anna lives in Vienna.", "Anna is 41 years old."},
+         {"Anna lives in Vienna and is 41 years old."}, true},
+        {"the user's daughter carried over and", {"The user's daughter is called Mia.", "The user's daughter is 7 years old."},
+         {"The user's daughter is called Mia and is 7 years old."}, true},
+        {"a subject carried over och", {"Eva bor i Umeå.", "Eva är 41 år."}, {"Eva bor i Umeå och är 41 år."}, true},
+        {"a swedish relative clause", {"Användaren har en katt som heter Måns.", "Måns är 3 år."},
+         {"Användaren har en katt som heter Måns, som är 3 år."}, true},
+        {"a german relative clause", {"Der Nutzer hat einen Hund namens Bello.", "Bello ist 3 Jahre alt."},
+         {"Der Nutzer hat einen Hund namens Bello, der 3 Jahre alt ist."}, true},
+        {"a pronoun carried over und", anna, {"Anna wohnt in Wien und sie ist 41 Jahre alt."}, true},
+        {"two subjects sharing a statement", {"Mia ist allergisch gegen Milch.", "Ben ist allergisch gegen Milch."},
+         {"Mia und Ben sind allergisch gegen Milch."}, true},
+        {"labels", towns, {"Nutzer: wohnt in Bern", "Anna: wohnt in Wien"}, true},
+        {"english labels", drugs, {"Allergic to: penicillin", "Takes daily: ibuprofen"}, true},
+        {"two-letter names", kids, {"Bo är 7 år och Li 9 år."}, true},
+        {"allergies joined", allergies, {"Mia ist allergisch gegen Nüsse, Ben gegen Milch."}, true},
+        // Swapped.
+        {"an age carried to the wrong subject", {"Anna wohnt in Wien.", "Ben ist 41 Jahre alt."},
+         {"Anna wohnt in Wien und ist 41 Jahre alt."}, false},
+        {"an age carried past a relative noun", {"Användaren har en katt som heter Måns.", "Måns är 3 år."},
+         {"Användaren har en katt som heter Måns och är 3 år."}, false},
+        {"labels swapped", towns, {"Nutzer: wohnt in Wien", "Anna: wohnt in Bern"}, false},
+        {"labels swapped on one line", towns, {"Nutzer: wohnt in Wien; Anna: wohnt in Bern"}, false},
+        {"english labels swapped", drugs, {"Allergic to: ibuprofen", "Takes daily: penicillin"}, false},
+        {"two-letter names swapped", kids, {"Bo är 9 år och Li 7 år."}, false},
+        {"allergies swapped", allergies, {"Mia ist allergisch gegen Milch, Ben gegen Nüsse."}, false},
+        {"allergies swapped over und", allergies, {"Mia ist allergisch gegen Milch und Ben gegen Nüsse."}, false},
+        {"two subjects given both", allergies, {"Mia und Ben sind allergisch gegen Nüsse und Milch."}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CondensingCheck::holds(c.notes, c.condensed), c.holds) << c.what;
+}

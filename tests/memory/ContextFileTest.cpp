@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 using namespace MemoryTesting;
@@ -30,6 +31,13 @@ protected:
     }
     // Any change saves; removing an entry the store does not hold still writes the file.
     static void forceSave(ContextStore& store) { store.remove(MemoryEntry{}); }
+    // The document a whole write gives, less the edition it begins with, new at every such write.
+    static QJsonDocument withoutEdition(const QByteArray& written) {
+        QJsonObject object = json(written).object();
+        EXPECT_FALSE(QUuid::fromString(object.take(QStringLiteral("edition")).toString()).isNull());
+        EXPECT_EQ(MemoryFile::edition(written).isNull(), false) << "the edition opens the file";
+        return QJsonDocument(object);
+    }
 };
 }
 
@@ -92,7 +100,7 @@ TEST_F(ContextFile, ReadsEveryFieldAndWritesTheSameDocumentBack) {
 
     forceSave(*store);
     const QByteArray written = folder.read(contextFile);
-    EXPECT_EQ(json(written), json(original));
+    EXPECT_EQ(withoutEdition(written), json(original));
     EXPECT_EQ(written, json(written).toJson(QJsonDocument::Compact)) << "compact, no indentation";
 }
 
@@ -107,7 +115,7 @@ TEST_F(ContextFile, ReadsLowerCaseIdsAndWritesThemUpperCase) {
     EXPECT_EQ(store->entries()[1].windowID, travelID);
 
     forceSave(*store);
-    EXPECT_EQ(json(folder.read(contextFile)), json(fixture(QStringLiteral("context-current.json"))));
+    EXPECT_EQ(withoutEdition(folder.read(contextFile)), json(fixture(QStringLiteral("context-current.json"))));
 }
 
 TEST_F(ContextFile, MigratesTheOldestFormatIntoOneGeneralWindow) {

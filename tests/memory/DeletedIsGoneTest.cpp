@@ -5,6 +5,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
 using namespace MemoryTesting;
 
@@ -324,6 +325,35 @@ TEST_F(DeletedIsGone, AKillAtAnyMomentOfAFoldKeepsTheEditsAndRemovalsOfItsJourna
                 EXPECT_TRUE(file.open(QIODevice::ReadOnly));
                 EXPECT_FALSE(file.readAll().contains(removed.toUtf8())) << file.fileName().toStdString();
             }
+        }
+    }
+}
+
+// A journal a kill left after its fold names the edition the fold replaced: copied with the
+// folder (a backup taken then, a move to a new disk), it still brings nothing deleted back.
+TEST_F(DeletedIsGone, AJournalAKillLeftAfterItsFoldStaysFoldedInACopyOfTheFolder) {
+    const QString sub = folder.path("killed");
+    {
+        ContextStore earlier(sub, clock());
+        ASSERT_TRUE(addNote(earlier, "Der Nutzer heißt Ada.", *earlier.coreWindow()));
+        earlier.rename(*earlier.coreWindow(), "Kern");
+        ASSERT_TRUE(addNote(earlier, catNote, *earlier.coreWindow()));
+        ASSERT_TRUE(QFile::exists(sub + "/context.journal"));
+        const KillPoint kill(MemoryJournal::Moment::fileReplaced);
+        EXPECT_THROW(earlier.remove(earlier.notes(*earlier.coreWindow()).last()), Killed);
+    }
+    ASSERT_TRUE(QFile::exists(sub + "/context.journal"));
+    for (const char* copyArgument : {"-a", "-r"}) {
+        SCOPED_TRACE(copyArgument);
+        const QString copy = folder.path(QStringLiteral("copy") + copyArgument);
+        ASSERT_EQ(QProcess::execute("cp", {copyArgument, sub, copy}), 0);
+        const ContextStore restarted(copy, clock());
+        EXPECT_EQ(strings(restarted.entries(), &MemoryEntry::text), QStringList{"Der Nutzer heißt Ada."});
+        QDirIterator files(copy, QDir::Files | QDir::Hidden);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(file.readAll().contains("Wolkenpfote")) << file.fileName().toStdString();
         }
     }
 }

@@ -159,6 +159,7 @@ TEST_F(Learning, AFullWindowCondensesItsAutomaticNotesWithWhatDidNotFit) {
     EXPECT_EQ(noteTexts(arbeit), QStringList({"Projekt Kora", condensed})) << "the user's note stays";
 }
 
+// A refused condensation changes no note and loses no fact: the window keeps it beyond its budget.
 TEST_F(Learning, AFullWindowKeepsItsNotesWhenTheCondensationWouldLoseOrInventFacts) {
     const QStringList trip{"Der Nutzer reist am 3. Mai nach Rom.", "Der Nutzer fliegt mit Lufthansa.",
                            "Der Nutzer schläft im Hotel Sole.", "Der Nutzer bleibt 7 Tage."};
@@ -189,8 +190,9 @@ TEST_F(Learning, AFullWindowKeepsItsNotesWhenTheCondensationWouldLoseOrInventFac
 
         const auto result = update(reise.id, "Ich nehme meinen Hund Bello mit.");
 
-        EXPECT_EQ(noteTexts(reise), trip) << "the notes stay";
-        EXPECT_EQ(result.status, "Kontext »Reise« war voll, nicht notiert: " + fact
+        EXPECT_EQ(noteTexts(reise), trip + QStringList{fact}) << "the notes stay, and the new fact with them";
+        EXPECT_EQ(store.notesWithinBudget(reise).size(), trip.size()) << "the memory text takes what fits";
+        EXPECT_EQ(result.status, "Kontext »Reise« war voll, über dem Budget notiert: " + fact
                                      + " Per Rechtsklick verdichten oder leeren.");
         EXPECT_EQ(result.profileFacts, QStringList{fact}) << "the fact waits as a suggestion for the core";
         store.deleteWindow(reise);
@@ -221,22 +223,23 @@ TEST_F(Learning, FactsComeFromTheUsersOwnWordsNotFromWhatTheyPasteQuoteOrForward
     EXPECT_EQ(model->calls().value(4).prompt.left(30), "Nachricht: Ich wohne in Bern. ");
 }
 
-// A letter pasted without quote marks is written to someone else, whatever its place in the
-// message; what the user says beside it is still theirs, and so is a text about themselves
-// that opens with "Kurz zu mir:".
+// A letter pasted without quote marks, with a salutation and a closing, is written to someone
+// else, whatever its place in the message; what the user says beside it is still theirs, and so
+// is a text about themselves that opens with "Kurz zu mir:".
 TEST_F(Learning, APastedLetterIsNotTheUsersButASelfDescriptionIs) {
     const ContextWindow familie = window("Familie", 1000);
-    const QString letter = "Liebe Nachbarn, ich bin Frau Weber und wohne jetzt in Hamburg. Ich habe zwei Katzen.";
+    const QString letter =
+        "Liebe Nachbarn, ich bin Frau Weber und wohne jetzt in Hamburg. Ich habe zwei Katzen.\nViele Grüße\nFrau Weber";
     const QString facts = "Der Nutzer wohnt in Hamburg.\nDer Nutzer hat zwei Katzen.";
     const Learned cases[] = {
         {"Hilf mir bitte beim Antworten: " + letter, facts, {}},
         {"Hilf mir bitte beim Antworten:\n" + letter, facts, {}},
-        {letter + "\nViele Grüße\nFrau Weber\n\nHilf mir bitte beim Antworten.", facts, {}},
+        {letter + "\n\nHilf mir bitte beim Antworten.", facts, {}},
         {letter, facts, {}},
         {"Dear neighbours, I'm Mrs Weber and I live in Hamburg now.\nBest regards, Mrs Weber\nPlease help me reply.",
          "The user lives in Hamburg.", {}},
-        {"Kära grannar! Jag heter fru Weber och bor i Hamburg.", "Användaren bor i Hamburg.", {}},
-        {"Ich wohne in Bern. Kannst du das beantworten? Liebe Nachbarn, ich wohne jetzt in Hamburg.",
+        {"Kära grannar! Jag heter fru Weber och bor i Hamburg.\nHälsningar\nfru Weber", "Användaren bor i Hamburg.", {}},
+        {"Ich wohne in Bern. Kannst du das beantworten? Liebe Nachbarn, ich wohne jetzt in Hamburg. LG Frau Weber",
          "Der Nutzer wohnt in Bern.\nDer Nutzer wohnt in Hamburg.", {"Der Nutzer wohnt in Bern."}},
         {"Hallo Velmora, ich heiße Tom und wohne in Köln.", "Der Nutzer heißt Tom.\nDer Nutzer wohnt in Köln.",
          {"Der Nutzer heißt Tom.", "Der Nutzer wohnt in Köln."}},
@@ -248,6 +251,53 @@ TEST_F(Learning, APastedLetterIsNotTheUsersButASelfDescriptionIs) {
          {"The user's name is Sam.", "The user lives in York.", "The user works as a nurse."}},
         {"Lite om mig: Jag heter Eva och bor i Umeå.", "Användaren heter Eva.\nAnvändaren bor i Umeå.",
          {"Användaren heter Eva.", "Användaren bor i Umeå."}},
+    };
+    expectLearned(familie, cases);
+}
+
+// A letter has a sender: a salutation to someone and a closing. A greeting of no one in
+// particular, or a salutation with no closing after it, opens the user's own news; a heading
+// about the user opens their own list. Pasted letters with both stay the sender's.
+TEST_F(Learning, TheUsersNewsAfterAGreetingOrAHeadingIsLearned) {
+    const ContextWindow familie = window("Familie", 1000);
+    const QString koeln = "Der Nutzer zieht nächsten Monat nach Köln.";
+    const QString leeds = "The user is moving to Leeds next month.";
+    const QString malmoe = "Användaren flyttar till Malmö nästa månad.";
+    const QString jonas = "Der Nutzer heißt Jonas.\nDer Nutzer wohnt in Köln.";
+    const QStringList jonasNotes{"Der Nutzer heißt Jonas.", "Der Nutzer wohnt in Köln."};
+    const QString sam = "The user's name is Sam.\nThe user lives in York.";
+    const QStringList samNotes{"The user's name is Sam.", "The user lives in York."};
+    const QString eva = "Användaren heter Eva.\nAnvändaren bor i Umeå.";
+    const QStringList evaNotes{"Användaren heter Eva.", "Användaren bor i Umeå."};
+    const Learned cases[] = {
+        // A greeting of no one in particular.
+        {"Hallo nochmal! Ich ziehe nächsten Monat nach Köln.", koeln, {koeln}},
+        {"Moin moin, ich ziehe nächsten Monat nach Köln.", koeln, {koeln}},
+        {"Hallo zusammen, ich ziehe nächsten Monat nach Köln.", koeln, {koeln}},
+        {"Servus miteinander! Ich ziehe nächsten Monat nach Köln.", koeln, {koeln}},
+        {"Hi again! I am moving to Leeds next month.", leeds, {leeds}},
+        {"Hej igen! Jag flyttar till Malmö nästa månad.", malmoe, {malmoe}},
+        {"Hej hej! Jag flyttar till Malmö nästa månad.", malmoe, {malmoe}},
+        {"Hallå där! Jag flyttar till Malmö nästa månad.", malmoe, {malmoe}},
+        // Near misses: a salutation to someone without a closing, a closing without a salutation to someone.
+        {"Hallo Anna! Ich ziehe nächsten Monat nach Köln.", koeln, {koeln}},
+        {"Hallo nochmal! Ich ziehe nächsten Monat nach Köln. Viele Grüße", koeln, {koeln}},
+        // A heading about the user, then a list.
+        {"Ein paar Infos über mich:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, jonasNotes},
+        {"Meine Daten:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, jonasNotes},
+        {"Das solltest du über mich wissen:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, jonasNotes},
+        {"Hallo nochmal! Ein paar Infos über mich:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, jonasNotes},
+        {"Some facts about me:\n- My name is Sam\n- I live in York", sam, samNotes},
+        {"A few things about me:\n- My name is Sam\n- I live in York", sam, samNotes},
+        {"Lite fakta om mig:\n- Jag heter Eva\n- Jag bor i Umeå", eva, evaNotes},
+        // Letters with a salutation to someone and a closing stay the sender's.
+        {"Hallo Anna,\nich ziehe nächsten Monat nach Köln.\nViele Grüße\nTom", koeln, {}},
+        {"Hi Tom! I am moving to Leeds next month.\nCheers,\nSam", leeds, {}},
+        {"Hej Eva! Jag flyttar till Malmö nästa månad.\nKram, Lisa", malmoe, {}},
+        {"Kannst du antworten? Liebe Nachbarn, ich ziehe nächsten Monat nach Köln. LG Frau Weber", koeln, {}},
+        // A heading that hands a text over stays passed on.
+        {"Mein Kollege schrieb mir:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, {}},
+        {"Anna sagte zu mir:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, {}},
     };
     expectLearned(familie, cases);
 }

@@ -3,8 +3,13 @@
 #include "memory/MemoryFile.h"
 #include "memory/MemoryJournal.h"
 
+#include "platform/store/AtomicFile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <functional>
 
 using namespace MemoryTesting;
 
@@ -304,5 +309,150 @@ TEST_F(MemoryJournalTest, ACondensingCutShortAnywhereLosesNoNote) {
         EXPECT_TRUE(read.contains(QStringLiteral("Flug und Hotel im Mai"))
                     || (read.contains(QStringLiteral("Flug am 3. Mai")) && read.contains(QStringLiteral("Hotel in Lund"))))
             << read.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+namespace {
+// Runs a copying tool as a user would; true when it ended well.
+bool run(const QString& program, const QStringList& arguments) {
+    return QProcess::execute(program, arguments) == 0;
+}
+
+// The memory file written anew under another inode, as a restore or another mount gives it.
+bool rewrittenInPlace(const QString& folder) {
+    const QString file = folder + QStringLiteral("/context.json");
+    return run(QStringLiteral("cp"), {QStringLiteral("-p"), file, file + QStringLiteral(".neu")})
+        && QFile::remove(file) && QFile::rename(file + QStringLiteral(".neu"), file);
+}
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+}
+
+// A copy, a tar round trip, a move or a restore of the data folder keeps every note and
+// exchange of the journal: the journal names the file by the edition written in both.
+TEST_F(MemoryJournalTest, ACopiedMovedOrRestoredFolderKeepsEveryLineOfItsJournal) {
+    const struct {
+        const char* what;
+        std::function<bool(const QString& from, const QString& to)> copy;
+    } copies[] = {
+        {"cp -a", [](const QString& from, const QString& to) { return run("cp", {"-a", from, to}); }},
+        {"cp -r", [](const QString& from, const QString& to) { return run("cp", {"-r", from, to}); }},
+        {"a tar round trip",
+         [](const QString& from, const QString& to) {
+             return QDir().mkpath(to)
+                 && run("sh", {"-c", "tar -C \"$0\" -cf - . | tar -C \"$1\" -xf -", from, to});
+         }},
+        {"a rename into another folder", [](const QString& from, const QString& to) { return QDir().rename(from, to); }},
+        {"the file under a new inode",
+         [](const QString& from, const QString& to) { return QDir().rename(from, to) && rewrittenInPlace(to); }},
+    };
+    const QStringList all{"Der Nutzer heißt Ada.", "Der Nutzer wohnt in Köln.", "Nutzer: hallo\nKI: hallo"};
+    int run = 0;
+    for (const auto& c : copies) {
+        SCOPED_TRACE(c.what);
+        const QString from = folder.path("from" + QString::number(++run));
+        const QString to = folder.path("to" + QString::number(run) + "/Velmora");
+        {
+            ContextStore store(from, clock());
+            ASSERT_TRUE(addNote(store, all[0], *store.coreWindow()));
+            store.rename(*store.coreWindow(), "Kern");
+            ASSERT_TRUE(addNote(store, all[1], *store.coreWindow()));
+        }
+        ASSERT_EQ(ContextStore::archiveUnread(from, all[2], clock()), appended);
+        ASSERT_TRUE(QFile::exists(from + "/context.journal"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+        ASSERT_TRUE(c.copy(from, to));
+
+        {
+            ContextStore copied(to, clock());
+            EXPECT_EQ(sorted(texts(copied.entries())), all);
+            copied.rename(*copied.coreWindow(), "Grundwissen");
+            EXPECT_FALSE(QFile::exists(to + "/context.journal")) << "a whole write took the journal in";
+        }
+        EXPECT_EQ(sorted(texts(ContextStore(to, clock()).entries())), all);
+        if (QFile::exists(from))
+            EXPECT_EQ(sorted(texts(ContextStore(from, clock()).entries())), all) << "the original keeps its own";
+    }
+}
+
+// The same file on another device (a remount, an encrypted or network home) is still the
+// file the journal extends, and appends go on in it.
+TEST_F(MemoryJournalTest, AnotherDeviceOrInodeLeavesTheJournalWithItsFile) {
+    startWithANote();
+    ASSERT_EQ(ContextStore::archiveUnread(folder.path(), "Nutzer: eins\nKI: 1", clock()), appended);
+    const MemoryJournal journal(folder.path());
+    MemoryJournal::Base remounted = journal.currentBase();
+    ASSERT_FALSE(remounted.edition.isNull());
+    remounted.device += 1;
+    remounted.inode += 7;
+    EXPECT_FALSE(journal.read(remounted).folded);
+    ASSERT_TRUE(journal.append(MemoryJournal::added({exchange("Nutzer: zwei\nKI: 2")}), remounted));
+    EXPECT_EQ(journal.read(remounted).changes.size(), 2);
+
+    MemoryJournal::Base anotherEdition = remounted;
+    anotherEdition.edition = QUuid::createUuid();
+    EXPECT_TRUE(journal.read(anotherEdition).folded) << "a fold wrote another edition";
+}
+
+// A file and a journal the previous version wrote name each other by device, inode and size.
+// They load without loss in place and copied; a journal a fold left, with the file replaced
+// after its last line, is still never read, even when the new file has the old one's size.
+TEST_F(MemoryJournalTest, AJournalFromBeforeEditionsLoadsInPlaceAndCopiedButNotAfterItsFold) {
+    const QString exchangeText = "Nutzer: alt\nKI: 1";
+    const struct {
+        const char* what;
+        std::function<bool(const QString& from, const QString& to)> change;
+        bool read;
+    } cases[] = {
+        {"in place", [](const QString& from, const QString& to) { return QDir().rename(from, to); }, true},
+        {"cp -a", [](const QString& from, const QString& to) { return run("cp", {"-a", from, to}); }, true},
+        {"the file replaced with the same bytes after the journal's last line",
+         [](const QString& from, const QString& to) {
+             QFile journal(from + "/context.journal");
+             return journal.open(QIODevice::ReadWrite)
+                 && journal.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime)
+                 && rewrittenInPlace(from) && QDir().rename(from, to);
+         },
+         false},
+        {"the file replaced by a larger one",
+         [](const QString& from, const QString& to) {
+             QFile file(from + "/context.json");
+             QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+             bytes.replace("Ada", "Adalbert");
+             return AtomicFile::write(from + "/context.json", bytes).ok && QDir().rename(from, to);
+         },
+         false},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = "old" + QString::number(++run);
+        const QString from = folder.path(name);
+        const QString to = folder.path("moved" + QString::number(run));
+        {
+            ContextStore store(from, clock());
+            ASSERT_TRUE(addNote(store, "Der Nutzer heißt Ada.", *store.coreWindow()));
+            store.rename(*store.coreWindow(), "Kern");
+        }
+        const auto content = MemoryFile::decode(folder.read(name + "/context.json"),
+                                                MemoryFile::DateForm::referenceSeconds);
+        ASSERT_TRUE(content && AtomicFile::write(from + "/context.json", MemoryFile::encode(*content)).ok);
+        ASSERT_EQ(ContextStore::archiveUnread(from, exchangeText, clock()), appended);
+        const QByteArray header = folder.read(name + "/context.journal").split('\n').first();
+        ASSERT_TRUE(header.startsWith("#extends ") && header.count(':') == 2)
+            << "the previous version's first line";
+        ASSERT_TRUE(c.change(from, to));
+
+        EXPECT_EQ(texts(ContextStore(to, clock()).entries()).contains(exchangeText), c.read);
+        {
+            ContextStore store(to, clock());
+            store.rename(*store.coreWindow(), "Grundwissen");
+        }
+        EXPECT_FALSE(MemoryFile::edition(folder.read("moved" + QString::number(run) + "/context.json")).isNull())
+            << "a whole write gives the file its edition";
+        EXPECT_EQ(texts(ContextStore(to, clock()).entries()).contains(exchangeText), c.read);
     }
 }

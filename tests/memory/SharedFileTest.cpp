@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMetaMethod>
+#include <QThread>
 #include <chrono>
 #include <thread>
 
@@ -175,4 +176,49 @@ TEST_F(SharedFile, TheQuitWritesAnExchangeHeldBackWhileItsTurnLearns) {
     ASSERT_TRUE(addNote(*app, QStringLiteral("Der Nutzer heißt Ada."), *app->coreWindow()));
     EXPECT_TRUE(TestTasks::wait(learning.closeInBackground()));
     EXPECT_EQ(texts(entriesOnDisk()), (QStringList{QStringLiteral("Der Nutzer heißt Ada."), QStringLiteral("Nutzer: a\nKI: 1")}));
+}
+
+// A command archives beside the open window: the window's next turn takes the command's
+// journal lines in on its worker, appending or writing the file whole there, and never
+// rewrites the file on the window's thread.
+TEST_F(SharedFile, ATurnTakesInACommandsLinesOnItsWorker) {
+    const struct {
+        const char* what;
+        bool windowChanged;  // the turn's change needs a whole write
+    } turns[] = {{"a turn that appends", false}, {"a turn that writes the file whole", true}};
+    int run = 0;
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.what);
+        const QString sub = folder.path(QString::number(++run));
+        ContextStore app(sub, clock());
+        app.archive(QStringLiteral("Nutzer: vorher\nKI: vorher"));
+        app.rename(*app.coreWindow(), QStringLiteral("Kern"));
+        const QByteArray before = folder.read(QString::number(run) + "/context.json");
+        ASSERT_EQ(ContextStore::archiveUnread(sub, QStringLiteral("Nutzer: befehl\nKI: 1"), clock()),
+                  ContextStore::UnreadArchive::appended);
+
+        QThread* replacedOn = nullptr;
+        MemoryJournal::setKillPointForTesting([&](MemoryJournal::Moment moment) {
+            if (moment == MemoryJournal::Moment::fileReplaced)
+                replacedOn = QThread::currentThread();
+        });
+        ContextStore::SaveBatch batch(app);
+        app.archive(QStringLiteral("Nutzer: fenster\nKI: 2"));
+        if (turn.windowChanged)
+            app.createWindow(QStringLiteral("Reise"), 500);
+        EXPECT_TRUE(TestTasks::wait(batch.closeInBackground()));
+        MemoryJournal::setKillPointForTesting({});
+
+        const QStringList all{QStringLiteral("Nutzer: befehl\nKI: 1"), QStringLiteral("Nutzer: fenster\nKI: 2"),
+                              QStringLiteral("Nutzer: vorher\nKI: vorher")};
+        EXPECT_EQ(texts(app.entries()), all);
+        EXPECT_EQ(texts(ContextStore(sub, clock()).entries()), all);
+        if (turn.windowChanged) {
+            EXPECT_NE(replacedOn, nullptr);
+            EXPECT_NE(replacedOn, QThread::currentThread()) << "the whole write ran on the worker";
+        } else {
+            EXPECT_EQ(replacedOn, nullptr);
+            EXPECT_EQ(folder.read(QString::number(run) + "/context.json"), before) << "the lines went into the journal";
+        }
+    }
 }

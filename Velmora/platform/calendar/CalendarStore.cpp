@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
@@ -88,6 +89,14 @@ struct Found {
 
 bool outOfReach(const std::optional<IcsFile::Reach>& reach, const std::optional<Days>& asked) {
     return asked && reach && !reach->touches(asked->first, asked->second);
+}
+
+// The threads that look at a folder's files side by side. The scan waits for them and itself
+// runs on a worker: on the workers' own pool, with one thread (one processor), the looks would
+// wait behind the scan for good. Never torn down, as the workers are not.
+QThreadPool* lookers() {
+    static auto* const pool = new QThreadPool;
+    return pool;
 }
 
 // The files parsed so far, kept between calls until they change or leave the folder. Never
@@ -345,7 +354,7 @@ QList<CalendarStore::Folder> CalendarStore::scan(const std::optional<Days>& aske
         if (!folder.linked)
             removeLeftovers(dir);
         // Looking at thousands of files is mostly waiting on the system: done side by side.
-        const QList<Look> looks = QtConcurrent::blockingMapped(icsEntries(path), [&](const Entry& entry) {
+        const QList<Look> looks = QtConcurrent::blockingMapped(lookers(), icsEntries(path), [&](const Entry& entry) {
             return lookAt(dir.filePath(entry.name), entry.link, canonicalRoot, asked);
         });
         for (const Look& look : looks) {

@@ -2,6 +2,7 @@
 
 #include "platform/contacts/NameWords.h"
 #include "platform/contacts/VCardReader.h"
+#include "platform/process/Workers.h"
 #include "platform/store/UserDefaults.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <QCoroFuture>
 
@@ -53,13 +53,13 @@ QCoro::Task<bool> VdirContactStore::requestAccess() {
 }
 
 QCoro::Task<QList<Contact>> VdirContactStore::contacts(QString matchingName) {
-    auto reading = QtConcurrent::run(matching, folder(), matchingName);
+    auto reading = Workers::run(matching, folder(), matchingName);
     QList<Contact> found = co_await reading;
     co_return found;
 }
 
 QCoro::Task<QList<Contact>> VdirContactStore::everyone() {
-    auto reading = QtConcurrent::run(readFolder, folder());
+    auto reading = Workers::run(readFolder, folder());
     QList<Contact> found = co_await reading;
     co_return found;
 }

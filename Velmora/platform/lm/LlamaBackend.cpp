@@ -2,6 +2,7 @@
 
 #include "platform/lm/GenerationError.h"
 #include "platform/process/QuitSignals.h"
+#include "platform/process/Workers.h"
 
 #include <QDebug>
 #include <QtConcurrent>
@@ -120,7 +121,7 @@ int LlamaBackend::threads() const {
 QCoro::Task<int> LlamaBackend::tokenCount(QString text) {
     const auto loaded = co_await readyEngine();
     // Awaited objects live in locals: GCC 12 destroys temporaries inside co_await twice.
-    auto counting = QtConcurrent::run([loaded, text] { return loaded->tokenCount(text); });
+    auto counting = Workers::run([loaded, text] { return loaded->tokenCount(text); });
     const int count = co_await counting;
     co_return count;
 }

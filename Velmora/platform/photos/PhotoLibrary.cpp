@@ -2,6 +2,7 @@
 
 #include "platform/photos/ExifReader.h"
 #include "platform/photos/PictureReading.h"
+#include "platform/process/Workers.h"
 #include "platform/store/UserDefaults.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
 #include <algorithm>
 
@@ -106,25 +106,25 @@ QCoro::Task<bool> PhotoLibrary::requestAccess() const {
 }
 
 QCoro::Task<QList<PhotoAsset>> PhotoLibrary::images(QDateTime from, QDateTime to) const {
-    auto reading = QtConcurrent::run(imagesIn, folder(), from, to);
+    auto reading = Workers::run(imagesIn, folder(), from, to);
     QList<PhotoAsset> found = co_await reading;
     co_return found;
 }
 
 QCoro::Task<std::optional<PhotoAsset>> PhotoLibrary::newestImage() const {
-    auto reading = QtConcurrent::run(newestIn, folder());
+    auto reading = Workers::run(newestIn, folder());
     std::optional<PhotoAsset> newest = co_await reading;
     co_return newest;
 }
 
 QCoro::Task<std::optional<QByteArray>> PhotoLibrary::imageData(QString id) const {
-    auto reading = QtConcurrent::run(bytesOf, folder(), id);
+    auto reading = Workers::run(bytesOf, folder(), id);
     std::optional<QByteArray> bytes = co_await reading;
     co_return bytes;
 }
 
 QCoro::Task<std::optional<QImage>> PhotoLibrary::thumbnail(QString id, QSize size) const {
-    auto reading = QtConcurrent::run(scaledImage, folder(), id, size);
+    auto reading = Workers::run(scaledImage, folder(), id, size);
     std::optional<QImage> image = co_await reading;
     co_return image;
 }

@@ -19,6 +19,10 @@ int pipeEnds[2] = {-1, -1};
 std::atomic<int> signalsSeen{0};
 volatile std::sig_atomic_t saved = 0;
 std::atomic<std::int64_t> firstSignalAtMs{0};
+// Sends SIGTERM once the grace period after the first signal is over: the quit may never get
+// to run, with the loop's thread held where it reads no event.
+timer_t graceTimer{};
+volatile std::sig_atomic_t graceTimerMade = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "read and written by the signal handler");
 static_assert(std::atomic<std::int64_t>::is_always_lock_free, "read and written by the signal handler");
 
@@ -32,6 +36,16 @@ std::int64_t monotonicMs() {
 void restoreDefault() {
     for (const int number : quitSignals)
         std::signal(number, SIG_DFL);
+}
+
+// timer_settime is safe in a signal handler.
+void armGraceTimer() {
+    if (graceTimerMade == 0)
+        return;
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = QuitSignals::graceMs / 1000;
+    expiry.it_value.tv_nsec = long(QuitSignals::graceMs % 1000) * 1'000'000;
+    ::timer_settime(graceTimer, 0, &expiry, nullptr);
 }
 
 void endAtOnce(int number) {
@@ -55,6 +69,7 @@ void onSignal(int number) {
         return;
     }
     const int savedErrno = errno;
+    armGraceTimer();
     const char byte = char(number);
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
     errno = savedErrno;
@@ -69,6 +84,10 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
     saved = 0;
     m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readPipe);
+    sigevent expiry{};
+    expiry.sigev_notify = SIGEV_SIGNAL;
+    expiry.sigev_signo = SIGTERM;
+    graceTimerMade = ::timer_create(CLOCK_MONOTONIC, &expiry, &graceTimer) == 0 ? 1 : 0;
     struct sigaction action {};
     action.sa_handler = onSignal;
     // One handler at a time: a signal arriving inside it waits until it is done.
@@ -83,6 +102,9 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
 QuitSignals::~QuitSignals() {
     if (!m_notifier)
         return;
+    if (graceTimerMade != 0)
+        ::timer_delete(graceTimer);
+    graceTimerMade = 0;
     restoreDefault();
     signalsSeen = 0;
     firstSignalAtMs = 0;

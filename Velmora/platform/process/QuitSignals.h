@@ -8,8 +8,9 @@ class QSocketNotifier;
 // the event loop, so they end the app as its window's quit does. The handler only writes the
 // signal's number to a pipe the loop watches. Further signals never cut the quit's saving:
 // they end the process at once only once the quit has saved (savedOnQuit), or when the first
-// signal came more than the grace period before (a quit that hangs). One at a time, made after
-// the application object.
+// signal came more than the grace period before (a quit that hangs). A quit that has not ended
+// the process by the end of the grace period is ended then, with no further signal: its thread
+// may be held where it never reads the signal. One at a time, made after the application object.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:

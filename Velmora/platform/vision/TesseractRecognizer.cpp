@@ -38,24 +38,22 @@ QThreadPool* recognitionThread() {
 // processors, but asks the system for the load in every step (two system calls each, an
 // eighth of the work), and the load average it goes by lags by a minute: on a machine that
 // had been busy recognition stayed on one thread while four were free. So the teams run
-// whole, unless the process is held to one thread (OMP_THREAD_LIMIT or OMP_NUM_THREADS of 1).
-// Both settings belong to the calling thread alone.
+// whole, unless the process is held to one thread (OMP_THREAD_LIMIT or OMP_NUM_THREADS of 1)
+// or to one processor: there the four only take turns, each spinning out its slice while it
+// waits for the others, and a scanned page took minutes instead of seconds. Both settings
+// belong to the calling thread alone.
 void useIdleProcessors() {
     omp_set_dynamic(false);
-    if (omp_get_thread_limit() == 1)
+    if (omp_get_thread_limit() == 1 || omp_get_num_procs() == 1)
         omp_set_num_threads(1);
 }
 
-// Held to one thread, Tesseract's regions run inside one region of one thread with one
-// active level: serially on this thread, without a team forked for each of them.
+// Held to one thread, Tesseract's regions run serially on this thread: none of them may be
+// an active level. (A region of one thread around the call is no active level, so the teams
+// of four inside it were still forked.) The setting belongs to this thread alone.
 int recognizeOn(tesseract::TessBaseAPI& engine) {
-    if (omp_get_max_threads() > 1)
-        return engine.Recognize(nullptr);
-    int result = -1;
-    omp_set_max_active_levels(1);
-#pragma omp parallel num_threads(1)
-    result = engine.Recognize(nullptr);
-    return result;
+    omp_set_max_active_levels(omp_get_max_threads() > 1 ? omp_get_supported_active_levels() : 0);
+    return engine.Recognize(nullptr);
 }
 
 // Tesseract prints its remarks ("Detected 69 diacritics", "Empty page!!") to its debug file,

@@ -5,6 +5,7 @@
 #include "engine/MarkdownText.h"
 #include "engine/ResearchLog.h"
 #include "platform/calendar/CalendarMath.h"
+#include "platform/process/Workers.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
@@ -18,7 +19,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
 #include <algorithm>
 #include <functional>
@@ -66,7 +66,7 @@ QString withOutsideTexts(const std::function<QString(const Escape& escape)>& bui
 
 template <typename Work>
 QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work) {
-    auto running = QtConcurrent::run(std::move(work));
+    auto running = Workers::run(std::move(work));
     auto result = co_await running;
     co_return result;
 }

@@ -4,6 +4,7 @@
 #include "engine/RequestReading.h"
 #include "engine/ResearchLog.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/process/Workers.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
 #include "platform/text/DateFormatter.h"
@@ -12,7 +13,6 @@
 
 #include <QCoroFuture>
 #include <QHash>
-#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -256,7 +256,7 @@ QCoro::Task<Shown> show(QString text, std::shared_ptr<ResearchLog> log, Clock cl
 }
 
 QCoro::Task<QString> listing(QStringList ids) {
-    auto scanning = QtConcurrent::run(PhotoLibrary::scan, PhotoLibrary::configuredFolder());
+    auto scanning = Workers::run(PhotoLibrary::scan, PhotoLibrary::configuredFolder());
     const QList<PhotoAsset> library = co_await scanning;
     QHash<QString, QDateTime> taken;
     for (const PhotoAsset& asset : library)

@@ -1,6 +1,7 @@
 #include "tools/web/PageReader.h"
 
 #include "platform/net/HttpClient.h"
+#include "platform/process/Workers.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/MarkupText.h"
 #include "platform/text/Regex.h"
@@ -8,7 +9,6 @@
 #include "platform/text/TextFold.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 #include <utility>
 
@@ -99,7 +99,7 @@ QCoro::Task<std::optional<QString>> pageText(QUrl url, AddressPolicy policy, std
     if (response.status != 200 || isBinary(response.body))
         co_return QString();
     const QString html = QString::fromUtf8(response.body);
-    co_return co_await QtConcurrent::run(readableText, html);
+    co_return co_await Workers::run(readableText, html);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "ui/chat/MessageList.h"
 
 #include "engine/Lang.h"
+#include "platform/process/Workers.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/ThemeChanges.h"
 #include "documents/Exporter.h"
@@ -27,7 +28,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 namespace {
@@ -308,7 +308,7 @@ QCoro::Task<> MessageList::exportAnswer(QUuid messageID, ExportFormat format) {
     const ChatMessage& message = m_model.messages().at(index);
     QPointer<MessageList> self(this);
     QFuture<std::optional<GeneratedFile>> making =
-        QtConcurrent::run([format, text = message.text, table = message.table] {
+        Workers::run([format, text = message.text, table = message.table] {
             return Exporter::file(format, std::nullopt, text, table);
         });
     const std::optional<GeneratedFile> file = co_await making;

@@ -1,5 +1,5 @@
 // The attachment loader against the reference tools on the same files, in alternating rounds:
-// 2-, 50- and 200-page text PDFs against pdftotext (goal: warm, at most 1.05 times its time), and scanned PDFs against the tesseract command
+// 2-, 36- and 200-page text PDFs against pdftotext (goal: warm, at most 1.05 times its time), and scanned PDFs against the tesseract command
 // (same languages, the page images the loader renders, all pages of a file in one run of the
 // command). Built in: one scanned page and a 3-page scanned letter; more scanned PDFs can be
 // named on the command line. Each file is compared two ways. Warm: the loader in this
@@ -10,14 +10,18 @@
 // ours being the command on a one-word text file, which shows how much of the whole is the
 // app's start. The goal is judged warm. Each figure is the median of the rounds' time ratios;
 // below 1 the loader is faster.
-// Counted in instructions, where a time is too noisy: `velmora summarize` on the 2-page text PDF
-// against pdftotext on it, each also on its start-up file (ours one word, theirs an empty page),
-// with the shared libraries each process loads (goal: the command loads only what it uses).
+// The text PDFs are also compared as whole processes by their CPU time (goal: at most 1.05
+// times pdftotext's). Counted in instructions, where a time is too noisy: `velmora summarize` on
+// the 2-page text PDF against pdftotext on it (goal: at most 1.05 times), and on their start-up
+// files (ours one word, theirs an empty page), with the shared libraries each process loads
+// (the command loads only what it uses). Longer PDFs are not counted so: under callgrind their
+// reading runs past the loader's time budget.
 #include "documents/AttachmentLimits.h"
 #include "documents/ChatAttachment.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/process/HeapSettings.h"
 #include "support/CallgrindCount.h"
+#include "support/ChildProcess.h"
 #include "support/PairedRuns.h"
 #include "support/TestTasks.h"
 
@@ -35,12 +39,14 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
 constexpr int textRounds = 10;
 constexpr int scanRounds = 4;
 constexpr double textPdfGoal = 1.05;
+constexpr double wholeProcessGoal = 1.05;
 
 QTemporaryDir folder;
 // The home of the velmora processes: no settings, no model.
@@ -125,16 +131,19 @@ QString pageImages(const QString& pdf, const QString& stem) {
     return list.fileName();
 }
 
-double runSeconds(const QString& program, const QStringList& arguments,
-                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+// A command's time to its end, and the CPU time it took: on a busy machine the CPU time
+// tells more of the work.
+struct Run {
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
+Run runCommand(const QString& program, const QStringList& arguments,
+               const std::optional<QProcessEnvironment>& environment = std::nullopt) {
     QElapsedTimer timer;
     timer.start();
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    benchmark::DoNotOptimize(process.readAllStandardOutput());
-    return timer.nsecsElapsed() / 1e9;
+    const ChildProcess::Cost cost = ChildProcess::run(program, arguments, environment);
+    return {timer.nsecsElapsed() / 1e9, cost.cpuMs / 1e3};
 }
 
 QProcessEnvironment privateHome() {
@@ -145,9 +154,9 @@ QProcessEnvironment privateHome() {
     return environment;
 }
 
-double summarizeSeconds(const QString& file) {
+Run summarize(const QString& file) {
     static const QProcessEnvironment environment = privateHome();
-    return runSeconds(QStringLiteral(VELMORA_APP), {QStringLiteral("summarize"), file}, environment);
+    return runCommand(QStringLiteral(VELMORA_APP), {QStringLiteral("summarize"), file}, environment);
 }
 
 // One word: the loader reads it, the command goes on to the missing model at once.
@@ -175,28 +184,34 @@ struct Comparison {
     QString peerName;
     int rounds;  // even: each goes first equally often
     std::function<double()> ours;
-    std::function<double()> peer;
-    std::function<double()> peerStart;  // the same command on an empty page
+    std::function<Run()> peer;
+    std::function<Run()> peerStart;  // the same command on an empty page
     QString file;
     // By round:
     std::vector<double> ourSeconds;
     std::vector<double> ourProcessSeconds;
+    std::vector<double> ourProcessCpuSeconds;
     std::vector<double> ourProcessStartSeconds;
     std::vector<double> peerSeconds;
+    std::vector<double> peerCpuSeconds;
     std::vector<double> peerStartSeconds;
 };
 
 std::vector<Comparison> comparisons;
 
 void runPeer(Comparison& comparison) {
-    comparison.peerSeconds.push_back(comparison.peer());
-    comparison.peerStartSeconds.push_back(comparison.peerStart());
+    const Run peer = comparison.peer();
+    comparison.peerSeconds.push_back(peer.seconds);
+    comparison.peerCpuSeconds.push_back(peer.cpuSeconds);
+    comparison.peerStartSeconds.push_back(comparison.peerStart().seconds);
 }
 
 void runOurs(Comparison& comparison) {
     comparison.ourSeconds.push_back(comparison.ours());
-    comparison.ourProcessSeconds.push_back(summarizeSeconds(comparison.file));
-    comparison.ourProcessStartSeconds.push_back(summarizeSeconds(oneWordText()));
+    const Run process = summarize(comparison.file);
+    comparison.ourProcessSeconds.push_back(process.seconds);
+    comparison.ourProcessCpuSeconds.push_back(process.cpuSeconds);
+    comparison.ourProcessStartSeconds.push_back(summarize(oneWordText()).seconds);
 }
 
 std::vector<double> differences(const std::vector<double>& whole, const std::vector<double>& start) {
@@ -238,13 +253,13 @@ void addTextPdf(int pages) {
     const QString empty = path(textPdfName(0));
     comparisons.push_back({QStringLiteral("%1-page text PDF").arg(pages), QStringLiteral("pdftotext"), textRounds,
                            [pdf] { return loadSeconds(pdf); },
-                           [pdf] { return runSeconds(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); },
-                           [empty] { return runSeconds(QStringLiteral("pdftotext"), {empty, QStringLiteral("-")}); },
+                           [pdf] { return runCommand(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); },
+                           [empty] { return runCommand(QStringLiteral("pdftotext"), {empty, QStringLiteral("-")}); },
                            pdf});
 }
 
-double tesseractSeconds(const QString& images) {
-    return runSeconds(QStringLiteral("tesseract"),
+Run tesseract(const QString& images) {
+    return runCommand(QStringLiteral("tesseract"),
                       {images, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("deu+eng+swe")});
 }
 
@@ -263,7 +278,7 @@ void addScan(const QString& label, const QString& pdf) {
     const QString list = pageImages(pdf, QStringLiteral("scan%1").arg(comparisons.size()));
     const QString blank = blankImage();
     comparisons.push_back({label, QStringLiteral("tesseract"), scanRounds, [pdf] { return loadSeconds(pdf); },
-                           [list] { return tesseractSeconds(list); }, [blank] { return tesseractSeconds(blank); },
+                           [list] { return tesseract(list); }, [blank] { return tesseract(blank); },
                            pdf});
 }
 
@@ -285,6 +300,14 @@ void printComparison(const Comparison& comparison) {
     std::printf("\n  whole less start-up: velmora summarize less the same on one word / %s less its start-up: ",
                 qPrintable(comparison.peerName));
     PairedRuns::printRatios(processWithoutStart(comparison));
+    const std::vector<double> cpu = PairedRuns::ratios(comparison.ourProcessCpuSeconds, comparison.peerCpuSeconds);
+    std::printf("\n  whole, CPU time: velmora summarize %.1f ms / %s %.1f ms: ",
+                PairedRuns::median(comparison.ourProcessCpuSeconds) * 1e3, qPrintable(comparison.peerName),
+                PairedRuns::median(comparison.peerCpuSeconds) * 1e3);
+    PairedRuns::printRatios(cpu);
+    if (comparison.peerName == QStringLiteral("pdftotext") && !cpu.empty())
+        std::printf("; goal <= %.2f: %s", wholeProcessGoal,
+                    PairedRuns::median(cpu) <= wholeProcessGoal ? "meets the goal" : "MISSES the goal");
     std::printf("\n");
 }
 
@@ -301,44 +324,55 @@ int librariesLoaded(const QString& program, const QStringList& arguments) {
 
 struct CommandCount {
     double instructions = 0;
-    double startInstructions = 0;
     int libraries = 0;
 };
-CommandCount ourCount;
-CommandCount peerCount;
-bool counted = false;
+// By page count; 0 pages: the start-up files.
+std::map<int, std::pair<CommandCount, CommandCount>> counts;
+constexpr int countedPages[] = {0, 2};
 
 void countInstructions(benchmark::State& state) {
-    const QString pdf = path(textPdfName(2));
     const QString app = QStringLiteral(VELMORA_APP);
     const QString pdftotext = QStringLiteral("pdftotext");
     for (auto _ : state) {
-        // Without a model the command ends with 1 once the file is read.
-        ourCount = {CallgrindCount::instructions(app, {QStringLiteral("summarize"), pdf}, home.path(), 1),
-                    CallgrindCount::instructions(app, {QStringLiteral("summarize"), oneWordText()}, home.path(), 1),
-                    librariesLoaded(app, {QStringLiteral("summarize"), pdf})};
-        peerCount = {CallgrindCount::instructions(pdftotext, {pdf, QStringLiteral("-")}, home.path()),
-                     CallgrindCount::instructions(pdftotext, {path(textPdfName(0)), QStringLiteral("-")}, home.path()),
-                     librariesLoaded(pdftotext, {pdf, QStringLiteral("-")})};
+        for (const int pages : countedPages) {
+            const QString pdf = path(textPdfName(pages));
+            const QString ourFile = pages == 0 ? oneWordText() : pdf;
+            // Without a model the command ends with 1 once the file is read.
+            const CommandCount ours{
+                CallgrindCount::instructions(app, {QStringLiteral("summarize"), ourFile}, home.path(), 1),
+                librariesLoaded(app, {QStringLiteral("summarize"), ourFile})};
+            const CommandCount peer{CallgrindCount::instructions(pdftotext, {pdf, QStringLiteral("-")}, home.path()),
+                                    librariesLoaded(pdftotext, {pdf, QStringLiteral("-")})};
+            counts[pages] = {ours, peer};
+        }
     }
-    counted = true;
-    state.counters["instructions_ratio"] = peerCount.instructions > 0 ? ourCount.instructions / peerCount.instructions : 0;
+    const auto& [ours, peer] = counts[2];
+    state.counters["instructions_ratio"] = peer.instructions > 0 ? ours.instructions / peer.instructions : 0;
 }
 
 void printInstructions() {
-    if (!counted)
+    if (counts.empty())
         return;
-    if (ourCount.instructions <= 0 || peerCount.instructions <= 0) {
-        std::printf("instructions: not counted (valgrind missing or a command failed)\n");
-        return;
+    std::printf("whole processes in instructions (callgrind): velmora summarize / pdftotext\n");
+    for (const auto& [pages, count] : counts) {
+        const auto& [ours, peer] = count;
+        if (ours.instructions <= 0 || peer.instructions <= 0) {
+            std::printf("  %s: not counted (valgrind missing or a command failed)\n",
+                        pages == 0 ? "start-up" : qPrintable(QStringLiteral("%1 pages").arg(pages)));
+            continue;
+        }
+        const double ratio = ours.instructions / peer.instructions;
+        if (pages == 0) {
+            std::printf("  start-up (one word; an empty page): velmora %.1f M, %d libraries; pdftotext %.1f M, %d "
+                        "libraries; ratio %.2f\n",
+                        ours.instructions / 1e6, ours.libraries, peer.instructions / 1e6, peer.libraries, ratio);
+            continue;
+        }
+        std::printf("  %3d pages: velmora %.1f M, %d libraries; pdftotext %.1f M, %d libraries; ratio %.2f; goal <= "
+                    "%.2f: %s\n",
+                    pages, ours.instructions / 1e6, ours.libraries, peer.instructions / 1e6, peer.libraries, ratio,
+                    wholeProcessGoal, ratio <= wholeProcessGoal ? "meets the goal" : "MISSES the goal");
     }
-    std::printf("2-page text PDF in instructions (callgrind): velmora summarize %.1f M, %.1f M of it start-up "
-                "(one word), %d shared libraries; pdftotext %.1f M, %.1f M of it start-up (empty page), %d shared "
-                "libraries\n",
-                ourCount.instructions / 1e6, ourCount.startInstructions / 1e6, ourCount.libraries,
-                peerCount.instructions / 1e6, peerCount.startInstructions / 1e6, peerCount.libraries);
-    std::printf("  velmora summarize / pdftotext: %.2f; start-ups: %.2f\n", ourCount.instructions / peerCount.instructions,
-                ourCount.startInstructions / peerCount.startInstructions);
 }
 
 int pageCountOf(const QString& pdf) {
@@ -353,12 +387,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    for (int pages : {0, 2, 50, 200})
+    for (int pages : {0, 2, 36, 200})
         writeTextPdf(pages);
     writeScan(QStringLiteral("scan.pdf"), 1);
     writeScan(QStringLiteral("letter.pdf"), 3);
     addTextPdf(2);
-    addTextPdf(50);
+    addTextPdf(36);
     addTextPdf(200);
     addScan(QStringLiteral("scanned page"), path(QStringLiteral("scan.pdf")));
     addScan(QStringLiteral("3-page scan"), path(QStringLiteral("letter.pdf")));

@@ -1,5 +1,6 @@
-// The app's cold start: from starting the process to the first paint of the chat (the
-// window with the splash over it), ended by --quit-after-start. The goal is under 0.5 s.
+// The app's cold start: from starting the process to a usable chat, ended by
+// --quit-after-start: the chat painted, and a key typed at once (through the splash, which hands
+// it on) reached its input. The goal is under 0.5 s.
 // Runs offscreen unless QT_QPA_PLATFORM names another platform (xcb under Xvfb).
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -36,7 +38,9 @@ double startOnce() {
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-void coldStartToFirstPaint(benchmark::State& state) {
+double medianSeconds = 0;
+
+void coldStartToUsableChat(benchmark::State& state) {
     std::vector<double> samples;
     for (auto _ : state) {
         const double seconds = startOnce();
@@ -52,15 +56,20 @@ void coldStartToFirstPaint(benchmark::State& state) {
     state.counters["median_ms"] = median * 1e3;
     state.counters["goal_ms"] = goalSeconds * 1e3;
     state.counters["within_goal"] = median < goalSeconds ? 1 : 0;
+    medianSeconds = median;
 }
 }
 
-BENCHMARK(coldStartToFirstPaint)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(coldStartToUsableChat)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (medianSeconds > 0)
+        std::printf("start to a usable chat: median %.0f ms, goal %.0f ms, ratio %.2f: %s\n", medianSeconds * 1e3,
+                    goalSeconds * 1e3, medianSeconds / goalSeconds,
+                    medianSeconds < goalSeconds ? "meets the goal" : "MISSES the goal");
     return 0;
 }

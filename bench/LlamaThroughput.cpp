@@ -1,15 +1,18 @@
 // Prompt and generation speed of our llama.cpp backend against llama-bench built from the
-// same source, on the same model file, thread count and window (one sequence of the prompt and
-// the generated tokens, as llama-bench sizes its context). Both are measured warm: llama-bench
-// warms up before it times, and we decode one token just before ours. Ours and llama-bench
-// take turns, the one going first alternating by round, so load from elsewhere on the
-// machine falls on both alike; each round gives a pair of rates, and the figure is the
-// median of the pairs' ratios. Generation is streamed as the chat streams it, greedy and
-// with default sampling (llama-bench only decodes: what we spend choosing tokens counts
-// against us). A prompt of ours right after llama-bench, without warming up, shows what a
-// cold start costs. Two models: the tiny one, where a step is so short that per-token
-// overhead shows, and a large random one of about 315M parameters with a real model's step.
-// Goal: every warm generation ratio at least 0.95.
+// same source, on the same model file and window (one sequence of the prompt and the generated
+// tokens, as llama-bench sizes its context), each with the threads the app would take: ours
+// loads the model as the app does (a reply takes the idle processors, at most one per core),
+// and llama-bench gets, each run, the count a reply of ours would take at that moment. Both are
+// measured warm: llama-bench warms up before it times, and we decode one token just before
+// ours. Ours and llama-bench take turns, the one going first alternating by round, so load from
+// elsewhere on the machine falls on both alike; each round gives a pair of rates, and the
+// figure is the median of the pairs' ratios. Generation is streamed as the chat streams it,
+// greedy and with default sampling, the one going first alternating too (llama-bench only
+// decodes: what we spend choosing tokens counts against us). A prompt of ours right after
+// llama-bench, without warming up, shows what a cold start costs. Two models: the tiny one,
+// where a step is so short that per-token overhead shows, and a large random one of about
+// 315M parameters with a real model's step. Goal: every warm generation ratio at least 0.95.
+#include "platform/cpu/IdleProcessors.h"
 #include "platform/lm/GenerationError.h"
 #include "platform/lm/LanguageModelSession.h"
 #include "support/PairedRuns.h"
@@ -48,6 +51,8 @@ struct Round {
     Rate greedy;
     Rate sampled;
     double overheadSeconds = 0;  // of greedy and sampled, spent outside llama.cpp's decoding
+    int threads = 0;             // our generation's, the last of the round
+    int peerThreads = 0;
     Rate peerPrompt;
     Rate peerGeneration;
 };
@@ -75,7 +80,7 @@ Rate measurePrompt(LlamaBackend& backend, const Workload& workload, int variant)
 }
 
 // Streamed like a chat answer; the snapshots go to the main thread and are dropped there.
-Rate measureGeneration(LlamaBackend& backend, int tokens, bool greedy, double& overheadSeconds) {
+Rate measureGeneration(LlamaBackend& backend, int tokens, bool greedy, double& overheadSeconds, int* threads = nullptr) {
     LanguageModelSession session(SystemLanguageModel::defaultModel(), {}, QStringLiteral("Erzähle."));
     GenerationOptions options = greedy ? GenerationOptions::greedySampling() : GenerationOptions{};
     options.maximumResponseTokens = tokens;
@@ -83,6 +88,8 @@ Rate measureGeneration(LlamaBackend& backend, int tokens, bool greedy, double& o
         session.streamResponse(QStringLiteral("Eine lange Geschichte bitte."), options, [](const QString&) {}));
     const LlamaStepStats stats = backend.lastStats();
     overheadSeconds += stats.generationSeconds - stats.stepSeconds;
+    if (threads)
+        *threads = stats.threads;
     return {double(stats.generatedTokens), stats.generationSeconds};
 }
 
@@ -91,11 +98,24 @@ void warmUp(LlamaBackend& backend) {
     measureGeneration(backend, 1, true, ignored);
 }
 
+// Greedy goes first in every other pair of rounds: the first generation after the prompt
+// may find the caches otherwise than the second.
 void measureOurs(LlamaBackend& backend, const Workload& workload, int variant, Round& round) {
     warmUp(backend);
     round.prompt = measurePrompt(backend, workload, variant);
-    round.greedy = measureGeneration(backend, workload.generatedTokens, true, round.overheadSeconds);
-    round.sampled = measureGeneration(backend, workload.generatedTokens, false, round.overheadSeconds);
+    const int tokens = workload.generatedTokens;
+    if ((variant / 2) % 2 == 0) {
+        round.greedy = measureGeneration(backend, tokens, true, round.overheadSeconds, &round.threads);
+        round.sampled = measureGeneration(backend, tokens, false, round.overheadSeconds, &round.threads);
+    } else {
+        round.sampled = measureGeneration(backend, tokens, false, round.overheadSeconds, &round.threads);
+        round.greedy = measureGeneration(backend, tokens, true, round.overheadSeconds, &round.threads);
+    }
+}
+
+// What a reply of ours would take now: the idle processors, at most the model's count.
+int threadsOfAReply(const LlamaBackend& backend) {
+    return std::min(IdleProcessors::count(), backend.threads());
 }
 
 // llama-bench's repetitions a round: it reports their mean, and one alone is as noisy as
@@ -103,11 +123,12 @@ void measureOurs(LlamaBackend& backend, const Workload& workload, int variant, R
 constexpr int peerRepetitions = 3;
 
 // One llama-bench run after its own warm-up: pp (n_gen 0) and tg (n_prompt 0).
-void measurePeer(const Workload& workload, const QString& model, int promptTokens, Round& round) {
+void measurePeer(const Workload& workload, const QString& model, int promptTokens, int threads, Round& round) {
+    round.peerThreads = threads;
     QProcess bench;
     bench.start(QStringLiteral(VELMORA_LLAMA_BENCH),
                 {"-m", model, "-p", QString::number(promptTokens), "-n",
-                 QString::number(workload.generatedTokens), "-t", QString::number(TinyModelBench::threads), "-r",
+                 QString::number(workload.generatedTokens), "-t", QString::number(threads), "-r",
                  QString::number(peerRepetitions),
                  "-o", "json"});
     bench.waitForFinished(-1);
@@ -154,7 +175,7 @@ bool measure(const Workload& workload) {
     const int promptTokens = promptTokensOf(workload, model);
     const int window = promptTokens + workload.generatedTokens;
     const auto backend = promptTokens > 0
-                             ? TinyModelBench::load(model, LlamaEngine::Settings{1, window, TinyModelBench::threads})
+                             ? TinyModelBench::load(model, LlamaEngine::Settings{1, window, 0})
                              : nullptr;
     if (!backend) {
         return false;
@@ -166,24 +187,28 @@ bool measure(const Workload& workload) {
         Round& round = rounds[size_t(i)];
         if (i % 2 == 0) {
             measureOurs(*backend, workload, i, round);
-            measurePeer(workload, model, promptTokens, round);
+            measurePeer(workload, model, promptTokens, threadsOfAReply(*backend), round);
         } else {
-            measurePeer(workload, model, promptTokens, round);
+            measurePeer(workload, model, promptTokens, threadsOfAReply(*backend), round);
             round.coldPrompt = measurePrompt(*backend, workload, 1000 + i);
             measureOurs(*backend, workload, i, round);
         }
     }
     PairedRuns::printLoad("after");
     double overhead = 0, generated = 0, generationSeconds = 0;
+    std::vector<double> ourThreads, peerThreads;
     for (const Round& round : rounds) {
         overhead += round.overheadSeconds;
         generated += round.greedy.tokens + round.sampled.tokens;
         generationSeconds += round.greedy.seconds + round.sampled.seconds;
+        ourThreads.push_back(round.threads);
+        peerThreads.push_back(round.peerThreads);
     }
-    std::printf("%s model: %d threads, %d rounds (llama-bench: %d repetitions each), prompt of %d tokens, %d tokens "
-                "generated per run, one sequence of %d tokens\n",
-                workload.name, TinyModelBench::threads, workload.rounds, peerRepetitions, promptTokens,
-                workload.generatedTokens, window);
+    std::printf("%s model: threads as the app takes them (ours median %.0f, llama-bench median %.0f, of at most %d), "
+                "%d rounds (llama-bench: %d repetitions each), prompt of %d tokens, %d tokens generated per run, one "
+                "sequence of %d tokens; greedy and sampled take turns going first\n",
+                workload.name, PairedRuns::median(ourThreads), PairedRuns::median(peerThreads), backend->threads(),
+                workload.rounds, peerRepetitions, promptTokens, workload.generatedTokens, window);
     printRatios("prompt, warm:", rounds, &Round::prompt, &Round::peerPrompt);
     printRatios("prompt, cold after the peer:", rounds, &Round::coldPrompt, &Round::peerPrompt);
     printRatios("greedy generation:", rounds, &Round::greedy, &Round::peerGeneration, generationGoal);

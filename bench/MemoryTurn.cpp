@@ -1,6 +1,7 @@
 // A chat turn with learning on costs the memory's own work: archiving the exchange, learning a
 // fact into the chat's window and saving. This measures the CPU time of such a turn with a
-// memory of N notes and N archived exchanges, at N = 10,000 and 100,000. Goal: linear growth,
+// memory of N notes and N archived exchanges, at N = 10,000 and 100,000, from the send until
+// the turn's work on the workers has ended and what it handed back to the window is done. Goal: linear growth,
 // the turn at 100,000 costs at most 11 times the turn at 10,000 (ten times, and noise). Beside
 // it: the part of the window's thread, the longest the window's event loop could not answer
 // during a turn and, at 100,000, during a remember command ("Merk dir: …") and during turns
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -96,6 +98,16 @@ private:
     double m_cpuInLongest = 0;
 };
 
+// Waits, without spending CPU itself, until the workers are idle and the window's thread has
+// handled what they handed back, twice in a row: a write may end in a second one.
+void finishBackgroundWork() {
+    for (int quiet = 0; quiet < 2;) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        quiet = QThreadPool::globalInstance()->activeThreadCount() == 0 ? quiet + 1 : 0;
+    }
+}
+
 std::map<int, TurnCost>& medians() {
     static std::map<int, TurnCost> bySize;
     return bySize;
@@ -140,6 +152,7 @@ void learningTurn(benchmark::State& state) {
         const double start = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         const double windowStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         QCoro::waitFor(chat.send());
+        finishBackgroundWork();
         samples.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - start);
         windowSamples.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - windowStart);
     }

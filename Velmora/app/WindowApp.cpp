@@ -6,6 +6,8 @@
 #include "app/QtTranslations.h"
 #include "app/RootView.h"
 #include "app/SingleInstance.h"
+#include "app/SplashView.h"
+#include "engine/ChatModel.h"
 #include "engine/Lang.h"
 #include "platform/lm/LanguageModelBackend.h"
 #include "platform/process/QuitSignals.h"
@@ -17,27 +19,53 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
-constexpr int firstPaintDeadlineMs = 10000;
+constexpr int usableChatDeadlineMs = 10000;
 constexpr int exitGraceMs = 1000;
 constexpr int initialWidth = 760;
 constexpr int initialHeight = 760;
 
-// Ends the app once the watched view has painted for the first time.
-class QuitAtFirstPaint : public QObject {
+// Ends the app once its chat is usable: after the chat's first paint a key is typed into the
+// window, as a user would type at once (the splash, if it still shows, hands it on), and the
+// app quits when the chat's input holds it.
+class QuitWhenChatTakesText : public QObject {
 public:
+    explicit QuitWhenChatTakesText(RootView& root) : m_root(root) {
+        root.chatView()->installEventFilter(this);
+        connect(&root.chatView()->model(), &ChatModel::inputChanged, this, [this] {
+            if (!m_root.chatView()->model().input().isEmpty())
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        });
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (event->type() == QEvent::Paint && !std::exchange(m_typed, true))
+            QTimer::singleShot(0, this, [this] { type(); });
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    void type() {
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            target = m_root.splash() ? static_cast<QWidget*>(m_root.splash()) : m_root.chatView();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, QStringLiteral("v"));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::NoModifier, QStringLiteral("v"));
+        QCoreApplication::sendEvent(target, &release);
+    }
+
+    RootView& m_root;
+    bool m_typed = false;
 };
 
 // Whether the model's thread and the workers have ended by the deadline.
@@ -87,11 +115,11 @@ int WindowApp::run(int& argc, char* argv[], SingleInstance& instance, const QStr
     AppQuit::prepare(root, instance);
     receiveLaterStarts(instance, root);
     root.receive(url);
-    QuitAtFirstPaint quitAtFirstPaint;
+    std::unique_ptr<QuitWhenChatTakesText> quitWhenUsable;
     if (quitAfterStart) {
-        root.chatView()->installEventFilter(&quitAtFirstPaint);
-        // A chat that is never painted is a failed start, not a hang.
-        QTimer::singleShot(firstPaintDeadlineMs, &app, [] { QCoreApplication::exit(1); });
+        quitWhenUsable = std::make_unique<QuitWhenChatTakesText>(root);
+        // A chat that never takes text is a failed start, not a hang.
+        QTimer::singleShot(usableChatDeadlineMs, &app, [] { QCoreApplication::exit(1); });
     }
     const int code = app.exec();
     DisplayLoss::forget();

@@ -9,8 +9,8 @@ class WindowApp {
 public:
     // Runs the window until the app quits and returns the process's exit code. `instance`
     // holds the lock of the one running app; `url` is what the window opens at (a velmora:
-    // link, or a service request's line); `quitAfterStart` ends the app once the chat has been
-    // painted for the first time (a smoke test, a start-up benchmark).
+    // link, or a service request's line); `quitAfterStart` ends the app once the chat is usable:
+    // painted, and a key typed at once reached its input (a smoke test, a start-up benchmark).
     static int run(int& argc, char* argv[], SingleInstance& instance, const QString& url, bool quitAfterStart);
 
     // The module, and its entry, which calls run().

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QMutex>
 #include <algorithm>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 namespace {
 
@@ -32,6 +34,44 @@ QStringList preferredLanguages() {
         if (override.languages) return *override.languages;
     }
     return QLocale::system().uiLanguages();
+}
+
+// Where the white space that starts at `from` ends.
+qsizetype afterWhitespace(const QString& text, qsizetype from) {
+    const auto* units = reinterpret_cast<const UChar*>(text.utf16());
+    const qsizetype length = text.size();
+    qsizetype at = from;
+    while (at < length) {
+        qsizetype next = at;
+        UChar32 c;
+        U16_NEXT(units, next, length, c);
+        if (!u_isUWhiteSpace(c))
+            break;
+        at = next;
+    }
+    return at;
+}
+
+// Code units read for the window: far more than its characters take in any usual writing, and
+// a margin, so that the break after its last character is found as in the whole text.
+constexpr qsizetype sampleUnits = detectionWindow * 16;
+constexpr qsizetype breakMargin = 16;
+
+// The first characters of the text less the white space around it, as far as the window
+// reaches: only so much is read, however long the text (a book's text was copied and its
+// characters counted whole to judge its first 400).
+QString judgedWindow(const QString& text) {
+    const qsizetype begin = afterWhitespace(text, 0);
+    const QString sample = text.mid(begin, sampleUnits);
+    QString window = Graphemes::prefix(sample, detectionWindow);
+    const bool sampleCut = begin + sample.size() < text.size();
+    // Characters so long that the sample may have cut one: read from the whole text.
+    if (sampleCut && window.size() > sample.size() - breakMargin)
+        window = Graphemes::prefix(text.mid(begin), detectionWindow);
+    // White space up to the text's end is not part of it.
+    if (afterWhitespace(text, begin + window.size()) == text.size())
+        window = TextFold::trimmedWhitespace(window);
+    return window;
 }
 
 std::vector<LanguageHypothesis> recognize(const QString& window) {
@@ -190,9 +230,9 @@ std::optional<Lang> Lang::recognized(const QString& text) {
 }
 
 std::optional<Lang> Lang::recognized(const QString& text, const HypothesesSource& hypotheses) {
-    const QString trimmed = TextFold::trimmedWhitespace(text);
-    if (Graphemes::count(trimmed) < minimumDetectableLength) return std::nullopt;
-    const std::vector<LanguageHypothesis> found = hypotheses(Graphemes::prefix(trimmed, detectionWindow));
+    const QString window = judgedWindow(text);
+    if (!Graphemes::longerThan(window, minimumDetectableLength - 1)) return std::nullopt;
+    const std::vector<LanguageHypothesis> found = hypotheses(window);
     const auto best = std::max_element(found.begin(), found.end(),
                                        [](const auto& a, const auto& b) { return a.probability < b.probability; });
     if (best == found.end() || best->probability < minimumProbability) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "support/TestPhotos.h"
 #include "support/Word97File.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -558,40 +560,68 @@ TEST_F(IntentCommandTest, WhatLibrariesSayOnTheWayStaysOffTheTerminal) {
 // use: summarising a text PDF loads none of them, nor their libraries.
 // A command-line process maps what its command uses: none of the optional parts, nor the
 // window's libraries (Qt Widgets, Qt Svg, Qt's X11 platform and the X extensions it needs),
-// nor Qt Network with the Kerberos libraries it brings, nor libical.
-// libX11, libxcb, libxkbcommon and the GL libraries are not among them: Qt Gui itself needs
-// them, and reading and writing documents needs Qt Gui.
+// nor Qt Network with the Kerberos libraries it brings, nor libical but to read a calendar,
+// nor Poppler with NSS, the image codecs and colour management but to read a PDF.
+// libX11, libxcb, libxkbcommon, fontconfig, freetype and the GL libraries are not among them:
+// Qt Gui itself needs them, and reading and writing documents needs Qt Gui.
 TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWindow) {
     folder.write(u"wale.pdf"_s, PdfBuilder()
                                     .addTextPage({u"Wale sind Säugetiere, die im Meer leben."_s})
                                     .addTextPage({u"Sie atmen Luft und singen lange Lieder."_s})
                                     .build());
+    const QByteArray tomorrow = QDate::currentDate().addDays(1).toString(u"yyyyMMdd"_s).toLatin1();
+    QDir().mkpath(folder.path(u"home/.local/share/calendars/privat"_s));
+    folder.write(u"home/.local/share/calendars/privat/zahnarzt.ics"_s,
+                 "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:zahnarzt\r\n"
+                 "DTSTAMP:20261201T080000Z\r\nDTSTART:" + tomorrow + "T100000\r\nDTEND:" + tomorrow +
+                 "T110000\r\nSUMMARY:Zahnarzt\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    // What reading a PDF maps: the PDF module, Poppler, and what only Poppler needs.
+    const QStringList pdfLibraries{u"velmora-pdf.so"_s, u"libpoppler"_s, u"libnss3"_s, u"libsmime3"_s, u"libnspr4"_s,
+                                   u"libnssutil3"_s, u"libplc4"_s, u"libplds4"_s, u"liblcms2"_s, u"libjpeg"_s,
+                                   u"libopenjp2"_s, u"libtiff"_s, u"libwebp"_s, u"libLerc"_s, u"libjbig"_s,
+                                   u"libdeflate"_s};
     struct Case {
         QString name;
         QStringList arguments;
-        QString out;
+        QString out;           // what it holds
+        QStringList expected;  // what the command maps
+        QStringList allowed;   // what it may map beside them, of what the others must not
     };
     const Case cases[] = {
-        {u"summarize"_s, {u"summarize"_s, folder.path(u"wale.pdf"_s)}, u"Wale leben im Meer.\n"_s},
-        {u"version"_s, {u"--version"_s}, u"Velmora " VELMORA_VERSION "\n"_s},
+        {u"summarize"_s, {u"summarize"_s, folder.path(u"wale.pdf"_s)}, u"Wale leben im Meer.\n"_s,
+         {u"velmora-pdf.so"_s, u"libpoppler.so"_s}, pdfLibraries},
+        {u"version"_s, {u"--version"_s}, u"Velmora " VELMORA_VERSION "\n"_s, {}, {}},
+        {u"calendar"_s, {u"ask"_s, u"Was habe ich morgen vor?"_s}, u"Zahnarzt"_s,
+         {u"velmora-calendar.so"_s, u"libical.so"_s}, {u"velmora-calendar.so"_s, u"libical.so"_s}},
     };
+    const QStringList unwanted =
+        QStringList{u"velmora-"_s, u"libzip"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s,
+                    u"libespeak-ng"_s, u"libpocketsphinx"_s, u"libsphinxbase"_s, u"libexiv2"_s, u"libQt6Multimedia"_s,
+                    u"libpulse"_s, u"libsndfile"_s, u"libQt6Widgets"_s, u"libQt6Svg"_s, u"libQt6XcbQpa"_s, u"libxcb-"_s,
+                    u"libxkbcommon-x11"_s, u"libQt6Network"_s, u"libQCoro6Network"_s, u"libgssapi_krb5"_s, u"libkrb5"_s,
+                    u"libproxy"_s, u"libical"_s, u"libcrypto"_s} +
+        pdfLibraries;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
         const QString log = folder.path(u"loader-"_s + c.name);
         variables = {{u"LD_DEBUG"_s, u"files"_s}, {u"LD_DEBUG_OUTPUT"_s, log}};
 
         const Outcome run = velmora(c.arguments, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
 
-        EXPECT_EQ(run.exitCode, 0) << c.name.toStdString() << ": " << run.err.toStdString();
-        EXPECT_EQ(run.out, c.out) << c.name.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.out)) << run.out.toStdString();
         const QStringList loaded = LoaderLog::mappedLibraries(log);
-        ASSERT_FALSE(loaded.filter(u"libQt6Core.so"_s).isEmpty()) << c.name.toStdString() << ": the loader listed no libraries";
-        for (const QString& unwanted :
-             {u"velmora-"_s, u"libzip"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s, u"libespeak-ng"_s,
-              u"libpocketsphinx"_s, u"libsphinxbase"_s, u"libexiv2"_s, u"libQt6Multimedia"_s, u"libpulse"_s,
-              u"libsndfile"_s, u"libQt6Widgets"_s, u"libQt6Svg"_s, u"libQt6XcbQpa"_s, u"libxcb-"_s, u"libxkbcommon-x11"_s,
-              u"libQt6Network"_s, u"libQCoro6Network"_s, u"libgssapi_krb5"_s, u"libkrb5"_s, u"libproxy"_s, u"libical"_s,
-              u"libcrypto"_s})
-            EXPECT_EQ(loaded.filter(unwanted), QStringList()) << c.name.toStdString() << ": " << unwanted.toStdString();
+        ASSERT_FALSE(loaded.filter(u"libQt6Core.so"_s).isEmpty()) << "the loader listed no libraries";
+        for (const QString& library : c.expected)
+            EXPECT_FALSE(loaded.filter(library).isEmpty()) << library.toStdString();
+        for (const QString& name : unwanted) {
+            QStringList found = loaded.filter(name);
+            found.removeIf([&](const QString& library) {
+                return std::any_of(c.allowed.begin(), c.allowed.end(),
+                                   [&](const QString& allowed) { return library.contains(allowed); });
+            });
+            EXPECT_EQ(found, QStringList()) << name.toStdString();
+        }
     }
 }
 
@@ -636,6 +666,42 @@ TEST_F(IntentCommandTest, AWordDocumentLoadsTheZipModuleAndWithoutItTheAnswerSta
     }
 }
 
+// PDFs are read by a module of their own. Without it beside the app (nor installed) a PDF cannot
+// be read: the command says so and ends, without a crash; a text file is still read.
+TEST_F(IntentCommandTest, WithoutThePdfModuleAPdfCannotBeReadAndATextStillCan) {
+    folder.write(u"wale.pdf"_s, PdfBuilder().addTextPage({u"Wale sind Säugetiere, die im Meer leben."_s}).build());
+    folder.write(u"wale.txt"_s, "Wale sind Säugetiere, die im Meer leben.\n");
+    const QString bare = folder.path(u"bare"_s);
+    QDir().mkpath(bare);
+    ASSERT_TRUE(QFile::copy(velmoraProgram, bare + u"/velmora"_s));
+    struct Case {
+        QString file;
+        int exitCode;
+        QString out;
+    };
+    const Case cases[] = {
+        {u"wale.pdf"_s, 2, QString()},
+        {u"wale.txt"_s, 0, u"Wale leben im Meer.\n"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        folder.write(u"script.json"_s, "{\"items\": [{\"reply\": \"Wale leben im Meer.\"}]}");
+        QProcessEnvironment settings = environment();
+        settings.insert(u"VELMORA_LM_BACKEND"_s, u"scripted"_s);
+        settings.insert(u"VELMORA_LM_SCRIPT"_s, folder.path(u"script.json"_s));
+        QProcess process;
+        process.setProcessEnvironment(settings);
+        process.start(bare + u"/velmora"_s, {u"summarize"_s, folder.path(c.file)});
+        ASSERT_TRUE(process.waitForFinished(60000));
+
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), c.out);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(err.contains(c.file), c.exitCode != 0) << err.toStdString();
+    }
+}
+
 // The window's module missing, or a file of that name without its entry: the app says so and
 // ends, without a window and without a crash.
 TEST_F(IntentCommandTest, WithoutItsWindowModuleTheAppSaysSoAndEnds) {
@@ -671,8 +737,9 @@ TEST_F(IntentCommandTest, WithoutItsWindowModuleTheAppSaysSoAndEnds) {
     }
 }
 
-// Without its modules beside it (nor installed), the app reads a scanned page as it would
-// without text recognition: it says the file holds no readable text, and nothing breaks.
+// Without its optional modules beside it (nor installed), the app reads a scanned page as it
+// would without text recognition: it says the file holds no readable text, and nothing breaks.
+// The PDF module stays beside it: without it no PDF is read at all.
 TEST_F(IntentCommandTest, WithoutItsModulesAScannedPageIsRefusedAsWithoutText) {
     QImage page(1240, 1754, QImage::Format_Grayscale8);
     page.fill(Qt::white);
@@ -688,7 +755,7 @@ TEST_F(IntentCommandTest, WithoutItsModulesAScannedPageIsRefusedAsWithoutText) {
     const QString bare = folder.path(u"bare"_s);
     QDir().mkpath(bare);
     const QString programFolder = QFileInfo(velmoraProgram).absolutePath();
-    for (const QString& program : {u"velmora"_s, u"velmora-render-page"_s})
+    for (const QString& program : {u"velmora"_s, u"velmora-render-page"_s, u"velmora-pdf.so"_s})
         ASSERT_TRUE(QFile::copy(programFolder + u"/"_s + program, bare + u"/"_s + program));
 
     const Outcome read = velmora({u"summarize"_s, scan}, u"{\"reply\": \"Wale leben im Meer.\"}"_s);

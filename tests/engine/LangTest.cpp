@@ -5,6 +5,8 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Restores the system's preferred languages after each test.
@@ -199,6 +201,35 @@ TEST_F(LangTest, RecognizerSeesTheFirst400CharactersOfTheTrimmedText) {
     for (int i = 0; i < 399; ++i) body += flag;
     Lang::detect(QStringLiteral("\n  ") + body + QStringLiteral("xy tail  "), Lang::de, capturing);
     EXPECT_EQ(seen, body + QStringLiteral("x"));
+}
+
+// Only the text's start is read: the window is the same as if the whole text were trimmed
+// and cut, whether characters are long, or white space follows the window or ends the text.
+TEST_F(LangTest, RecognizerSeesTheSameWindowHoweverTheTextGoesOn) {
+    const QString accented = QStringLiteral("a") + QString(20, QChar(0x0301));
+    QString longCharacters;
+    for (int i = 0; i < 400; ++i) longCharacters += accented;
+    const QString letters = QString(399, u'w');
+    struct Case {
+        const char* name;
+        QString text;
+        QString window;
+    };
+    const Case cases[] = {
+        {"characters longer than the sample read", u"  "_s + longCharacters + accented + u" tail"_s, longCharacters},
+        {"white space ending the text after a short one", u"\n "_s + letters + u"   \n "_s, letters},
+        {"white space ending the text right after the window", letters + u"z   \t"_s, letters + u"z"_s},
+        {"white space inside the text at the window's end", letters + u" x"_s, letters + u" "_s},
+        {"a book's worth after the window", u"\t"_s + letters + QString(1'000'000, u'q'), letters + u"q"_s},
+    };
+    for (const Case& c : cases) {
+        QString seen;
+        Lang::detect(c.text, Lang::de, [&](const QString& window) {
+            seen = window;
+            return noHypotheses(window);
+        });
+        EXPECT_EQ(seen, c.window) << c.name;
+    }
 }
 
 TEST_F(LangTest, LongTextIsJudgedByItsBeginning) {

@@ -5,6 +5,7 @@
 #include "platform/calendar/IcalTree.h"
 #include "platform/calendar/ItemEditor.h"
 #include "platform/calendar/NewItems.h"
+#include "platform/calendar/PlainTodos.h"
 #include "platform/calendar/TodoCompletion.h"
 #include "platform/calendar/TodoReader.h"
 
@@ -17,6 +18,10 @@ using namespace IcalTree;
 namespace IcsFile {
 
 std::optional<Document> parsed(const QByteArray& bytes) {
+    if (std::optional<PlainTodos::File> plain = PlainTodos::read(bytes)) {
+        const IcsFile::Summary summary = plain->summary;
+        return Document{nullptr, summary, std::make_shared<const PlainTodos::File>(std::move(*plain))};
+    }
     Component root = parse(bytes);
     if (!root)
         return std::nullopt;
@@ -51,20 +56,21 @@ std::optional<QByteArray> eventsNear(const QByteArray& bytes, QDate from, QDate 
     return FileReach::eventsNear(bytes, from, to);
 }
 
+// A file of plain to-dos holds no event.
 Occurrences occurrences(const Document& file, const QDateTime& from, const QDateTime& to, const QTimeZone& zone) {
-    return EventOccurrences::occurrences(file.root.get(), from, to, zone);
+    return file.root ? EventOccurrences::occurrences(file.root.get(), from, to, zone) : Occurrences{};
 }
 
 std::optional<CalendarEvent> event(const Document& file, const QString& uid, const QTimeZone& zone) {
-    return EventOccurrences::event(file.root.get(), uid, zone);
+    return file.root ? EventOccurrences::event(file.root.get(), uid, zone) : std::nullopt;
 }
 
 QList<Reminder> openTodos(const Document& file, const QTimeZone& zone) {
-    return TodoReader::openTodos(file.root.get(), zone);
+    return file.plainTodos ? PlainTodos::openTodos(*file.plainTodos, zone) : TodoReader::openTodos(file.root.get(), zone);
 }
 
 QList<Reminder> completedTodos(const Document& file) {
-    return TodoReader::completedTodos(file.root.get());
+    return file.plainTodos ? PlainTodos::completedTodos(*file.plainTodos) : TodoReader::completedTodos(file.root.get());
 }
 
 QByteArray newEvent(const QString& uid, const QString& title, const QString& location, const QDateTime& start,

@@ -12,6 +12,9 @@
 #include <optional>
 
 struct icalcomponent_impl;
+namespace PlainTodos {
+struct File;
+}
 
 // One .ics file of a calendar folder, read with libical: one or several VCALENDARs or a
 // bare component, after a byte-order mark or not, its lines ending in CRLF, LF or CR.
@@ -46,8 +49,11 @@ struct Summary {
 // A parsed file. libical's components are not safe to read from two threads at once:
 // callers share a document between threads only under a lock.
 struct Document {
-    std::shared_ptr<icalcomponent_impl> root;
+    std::shared_ptr<icalcomponent_impl> root;  // null for a file of plain to-dos
     Summary summary;
+    // A file that holds nothing but to-dos that neither repeat nor override, read from its
+    // text alone (PlainTodos); null for a file libical parsed.
+    std::shared_ptr<const PlainTodos::File> plainTodos;
 };
 
 // Nothing when the file does not parse.

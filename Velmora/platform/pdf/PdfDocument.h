@@ -1,22 +1,17 @@
 #pragma once
 
+#include "platform/pdf/PdfReader.h"
+
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
-class PDFDoc;
-namespace Poppler {
-class Document;
-}
-
-// A PDF file opened with Poppler: its text layer and its pages as images. Not for use
+// A PDF file opened with the PDF module: its text layer and its pages as images. Not for use
 // from two threads at once; one after another is fine.
 class PdfDocument {
 public:
@@ -24,17 +19,16 @@ public:
     PdfDocument(PdfDocument&&) noexcept;
     PdfDocument& operator=(PdfDocument&&) noexcept;
 
-    // Nothing when the bytes are not a PDF or one locked by a password.
+    // Nothing when the bytes are not a PDF or one locked by a password, and without the PDF
+    // module (the reason logged once).
     static std::optional<PdfDocument> open(const QByteArray& data);
 
     // The page tree's stated count, or the pages it holds when that count is beyond reason.
     int pageCount() const;
     // The text of every page, pages separated by a line break; empty when there is none.
     QString text() const;
-    // Called after each page with the pages read so far and their total.
-    using PageHandler = std::function<void(int read, int total)>;
-    // Asked again and again while the text is read, also within one page; true stops it.
-    using StopCheck = std::function<bool()>;
+    using PageHandler = PdfReader::PageHandler;
+    using StopCheck = PdfReader::StopCheck;
     // The same, or nothing when reading takes longer than `budget` (countless pages, or one
     // page of forms drawing forms) or `stop` says so; both hold within a page.
     std::optional<QString> text(std::chrono::milliseconds budget, const PageHandler& onPage = {},
@@ -52,14 +46,7 @@ public:
     QImage render(int index, int longerSide) const;
 
 private:
-    explicit PdfDocument(const QByteArray& data);
-    void countPages();
-    Poppler::Document* drawing() const;
-    std::optional<QString> textBefore(const QDeadlineTimer& deadline, const PageHandler& onPage,
-                                      const StopCheck& stop) const;
+    explicit PdfDocument(std::unique_ptr<PdfReader> reader);
 
-    QByteArray m_data;                                 // the file; the documents read it in place
-    std::unique_ptr<PDFDoc> m_core;                    // for the text, read with Poppler's own text device
-    mutable std::unique_ptr<Poppler::Document> m_document;  // for drawing pages, opened when first asked
-    int m_pageCount = 0;
+    std::unique_ptr<PdfReader> m_reader;
 };

@@ -9,6 +9,7 @@
 #include "engine/ChatModel.h"
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
+#include "platform/process/Workers.h"
 
 #include "support/BenchMedians.h"
 #include "support/InstantModel.h"
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -102,9 +102,9 @@ private:
 // handled what they handed back, twice in a row: a write may end in a second one.
 void finishBackgroundWork() {
     for (int quiet = 0; quiet < 2;) {
-        QThreadPool::globalInstance()->waitForDone();
+        Workers::pool()->waitForDone();
         QCoreApplication::processEvents();
-        quiet = QThreadPool::globalInstance()->activeThreadCount() == 0 ? quiet + 1 : 0;
+        quiet = Workers::pool()->activeThreadCount() == 0 ? quiet + 1 : 0;
     }
 }
 

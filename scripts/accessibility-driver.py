@@ -13,7 +13,12 @@ questions are typed with xdotool at 25 characters a second, as a fast typist or 
 expander does. Before each next question the driver waits for Orca to speak the answer (its
 log beside the report), as a listening user does.
 
-Usage: accessibility-driver.py [--translator] [--long] [--readback] [--typed] LANG REPORT.json
+With --attach FOLDER NAME,NAME,… the files are chosen by the keyboard in the file dialog, and
+the notice of the files that came and those refused is to be spoken; with --splash a calendar
+question is typed while the splash shows, and its answer is to be spoken.
+
+Usage: accessibility-driver.py [--translator] [--long] [--readback] [--typed] [--splash]
+       [--attach FOLDER NAMES] LANG REPORT.json
 Keys go to the X display as key codes of Xvfb's standard keyboard. Exit 0 when every check
 holds, 1 otherwise; the report holds the times and what was found."""
 
@@ -36,7 +41,9 @@ TEXTS = {
            "updating": "Kontext wird aktualisiert …", "typed": "Oder hier tippen …",
            "translator": "Übersetzer", "author": "Velmora",
            "agenda today": "Was steht heute in meinem Kalender?", "agenda tomorrow": "Was steht morgen in meinem Kalender?",
-           "core": "Grundwissen", "calendar chip": "Kalender"},
+           "core": "Grundwissen", "calendar chip": "Kalender",
+           "attach": "Datei anhängen: CSV, Text, PDF oder Bild", "attachments": "Anhänge: ",
+           "two attachments": "Frage zu den 2 Anhängen …"},
     "en": {"field": "Write a message …", "question": "Write a poem about winter.",
            "updating": "Updating context …", "typed": "Or type here …",
            "translator": "Translator", "author": "Velmora"},
@@ -138,16 +145,19 @@ def press(*codes):
 
 
 class Driver:
-    def __init__(self, lang, translator, long, readback=False, typed=False, orca_log=None):
+    def __init__(self, lang, translator, long, readback=False, typed=False, orca_log=None, attach=None, splash=False):
         self.texts = TEXTS[lang]
         self.orca_log = orca_log
         self.translator = translator
         self.long = long
         self.readback = readback
         self.typed = typed
+        self.attach = attach
+        self.splash = splash
         self.start = time.monotonic()
         self.events = []
-        scenario = "translator" if translator else "readback" if readback else "typed" if typed else "chat"
+        scenario = ("translator" if translator else "readback" if readback else "typed" if typed
+                    else "attach" if attach else "splash" if splash else "chat")
         self.report = {"lang": lang, "scenario": scenario, "checks": {}}
         self.app = None
 
@@ -159,7 +169,8 @@ class Driver:
             if event.host_application is None or event.host_application.name.lower() != "velmora":
                 return
             source = event.source
-            self.events.append({"t": self.now(), "type": event.type, "role": role(source),
+            self.events.append({"t": self.now(), "clock": datetime.datetime.now().strftime("%H:%M:%S.%f"),
+                                "type": event.type, "role": role(source),
                                 "name": (source.name or "")[:200], "description": (source.description or "")[:80],
                                 "detail1": event.detail1})
         except Exception:
@@ -170,6 +181,9 @@ class Driver:
 
     # Steps yield seconds to wait, or a condition with a time limit.
     def scenario(self):
+        if self.splash:
+            yield from self.ask_during_splash()
+            return
         # A loaded machine (a build beside it) starts the app and its accessibility tree slowly.
         deadline = time.monotonic() + 90
         while not self.started():
@@ -184,6 +198,8 @@ class Driver:
             yield from self.read_back()
         elif self.typed:
             yield from self.type_fast()
+        elif self.attach:
+            yield from self.attach_by_keyboard()
         else:
             yield from self.chat()
 
@@ -269,6 +285,83 @@ class Driver:
         told = self.notifications()
         self.report["notifications"] = told
         self.check("both calendar answers told", len(told) == 2, [e["name"][:80] for e in told])
+
+    def attach_by_keyboard(self):
+        """The keyboard's way through the file dialog: Return on the paperclip, the folder's path
+        typed and Return, then three quoted names (one a program, which is refused) and Return,
+        typed at 25 characters a second as xdotool types. The dialog's own events flood Orca
+        meanwhile; the one notice of the files that came and the file refused must still be
+        spoken. The report holds what Orca must have said, for the caller to find in its log."""
+        button = find(self.app, lambda o: o.name == self.texts["attach"] and role(o) == "push button")
+        if button is None:
+            self.check("attach button found", False)
+            return
+        button.queryComponent().grabFocus()
+        yield 0.5
+        self.report["sent_at"] = self.now()
+        self.report["sent_clock"] = datetime.datetime.now().strftime("%H:%M:%S.%f")
+        press(KEY_RETURN)
+        deadline = time.monotonic() + 30
+        while find(self.app, lambda o: role(o) in ("dialog", "file chooser") and states(o).contains(pyatspi.STATE_ACTIVE)) is None:
+            if time.monotonic() > deadline:
+                self.check("the file dialog opened", False)
+                return
+            yield 0.3
+        yield 1.0
+        folder, names = self.attach
+        subprocess.run(["xdotool", "type", "--delay", "40", folder], check=False)
+        press(KEY_RETURN)
+        yield 1.5
+        subprocess.run(["xdotool", "type", "--delay", "40", " ".join('"%s"' % name for name in names)], check=False)
+        press(KEY_RETURN)
+        deadline = time.monotonic() + 60
+        while not [e for e in self.notifications() if self.texts["attachments"] in e["name"]]:
+            if time.monotonic() > deadline:
+                break
+            yield 0.3
+        told = [e for e in self.notifications() if self.texts["attachments"] in e["name"]]
+        self.report["notifications"] = told
+        self.check("the files that came are told", bool(told), [e["name"][:120] for e in self.notifications()])
+        if not told:
+            return
+        lines = told[0]["name"].split("\n")
+        self.report["told_clock"] = told[0]["clock"]
+        self.report["expect_spoken"] = [{"clock": self.report["sent_clock"], "text": "notification " + lines[0][:40]}]
+        self.report["expect_spoken"] += [{"clock": self.report["sent_clock"], "text": line[:60]} for line in lines[1:]]
+        self.check("one notice names the refused and the accepted files", len(lines) == 2
+                   and all(name in lines[1] for name in names if name != "true") and "true" in lines[0], lines)
+        # A listening user waits for it; on a loaded machine Orca lags seconds behind.
+        listened = time.monotonic() + 30
+        while not self.heard(lines[0][:40]) and time.monotonic() < listened:
+            yield 0.5
+        yield 2.0
+        field = focused(self.app)
+        self.report["focus_after_dialog"] = describe(field)
+        self.check("the keyboard is in the input after the dialog", field is not None
+                   and field.name == self.texts["two attachments"], describe(field))
+
+    def ask_during_splash(self):
+        """A calendar question typed as soon as the app is there, while its splash shows, and
+        sent with Return: the answer must be spoken once the app is ready."""
+        deadline = time.monotonic() + 90
+        while app_named("velmora") is None:
+            if time.monotonic() > deadline:
+                self.check("app started", False)
+                return
+            yield 0.1
+        self.app = app_named("velmora")
+        # Its window, which takes the keys, is there.
+        while self.app.childCount == 0 and time.monotonic() < deadline:
+            yield 0.1
+        self.report["sent_at"] = self.now()
+        self.report["sent_clock"] = datetime.datetime.now().strftime("%H:%M:%S.%f")
+        self.report["splash_showing"] = find(self.app, self.is_chat_field) is None
+        subprocess.run(["xdotool", "type", "--delay", "40", self.texts["agenda today"]], check=False)
+        press(KEY_RETURN)
+        yield from self.hear_answer(1)
+        told = self.notifications()
+        self.report["notifications"] = told
+        self.check("the answer is told", len(told) >= 1, [e["name"][:80] for e in told])
 
     def hear_answer(self, answers):
         """Waits for the answer's notification and, as a listening user does, for Orca to have
@@ -411,11 +504,17 @@ def main():
     long = "--long" in args
     readback = "--readback" in args
     typed = "--typed" in args
-    args = [a for a in args if a not in ("--translator", "--long", "--readback", "--typed")]
+    splash = "--splash" in args
+    attach = None
+    if "--attach" in args:
+        at = args.index("--attach")
+        attach = (args[at + 1], args[at + 2].split(","))
+        del args[at:at + 3]
+    args = [a for a in args if a not in ("--translator", "--long", "--readback", "--typed", "--splash")]
     lang, report_path = args
     # Orca's log, when it runs, lies beside the report.
     orca_log = os.path.join(os.path.dirname(os.path.abspath(report_path)), "orca.log")
-    driver = Driver(lang, translator, long, readback, typed, orca_log if os.path.exists(orca_log) else None)
+    driver = Driver(lang, translator, long, readback, typed, orca_log if os.path.exists(orca_log) else None, attach, splash)
     for kind in ("object:state-changed:showing", "object:state-changed:focused", "object:text-caret-moved",
                  "object:text-changed:insert", "object:property-change:accessible-name"):
         pyatspi.Registry.registerEventListener(driver.listen, kind)

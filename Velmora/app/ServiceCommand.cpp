@@ -68,6 +68,14 @@ std::optional<ServiceCommand::Parsed> documentRequest(AppInbox::Action action, c
     return ServiceCommand::Parsed{AppInbox::Item{.action = action, .text = trimmed}, {}};
 }
 
+// `echo … |` and most programs end what they write with a line end, which is no line the user
+// typed: it would wait as an empty line in the input. Inner line breaks are the text's own.
+QByteArray withoutFinalLineEnd(QByteArray bytes) {
+    if (bytes.endsWith('\n'))
+        bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
+    return bytes;
+}
+
 ServiceCommand::Parsed textRequest(AppInbox::Action action, QIODevice& input) {
     // Up to the size of a file the chat attaches: a document may be larger than its text.
     const StandardInput::Read read = StandardInput::readAll(input, AttachmentLimits::maxFileBytes);
@@ -75,9 +83,10 @@ ServiceCommand::Parsed textRequest(AppInbox::Action action, QIODevice& input) {
         return refusedInput(AttachmentLoadError::Case::unreadable);
     if (std::optional<ServiceCommand::Parsed> document = documentRequest(action, read.bytes))
         return std::move(*document);
-    if (read.tooLarge || read.bytes.size() > ServiceCommand::maxTextBytes)
+    const QByteArray text = withoutFinalLineEnd(read.bytes);
+    if (read.tooLarge || text.size() > ServiceCommand::maxTextBytes)
         return textTooLong();
-    return {AppInbox::Item{.action = action, .text = QString::fromUtf8(read.bytes)}, {}};
+    return {AppInbox::Item{.action = action, .text = QString::fromUtf8(text)}, {}};
 }
 }
 

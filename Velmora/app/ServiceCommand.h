@@ -23,9 +23,9 @@ struct Parsed {
     QString error;  // set when the arguments are wrong; the request is then empty
 };
 // The request the arguments ask for: files as absolute file URLs (relative to
-// `workingFolder`), or with "-" the text read from `input` to its end (of a Word or
-// OpenDocument file piped in, its text). Files and "-" never mix; a request without either,
-// or with more than maxFiles files, is wrong.
+// `workingFolder`), or with "-" the text read from `input` to its end, less one final line
+// end (of a Word or OpenDocument file piped in, its text). Files and "-" never mix; a
+// request without either, or with more than maxFiles files, is wrong.
 Parsed parse(const QStringList& arguments, const QString& workingFolder, QIODevice& input);
 // Why the request is not handed over, in the interface language: its text is empty, blank
 // or binary, or one of its files cannot be attached (missing, a folder, no regular file, no

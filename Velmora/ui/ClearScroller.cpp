@@ -23,6 +23,9 @@ int dominant(const QPoint& delta) {
 ClearScroller::ClearScroller(QWidget* content, SidewaysWheel wheel, QWidget* parent)
     : QScrollArea(parent), m_wheel(wheel), m_fade(new QGraphicsOpacityEffect(this)) {
     setFrameShape(QFrame::NoFrame);
+    // No stop of its own, which a screen reader could only call a nameless filler: what it
+    // holds takes the keyboard, and the scroller brings it into view.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));

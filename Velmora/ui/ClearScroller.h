@@ -6,7 +6,8 @@ class QGraphicsOpacityEffect;
 
 // A frameless scroller without bars that lets what lies behind it show through. Content
 // that overflows only sideways scrolls sideways with the wheel, and an edge past which more
-// of it lies fades out, so that the hidden part is seen to be there.
+// of it lies fades out, so that the hidden part is seen to be there. The keyboard never
+// stops on the scroller itself, only on what it holds.
 class ClearScroller : public QScrollArea {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "ui/NewWidgetScope.h"
 
+#include "ui/AccessibleTraffic.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QChildEvent>
@@ -68,6 +70,9 @@ bool announcesItself(QAccessible::Role role) {
 NewWidgetScope::NewWidgetScope() {
     if (depth++ > 0 || !qApp)
         return;
+    // Under this scope's handler, which passes on to it what goes out; installed later, it
+    // would be taken away with the scope.
+    AccessibleTraffic::install();
     births = new Births;
     qApp->installEventFilter(births);
     previous = QAccessible::installUpdateHandler(&deliver);

@@ -6,7 +6,6 @@
 #include "translator/TranslatorBubble.h"
 #include "translator/TranslatorModel.h"
 #include "translator/TranslatorView.h"
-#include "ui/ClearScroller.h"
 #include "ui/ThemePicker.h"
 #include "ui/chat/AttachmentChip.h"
 #include "ui/chat/ChatFrame.h"
@@ -24,6 +23,7 @@
 #include "ui/memory/ContextView.h"
 #include "ui/memory/WindowDetailView.h"
 #include "ui/settings/InstructionsField.h"
+#include "ui/settings/PDFLogoSetting.h"
 #include "ui/settings/SettingsView.h"
 
 #include <QAbstractButton>
@@ -95,8 +95,8 @@ bool fitsAControl(QAccessible::Role role) {
 // Controls with an accessibility label of their own: the label names them, the tooltip
 // describes them.
 bool hasOwnLabel(QWidget* widget) {
-    static const QStringList labelled{QStringLiteral("mic"), QStringLiteral("talk"), QStringLiteral("makerLogo"),
-                                      QStringLiteral("deleteNote")};
+    static const QStringList labelled{QStringLiteral("mic"),        QStringLiteral("talk"),      QStringLiteral("makerLogo"),
+                                      QStringLiteral("deleteNote"), QStringLiteral("readAloud"), QStringLiteral("exportMenu")};
     return labelled.contains(widget->objectName());
 }
 
@@ -126,10 +126,7 @@ void expectNamedControls(QWidget* window, const char* screen) {
         QWidget* widget = chain.at(i);
         const QString name = accessibleName(widget);
         EXPECT_FALSE(name.trimmed().isEmpty()) << screen << ": unnamed " << where(widget);
-        // A table's strip takes the keys that scroll a wide table, which nothing inside it takes.
-        const bool tableStrip = qobject_cast<ClearScroller*>(widget) != nullptr;
-        EXPECT_TRUE(fitsAControl(roleOf(widget)) || tableStrip)
-            << screen << ": role " << roleOf(widget) << " of " << where(widget);
+        EXPECT_TRUE(fitsAControl(roleOf(widget))) << screen << ": role " << roleOf(widget) << " of " << where(widget);
         if (i > 0)
             EXPECT_NE(name, accessibleName(chain.at(i - 1)))
                 << screen << ": named as its neighbour " << where(widget) << " and " << where(chain.at(i - 1));
@@ -194,9 +191,13 @@ TEST_F(AccessibleNames, EveryControlTheKeyboardReachesHasAName) {
     settle();
     expectNamedControls(&root, "empty chat with a chip");
 
-    chat().model().setMessages({ChatMessage(true, QStringLiteral("Hej")), ChatMessage(false, QStringLiteral("Svar"))});
+    ChatMessage withTable(false, QStringLiteral("Här är tabellen."));
+    withTable.table = TableData{QStringLiteral("Priser"), {QStringLiteral("Vara"), QStringLiteral("Pris")},
+                                {{QStringLiteral("Bröd"), QStringLiteral("32 kr")}}};
+    chat().model().setMessages({ChatMessage(true, QStringLiteral("Hej")), ChatMessage(false, QStringLiteral("Svar")),
+                                ChatMessage(true, QStringLiteral("Priser?")), withTable});
     settle();
-    expectNamedControls(&root, "chat with an answer");
+    expectNamedControls(&root, "chat with answers and a table");
 
     chat().header()->settingsButton()->click();
     settle();
@@ -249,6 +250,7 @@ TEST_F(AccessibleNames, ControlsAreNamedByWhatTheyDoInTheInterfaceLanguage) {
     ASSERT_EQ(archive->deleteButtons().size(), 1);
     const QString first = translator().model().first().name;
     const QString second = translator().model().second().name;
+    const PDFLogoSetting logo;
     struct Case {
         QWidget* control;
         QString name;
@@ -260,7 +262,10 @@ TEST_F(AccessibleNames, ControlsAreNamedByWhatTheyDoInTheInterfaceLanguage) {
         {bar->attachmentChips().first()->findChild<QToolButton*>(), QStringLiteral("Ta bort a.txt")},
         {chat().voiceControls()->micButton(), QStringLiteral("Röstinmatning")},
         {chat().voiceControls()->talkButton(), QStringLiteral("Samtalsläge")},
-        {answer->readAloudButton(), QStringLiteral("Läs upp")},
+        {answer->readAloudButton(), QStringLiteral("Läs upp: Svar")},
+        {answer->findChild<QToolButton*>(QStringLiteral("exportMenu")), QStringLiteral("Spara svaret som fil: Svar")},
+        {logo.photosButton(), QStringLiteral("Välj logga från Bilder")},
+        {logo.fileButton(), QStringLiteral("Välj logga från fil …")},
         {chat().settingsPanel()->instructionsField(), QStringLiteral("Systemprompt (gäller från ny session)")},
         {chat().settingsPanel()->findChild<ThemePicker*>()->swatchButton(2), QStringLiteral("Turkos")},
         {root.findChild<QToolButton*>(QStringLiteral("makerLogo")), QStringLiteral("Kelvaro Studio")},
@@ -324,6 +329,81 @@ TEST_F(AccessibleNames, ControlsNameWhatTheyActOn) {
     QAccessibleTextInterface* read = QAccessible::queryAccessibleInterface(translation)->textInterface();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->text(0, read->characterCount()), QStringLiteral("Hallo, wo ist der Bahnhof?"));
+}
+
+// Every answer had buttons called "Read aloud" and "Save answer as file", a saved chat's row
+// was named by its title alone, and the input said "Question about the attachment" to three:
+// each names what it acts on, in the interface language, as the screen shows it.
+TEST_F(AccessibleNames, RepeatedControlsNameTheAnswerTheChatAndTheAttachmentsTheyActOn) {
+    struct Case {
+        Lang lang;
+        const char* readAloud;
+        const char* save;
+        const char* threeAttachments;
+    };
+    const Case cases[] = {
+        {Lang::de, "Vorlesen: ", "Antwort als Datei sichern: ", "Frage zu den 3 Anhängen …"},
+        {Lang::en, "Read aloud: ", "Save answer as file: ", "Question about the 3 attachments …"},
+        {Lang::sv, "Läs upp: ", "Spara svaret som fil: ", "Fråga om de 3 bilagorna …"},
+    };
+    const QString markdown = QStringLiteral("**Stockholm** ist die Hauptstadt, siehe [Wikipedia](https://sv.wikipedia.org).");
+    const QString longAnswer = QStringLiteral("Wale sind Säugetiere, die im Meer leben und Luft atmen. ").repeated(20);
+    for (const Case& c : cases) {
+        const UiLanguage language(c.lang);
+        SCOPED_TRACE(c.lang.rawValue().toStdString());
+        RootView window;
+        ChatModel& model = window.chatView()->model();
+        model.setMessages({ChatMessage(true, QStringLiteral("Hauptstadt?")), ChatMessage(false, markdown),
+                           ChatMessage(true, QStringLiteral("Wale?")), ChatMessage(false, longAnswer)});
+        window.show();
+        settle();
+        const QList<MessageRow*> rows = window.chatView()->messageList()->rows();
+        ASSERT_EQ(rows.size(), 4);
+        const struct {
+            MessageRow* row;
+            QString opening;
+        } answers[] = {
+            // As the bubble shows it: no Markdown, and the link is a chip of its own.
+            {rows.at(1), QStringLiteral("Stockholm ist die Hauptstadt, siehe .")},
+            {rows.at(3), QStringLiteral("Wale sind Säugetiere, die im Meer leben und Luft atmen. Wale …")},
+        };
+        for (const auto& answer : answers) {
+            EXPECT_EQ(accessibleName(answer.row->readAloudButton()), QString::fromUtf8(c.readAloud) + answer.opening);
+            EXPECT_EQ(accessibleName(answer.row->findChild<QToolButton*>(QStringLiteral("exportMenu"))),
+                      QString::fromUtf8(c.save) + answer.opening);
+            // The tooltip stays the short help the screen shows.
+            EXPECT_EQ(answer.row->readAloudButton()->toolTip(), QString::fromUtf8(c.readAloud).chopped(2));
+        }
+
+        InputBar* bar = window.chatView()->inputBar();
+        model.setPending({attachment(QStringLiteral("a.txt"))});
+        const QString one = bar->field()->placeholderText();
+        EXPECT_EQ(accessibleName(bar->field()), one);
+        model.setPending({attachment(QStringLiteral("a.txt")), attachment(QStringLiteral("b.csv")),
+                          attachment(QStringLiteral("c.pdf"))});
+        EXPECT_EQ(accessibleName(bar->field()), QString::fromUtf8(c.threeAttachments));
+        EXPECT_EQ(bar->field()->placeholderText(), one) << "the placeholder on the screen stays";
+    }
+}
+
+// A saved chat's row showed its title, the last answer and the date, and was named by the
+// title alone: its name holds them all, the answer by its first words.
+TEST_F(AccessibleNames, ASavedChatsRowIsNamedByWhatItShows) {
+    const QString answer = QStringLiteral("Im **Dezember** wird es früh dunkel, und die Tage sind kurz. Im Januar ") +
+                           QStringLiteral("werden sie wieder länger.");
+    ChatHistory::shared().save(QUuid::createUuid(), {ChatMessage(true, QStringLiteral("Wann wird es dunkel?")),
+                                                     ChatMessage(false, answer)}, {});
+    chat().header()->historyButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat().historyView() && chat().historyView()->isVisible(); }));
+    const auto closeSheet = qScopeGuard([&] { chat().historyView()->close(); });
+    ASSERT_EQ(chat().historyView()->rows().size(), 1);
+    SavedChatRow* row = chat().historyView()->rows().first();
+    const QStringList shown = row->shownLines();
+    ASSERT_EQ(shown.size(), 3) << shown.join(u'|').toStdString();
+    const QString name = accessibleName(row);
+    EXPECT_EQ(name, shown.at(0) + QStringLiteral(", ") + shown.at(2)
+                        + QStringLiteral(", Im Dezember wird es früh dunkel, und die Tage sind kurz. Im …"));
+    EXPECT_LE(name.size(), 160);
 }
 
 // What each control is, as a screen reader says it: cards that open something are buttons,

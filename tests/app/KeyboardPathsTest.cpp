@@ -157,7 +157,8 @@ TEST_F(KeyboardPaths, AChipIsReachedAndRemovedByTheKeyboard) {
 }
 
 // In the saved-chats sheet the arrows reach the rows, which show the ring; Delete asks the
-// question the mouse's Delete asks, and Return opens the focused chat and closes the sheet.
+// question the mouse's Delete asks, and Return opens the focused chat, closes the sheet and
+// leaves the keyboard in the chat's input.
 TEST_F(KeyboardPaths, ASavedChatIsOpenedAndDeletedByTheKeyboard) {
     for (const char* question : {"Erster", "Zweiter", "Dritter"})
         ChatHistory::shared().save(QUuid::createUuid(), {ChatMessage(true, QString::fromUtf8(question)),
@@ -200,7 +201,11 @@ TEST_F(KeyboardPaths, ASavedChatIsOpenedAndDeletedByTheKeyboard) {
     const QUuid first = sheet->rows().first()->chat().id;
     QTest::keyClick(focused(), Qt::Key_Return);
     EXPECT_EQ(chat().model().chatID(), first);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chat().historyView() == nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat().historyView() == nullptr; }));
+    // The keyboard goes on in the chat it opened, not back on "Chats".
+    ASSERT_TRUE(activate(&root));
+    EXPECT_EQ(focused(), chat().inputBar()->field()) << focused()->metaObject()->className() << " "
+                                                     << focused()->objectName().toStdString();
 }
 
 // With no saved chat the sheet opens on "Done", and Escape gives the keyboard back to the

@@ -49,12 +49,32 @@ TEST(ServiceCommand, FilesBecomeAbsoluteFileUrlsInTheirOrder) {
     EXPECT_TRUE(parsed.request->text.isEmpty());
 }
 
-TEST(ServiceCommand, ADashTakesStandardInputAsItIs) {
-    const ServiceCommand::Parsed parsed = parse({QStringLiteral("--translate"), QStringLiteral("-")}, "  Hej världen \n");
-    ASSERT_TRUE(parsed.request.has_value());
-    EXPECT_EQ(parsed.request->action, AppInbox::Action::translate);
-    EXPECT_EQ(parsed.request->text, QStringLiteral("  Hej världen \n"));
-    EXPECT_TRUE(parsed.request->files.isEmpty());
+// `echo … | velmora --send -` left the line end echo writes as an empty line in the input:
+// the one final line end goes, the text's own blanks and line breaks stay.
+TEST(ServiceCommand, ADashTakesStandardInputLessItsFinalLineEnd) {
+    struct Case {
+        QByteArray piped;
+        QString text;
+    };
+    const Case cases[] = {
+        {"  Hej världen \n", QStringLiteral("  Hej världen ")},
+        {"Erste Zeile\nzweite Zeile\n", QStringLiteral("Erste Zeile\nzweite Zeile")},
+        {"from a Windows editor\r\n", QStringLiteral("from a Windows editor")},
+        {"a paragraph, then a blank line\n\n", QStringLiteral("a paragraph, then a blank line\n")},
+        {"printf without a line end", QStringLiteral("printf without a line end")},
+        {"ends in a carriage return\r", QStringLiteral("ends in a carriage return\r")},
+    };
+    for (const Case& c : cases) {
+        const ServiceCommand::Parsed parsed = parse({QStringLiteral("--translate"), QStringLiteral("-")}, c.piped);
+        ASSERT_TRUE(parsed.request.has_value()) << c.piped.toStdString();
+        EXPECT_EQ(parsed.request->action, AppInbox::Action::translate);
+        EXPECT_EQ(parsed.request->text, c.text) << c.piped.toStdString();
+        EXPECT_TRUE(parsed.request->files.isEmpty());
+    }
+    // A whole MiB of text is taken with the line end that ends it.
+    QByteArray longest(ServiceCommand::maxTextBytes, 'a');
+    EXPECT_EQ(parse({QStringLiteral("--send"), QStringLiteral("-")}, longest + '\n').request->text.size(),
+              ServiceCommand::maxTextBytes);
 }
 
 // A Word file piped in was refused as "a kind of file I can't read" while the same file given by

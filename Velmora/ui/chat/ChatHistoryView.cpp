@@ -54,8 +54,6 @@ ChatHistoryView::ChatHistoryView(OpenAction onOpen, Clock clock, QWidget* parent
     m_scroller = Layouts::clearScroller(list, m_content);
     m_scroller->setWidgetResizable(true);
     m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The rows take the focus, not the list around them.
-    m_scroller->setFocusPolicy(Qt::NoFocus);
     m_content->addWidget(m_scroller);
     m_content->addWidget(makeEmptyContent());
     column->addWidget(m_content, 1);

@@ -226,7 +226,14 @@ void ChatView::closeSettings() {
 void ChatView::showHistory() {
     if (m_history)
         return;
-    m_history = new ChatHistoryView([this](const SavedChat& chat) { m_model->open(chat); }, systemClock(), this);
+    // The keyboard goes on in the chat just opened, not on the button that showed the list:
+    // the window gives it to the input when the sheet is gone.
+    m_history = new ChatHistoryView(
+        [this](const SavedChat& chat) {
+            m_model->open(chat);
+            focusInput();
+        },
+        systemClock(), this);
     m_history->setAttribute(Qt::WA_DeleteOnClose);
     m_history->open();
 }

@@ -132,8 +132,6 @@ ClearScroller* InputBar::makeChipsRow() {
     m_chips->addWidget(m_scanning);
     ClearScroller* scroller = Layouts::clearScroller(row, this, ClearScroller::SidewaysWheel::any);
     scroller->setWidgetResizable(true);
-    // The chips take the focus one by one, not the row as a whole.
-    scroller->setFocusPolicy(Qt::NoFocus);
     // A bar shows that more chips lie below the lines shown, as the message list's does.
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     row->installEventFilter(this);
@@ -373,12 +371,18 @@ void InputBar::syncSendButton() {
     m_send->setEnabled(live);
 }
 
-// The placeholder names the field for a screen reader too.
+// The placeholder names the field for a screen reader too; with several attachments the name
+// says how many the question is about.
 void InputBar::syncPlaceholder() {
-    m_field->setPlaceholderText(m_model.pending().isEmpty()
+    const qsizetype attachments = m_model.pending().size();
+    m_field->setPlaceholderText(attachments == 0
         ? Lang::t(QStringLiteral("Nachricht schreiben …"), QStringLiteral("Write a message …"), QStringLiteral("Skriv ett meddelande …"))
         : Lang::t(QStringLiteral("Frage zum Anhang …"), QStringLiteral("Question about the attachment …"), QStringLiteral("Fråga om bilagan …")));
-    Accessibility::setName(m_field, m_field->placeholderText());
+    const QString count = QString::number(attachments);
+    Accessibility::setName(m_field, attachments < 2 ? m_field->placeholderText()
+                                                    : Lang::t(QStringLiteral("Frage zu den ") + count + QStringLiteral(" Anhängen …"),
+                                                              QStringLiteral("Question about the ") + count + QStringLiteral(" attachments …"),
+                                                              QStringLiteral("Fråga om de ") + count + QStringLiteral(" bilagorna …")));
 }
 
 void InputBar::placeVoiceButtons(QToolButton* mic, QToolButton* talk) {

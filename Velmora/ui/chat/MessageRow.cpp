@@ -4,6 +4,7 @@
 #include "ui/theme/Palette.h"
 #include "engine/Lang.h"
 #include "engine/MarkdownText.h"
+#include "platform/text/Graphemes.h"
 #include "platform/text/LinkDetector.h"
 #include "platform/text/Regex.h"
 #include "translator/Speaker.h"
@@ -26,6 +27,7 @@
 #include "ui/chat/RowEstimate.h"
 #include "ui/chat/TableTile.h"
 #include "ui/chat/ToolChip.h"
+#include "ui/memory/MemoryLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -503,17 +505,33 @@ void MessageRow::syncHeaderLine(const ChatMessage& message) {
 // A finished answer gains its buttons in the line it had while it was written.
 void MessageRow::syncAnswerButtons(const ChatMessage& message) {
     const bool shown = showsAnswerButtons(message);
-    if (shown == bool(m_readAloud))
-        return;
     if (!shown) {
         delete m_readAloud;
         delete m_exportMenu;
+        return;
+    }
+    m_answerOpening = answerOpening(message.text);
+    if (m_readAloud) {
+        syncReadAloud();
+        syncExportName();
         return;
     }
     for (QToolButton* button : {makeReadAloudButton(m_header), makeExportMenu(m_header)}) {
         m_header->layout()->addWidget(button);
         button->show();
     }
+}
+
+// Every answer has the same buttons: a screen reader hears with each which answer it acts on.
+QString MessageRow::answerOpening(const QString& text) {
+    // Enough of the Markdown for the words shown, however much of it is markup.
+    constexpr qsizetype renderedLength = 240;
+    const QString start = Graphemes::prefix(MarkdownText::withoutLinks(text), renderedLength);
+    return MemoryLook::openingWords(rendered(start, true)->toPlainText());
+}
+
+QString MessageRow::actingOnAnswer(const QString& help) const {
+    return help + QStringLiteral(": ") + m_answerOpening;
 }
 
 bool MessageRow::showsAnswerButtons(const ChatMessage& message) {
@@ -546,9 +564,16 @@ void MessageRow::syncReadAloud() {
     m_readAloud->setIcon(Symbols::icon(symbol, size, Palette::accentText(), devicePixelRatioF()));
     m_readAloud->setIconSize(QSize(size, size));
     m_readAloud->setProperty("symbol", symbol);
-    SymbolHelp::set(m_readAloud, speaking ? Lang::t(QStringLiteral("Vorlesen stoppen"), QStringLiteral("Stop reading aloud"),
-                                               QStringLiteral("Sluta läsa upp"))
-                                     : Lang::t(QStringLiteral("Vorlesen"), QStringLiteral("Read aloud"), QStringLiteral("Läs upp")));
+    const QString help = speaking ? Lang::t(QStringLiteral("Vorlesen stoppen"), QStringLiteral("Stop reading aloud"),
+                                            QStringLiteral("Sluta läsa upp"))
+                                  : Lang::t(QStringLiteral("Vorlesen"), QStringLiteral("Read aloud"), QStringLiteral("Läs upp"));
+    SymbolHelp::set(m_readAloud, help, actingOnAnswer(help));
+}
+
+void MessageRow::syncExportName() {
+    const QString help = Lang::t(QStringLiteral("Antwort als Datei sichern"), QStringLiteral("Save answer as file"),
+                                 QStringLiteral("Spara svaret som fil"));
+    SymbolHelp::set(m_exportMenu, help, actingOnAnswer(help));
 }
 
 QToolButton* MessageRow::makeExportMenu(QWidget* parent) {
@@ -561,8 +586,7 @@ QToolButton* MessageRow::makeExportMenu(QWidget* parent) {
     const int size = QFontMetrics(Look::font(Look::TextStyle::caption)).height();
     button->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"), size, Palette::accentText(), devicePixelRatioF()));
     button->setIconSize(QSize(size, size));
-    SymbolHelp::set(button, Lang::t(QStringLiteral("Antwort als Datei sichern"), QStringLiteral("Save answer as file"),
-                               QStringLiteral("Spara svaret som fil")));
+    syncExportName();
     auto* menu = new QMenu(button);
     for (const ExportFormat format : availableExportFormats) {
         const QIcon symbol = Symbols::icon(::icon(format), size, palette().color(QPalette::WindowText), devicePixelRatioF());

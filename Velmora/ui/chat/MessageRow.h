@@ -103,6 +103,10 @@ private:
     QToolButton* makeExportMenu(QWidget* parent);
     QToolButton* makeReadAloudButton(QWidget* parent);
     void syncReadAloud();
+    void syncExportName();
+    static QString answerOpening(const QString& text);
+    // A button's name: its help text and the answer it acts on.
+    QString actingOnAnswer(const QString& help) const;
     void addAttachmentLabels(const ChatMessage& message);
     void addImages(const ChatMessage& message);
     void addFileChips(const ChatMessage& message);
@@ -121,6 +125,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<QToolButton> m_readAloud;
     QPointer<QToolButton> m_exportMenu;
+    QString m_answerOpening;  // the first words of a finished answer, for its buttons' names
     QPointer<Bubble> m_bubble;
     QPointer<QWidget> m_header;
     QPointer<QLabel> m_time;

@@ -10,6 +10,7 @@
 #include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
 #include "ui/chat/PreviewLabel.h"
+#include "ui/memory/MemoryLook.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -39,7 +40,6 @@ SavedChatRow::SavedChatRow(const SavedChat& chat, const std::optional<QString>& 
     setCursor(Qt::PointingHandCursor);
     // Reached by the keyboard only: a click opens the chat or marks it.
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(chat.title);
     Accessibility::setRole(this, QAccessible::ListItem);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
@@ -60,8 +60,22 @@ SavedChatRow::SavedChatRow(const SavedChat& chat, const std::optional<QString>& 
         Look::setForeground(previewLine, Look::secondary());
         column->addWidget(previewLine);
     }
-    column->addWidget(line(DateFormatter::relative(chat.date, now, Lang::ui().locale()), Look::TextStyle::caption2,
-                           Look::tertiary(), this));
+    const QString date = DateFormatter::relative(chat.date, now, Lang::ui().locale());
+    column->addWidget(line(date, Look::TextStyle::caption2, Look::tertiary(), this));
+    setAccessibleName(spokenName(chat, memoryName, date));
+}
+
+// What the row shows, as a screen reader hears it on the row: the title first, the date before
+// the long part, and of the last answer its first words.
+QString SavedChatRow::spokenName(const SavedChat& chat, const std::optional<QString>& memoryName, const QString& date) {
+    QStringList parts{chat.title};
+    if (memoryName && *memoryName != chat.title)
+        parts.append(*memoryName);
+    parts.append(date);
+    if (const std::optional<QString> text = preview(chat))
+        parts.append(MemoryLook::openingWords(*text));
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
 }
 
 std::optional<QString> SavedChatRow::preview(const SavedChat& chat) {

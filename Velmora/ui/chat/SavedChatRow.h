@@ -35,6 +35,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    static QString spokenName(const SavedChat& chat, const std::optional<QString>& memoryName, const QString& date);
+
     SavedChat m_chat;
     bool m_marked = false;
 };

@@ -99,9 +99,6 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     m_scroller->setAccessibleName(Lang::t(QStringLiteral("Einstellungen"), QStringLiteral("Settings"), QStringLiteral("Inställningar")));
     m_scroller->setWidgetResizable(true);
     m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // No stop of its own, which a screen reader could only call a filler: Tab reaches its
-    // controls, and it scrolls to them.
-    m_scroller->setFocusPolicy(Qt::NoFocus);
     Layouts::column(this, 0)->addWidget(m_scroller);
     content->installEventFilter(this);
 

@@ -3,6 +3,7 @@
 #include "documents/PDFLogo.h"
 #include "engine/Lang.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "ui/Accessibility.h"
 #include "ui/GlassButton.h"
 #include "ui/Layouts.h"
 #include "ui/Look.h"
@@ -51,6 +52,11 @@ PDFLogoSetting::PDFLogoSetting(QWidget* parent)
     m_fromFile = GlassButton::make(Lang::t(QStringLiteral("Aus Datei …"), QStringLiteral("From file …"),
                                            QStringLiteral("Från fil …")),
                                    QStringLiteral("folder"), Shows::titleAndSymbol, buttons);
+    // Beside the other settings "Aus Fotos" says nothing of what comes from the photos.
+    Accessibility::setName(m_fromPhotos, Lang::t(QStringLiteral("Logo aus Fotos wählen"), QStringLiteral("Choose logo from Photos"),
+                                                 QStringLiteral("Välj logga från Bilder")));
+    Accessibility::setName(m_fromFile, Lang::t(QStringLiteral("Logo aus Datei wählen …"), QStringLiteral("Choose logo from file …"),
+                                               QStringLiteral("Välj logga från fil …")));
     buttonRow->addWidget(m_fromPhotos);
     buttonRow->addWidget(m_fromFile);
     buttonRow->addStretch(1);

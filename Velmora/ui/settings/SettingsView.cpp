@@ -73,9 +73,6 @@ SettingsView::SettingsView(AppSettings& settings, QWidget* parent) : QDialog(par
     scroller->setAccessibleName(windowTitle());
     scroller->setWidgetResizable(true);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The form opens on its first control, which shows the ring; the scroller around it
-    // would take the focus and show none.
-    scroller->setFocusPolicy(Qt::NoFocus);
     Layouts::column(this, 0)->addWidget(scroller);
 }
 

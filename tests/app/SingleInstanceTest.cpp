@@ -380,13 +380,14 @@ TEST_F(SecondStart, AClipboardUrlFillsTheInputAndWaitsForSend) {
 }
 
 // The desktop's ways in: what a file manager's "Open with" or a shortcut piping the selection
-// runs, reaching the running app's input and waiting there for Send.
+// runs, reaching the running app's input and waiting there for Send. Only the pipe's closing
+// line end goes: it would stand as an empty line under the text.
 TEST_F(SecondStart, SentTextFromStandardInputWaitsInTheInputUntrimmed) {
     root.setCurrentIndex(RootView::coreKnowledgeTab);
     EXPECT_EQ(startAgain({QStringLiteral("--send"), QStringLiteral("-")}, "  Markierter Text\nzweite Zeile \n"), 0);
     ChatModel& model = root.chatView()->model();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model.input().isEmpty(); }, 5000));
-    EXPECT_EQ(model.input(), QStringLiteral("  Markierter Text\nzweite Zeile \n"));
+    EXPECT_EQ(model.input(), QStringLiteral("  Markierter Text\nzweite Zeile "));
     EXPECT_EQ(input()->toPlainText(), model.input());
     EXPECT_EQ(root.currentIndex(), RootView::chatTab);
     EXPECT_TRUE(model.messages().isEmpty());
@@ -402,7 +403,7 @@ TEST_F(SecondStart, PipedTextIsTakenWholeOrNotAtAll) {
         QString input;
     };
     const Case cases[] = {
-        {"(printf 'first\\n'; sleep 1; printf 'second\\n')", 0, QStringLiteral("first\nsecond\n")},
+        {"(printf 'first\\n'; sleep 1; printf 'second\\n')", 0, QStringLiteral("first\nsecond")},
         {"head -c 2097152 /dev/zero | tr '\\0' a", 2, QString()},
     };
     ChatModel& model = root.chatView()->model();

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -98,6 +99,9 @@ void receiveLaterStarts(SingleInstance& instance, RootView& root) {
 }
 
 int WindowApp::run(int& argc, char* argv[], SingleInstance& instance, const QString& url, bool quitAfterStart) {
+    // A write to a display server that just ended must fail, not end the process before the
+    // display's loss is noticed and the chat saved.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     AppIdentity::apply();
     // Logging out, `kill` and Ctrl+C end the app as closing its window does.

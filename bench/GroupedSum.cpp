@@ -8,6 +8,7 @@
 #include "documents/ChatAttachment.h"
 #include "documents/DocumentMaker.h"
 #include "platform/process/HeapSettings.h"
+#include "support/BankExport.h"
 #include "support/ChildProcess.h"
 #include "support/PairedRuns.h"
 #include "support/TestTasks.h"
@@ -26,26 +27,6 @@ constexpr int rowCount = 100000;
 constexpr int rounds = 15;
 constexpr int processRounds = 7;
 const QString request = QStringLiteral("Make a table with the sum of Amount by Category");
-
-QByteArray bankExport() {
-    static const char* categories[] = {"Food", "Rent", "Leisure", "Travel", "Health", "Insurance", "Gifts", "Income"};
-    QByteArray csv = "Date,Description,Category,Amount,Balance\n";
-    csv.reserve(rowCount * 64);
-    double balance = 5000;
-    for (int row = 0; row < rowCount; ++row) {
-        const double amount = (row % 7 == 0 ? 1 : -1) * ((row * 7919) % 90000) / 100.0;
-        balance += amount;
-        csv += QStringLiteral("2024-%1-%2,Card payment %3 Market Street,%4,%5,%6\n")
-                   .arg(row % 12 + 1, 2, 10, QLatin1Char('0'))
-                   .arg(row % 28 + 1, 2, 10, QLatin1Char('0'))
-                   .arg(row)
-                   .arg(QLatin1String(categories[row % 8]))
-                   .arg(amount, 0, 'f', 2)
-                   .arg(balance, 0, 'f', 2)
-                   .toUtf8();
-    }
-    return csv;
-}
 
 struct Ours {
     double ms = 0;
@@ -175,7 +156,7 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bank.csv"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bankExport()) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(bankExport(rowCount)) < 0)
         return 1;
     file.close();
 

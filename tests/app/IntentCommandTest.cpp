@@ -592,7 +592,7 @@ TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWind
          {u"velmora-pdf.so"_s, u"libpoppler.so"_s}, pdfLibraries},
         {u"version"_s, {u"--version"_s}, u"Velmora " VELMORA_VERSION "\n"_s, {}, {}},
         {u"calendar"_s, {u"ask"_s, u"Was habe ich morgen vor?"_s}, u"Zahnarzt"_s,
-         {u"velmora-calendar.so"_s, u"libical.so"_s}, {u"velmora-calendar.so"_s, u"libical.so"_s}},
+         {u"velmora-calendar.so"_s, u"libical.so"_s}, {u"velmora-calendar.so"_s, u"libical"_s}},
     };
     const QStringList unwanted =
         QStringList{u"velmora-"_s, u"libzip"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s,

@@ -155,10 +155,8 @@ int main(int argc, char** argv) {
         return groupOnce(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bank.csv"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bankExport(rowCount)) < 0)
+    if (!writeBankExport(path, rowCount))
         return 1;
-    file.close();
 
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(pandasScript), path});

@@ -63,10 +63,8 @@ int main(int argc, char** argv) {
         return sortOnce(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bank.csv"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bankExport(rowCount)) < 0)
+    if (!writeBankExport(path, rowCount))
         return 1;
-    file.close();
 
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> ourCpu, peerCpu, ourPeak, peerPeak;

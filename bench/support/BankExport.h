@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QLatin1String>
 #include <QString>
 
@@ -24,4 +25,10 @@ inline QByteArray bankExport(int rowCount) {
                    .toUtf8();
     }
     return csv;
+}
+
+// Writes that export to path; false when it could not be written.
+inline bool writeBankExport(const QString& path, int rowCount) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bankExport(rowCount)) >= 0 && file.flush();
 }

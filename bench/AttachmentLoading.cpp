@@ -19,6 +19,7 @@
 #include "documents/AttachmentLimits.h"
 #include "documents/ChatAttachment.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPages.h"
 #include "platform/process/HeapSettings.h"
 #include "support/CallgrindCount.h"
 #include "support/ChildProcess.h"
@@ -113,13 +114,19 @@ std::optional<PdfDocument> openedPdf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? PdfDocument::open(file.readAll()) : std::nullopt;
 }
 
+int pageCountOf(const QString& pdf) {
+    const std::optional<PdfDocument> document = openedPdf(pdf);
+    return document ? document->pageCount() : 0;
+}
+
 // The pages of a PDF as the loader hands them to recognition, saved as PNG files, and a
 // list of them for the tesseract command; the list's path.
 QString pageImages(const QString& pdf, const QString& stem) {
-    const std::optional<PdfDocument> document = openedPdf(pdf);
+    QFile file(pdf);
+    const std::unique_ptr<PdfPages> document = file.open(QIODevice::ReadOnly) ? PdfPages::open(file.readAll()) : nullptr;
     QStringList images;
-    const int pages = document ? std::min(document->pageCount(), AttachmentLimits::maxRecognizedPages) : 0;
-    for (int index = 0; index < pages; ++index) {
+    const int pages = std::min(pageCountOf(pdf), AttachmentLimits::maxRecognizedPages);
+    for (int index = 0; document && index < pages; ++index) {
         images.append(path(QStringLiteral("%1-%2.png").arg(stem).arg(index + 1)));
         document->render(index, AttachmentLimits::recognitionSide)
             .convertToFormat(QImage::Format_Grayscale8)
@@ -375,10 +382,6 @@ void printInstructions() {
     }
 }
 
-int pageCountOf(const QString& pdf) {
-    const std::optional<PdfDocument> document = openedPdf(pdf);
-    return document ? document->pageCount() : 0;
-}
 }
 
 int main(int argc, char** argv) {

@@ -23,6 +23,7 @@
 #include "platform/process/HeapSettings.h"
 #include "support/CallgrindCount.h"
 #include "support/ChildProcess.h"
+#include "support/LoaderLog.h"
 #include "support/PairedRuns.h"
 #include "support/TestTasks.h"
 
@@ -318,15 +319,19 @@ void printComparison(const Comparison& comparison) {
     std::printf("\n");
 }
 
-// The shared libraries a command loads, as the dynamic loader lists them.
+// The shared libraries and modules a command maps, as the dynamic loader lists them: written
+// to a file, since velmora hands its standard error to the system log once it has started,
+// before it loads a module.
 int librariesLoaded(const QString& program, const QStringList& arguments) {
+    const QTemporaryDir logs;
     QProcessEnvironment environment = privateHome();
     environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), logs.filePath(QStringLiteral("loader")));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.waitForFinished(-1);
-    return int(process.readAllStandardError().count("generating link map"));
+    return int(LoaderLog::mappedLibraries(logs.filePath(QStringLiteral("loader"))).size());
 }
 
 struct CommandCount {

@@ -14,8 +14,8 @@
 // times pdftotext's). Counted in instructions, where a time is too noisy: `velmora summarize` on
 // the 2-page text PDF against pdftotext on it (goal: at most 1.05 times), and on their start-up
 // files (ours one word, theirs an empty page), with the shared libraries each process loads
-// (the command loads only what it uses). Longer PDFs are not counted so: under callgrind their
-// reading runs past the loader's time budget.
+// (the command loads only what it uses); and on the 36-page PDF. The 200-page PDF is not
+// counted so: under callgrind its reading runs past the loader's time budget.
 #include "documents/AttachmentLimits.h"
 #include "documents/ChatAttachment.h"
 #include "platform/pdf/PdfDocument.h"
@@ -340,7 +340,7 @@ struct CommandCount {
 };
 // By page count; 0 pages: the start-up files.
 std::map<int, std::pair<CommandCount, CommandCount>> counts;
-constexpr int countedPages[] = {0, 2};
+constexpr int countedPages[] = {0, 2, 36};
 
 void countInstructions(benchmark::State& state) {
     const QString app = QStringLiteral(VELMORA_APP);

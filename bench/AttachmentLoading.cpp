@@ -14,14 +14,16 @@
 // times pdftotext's). Counted in instructions, where a time is too noisy: `velmora summarize` on
 // the 2-page text PDF against pdftotext on it (goal: at most 1.05 times), and on their start-up
 // files (ours one word, theirs an empty page), with the shared libraries each process loads
-// (the command loads only what it uses). Longer PDFs are not counted so: under callgrind their
-// reading runs past the loader's time budget.
+// (the command loads only what it uses); and on the 36-page PDF. The 200-page PDF is not
+// counted so: under callgrind its reading runs past the loader's time budget.
 #include "documents/AttachmentLimits.h"
 #include "documents/ChatAttachment.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPages.h"
 #include "platform/process/HeapSettings.h"
 #include "support/CallgrindCount.h"
 #include "support/ChildProcess.h"
+#include "support/LoaderLog.h"
 #include "support/PairedRuns.h"
 #include "support/TestTasks.h"
 
@@ -113,13 +115,19 @@ std::optional<PdfDocument> openedPdf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? PdfDocument::open(file.readAll()) : std::nullopt;
 }
 
+int pageCountOf(const QString& pdf) {
+    const std::optional<PdfDocument> document = openedPdf(pdf);
+    return document ? document->pageCount() : 0;
+}
+
 // The pages of a PDF as the loader hands them to recognition, saved as PNG files, and a
 // list of them for the tesseract command; the list's path.
 QString pageImages(const QString& pdf, const QString& stem) {
-    const std::optional<PdfDocument> document = openedPdf(pdf);
+    QFile file(pdf);
+    const std::unique_ptr<PdfPages> document = file.open(QIODevice::ReadOnly) ? PdfPages::open(file.readAll()) : nullptr;
     QStringList images;
-    const int pages = document ? std::min(document->pageCount(), AttachmentLimits::maxRecognizedPages) : 0;
-    for (int index = 0; index < pages; ++index) {
+    const int pages = std::min(pageCountOf(pdf), AttachmentLimits::maxRecognizedPages);
+    for (int index = 0; document && index < pages; ++index) {
         images.append(path(QStringLiteral("%1-%2.png").arg(stem).arg(index + 1)));
         document->render(index, AttachmentLimits::recognitionSide)
             .convertToFormat(QImage::Format_Grayscale8)
@@ -311,15 +319,19 @@ void printComparison(const Comparison& comparison) {
     std::printf("\n");
 }
 
-// The shared libraries a command loads, as the dynamic loader lists them.
+// The shared libraries and modules a command maps, as the dynamic loader lists them: written
+// to a file, since velmora hands its standard error to the system log once it has started,
+// before it loads a module.
 int librariesLoaded(const QString& program, const QStringList& arguments) {
+    const QTemporaryDir logs;
     QProcessEnvironment environment = privateHome();
     environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), logs.filePath(QStringLiteral("loader")));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.waitForFinished(-1);
-    return int(process.readAllStandardError().count("generating link map"));
+    return int(LoaderLog::mappedLibraries(logs.filePath(QStringLiteral("loader"))).size());
 }
 
 struct CommandCount {
@@ -328,7 +340,7 @@ struct CommandCount {
 };
 // By page count; 0 pages: the start-up files.
 std::map<int, std::pair<CommandCount, CommandCount>> counts;
-constexpr int countedPages[] = {0, 2};
+constexpr int countedPages[] = {0, 2, 36};
 
 void countInstructions(benchmark::State& state) {
     const QString app = QStringLiteral(VELMORA_APP);
@@ -375,10 +387,6 @@ void printInstructions() {
     }
 }
 
-int pageCountOf(const QString& pdf) {
-    const std::optional<PdfDocument> document = openedPdf(pdf);
-    return document ? document->pageCount() : 0;
-}
 }
 
 int main(int argc, char** argv) {

@@ -16,7 +16,7 @@ set(VELMORA_LOOKUP_FIRST
 # `velmora summarize` of a PDF, Debian 12) shortens the second walk; Poppler's libraries bind
 # every symbol at load.
 set(VELMORA_PDF_LOOKUP_FIRST
-  libpoppler.so.126 libnss3.so libpoppler-qt6.so.3 libLerc.so.4 libnssutil3.so libnspr4.so
+  libpoppler.so.126 libnss3.so libLerc.so.4 libnssutil3.so libnspr4.so
   liblcms2.so.2 libjpeg.so.62 libtiff.so.6 libsmime3.so libplds4.so libplc4.so)
 
 # Names the libraries of the list `order` (VELMORA_LOOKUP_FIRST unless given) first in the

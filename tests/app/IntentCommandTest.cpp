@@ -561,7 +561,8 @@ TEST_F(IntentCommandTest, WhatLibrariesSayOnTheWayStaysOffTheTerminal) {
 // A command-line process maps what its command uses: none of the optional parts, nor the
 // window's libraries (Qt Widgets, Qt Svg, Qt's X11 platform and the X extensions it needs),
 // nor Qt Network with the Kerberos libraries it brings, nor libical but to read a calendar,
-// nor Poppler with NSS, the image codecs and colour management but to read a PDF.
+// nor Poppler with NSS, the image codecs and colour management but to read a PDF, nor ever
+// Poppler's Qt library: pages are drawn by a program of their own.
 // libX11, libxcb, libxkbcommon, fontconfig, freetype and the GL libraries are not among them:
 // Qt Gui itself needs them, and reading and writing documents needs Qt Gui.
 TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWindow) {
@@ -576,7 +577,7 @@ TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWind
                  "DTSTAMP:20261201T080000Z\r\nDTSTART:" + tomorrow + "T100000\r\nDTEND:" + tomorrow +
                  "T110000\r\nSUMMARY:Zahnarzt\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     // What reading a PDF maps: the PDF module, Poppler, and what only Poppler needs.
-    const QStringList pdfLibraries{u"velmora-pdf.so"_s, u"libpoppler"_s, u"libnss3"_s, u"libsmime3"_s, u"libnspr4"_s,
+    const QStringList pdfLibraries{u"velmora-pdf.so"_s, u"libpoppler.so"_s, u"libnss3"_s, u"libsmime3"_s, u"libnspr4"_s,
                                    u"libnssutil3"_s, u"libplc4"_s, u"libplds4"_s, u"liblcms2"_s, u"libjpeg"_s,
                                    u"libopenjp2"_s, u"libtiff"_s, u"libwebp"_s, u"libLerc"_s, u"libjbig"_s,
                                    u"libdeflate"_s};
@@ -599,7 +600,7 @@ TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWind
                     u"libespeak-ng"_s, u"libpocketsphinx"_s, u"libsphinxbase"_s, u"libexiv2"_s, u"libQt6Multimedia"_s,
                     u"libpulse"_s, u"libsndfile"_s, u"libQt6Widgets"_s, u"libQt6Svg"_s, u"libQt6XcbQpa"_s, u"libxcb-"_s,
                     u"libxkbcommon-x11"_s, u"libQt6Network"_s, u"libQCoro6Network"_s, u"libgssapi_krb5"_s, u"libkrb5"_s,
-                    u"libproxy"_s, u"libical"_s, u"libcrypto"_s} +
+                    u"libproxy"_s, u"libical"_s, u"libcrypto"_s, u"libpoppler-qt6"_s} +
         pdfLibraries;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());

@@ -2,6 +2,7 @@
 #include "documents/AttachmentLoader.h"
 #include "documents/CameraImport.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPages.h"
 #include "platform/store/DataFolder.h"
 #include "support/SaneTestScanner.h"
 #include "support/ScratchFolder.h"
@@ -47,12 +48,15 @@ TEST_F(CameraImportTest, APageFromSanesTestScannerBecomesAPdfTheAttachmentLoader
     EXPECT_EQ(*imported.file, DataFolder::temporaryPath() + u"/Scan-2025-03-07T14-05-09.pdf"_s);
     QFile file(*imported.file);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::optional<PdfDocument> pdf = PdfDocument::open(file.readAll());
+    const QByteArray bytes = file.readAll();
+    const std::optional<PdfDocument> pdf = PdfDocument::open(bytes);
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->pageCount(), 1);
     // 80 × 100 mm are about 227 × 283 points; 50 dpi round the page to whole pixels.
-    EXPECT_NEAR(pdf->pageSize(0)->width(), 227, 3);
-    EXPECT_NEAR(pdf->pageSize(0)->height(), 283, 3);
+    const std::optional<QSizeF> size = PdfPages::open(bytes)->pageSize(0);
+    ASSERT_TRUE(size);
+    EXPECT_NEAR(size->width(), 227, 3);
+    EXPECT_NEAR(size->height(), 283, 3);
     // A white page holds no text: the loader opens it, recognises nothing and says so.
     try {
         TestTasks::wait(AttachmentLoader::load(QUrl::fromLocalFile(*imported.file)));

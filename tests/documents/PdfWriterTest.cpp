@@ -3,6 +3,7 @@
 #include "documents/PDFLogo.h"
 #include "documents/PdfWriter.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPages.h"
 #include "support/UiLanguage.h"
 
 #include <QBuffer>
@@ -25,6 +26,14 @@ PdfDocument opened(const QByteArray& bytes) {
     return std::move(*document);
 }
 
+// The file's pages as the page-drawing program draws them.
+std::unique_ptr<PdfPages> pagesOf(const QByteArray& bytes) {
+    std::unique_ptr<PdfPages> pages = PdfPages::open(bytes);
+    if (!pages)
+        throw std::runtime_error("not a PDF");
+    return pages;
+}
+
 QByteArray imageFile(const QImage& image, const char* format, QImageIOHandler::Transformations turn = {}) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -42,7 +51,7 @@ QImage filled(int width, int height, QColor colour) {
 }
 
 QImage firstPage(const QByteArray& pdf) {
-    return opened(pdf).render(0, 1, QSize(595, 842));
+    return pagesOf(pdf)->render(0, 1, QSize(595, 842));
 }
 
 class PdfWriting : public ::testing::Test {
@@ -84,9 +93,10 @@ TEST(FormattedText, TableFollowsAsMonospaceLinesWithoutStyle) {
 }
 
 TEST_F(PdfWriting, EmptyTextPdfIsOnePageWithItsFooter) {
-    const PdfDocument pdf = opened(Exporter::pdf(std::nullopt, QString(), std::nullopt));
+    const QByteArray bytes = Exporter::pdf(std::nullopt, QString(), std::nullopt);
+    const PdfDocument pdf = opened(bytes);
     EXPECT_EQ(pdf.pageCount(), 1);
-    EXPECT_EQ(pdf.pageSize(0), QSizeF(595, 842));
+    EXPECT_EQ(pagesOf(bytes)->pageSize(0), QSizeF(595, 842));
     EXPECT_EQ(pdf.text().trimmed(), QStringLiteral("Seite 1"));
 }
 
@@ -232,8 +242,9 @@ TEST_F(PdfWriting, TablesWiderThanThePageTurnOrSplitTheirColumnsAndEnd) {
     };
     for (const Case& wide : {Case{13, false}, Case{31, true}, Case{40, true}, Case{200, true}}) {
         const TableData table = wideTable(wide.columns, 45);
-        const PdfDocument pdf = opened(Exporter::tablePDF(table));
-        EXPECT_EQ(pdf.pageSize(0), QSizeF(842, 595)) << wide.columns;
+        const QByteArray bytes = Exporter::tablePDF(table);
+        const PdfDocument pdf = opened(bytes);
+        EXPECT_EQ(pagesOf(bytes)->pageSize(0), QSizeF(842, 595)) << wide.columns;
         const QHash<QString, int> words = wordCounts(pdf.text());
         for (int row = 0; row < 45; ++row) {
             for (int column = 1; column < wide.columns; ++column) {
@@ -290,9 +301,9 @@ TEST_F(PdfWriting, LogoIsStoredReducedPrivateAndDrawnOnTheFirstPage) {
     EXPECT_LT(firstPage(Exporter::tablePDF(TableData{QStringLiteral("T"), {"A"}, {}})).pixelColor(108, 57).green(), 80);
 
     // A second page has no logo.
-    const PdfDocument twoPages = opened(Exporter::pdf(std::nullopt, QString(50, u'\n') + "x", std::nullopt));
-    ASSERT_GE(twoPages.pageCount(), 2);
-    EXPECT_EQ(twoPages.render(1, 1, QSize(595, 842)).pixelColor(108, 57), QColor(Qt::white));
+    const QByteArray twoPages = Exporter::pdf(std::nullopt, QString(50, u'\n') + "x", std::nullopt);
+    ASSERT_GE(opened(twoPages).pageCount(), 2);
+    EXPECT_EQ(pagesOf(twoPages)->render(1, 1, QSize(595, 842)).pixelColor(108, 57), QColor(Qt::white));
 
     PDFLogo::remove();
     EXPECT_FALSE(PDFLogo::isSet());
@@ -339,10 +350,11 @@ TEST_F(PdfWriting, AnAnswersPdfOfATableIsTheTablesPdf) {
         const TableData table = wideTable(columns, 45);
         const std::optional<GeneratedFile> answer = Exporter::file(ExportFormat::pdf, std::nullopt, QStringLiteral("**Breit**"), table);
         ASSERT_TRUE(answer) << columns;
+        const QByteArray tablePdf = Exporter::tablePDF(table);
         const PdfDocument saved = opened(answer->data);
-        const PdfDocument drawn = opened(Exporter::tablePDF(table));
+        const PdfDocument drawn = opened(tablePdf);
         EXPECT_EQ(saved.pageCount(), drawn.pageCount()) << columns;
-        EXPECT_EQ(saved.pageSize(0), drawn.pageSize(0)) << columns;
+        EXPECT_EQ(pagesOf(answer->data)->pageSize(0), pagesOf(tablePdf)->pageSize(0)) << columns;
         EXPECT_EQ(saved.text(), drawn.text()) << columns;
     }
 }

@@ -15,7 +15,7 @@
 // stopped from within (a tiling pattern of tiny cells, an SVG of nested uses draw for a
 // quarter of an hour, whatever an abort check says): the app ends this process when the
 // time is up or the user cancels.
-#include "platform/pdf/PopplerReader.h"
+#include "platform/pdf/PdfPages.h"
 #include "platform/photos/PictureReading.h"
 
 #include <QBuffer>
@@ -71,7 +71,7 @@ bool writeOut(const QByteArray& head, const QImage& image) {
 }
 
 int drawPage(int page, int side) {
-    const std::unique_ptr<PopplerReader> document = PopplerReader::open(standardInput());
+    const std::unique_ptr<PdfPages> document = PdfPages::open(standardInput());
     if (!document)
         return unreadable;
     const QImage image = document->render(page, side).convertToFormat(QImage::Format_Grayscale8);

@@ -29,15 +29,3 @@ std::optional<QString> PdfDocument::text(std::chrono::milliseconds budget, const
                                          const StopCheck& stop) const {
     return m_reader->text(QDeadlineTimer(budget), onPage, stop);
 }
-
-std::optional<QSizeF> PdfDocument::pageSize(int index) const {
-    return m_reader->pageSize(index);
-}
-
-QImage PdfDocument::render(int index, double scale, QSize pixels) const {
-    return m_reader->render(index, scale, pixels);
-}
-
-QImage PdfDocument::render(int index, int longerSide) const {
-    return m_reader->render(index, longerSide);
-}

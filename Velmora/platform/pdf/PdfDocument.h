@@ -3,16 +3,13 @@
 #include "platform/pdf/PdfReader.h"
 
 #include <QByteArray>
-#include <QImage>
-#include <QSize>
-#include <QSizeF>
 #include <QString>
 #include <chrono>
 #include <memory>
 #include <optional>
 
-// A PDF file opened with the PDF module: its text layer and its pages as images. Not for use
-// from two threads at once; one after another is fine.
+// A PDF file opened with the PDF module: its text layer (pages are drawn by PageRenderProcess).
+// Not for use from two threads at once; one after another is fine.
 class PdfDocument {
 public:
     ~PdfDocument();
@@ -33,17 +30,6 @@ public:
     // page of forms drawing forms) or `stop` says so; both hold within a page.
     std::optional<QString> text(std::chrono::milliseconds budget, const PageHandler& onPage = {},
                                 const StopCheck& stop = {}) const;
-    // The page's size in points; nothing for a page the document does not have (0-based).
-    std::optional<QSizeF> pageSize(int index) const;
-    // The page drawn on white into exactly `pixels`, scaled by `scale` pixels per point;
-    // a null image when the page is missing or cannot be drawn. Colours of images with an
-    // embedded profile are converted uncalibrated. Poppler cannot be stopped within some
-    // drawings (a tiling pattern): a page from outside is drawn where it can be ended
-    // (PageRenderProcess).
-    QImage render(int index, double scale, QSize pixels) const;
-    // The page scaled up or down so its longer side is `longerSide` pixels, each side cut to
-    // whole pixels; a null image also for a page with an empty box.
-    QImage render(int index, int longerSide) const;
 
 private:
     explicit PdfDocument(std::unique_ptr<PdfReader> reader);

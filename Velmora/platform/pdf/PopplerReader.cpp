@@ -3,10 +3,6 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QStringList>
-#include <algorithm>
-#include <cmath>
-#include <lcms2.h>
-#include <poppler-qt6.h>
 
 // Poppler's own API, for the text layer.
 #include <Catalog.h>
@@ -25,8 +21,7 @@ void reportError(ErrorCategory, Goffset position, const char* message) {
                     QString::fromLatin1(message);
 }
 
-// Poppler's own documents need its global settings, which its Qt documents keep up only while
-// one lives: kept for the whole process.
+// Poppler's documents need its global settings: kept for the whole process.
 void keepGlobalSettings() {
     static const GlobalParamsIniter settings(reportError);
 }
@@ -85,17 +80,6 @@ private:
     bool m_stopped = false;
     unsigned m_checks = 0;
 };
-
-// Poppler converts images with an embedded colour profile pixel by pixel through an
-// unoptimised transform to the display profile: four fifths of a scanned page's rendering.
-// Against a grey display profile it takes the plain device conversion instead; pages are
-// rendered for text recognition, which needs no calibrated colour.
-void* greyDisplayProfile() {
-    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
-    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), linear);
-    cmsFreeToneCurve(linear);
-    return profile;
-}
 }
 
 // Parsing the file is most of what a short PDF costs: it is parsed once for its text.
@@ -118,22 +102,6 @@ std::unique_ptr<PopplerReader> PopplerReader::open(const QByteArray& data) {
         return nullptr;
     document->countPages();
     return document;
-}
-
-Poppler::Document* PopplerReader::drawing() const {
-    if (m_document)
-        return m_document.get();
-    m_document = Poppler::Document::loadFromData(m_data);
-    if (!m_document || m_document->isLocked()) {
-        m_document.reset();
-        return nullptr;
-    }
-    // Poppler owns the profile from here on.
-    m_document->setColorDisplayProfile(greyDisplayProfile());
-    m_document->setPaperColor(Qt::white);
-    m_document->setRenderHint(Poppler::Document::Antialiasing);
-    m_document->setRenderHint(Poppler::Document::TextAntialiasing);
-    return m_document.get();
 }
 
 int PopplerReader::pageCount() const {
@@ -171,23 +139,6 @@ std::optional<QString> PopplerReader::text(const QDeadlineTimer& deadline, const
             onPage(number, m_pageCount);
     }
     return pages.join(u'\n');
-}
-
-std::optional<QSizeF> PopplerReader::pageSize(int index) const {
-    Poppler::Document* const document = drawing();
-    const std::unique_ptr<Poppler::Page> page = document ? document->page(index) : nullptr;
-    if (!page)
-        return std::nullopt;
-    return page->pageSizeF();
-}
-
-QImage PopplerReader::render(int index, double scale, QSize pixels) const {
-    Poppler::Document* const document = drawing();
-    const std::unique_ptr<Poppler::Page> page = document ? document->page(index) : nullptr;
-    if (!page || pixels.isEmpty())
-        return {};
-    const double dpi = 72.0 * scale;
-    return page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
 }
 
 extern "C" Q_DECL_EXPORT PdfReader* velmoraPdfReader(const QByteArray& data) {

@@ -1,5 +1,5 @@
 #include "platform/pdf/PageRenderProcess.h"
-#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPages.h"
 #include "support/HostilePdfs.h"
 #include "support/HostilePictures.h"
 #include "support/PdfBuilder.h"
@@ -114,7 +114,7 @@ TEST(PageRenderProcess, DrawsThePageAsPopplerDoesInShadesOfGrey) {
 
     EXPECT_EQ(first.outcome, Outcome::drawn);
     EXPECT_EQ(first.image.format(), QImage::Format_Grayscale8);
-    EXPECT_EQ(first.image, PdfDocument::open(pdf)->render(0, 2000).convertToFormat(QImage::Format_Grayscale8));
+    EXPECT_EQ(first.image, PdfPages::open(pdf)->render(0, 2000).convertToFormat(QImage::Format_Grayscale8));
     EXPECT_EQ(first.image.size(), QSize(2000, 1413));
     EXPECT_EQ(PageRenderProcess::render(pdf, 1, 300, QDeadlineTimer(60000)).image.size(), QSize(211, 300));
 }

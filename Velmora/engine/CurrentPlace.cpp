@@ -43,10 +43,11 @@ namespace {
 
 const QString town = u"(?<town>[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
 // What may stand between a verb of living and its place: "wohnt jetzt in", "wohne aber in",
-// "wohnt seit 2019 in", "lives now in".
+// "wohnt seit 2019 in", "lives now in", "lives with his wife in".
 const QString between =
     u"(?:\\s+(?:(?i:jetzt|derzeit|inzwischen|mittlerweile|nun|übrigens|aber|auch|schon|seit(?:\\s+\\S+){1,2}|now|currently|"
-    u"still|also|actually|since(?:\\s+\\S+){1,2}|nu|numera|fortfarande|också|sedan(?:\\s+\\S+){1,2})|\\d{4}))*"_s;
+    u"still|also|actually|since(?:\\s+\\S+){1,2}|nu|numera|fortfarande|också|sedan(?:\\s+\\S+){1,2}|"
+    u"(?:mit|bei|with|med|hos)(?:\\s+\\S+){1,3})|\\d{4}))*"_s;
 
 // A town of a move made before the last: "zog 1998 nach Graz und 2015 nach Bern", "moved to
 // Leeds in 2010 and to York in 2015"; the last one is where the user lives.
@@ -239,6 +240,14 @@ bool mentionsTheUser(const QStringList& words) {
     return std::any_of(words.cbegin(), words.cend(), [](const QString& w) { return usersOwn.contains(w) || userNouns.contains(w); });
 }
 
+// The statement before `sentence` names the user; a note's first statement has none before it.
+bool statementBeforeMentionsTheUser(const QString& text, qsizetype sentence) {
+    if (sentence <= 0 || text.at(sentence - 1) == u':')
+        return false;
+    const qsizetype before = sentenceStart(text, sentence - 1);
+    return mentionsTheUser(tokens(QStringView(text).mid(before, sentence - 1 - before)));
+}
+
 // Whether the clause before `position` speaks of the user: by its own subject; by the
 // sentence's first one when it has none ("… und wohnt in Köln", "…, wohne aber in Bern"); with
 // the user among its subjects ("Der Nutzer und seine Frau wohnen …"); or set by "er selbst"
@@ -248,14 +257,13 @@ bool userIsSubject(const QString& text, qsizetype from, qsizetype position) {
     const QStringList& own = parts.last();
     if (!hasOwnSubject(own))
         return isUserSubject(parts.first());
+    const bool emphatic = own.size() == 2 && personalPronouns.contains(own[0]) && emphatics.contains(own[1]);
     if (parts.size() < 2)
-        return isUserSubject(own);
+        return emphatic ? statementBeforeMentionsTheUser(text, from) : isUserSubject(own);
     const QStringList& before = parts[parts.size() - 2];
     if (isTheUserAlone(before))
         return true;
-    if (own.size() == 2 && personalPronouns.contains(own[0]) && emphatics.contains(own[1]))
-        return mentionsTheUser(before);
-    return isUserSubject(own);
+    return emphatic ? mentionsTheUser(before) : isUserSubject(own);
 }
 
 bool insideQuotes(const QString& text, qsizetype from, qsizetype position) {

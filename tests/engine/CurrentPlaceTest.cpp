@@ -221,11 +221,20 @@ TEST(CurrentPlace, TheUserAmongOthersNamesTheHomeTown) {
         {"Die Eltern des Nutzers leben in Graz, er selbst wohnt in Bern.", u"Bern"_s},
         {"The user's parents live in Leeds, he himself lives in York.", u"York"_s},
         {"Användarens föräldrar bor i Lund, hon själv bor i Umeå.", u"Umeå"_s},
+        {"Grundwissen über den Nutzer (gilt immer): Die Eltern des Nutzers leben in Graz; Er selbst wohnt in Bern. ",
+         u"Bern"_s},
+        {"Der Nutzer wohnt mit seiner Frau in Graz.", u"Graz"_s},
+        {"The user lives with his parents in Leeds.", u"Leeds"_s},
+        {"Användaren bor med sin sambo i Lund.", u"Lund"_s},
         // Someone else's.
         {"Der Bruder des Nutzers und seine Frau wohnen in Graz.", std::nullopt},
         {"The user's sister and her husband live in Leeds.", std::nullopt},
         {"Die Eltern des Nutzers leben in Graz.", std::nullopt},
         {"Max wohnt in Graz, er selbst wohnt in Bern.", std::nullopt},
+        {"Kontext »Familie«: Max wohnt in Graz. Er selbst wohnt in Bern. ", std::nullopt},
+        {"Kontext »Familie«: Er selbst wohnt in Bern. ", std::nullopt},
+        {"Die Schwester des Nutzers wohnt mit ihrem Mann in Graz.", std::nullopt},
+        {"Der Nutzer lebt mit seiner Frau in Trennung.", std::nullopt},
         {"Die Mutter des Nutzers heißt Ada, sie wohnt in Graz.", std::nullopt},
     });
 }

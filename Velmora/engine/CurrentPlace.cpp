@@ -41,7 +41,8 @@ QCoro::Task<std::optional<Place>> hereOnMap(QString memoryText, std::shared_ptr<
 
 namespace {
 
-const QString town = u"(?<town>[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
+const QString placeName = u"[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?"_s;
+const QString town = u"(?<town>"_s + placeName + u")"_s;
 // What may stand between a verb of living and its place: "wohnt jetzt in", "wohne aber in",
 // "wohnt seit 2019 in", "lives now in", "lives with his wife in".
 const QString between =
@@ -49,11 +50,13 @@ const QString between =
     u"still|also|actually|since(?:\\s+\\S+){1,2}|nu|numera|fortfarande|också|sedan(?:\\s+\\S+){1,2}|"
     u"(?:mit|bei|with|med|hos)(?:\\s+\\S+){1,3})|\\d{4}))*"_s;
 
-// A town of a move made before the last: "zog 1998 nach Graz und 2015 nach Bern", "moved to
-// Leeds in 2010 and to York in 2015"; the last one is where the user lives.
-const QString earlierMove = u"\\s+(?i:to|till|nach)\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?"
-                            u"(?:\\s+(?:(?i:in|i)\\s+)?\\d{4})?,?\\s+(?i:und|and|och)"
-                            u"(?:\\s+(?i:dann|danach|später|then|later|sedan|därefter)|\\s+\\d{4})*"_s;
+// Where a move started, and the towns of moves made before the last: "zog von Graz nach Bern",
+// "zog 1998 nach Graz und 2015 nach Bern", "moved to Leeds in 2010 and to York in 2015"; the
+// last one is where the user lives.
+const QString movedFrom = u"(?:\\s+(?i:from|von|aus|från)\\s+"_s + placeName + u")?"_s;
+const QString earlierMove = u"\\s+(?i:to|till|nach)\\s+"_s + placeName
+                            + u"(?:\\s+(?:(?i:in|i)\\s+)?\\d{4})?,?\\s+(?i:und|and|och)"
+                              u"(?:\\s+(?i:dann|danach|später|then|later|sedan|därefter)|\\s+\\d{4})*"_s;
 
 // The ways a sentence says where someone lives. The verbs in any case; the place, on purpose,
 // only with a capital letter. Present moves ("flyttar till") are still to come, and a gerund
@@ -69,7 +72,7 @@ const QList<Regex>& livingPhrases() {
               + between + u"\\s+(?i:in|i)\\s+"_s + town + u"(?=\\s+(?i:since|for|sedan|i)\\b)"_s),
         Regex(u"\\b(?i:hat|habe|has|have|har)\\s+(?:(?i:seinen|ihren|meinen|den|einen|his|her|my|a|sin|min|sitt|mitt)\\s+)?"
               u"(?i:Wohnsitz|Wohnort|home|hem)\\s+(?i:in|i)\\s+"_s + town),
-        Regex(u"\\b(?i:moved|relocated|flyttat|flyttade|zog|zogen)"_s + between + u"(?:"_s + earlierMove + u")*"_s
+        Regex(u"\\b(?i:moved|relocated|flyttat|flyttade|zog|zogen)"_s + between + movedFrom + u"(?:"_s + earlierMove + u")*"_s
               + u"\\s+(?i:to|till|nach)\\s+"_s + town),
         Regex(u"\\b(?i:nach)\\s+"_s + town + u"\\s+(?i:gezogen|umgezogen)\\b"_s),
     };
@@ -224,9 +227,12 @@ QList<QStringList> conjuncts(const QStringList& words) {
     return parts;
 }
 
-// A clause of only "aber", "auch", "now" … has its sentence's subject.
+// A clause of only "aber", "auch", "now" … or a year ("und 2015 nach Bern gezogen") has its
+// sentence's subject.
 bool hasOwnSubject(const QStringList& clause) {
-    return !std::all_of(clause.cbegin(), clause.cend(), [](const QString& w) { return noSubject.contains(w); });
+    return !std::all_of(clause.cbegin(), clause.cend(), [](const QString& w) {
+        return noSubject.contains(w) || std::all_of(w.cbegin(), w.cend(), [](QChar c) { return c.isDigit(); });
+    });
 }
 
 // Only the user: "der Nutzer", "ich", "the user", "användaren".

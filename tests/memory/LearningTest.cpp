@@ -22,7 +22,8 @@ protected:
         QString reply;  // the model's facts
         QStringList learned;
     };
-    // Each message learned on its own, from an empty window.
+    // Each message learned on its own, from an empty window: a message that asks nothing of the
+    // model leaves no reply for the next.
     void expectLearned(const ContextWindow& target, std::span<const Learned> cases) {
         for (const Learned& c : cases) {
             SCOPED_TRACE(c.message.toStdString());
@@ -32,6 +33,7 @@ protected:
 
             EXPECT_EQ(noteTexts(target), c.learned);
             store.clearNotes(target);
+            model->dropPending();
         }
     }
 };
@@ -309,6 +311,9 @@ TEST_F(Learning, TheUsersNewsAfterAGreetingOrAHeadingIsLearned) {
         {"Hallo zusammen,\nich ziehe nächsten Monat nach Köln.\nViele Grüße\nTom", koeln, {}},
         {"Good morning everyone,\nI am moving to Leeds next month.\nBest regards,\nSam", leeds, {}},
         {"Hej alla!\nJag flyttar till Malmö nästa månad.\nHälsningar\nLisa", malmoe, {}},
+        {"Hej på er!\nJag flyttar till Malmö nästa månad.\nKram\nLisa", malmoe, {}},
+        // Near miss: the assistant greeted is no one the user writes a letter to.
+        {"Hallo Velmora,\nich ziehe nächsten Monat nach Köln.\nViele Grüße\nTom", koeln, {koeln}},
         // A heading that hands a text over stays passed on.
         {"Mein Kollege schrieb mir:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, {}},
         {"Anna sagte zu mir:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, {}},

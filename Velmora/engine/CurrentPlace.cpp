@@ -41,28 +41,50 @@ QCoro::Task<std::optional<Place>> hereOnMap(QString memoryText, std::shared_ptr<
 
 namespace {
 
-const QString town = u"(?<town>[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?)"_s;
+const QString placeName = u"[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?"_s;
+const QString town = u"(?<town>"_s + placeName + u")"_s;
 // What may stand between a verb of living and its place: "wohnt jetzt in", "wohne aber in",
-// "wohnt seit 2019 in", "lives now in".
+// "wohnt seit 2019 in", "lives now in", "lives with his wife in". The words after "seit" or
+// "with" are taken at once and never "in", so a run of them is read in linear time.
 const QString between =
-    u"(?:\\s+(?:(?i:jetzt|derzeit|inzwischen|mittlerweile|nun|übrigens|aber|auch|schon|seit(?:\\s+\\S+){1,2}|now|currently|"
-    u"still|also|actually|since(?:\\s+\\S+){1,2}|nu|numera|fortfarande|också|sedan(?:\\s+\\S+){1,2})|\\d{4}))*"_s;
+    u"(?:\\s+(?:(?i:jetzt|derzeit|inzwischen|mittlerweile|nun|übrigens|aber|auch|schon|now|currently|still|also|"
+    u"actually|nu|numera|fortfarande|också|(?>(?:seit|since|sedan)(?:\\s+(?!(?:in|i)\\b)\\S+){1,2})|"
+    u"(?>(?:mit|bei|with|med|hos)(?:\\s+(?!(?:in|i)\\b)\\S+){1,3}))|\\d{4}))*"_s;
+
+// Where a move started, and the towns of moves made before the last: "zog von Graz nach Bern",
+// "zog 1998 nach Graz und 2015 nach Bern", "moved to Leeds in 2010 and to York in 2015"; the
+// last one is where the user lives.
+const QString movedFrom = u"(?:\\s+(?i:from|von|aus|från)\\s+"_s + placeName + u")?"_s;
+const QString earlierMove = u"\\s+(?i:to|till|nach)\\s+"_s + placeName
+                            + u"(?:\\s+(?:(?i:in|i)\\s+)?\\d{4})?,?\\s+(?i:und|and|och)"
+                              u"(?:\\s+(?i:dann|danach|später|then|later|sedan|därefter)|\\s+\\d{4})*"_s;
 
 // The ways a sentence says where someone lives. The verbs in any case; the place, on purpose,
-// only with a capital letter.
+// only with a capital letter. Present moves ("flyttar till") are still to come, and a gerund
+// lives there only as the progressive ("is living in"), not "thinking about living in".
 const QList<Regex>& livingPhrases() {
     static const QList<Regex> phrases{
-        Regex(u"\\b(?i:wohnt|wohne|wohnen|lebt|lebe|leben|wohnhaft|ansässig|lives|live|living|resides|reside|based|"
+        Regex(u"\\b(?i:wohnt|wohne|wohnen|lebt|lebe|leben|wohnhaft|ansässig|lives|live|resides|reside|based|"
               u"settled|bor|bosatt|bosatta)"_s + between + u"\\s+(?i:in|i)\\s+"_s + town),
-        Regex(u"\\b(?i:zu\\s+Hause|zuhause|daheim|at\\s+home|hemma)\\s+(?i:in|i)\\s+"_s + town),
+        Regex(u"(?:\\b(?i:am|is|are|be|been)|['’](?i:m|s|re))"_s + between + u"\\s+(?i:living)"_s + between
+              + u"\\s+(?i:in)\\s+"_s + town),
         // "has lived in Cork since 2015", "har bott i Gävle i fem år": still lives there.
         Regex(u"\\b(?i:(?:have|has|['’]ve)\\s+(?:(?:always|now|also)\\s+)?lived|har\\s+(?:(?:alltid|nu|också)\\s+)?bott)"_s
               + between + u"\\s+(?i:in|i)\\s+"_s + town + u"(?=\\s+(?i:since|for|sedan|i)\\b)"_s),
         Regex(u"\\b(?i:hat|habe|has|have|har)\\s+(?:(?i:seinen|ihren|meinen|den|einen|his|her|my|a|sin|min|sitt|mitt)\\s+)?"
               u"(?i:Wohnsitz|Wohnort|home|hem)\\s+(?i:in|i)\\s+"_s + town),
-        Regex(u"\\b(?i:moved|relocated|flyttat|flyttade|flyttar|zog|zogen)"_s + between + u"\\s+(?i:to|till|nach)\\s+"_s
-              + town),
+        Regex(u"\\b(?i:moved|relocated|flyttat|flyttade|zog|zogen)"_s + between + movedFrom + u"(?:"_s + earlierMove + u")*"_s
+              + u"\\s+(?i:to|till|nach)\\s+"_s + town),
         Regex(u"\\b(?i:nach)\\s+"_s + town + u"\\s+(?i:gezogen|umgezogen)\\b"_s),
+    };
+    return phrases;
+}
+
+// Being at home somewhere: where one lives only with "to be" ("ist in Bern zu Hause"), not
+// "fühlt sich in Paris zu Hause".
+const QList<Regex>& atHomePhrases() {
+    static const QList<Regex> phrases{
+        Regex(u"\\b(?i:zu\\s+Hause|zuhause|daheim|at\\s+home|hemma)\\s+(?i:in|i)\\s+"_s + town),
         Regex(u"\\b(?i:in)\\s+"_s + town + u"\\s+(?i:zu\\s+Hause|zuhause|daheim)\\b"_s),
     };
     return phrases;
@@ -97,8 +119,10 @@ const QSet<QString> waysOfLiving{
     u"wohlstand"_s, u"not"_s, u"elend"_s, u"ruhe"_s, u"eintracht"_s, u"harmonie"_s, u"einklang"_s,
     u"quarantäne"_s, u"haft"_s, u"sünde"_s, u"ehe"_s, u"rente"_s, u"wg"_s, u"wohnung"_s, u"zukunft"_s,
     u"gegenwart"_s, u"furcht"_s, u"panik"_s, u"stress"_s, u"symbiose"_s, u"isolation"_s};
-// Endings of German abstract nouns ("Trennung", "Freiheit", "Einsamkeit", "Gefangenschaft").
-const QStringList abstractEndings{u"ung"_s, u"heit"_s, u"keit"_s, u"schaft"_s, u"tät"_s, u"nis"_s, u"ismus"_s};
+// Endings of German abstract nouns ("Trennung", "Freiheit", "Einsamkeit", "Gefangenschaft",
+// "Eigentum") and of the spans of time one lives in ("Teilzeit", "Elternzeit").
+const QStringList abstractEndings{u"ung"_s,  u"heit"_s,  u"keit"_s, u"schaft"_s, u"tät"_s,
+                                  u"nis"_s,  u"ismus"_s, u"tum"_s,  u"zeit"_s};
 
 bool isAWayOfLiving(const QString& town) {
     const QString first = town.section(u' ', 0, 0).toLower();
@@ -133,6 +157,16 @@ const QSet<QString> usersPlaceWords{
 // Words that point back to the person of the statement before.
 const QSet<QString> possessives{u"sein"_s, u"seine"_s, u"ihr"_s, u"ihre"_s, u"his"_s, u"her"_s, u"hans"_s, u"hennes"_s};
 const QSet<QString> personalPronouns{u"er"_s, u"sie"_s, u"he"_s, u"she"_s, u"han"_s, u"hon"_s};
+// "er selbst", "he himself": the one a clause sets against the others named before it.
+const QSet<QString> emphatics{u"selbst"_s, u"selber"_s, u"himself"_s, u"herself"_s, u"själv"_s};
+// How a note names the user as someone's: "die Eltern des Nutzers", "the user's", "användarens".
+const QSet<QString> usersOwn{u"nutzers"_s, u"users"_s, u"användarens"_s};
+// The forms of "to be" that make being at home somewhere living there.
+const QSet<QString> formsOfBe{u"ist"_s, u"bin"_s, u"bist"_s, u"sind"_s, u"seid"_s, u"is"_s, u"am"_s, u"are"_s,
+                              u"m"_s,   u"s"_s,   u"re"_s,   u"är"_s};
+// The base forms of the verbs of living: after "and" they share the "to" or the modal before it
+// ("wants to learn Spanish and live in Madrid"); "likes to cook and lives in …" does not.
+const QSet<QString> baseForms{u"live"_s, u"reside"_s};
 // What may stand before a colon that opens a note of the user's own: the memory text's
 // headings and a note's label.
 const QSet<QString> labels{u"wichtig"_s, u"important"_s, u"viktigt"_s, u"notiz"_s, u"note"_s, u"hinweis"_s,
@@ -178,25 +212,65 @@ bool isUserSubject(const QStringList& words) {
     return std::none_of(words.cbegin() + subjectEnd, words.cend(), [](const QString& w) { return otherPeople.contains(w); });
 }
 
-// The words of the clause before `position`; those of the sentence's first clause when the
-// clause has no subject of its own ("… und wohnt in Köln", "…, wohne aber in Bern").
-QStringList subjectWords(const QString& text, qsizetype from, qsizetype position) {
-    const QStringList words = tokens(QStringView(text).mid(from, position - from));
-    qsizetype clause = 0;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (words[i] == u","_s || clauseJoints.contains(words[i]))
-            clause = i + 1;
-    }
-    const QStringList own = words.mid(clause);
-    if (!std::all_of(own.cbegin(), own.cend(), [](const QString& w) { return noSubject.contains(w); }))
-        return own;
-    QStringList first;
+bool isClauseJoint(const QString& word) {
+    return word == u","_s || clauseJoints.contains(word);
+}
+
+// The words between commas and joints ("und", "and", "och", "aber", …), in order.
+QList<QStringList> conjuncts(const QStringList& words) {
+    QList<QStringList> parts{{}};
     for (const QString& w : words) {
-        if (w == u","_s || clauseJoints.contains(w))
-            break;
-        first.append(w);
+        if (isClauseJoint(w))
+            parts.append(QStringList());
+        else
+            parts.last().append(w);
     }
-    return first;
+    return parts;
+}
+
+// A clause of only "aber", "auch", "now" … or a year ("und 2015 nach Bern gezogen") has its
+// sentence's subject.
+bool hasOwnSubject(const QStringList& clause) {
+    return !std::all_of(clause.cbegin(), clause.cend(), [](const QString& w) {
+        return noSubject.contains(w) || std::all_of(w.cbegin(), w.cend(), [](QChar c) { return c.isDigit(); });
+    });
+}
+
+// Only the user: "der Nutzer", "ich", "the user", "användaren".
+bool isTheUserAlone(const QStringList& words) {
+    if (words.size() == 1)
+        return firstPerson.contains(words[0]) || userNouns.contains(words[0]);
+    return words.size() == 2 && articles.contains(words[0]) && userNouns.contains(words[1]);
+}
+
+bool mentionsTheUser(const QStringList& words) {
+    return std::any_of(words.cbegin(), words.cend(), [](const QString& w) { return usersOwn.contains(w) || userNouns.contains(w); });
+}
+
+// The statement before `sentence` names the user; a note's first statement has none before it.
+bool statementBeforeMentionsTheUser(const QString& text, qsizetype sentence) {
+    if (sentence <= 0 || text.at(sentence - 1) == u':')
+        return false;
+    const qsizetype before = sentenceStart(text, sentence - 1);
+    return mentionsTheUser(tokens(QStringView(text).mid(before, sentence - 1 - before)));
+}
+
+// Whether the clause before `position` speaks of the user: by its own subject; by the
+// sentence's first one when it has none ("… und wohnt in Köln", "…, wohne aber in Bern"); with
+// the user among its subjects ("Der Nutzer und seine Frau wohnen …"); or set by "er selbst"
+// against the others a clause before names as the user's.
+bool userIsSubject(const QString& text, qsizetype from, qsizetype position) {
+    const QList<QStringList> parts = conjuncts(tokens(QStringView(text).mid(from, position - from)));
+    const QStringList& own = parts.last();
+    if (!hasOwnSubject(own))
+        return isUserSubject(parts.first());
+    const bool emphatic = own.size() == 2 && personalPronouns.contains(own[0]) && emphatics.contains(own[1]);
+    if (parts.size() < 2)
+        return emphatic ? statementBeforeMentionsTheUser(text, from) : isUserSubject(own);
+    const QStringList& before = parts[parts.size() - 2];
+    if (isTheUserAlone(before))
+        return true;
+    return emphatic ? mentionsTheUser(before) : isUserSubject(own);
 }
 
 bool insideQuotes(const QString& text, qsizetype from, qsizetype position) {
@@ -255,23 +329,42 @@ bool aboutTheUser(const QString& text, qsizetype phrase, bool placeNamedBefore) 
     if (insideQuotes(text, sentence, phrase) || !colonKeepsUser(text, sentence))
         return false;
     if (!placeNamedBefore)
-        return isUserSubject(subjectWords(text, sentence, phrase));
+        return userIsSubject(text, sentence, phrase);
     return usersPlaceOfLiving(text, sentence, phrase);
 }
 
-// Not "don't live in …", "no longer", "used to", "wants to live in … one day".
+// Not "don't live in …", "no longer", "used to", "wants to live in … one day"; what the clause
+// beside it says ("… and doesn't smoke anymore", "likes to cook and lives in …") is its own.
 bool livesThereNow(const QString& text, const RegexMatch& match) {
     const qsizetype sentence = sentenceStart(text, match.start);
     const QStringList before = tokens(QStringView(text).mid(sentence, match.start - sentence));
-    const qsizetype clause = before.lastIndexOf(u","_s) + 1;
+    qsizetype clause = 0;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (isClauseJoint(before[i]))
+            clause = i + 1;
+    }
+    qsizetype from = std::max(clause, before.size() - 3);
+    // A base form right after "and" shares the whole clause before it.
+    if (clause == before.size() && clause > 0 && baseForms.contains(tokens(match.text()).value(0)))
+        from = before.lastIndexOf(u","_s, clause - 2) + 1;
     const auto notNow = [](const QString& w) { return notNowBefore.contains(w); };
-    if (std::any_of(before.cbegin() + std::max(clause, before.size() - 3), before.cend(), notNow))
+    if (std::any_of(before.cbegin() + from, before.cend(), notNow))
         return false;
     qsizetype end = match.start + match.length;
     while (end < text.size() && !isSentenceEnd(text, end) && text.at(end) != u',')
         ++end;
-    const QString rest = u" "_s + tokens(QStringView(text).mid(match.start + match.length, end - match.start - match.length)).join(u' ') + u" "_s;
+    QStringList after = tokens(QStringView(text).mid(match.start + match.length, end - match.start - match.length));
+    after = after.first(std::find_if(after.cbegin(), after.cend(), isClauseJoint) - after.cbegin());
+    const QString rest = u" "_s + after.join(u' ') + u" "_s;
     return std::none_of(notNowAfter.cbegin(), notNowAfter.cend(), [&](const QString& words) { return rest.contains(words); });
+}
+
+// "ist in Bern zu Hause", "I'm at home in Leeds": a form of "to be" in the clause before.
+bool isBeingAtHome(const QString& text, qsizetype phrase) {
+    const qsizetype sentence = sentenceStart(text, phrase);
+    const QList<QStringList> parts = conjuncts(tokens(QStringView(text).mid(sentence, phrase - sentence)));
+    const QStringList& clause = hasOwnSubject(parts.last()) ? parts.last() : parts.first();
+    return std::any_of(clause.cbegin(), clause.cend(), [](const QString& w) { return formsOfBe.contains(w); });
 }
 
 }
@@ -297,6 +390,12 @@ std::optional<QString> homePlace(const QString& text) {
     for (const Regex& phrase : livingPhrases()) {
         for (const RegexMatch& match : phrase.allMatches(text))
             consider(match, match.start, false, false);
+    }
+    for (const Regex& phrase : atHomePhrases()) {
+        for (const RegexMatch& match : phrase.allMatches(text)) {
+            if (isBeingAtHome(text, match.start))
+                consider(match, match.start, false, false);
+        }
     }
     for (const RegexMatch& match : placeOfLivingIs().allMatches(text)) {
         const QString word = match.group(u"word"_s).toLower().simplified();

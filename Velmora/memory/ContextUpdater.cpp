@@ -205,14 +205,15 @@ struct Said {
 };
 
 // "Kurz zu mir: …", also with what it is for ("Kurz zu mir, damit du mich besser kennst: …"),
-// and a heading about the user ("Ein paar Infos über mich:", "Meine Daten:", "Some facts about
-// me:", "Lite fakta om mig:"), after a greeting or not, opens what the user says about
-// themselves, not a text handed over.
+// and a heading about the user ("Ein paar Infos über mich:", "Hier ein paar Infos zu mir:",
+// "Meine Daten:", "Some facts about me:", "Lite fakta om mig:"), after a greeting or not, opens
+// what the user says about themselves, not a text handed over; "Anna sagte zu mir:" hands over.
 const QString aboutMeOpening =
     uR"(^\s*(?:[^\n:.!?]{1,40}[!.]\s+)?)"
-    uR"((?i:kurz\s+zu\s+mir|ein\s+paar\s+worte\s+zu\s+mir|zu\s+mir|zu\s+meiner\s+person|)"
+    uR"((?:(?i:kurz\s+zu\s+mir|ein\s+paar\s+worte\s+zu\s+mir|zu\s+mir|zu\s+meiner\s+person|)"
     uR"([^\n:.!?,]{0,40}?\b(?:über\s+mich|about\s+(?:me|myself)|om\s+(?:mig|mej)(?:\s+själv)?)(?:\s+wissen|\s+know)?|)"
-    uR"((?:mein|meine|my|mina|mitt|min)\s+\p{L}+))"
+    uR"((?:mein|meine|my|mina|mitt|min)\s+\p{L}+)|)"
+    uR"([^\n:.!?,]{0,40}?\b\p{Lu}\p{L}*\s+(?i:zu\s+mir)))"
     uR"((?:\s*+,?\s*+(?i:damit|sodass|so\s+dass|so\s+that|so|så\s+att|så)\s[^:\n]{1,60})?\s*+[:\-–]\s*)"_s;
 
 Said saidIn(const QString& message) {

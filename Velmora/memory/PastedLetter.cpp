@@ -14,6 +14,12 @@ namespace {
 // Stands for passed-on text while the letters are looked for: a character nobody types.
 constexpr QChar passedOnMark(0xFFFC);
 
+// Where a letter may open: the start of the text, of a line or of a sentence, or after a colon.
+const QString letterStart = u"(?:^|[:\\n\\x{FFFC}]|[.!?]\\s)\\s*"_s;
+const QString greetingWords = u"Hallo|Moin|Servus|Guten\\s+(?:Tag|Morgen|Abend)|Hello|Hi|Hey|Good\\s+(?:morning|afternoon|evening)|"
+                              u"Hej|Hejsan|Hallå|God\\s+(?:morgon|dag|kväll)|Tjena"_s;
+const QString theAssistant = u"(?i:Velmora|KI|AI|Assistent|assistant)\\b"_s;
+
 // A greeting of someone, ended by a comma or an exclamation mark: a letter's own form of
 // address ("Liebe Nachbarn,", "Dear Sir,", "Kära grannar!"), or a greeting with a name or a
 // noun after it ("Hallo Anna,", "Hi Tom!", "Hej Eva,"). A greeting of no one in particular
@@ -21,9 +27,22 @@ constexpr QChar passedOnMark(0xFFFC);
 // and so does the assistant greeted.
 const Regex& salutation() {
     static const Regex pattern(
-        u"(?:^|[:\\n\\x{FFFC}]|[.!?]\\s)\\s*((?:(?:Liebe|Lieber|Liebes|Sehr\\s+geehrte[rs]?|Dear|Kära|Käre|Bästa)\\s+|"
-        u"(?:Hallo|Moin|Servus|Guten\\s+Tag|Hello|Hi|Hey|Hej|Hejsan|Hallå)\\s+(?=\\p{Lu}))"
-        u"(?!(?i:Velmora|KI|AI|Assistent|assistant|du|you|there|Grüße|Grüßen)\\b)[^,!\\n:.?]{1,60}[,!])"_s);
+        letterStart + u"((?:(?:Liebe|Lieber|Liebes|Sehr\\s+geehrte[rs]?|Dear|Kära|Käre|Bästa)\\s+|(?:"_s + greetingWords
+        + u")\\s+(?=\\p{Lu}))(?!"_s + theAssistant + u"|(?i:du|you|there|Grüße|Grüßen)\\b)[^,!\\n:.?]{1,60}[,!])"_s);
+    return pattern;
+}
+
+// A greeting of anyone, a group or no one in particular ("Hallo zusammen,", "Good morning
+// everyone,", "Hej alla!"): it opens a letter only when a closing signed with a name follows.
+const Regex& greeting() {
+    static const Regex pattern(letterStart + u"((?:"_s + greetingWords + u")\\b(?!\\s+"_s + theAssistant
+                               + u")[^,!\\n:.?]{0,60}[,!])"_s);
+    return pattern;
+}
+
+// A sender's name alone on a line: "Tom", "Anna Weber", "Frau Weber".
+const Regex& nameLine() {
+    static const Regex pattern(u"^[ \\t]*+\\p{Lu}[\\p{L}.'’-]*+(?:[ \\t]++\\p{Lu}[\\p{L}.'’-]*+){0,2}[ \\t]*+$"_s);
     return pattern;
 }
 
@@ -127,12 +146,18 @@ bool isSigned(const QString& text, const RegexMatch& line) {
     return end < text.size() && isSignatureLine(text.mid(end + 1, lineEnd(text, end + 1) - end - 1));
 }
 
+// The first closing on a line of its own at or after `from` that is signed.
+std::optional<RegexMatch> signedClosingLine(const QString& text, qsizetype from) {
+    std::optional<RegexMatch> line = closingLine().firstMatch(text, from);
+    while (line && !isSigned(text, *line))
+        line = closingLine().firstMatch(text, line->start + line->length);
+    return line;
+}
+
 // A letter without a salutation signed right after another one, before `limit`: it starts
 // where the other ended, or after a line that introduces it ("Und die von Jonas:").
 std::optional<Cut> signedLetterAfter(const QString& text, qsizetype from, qsizetype limit) {
-    std::optional<RegexMatch> line = closingLine().firstMatch(text, from);
-    while (line && line->start < limit && !isSigned(text, *line))
-        line = closingLine().firstMatch(text, line->start + line->length);
+    const std::optional<RegexMatch> line = signedClosingLine(text, from);
     if (!line || line->start >= limit)
         return std::nullopt;
     qsizetype start = from;
@@ -149,18 +174,44 @@ const Regex& postscriptAfterSentence() {
     return pattern;
 }
 
-// A letter has a sender: without a closing or a P.S. after its salutation, the words are the user's.
+// Where the sender's name alone on a line ends a letter: a line after the salutation's, before
+// a blank line or the end of the text.
+std::optional<qsizetype> signatureEnd(const QString& text, qsizetype after) {
+    for (qsizetype end = lineEnd(text, after); end < text.size();) {
+        const qsizetype from = end + 1;
+        end = lineEnd(text, from);
+        const QString line = text.mid(from, end - from);
+        if (line.trimmed().isEmpty())
+            return std::nullopt;
+        const bool lastOfParagraph = end >= text.size() || text.mid(end + 1, lineEnd(text, end + 1) - end - 1).trimmed().isEmpty();
+        if (lastOfParagraph && nameLine().matchesWhole(line))
+            return end;
+    }
+    return std::nullopt;
+}
+
+// A letter has a sender: without a closing, a signature or a P.S. after its salutation, the
+// words are the user's.
 std::optional<Cut> letterFrom(const QString& text, const RegexMatch& greeting) {
     const qsizetype start = greeting.start + greeting.text().indexOf(greeting.group(1));
     const qsizetype after = start + greeting.group(1).size();
-    const std::optional<RegexMatch> close = closing().firstMatch(text, after);
-    if (!close) {
-        const std::optional<RegexMatch> postscriptMark = postscriptAfterSentence().firstMatch(text, after);
-        if (!postscriptMark)
-            return std::nullopt;
-        return Cut{start, postscriptsEnd(text, paragraphEnd(text, postscriptMark->start + postscriptMark->text().indexOf(postscriptMark->group(1))))};
-    }
-    return Cut{start, letterEnd(text, close->start + close->text().indexOf(close->group(1)))};
+    if (const std::optional<RegexMatch> close = closing().firstMatch(text, after))
+        return Cut{start, letterEnd(text, close->start + close->text().indexOf(close->group(1)))};
+    if (const std::optional<qsizetype> signature = signatureEnd(text, after))
+        return Cut{start, postscriptsEnd(text, *signature)};
+    const std::optional<RegexMatch> postscriptMark = postscriptAfterSentence().firstMatch(text, after);
+    if (!postscriptMark)
+        return std::nullopt;
+    return Cut{start, postscriptsEnd(text, paragraphEnd(text, postscriptMark->start + postscriptMark->text().indexOf(postscriptMark->group(1))))};
+}
+
+// A greeting of no one in particular opens a letter that a signed closing on its own line ends.
+std::optional<Cut> signedLetterFrom(const QString& text, const RegexMatch& greeting) {
+    const qsizetype start = greeting.start + greeting.text().indexOf(greeting.group(1));
+    const std::optional<RegexMatch> line = signedClosingLine(text, start + greeting.group(1).size());
+    if (!line)
+        return std::nullopt;
+    return Cut{start, letterEnd(text, line->start)};
 }
 
 // The next passed-on text or letter at or after `from`, whichever starts first.
@@ -172,8 +223,10 @@ std::optional<Cut> nextCut(const QString& text, qsizetype from, bool afterLetter
     };
     if (const qsizetype mark = text.indexOf(passedOnMark, from); mark >= 0)
         consider(Cut{mark, postscriptsEnd(text, mark + 1)});
-    if (const std::optional<RegexMatch> greeting = salutation().firstMatch(text, from))
-        consider(letterFrom(text, *greeting));
+    if (const std::optional<RegexMatch> salutationAt = salutation().firstMatch(text, from))
+        consider(letterFrom(text, *salutationAt));
+    if (const std::optional<RegexMatch> greetingAt = greeting().firstMatch(text, from))
+        consider(signedLetterFrom(text, *greetingAt));
     if (afterLetter)
         consider(signedLetterAfter(text, from, next ? next->start : text.size()));
     return next;

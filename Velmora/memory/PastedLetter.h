@@ -15,7 +15,8 @@ struct Parts {
 };
 // Passed-on text is what RequestReading finds in the message (forwarded mails, quotes); a
 // letter runs from a salutation at the start of the text, of a line or of a sentence, or after
-// a colon, to its closing, signature and P.S. A letter has a sender: a salutation with no
-// closing after it, or a greeting of no one in particular, opens no letter.
+// a colon, to its closing, signature and P.S. A letter has a sender: a salutation to someone
+// with no closing, signature or P.S. after it opens no letter, and a greeting of no one in
+// particular ("Hallo zusammen,") opens one only when a signed closing follows.
 Parts separate(const QString& message, const QString& standIn);
 }

@@ -8,12 +8,24 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+struct TownCase {
+    const char* text;
+    std::optional<QString> town;
+};
+
+void expectTowns(std::initializer_list<TownCase> cases) {
+    for (const TownCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
+    }
+}
+
+}
+
 TEST(CurrentPlace, TheHomeTownIsTheCapitalisedPlaceAfterAWordOfLiving) {
-    struct Case {
-        const char* text;
-        std::optional<QString> town;
-    };
-    const Case cases[] = {
+    expectTowns({
         {"Der Nutzer wohnt in Bad Homburg.", u"Bad Homburg"_s},
         {"Mein Wohnort ist München.", u"München"_s},
         {"My home town is Uppsala.", u"Uppsala"_s},
@@ -27,19 +39,11 @@ TEST(CurrentPlace, TheHomeTownIsTheCapitalisedPlaceAfterAWordOfLiving) {
         {"lives in paris", std::nullopt},
         {"Wohnort: unbekannt. Er ist Koch.", std::nullopt},
         {"", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
-    }
+    });
 }
 
 TEST(CurrentPlace, OnlyANoteAboutTheUserNamesTheHomeTown) {
-    struct Case {
-        const char* text;
-        std::optional<QString> town;
-    };
-    const Case cases[] = {
+    expectTowns({
         {"Grundwissen über den Nutzer (gilt immer): Die Mutter des Nutzers lebt in Wien; Der Nutzer wohnt in Bern. ",
          u"Bern"_s},
         {"Grundwissen über den Nutzer (gilt immer): The user's sister lives in Leeds; The user lives in York. ",
@@ -53,22 +57,14 @@ TEST(CurrentPlace, OnlyANoteAboutTheUserNamesTheHomeTown) {
         {"Kontext »Familie«: Anna, die Schwester des Nutzers, wohnt in Leeds. ", std::nullopt},
         {"Kontext »Familie«: Der Wohnort der Mutter ist Wien. ", std::nullopt},
         {"Kontext »Familie«: Er lebt in Graz. ", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
-    }
+    });
 }
 
 // The ways people say where they live, in notes that say more than that, in the three
 // languages; and those that name someone else's town, through a pronoun, a relative or a
 // quoted first person.
 TEST(CurrentPlace, TheHomeTownIsReadFromEveryWayTheUserSaysIt) {
-    struct Case {
-        const char* text;
-        std::optional<QString> town;
-    };
-    const Case cases[] = {
+    expectTowns({
         {"Der Nutzer heißt Tom und wohnt in Köln.", u"Köln"_s},
         {"The user works as a nurse and lives in Köln.", u"Köln"_s},
         {"Ich bin Lehrerin und wohne in Köln.", u"Köln"_s},
@@ -107,7 +103,7 @@ TEST(CurrentPlace, TheHomeTownIsReadFromEveryWayTheUserSaysIt) {
         // Someone else's.
         {"Der Bruder des Nutzers heißt Max; sein Wohnort ist Wien.", std::nullopt},
         {"Der Bruder des Nutzers heißt Max und wohnt in Wien.", std::nullopt},
-                        {"Frau Weber schreibt: Ich wohne jetzt in Hamburg.", std::nullopt},
+        {"Frau Weber schreibt: Ich wohne jetzt in Hamburg.", std::nullopt},
         {"Grundwissen über den Nutzer (gilt immer): Frau Weber schreibt: Ich wohne jetzt in Hamburg. ", std::nullopt},
         {"Der Nutzer sagt, sein Bruder wohnt in Wien.", std::nullopt},
         {"The user's sister moved to Leeds.", std::nullopt},
@@ -120,22 +116,14 @@ TEST(CurrentPlace, TheHomeTownIsReadFromEveryWayTheUserSaysIt) {
         {"Home Office ist am Montag.", std::nullopt},
         {"Das Zuhause meiner Eltern ist Kassel.", std::nullopt},
         {"I have lived in Paris, London and Rome.", std::nullopt},
-                {"Der Bruder des Nutzers hat seinen Wohnsitz in Mainz.", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
-    }
+        {"Der Bruder des Nutzers hat seinen Wohnsitz in Mainz.", std::nullopt},
+    });
 }
 
 // A note says "sein"/"ihr" of the person its sentence before names, and a note that opens with
 // it speaks of the user.
 TEST(CurrentPlace, APossessiveBeforeTheHomeTownPointsBackToWhomTheNoteSpeaksOf) {
-    struct Case {
-        const char* text;
-        std::optional<QString> town;
-    };
-    const Case cases[] = {
+    expectTowns({
         {"Sein Wohnort ist München.", u"München"_s},
         {"Grundwissen über den Nutzer (gilt immer): Sein Wohnort ist München. ", u"München"_s},
         {"Der Nutzer heißt Tom. Sein Wohnort ist München.", u"München"_s},
@@ -152,21 +140,13 @@ TEST(CurrentPlace, APossessiveBeforeTheHomeTownPointsBackToWhomTheNoteSpeaksOf) 
         {"Min bror heter Per. Hans hemstad är Lund.", std::nullopt},
         {"Frau Weber schreibt: Ihr Wohnort ist Hamburg.", std::nullopt},
         {"Der Nutzer heißt Tom, sein Bruder wohnt in Wien.", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
-    }
+    });
 }
 
 // Where someone no longer, not yet or only perhaps lives, and a way of living after "lebt in",
 // name no home town; the same words saying where the user lives now do.
 TEST(CurrentPlace, ARefusalAWishOrAWayOfLivingIsNoHomeTown) {
-    struct Case {
-        const char* text;
-        std::optional<QString> town;
-    };
-    const Case cases[] = {
+    expectTowns({
         {"I don't live in Leeds anymore.", std::nullopt},
         {"I no longer live in Leeds.", std::nullopt},
         {"The user used to live in Leeds.", std::nullopt},
@@ -184,6 +164,11 @@ TEST(CurrentPlace, ARefusalAWishOrAWayOfLivingIsNoHomeTown) {
         {"Der Nutzer lebt in Trennung.", std::nullopt},
         {"Der Nutzer lebt in Frieden.", std::nullopt},
         {"Der Nutzer wohnt in Untermiete bei seiner Tante.", std::nullopt},
+        {"Der Nutzer lebt in Teilzeit.", std::nullopt},
+        {"Der Nutzer wohnt in Eigentum.", std::nullopt},
+        {"The user lives in denial.", std::nullopt},
+        {"The user lives in denial about his drinking.", std::nullopt},
+        {"Der Nutzer wohnt in Bern. Der Nutzer lebt in Teilzeit.", u"Bern"_s},
         {"Der Nutzer wohnt in Bern. Der Nutzer lebt in Scheidung.", u"Bern"_s},
         {"The user lives in York. The user used to live in Leeds.", u"York"_s},
         {"I don't live in Leeds anymore, I live in York now.", u"York"_s},
@@ -193,21 +178,102 @@ TEST(CurrentPlace, ARefusalAWishOrAWayOfLivingIsNoHomeTown) {
         {"I have lived in Leeds for years.", u"Leeds"_s},
         {"Der Nutzer lebt in Sion.", u"Sion"_s},
         {"Der Nutzer lebt in Frankfurt Oder.", u"Frankfurt Oder"_s},
+        {"Der Nutzer lebt in Zeitz.", u"Zeitz"_s},
         {"Användaren bor i Malmö sedan 2020.", u"Malmö"_s},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
-    }
+    });
+}
+
+// A move still to come, one only thought about and a place the user feels at home in leave the
+// home town where it is; a move made, and the latest of several, set it.
+TEST(CurrentPlace, OnlyAMoveMadeChangesTheHomeTown) {
+    expectTowns({
+        {"Användaren flyttar till Malmö i augusti.", std::nullopt},
+        {"Jag flyttar till Malmö nästa månad.", std::nullopt},
+        {"Användaren bor i Lund. Användaren flyttar till Malmö i augusti.", u"Lund"_s},
+        {"Grundwissen über den Nutzer (gilt immer): Jag bor i Lund; Jag flyttar till Malmö nästa månad. ", u"Lund"_s},
+        {"The user is thinking about living in Paris.", std::nullopt},
+        {"The user lives in York. The user is considering living in Paris.", u"York"_s},
+        {"Der Nutzer wohnt in Bern. Der Nutzer fühlt sich in Paris zu Hause.", u"Bern"_s},
+        {"The user feels at home in Paris.", std::nullopt},
+        {"Der Nutzer zog 1998 nach Graz und 2015 nach Bern.", u"Bern"_s},
+        {"The user moved to Leeds in 2010 and to York in 2015.", u"York"_s},
+        {"Jag flyttade till Umeå och sedan till Malmö.", u"Malmö"_s},
+        {"Der Nutzer ist 1998 nach Graz und 2015 nach Bern gezogen.", u"Bern"_s},
+        {"The user moved from Leeds to York.", u"York"_s},
+        {"Der Nutzer zog 2015 von Graz nach Bern.", u"Bern"_s},
+        {"Jag flyttade från Umeå till Malmö.", u"Malmö"_s},
+        {"The user lives in Hamburg but is thinking about living in Paris.", u"Hamburg"_s},
+        {"Der Nutzer wohnt in Bern, fühlt sich aber in Paris zu Hause.", u"Bern"_s},
+        {"Der Nutzer wohnt in Hamburg und zieht im August nach Berlin.", u"Hamburg"_s},
+        {"I'm moving to Malmö in August.", std::nullopt},
+        {"Användaren ska flytta till Malmö.", std::nullopt},
+        // Near misses: a move made, living there now, being at home there.
+        {"Användaren flyttade till Malmö i augusti.", u"Malmö"_s},
+        {"Användaren bor i Lund. Användaren har flyttat till Malmö.", u"Malmö"_s},
+        {"The user is living in Paris.", u"Paris"_s},
+        {"I'm currently living in Leeds.", u"Leeds"_s},
+        {"The user has been living in Leeds since 2019.", u"Leeds"_s},
+        {"Der Nutzer wohnt in Bern. Der Nutzer ist in Paris zu Hause.", u"Paris"_s},
+        {"Der Nutzer zog 1998 nach Graz.", u"Graz"_s},
+        {"Der Nutzer zog nach Graz und fährt oft nach Bern.", u"Graz"_s},
+    });
+}
+
+// The user among several who live there, or the user set against the others a note names
+// first, lives there; the others alone do not tell where the user lives.
+TEST(CurrentPlace, TheUserAmongOthersNamesTheHomeTown) {
+    expectTowns({
+        {"Der Nutzer und seine Frau wohnen in Graz.", u"Graz"_s},
+        {"The user and his wife live in Leeds.", u"Leeds"_s},
+        {"Ich und meine Frau wohnen in Graz.", u"Graz"_s},
+        {"Användaren och hans fru bor i Lund.", u"Lund"_s},
+        {"Die Eltern des Nutzers leben in Graz, er selbst wohnt in Bern.", u"Bern"_s},
+        {"The user's parents live in Leeds, he himself lives in York.", u"York"_s},
+        {"Användarens föräldrar bor i Lund, hon själv bor i Umeå.", u"Umeå"_s},
+        {"Grundwissen über den Nutzer (gilt immer): Die Eltern des Nutzers leben in Graz; Er selbst wohnt in Bern. ",
+         u"Bern"_s},
+        {"Der Nutzer wohnt mit seiner Frau in Graz.", u"Graz"_s},
+        {"The user lives with his parents in Leeds.", u"Leeds"_s},
+        {"Användaren bor med sin sambo i Lund.", u"Lund"_s},
+        // Someone else's.
+        {"Der Bruder des Nutzers und seine Frau wohnen in Graz.", std::nullopt},
+        {"Der Nutzer wohnt in Hamburg und seine Eltern wohnen in Kiel.", u"Hamburg"_s},
+        {"The user lives in Hamburg and his brother lives in Kiel.", u"Hamburg"_s},
+        {"The user's sister and her husband live in Leeds.", std::nullopt},
+        {"Die Eltern des Nutzers leben in Graz.", std::nullopt},
+        {"Max wohnt in Graz, er selbst wohnt in Bern.", std::nullopt},
+        {"Kontext »Familie«: Max wohnt in Graz. Er selbst wohnt in Bern. ", std::nullopt},
+        {"Kontext »Familie«: Er selbst wohnt in Bern. ", std::nullopt},
+        {"Die Schwester des Nutzers wohnt mit ihrem Mann in Graz.", std::nullopt},
+        {"Der Nutzer lebt mit seiner Frau in Trennung.", std::nullopt},
+        {"Die Mutter des Nutzers heißt Ada, sie wohnt in Graz.", std::nullopt},
+    });
+}
+
+// What a note says beside the home town, before or after it, is about something else; a wish
+// or a refusal carries over "and" only to a verb that it governs.
+TEST(CurrentPlace, AnotherClauseBesideTheHomeTownKeepsIt) {
+    expectTowns({
+        {"The user lives in Hamburg and works from home one day a week.", u"Hamburg"_s},
+        {"The user lives in Hamburg and doesn't smoke anymore.", u"Hamburg"_s},
+        {"Der Nutzer wohnt in Hamburg und raucht nicht mehr.", u"Hamburg"_s},
+        {"The user likes to cook and lives in Hamburg.", u"Hamburg"_s},
+        {"Användaren bor i Lund och röker inte längre.", u"Lund"_s},
+        {"Der Nutzer kocht nicht gern und wohnt in Hamburg.", u"Hamburg"_s},
+        {"The user doesn't drive and lives in Hamburg.", u"Hamburg"_s},
+        // Near misses: the refusal or the wish is the home town's own.
+        {"The user wants to learn Spanish and live in Madrid.", std::nullopt},
+        {"The user doesn't smoke and live in Paris.", std::nullopt},
+        {"Användaren vill sälja lägenheten och bo i Paris.", std::nullopt},
+        {"The user doesn't live in Hamburg anymore and works in Kiel.", std::nullopt},
+        {"Der Nutzer wohnt nicht mehr in Hamburg und arbeitet in Kiel.", std::nullopt},
+        {"The user lives in Hamburg no longer and works in Kiel.", std::nullopt},
+    });
 }
 
 // Where the user lives beats where they come from, whichever note came first.
 TEST(CurrentPlace, WhereTheUserLivesBeatsWhereTheyComeFrom) {
-    struct Case {
-        const char* text;
-        std::optional<QString> town;
-    };
-    const Case cases[] = {
+    expectTowns({
         {"Der Nutzer wohnt in Bern. Die Heimatstadt des Nutzers ist Graz.", u"Bern"_s},
         {"Grundwissen über den Nutzer (gilt immer): Die Heimatstadt des Nutzers ist Graz; Der Nutzer wohnt in Bern. ",
          u"Bern"_s},
@@ -218,11 +284,7 @@ TEST(CurrentPlace, WhereTheUserLivesBeatsWhereTheyComeFrom) {
         {"Die Heimatstadt des Nutzers ist Graz.", u"Graz"_s},
         {"The user's hometown is Leeds.", u"Leeds"_s},
         {"Die Heimatstadt des Nutzers ist Graz. Der Bruder des Nutzers wohnt in Bern.", u"Graz"_s},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(CurrentPlace::homePlace(QString::fromUtf8(c.text)), c.town);
-    }
+    });
 }
 
 TEST(CurrentPlace, WithoutTheDevicesPlaceTheMemoryNamesItAndNothingIsLogged) {

@@ -105,6 +105,8 @@ TEST(CondensingCheck, ACarriedSubjectALabelAndAShortNameKeepWhoHasWhat) {
     const QStringList drugs{"The user is allergic to penicillin.", "The user takes ibuprofen daily."};
     const QStringList kids{"Bo är 7 år.", "Li är 9 år."};
     const QStringList allergies{"Mia ist allergisch gegen Nüsse.", "Ben ist allergisch gegen Milch."};
+    const QStringList pets{"Användaren har en katt som heter Måns.", "Användaren har en hund som heter Bo.", "Måns är 3 år.",
+                           "Bo är 5 år."};
     const Case cases[] = {
         // Right.
         {"a subject carried over und", anna, {"Anna wohnt in Wien und ist 41 Jahre alt."}, true},
@@ -124,6 +126,10 @@ TEST(CondensingCheck, ACarriedSubjectALabelAndAShortNameKeepWhoHasWhat) {
         {"english labels", drugs, {"Allergic to: penicillin", "Takes daily: ibuprofen"}, true},
         {"two-letter names", kids, {"Bo är 7 år och Li 9 år."}, true},
         {"allergies joined", allergies, {"Mia ist allergisch gegen Nüsse, Ben gegen Milch."}, true},
+        {"name labels", allergies, {"Mia: allergisch gegen Nüsse", "Ben: allergisch gegen Milch"}, true},
+        {"english two-letter names carried over and", {"Al is allergic to nuts.", "Ed is allergic to milk."},
+         {"Al is allergic to nuts and Ed to milk."}, true},
+        {"two swedish relative clauses", pets, {"Användaren har en katt som heter Måns, som är 3 år, och en hund som heter Bo, som är 5 år."}, true},
         // Swapped.
         {"an age carried to the wrong subject", {"Anna wohnt in Wien.", "Ben ist 41 Jahre alt."},
          {"Anna wohnt in Wien und ist 41 Jahre alt."}, false},
@@ -136,6 +142,12 @@ TEST(CondensingCheck, ACarriedSubjectALabelAndAShortNameKeepWhoHasWhat) {
         {"allergies swapped", allergies, {"Mia ist allergisch gegen Milch, Ben gegen Nüsse."}, false},
         {"allergies swapped over und", allergies, {"Mia ist allergisch gegen Milch und Ben gegen Nüsse."}, false},
         {"two subjects given both", allergies, {"Mia und Ben sind allergisch gegen Nüsse und Milch."}, false},
+        {"name labels swapped", allergies, {"Mia: allergisch gegen Milch", "Ben: allergisch gegen Nüsse"}, false},
+        {"german labels swapped", {"Der Nutzer ist allergisch gegen Penicillin.", "Der Nutzer nimmt täglich Ibuprofen."},
+         {"Allergisch gegen: Ibuprofen", "Nimmt täglich: Penicillin"}, false},
+        {"english two-letter names swapped", {"Al is allergic to nuts.", "Ed is allergic to milk."},
+         {"Al is allergic to milk and Ed to nuts."}, false},
+        {"two swedish relative clauses swapped", pets, {"Användaren har en katt som heter Måns, som är 5 år, och en hund som heter Bo, som är 3 år."}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CondensingCheck::holds(c.notes, c.condensed), c.holds) << c.what;

@@ -22,7 +22,8 @@ protected:
         QString reply;  // the model's facts
         QStringList learned;
     };
-    // Each message learned on its own, from an empty window.
+    // Each message learned on its own, from an empty window: a message that asks nothing of the
+    // model leaves no reply for the next.
     void expectLearned(const ContextWindow& target, std::span<const Learned> cases) {
         for (const Learned& c : cases) {
             SCOPED_TRACE(c.message.toStdString());
@@ -32,6 +33,7 @@ protected:
 
             EXPECT_EQ(noteTexts(target), c.learned);
             store.clearNotes(target);
+            model->dropPending();
         }
     }
 };
@@ -279,9 +281,14 @@ TEST_F(Learning, TheUsersNewsAfterAGreetingOrAHeadingIsLearned) {
         {"Hej igen! Jag flyttar till Malmö nästa månad.", malmoe, {malmoe}},
         {"Hej hej! Jag flyttar till Malmö nästa månad.", malmoe, {malmoe}},
         {"Hallå där! Jag flyttar till Malmö nästa månad.", malmoe, {malmoe}},
+        {"Guten Morgen! Ich ziehe nächsten Monat nach Köln.", koeln, {koeln}},
+        {"Good morning! I am moving to Leeds next month.", leeds, {leeds}},
+        {"Hello everyone, I am moving to Leeds next month.", leeds, {leeds}},
+        {"Hej alla! Jag flyttar till Malmö nästa månad.", malmoe, {malmoe}},
         // Near misses: a salutation to someone without a closing, a closing without a salutation to someone.
         {"Hallo Anna! Ich ziehe nächsten Monat nach Köln.", koeln, {koeln}},
         {"Hallo nochmal! Ich ziehe nächsten Monat nach Köln. Viele Grüße", koeln, {koeln}},
+        {"Hallo zusammen,\nich ziehe nächsten Monat nach Köln.\nViele Grüße", koeln, {koeln}},
         // A heading about the user, then a list.
         {"Ein paar Infos über mich:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, jonasNotes},
         {"Meine Daten:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, jonasNotes},
@@ -290,11 +297,23 @@ TEST_F(Learning, TheUsersNewsAfterAGreetingOrAHeadingIsLearned) {
         {"Some facts about me:\n- My name is Sam\n- I live in York", sam, samNotes},
         {"A few things about me:\n- My name is Sam\n- I live in York", sam, samNotes},
         {"Lite fakta om mig:\n- Jag heter Eva\n- Jag bor i Umeå", eva, evaNotes},
+        {"Hier ein paar Infos zu mir:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, jonasNotes},
+        {"Here is some info about me:\n- My name is Sam\n- I live in York", sam, samNotes},
         // Letters with a salutation to someone and a closing stay the sender's.
         {"Hallo Anna,\nich ziehe nächsten Monat nach Köln.\nViele Grüße\nTom", koeln, {}},
         {"Hi Tom! I am moving to Leeds next month.\nCheers,\nSam", leeds, {}},
         {"Hej Eva! Jag flyttar till Malmö nästa månad.\nKram, Lisa", malmoe, {}},
         {"Kannst du antworten? Liebe Nachbarn, ich ziehe nächsten Monat nach Köln. LG Frau Weber", koeln, {}},
+        // A signature alone, after a salutation to someone, names the sender too.
+        {"Liebe Anna,\nich ziehe nächsten Monat nach Köln.\nTom", koeln, {}},
+        {"Dear Anna,\nI am moving to Leeds next month.\nSam\n\nHow should I answer?", leeds, {}},
+        // A greeting of everyone with a signed closing is a circular letter.
+        {"Hallo zusammen,\nich ziehe nächsten Monat nach Köln.\nViele Grüße\nTom", koeln, {}},
+        {"Good morning everyone,\nI am moving to Leeds next month.\nBest regards,\nSam", leeds, {}},
+        {"Hej alla!\nJag flyttar till Malmö nästa månad.\nHälsningar\nLisa", malmoe, {}},
+        {"Hej på er!\nJag flyttar till Malmö nästa månad.\nKram\nLisa", malmoe, {}},
+        // Near miss: the assistant greeted is no one the user writes a letter to.
+        {"Hallo Velmora,\nich ziehe nächsten Monat nach Köln.\nViele Grüße\nTom", koeln, {koeln}},
         // A heading that hands a text over stays passed on.
         {"Mein Kollege schrieb mir:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, {}},
         {"Anna sagte zu mir:\n- Ich heiße Jonas\n- Ich wohne in Köln", jonas, {}},

@@ -54,6 +54,8 @@ public:
 
     QList<ScriptedCall> calls() const { return m_calls; }
     int pendingCount() const { return int(m_queue.size()); }
+    // Forgets the queued items no request took.
+    void dropPending() { m_queue.clear(); }
 
     ModelAvailability availability() override;
     QCoro::Task<ModelAvailability> prepare() override;

@@ -35,7 +35,7 @@ CloseThroughDialogs::~CloseThroughDialogs() {
 bool CloseThroughDialogs::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t" || !m_window || !QApplication::activeModalWidget())
         return false;
-    // A close request is always sent by another client: the high bit says so.
+    // A close request comes from another client, so it carries the sent-event bit.
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE || !asksToClose(message))
         return false;

@@ -1,5 +1,6 @@
 #include "app/AppQuit.h"
 
+#include "app/CloseThroughDialogs.h"
 #include "app/RootView.h"
 #include "app/SingleInstance.h"
 #include "app/WindowLossWatch.h"
@@ -23,6 +24,7 @@ void prepare(RootView& root, SingleInstance& instance) {
     QObject::connect(app, &QCoreApplication::aboutToQuit, [] { LanguageModelBackend::stopAll(QDeadlineTimer(0)); });
     // A window destroyed from outside is a window closed.
     QObject::connect(new WindowLossWatch(root), &WindowLossWatch::lost, app, &QCoreApplication::quit);
+    new CloseThroughDialogs(root);
 }
 
 }

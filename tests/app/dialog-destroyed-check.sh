@@ -3,9 +3,15 @@
 # window manager withdraws a window) from outside counts as cancelled: the window goes on
 # taking keys, nothing the dialog would have done is done, and closing the window still ends
 # the app with the chat saved. The dialog kept waiting and blocked the window for good.
-# Usage: dialog-destroyed-check.sh VELMORA_PROGRAM MODEL_FILE SECONDS_TO_END WM DIALOG [WAY]
+# With THEN close-request the window is instead asked to close as a window manager asks
+# (WM_DELETE_WINDOW) while what the dialog came from, or the dialog itself, is still open over
+# it: the app ends promptly with the chat saved, though Qt drops a close request for a window
+# a dialog blocks.
+# Usage: dialog-destroyed-check.sh VELMORA_PROGRAM MODEL_FILE SECONDS_TO_END WM DIALOG [WAY [THEN]]
 #   WM: none | openbox    DIALOG: attach | chats | delete-all    WAY: close (default) | unmap |
-#   minimize (the near miss: a dialog the window manager minimised stays open, and comes back)
+#   minimize (the near miss: a dialog the window manager minimised stays open, and comes back) |
+#   stay (left open)    THEN: type (default: Escape, a question typed, the window destroyed) |
+#   close-request
 set -u
 . "$(dirname "$0")/x-session.sh"
 start_display "$4"
@@ -54,8 +60,16 @@ case "${6:-close}" in
     xdotool windowactivate "$dialog" 2>/dev/null
     [ -n "$(shown "$(xdotool getwindowname "$dialog")")" ] || fail "the minimised $5 dialog was taken for withdrawn"
     ;;
+  stay) ;;
 esac
 sleep 0.5
+if [ "${7:-type}" = close-request ]; then
+  "$(dirname "$0")/ask-to-close.py" "$window"
+  wait_for_end "$3" "it was asked to close over the $5 dialog"
+  [ "$status" -eq 0 ] || fail "ended with $status"
+  grep -q "$first" "$state/data/Velmora/chats.json" 2>/dev/null || fail "the chat before the dialog is gone"
+  exit 0
+fi
 # Whatever is still open over the window goes with Escape, as the user would do.
 xdotool key Escape
 sleep 0.5

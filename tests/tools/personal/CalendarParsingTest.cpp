@@ -899,6 +899,28 @@ TEST(CalendarParsing, HoursSaidRoughlyOrInWords) {
     });
 }
 
+// An hour from 1 to 6 said roughly is in the afternoon, since nobody books the dentist for
+// "around 3" at night; a mark, a morning, a clock said plainly or a later hour keep their reading.
+TEST(CalendarParsing, AnEarlyHourSaidRoughlyIsInTheAfternoon) {
+    expectMapped<ClockTime>(CalendarParsing::time, {
+        {"Add dentist tomorrow around 3", ClockTime{15, 0}},
+        {"Trag morgen gegen 4 Zahnarzt ein", ClockTime{16, 0}},
+        {"Trag Zahnarzt morgen um ca. 2 ein", ClockTime{14, 0}},
+        {"Add dentist tomorrow at about 5:30", ClockTime{17, 30}},
+        {"Lägg in tandläkare i morgon runt 3", ClockTime{15, 0}},
+        {"Lägg in tandläkare i morgon vid tretiden", ClockTime{15, 0}},
+        {"Add dentist tomorrow around three", ClockTime{15, 0}},
+        // near misses
+        {"Add dentist tomorrow around 3 am", ClockTime{3, 0}},
+        {"Trag morgen früh gegen 5 Joggen ein", ClockTime{5, 0}},
+        {"Add run tomorrow morning around 6", ClockTime{6, 0}},
+        {"Trag morgen gegen 5 Uhr Bäcker ein", ClockTime{5, 0}},
+        {"Add dentist tomorrow at 3", ClockTime{3, 0}},
+        {"Add dentist tomorrow around 7", ClockTime{7, 0}},
+        {"Add dentist tomorrow around 12", ClockTime{12, 0}},
+    });
+}
+
 // The small hours of a night said with its day come after that day's midnight; a night without
 // its day or an evening hour does not.
 TEST(CalendarParsing, TheSmallHoursOfANightSaidWithItsDay) {

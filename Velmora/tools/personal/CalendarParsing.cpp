@@ -1115,7 +1115,11 @@ std::optional<QString> eventTitle(const QString& text, bool keepEventNouns) {
         FillerRow{std::nullopt, Regex(u"(?i)\\b(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\.?\\s+\\d{1,2}(st|nd|rd|th)?\\b"
               "(,?\\s+\\d{4}\\b)?|\\b\\d{1,2}\\.?\\s+(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\b\\.?"
               "(\\s+\\d{4}\\b)?"_s)},
-        FillerRow{std::nullopt, Regex(u"(?i)\\b(neuer|neuen|neue|new|ny|nytt)\\b"_s)},
+        // "new" asks for a new entry, but a capitalised one before a capitalised word other
+        // than the entry's begins a name: "Add the New Year's Eve party", "New York trip".
+        FillerRow{std::nullopt, Regex(u"\\b(?:(?i:neuer|neuen|neue|new|ny|nytt)(?!\\s+\\p{Lu})|"
+                                      "(?:neuer|neuen|neue|new|ny|nytt)|(?i:neuer|neuen|neue|new|ny|nytt)(?=\\s+(?i:"
+                                      "termine?|eintrag|kalendereintrag|meeting|möte|händelse|event|appointment|entry)\\b))\\b"_s)},
         FillerRow{std::nullopt, Regex(u"(?i)\\b(eintrag|kalendereintrag|meeting|möte|händelse)\\b"_s), true},
         FillerRow{Lang::de, Regex(u"(?i)\\b(termin|termine)\\b"_s), true},
         FillerRow{Lang::de, Regex(u"(?i)\\b(trag(e|t)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|"

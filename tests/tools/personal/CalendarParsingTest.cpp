@@ -1211,6 +1211,12 @@ TEST(CalendarParsing, HolidayNamesThatSetTheDayStayInTheTitle) {
         {"Trag am Freitag um 8 Silvester Party ein", u"Silvester Party"_s},
         {"Trag Heiligabend bei Oma ein", u"Heiligabend bei Oma"_s},
         {"Add dinner on New Year's Eve to my calendar", u"Dinner on New Year's Eve"_s},
+        {"Add the New Year's Eve party tomorrow at 8pm", u"New Year's Eve party"_s},
+        {"New York trip tomorrow at 8", u"New York trip"_s},
+        // near misses: "new" that asks for a new entry
+        {"New Event: Dentist tomorrow at 8", u"Dentist"_s},
+        {"Add a new Dentist appointment tomorrow at 8", u"Dentist"_s},
+        {"Neuer Termin Zahnarzt morgen um 10", u"Zahnarzt"_s},
         {"Lägg in på julafton kl 15 möte", u"Julafton"_s},
         {"Lägg in julafton hos mamma", u"Julafton hos mamma"_s},
     });

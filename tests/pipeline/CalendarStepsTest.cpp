@@ -977,6 +977,26 @@ TEST_F(EventEntriesTest, ACorrectionTakesItsDayAndTheRefusedClausesTitle) {
     expectSaved(cases);
 }
 
+// An appointment told, then "put it in" or "trag's ein": the event is the one told.
+TEST_F(EventEntriesTest, AnAppointmentToldAndThenPutInIsSaved) {
+    using Saved = std::optional<std::pair<QString, QString>>;
+    const Saved mondayAtTen = std::pair{u"SUMMARY:Zahnarzt"_s, u"DTSTART:20261228T090000Z"_s};
+    const std::vector<std::pair<QString, Saved>> cases{
+        {u"Zahnarzt Montag 10 Uhr, trag's ein"_s, mondayAtTen},
+        {u"Zahnarzt Montag 10 Uhr, trag’s bitte ein"_s, mondayAtTen},
+        {u"I have a dentist appointment on Monday at 10. Can you put it in?"_s,
+         std::pair{u"SUMMARY:Dentist appointment"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Dentist on Monday at 10, put it in please"_s,
+         std::pair{u"SUMMARY:Dentist"_s, u"DTSTART:20261228T090000Z"_s}},
+        // "put it in" of anything but an appointment with its day and hour
+        {u"I baked a cake. Can you put it in?"_s, std::nullopt},
+        {u"The oven is hot at 6. Put it in."_s, std::nullopt},
+        {u"I have a dentist appointment on Monday at 10. Put it in the fridge."_s, std::nullopt},
+        {u"I have a dentist appointment on Monday. Can you put it in?"_s, std::nullopt},
+    };
+    expectSaved(cases);
+}
+
 // A note over a blank line gives the event its day, time and first clause as the title.
 TEST_F(EventEntriesTest, ACommandAfterANoteTakesItsDayTimeAndTitle) {
     using Saved = std::optional<std::pair<QString, QString>>;

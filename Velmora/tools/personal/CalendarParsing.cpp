@@ -1122,7 +1122,7 @@ std::optional<QString> eventTitle(const QString& text, bool keepEventNouns) {
                                       "termine?|eintrag|kalendereintrag|meeting|möte|händelse|event|appointment|entry)\\b))\\b"_s)},
         FillerRow{std::nullopt, Regex(u"(?i)\\b(eintrag|kalendereintrag|meeting|möte|händelse)\\b"_s), true},
         FillerRow{Lang::de, Regex(u"(?i)\\b(termin|termine)\\b"_s), true},
-        FillerRow{Lang::de, Regex(u"(?i)\\b(trag(e|t)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|"
+        FillerRow{Lang::de, Regex(u"(?i)\\b(trag(e|t)?(?:['’]s)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|"
               "kalender|in den|in meinen|im|anlegen|erstellen|machen|speichern|für|am|um|uhr|von|bis)\\b"_s)},
         FillerRow{Lang::en, Regex(u"(?i)\\b(event|appointment)\\b"_s), true},
         FillerRow{Lang::en, Regex(u"(?i)\\b(please|add|to|my|calendar|an|a|the|schedule|create|on|at|for|in)\\b"_s)},

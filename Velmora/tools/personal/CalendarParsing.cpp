@@ -1645,27 +1645,36 @@ std::optional<Period> rangeAsked(const QString& t, const QDateTime& now) {
 }
 
 // "vorletzte Woche", "the week after next", "early next week": Monday to Sunday of a week before
-// or after this one, or the first three days of next week.
+// or after this one, or the first three days of next week, its middle three ("Mitte nächster
+// Woche") or its last four ("late next week", "i slutet av nästa vecka").
 std::optional<Period> weekAround(const QString& t, const QDateTime& today) {
     struct Form {
         Regex words;
         int weeks;
+        int fromMonday;
         int days;
     };
-    static const std::array<Form, 3> forms{{
-        {Regex(u"\\bvorletzte[nr]?\\s+woche\\b|\\bweek\\s+before\\s+last\\b|\\bförrförra\\s+veckan?\\b"_s), -2, 7},
+    static const std::array<Form, 5> forms{{
+        {Regex(u"\\bvorletzte[nr]?\\s+woche\\b|\\bweek\\s+before\\s+last\\b|\\bförrförra\\s+veckan?\\b"_s), -2, 0, 7},
         {Regex(u"\\bübernächste[nr]?\\s+woche\\b|\\bweek\\s+after\\s+next\\b|\\bveckan\\s+efter\\s+nästa\\b|"
                "\\bnästnästa\\s+vecka\\b"_s),
-         2, 7},
+         2, 0, 7},
         {Regex(u"\\b(?:anfang|beginn)\\s+(?:der\\s+)?nächste[nr]?\\s+woche\\b|\\b(?:early|(?:the\\s+)?(?:beginning|start)\\s+"
                "of)\\s+next\\s+week\\b|\\bbörjan\\s+av\\s+nästa\\s+vecka\\b|\\btidigt\\s+nästa\\s+vecka\\b"_s),
-         1, 3},
+         1, 0, 3},
+        {Regex(u"\\bmitte\\s+(?:der\\s+)?nächste[nr]?\\s+woche\\b|\\b(?:mid|(?:the\\s+)?middle\\s+of)[\\s-]+next\\s+week\\b|"
+               "\\bmitten\\s+av\\s+nästa\\s+vecka\\b"_s),
+         1, 1, 3},
+        {Regex(u"\\bende\\s+(?:der\\s+)?nächste[nr]?\\s+woche\\b|\\b(?:late|(?:the\\s+)?end\\s+of)\\s+next\\s+week\\b|"
+               "\\bslutet\\s+av\\s+nästa\\s+vecka\\b|\\bsent\\s+nästa\\s+vecka\\b"_s),
+         1, 3, 4},
     }};
     for (const Form& form : forms) {
         if (!find(form.words, t))
             continue;
-        const std::optional<QDateTime> monday = CalendarMath::startOfDayAfter(today, 7 * form.weeks - fromMonday(today));
-        return monday ? daysFrom(*monday, form.days) : std::nullopt;
+        const std::optional<QDateTime> first =
+            CalendarMath::startOfDayAfter(today, 7 * form.weeks - fromMonday(today) + form.fromMonday);
+        return first ? daysFrom(*first, form.days) : std::nullopt;
     }
     return std::nullopt;
 }

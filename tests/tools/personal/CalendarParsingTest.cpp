@@ -1050,6 +1050,10 @@ TEST(CalendarParsing, PeriodsAskedInEveryForm) {
         {"Vad har jag veckan efter nästa?", weekAfterNext},
         {"Was habe ich übernächste Woche?", weekAfterNext},
         {"What do I have early next week?", monToWed},
+        {"What do I have late next week?", Days{QDate(2026, 12, 31), QDate(2027, 1, 3), {}}},
+        {"Was habe ich Ende nächster Woche?", Days{QDate(2026, 12, 31), QDate(2027, 1, 3), {}}},
+        {"Vad har jag i slutet av nästa vecka?", Days{QDate(2026, 12, 31), QDate(2027, 1, 3), {}}},
+        {"Was habe ich Mitte nächster Woche?", Days{QDate(2026, 12, 29), QDate(2026, 12, 31), {}}},
         // clocks, counts and a bare "so" are no period
         {"Was habe ich morgen von 8 bis 10 Uhr vor?", std::nullopt},
         {"What's on tomorrow from 9 to 5?", std::nullopt},

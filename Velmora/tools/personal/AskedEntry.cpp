@@ -3,10 +3,10 @@
 #include "engine/AskedText.h"
 #include "engine/InvisibleRuns.h"
 #include "platform/text/Graphemes.h"
+#include "platform/calendar/CalendarMath.h"
 #include "platform/text/Regex.h"
 #include "platform/text/Sentences.h"
 #include "platform/text/TextFold.h"
-#include "platform/calendar/CalendarMath.h"
 #include "tools/personal/CalendarParsing.h"
 #include "tools/personal/CalendarRequests.h"
 
@@ -83,6 +83,7 @@ bool toldAppointment(const QString& text) {
     static const Regex fewWords(u"^\\s*+(?:\\S++\\s++){0,7}\\S++\\s*+$"_s);
     if (past.matches(text) || !fewWords.matchesWhole(text) || !CalendarParsing::time(text))
         return false;
+    // Whether a day is named does not depend on which day it is now.
     const QDateTime now = QDateTime::currentDateTime();
     return CalendarParsing::day(text, now) ||
            CalendarParsing::looseDate(TextFold::lower(text), CalendarMath::startOfDay(now));

@@ -535,11 +535,12 @@ std::optional<RemindedBefore> remindedBefore(const AskedEntry::Entry& asked, con
         return std::nullopt;
     const QDateTime day =
         CalendarParsing::day(*asked.pointingClause, now).value_or(CalendarMath::startOfDay(*event));
-    // "Yoga is on Wednesday at 6pm, remind me at 5": a bare hour before an evening event is in its afternoon.
+    // "Yoga is on Wednesday at 6pm, remind me at 5": a bare hour before an evening event is in
+    // its afternoon, unless the morning is said.
     static const Regex morning(u"(?i)\\d\\s*+a\\.?m\\b|\\b(?:morgens|früh|morning|morgonen|förmiddagen)\\b"_s);
-    const int hour = reminded->hour < 12 && reminded->hour + 12 <= told->hour && !morning.matches(*asked.pointingClause)
-                         ? reminded->hour + 12
-                         : reminded->hour;
+    const bool afternoon =
+        reminded->hour < 12 && reminded->hour + 12 <= told->hour && !morning.matches(*asked.pointingClause);
+    const int hour = afternoon ? reminded->hour + 12 : reminded->hour;
     const std::optional<QDateTime> alarm = CalendarMath::atTime(day, hour, reminded->minute);
     if (!alarm)
         return std::nullopt;
@@ -577,7 +578,8 @@ std::optional<QString> pointedReminderTitle(const QString& pointedTo) {
     static const Regex copula(u"(?i)\\s+(?:is|are|ist|sind|är)\\s*+$"_s);
     // "Morgen früh muss ich zum Arzt", "I morgon måste jag till tandläkaren": after the day,
     // the verb and the user as its subject tell, what follows is the title.
-    static const Regex toldByTheUser(u"(?i)^\\s*+(?:\\S++\\s++){0,3}?(?!(?:und|oder|och|eller)\\s)\\p{L}++\\s++(?:ich|jag)\\s++"_s);
+    static const Regex toldByTheUser(
+        u"(?i)^\\s*+(?:\\S++\\s++){0,3}?(?!(?:und|oder|och|eller)\\s)\\p{L}++\\s++(?:ich|jag)\\s++"_s);
     const QString told = toldByTheUser.replaceFirst(SpokenTime::titleWords().replaceAll(pointedTo, u" "_s), QString());
     const std::optional<QString> title = CalendarParsing::reminderTitle(u"Erinnere mich an "_s + told);
     return title ? std::optional(copula.replaceAll(*title, QString())) : std::nullopt;

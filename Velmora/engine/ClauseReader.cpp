@@ -456,6 +456,10 @@ bool opensWithImperative(const QString& body, std::optional<Lang> language) {
     QString first = opening.section(u' ', 0, 0, QString::SectionSkipEmpty).toLower();
     while (!first.isEmpty() && !first.back().isLetter())
         first.chop(1);
+    // "Trag's ein", "Schreib’s auf": the verb with its "es" worn down to "'s".
+    static const Regex wornEs(u"['’]s$"_s);
+    if (language != Lang::en)
+        first = wornEs.replaceFirst(first, QString());
     return PoliteRequests::isStepImperative(first) || RequestWords::table(language).verbs.contains(first) ||
            asking.contains(first) || made.matches(body);
 }

@@ -76,6 +76,9 @@ TEST(ClauseReader, CommandsRequestsAndWishesAddressedToTheAssistantAct) {
         {"Jag vill att du påminner mig i morgon om tandläkaren", Mood::wish, false},
         {"Ich möchte Anna anrufen", Mood::wish, false},
         {"I need a reminder tomorrow at 8 to call the bank", Mood::wish, false},
+        // the verb with its "es" worn down to "'s"
+        {"Trag's morgen um 10 ein", Mood::command, false},
+        {"Schreib’s auf die Einkaufsliste", Mood::command, false},
     };
     for (const MoodCase& c : cases) {
         expectFirstClause(c);
@@ -135,6 +138,8 @@ TEST(ClauseReader, RefusalsQuestionsAndStatementsDoNotAct) {
         // statements
         {"I need to call Anna tomorrow at 9.", Mood::statement, false},
         {"Vi behöver ringa mamma i morgon.", Mood::statement, false},
+        {"Anna's Geburtstag ist am Freitag.", Mood::statement, false},
+        {"Call's over, thanks.", Mood::statement, false},
     };
     for (const MoodCase& c : cases) {
         expectFirstClause(c);

@@ -977,6 +977,26 @@ TEST_F(EventEntriesTest, ACorrectionTakesItsDayAndTheRefusedClausesTitle) {
     expectSaved(cases);
 }
 
+// An appointment told, then "put it in" or "trag's ein": the event is the one told.
+TEST_F(EventEntriesTest, AnAppointmentToldAndThenPutInIsSaved) {
+    using Saved = std::optional<std::pair<QString, QString>>;
+    const Saved mondayAtTen = std::pair{u"SUMMARY:Zahnarzt"_s, u"DTSTART:20261228T090000Z"_s};
+    const std::vector<std::pair<QString, Saved>> cases{
+        {u"Zahnarzt Montag 10 Uhr, trag's ein"_s, mondayAtTen},
+        {u"Zahnarzt Montag 10 Uhr, trag’s bitte ein"_s, mondayAtTen},
+        {u"I have a dentist appointment on Monday at 10. Can you put it in?"_s,
+         std::pair{u"SUMMARY:Dentist appointment"_s, u"DTSTART:20261228T090000Z"_s}},
+        {u"Dentist on Monday at 10, put it in please"_s,
+         std::pair{u"SUMMARY:Dentist"_s, u"DTSTART:20261228T090000Z"_s}},
+        // "put it in" of anything but an appointment with its day and hour
+        {u"I baked a cake. Can you put it in?"_s, std::nullopt},
+        {u"The oven is hot at 6. Put it in."_s, std::nullopt},
+        {u"I have a dentist appointment on Monday at 10. Put it in the fridge."_s, std::nullopt},
+        {u"I have a dentist appointment on Monday. Can you put it in?"_s, std::nullopt},
+    };
+    expectSaved(cases);
+}
+
 // A note over a blank line gives the event its day, time and first clause as the title.
 TEST_F(EventEntriesTest, ACommandAfterANoteTakesItsDayTimeAndTitle) {
     using Saved = std::optional<std::pair<QString, QString>>;
@@ -1101,6 +1121,11 @@ TEST_F(ToDoEntriesTest, AReminderOfAToldEventTakesItsTitleDayAndHour) {
         {u"Am Montag ist Müllabfuhr, erinnere mich um 7"_s, Saved{u"SUMMARY:Müllabfuhr"_s, atSeven, alarmAtSeven}},
         {u"Monday is bin day, remind me at 7"_s, Saved{u"SUMMARY:Bin day"_s, atSeven, alarmAtSeven}},
         {u"På måndag är det sophämtning, påminn mig kl 7"_s, Saved{u"SUMMARY:Sophämtning"_s, atSeven, alarmAtSeven}},
+        // The day said first, then the user's verb: what follows is the title.
+        {u"Am Montag früh muss ich zum Arzt, erinnere mich um 7 daran"_s,
+         Saved{u"SUMMARY:Zum Arzt"_s, atSeven, alarmAtSeven}},
+        {u"På måndag måste jag till tandläkaren, påminn mig kl 7 om det"_s,
+         Saved{u"SUMMARY:Till tandläkaren"_s, atSeven, alarmAtSeven}},
         // Told without a request, or a request with nothing told before it.
         {u"På måndag är det sophämtning."_s, std::nullopt},
         {u"Der Zahnarzttermin war am Montag."_s, std::nullopt},
@@ -1125,6 +1150,15 @@ TEST_F(ToDoEntriesTest, AReminderAskedForBeforeAToldEventIsDueAtItAndGoesOffAtTh
          Saved{u"SUMMARY:Zahnarzt"_s, atTen, u"TRIGGER;VALUE=DATE-TIME:20261227T080000Z"_s}},
         // Told by its name, day and hour, then a reminder that points nowhere: it is about what was told.
         {u"Zahnarzt am Montag um 10, erinnere mich um 9"_s, Saved{u"SUMMARY:Zahnarzt"_s, atTen, alarmAtNine}},
+        {u"Zahnarzt am Mittwoch um 10, erinnere mich um 9"_s,
+         Saved{u"SUMMARY:Zahnarzt"_s, u"DUE:20261230T090000Z"_s, u"TRIGGER;VALUE=DATE-TIME:20261230T080000Z"_s}},
+        {u"Zahnarzt am 28.12. um 10, erinnere mich um 9"_s, Saved{u"SUMMARY:Zahnarzt"_s, atTen, alarmAtNine}},
+        {u"Zahnarzt Montag 10 Uhr, erinnere mich um 9"_s, Saved{u"SUMMARY:Zahnarzt"_s, atTen, alarmAtNine}},
+        // A bare hour before an evening event is in its afternoon, unless the morning is said.
+        {u"Yoga is on Monday at 6pm, remind me at 5"_s,
+         Saved{u"SUMMARY:Yoga"_s, u"DUE:20261228T170000Z"_s, u"TRIGGER;VALUE=DATE-TIME:20261228T160000Z"_s}},
+        {u"Party am Montag um 20 Uhr, erinnere mich morgens um 7"_s,
+         Saved{u"SUMMARY:Party"_s, u"DUE:20261228T190000Z"_s, u"TRIGGER;VALUE=DATE-TIME:20261228T060000Z"_s}},
         {u"Dentist on Monday at 10, remind me at 9"_s, Saved{u"SUMMARY:Dentist"_s, atTen, alarmAtNine}},
         {u"Tandläkaren på måndag kl 10, påminn mig kl 9"_s, Saved{u"SUMMARY:Tandläkaren"_s, atTen, alarmAtNine}},
         // An alarm a span before the event.

@@ -302,6 +302,68 @@ std::optional<QByteArrayList> doneCopy(const QByteArray& bytes, icalcomponent* t
     return lines;
 }
 
+// The lines of an override of every later instance, gone on to the instance `recurrenceId`
+// names: its own lines, its times as much later on their clocks as the wall-clock seconds
+// `shift`, and the record of the change. Nothing when its times cannot be read.
+std::optional<QByteArrayList> goneOn(icalcomponent* override, const QByteArray& recurrenceId, qint64 shift,
+                                     const QDateTime& now) {
+    static const QSet<QByteArray> dropped{"RECURRENCE-ID", "DTSTAMP", "LAST-MODIFIED"};
+    QByteArrayList own = QByteArray(icalcomponent_as_ical_string(override)).replace("\r\n ", "").split('\n');
+    own = own.mid(1, own.size() - 3);  // without its BEGIN and END lines
+    QByteArrayList lines{recurrenceId};
+    for (const QByteArray& line : own) {
+        QByteArray trimmed = line.trimmed();
+        const QByteArray name = nameOf(trimmed).toByteArray().toUpper();
+        if (dropped.contains(name))
+            continue;
+        if (name == "DTSTART" || name == "DUE") {
+            icalproperty* time = icalproperty_new_from_string(trimmed.constData());
+            if (!time)
+                return std::nullopt;
+            const icaltimetype value = icalvalue_get_datetime(icalproperty_get_value(time));
+            icalproperty_free(time);
+            trimmed = withValue(trimmed, timeText(wallTime(wallSeconds(value) + shift, value)));
+        }
+        lines.append(trimmed);
+    }
+    lines.append("DTSTAMP:" + utcStamp(now));
+    lines.append("LAST-MODIFIED:" + utcStamp(now));
+    return lines;
+}
+
+// An override of an instance and every later one (RANGE=THISANDFUTURE) checked off at its
+// instance: that instance is done on its own, and the override goes on from the series' next
+// instance with its changes. Completed as it stands, it would close every later instance.
+std::optional<QByteArray> rangeSplit(const QByteArray& bytes, icalcomponent* todo, const QString& uid,
+                                     const SeriesStart& series, const TimeReader& reader,
+                                     const TodoInstances::Current& current, qsizetype ordinal, const QDateTime& now) {
+    const Component single(icalcomponent_new_clone(current.override));
+    icalproperty* recurrence = icalcomponent_get_first_property(single.get(), ICAL_RECURRENCEID_PROPERTY);
+    icalproperty_remove_parameter_by_kind(recurrence, ICAL_RANGE_PARAMETER);
+    const QByteArray singleId = QByteArray(icalproperty_as_ical_string(recurrence)).trimmed();
+    qsizetype passed = 0;
+    const std::optional<QByteArray> done = instanceChanged(
+        bytes, "VTODO", uid,
+        [&](const QByteArray& line) {
+            return overriddenInstance(line, reader) == std::optional(current.instance.start) && passed++ == ordinal;
+        },
+        completionLines(now) + QList<QPair<QByteArray, QByteArray>>{{"RECURRENCE-ID", singleId}}, now);
+    const std::optional<RecurrenceSet::Next> next =
+        RecurrenceSet::nextAfter(todo, series, reader, current.instance.start);
+    if (!done || !next)
+        return done;
+    // The later instances are named as the series names them: by its DTSTART, else its DUE.
+    const QList<QPair<QByteArray, QByteArray>> seriesTimes =
+        timesShifted(todo, ownProperties(bytes, "VTODO", uid), next->instance.wall - wallSeconds(series.wall));
+    if (seriesTimes.isEmpty())
+        return std::nullopt;
+    const QByteArray& named = seriesTimes.first().second;
+    const std::optional<QByteArrayList> later =
+        goneOn(current.override, "RECURRENCE-ID;RANGE=THISANDFUTURE" + named.mid(nameOf(named).size()),
+               next->instance.wall - current.instance.wall, now);
+    return later ? withInstanceAdded(*done, "VTODO", uid, *later) : std::nullopt;
+}
+
 // Checked off, the instance due first of a to-do with overrides is done on its own where it is
 // not the first open instance of the set or has a component of its own: that component, or a
 // new one for it, is marked completed. Nothing when the to-do moves on instead.
@@ -327,6 +389,8 @@ std::optional<QByteArray> instanceCompleted(const QByteArray& bytes, const QStri
             return o.component == current->override;
         });
         const qsizetype ordinal = standing == overrides.end() ? 0 : standing->ordinal;
+        if (appliesToLaterInstances(current->override))
+            return rangeSplit(bytes, todo, uid, *series, reader, *current, ordinal, now);
         // Of several components for the instance, the one that stands for it.
         qsizetype passed = 0;
         return instanceChanged(

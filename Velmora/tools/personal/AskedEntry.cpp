@@ -3,9 +3,11 @@
 #include "engine/AskedText.h"
 #include "engine/InvisibleRuns.h"
 #include "platform/text/Graphemes.h"
+#include "platform/calendar/CalendarMath.h"
 #include "platform/text/Regex.h"
 #include "platform/text/Sentences.h"
 #include "platform/text/TextFold.h"
+#include "tools/personal/CalendarParsing.h"
 #include "tools/personal/CalendarRequests.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -73,15 +75,18 @@ const Regex& tellerWords() {
     return words;
 }
 
-// "Zahnarzt morgen um 10", "Dentist on Friday at 10am", "Tandläkaren i morgon kl 10": an
-// appointment told by its name, day and hour alone, with no verb that makes it a remark.
-const Regex& appointmentWords() {
-    static const Regex words(
-        u"(?i)^\\s*+(?:(?!(?:war|was|were|var|hatte|had|hade|ist|is|är)\\b)[^\\s.!?,;:\\d]++\\s++){1,4}?"
-        "(?:(?:am|on|på)\\s++)?(?:heute|morgen|übermorgen|today|tomorrow|tonight|idag|ikväll|imorgon|i\\s++morgon|"
-        "\\p{L}+tag|\\p{L}+day|\\p{L}+dag)\\s++(?:um|at|kl\\.?|klockan)\\s*+\\d{1,2}(?:[:.]\\d{2})?"
-        "(?:\\s*+(?:uhr|am|pm|a\\.m\\.|p\\.m\\.))?\\s*+$"_s);
-    return words;
+// "Zahnarzt morgen um 10", "Zahnarzt am Mittwoch um 10", "Zahnarzt am 23.12. um 10", "Yoga is
+// on Wednesday at 6pm", "Tandläkaren i morgon kl 10": an appointment told by its name, a day and
+// an hour, in a few words and with no verb that makes it a remark about what was.
+bool toldAppointment(const QString& text) {
+    static const Regex past(u"(?i)\\b(?:war|waren|was|were|var|hatte|hatten|had|hade)\\b"_s);
+    static const Regex fewWords(u"^\\s*+(?:\\S++\\s++){0,7}\\S++\\s*+$"_s);
+    if (past.matches(text) || !fewWords.matchesWhole(text) || !CalendarParsing::time(text))
+        return false;
+    // Whether a day is named does not depend on which day it is now.
+    const QDateTime now = QDateTime::currentDateTime();
+    return CalendarParsing::day(text, now) ||
+           CalendarParsing::looseDate(TextFold::lower(text), CalendarMath::startOfDay(now));
 }
 
 // "Der Zahnarzttermin ist am Freitag um 10", "Anna's party is on Saturday at 8 pm", "Annas
@@ -184,7 +189,7 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
     const bool framed = from > sentence;
     return {withoutTeller(trimmed), toDo.matches(trimmed),
             framed || tellerWords().matches(trimmed) || speakerWords().matches(trimmed) ||
-                appointmentWords().matches(trimmed)};
+                toldAppointment(trimmed)};
 }
 
 // A dash between words, typed as a hyphen between spaces too: "milk, bread, eggs - add them".

@@ -1115,10 +1115,14 @@ std::optional<QString> eventTitle(const QString& text, bool keepEventNouns) {
         FillerRow{std::nullopt, Regex(u"(?i)\\b(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\.?\\s+\\d{1,2}(st|nd|rd|th)?\\b"
               "(,?\\s+\\d{4}\\b)?|\\b\\d{1,2}\\.?\\s+(jan|feb|mär|mar|apr|jun|jul|aug|sep|sept|okt|oct|nov|dez|dec)\\b\\.?"
               "(\\s+\\d{4}\\b)?"_s)},
-        FillerRow{std::nullopt, Regex(u"(?i)\\b(neuer|neuen|neue|new|ny|nytt)\\b"_s)},
+        // "new" asks for a new entry, but a capitalised one before a capitalised word other
+        // than the entry's begins a name: "Add the New Year's Eve party", "New York trip".
+        FillerRow{std::nullopt, Regex(u"\\b(?:(?i:neuer|neuen|neue|new|ny|nytt)(?!\\s+\\p{Lu})|"
+                                      "(?:neuer|neuen|neue|new|ny|nytt)|(?i:neuer|neuen|neue|new|ny|nytt)(?=\\s+(?i:"
+                                      "termine?|eintrag|kalendereintrag|meeting|möte|händelse|event|appointment|entry)\\b))\\b"_s)},
         FillerRow{std::nullopt, Regex(u"(?i)\\b(eintrag|kalendereintrag|meeting|möte|händelse)\\b"_s), true},
         FillerRow{Lang::de, Regex(u"(?i)\\b(termin|termine)\\b"_s), true},
-        FillerRow{Lang::de, Regex(u"(?i)\\b(trag(e|t)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|"
+        FillerRow{Lang::de, Regex(u"(?i)\\b(trag(e|t)?(?:['’]s)?|eintragen|ein|bitte|mir|mal|den|die|das|einen|eine|neuen|neue|"
               "kalender|in den|in meinen|im|anlegen|erstellen|machen|speichern|für|am|um|uhr|von|bis)\\b"_s)},
         FillerRow{Lang::en, Regex(u"(?i)\\b(event|appointment)\\b"_s), true},
         FillerRow{Lang::en, Regex(u"(?i)\\b(please|add|to|my|calendar|an|a|the|schedule|create|on|at|for|in)\\b"_s)},
@@ -1641,27 +1645,36 @@ std::optional<Period> rangeAsked(const QString& t, const QDateTime& now) {
 }
 
 // "vorletzte Woche", "the week after next", "early next week": Monday to Sunday of a week before
-// or after this one, or the first three days of next week.
+// or after this one, or the first three days of next week, its middle three ("Mitte nächster
+// Woche") or its last four ("late next week", "i slutet av nästa vecka").
 std::optional<Period> weekAround(const QString& t, const QDateTime& today) {
     struct Form {
         Regex words;
         int weeks;
+        int fromMonday;
         int days;
     };
-    static const std::array<Form, 3> forms{{
-        {Regex(u"\\bvorletzte[nr]?\\s+woche\\b|\\bweek\\s+before\\s+last\\b|\\bförrförra\\s+veckan?\\b"_s), -2, 7},
+    static const std::array<Form, 5> forms{{
+        {Regex(u"\\bvorletzte[nr]?\\s+woche\\b|\\bweek\\s+before\\s+last\\b|\\bförrförra\\s+veckan?\\b"_s), -2, 0, 7},
         {Regex(u"\\bübernächste[nr]?\\s+woche\\b|\\bweek\\s+after\\s+next\\b|\\bveckan\\s+efter\\s+nästa\\b|"
                "\\bnästnästa\\s+vecka\\b"_s),
-         2, 7},
+         2, 0, 7},
         {Regex(u"\\b(?:anfang|beginn)\\s+(?:der\\s+)?nächste[nr]?\\s+woche\\b|\\b(?:early|(?:the\\s+)?(?:beginning|start)\\s+"
                "of)\\s+next\\s+week\\b|\\bbörjan\\s+av\\s+nästa\\s+vecka\\b|\\btidigt\\s+nästa\\s+vecka\\b"_s),
-         1, 3},
+         1, 0, 3},
+        {Regex(u"\\bmitte\\s+(?:der\\s+)?nächste[nr]?\\s+woche\\b|\\b(?:mid|(?:the\\s+)?middle\\s+of)[\\s-]+next\\s+week\\b|"
+               "\\bmitten\\s+av\\s+nästa\\s+vecka\\b"_s),
+         1, 1, 3},
+        {Regex(u"\\bende\\s+(?:der\\s+)?nächste[nr]?\\s+woche\\b|\\b(?:late|(?:the\\s+)?end\\s+of)\\s+next\\s+week\\b|"
+               "\\bslutet\\s+av\\s+nästa\\s+vecka\\b|\\bsent\\s+nästa\\s+vecka\\b"_s),
+         1, 3, 4},
     }};
     for (const Form& form : forms) {
         if (!find(form.words, t))
             continue;
-        const std::optional<QDateTime> monday = CalendarMath::startOfDayAfter(today, 7 * form.weeks - fromMonday(today));
-        return monday ? daysFrom(*monday, form.days) : std::nullopt;
+        const std::optional<QDateTime> first =
+            CalendarMath::startOfDayAfter(today, 7 * form.weeks - fromMonday(today) + form.fromMonday);
+        return first ? daysFrom(*first, form.days) : std::nullopt;
     }
     return std::nullopt;
 }

@@ -382,8 +382,27 @@ bool isReminderRequest(const QString& text) {
     return reminderRequest(RequestReading::shortRequest(text));
 }
 
+// "I have a dentist appointment on Monday at 10. Can you put it in?": "put it in" alone, closing
+// the message, asks for an event where the message tells a day and an hour before it. Where it
+// starts in the message.
+std::optional<qsizetype> putToldAppointmentStart(const QString& text) {
+    static const Regex putItIn(u"(?i)\\b(?:put|add|enter|pop)\\s++(?:it|that|this)\\s++in\\s*+(?:for\\s++me\\s*+)?"
+                               "(?:,?\\s*+please\\s*+)?[.!?]?\\s*+$"_s);
+    const RequestReading::Reading reading = RequestReading::read(text);
+    const std::optional<RegexMatch> found = putItIn.firstMatch(reading.shortRequest);
+    if (!found)
+        return std::nullopt;
+    const qsizetype start = reading.messagePosition(found->start);
+    const QString before = text.left(start);
+    if (!CalendarParsing::time(before) || !CalendarParsing::day(before, QDateTime::currentDateTime()))
+        return std::nullopt;
+    return start;
+}
+
 bool isEventRequest(const QString& text) {
-    return eventRequest(RequestReading::shortRequest(text));
+    const QString request = RequestReading::shortRequest(text);
+    return eventRequest(request) ||
+           (putToldAppointmentStart(text) && !asksToBeReminded(request) && !taskRequest(request));
 }
 
 bool isTaskListQuestion(const QString& text) {
@@ -395,7 +414,7 @@ bool isAgendaQuestion(const QString& text) {
 }
 
 bool isCalendarCommand(const QString& text) {
-    return calendarCommand(RequestReading::shortRequest(text));
+    return calendarCommand(RequestReading::shortRequest(text)) || putToldAppointmentStart(text).has_value();
 }
 
 QString withoutPlacing(const QString& clause) {
@@ -407,7 +426,7 @@ QString withoutPlacing(const QString& clause) {
 std::optional<qsizetype> commandStart(const QString& text) {
     const RequestReading::Reading reading = RequestReading::read(text);
     const std::optional<qsizetype> start = startOfCommand(reading.shortRequest);
-    return start ? std::optional(reading.messagePosition(*start)) : std::nullopt;
+    return start ? std::optional(reading.messagePosition(*start)) : putToldAppointmentStart(text);
 }
 
 }

@@ -535,7 +535,13 @@ std::optional<RemindedBefore> remindedBefore(const AskedEntry::Entry& asked, con
         return std::nullopt;
     const QDateTime day =
         CalendarParsing::day(*asked.pointingClause, now).value_or(CalendarMath::startOfDay(*event));
-    const std::optional<QDateTime> alarm = CalendarMath::atTime(day, reminded->hour, reminded->minute);
+    // "Yoga is on Wednesday at 6pm, remind me at 5": a bare hour before an evening event is in
+    // its afternoon, unless the morning is said.
+    static const Regex morning(u"(?i)\\d\\s*+a\\.?m\\b|\\b(?:morgens|früh|morning|morgonen|förmiddagen)\\b"_s);
+    const bool afternoon =
+        reminded->hour < 12 && reminded->hour + 12 <= told->hour && !morning.matches(*asked.pointingClause);
+    const int hour = afternoon ? reminded->hour + 12 : reminded->hour;
+    const std::optional<QDateTime> alarm = CalendarMath::atTime(day, hour, reminded->minute);
     if (!alarm)
         return std::nullopt;
     // An hour after the event is the one the reminder is asked for, not one to drop.
@@ -570,7 +576,12 @@ std::optional<QString> clauseReminderTitle(const QString& clause, bool task, con
 std::optional<QString> pointedReminderTitle(const QString& pointedTo) {
     // "My mother's birthday is on 3 May": the date read apart, the "is" is no part of the title.
     static const Regex copula(u"(?i)\\s+(?:is|are|ist|sind|är)\\s*+$"_s);
-    const std::optional<QString> title = CalendarParsing::reminderTitle(u"Erinnere mich an "_s + pointedTo);
+    // "Morgen früh muss ich zum Arzt", "I morgon måste jag till tandläkaren": after the day,
+    // the verb and the user as its subject tell, what follows is the title.
+    static const Regex toldByTheUser(
+        u"(?i)^\\s*+(?:\\S++\\s++){0,3}?(?!(?:und|oder|och|eller)\\s)\\p{L}++\\s++(?:ich|jag)\\s++"_s);
+    const QString told = toldByTheUser.replaceFirst(SpokenTime::titleWords().replaceAll(pointedTo, u" "_s), QString());
+    const std::optional<QString> title = CalendarParsing::reminderTitle(u"Erinnere mich an "_s + told);
     return title ? std::optional(copula.replaceAll(*title, QString())) : std::nullopt;
 }
 

@@ -250,6 +250,15 @@ Part dayPart(const QString& t, const RegexMatch& clock) {
     return Part::none;
 }
 
+// "morgen früh gegen 5", "around 5 in the morning": a rough hour kept before noon.
+bool inMorning(const QString& t, const RegexMatch& clock) {
+    static const Regex morning(whole(morningWords));
+    for (const RegexMatch& match : morning.allMatches(t))
+        if (saidOf(t, match, clock))
+            return true;
+    return false;
+}
+
 // A bare hour moves past noon where the day part says so: "heute Abend um 8" is 20:00, while
 // "heute Nacht um 2" stays 2:00 and "mittags um 12" 12:00. Half past twelve said as "halb eins"
 // is 0:30 before a midday or afternoon word moves it; twelve at night is midnight.
@@ -282,6 +291,7 @@ struct Found {
     RegexMatch written;
     std::optional<Clock> clock;  // none: the words name no time
     bool meridian = false;       // "am" or "pm" says which half of the day
+    bool rough = false;          // said roughly and without a mark: "around 3", "gegen 4", "um ca. 2"
 };
 
 // The time a minute phrase names. Between two numbers "to" and Swedish "i" are as often a
@@ -394,13 +404,17 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
         Clock clock{hour, minute};
         if (meridian)
             clock.hour = hour % 12 + (mark == u"pm"_s ? 12 : 0);
+        static const Regex roughWord(
+            u"(?<!\\p{L})(?:gegen|around|runt|ca|circa|zirka|etwa|ungefähr|about|approximately|approx|roughly|cirka|"
+            "ungefär)(?!\\p{L})|tiden(?!\\p{L})"_s);
+        const bool rough = mark.isEmpty() && roughWord.matches(match->text());
         // "from 8 to 10 pm": the end's mark holds for the start before it.
         const int end = match->group(6).toInt();
         if (!meridian && !match->group(7).isEmpty() && hour >= 1 && hour <= 11 && (hour <= end || end == 12)) {
             clock.hour = hour + 12;
             return Found{*match, clock, true};
         }
-        return Found{*match, clock, meridian};
+        return Found{*match, clock, meridian, rough};
     }
     return std::nullopt;
 }
@@ -434,7 +448,9 @@ Reading read(const QString& text) {
         const RegexMatch& written = found->written;
         return {std::nullopt, TextFold::trimmed(text.mid(written.start, written.length), u" .,"_s)};
     }
-    const Clock clock = found->meridian ? *found->clock : inDayPart(*found->clock, dayPart(t, found->written));
+    Clock clock = found->meridian ? *found->clock : inDayPart(*found->clock, dayPart(t, found->written));
+    if (found->rough && clock == *found->clock && clock.hour >= 1 && clock.hour <= 6 && !inMorning(t, found->written))
+        clock.hour += 12;
     return {clock, std::nullopt, inNightAfterDay(t, found->written, clock)};
 }
 

@@ -8,7 +8,8 @@
 // A time of day as people say it in German, English or Swedish: "um 8", "at 8 pm", "kl 7 på
 // kvällen", "halb 8", "quarter to 3", "kvart över 3", "at noon", "heute Abend um 8". A part of
 // the day that says evening ("heute Abend", "tonight", "um 7 Uhr abends") puts a bare hour in
-// the evening; one inside a title ("Elternabend", "evening class") does not.
+// the evening; one inside a title ("Elternabend", "evening class") does not. An hour from 1 to 6
+// said roughly ("around 3", "gegen 4", "um ca. 2") is in the afternoon unless a morning is said.
 namespace SpokenTime {
 
 struct Clock {

@@ -455,3 +455,42 @@ TEST(TodoCompletion, AnInstanceDueBeforeAMovedOneIsDoneAsACopyOfItsOwn) {
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open.first().due, QDateTime(QDate(2026, 12, 21), QTime(18, 0), zone));
 }
+
+// An override of an instance and every later one (RANGE=THISANDFUTURE) is a range: checked off,
+// only its instance is done, and the later ones keep its changes, open until each is checked off.
+TEST(TodoCompletion, AnOverrideOfEveryLaterInstanceIsCheckedOffOneInstanceAtATime) {
+    const QTimeZone zone("Europe/Berlin");
+    const QDateTime now(QDate(2026, 12, 19), QTime(12, 0), zone);
+    QByteArray file = dailyWithOverrides({{"22", movedTo("20261222T180000")}});
+    file.replace("RECURRENCE-ID;TZID", "RECURRENCE-ID;RANGE=THISANDFUTURE;TZID");
+    file.replace(file.lastIndexOf("SUMMARY:Muell rausbringen"), 25, "SUMMARY:Muell abends");
+    QStringList dues;
+    for (int round = 0; round < 8; ++round) {
+        const QList<Reminder> open = IcsFile::openTodos(*IcsFile::parsed(file), zone);
+        if (open.isEmpty()) {
+            dues.append(u"done"_s);
+            break;
+        }
+        ASSERT_EQ(open.size(), 1);
+        dues.append(open.first().due->toString(u"ddHHmm"_s));
+        const std::optional<QByteArray> after = IcsFile::completed(file, u"muell"_s, now);
+        ASSERT_TRUE(after);
+        file = *after;
+        // No range stands completed: to any reader, that would close every instance after it.
+        for (const QByteArray& component : componentsOf(file))
+            EXPECT_FALSE(component.contains("RANGE=THISANDFUTURE") && component.contains("COMPLETED"))
+                << component.toStdString();
+    }
+    EXPECT_EQ(dues, (QStringList{u"201000"_s, u"211000"_s, u"221800"_s, u"231800"_s, u"241800"_s, u"251800"_s, u"done"_s}));
+    // Each instance the range covered is done on its own, with the range's changes.
+    for (const char* day : {"22", "23", "24", "25"}) {
+        const QByteArray id = QByteArray("RECURRENCE-ID;TZID=Europe/Berlin:202612") + day + "T100000";
+        const QList<QByteArray> components = componentsOf(file);
+        const auto done = std::find_if(components.begin(), components.end(),
+                                       [&](const QByteArray& component) { return component.contains(id); });
+        ASSERT_NE(done, components.end()) << id.toStdString();
+        EXPECT_TRUE(done->contains("STATUS:COMPLETED") && done->contains("SUMMARY:Muell abends") &&
+                    done->contains(QByteArray("DUE;TZID=Europe/Berlin:202612") + day + "T180000"))
+            << done->toStdString();
+    }
+}

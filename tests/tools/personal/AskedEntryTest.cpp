@@ -48,6 +48,11 @@ TEST(AskedEntry, WhatTheDayHoldsBeforeTheCommandIsWhatItIsAbout) {
         {"Zahnarzt morgen um 10, erinnere mich um 9", "Zahnarzt morgen um 10"},
         {"Dentist tomorrow at 10am, remind me at 9", "Dentist tomorrow at 10am"},
         {"Tandläkaren i morgon kl 10, påminn mig kl 9", "Tandläkaren i morgon kl 10"},
+        // by any day the calendar reads: a weekday, a date, a day without "um"
+        {"Zahnarzt am Mittwoch um 10, erinnere mich um 9", "Zahnarzt am Mittwoch um 10"},
+        {"Zahnarzt am 23.12. um 10, erinnere mich um 9", "Zahnarzt am 23.12. um 10"},
+        {"Zahnarzt Montag 10 Uhr, erinnere mich um 9", "Zahnarzt Montag 10 Uhr"},
+        {"Yoga is on Wednesday at 6pm, remind me at 5", "Yoga on Wednesday at 6pm"},
     };
     for (const auto& [message, pointedTo] : cases) {
         const AskedEntry::Parts parts = AskedEntry::of(QString::fromUtf8(message));
@@ -58,4 +63,6 @@ TEST(AskedEntry, WhatTheDayHoldsBeforeTheCommandIsWhatItIsAbout) {
     EXPECT_FALSE(AskedEntry::of(u"Today is a good day, remind me at 9"_s).followsContext);
     EXPECT_FALSE(AskedEntry::of(u"Der Zahnarzt war am Montag um 10, erinnere mich um 9"_s).followsContext);
     EXPECT_FALSE(AskedEntry::of(u"The film was great on Friday at 8, remind me at 9"_s).followsContext);
+    EXPECT_FALSE(AskedEntry::of(u"Die Sonne hat am Mittwoch um 10 so schön auf den Balkon geschienen, erinnere mich um 9"_s)
+                     .followsContext);
 }

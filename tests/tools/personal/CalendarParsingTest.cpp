@@ -899,6 +899,28 @@ TEST(CalendarParsing, HoursSaidRoughlyOrInWords) {
     });
 }
 
+// An hour from 1 to 6 said roughly is in the afternoon, since nobody books the dentist for
+// "around 3" at night; a mark, a morning, a clock said plainly or a later hour keep their reading.
+TEST(CalendarParsing, AnEarlyHourSaidRoughlyIsInTheAfternoon) {
+    expectMapped<ClockTime>(CalendarParsing::time, {
+        {"Add dentist tomorrow around 3", ClockTime{15, 0}},
+        {"Trag morgen gegen 4 Zahnarzt ein", ClockTime{16, 0}},
+        {"Trag Zahnarzt morgen um ca. 2 ein", ClockTime{14, 0}},
+        {"Add dentist tomorrow at about 5:30", ClockTime{17, 30}},
+        {"Lägg in tandläkare i morgon runt 3", ClockTime{15, 0}},
+        {"Lägg in tandläkare i morgon vid tretiden", ClockTime{15, 0}},
+        {"Add dentist tomorrow around three", ClockTime{15, 0}},
+        // near misses
+        {"Add dentist tomorrow around 3 am", ClockTime{3, 0}},
+        {"Trag morgen früh gegen 5 Joggen ein", ClockTime{5, 0}},
+        {"Add run tomorrow morning around 6", ClockTime{6, 0}},
+        {"Trag morgen gegen 5 Uhr Bäcker ein", ClockTime{5, 0}},
+        {"Add dentist tomorrow at 3", ClockTime{3, 0}},
+        {"Add dentist tomorrow around 7", ClockTime{7, 0}},
+        {"Add dentist tomorrow around 12", ClockTime{12, 0}},
+    });
+}
+
 // The small hours of a night said with its day come after that day's midnight; a night without
 // its day or an evening hour does not.
 TEST(CalendarParsing, TheSmallHoursOfANightSaidWithItsDay) {
@@ -1028,6 +1050,10 @@ TEST(CalendarParsing, PeriodsAskedInEveryForm) {
         {"Vad har jag veckan efter nästa?", weekAfterNext},
         {"Was habe ich übernächste Woche?", weekAfterNext},
         {"What do I have early next week?", monToWed},
+        {"What do I have late next week?", Days{QDate(2026, 12, 31), QDate(2027, 1, 3), {}}},
+        {"Was habe ich Ende nächster Woche?", Days{QDate(2026, 12, 31), QDate(2027, 1, 3), {}}},
+        {"Vad har jag i slutet av nästa vecka?", Days{QDate(2026, 12, 31), QDate(2027, 1, 3), {}}},
+        {"Was habe ich Mitte nächster Woche?", Days{QDate(2026, 12, 29), QDate(2026, 12, 31), {}}},
         // clocks, counts and a bare "so" are no period
         {"Was habe ich morgen von 8 bis 10 Uhr vor?", std::nullopt},
         {"What's on tomorrow from 9 to 5?", std::nullopt},
@@ -1189,6 +1215,12 @@ TEST(CalendarParsing, HolidayNamesThatSetTheDayStayInTheTitle) {
         {"Trag am Freitag um 8 Silvester Party ein", u"Silvester Party"_s},
         {"Trag Heiligabend bei Oma ein", u"Heiligabend bei Oma"_s},
         {"Add dinner on New Year's Eve to my calendar", u"Dinner on New Year's Eve"_s},
+        {"Add the New Year's Eve party tomorrow at 8pm", u"New Year's Eve party"_s},
+        {"New York trip tomorrow at 8", u"New York trip"_s},
+        // near misses: "new" that asks for a new entry
+        {"New Event: Dentist tomorrow at 8", u"Dentist"_s},
+        {"Add a new Dentist appointment tomorrow at 8", u"Dentist"_s},
+        {"Neuer Termin Zahnarzt morgen um 10", u"Zahnarzt"_s},
         {"Lägg in på julafton kl 15 möte", u"Julafton"_s},
         {"Lägg in julafton hos mamma", u"Julafton hos mamma"_s},
     });

@@ -226,10 +226,17 @@ TurnWorkers::Detector healthDetector() {
     };
 }
 
+// "Remind me tomorrow to check www.example.com", "Trag den Kurs auf example.org ein": the
+// address is the words of the to-do or event, no page to read now.
+bool holdsAddressAsWords(const QString& text) {
+    return CalendarRequests::isReminderRequest(text) || CalendarRequests::isEventRequest(text) ||
+           CalendarRequests::isCalendarCommand(text);
+}
+
 TurnWorkers::Detector webPageDetector(AddressPolicy policy) {
     return [policy](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
         const std::optional<QUrl> address = WebPageReading::webAddress(input.text);
-        if (!address)
+        if (!address || holdsAddressAsWords(input.text))
             return std::nullopt;
         return [address = *address, input, policy](TurnWorkers::ShowStatus) {
             return readPage(input.text, address, input.log, policy);

@@ -110,3 +110,22 @@ TEST_F(WiredWorkersTest, HealthDataAnswersOnlyWhatTheUserAsksOfTheirOwnMeasureme
         EXPECT_EQ(last().text, health ? noHealthData : modelAnswer);
     }
 }
+
+// A web address inside a to-do or an event is what it says to do, not a page to read now.
+TEST_F(WiredWorkersTest, APageIsReadOnlyWhenTheAddressIsNoPartOfAReminderOrEvent) {
+    const TurnWorkers::Detector page = TurnWorkers::standard(loopbackWebServices(server)).detectors.at(TurnStep::webPage);
+    const std::pair<const char*, bool> cases[] = {
+        {"Remind me tomorrow at 9 to check www.example.com for the tickets", false},
+        {"Erinnere mich morgen um 9, auf www.bahn.de die Tickets zu buchen", false},
+        {"Trag morgen um 9 den Workshop auf https://example.org/kurs ein", false},
+        {"Was steht auf https://example.org?", true},
+        {"Summarize https://example.org/tickets", true},
+        {"Welche Tickets gibt es auf www.bahn.de?", true},
+    };
+    for (const auto& [text, reads] : cases) {
+        ChainInput input;
+        input.text = QString::fromUtf8(text);
+        input.message = input.text;
+        EXPECT_EQ(page(input).has_value(), reads) << text;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentMaker.h"
 #include "engine/ChainPredicates.h"
+#include "engine/ClauseReader.h"
 #include "engine/CurrentPlace.h"
 #include "engine/MessageText.h"
 #include "engine/RequestReading.h"
@@ -96,7 +97,9 @@ std::optional<QString> contentToRemember(const ChainInput& input) {
     if (notedAsTask(input.text))
         return std::nullopt;
     std::optional<QString> content = ContextUpdater::rememberContent(input.text);
-    if (!content)
+    // "Wichtig, erinnere mich morgen an den Pass": a command after the word that stresses it is
+    // that command, no note.
+    if (!content || ClauseReader::opensWithCommand(*content))
         return std::nullopt;
     if (pointersBack.contains(content->toLower()))
         content = input.previousAnswer.value_or(QString());

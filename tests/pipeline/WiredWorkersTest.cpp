@@ -129,3 +129,22 @@ TEST_F(WiredWorkersTest, APageIsReadOnlyWhenTheAddressIsNoPartOfAReminderOrEvent
         EXPECT_EQ(page(input).has_value(), reads) << text;
     }
 }
+
+// A word that stresses a command ("Wichtig, …") makes it no note; a fact after it is one.
+TEST_F(WiredWorkersTest, AStressedCommandIsNoNoteToRemember) {
+    const TurnWorkers::Detector note = TurnWorkers::standard(loopbackWebServices(server)).detectors.at(TurnStep::remember);
+    const std::pair<const char*, bool> cases[] = {
+        {"Wichtig, erinnere mich morgen um 8 an den Pass", false},
+        {"Important: remind me tomorrow at 9 to call the bank", false},
+        {"Viktigt, påminn mig i morgon om passet", false},
+        {"Wichtig: Ich bin allergisch gegen Nüsse", true},
+        {"Merk dir, dass Anna Vegetarierin ist", true},
+        {"Remember that my PIN for the gym is 4711", true},
+    };
+    for (const auto& [text, notes] : cases) {
+        ChainInput input;
+        input.text = QString::fromUtf8(text);
+        input.message = input.text;
+        EXPECT_EQ(note(input).has_value(), notes) << text;
+    }
+}

@@ -80,6 +80,9 @@ TEST(RouterCorrections, NewsAreAskedForWhereTheWordMeansThem) {
         {"Zeig mir die Sprachnachricht von Anna", false},
         // Said alone, the news of a field ask for them; told what they did, they ask nothing.
         {"Sportnachrichten", true},
+        {"News", true},
+        {"Nachrichten aus der Ukraine", true},
+        {"Neueste Nachrichten über Tesla", true},
         {"Tagesnachrichten bitte", true},
         {"The latest news from Berlin", true},
         {"Nyheterna idag", true},

@@ -50,6 +50,18 @@ const QStringList& surroundingsPhrases() {
     return phrases;
 }
 
+// "Bad news, my car broke down. What should I do?", "Der Zug fällt aus. Was soll ich tun?": a
+// bare question what one should do, after telling what happened, asks advice about it.
+bool asksAdviceAfterTelling(const QString& asked) {
+    static const Regex advice(
+        u"(?i)\\b(?:what\\s++should\\s++(?:i|we)\\s++do|was\\s++(?:soll|sollte|sollen|sollten)\\s++(?:ich|wir)\\s++"
+        "(?:(?:jetzt|nun|bloß|denn|nur)\\s++)?(?:tun|machen)|vad\\s++(?:ska|skulle|bör)\\s++(?:jag|vi)\\s++göra)(?:\\s++(?:now|jetzt|nun|bloß|nu))?"
+        "\\s*+[?.!]*+\\s*+$"_s);
+    constexpr qsizetype toldWords = 3;
+    const std::optional<RegexMatch> question = advice.firstMatch(asked);
+    return question && MessageText::spaceWordCount(asked.left(question->start)) >= toldWords;
+}
+
 // "Was kann ich heute unternehmen?", "What can I do this weekend?", "Vad kan vi göra i helgen?":
 // what to do asks for outings; "What can I do about a headache?", "Was kann ich heute Abend
 // kochen?" and "Vad kan jag göra åt det?" ask something else.
@@ -63,7 +75,7 @@ bool asksWhatToDo(const QString& asked) {
         "(?!\\s++in\\s++(?:excel|word|python|case|order)\\b)|"
         "\\bvad\\s++(?:kan|ska|skulle|kunde)\\s++(?:jag|vi|man)\\s++göra\\b"
         "(?!\\s++(?:åt|mot|med|för|om|när|annars)\\b)"_s);
-    return whatToDo.matches(asked);
+    return whatToDo.matches(asked) && !asksAdviceAfterTelling(asked);
 }
 
 const QStringList& calculationWords() {

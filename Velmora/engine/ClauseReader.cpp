@@ -495,6 +495,13 @@ bool asksInTheInfinitive(const QString& body) {
     return !finite.matches(command) && PoliteRequests::isStepInfinitive(last);
 }
 
+// "Mark Lee anrufen", "Will Turner anrufen": before a German infinitive, a first word that is no
+// German imperative is a name, however English reads it.
+bool opensWithName(const QString& body) {
+    const QString first = body.section(u' ', 0, 0, QString::SectionSkipEmpty);
+    return !first.isEmpty() && first.front().isUpper() && !PoliteRequests::isGermanStepImperative(first);
+}
+
 // "Die Wäsche ist erledigt", "The report is done", "Tvätten är klar": a task done asks to be
 // checked off.
 bool reportsDone(const QString& body) {
@@ -753,7 +760,7 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
     for (const Lang lang : {Lang::de, Lang::sv})
         if (!verbFirst && question)
             verbFirst = PoliteRequests::commandOfVerbFirst(withoutTrailer(spoken.isEmpty() ? body : spoken), lang);
-    const bool infinitive = !opensWithImperative(body, language) && asksInTheInfinitive(body);
+    const bool infinitive = asksInTheInfinitive(body) && (!opensWithImperative(body, language) || opensWithName(body));
     if (verbFirst)
         reading.clause.mood = Mood::request;
     else if (infinitive || opensWithImperative(body, language))

@@ -43,10 +43,8 @@ bool names(const QString& name) {
         return false;
     Book& shared = book();
     const QReadLocker locked(&shared.lock);
-    return std::any_of(shared.names.begin(), shared.names.end(), [&](const QSet<QString>& known) {
-        return std::all_of(words.begin(), words.end(),
-                           [&](const NameWords::Word& word) { return known.contains(NameWords::key(word.text)); });
-    });
+    return std::any_of(shared.names.begin(), shared.names.end(),
+                       [&](const QSet<QString>& known) { return NameWords::callsBy(known, words); });
 }
 
 int version() {

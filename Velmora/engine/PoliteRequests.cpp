@@ -224,6 +224,13 @@ bool isStepImperative(const QString& word) {
     return false;
 }
 
+bool isGermanStepImperative(const QString& word) {
+    const QString lower = word.toLower();
+    return germanImperativeVariants().contains(lower) ||
+           std::any_of(germanVerbs().begin(), germanVerbs().end(),
+                       [&](const GermanVerb& verb) { return lower == verb.imperative.toLower(); });
+}
+
 bool isStepInfinitive(const QString& word) {
     const QString lower = word.toLower();
     return std::any_of(germanVerbs().begin(), germanVerbs().end(),

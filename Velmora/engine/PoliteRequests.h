@@ -28,6 +28,8 @@ QString withPlainInfinitive(const QString& phrase);
 
 // Whether `word` is the imperative of a step verb: "Erinnere", "Ruf", "Remind", "Påminn".
 bool isStepImperative(const QString& word);
+// The same in German only: "Mark Lee anrufen" opens with a name, not with "mark".
+bool isGermanStepImperative(const QString& word);
 
 // Whether `word` is the German infinitive of a step verb: "setzen", "anrufen", "eintragen"
 // ("Milch auf die Einkaufsliste setzen bitte").

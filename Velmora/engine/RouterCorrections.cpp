@@ -1,6 +1,7 @@
 #include "engine/RouterCorrections.h"
 
 #include "engine/ChainPredicates.h"
+#include "engine/ClauseReader.h"
 #include "engine/IntakePredicates.h"
 #include "engine/KnownPeople.h"
 #include "engine/MessageText.h"
@@ -235,12 +236,36 @@ const Regex& newsWords() {
     }();
     return words;
 }
+
+// Whether a clause that asks no question and gives no command still asks for the news: only
+// as a bare phrase, the news words with what they are from or about ("Sportnachrichten",
+// "Tagesnachrichten bitte", "News from Berlin"). "The news made me sad today" and "Die
+// Nachrichten heute waren schlimm" tell what the news did.
+bool namesNewsOnly(const QString& statement) {
+    static const Regex follower(
+        u"^(?:[\\s,.!]*+(?:heute|bitte|jetzt|today|please|pls|tonight|now|idag|snälla|tack|nu)\\b)*+[\\s,.!]*+"
+        "(?:$|(?:von|vom|aus|über|zu|zum|zur|in|im|from|about|on|of|for|om|från|i|på|för|für)\\b)"_s);
+    constexpr qsizetype leadingWords = 3;
+    const QString lower = MessageText::lowerCased(statement);
+    const std::optional<RegexMatch> news = newsWords().firstMatch(lower);
+    return news && MessageText::spaceWordCount(lower.left(news->start)) <= leadingWords &&
+           follower.matches(lower.mid(news->start + news->length));
+}
+
+// Some clause asks for the news: a question, a command or wish, or a bare phrase of them.
+bool someClauseAsksForNews(const QString& request) {
+    const QList<ClauseReader::Clause> clauses = ClauseReader::clauses(request);
+    return std::any_of(clauses.begin(), clauses.end(), [](const ClauseReader::Clause& clause) {
+        return clause.mood != ClauseReader::Mood::statement || namesNewsOnly(clause.text);
+    });
+}
+
 }
 
 bool isNews(const QString& text) {
     const QString request = RequestReading::shortRequest(text);
     const QString asked = MessageText::lowerCased(request);
-    if (asksWhatNewsIs(asked) || fromSomeoneKnown(request))
+    if (asksWhatNewsIs(asked) || fromSomeoneKnown(request) || !someClauseAsksForNews(request))
         return false;
     return newsWords().matches(withoutMessages(withoutJudgedNews(withoutOwnNews(asked))));
 }

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentMaker.h"
 #include "engine/ChainPredicates.h"
+#include "engine/ClauseReader.h"
 #include "engine/CurrentPlace.h"
 #include "engine/MessageText.h"
 #include "engine/RequestReading.h"
@@ -96,7 +97,9 @@ std::optional<QString> contentToRemember(const ChainInput& input) {
     if (notedAsTask(input.text))
         return std::nullopt;
     std::optional<QString> content = ContextUpdater::rememberContent(input.text);
-    if (!content)
+    // "Wichtig, erinnere mich morgen an den Pass": a command after the word that stresses it is
+    // that command, no note.
+    if (!content || ClauseReader::opensWithCommand(*content))
         return std::nullopt;
     if (pointersBack.contains(content->toLower()))
         content = input.previousAnswer.value_or(QString());
@@ -226,10 +229,17 @@ TurnWorkers::Detector healthDetector() {
     };
 }
 
+// "Remind me tomorrow to check www.example.com", "Trag den Kurs auf example.org ein": the
+// address is the words of the to-do or event, no page to read now.
+bool holdsAddressAsWords(const QString& text) {
+    return CalendarRequests::isReminderRequest(text) || CalendarRequests::isEventRequest(text) ||
+           CalendarRequests::isCalendarCommand(text);
+}
+
 TurnWorkers::Detector webPageDetector(AddressPolicy policy) {
     return [policy](const ChainInput& input) -> std::optional<TurnWorkers::StepJob> {
         const std::optional<QUrl> address = WebPageReading::webAddress(input.text);
-        if (!address)
+        if (!address || holdsAddressAsWords(input.text))
             return std::nullopt;
         return [address = *address, input, policy](TurnWorkers::ShowStatus) {
             return readPage(input.text, address, input.log, policy);

@@ -240,6 +240,13 @@ TEST(ChainPredicates, SurroundingsByPhrase) {
         {"Fasse das zusammen: In der Umgebung von Berlin gibt es viele Seen.", false},
         {"Sammanfatta: Det finns mycket att göra här i Lund.", false},
         {"Summarize this: There are many things to do nearby.", false},
+        // What one should do after telling what happened is advice about it.
+        {"Bad news, my car broke down. What should I do?", false},
+        {"Der Zug fällt heute aus. Was soll ich jetzt tun?", false},
+        {"Bussen kom aldrig i morse. Vad ska jag göra?", false},
+        {"What should I do?", true},
+        {"Hi! What should I do today?", true},
+        {"My car broke down. What can I do this weekend?", true},
     };
     expectJudged(asksAboutSurroundings, cases);
 }

@@ -686,6 +686,11 @@ TEST(ClauseReader, AGermanInfinitiveRequestIsReadAsItsCommand) {
         {"Milch auf die Einkaufsliste setzen ist eine gute Idee", "Milch auf die Einkaufsliste setzen ist eine gute Idee"},
         {"Ich will Oma heute Abend anrufen", "Ruf Oma heute Abend an"},
         {"Wir müssen Oma heute Abend anrufen", "Wir müssen Oma heute Abend anrufen"},
+        // A name that is an English verb opens no English command before a German infinitive.
+        {"Mark Lee anrufen", "Ruf Mark Lee an"},
+        {"Mark Lee morgen anrufen", "Ruf Mark Lee morgen an"},
+        {"Mark the report as done", "Mark the report as done"},
+        {"Notier Anna anrufen", "Notier Anna anrufen"},
         // A title before the step's own verb, a label: the steps read them as written.
         {"Anna schreiben abhaken", "Anna schreiben abhaken"},
         {"Erledigt: Anna schreiben", "Erledigt: Anna schreiben"},

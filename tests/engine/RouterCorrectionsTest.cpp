@@ -78,6 +78,18 @@ TEST(RouterCorrections, NewsAreAskedForWhereTheWordMeansThem) {
         {"Gibt's Neuigkeiten von Anna?", false},
         {"Några nyheter från Anna?", false},
         {"Zeig mir die Sprachnachricht von Anna", false},
+        // Said alone, the news of a field ask for them; told what they did, they ask nothing.
+        {"Sportnachrichten", true},
+        {"News", true},
+        {"Nachrichten aus der Ukraine", true},
+        {"Neueste Nachrichten über Tesla", true},
+        {"Tagesnachrichten bitte", true},
+        {"The latest news from Berlin", true},
+        {"Nyheterna idag", true},
+        {"The news made me sad today.", false},
+        {"Die Nachrichten heute waren schlimm.", false},
+        {"Nyheterna gjorde mig ledsen.", false},
+        {"I watched the news yesterday and couldn't sleep.", false},
     };
     expectJudged(isNews, cases);
     KnownPeople::setContacts({});

@@ -110,3 +110,41 @@ TEST_F(WiredWorkersTest, HealthDataAnswersOnlyWhatTheUserAsksOfTheirOwnMeasureme
         EXPECT_EQ(last().text, health ? noHealthData : modelAnswer);
     }
 }
+
+// A web address inside a to-do or an event is what it says to do, not a page to read now.
+TEST_F(WiredWorkersTest, APageIsReadOnlyWhenTheAddressIsNoPartOfAReminderOrEvent) {
+    const TurnWorkers::Detector page = TurnWorkers::standard(loopbackWebServices(server)).detectors.at(TurnStep::webPage);
+    const std::pair<const char*, bool> cases[] = {
+        {"Remind me tomorrow at 9 to check www.example.com for the tickets", false},
+        {"Erinnere mich morgen um 9, auf www.bahn.de die Tickets zu buchen", false},
+        {"Trag morgen um 9 den Workshop auf https://example.org/kurs ein", false},
+        {"Was steht auf https://example.org?", true},
+        {"Summarize https://example.org/tickets", true},
+        {"Welche Tickets gibt es auf www.bahn.de?", true},
+    };
+    for (const auto& [text, reads] : cases) {
+        ChainInput input;
+        input.text = QString::fromUtf8(text);
+        input.message = input.text;
+        EXPECT_EQ(page(input).has_value(), reads) << text;
+    }
+}
+
+// A word that stresses a command ("Wichtig, …") makes it no note; a fact after it is one.
+TEST_F(WiredWorkersTest, AStressedCommandIsNoNoteToRemember) {
+    const TurnWorkers::Detector note = TurnWorkers::standard(loopbackWebServices(server)).detectors.at(TurnStep::remember);
+    const std::pair<const char*, bool> cases[] = {
+        {"Wichtig, erinnere mich morgen um 8 an den Pass", false},
+        {"Important: remind me tomorrow at 9 to call the bank", false},
+        {"Viktigt, påminn mig i morgon om passet", false},
+        {"Wichtig: Ich bin allergisch gegen Nüsse", true},
+        {"Merk dir, dass Anna Vegetarierin ist", true},
+        {"Remember that my PIN for the gym is 4711", true},
+    };
+    for (const auto& [text, notes] : cases) {
+        ChainInput input;
+        input.text = QString::fromUtf8(text);
+        input.message = input.text;
+        EXPECT_EQ(note(input).has_value(), notes) << text;
+    }
+}

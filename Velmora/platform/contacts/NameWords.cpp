@@ -14,6 +14,22 @@ bool joinsWord(QChar c) {
     return c == u'-' || c == u'\'' || c == u'’';
 }
 
+// "B." of "Anna B.": one capital letter and its full stop.
+bool isInitialAt(const QString& word, const QString& text, qsizetype end) {
+    return word.size() == 1 && word.front().isUpper() && end < text.size() && text.at(end) == u'.';
+}
+
+bool isInitial(const QString& word) {
+    return word.size() == 2 && word.back() == u'.';
+}
+
+bool calledBy(const QSet<QString>& known, const QString& word) {
+    if (!isInitial(word))
+        return known.contains(key(word));
+    const QString letter = key(word.left(1));
+    return std::any_of(known.begin(), known.end(), [&](const QString& name) { return name.startsWith(letter); });
+}
+
 }
 
 QList<Word> split(const QString& text) {
@@ -27,7 +43,9 @@ QList<Word> split(const QString& text) {
                 word.start = i;
             word.text.append(c);
         } else if (!word.text.isEmpty()) {
-            word.end = i;
+            if (isInitialAt(word.text, text, i))
+                word.text.append(c);
+            word.end = i + (isInitial(word.text) ? 1 : 0);
             words.append(word);
             word = Word{};
         }
@@ -55,11 +73,13 @@ QSet<QString> of(const Contact& contact) {
     return found;
 }
 
+bool callsBy(const QSet<QString>& known, const QList<Word>& words) {
+    return std::any_of(words.begin(), words.end(), [](const Word& word) { return !isInitial(word.text); })
+           && std::all_of(words.begin(), words.end(), [&](const Word& word) { return calledBy(known, word.text); });
+}
+
 bool matches(const Contact& contact, const QString& name) {
-    const QList<Word> wanted = split(name);
-    const QSet<QString> known = of(contact);
-    return !wanted.isEmpty()
-           && std::all_of(wanted.begin(), wanted.end(), [&](const Word& word) { return known.contains(key(word.text)); });
+    return callsBy(of(contact), split(name));
 }
 
 }

@@ -26,6 +26,10 @@ QString key(const QString& word);
 // The keys of the words a contact is called by, hyphenated names also by their parts.
 QSet<QString> of(const Contact& contact);
 
+// Every word of `words` is a word of `known`, a card's keys, or the initial of one ("Anna B."
+// of Anna Berg); an initial alone calls no one.
+bool callsBy(const QSet<QString>& known, const QList<Word>& words);
+
 // Every word of the name is a word the contact is called by.
 bool matches(const Contact& contact, const QString& name);
 

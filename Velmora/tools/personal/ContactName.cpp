@@ -93,7 +93,7 @@ QString shown(const QList<Word>& words, const QString& text) {
 QList<QSet<QString>> namesOfAll(const QList<Word>& words, const QList<QSet<QString>>& names) {
     QList<QSet<QString>> found;
     for (const QSet<QString>& known : names)
-        if (std::all_of(words.begin(), words.end(), [&](const Word& word) { return known.contains(NameWords::key(word.text)); }))
+        if (NameWords::callsBy(known, words))
             found.append(known);
     return found;
 }

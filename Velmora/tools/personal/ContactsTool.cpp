@@ -548,12 +548,18 @@ std::optional<QString> callTarget(const QString& text) {
     // "Text Anna: remind me to call you" sends "call you" as its words.
     const std::optional<MessageTarget> message = messageTarget(text);
     const QString request = message ? withoutContent(text, message->content) : text;
-    // "Ruf Mama heute Abend an": the words up to the particle name the person, with the day.
+    // "Ruf Mama heute Abend an", "Ruf Herrn Dr. Weber an", "Ruf Anna B. an": the words up to the
+    // particle name the person, with the day, titles and initials.
+    static const QString phraseWord = u"(?:"_s + titleAbbreviation + u"|[A-ZÄÖÜÅ]\\.|[A-ZÄÖÜÅ][\\p{L}\\-]+)"_s;
     static const QString phrasePattern =
-        u"((?:"_s + titleAbbreviation + u"\\s*)?[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+){0,3})"_s;
+        u"("_s + phraseWord + u"(?:(?:(?<=\\.)\\s*|\\s+)"_s + phraseWord + u"){0,3})"_s;
+    // "Call Bob's brother": someone of Bob's is meant, whom no card calls so. "Call Bob's mobile"
+    // calls Bob.
+    static const QString possessed =
+        u"(?:['’]s\\s+(?!(?i:number|phone|mobile|cell|cellphone|landline|home|work|office)\\b)\\p{L}+)?"_s;
     static const std::array<Regex, 3> patterns{
         Regex(u"\\b(?i:ruf\\w*)\\s+"_s + phrasePattern + u"\\s+(?i:an)\\b"_s),
-        Regex(u"\\b(?i:call|ring|phone)\\s+"_s + namePattern()),
+        Regex(u"\\b(?i:call|ring|phone)\\s+("_s + namePattern() + possessed + u")"_s),
         Regex(u"\\b(?i:ring(?:\\s+upp)?\\s+(?:till\\s+)?)"_s + namePattern()),
     };
     const std::optional<QString> callee = firstOf<QString>(request, [&](const QString& t) -> std::optional<QString> {

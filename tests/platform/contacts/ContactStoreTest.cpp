@@ -72,6 +72,9 @@ TEST(VdirContactStore, EveryWordOfTheNameIsAWordOfThePersonsNames) {
         {"reta", false, false},          {"Aaberg", false, false},      {"", false, false},
         {"müller", false, true},         {"Blumen Mueller", false, true}, {"Greta Müller", false, false},
         {"Mueler", false, false},
+        // An initial with its full stop stands for a name, but alone calls no one.
+        {"Greta Å.", true, false},       {"Greta A.", true, false},     {"Greta L.", false, false},
+        {"Å.", false, false},            {"Greta Å", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -67,6 +67,13 @@ TEST(ContactName, EveryWordOfTheNameSaidIsANameOfTheContact) {
         {u"Anna on her mobile"_s, Lang::en, u"Anna"_s},
         {u"Anna Berg auf dem Handy"_s, Lang::de, std::nullopt},
         {u"den Klempner auf dem Handy"_s, Lang::de, std::nullopt},
+        // Titles and forms of address go before one another; an initial stands for a name.
+        {u"Herrn Dr. Weiß"_s, Lang::de, u"Dr. Weiß"_s},
+        {u"Anna S."_s, Lang::de, u"Anna S."_s},
+        {u"Inga B."_s, Lang::sv, u"Inga B."_s},
+        {u"Anna B."_s, Lang::de, std::nullopt},
+        {u"S."_s, Lang::de, std::nullopt},
+        {u"Anna S"_s, Lang::de, std::nullopt},
     };
     for (const auto& [phrase, language, expected] : cases)
         EXPECT_EQ(ContactName::inContacts(phrase, book, language), expected) << phrase.toStdString();

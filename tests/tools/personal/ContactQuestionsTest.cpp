@@ -102,6 +102,13 @@ TEST(ContactQuestions, CallTargets) {
         {"Phone Greta", u"Greta"_s},
         // Up to the particle: the person with the day, which the address book tells apart.
         {"Ruf Mama heute Abend an", u"Mama Heute Abend"_s},
+        // Forms of address, titles and initials are said with the name.
+        {"Ruf Herrn Dr. Weber an", u"Herrn Dr. Weber"_s},
+        {"Ruf Anna B. an", u"Anna B."_s},
+        // Someone of Greta's is not Greta; Greta's own phone is.
+        {"Call Greta's husband", u"Greta's husband"_s},
+        {"call greta's husband", u"Greta's Husband"_s},
+        {"Call Greta's mobile", u"Greta"_s},
         {"ruf bitte greta an", u"Bitte Greta"_s},
         {"What is the phone number of James Brown?", std::nullopt},
         {"What's James Brown's phone number?", std::nullopt},

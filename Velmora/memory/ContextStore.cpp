@@ -67,10 +67,25 @@ QString megabytes(qint64 bytes) {
     return QString::number(bytes / (1024 * 1024));
 }
 
+// Additions alone, which end up appended: what was derived from the entries before stays true.
+bool onlyAdditions(const QList<MemoryJournal::Change>& changes) {
+    return std::all_of(changes.cbegin(), changes.cend(),
+                       [](const MemoryJournal::Change& change) { return change.kind == MemoryJournal::Change::Kind::added; });
+}
+
 // A list that shares no memory with the one it is made from.
 template <typename T>
 QList<T> ownCopy(const QList<T>& list) {
     return QList<T>(list.cbegin(), list.cend());
+}
+
+// The same with room for a session's appends: growing the list of a whole memory moves every
+// record, which would hold the window's thread at the turn that outgrows it.
+QList<MemoryEntry> ownCopyWithRoom(const QList<MemoryEntry>& entries) {
+    QList<MemoryEntry> copy;
+    copy.reserve(entries.size() + entries.size() / 4 + 64);
+    copy.append(entries.cbegin(), entries.cend());
+    return copy;
 }
 
 }
@@ -307,7 +322,8 @@ void ContextStore::takeInTheirLines(QList<MemoryJournal::Change> theirs) {
     if (theirs.isEmpty())
         return;
     m_journalChanges.append(theirs);
-    ++m_entryEdits;
+    if (!onlyAdditions(theirs))
+        ++m_entryEdits;
     MemoryJournal::apply(m_entries, theirs);
     notifyEntries(true);
 }
@@ -342,7 +358,7 @@ void ContextStore::adoptFileContent(const QByteArray& bytes) {
         // The writer keeps the records as read, so the store's own copy is made now, while the start reads.
         m_onDisk = std::move(*content);
         m_windows = m_onDisk.windows;
-        m_entries = ownCopy(m_onDisk.entries);
+        m_entries = ownCopyWithRoom(m_onDisk.entries);
         ++m_entryEdits;
         m_onDiskWholeEdits = ++m_wholeEdits;
         // The last file that decoded; a failed copy only costs the fallback.
@@ -379,7 +395,7 @@ void ContextStore::recover() {
         MemoryFile::giveOwnIds(*content);
         m_onDisk = std::move(*content);
         m_windows = m_onDisk.windows;
-        editedEntries() = ownCopy(m_onDisk.entries);
+        editedEntries() = ownCopyWithRoom(m_onDisk.entries);
     }
 }
 
@@ -592,8 +608,7 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
             m_journalChanges.clear();
             m_journalKnown = 0;
             m_chatsCleared = false;
-            m_spareEntries = std::exchange(m_onDisk, std::move(write->written)).entries;
-            m_spareEntries.clear();
+            disposeElsewhere(std::exchange(m_onDisk, std::move(write->written)).entries);
         }
     }
     return *write->saved;
@@ -671,7 +686,8 @@ std::function<GuardedFile::WriteOutcome()> ContextStore::wholeWriteElsewhere(Bac
             if (changes.status == DiskChanges::Status::joined) {
                 windows = changes.windows;
                 copy = std::move(changes.entries);
-                write->joined = DiskChanges{changes.status, false, ownCopy(windows), ownCopy(copy)};
+                write->joined = DiskChanges{changes.status, false, ownCopy(windows), ownCopyWithRoom(copy)};
+                write->joinedNoteTexts.follow(write->joined->entries, 0, write->joined->windows);
             }
             write->written = {ownCopy(std::exchange(windows, {})), std::move(copy)};
             return writer->encode(write->written, QUuid::createUuid());
@@ -691,11 +707,20 @@ void ContextStore::takeInJoined(BackgroundWrite& write) {
     // Changes made while the worker wrote are made again on what it joined.
     const QList<ContextWindow> windows = MergeById::merged(write.windowsTaken, m_windows, write.joined->windows);
     QList<MemoryEntry> entries = std::exchange(write.joined->entries, {});
-    MemoryJournal::apply(entries, m_unwritten.mid(write.changes));
+    const QList<MemoryJournal::Change> meanwhile = m_unwritten.mid(write.changes);
+    MemoryJournal::apply(entries, meanwhile);
     notifyWindows(std::exchange(m_windows, windows) != windows);
     ++m_entryEdits;
-    m_entries = std::move(entries);
+    // The worker's texts stay true for additions made meanwhile; any other change makes them anew.
+    m_noteTexts = std::move(write.joinedNoteTexts);
+    if (onlyAdditions(meanwhile))
+        m_noteTexts.countAs(m_entryEdits);
+    disposeElsewhere(std::exchange(m_entries, std::move(entries)));
     notifyEntries(true);
+}
+
+void ContextStore::disposeElsewhere(QList<MemoryEntry> entries) {
+    Workers::run([entries = std::move(entries)]() mutable { entries = {}; });
 }
 
 void ContextStore::saveDeletion() {

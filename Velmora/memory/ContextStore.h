@@ -258,6 +258,8 @@ private:
         // save: the windows, and the store's own copy of the entries.
         QList<ContextWindow> windowsTaken;
         std::optional<DiskChanges> joined;
+        // The joined entries' note texts, made on the worker too.
+        WindowNoteTexts joinedNoteTexts;
         // After a delete: the automatic copy is written too.
         bool refreshesBackup = false;
         QFuture<GuardedFile::WriteOutcome> future;
@@ -268,6 +270,8 @@ private:
     std::function<GuardedFile::WriteOutcome()> wholeWriteElsewhere(BackgroundWrite* write);
     // What a whole write joined, with the changes made while it ran on top.
     void takeInJoined(BackgroundWrite& write);
+    // Freeing a whole memory's records would hold the window's thread: a worker does it.
+    static void disposeElsewhere(QList<MemoryEntry> entries);
     // Waits for the write to end, unless it did, and takes in what it did; false when the
     // file was not written.
     bool finishWrite(std::shared_ptr<BackgroundWrite> write);

@@ -172,8 +172,9 @@ TEST_F(BackgroundSaves, ATurnTakesInWhatAnotherProcessSavedAndWritesOnItsWorker)
         expected.sort();
         EXPECT_EQ(texts(window->entries()), expected);
         EXPECT_EQ(textsOnDisk(sub), expected);
-        if (!c.deleted.isEmpty())
+        if (!c.deleted.isEmpty()) {
             EXPECT_EQ(filesHolding(sub, c.deleted), QStringList());
+        }
         EXPECT_EQ(window->lastError(), QString());
     }
 }

@@ -13,6 +13,7 @@
 
 #include "support/BenchMedians.h"
 #include "support/InstantModel.h"
+#include "support/WindowPauses.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,12 +31,6 @@ namespace {
 
 constexpr double goalRatio = 11.0;
 const ContextWindow bigWindow{QUuid::createUuid(), QStringLiteral("Viel"), 1'000'000, std::nullopt};
-
-double cpuMs(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // Half notes of the chat's window, half archived exchanges, added to what the store holds.
 QByteArray entries(int count, int from) {
@@ -61,52 +56,6 @@ struct TurnCost {
     double window = 0;
     double longestPause = 0;
 };
-
-// The longest gap between two turns of the event loop while it lives, and the CPU time the
-// window's thread spent in it: a gap with little CPU is the machine's load, not the store's work.
-class PauseWatch {
-public:
-    PauseWatch() {
-        m_clock.start();
-        m_lastCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        m_tick.setInterval(0);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
-        m_tick.start();
-    }
-    double longestMs() {
-        note();
-        return double(m_longest) / 1e6;
-    }
-    double cpuInLongestMs() const { return m_cpuInLongest; }
-
-private:
-    void note() {
-        const qint64 now = m_clock.nsecsElapsed();
-        const double cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        if (now - m_last > m_longest) {
-            m_longest = now - m_last;
-            m_cpuInLongest = cpu - m_lastCpu;
-        }
-        m_last = now;
-        m_lastCpu = cpu;
-    }
-    QElapsedTimer m_clock;
-    QTimer m_tick;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-    double m_lastCpu = 0;
-    double m_cpuInLongest = 0;
-};
-
-// Waits, without spending CPU itself, until the workers are idle and the window's thread has
-// handled what they handed back, twice in a row: a write may end in a second one.
-void finishBackgroundWork() {
-    for (int quiet = 0; quiet < 2;) {
-        Workers::pool()->waitForDone();
-        QCoreApplication::processEvents();
-        quiet = Workers::pool()->activeThreadCount() == 0 ? quiet + 1 : 0;
-    }
-}
 
 std::map<int, TurnCost>& medians() {
     static std::map<int, TurnCost> bySize;
@@ -149,17 +98,17 @@ void learningTurn(benchmark::State& state) {
     };
     for (auto _ : state) {
         nextTurn();
-        const double start = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-        const double windowStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double start = WindowPauses::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double windowStart = WindowPauses::cpuMs(CLOCK_THREAD_CPUTIME_ID);
         QCoro::waitFor(chat.send());
-        finishBackgroundWork();
-        samples.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - start);
-        windowSamples.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - windowStart);
+        WindowPauses::finishBackgroundWork();
+        samples.push_back(WindowPauses::cpuMs(CLOCK_PROCESS_CPUTIME_ID) - start);
+        windowSamples.push_back(WindowPauses::cpuMs(CLOCK_THREAD_CPUTIME_ID) - windowStart);
     }
     // Apart from the timed turns: watching the event loop keeps the window's thread busy.
     for (int watched = 0; watched < 5; ++watched) {
         nextTurn();
-        PauseWatch watch;
+        WindowPauses::PauseWatch watch;
         QCoro::waitFor(chat.send());
         pauses.push_back(watch.longestMs());
     }
@@ -193,7 +142,7 @@ void rememberCommand(benchmark::State& state) {
         ++turn;
         model->setAnswer(QStringLiteral("Der Nutzer hat Termin Nummer %1.").arg(turn));
         chat.setInput(QStringLiteral("Merk dir: Ich habe Termin Nummer %1.").arg(turn));
-        PauseWatch watch;
+        WindowPauses::PauseWatch watch;
         QCoro::waitFor(chat.send());
         pauses.push_back(watch.longestMs());
     }
@@ -230,7 +179,8 @@ QCoro::Task<> editingTurn(int turn, MemoryEntry moved) {
     store.archive(QStringLiteral("Nutzer: Ich trinke Tee Sorte %1.\nKI: Notiert.").arg(turn));
     auto adding = store.addNote(QStringLiteral("Der Nutzer hat Termin Nummer %1.").arg(turn), bigWindow, true);
     co_await adding;
-    store.move(moved, movedToWindow);
+    auto moving = store.move(moved, movedToWindow);
+    co_await moving;
     auto replacing = store.replaceAutoNotes(fullWindow, {QStringLiteral("Der Nutzer mag Tee Sorte %1.").arg(turn),
                                                           QStringLiteral("Der Nutzer trinkt Kaffee.")});
     co_await replacing;
@@ -266,7 +216,7 @@ void editingTurn(benchmark::State& state) {
     double cpuInLongest = 0;
     int turn = 0;
     for (auto _ : state) {
-        PauseWatch watch;
+        WindowPauses::PauseWatch watch;
         QCoro::waitFor(editingTurn(turn + 1, moving.value(turn)));
         ++turn;
         pauses.push_back(watch.longestMs());
@@ -301,7 +251,7 @@ void turnBesideACommand(benchmark::State& state) {
         state.PauseTiming();
         ContextStore::archiveUnread(store.folder(), QStringLiteral("Nutzer: Befehl %1\nKI: Erledigt.").arg(turn));
         state.ResumeTiming();
-        PauseWatch watch;
+        WindowPauses::PauseWatch watch;
         QCoro::waitFor(editingTurn(turn + 1, moving.value(turn)));
         ++turn;
         pauses.push_back(watch.longestMs());

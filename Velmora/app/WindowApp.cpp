@@ -9,6 +9,7 @@
 #include "app/SplashView.h"
 #include "engine/ChatModel.h"
 #include "engine/Lang.h"
+#include "memory/ContextStore.h"
 #include "platform/lm/LanguageModelBackend.h"
 #include "platform/process/QuitSignals.h"
 #include "platform/process/Workers.h"
@@ -112,6 +113,8 @@ int WindowApp::run(int& argc, char* argv[], SingleInstance& instance, const QStr
 
     FocusRing::install();
     RootView root;
+    // The window's thread answers at once: the memory's saves wait for the disk on workers.
+    ContextStore::shared().setSavesInBackground(true);
     root.setWindowTitle(QStringLiteral("Velmora"));
     // Room for the toolbar beside the three tabs; the window may still be made smaller.
     root.resize(initialWidth, initialHeight);

@@ -523,10 +523,12 @@ QCoro::Task<> ChatModel::promoteToCore(QStringList texts, QUuid messageID) {
     for (const QString& text : texts) {
         const std::optional<MemoryEntry> elsewhere = noteOutside(*core, text);
         ContextStore::NoteOutcome outcome = ContextStore::NoteOutcome::refused;
-        if (elsewhere)
-            outcome = store.move(*elsewhere, *core);
-        else
+        if (elsewhere) {
+            auto moving = store.move(*elsewhere, *core);
+            outcome = co_await moving;
+        } else {
             outcome = co_await store.addNote(text, *core, false);
+        }
         if (outcome == ContextStore::NoteOutcome::saved)
             adopted.append(text);
         else if (outcome == ContextStore::NoteOutcome::notSaved)

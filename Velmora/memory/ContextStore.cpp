@@ -67,10 +67,25 @@ QString megabytes(qint64 bytes) {
     return QString::number(bytes / (1024 * 1024));
 }
 
+// Additions alone, which end up appended: what was derived from the entries before stays true.
+bool onlyAdditions(const QList<MemoryJournal::Change>& changes) {
+    return std::all_of(changes.cbegin(), changes.cend(),
+                       [](const MemoryJournal::Change& change) { return change.kind == MemoryJournal::Change::Kind::added; });
+}
+
 // A list that shares no memory with the one it is made from.
 template <typename T>
 QList<T> ownCopy(const QList<T>& list) {
     return QList<T>(list.cbegin(), list.cend());
+}
+
+// The same with room for a session's appends: growing the list of a whole memory moves every
+// record, which would hold the window's thread at the turn that outgrows it.
+QList<MemoryEntry> ownCopyWithRoom(const QList<MemoryEntry>& entries) {
+    QList<MemoryEntry> copy;
+    copy.reserve(entries.size() + entries.size() / 4 + 64);
+    copy.append(entries.cbegin(), entries.cend());
+    return copy;
 }
 
 }
@@ -152,7 +167,7 @@ ContextStore::ContextStore(const QString& folder, Clock clock, QObject* parent)
     m_heldSave.setInterval(longestHeldSave);
     connect(&m_heldSave, &QTimer::timeout, this, [this] {
         if (m_savePending)
-            saveNow();
+            startSave();
     });
     // The process may end right after the quit: a turn's file still being written, or held
     // back while the turn learns, would be lost.
@@ -307,15 +322,14 @@ void ContextStore::takeInTheirLines(QList<MemoryJournal::Change> theirs) {
     if (theirs.isEmpty())
         return;
     m_journalChanges.append(theirs);
-    ++m_entryEdits;
+    if (!onlyAdditions(theirs))
+        ++m_entryEdits;
     MemoryJournal::apply(m_entries, theirs);
     notifyEntries(true);
 }
 
-QList<MemoryEntry> ContextStore::entriesOnDisk() const {
-    QList<MemoryEntry> entries = m_onDisk.entries;
-    MemoryJournal::apply(entries, m_journalChanges);
-    return entries;
+ContextStore::KnownDisk ContextStore::knownDisk() const {
+    return {m_onDisk, m_onDiskBytes, m_journalChanges, m_journalKnown, m_chatsCleared};
 }
 
 std::shared_ptr<ContextStore::BackgroundWrite> ContextStore::appendInBackground() {
@@ -344,7 +358,7 @@ void ContextStore::adoptFileContent(const QByteArray& bytes) {
         // The writer keeps the records as read, so the store's own copy is made now, while the start reads.
         m_onDisk = std::move(*content);
         m_windows = m_onDisk.windows;
-        m_entries = ownCopy(m_onDisk.entries);
+        m_entries = ownCopyWithRoom(m_onDisk.entries);
         ++m_entryEdits;
         m_onDiskWholeEdits = ++m_wholeEdits;
         // The last file that decoded; a failed copy only costs the fallback.
@@ -381,7 +395,7 @@ void ContextStore::recover() {
         MemoryFile::giveOwnIds(*content);
         m_onDisk = std::move(*content);
         m_windows = m_onDisk.windows;
-        editedEntries() = ownCopy(m_onDisk.entries);
+        editedEntries() = ownCopyWithRoom(m_onDisk.entries);
     }
 }
 
@@ -409,7 +423,7 @@ QCoro::Task<bool> ContextStore::SaveBatch::closeInBackground() {
 bool ContextStore::closeBatch() {
     if (--m_openBatches > 0 || !std::exchange(m_savePending, false))
         return true;
-    return saveNow();
+    return startSave();
 }
 
 bool ContextStore::save() {
@@ -418,7 +432,43 @@ bool ContextStore::save() {
             m_heldSave.start();
         return true;
     }
-    return saveNow();
+    return startSave();
+}
+
+QCoro::Task<bool> ContextStore::saved() {
+    if (m_openBatches > 0 || !m_savesInBackground)
+        co_return save();
+    m_savePending = true;
+    auto saving = saveInBackground();
+    co_return co_await saving;
+}
+
+bool ContextStore::startSave() {
+    if (!m_savesInBackground)
+        return saveNow();
+    m_savePending = true;
+    if (!m_writingPending)
+        writePending();
+    return true;
+}
+
+QCoro::Task<> ContextStore::writePending() {
+    QPointer<ContextStore> self(this);
+    m_writingPending = true;
+    while (m_savePending) {
+        auto saving = saveInBackground();
+        const bool written = co_await saving;
+        if (!self)
+            co_return;
+        // What failed waits for the next save or the quit, not for a loop against a full disk.
+        if (!written)
+            break;
+    }
+    m_writingPending = false;
+}
+
+bool ContextStore::hasUnwrittenChanges() const {
+    return !m_unwritten.isEmpty() || m_wholeEdits != m_onDiskWholeEdits || m_windows != m_onDisk.windows || m_backupDue;
 }
 
 bool ContextStore::saveNow() {
@@ -494,6 +544,9 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
         co_return false;
     m_savePending = false;
     m_heldSave.stop();
+    // Another save's write took these changes meanwhile.
+    if (!hasUnwrittenChanges())
+        co_return lastError().isEmpty();
     if (linesWillDo() && m_file.writable()) {
         // The lock, the line and its sync on a worker: the window never waits for the disk.
         const std::shared_ptr<BackgroundWrite> appending = appendInBackground();
@@ -513,25 +566,9 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
     auto write = std::make_shared<BackgroundWrite>();
     write->wholeEdits = m_wholeEdits;
     write->changes = m_unwritten.size();
-    write->future = Workers::run(m_file.writeElsewhere(
-        [writer = &m_writer, written = &write->written, theirs = &write->theirs, windows = m_windows,
-         entries = m_entries, copy = std::exchange(m_spareEntries, {})]() mutable {
-            copy.append(entries.cbegin(), entries.cend());
-            entries = {};
-            MemoryJournal::apply(copy, *theirs);
-            *written = {ownCopy(std::exchange(windows, {})), std::move(copy)};
-            return writer->encode(*written, QUuid::createUuid());
-        },
-        // What another process appended meanwhile goes into the file with the store's own.
-        [journal = m_journal, known = m_journalKnown, chatsCleared = m_chatsCleared, theirs = &write->theirs] {
-            std::optional<QList<MemoryJournal::Change>> lines = theirLines(journal, known);
-            if (!lines || (chatsCleared && !lines->isEmpty()))
-                return false;
-            *theirs = std::move(*lines);
-            journal.removeIfFolded(journal.currentBase());
-            return true;
-        },
-        [journal = m_journal] { foldedInto(journal); }));
+    write->windowsTaken = m_windows;
+    write->refreshesBackup = std::exchange(m_backupDue, false);
+    write->future = Workers::run(wholeWriteElsewhere(write.get()));
     m_backgroundWrite = write;
     QFuture<GuardedFile::WriteOutcome> writing = write->future;
     co_await writing;
@@ -556,20 +593,22 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
             m_savePending = true;
         }
     } else if (outcome.state == GuardedFile::WriteOutcome::State::changed) {
-        // Another process wrote the file: its changes are merged in as at any save.
-        write->saved = saveNow();
+        // A file or journal line no one can read: it is set aside here before it is replaced.
+        write->saved = write->refreshesBackup ? saveDeletionNow() : saveNow();
     } else {
         write->saved = m_file.finishWrite(outcome);
+        if (!*write->saved && write->refreshesBackup)
+            m_backupDue = true;
         if (*write->saved) {
-            takeInTheirLines(std::move(write->theirs));
+            if (write->joined)
+                takeInJoined(*write);
             m_onDiskBytes = outcome.bytes;
             m_onDiskWholeEdits = write->wholeEdits;
             m_unwritten.remove(0, write->changes);
             m_journalChanges.clear();
             m_journalKnown = 0;
             m_chatsCleared = false;
-            m_spareEntries = std::exchange(m_onDisk, std::move(write->written)).entries;
-            m_spareEntries.clear();
+            disposeElsewhere(std::exchange(m_onDisk, std::move(write->written)).entries);
         }
     }
     return *write->saved;
@@ -589,40 +628,120 @@ void ContextStore::finishBackgroundWrite() {
 }
 
 void ContextStore::takeInChangesOnDisk(const std::optional<FileRead>& current) {
-    const bool fileChanged = current && current->status == ReadStatus::read && current->bytes != m_onDiskBytes;
-    const qint64 journalSize = m_journal.size();
-    if (!fileChanged && journalSize == m_journalKnown)
+    const DiskChanges changes = changesOnDisk(knownDisk(), m_windows, m_entries, current, m_journal);
+    if (changes.status == DiskChanges::Status::fileUnreadable) {
+        m_file.setAside(m_clock());
         return;
-    const QList<MemoryEntry> known = entriesOnDisk();
-    std::optional<MemoryFile::Content> theirs = MemoryFile::Content{m_onDisk.windows, known};
+    }
+    // Its good lines are taken in and go into the file; the copy keeps what no one could read.
+    if (changes.journalUnreadable)
+        m_file.setAsideCompanion(m_journal.path(), journalStem(), m_clock());
+    if (changes.status == DiskChanges::Status::none)
+        return;
+    notifyWindows(std::exchange(m_windows, changes.windows) != changes.windows);
+    notifyEntries(std::exchange(editedEntries(), changes.entries) != changes.entries);
+}
+
+ContextStore::DiskChanges ContextStore::changesOnDisk(const KnownDisk& known, const QList<ContextWindow>& windows,
+                                                      const QList<MemoryEntry>& entries,
+                                                      const std::optional<FileRead>& current,
+                                                      const MemoryJournal& journal) {
+    const bool fileChanged = current && current->status == ReadStatus::read && current->bytes != known.onDiskBytes;
+    const qint64 journalSize = journal.size();
+    if (!fileChanged && journalSize == known.journalKnown)
+        return {};
+    QList<MemoryEntry> knownEntries = known.onDisk.entries;
+    MemoryJournal::apply(knownEntries, known.journalChanges);
+    std::optional<MemoryFile::Content> theirs = MemoryFile::Content{known.onDisk.windows, knownEntries};
     if (fileChanged) {
         theirs = MemoryFile::decode(current->bytes, MemoryFile::DateForm::referenceSeconds);
-        if (!theirs) {
-            m_file.setAside(m_clock());
-            return;
-        }
+        if (!theirs)
+            return {DiskChanges::Status::fileUnreadable};
         MemoryFile::giveOwnIds(*theirs);
     }
     // Another process added lines, or wrote the file whole and began a journal of its own.
-    const bool wholeJournal = fileChanged || journalSize < m_journalKnown;
-    MemoryJournal::apply(theirs->entries,
-                         readJournal(m_journal.currentBase(), wholeJournal ? 0 : m_journalKnown).changes);
+    const bool wholeJournal = fileChanged || journalSize < known.journalKnown;
+    const MemoryJournal::Read read = journal.read(journal.currentBase(), wholeJournal ? 0 : known.journalKnown);
+    MemoryJournal::apply(theirs->entries, read.changes);
     // The archive was emptied here: what another process archived before that goes too.
-    if (m_chatsCleared)
+    if (known.chatsCleared)
         theirs->entries.removeIf([](const MemoryEntry& entry) { return !entry.isNote(); });
-    const QList<ContextWindow> windows = MergeById::merged(m_onDisk.windows, m_windows, theirs->windows);
-    const QList<MemoryEntry> entries = MergeById::merged(known, m_entries, theirs->entries);
+    return {DiskChanges::Status::joined, read.unreadable,
+            MergeById::merged(known.onDisk.windows, windows, theirs->windows),
+            MergeById::merged(knownEntries, entries, theirs->entries)};
+}
+
+std::function<GuardedFile::WriteOutcome()> ContextStore::wholeWriteElsewhere(BackgroundWrite* write) {
+    std::function<GuardedFile::WriteOutcome()> update = m_file.updateElsewhere(
+        [writer = &m_writer, write, known = knownDisk(), windows = m_windows, entries = m_entries,
+         copy = std::exchange(m_spareEntries, {}),
+         journal = m_journal](const std::optional<FileRead>& current) mutable -> std::optional<QByteArray> {
+            copy.append(entries.cbegin(), entries.cend());
+            entries = {};
+            DiskChanges changes = changesOnDisk(known, windows, copy, current, journal);
+            known = {};
+            if (changes.status == DiskChanges::Status::fileUnreadable || changes.journalUnreadable)
+                return std::nullopt;
+            journal.removeIfFolded(journal.currentBase());
+            if (changes.status == DiskChanges::Status::joined) {
+                windows = changes.windows;
+                copy = std::move(changes.entries);
+                write->joined = DiskChanges{changes.status, false, ownCopy(windows), ownCopyWithRoom(copy)};
+                write->joinedNoteTexts.follow(write->joined->entries, 0, write->joined->windows);
+            }
+            write->written = {ownCopy(std::exchange(windows, {})), std::move(copy)};
+            return writer->encode(write->written, QUuid::createUuid());
+        },
+        [journal = m_journal] { foldedInto(journal); });
+    return [update = std::move(update), backup = write->refreshesBackup ? backupPath() : QString()] {
+        GuardedFile::WriteOutcome outcome = update();
+        // The automatic copy must not keep what was deleted either.
+        if (outcome.state == GuardedFile::WriteOutcome::State::written && !backup.isEmpty()
+            && QFileInfo::exists(backup))
+            AtomicFile::write(backup, outcome.bytes);
+        return outcome;
+    };
+}
+
+void ContextStore::takeInJoined(BackgroundWrite& write) {
+    // Changes made while the worker wrote are made again on what it joined.
+    const QList<ContextWindow> windows = MergeById::merged(write.windowsTaken, m_windows, write.joined->windows);
+    QList<MemoryEntry> entries = std::exchange(write.joined->entries, {});
+    const QList<MemoryJournal::Change> meanwhile = m_unwritten.mid(write.changes);
+    MemoryJournal::apply(entries, meanwhile);
     notifyWindows(std::exchange(m_windows, windows) != windows);
-    notifyEntries(std::exchange(editedEntries(), entries) != entries);
+    ++m_entryEdits;
+    // The worker's texts stay true for additions made meanwhile; any other change makes them anew.
+    m_noteTexts = std::move(write.joinedNoteTexts);
+    if (onlyAdditions(meanwhile))
+        m_noteTexts.countAs(m_entryEdits);
+    disposeElsewhere(std::exchange(m_entries, std::move(entries)));
+    notifyEntries(true);
+}
+
+void ContextStore::disposeElsewhere(QList<MemoryEntry> entries) {
+    Workers::run([entries = std::move(entries)]() mutable { entries = {}; });
 }
 
 void ContextStore::saveDeletion() {
+    if (!m_savesInBackground) {
+        saveDeletionNow();
+        return;
+    }
+    // No journal line may keep what went: the next write is whole.
+    ++m_wholeEdits;
+    m_backupDue = true;
+    startSave();
+}
+
+bool ContextStore::saveDeletionNow() {
     const bool saved = saveWhole();
     if (!QFileInfo::exists(backupPath()))
-        return;
+        return saved;
     const QByteArray bytes = saved ? m_onDiskBytes : m_writer.encode({m_windows, m_entries});
     if (bytes.size() <= AtomicFile::defaultReadCap)
         AtomicFile::write(backupPath(), bytes);
+    return saved;
 }
 
 QStringList ContextStore::setAsideCopies() const {
@@ -774,18 +893,20 @@ QCoro::Task<ContextStore::NoteOutcome> ContextStore::addCountedNote(QString text
         co_return NoteOutcome::refused;
     appendEntry(makeNote(note, window.id, automatic, count));
     notifyEntries(true);
-    co_return save() ? NoteOutcome::saved : NoteOutcome::notSaved;
+    auto saving = saved();
+    co_return co_await saving ? NoteOutcome::saved : NoteOutcome::notSaved;
 }
 
-ContextStore::NoteOutcome ContextStore::move(const MemoryEntry& entry, const ContextWindow& target) {
+QCoro::Task<ContextStore::NoteOutcome> ContextStore::move(MemoryEntry entry, ContextWindow target) {
     const auto index = indexOfEntry(entry.id);
     if (!index || tokens(entry) > free(target))
-        return NoteOutcome::refused;
+        co_return NoteOutcome::refused;
     MemoryEntry moved = m_entries.at(*index);
     const bool changed = std::exchange(moved.windowID, target.id) != target.id;
     replaceEntry(*index, moved);
     notifyEntries(changed);
-    return save() ? NoteOutcome::saved : NoteOutcome::notSaved;
+    auto saving = saved();
+    co_return co_await saving ? NoteOutcome::saved : NoteOutcome::notSaved;
 }
 
 void ContextStore::remove(const MemoryEntry& entry) {

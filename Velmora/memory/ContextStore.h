@@ -30,7 +30,8 @@
 // windows or a delete, while entries added, edited or removed otherwise go as lines into the
 // journal beside it until it is due. Another process (a command-line question while the app runs) may write the file
 // too: each save first takes in what changed on disk since this store last read or wrote
-// it. Belongs to the main thread; a chat turn's write may run on a worker.
+// it. Belongs to the main thread; a chat turn's write may run on a worker, and so may every
+// save of a store whose thread must answer at once (the window's).
 class ContextStore : public QObject {
     Q_OBJECT
 
@@ -83,6 +84,11 @@ public:
     explicit ContextStore(const QString& folder, Clock clock = systemClock(), QObject* parent = nullptr);
     ~ContextStore() override;
 
+    // On: every save, deletes too, is written on a worker while the caller goes on, and a
+    // failure shows in lastError(); the quit writes what is still waiting. Off: a save has
+    // reached the disk when it returns, as a command that ends right after needs.
+    void setSavesInBackground(bool inBackground) { m_savesInBackground = inBackground; }
+
     QList<ContextWindow> windows() const { return m_windows; }
     QList<MemoryEntry> entries() const { return m_entries; }
     // Counts the changes to the entries other than appends: what a reader derived from them
@@ -124,7 +130,7 @@ public:
     // An automatic note kept beyond the window's budget: a fact a full window could not
     // condense with its notes. The memory text still takes only what fits.
     QCoro::Task<NoteOutcome> addNoteBeyondBudget(QString text, ContextWindow window);
-    NoteOutcome move(const MemoryEntry& entry, const ContextWindow& target);
+    QCoro::Task<NoteOutcome> move(MemoryEntry entry, ContextWindow target);
     void remove(const MemoryEntry& entry);
     void clearNotes(const ContextWindow& window);
     // Swaps the window's automatic notes for those texts that fit, later texts first.
@@ -197,13 +203,42 @@ private:
     // The lines another process appended beyond `known`, read under the lock; nullopt when the
     // journal is not the one this store knows (begun anew, or with a line no one can read).
     static std::optional<QList<MemoryJournal::Change>> theirLines(const MemoryJournal& journal, qint64 known);
-    // The entries of the file and the journal as this store last read or wrote them.
-    QList<MemoryEntry> entriesOnDisk() const;
+    // The disk as this store last read or wrote it, for a merge on any thread.
+    struct KnownDisk {
+        MemoryFile::Content onDisk;
+        QByteArray onDiskBytes;
+        // The journal's changes beyond onDisk, and its bytes that were read or written.
+        QList<MemoryJournal::Change> journalChanges;
+        qint64 journalKnown = 0;
+        bool chatsCleared = false;
+    };
+    KnownDisk knownDisk() const;
+    // `windows` and `entries` joined with what another process saved since `known`.
+    struct DiskChanges {
+        // `none`: the disk is as known; `fileUnreadable`: the file must be set aside, nothing joined.
+        enum class Status { none, joined, fileUnreadable };
+        Status status = Status::none;
+        // A journal line no one can read: the journal must be set aside before it goes.
+        bool journalUnreadable = false;
+        QList<ContextWindow> windows;
+        QList<MemoryEntry> entries;
+    };
+    // `current` is the file when it is not the one `known` names.
+    static DiskChanges changesOnDisk(const KnownDisk& known, const QList<ContextWindow>& windows,
+                                     const QList<MemoryEntry>& entries, const std::optional<FileRead>& current,
+                                     const MemoryJournal& journal);
     void adoptFileContent(const QByteArray& bytes);
     void migrate(QList<MemoryEntry> entries);
     void recover();
     // False when the file was not written; lastError() says why. Held back while a batch is open.
     bool save();
+    // save() for a caller that learns the outcome once the write ended.
+    QCoro::Task<bool> saved();
+    // Without a batch: on a worker when saves go there, else at once.
+    bool startSave();
+    // Writes on workers, one write at a time, until no save waits.
+    QCoro::Task<> writePending();
+    bool hasUnwrittenChanges() const;
     bool saveNow();
     // The whole file, whatever changed: a delete must leave no trace in it.
     bool saveWhole();
@@ -219,12 +254,24 @@ private:
         // For lines appended to the journal instead: the changes, and what the append found and left.
         std::optional<QList<MemoryJournal::Change>> lines;
         Appended appended;
-        // Lines another process appended, which the whole write took in.
-        QList<MemoryJournal::Change> theirs;
+        // The windows the whole write began from, and what it joined with another process's
+        // save: the windows, and the store's own copy of the entries.
+        QList<ContextWindow> windowsTaken;
+        std::optional<DiskChanges> joined;
+        // The joined entries' note texts, made on the worker too.
+        WindowNoteTexts joinedNoteTexts;
+        // After a delete: the automatic copy is written too.
+        bool refreshesBackup = false;
         QFuture<GuardedFile::WriteOutcome> future;
         std::optional<bool> saved;
     };
     std::shared_ptr<BackgroundWrite> appendInBackground();
+    // The whole file, merged on the worker with what another process saved meanwhile.
+    std::function<GuardedFile::WriteOutcome()> wholeWriteElsewhere(BackgroundWrite* write);
+    // What a whole write joined, with the changes made while it ran on top.
+    void takeInJoined(BackgroundWrite& write);
+    // Freeing a whole memory's records would hold the window's thread: a worker does it.
+    static void disposeElsewhere(QList<MemoryEntry> entries);
     // Waits for the write to end, unless it did, and takes in what it did; false when the
     // file was not written.
     bool finishWrite(std::shared_ptr<BackgroundWrite> write);
@@ -233,6 +280,7 @@ private:
     void saveBeforeQuit();
     // After a delete: the automatic copy of the file must not keep what the user deleted.
     void saveDeletion();
+    bool saveDeletionNow();
     // A window name without control characters: line breaks and tabs become spaces.
     static QString cleanName(const QString& name);
     std::optional<QString> importRefusal(const MemoryFile::Content& content, const QList<ContextWindow>& newWindows,
@@ -284,6 +332,10 @@ private:
     QList<MemoryEntry> m_spareEntries;
     int m_openBatches = 0;
     bool m_savePending = false;
+    bool m_savesInBackground = false;
+    bool m_writingPending = false;
+    // A delete not written yet: the next whole write refreshes the automatic copy.
+    bool m_backupDue = false;
     // A batch left open (a model that never answers) holds nothing back for long.
     QTimer m_heldSave;
 };

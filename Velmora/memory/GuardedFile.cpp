@@ -159,19 +159,21 @@ bool GuardedFile::whileLocked(const std::function<bool(bool unchanged)>& work) {
     return true;
 }
 
-std::function<GuardedFile::WriteOutcome()> GuardedFile::writeElsewhere(std::function<QByteArray()> encode,
-                                                                       std::function<bool()> othersUnchanged,
-                                                                       std::function<void()> afterWrite) const {
-    return [path = path(), lockPath = lockPath(), known = m_known, encode = std::move(encode),
-            othersUnchanged = std::move(othersUnchanged), afterWrite = std::move(afterWrite)] {
+std::function<GuardedFile::WriteOutcome()> GuardedFile::updateElsewhere(
+    std::function<std::optional<QByteArray>(const std::optional<FileRead>& current)> merge,
+    std::function<void()> afterWrite) const {
+    return [path = path(), lockPath = lockPath(), known = m_known, merge = std::move(merge),
+            afterWrite = std::move(afterWrite)] {
         const FileLock held(lockPath, lockWait);
         if (!held.mayWrite())
             return WriteOutcome{held.outcome() == FileLock::Outcome::busy ? WriteOutcome::State::busy
                                                                           : WriteOutcome::State::lockFailed,
                                 {}, std::nullopt};
-        if (!known || stampOf(path) != known || (othersUnchanged && !othersUnchanged()))
+        const bool unchanged = known && stampOf(path) == known;
+        std::optional<QByteArray> bytes = merge(unchanged ? std::nullopt : std::optional<FileRead>(RegularFile::read(path)));
+        if (!bytes)
             return WriteOutcome{WriteOutcome::State::changed, {}, std::nullopt};
-        WriteOutcome outcome = writeTo(path, encode());
+        WriteOutcome outcome = writeTo(path, std::move(*bytes));
         if (outcome.state == WriteOutcome::State::written && afterWrite)
             afterWrite();
         return outcome;

@@ -64,22 +64,21 @@ public:
 
     // What a write on another thread did; finishWrite() takes it in on the owner's thread.
     struct WriteOutcome {
-        // `changed`: the file is not the one this object read or wrote last, and nothing was written.
+        // `changed`: the file is not one the write could take in, and nothing was written.
         enum class State { written, changed, busy, lockFailed, tooLarge, notWritten };
         State state = State::changed;
         QByteArray bytes;
         std::optional<Stamp> stamp;
     };
-    // A write of what `encode` gives, to run on another thread while the owner goes on. It
-    // writes under the lock and only while the file is still the one this object read or
-    // wrote last; otherwise it reports `changed`, and the owner merges and writes with update().
-    // Only while writable(); nothing else may write through this object until finishWrite()
-    // took in its outcome.
-    // `othersUnchanged` tells, under the lock, whether what lies beside the file is still as
-    // the owner knows it; `afterWrite` runs under the lock once the bytes reached the disk.
-    std::function<WriteOutcome()> writeElsewhere(std::function<QByteArray()> encode,
-                                                 std::function<bool()> othersUnchanged = {},
-                                                 std::function<void()> afterWrite = {}) const;
+    // update() to run on another thread while the owner goes on: `merge` is given the file
+    // when it is not the one this object read or wrote last, and gives the bytes to write, or
+    // nothing for a file it cannot merge: the state is then `changed`, nothing is written, and
+    // the owner updates itself. Only while writable(); nothing else may write through this
+    // object until finishWrite() took in its outcome. `afterWrite` runs under the lock once
+    // the bytes reached the disk.
+    std::function<WriteOutcome()> updateElsewhere(
+        std::function<std::optional<QByteArray>(const std::optional<FileRead>& current)> merge,
+        std::function<void()> afterWrite = {}) const;
     // False, with lastError() set, unless the bytes reached the disk; false for `changed`
     // with nothing set.
     bool finishWrite(const WriteOutcome& outcome);

@@ -299,36 +299,42 @@ QList<MemoryJournal::Change> MemoryJournal::added(const QList<MemoryEntry>& entr
 void MemoryJournal::apply(QList<MemoryEntry>& entries, const QList<Change>& changes) {
     if (changes.isEmpty())
         return;
+    constexpr qsizetype absent = -2;
     constexpr qsizetype gone = -1;
+    // Where the entries the changes name stand: a scan against the few ids, not an index of
+    // every entry, which a window's thread taking in a command's line cannot afford.
     QHash<QUuid, qsizetype> at;
-    at.reserve(entries.size() + changes.size());
-    for (qsizetype i = 0; i < std::as_const(entries).size(); ++i)
-        at.insert(std::as_const(entries)[i].id, i);
+    at.reserve(changes.size());
+    for (const Change& change : changes)
+        at.insert(change.entry.id, absent);
+    for (qsizetype i = 0; i < std::as_const(entries).size(); ++i) {
+        if (const auto found = at.find(std::as_const(entries)[i].id); found != at.end())
+            *found = i;
+    }
     bool removed = false;
     for (const Change& change : changes) {
-        const auto found = at.find(change.entry.id);
-        const bool there = found != at.end() && *found != gone;
+        qsizetype& where = at[change.entry.id];
         switch (change.kind) {
         case Change::Kind::added:
-            if (found == at.end()) {
-                at.insert(change.entry.id, entries.size());
+            if (where == absent) {
+                where = entries.size();
                 entries.append(change.entry);
             }
             break;
         case Change::Kind::edited:
-            if (there)
-                entries[*found] = change.entry;
+            if (where >= 0)
+                entries[where] = change.entry;
             break;
         case Change::Kind::removed:
-            if (there) {
-                *found = gone;
+            if (where >= 0) {
+                where = gone;
                 removed = true;
             }
             break;
         }
     }
     if (removed)
-        entries.removeIf([&](const MemoryEntry& entry) { return at.value(entry.id) == gone; });
+        entries.removeIf([&](const MemoryEntry& entry) { return at.value(entry.id, absent) == gone; });
 }
 
 bool MemoryJournal::remove() const {

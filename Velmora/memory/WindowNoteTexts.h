@@ -16,6 +16,8 @@ class WindowNoteTexts {
 public:
     // Brings it up to the entries; `edits` counts their changes other than appends.
     void follow(const QList<MemoryEntry>& entries, quint64 edits, const QList<ContextWindow>& windows);
+    // Texts another thread made for the entries now held, counted from here on as of `edits`.
+    void countAs(quint64 edits) { m_edits = edits; }
     // The tokens of all the window's notes.
     qint64 used(const QUuid& window) const;
     // The notes within the window's budget, in stored order, joined by "; "; nullopt when none fit.

@@ -401,7 +401,7 @@ TEST_F(ContextFile, AChangeTheFileDidNotTakeIsNotReportedAsDone) {
 
     EXPECT_EQ(TestTasks::wait(store->addNote(QStringLiteral("Hotel in Bern"), travel, false)),
               ContextStore::NoteOutcome::notSaved);
-    EXPECT_EQ(store->move(flight, *store->coreWindow()), ContextStore::NoteOutcome::notSaved);
+    EXPECT_EQ(TestTasks::wait(store->move(flight, *store->coreWindow())), ContextStore::NoteOutcome::notSaved);
     EXPECT_EQ(store->importData(backup), failed);
     EXPECT_EQ(store->lastError(), failed);
 

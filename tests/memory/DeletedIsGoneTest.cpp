@@ -306,7 +306,7 @@ TEST_F(DeletedIsGone, AKillAtAnyMomentOfAFoldKeepsTheEditsAndRemovalsOfItsJourna
             ContextStore app(sub, clock());
             const ContextWindow travel = app.regularWindows().first();
             TestTasks::wait(app.replaceAutoNotes(travel, {"Reise nach Lund"}));
-            ASSERT_EQ(app.move(app.notes(*app.coreWindow()).first(), travel), ContextStore::NoteOutcome::saved);
+            ASSERT_EQ(TestTasks::wait(app.move(app.notes(*app.coreWindow()).first(), travel)), ContextStore::NoteOutcome::saved);
             ASSERT_EQ(MemoryJournal(sub).read(MemoryJournal(sub).currentBase()).changes.size(), 4)
                 << "two removals, the new note and the edit are lines of the journal";
             const KillPoint kill(moment);

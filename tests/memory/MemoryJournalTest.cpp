@@ -201,7 +201,7 @@ TEST_F(MemoryJournalTest, EditsAndRemovalsAreLinesUntilAWholeWriteTakesThemIn) {
 
     {
         ContextStore::SaveBatch batch(*store);
-        ASSERT_EQ(store->move(store->notes(core).first(), store->regularWindows().first()),
+        ASSERT_EQ(TestTasks::wait(store->move(store->notes(core).first(), store->regularWindows().first())),
                   ContextStore::NoteOutcome::saved);
         TestTasks::wait(store->replaceAutoNotes(store->regularWindows().first(), {QStringLiteral("Reise nach Lund im Mai")}));
         ASSERT_TRUE(TestTasks::wait(batch.closeInBackground()));
@@ -277,7 +277,7 @@ TEST_F(MemoryJournalTest, AnOpenStoreKeepsWhatAnotherEditedOrRemovedMeanwhile) {
     TestTasks::wait(other->replaceAutoNotes(travel, {QStringLiteral("Reise nach Lund")}));
     other->archive(QStringLiteral("Nutzer: andere\nKI: 1"));
     ASSERT_TRUE(hasJournal());
-    ASSERT_EQ(app->move(flight, *app->coreWindow()), ContextStore::NoteOutcome::saved);
+    ASSERT_EQ(TestTasks::wait(app->move(flight, *app->coreWindow())), ContextStore::NoteOutcome::saved);
     app->archive(QStringLiteral("Nutzer: app\nKI: 2"));
 
     const QStringList expected{QStringLiteral("Der Nutzer heißt Ada."), QStringLiteral("Reise nach Lund"),

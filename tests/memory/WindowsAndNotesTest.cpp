@@ -63,7 +63,7 @@ TEST_F(WindowsAndNotes, TheMemoryTextAndTheTokensInUseFollowEveryChange) {
         {"a note past the budget", [&] { addNote(*store, costing(25), travel, true); }},
         {"an exchange", [&] { store->archive("Nutzer: a\nKI: b"); }},
         {"a note of another window", [&] { addNote(*store, "Projekt Kiel", work); }},
-        {"a note moved", [&] { store->move(noteOf(work, 0), travel); }},
+        {"a note moved", [&] { TestTasks::wait(store->move(noteOf(work, 0), travel)); }},
         {"the first note removed", [&] { store->remove(noteOf(travel, 0)); }},
         {"a note after the removal", [&] { addNote(*store, "Hotel in Lund", travel); }},
         {"all notes replaced", [&] { store->replaceAllNotes(travel, {{"Zug um 9", 5}, {"Bus um 10", 40}}); }},
@@ -173,11 +173,11 @@ TEST_F(WindowsAndNotes, MovingANoteNeedsRoomForItsCostInTheTarget) {
     ASSERT_TRUE(addNote(*store, costing(7), from));
     const MemoryEntry note = store->notes(from).first();
 
-    EXPECT_EQ(store->move(note, small), ContextStore::NoteOutcome::refused);
+    EXPECT_EQ(TestTasks::wait(store->move(note, small)), ContextStore::NoteOutcome::refused);
     EXPECT_EQ(store->notes(from).size(), 1);
-    EXPECT_EQ(store->move(MemoryEntry{}, large), ContextStore::NoteOutcome::refused) << "an entry the store does not hold";
+    EXPECT_EQ(TestTasks::wait(store->move(MemoryEntry{}, large)), ContextStore::NoteOutcome::refused) << "an entry the store does not hold";
 
-    EXPECT_EQ(store->move(note, large), ContextStore::NoteOutcome::saved);
+    EXPECT_EQ(TestTasks::wait(store->move(note, large)), ContextStore::NoteOutcome::saved);
     EXPECT_TRUE(store->notes(from).isEmpty());
     EXPECT_EQ(store->notes(large).first().tokens, 7);
 }

@@ -318,7 +318,9 @@ void WindowDetailView::showNoteMenu(QWidget* row, const MemoryEntry& note, const
         menu->addAction(QIcon::fromTheme(QStringLiteral("pin")),
                         Lang::t(QStringLiteral("Ins Grundwissen verschieben"), QStringLiteral("Move to core knowledge"),
                                 QStringLiteral("Flytta till grundkunskap")),
-                        this, [this, note, core = *core] { moveToCore(note, core); });
+                        this, [this, note, core = *core] {
+                            moveToCore(QPointer<WindowDetailView>(this), &m_store, note, core);
+                        });
     }
     menu->addAction(deleteSymbol(this), deleteTitle(), this,
                     [this, note] { m_store.remove(note); });
@@ -440,8 +442,12 @@ QCoro::Task<> WindowDetailView::acceptSuggestion(QPointer<WindowDetailView> self
         self->showRefusal(added);
 }
 
-void WindowDetailView::moveToCore(const MemoryEntry& note, const ContextWindow& core) {
-    showRefusal(m_store.move(note, core));
+QCoro::Task<> WindowDetailView::moveToCore(QPointer<WindowDetailView> self, ContextStore* store, MemoryEntry note,
+                                           ContextWindow core) {
+    auto moving = store->move(note, core);
+    const ContextStore::NoteOutcome moved = co_await moving;
+    if (self)
+        self->showRefusal(moved);
 }
 
 void WindowDetailView::showRefusal(ContextStore::NoteOutcome outcome) {

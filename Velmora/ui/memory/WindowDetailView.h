@@ -57,7 +57,6 @@ private:
     void renameTo(const QString& name);
     void suggestName();
     void addNote();
-    void moveToCore(const MemoryEntry& note, const ContextWindow& core);
     void setMessage(const std::optional<QString>& message);
     // The line for a note that did not go in: the core is full, or the file was not written.
     void showRefusal(ContextStore::NoteOutcome outcome);
@@ -69,6 +68,8 @@ private:
                                      QString text);
     static QCoro::Task<> acceptSuggestion(QPointer<WindowDetailView> self, ContextStore* store,
                                           ContextWindow window, QString text);
+    static QCoro::Task<> moveToCore(QPointer<WindowDetailView> self, ContextStore* store, MemoryEntry note,
+                                    ContextWindow core);
 
     QUuid m_id;
     ContextStore& m_store;

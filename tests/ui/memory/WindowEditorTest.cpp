@@ -186,3 +186,33 @@ TEST_F(WindowEditor, TheModelNamesAWindowFromItsNotes) {
     EXPECT_EQ(editor->findChild<QLineEdit*>("nameField")->text(), "Zugreise nach Lund");
     EXPECT_TRUE(model->calls().value(0).prompt.contains("Ich fahre nach Lund. Der Zug fährt um acht."));
 }
+
+// The window's store writes on workers: what the editor changes shows at once, and the file
+// follows once the writes end, the deleted note gone from it.
+TEST_F(WindowEditor, InTheWindowsStoreChangesShowAtOnceAndReachTheFile) {
+    const ContextWindow travel = window("Reisen", 500, {"Ich fahre nach Quitaluna.", "Der Zug fährt um acht."});
+    store.setSavesInBackground(true);
+    auto editor = open(travel);
+
+    QTest::mouseClick(editor->findChildren<QAbstractButton*>("deleteNote").first(), Qt::LeftButton);
+    EXPECT_EQ(rows(*editor, "noteRow"), QStringList({"Der Zug fährt um acht."}));
+    QMenu* menu = rightClick(editor->findChildren<QWidget*>("noteRow").first());
+    ASSERT_NE(menu, nullptr);
+    action(*menu, "Ins Grundwissen verschieben")->trigger();
+    menu->close();
+    type(*editor, "Koffer packen");
+    QTest::mouseClick(add(*editor), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows(*editor, "noteRow") == QStringList({"Koffer packen"}); }, 5000));
+    EXPECT_EQ(noteTexts(core()), QStringList({"Der Zug fährt um acht."}));
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QByteArray saved = folder.read("context.json") + folder.read("context.journal");
+            return !saved.contains("Quitaluna") && saved.contains("Koffer");
+        },
+        5000));
+    const ContextStore reopened(folder.path());
+    EXPECT_EQ(reopened.notes(travel).size(), 1);
+    EXPECT_EQ(reopened.notes(core()).size(), 1);
+    EXPECT_EQ(editor->message(), std::nullopt);
+}

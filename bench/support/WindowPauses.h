@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/process/Workers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <ctime>
+
+// Watching the window's thread while the memory works: how long its event loop could not answer.
+namespace WindowPauses {
+
+inline double cpuMs(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The longest gap between two turns of the event loop while it lives, and the CPU time the
+// window's thread spent in it: a gap with little CPU is the machine's load, not the store's work.
+class PauseWatch {
+public:
+    PauseWatch() {
+        m_clock.start();
+        m_lastCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        m_tick.setInterval(0);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
+        m_tick.start();
+    }
+    double longestMs() {
+        note();
+        return double(m_longest) / 1e6;
+    }
+    double cpuInLongestMs() const { return m_cpuInLongest; }
+
+private:
+    void note() {
+        const qint64 now = m_clock.nsecsElapsed();
+        const double cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        if (now - m_last > m_longest) {
+            m_longest = now - m_last;
+            m_cpuInLongest = cpu - m_lastCpu;
+        }
+        m_last = now;
+        m_lastCpu = cpu;
+    }
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    double m_lastCpu = 0;
+    double m_cpuInLongest = 0;
+};
+
+// Waits, without spending CPU itself, until the workers are idle and the window's thread has
+// handled what they handed back, twice in a row: a write may end in a second one.
+inline void finishBackgroundWork() {
+    for (int quiet = 0; quiet < 2;) {
+        Workers::pool()->waitForDone();
+        QCoreApplication::processEvents();
+        quiet = Workers::pool()->activeThreadCount() == 0 ? quiet + 1 : 0;
+    }
+}
+
+// The same while the event loop goes on, so that a watch sees every turn of it.
+inline void settleWhileAnswering() {
+    for (int quiet = 0; quiet < 3;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        quiet = Workers::pool()->activeThreadCount() == 0 ? quiet + 1 : 0;
+    }
+}
+
+}  // namespace WindowPauses

@@ -711,7 +711,8 @@ std::optional<TableData> groupedTable(const QString& request, const std::optiona
     const auto sum = group ? sumColumn(request, *table, *group) : std::nullopt;
     if (!sum)
         return std::nullopt;
-    return table->grouped(*group, sum->index, sum->numbers, lang);
+    const auto measure = TableRequest::asksForAverage(request) ? CSVTable::Measure::average : CSVTable::Measure::sum;
+    return table->grouped(*group, sum->index, sum->numbers, lang, measure);
 }
 
 std::optional<TableData> sortedTable(const QString& request, const std::optional<CSVTable>& table, Lang lang) {

@@ -97,6 +97,19 @@ bool asksForAText(const QStringList& words) {
     return summed || anyWord(words, [](const QString& word) { return startsWithAny(word, stems); });
 }
 
+// Words between spaces, folded: "total_bill" or "Total.Amount" names a column, not a total.
+QStringList wordsBetweenSpaces(const QString& text) {
+    QStringList words;
+    for (QString word : text.split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts)) {
+        while (!word.isEmpty() && word.back().isPunct())
+            word.chop(1);
+        while (!word.isEmpty() && word.front().isPunct())
+            word.remove(0, 1);
+        words.append(TextFold::fold(word));
+    }
+    return words;
+}
+
 const QStringList perMarkers{"pro", "je", "per", "each", "varje", "nach", "by", "efter"};
 
 bool isGroupingWord(const QString& word) {
@@ -168,6 +181,15 @@ bool isFormOf(const QString& word, const QStringList& stems) {
     return std::any_of(stems.begin(), stems.end(), [&word](const QString& stem) {
         return word.startsWith(stem) && endings.contains(word.mid(stem.size()));
     });
+}
+
+// The words hold the run, one after another.
+bool holdsRun(const QStringList& words, const QStringList& run) {
+    for (qsizetype at = 0; at + run.size() <= words.size(); ++at) {
+        if (words.mid(at, run.size()) == run)
+            return true;
+    }
+    return false;
 }
 
 // The cells of a column read as dates, or nothing for a column that holds mostly no dates.
@@ -410,20 +432,21 @@ bool asksOfTable(const QString& text, const CSVTable& table) {
 
 bool asksForTotals(const QString& text) {
     static const QStringList totals{"summe", "summen", "sum", "sums", "total", "totals", "summa", "summan", "summor",
-                                    "summera", "insgesamt", "anzahl", "count", "counts", "antal", "average",
-                                    "averages", "mean", "medel", "medelvarde", "schnitt"};
-    static const QStringList stems{"gesamt", "durchschnitt", "mittelwert", "genomsnitt", "gruppier", "group",
-                                   "gruppera", "totalt"};
-    // Words between spaces: "total_bill" or "Total.Amount" names a column, not a total.
-    QStringList words;
-    for (QString word : text.split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts)) {
-        while (!word.isEmpty() && word.back().isPunct())
-            word.chop(1);
-        while (!word.isEmpty() && word.front().isPunct())
-            word.remove(0, 1);
-        words.append(TextFold::fold(word));
-    }
-    return anyWord(words, [](const QString& word) { return totals.contains(word) || startsWithAny(word, stems); });
+                                    "summera", "insgesamt", "anzahl", "count", "counts", "antal"};
+    static const QStringList stems{"gesamt", "gruppier", "group", "gruppera", "totalt"};
+    const QStringList words = wordsBetweenSpaces(text);
+    return asksForAverage(text)
+        || anyWord(words, [](const QString& word) { return totals.contains(word) || startsWithAny(word, stems); });
+}
+
+bool asksForAverage(const QString& text) {
+    static const QStringList averages{"average", "averages", "mean", "means", "medel", "medelvarde", "medelvarden",
+                                      "schnitt", "avg"};
+    static const QStringList stems{"durchschnitt", "mittelwert", "genomsnitt"};
+    static const QStringList sums{"summe", "summen", "sum", "sums", "total", "totals", "summa", "summan", "summor"};
+    const QStringList words = wordsBetweenSpaces(text);
+    return anyWord(words, [](const QString& word) { return averages.contains(word) || startsWithAny(word, stems); })
+        && !anyWord(words, [](const QString& word) { return sums.contains(word); });
 }
 
 bool asksForWord(const QString& text) {
@@ -435,6 +458,15 @@ std::optional<qsizetype> columnNamedBy(const QString& word, const CSVTable& tabl
     const QString key = TextFold::fold(word);
     if (key.isEmpty())
         return std::nullopt;
+    // Words joined into one ("eol-extended", "total_bill") are one name: a header that
+    // holds only a part of it is another column.
+    if (const QStringList joined = ColumnHeader::wordsOf(word); joined.size() > 1) {
+        for (qsizetype column = 0; column < table.header.size(); ++column) {
+            if (holdsRun(ColumnHeader::wordsOf(table.header.at(column)), joined))
+                return column;
+        }
+        return std::nullopt;
+    }
     int best = 0;
     std::optional<qsizetype> found;
     for (qsizetype column = 0; column < table.header.size(); ++column) {
@@ -456,12 +488,19 @@ std::optional<qsizetype> columnNamedBy(const QString& word, const CSVTable& tabl
 }
 
 std::optional<qsizetype> columnWrittenOut(const QString& text, const CSVTable& table) {
-    const QStringList words = ColumnHeader::wordsOf(text);
+    // The words of the text, and after which of them a word written apart begins: a name
+    // ends there, "eol" is no name written out in "eol-extended".
+    QStringList words;
+    QSet<qsizetype> ends;
+    for (const QString& written : text.split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts)) {
+        words.append(ColumnHeader::wordsOf(written));
+        ends.insert(words.size());
+    }
     std::optional<qsizetype> found;
     qsizetype longest = 0;
     for (qsizetype column = 0; column < table.header.size(); ++column) {
         const QStringList name = ColumnHeader::wordsOf(table.header.at(column));
-        if (!name.isEmpty() && name.size() > longest && words.mid(0, name.size()) == name) {
+        if (!name.isEmpty() && name.size() > longest && ends.contains(name.size()) && words.mid(0, name.size()) == name) {
             longest = name.size();
             found = column;
         }

@@ -577,7 +577,7 @@ TEST(DocumentRequest, OnlySumsCountsAndAveragesPerSomethingGroup) {
         {"Sortera tabellen efter dag", dricks, Lang::sv, "Sorterad efter Dag"},
         {"Make a table by day", tips, Lang::en, "Sorted by day"},
         {"Total tip by day", tips, Lang::en, "tip per day"},
-        {"Make a table with the average tip by day", tips, Lang::en, "tip per day"},
+        {"Make a table with the average tip by day", tips, Lang::en, "Average tip per day"},
         {"Summe des Niederschlags nach Wetter", wetter, Lang::de, "Niederschlag pro Wetter"},
         {"Erstelle eine Tabelle mit dem Gesamtniederschlag pro Wetter", wetter, Lang::de, "Niederschlag pro Wetter"},
         {"Skapa en tabell med summan av dricks per dag", dricks, Lang::sv, "Dricks (kr) per Dag"},
@@ -602,6 +602,7 @@ TEST(DocumentRequest, ASortByAColumnTheTableLacksIsSaid) {
         {"Sort the table by colour, descending", Lang::en, "The table has no column “colour”. Columns: Datum, Kategorie, Betrag."},
         {"Sortera tabellen efter färg", Lang::sv, "Tabellen har ingen kolumn ”färg”. Kolumner: Datum, Kategorie, Betrag."},
         {"Tabelle der Größe nach sortiert", Lang::de, "Die Tabelle hat keine Spalte „Größe“. Spalten: Datum, Kategorie, Betrag."},
+        {"Sortiere nach Datum-Ende", Lang::de, "Die Tabelle hat keine Spalte „Datum-Ende“. Spalten: Datum, Kategorie, Betrag."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DocumentMaker::tableRefusal(QString::fromUtf8(c.request), bookings, c.lang), QString::fromUtf8(c.said))

@@ -80,10 +80,40 @@ TEST(TableRequest, TheWholeHeaderWinsOverASharedWord) {
         {"STATE_NAME", {"NAME", "STATE_NAME"}, 1},
         {"Datum und Betrag", {"Betrag", "Datum"}, 1},
         {"name", {"first_name", "last_name"}, std::nullopt},
+        {"eol-extended", {"version", "eol", "eol-lts"}, std::nullopt},
+        {"eol extended", {"version", "eol", "eol-lts"}, 1},
         {"Betrag", {"Kunde", "Betrag netto", "Betrag brutto"}, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TableRequest::columnWrittenOut(QString::fromUtf8(c.text), tableOf(c.header, {})), c.expected) << c.text;
+}
+
+// A word joined of several ("eol-extended") names only a column that holds it whole; one
+// word alone still names a column by one of its words.
+TEST(TableRequest, AJoinedWordNamesOnlyAColumnHoldingItWhole) {
+    const CSVTable releases = tableOf({"version", "eol", "eol-lts", "Betrag brutto"}, {});
+    struct Case {
+        const char* word;
+        std::optional<qsizetype> expected;
+    };
+    const Case cases[] = {
+        {"eol-extended", std::nullopt}, {"eol-lts", 2}, {"EOL_LTS", 2}, {"eol", 1},
+        {"betrag-brutto", 3}, {"brutto", 3}, {"brutto-betrag", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TableRequest::columnNamedBy(QString::fromUtf8(c.word), releases), c.expected) << c.word;
+}
+
+// Averages are asked by their word in three languages; a sum beside one, or a column named
+// like one, asks for sums.
+TEST(TableRequest, AveragesAreAskedByTheirWord) {
+    for (const char* request : {"Average tip per day", "mean weight by species", "Durchschnitt von Gewicht pro Insel",
+                                "Durchschnittliches Trinkgeld pro Tag", "Mittelwert der Länge je Art",
+                                "Genomsnittlig dricks per dag", "medelvärde av vikt per ö", "Was kostet Tanken im Schnitt?"})
+        EXPECT_TRUE(TableRequest::asksForAverage(QString::fromUtf8(request))) << request;
+    for (const char* request : {"Total tip per day", "Summe und Durchschnitt pro Tag", "Sum of mean_temp per month",
+                                "Summa dricks per dag", "Sort by average_score"})
+        EXPECT_FALSE(TableRequest::asksForAverage(QString::fromUtf8(request))) << request;
 }
 
 // A filter keeps the rows it names or leaves them out: a value in a cell (also in the

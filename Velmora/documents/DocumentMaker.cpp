@@ -178,11 +178,30 @@ std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable
 
 const QStringList sortedWords{"sortier", "sorter", "sorted", "sorting", "sort "};
 
+bool namesASort(const QString& lowered) {
+    return containsAnyAtWordStart(lowered, sortedWords) || containsAnyAtWordStart(lowered, sortingStems);
+}
+
+// A sort without "nach", "by" or "efter" names its column by its whole name wherever it
+// stands: "sort from highest to lowest tip", "Trinkgeld absteigend sortieren".
+std::optional<qsizetype> columnNamedAnywhere(const QString& lowered, const CSVTable& table) {
+    const bool marked = std::any_of(looseMarkers.begin(), looseMarkers.end(),
+                                    [&lowered](const QString& marker) { return wordStartIndex(lowered, marker) >= 0; });
+    if (marked || !namesASort(lowered))
+        return std::nullopt;
+    const QStringList words = lowered.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype at = 0; at < words.size(); ++at) {
+        if (const auto whole = TableRequest::columnWrittenOut(words.mid(at).join(u' '), table))
+            return whole;
+    }
+    return std::nullopt;
+}
+
 // The word a sorting phrase names when no column answers to it ("sortiert nach Farbe"), as
 // the request writes it; nothing when it names a column or there is no sorting phrase.
 std::optional<QString> unknownSortColumn(const QString& request, const CSVTable& table) {
     const QString lowered = TextFold::lower(request);
-    if (!containsAnyAtWordStart(lowered, sortedWords) && !containsAnyAtWordStart(lowered, sortingStems))
+    if (!namesASort(lowered))
         return std::nullopt;
     for (const QString& marker : looseMarkers) {
         for (qsizetype at = wordStartIndex(lowered, marker); at >= 0; at = wordStartIndex(lowered, marker, at + 1)) {
@@ -235,7 +254,7 @@ std::optional<qsizetype> namedSortColumn(const QString& lowered, const CSVTable&
                 return column;
         }
     }
-    return std::nullopt;
+    return columnNamedAnywhere(lowered, table);
 }
 
 // Whether `test` holds for any cell of the column, in the rows that reach it.
@@ -597,6 +616,13 @@ QString noSuchColumn(const QString& word, const CSVTable& table, Lang lang) {
                      QStringLiteral("Tabellen har ingen kolumn ”") + word + QStringLiteral("”. Kolumner: ") + names + u'.');
 }
 
+QString whichSortColumn(const CSVTable& table, Lang lang) {
+    const QString names = table.header.join(QStringLiteral(", "));
+    return inLanguage(lang, QStringLiteral("Nach welcher Spalte soll ich sortieren? Spalten: ") + names + u'.',
+                      QStringLiteral("Which column shall I sort by? Columns: ") + names + u'.',
+                      QStringLiteral("Efter vilken kolumn ska jag sortera? Kolumner: ") + names + u'.');
+}
+
 // Files are drawn on a worker: the PDF of a long table or text takes seconds, and the
 // window stays usable meanwhile.
 QCoro::Task<Result> onWorker(std::function<Result()> make) {
@@ -768,6 +794,9 @@ std::optional<QString> tableRefusal(const QString& request, const std::optional<
         return std::nullopt;
     if (const std::optional<QString> unknown = unknownSortColumn(request, *table))
         return noSuchColumn(*unknown, *table, lang);
+    // A sort that names no column asks for one rather than showing the rows unsorted.
+    if (TableRequest::asksToSort(request))
+        return whichSortColumn(*table, lang);
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -223,6 +224,40 @@ std::optional<int> monthNamed(const QString& word) {
     return std::nullopt;
 }
 
+// A weekday's names in German, English and Swedish as their locales write them, folded and
+// without a closing point; Monday is 1.
+QStringList weekdayNames(int day, QLocale::FormatType format) {
+    QStringList names;
+    for (const QLocale::Language language : {QLocale::German, QLocale::English, QLocale::Swedish}) {
+        QString name = TextFold::fold(QLocale(language).dayName(day, format));
+        if (name.endsWith(u'.'))
+            name.chop(1);
+        names.append(name);
+    }
+    return names;
+}
+
+// The weekday a word names in full, also in the plural: "Sonntag", "Sundays", "söndagar".
+std::optional<int> weekdayNamed(const QString& word) {
+    const QString key = TextFold::fold(word);
+    for (int day = 1; day <= 7; ++day) {
+        for (const QString& name : weekdayNames(day, QLocale::LongFormat)) {
+            if (key.startsWith(name) && key.size() - name.size() <= 2)
+                return day;
+        }
+    }
+    return std::nullopt;
+}
+
+// A cell names the weekday by its name or the beginning of it: "So", "Sun", "Thur", "lör".
+bool cellNamesWeekday(const QString& cell, int day) {
+    QString key = TextFold::fold(cell.trimmed());
+    if (key.endsWith(u'.'))
+        key.chop(1);
+    const QStringList names = weekdayNames(day, QLocale::LongFormat);
+    return key.size() >= 2 && std::any_of(names.begin(), names.end(), [&key](const QString& name) { return name.startsWith(key); });
+}
+
 // The rows of a table, each kept or not.
 CSVTable keptRows(const CSVTable& table, const auto& keeps) {
     CSVTable kept{table.header, {}, table.decimalSeparator};
@@ -243,6 +278,29 @@ std::optional<CSVTable> rowsOfMonth(const CSVTable& table, int month) {
         }
     }
     return std::nullopt;
+}
+
+// The rows whose cell names the weekday, in the column that names weekdays most often.
+std::optional<CSVTable> rowsOfWeekday(const CSVTable& table, int day) {
+    qsizetype best = -1;
+    qsizetype bestCount = 0;
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        const qsizetype count = std::count_if(table.rows.begin(), table.rows.end(), [column](const QStringList& row) {
+            const QString cell = row.value(column);
+            for (int day = 1; day <= 7; ++day) {
+                if (cellNamesWeekday(cell, day))
+                    return true;
+            }
+            return false;
+        });
+        if (count > bestCount) {
+            best = column;
+            bestCount = count;
+        }
+    }
+    if (best < 0)
+        return std::nullopt;
+    return keptRows(table, [&](qsizetype row) { return cellNamesWeekday(table.rows.at(row).value(best), day); });
 }
 
 bool saysYes(const QString& cell) {
@@ -321,9 +379,14 @@ std::optional<CSVTable> rowsNamed(const CSVTable& table, const QString& value, s
     }
     if (std::optional<CSVTable> holding = rowsHolding(table, value, column))
         return holding;
-    if (!column)
-        return rowsSayingYes(table, value);
-    return std::nullopt;
+    if (column)
+        return std::nullopt;
+    // "Nur Sonntag" of a column that writes "So"
+    if (const std::optional<int> day = weekdayNamed(value)) {
+        if (std::optional<CSVTable> weekday = rowsOfWeekday(table, *day); weekday && !weekday->rows.isEmpty())
+            return weekday;
+    }
+    return rowsSayingYes(table, value);
 }
 
 // The rows not in `left`, in table order; rows are compared by position, as both keep it.
@@ -447,6 +510,10 @@ bool asksForAverage(const QString& text) {
     const QStringList words = wordsBetweenSpaces(text);
     return anyWord(words, [](const QString& word) { return averages.contains(word) || startsWithAny(word, stems); })
         && !anyWord(words, [](const QString& word) { return sums.contains(word); });
+}
+
+bool asksToSort(const QString& text) {
+    return anyWord(folded(wordsAsWritten(text)), isSortingWord);
 }
 
 bool asksForWord(const QString& text) {

@@ -24,6 +24,8 @@ bool asksForTotals(const QString& text);
 // Of those, the message asks for averages and no sum: "Average tip per day", "Durchschnitt
 // von Gewicht pro Insel", "genomsnittlig dricks per dag".
 bool asksForAverage(const QString& text);
+// The message has a word of sorting: "sortiere", "sorted", "sortera", "absteigend".
+bool asksToSort(const QString& text);
 // The message asks for the table as a Word file.
 bool asksForWord(const QString& text);
 // The column one word of a request names by whole words: the whole header first, then one

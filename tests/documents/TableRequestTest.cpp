@@ -147,6 +147,11 @@ TEST(TableRequest, FiltersKeepOrLeaveOutTheRowsTheyName) {
         {"Filtere die Tabelle nach Lebensmittel", bookings, Lang::de, "Nur Lebensmittel", {"05.02.2026"}},
         {"Everything except rent, please", tableOf({"Date", "Category"}, {{"1", "Rent"}, {"2", "Food"}}), Lang::en,
          "Without rent", {"2"}},
+        {"Only Sundays, sorted by tip", tips, Lang::en, "Only Sundays, sorted by tip", {"16.99", "8.77"}},
+        {"Nur Samstag", tableOf({"Rechnung", "Tag"}, {{"1", "So"}, {"2", "Sa"}, {"3", "Do"}, {"4", "Sa."}}), Lang::de,
+         "Nur Samstag", {"2", "4"}},
+        {"Bara torsdagar", tableOf({"Nota", "Dag"}, {{"1", "tor"}, {"2", "tis"}, {"3", "Thur"}}), Lang::sv,
+         "Bara torsdagar", {"1", "3"}},
     };
     for (const Case& c : cases) {
         const QString request = QString::fromUtf8(c.request);

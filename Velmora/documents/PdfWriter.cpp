@@ -362,8 +362,6 @@ double sum(const QList<double>& values) {
 
 constexpr double tightPadding = 4;
 constexpr double smallestSize = 8;
-// A header word may break in a column of short values, down to a few characters.
-constexpr double narrowestHeader = 24;
 // The least room a column's text gets, so that every cell's lines end.
 constexpr double narrowestText = 12;
 
@@ -375,13 +373,13 @@ struct Fit {
     QList<double> widths;
 };
 
-// The smallest room the words of a column take at `scale` of the measured size.
-QList<double> leastWidths(const QList<Extent>& extents, double scale, bool wholeHeaders) {
+// The smallest room the words of a column and its header take at `scale` of the measured
+// size: a header word breaks only where it is wider than any column ("Journ/alCod/e" cannot
+// be searched for).
+QList<double> leastWidths(const QList<Extent>& extents, double scale) {
     QList<double> leasts;
-    for (const Extent& extent : extents) {
-        const double header = wholeHeaders ? extent.headerLeast : std::min(extent.headerLeast, narrowestHeader);
-        leasts.append(std::max(extent.least, header) * scale);
-    }
+    for (const Extent& extent : extents)
+        leasts.append(std::max(extent.least, extent.headerLeast) * scale);
     return leasts;
 }
 
@@ -393,20 +391,19 @@ constexpr double widestWord = 160;
 bool wordsFit(const QList<Extent>& extents, double width) {
     const double room = width - double(extents.size()) * 2 * tightPadding;
     double words = 0;
-    for (const double least : leastWidths(extents, smallestSize / cellSize, false))
+    for (const double least : leastWidths(extents, smallestSize / cellSize))
         words += std::min(least, widestWord);
     return words <= room * 0.98;
 }
 
 // A table narrower than the text keeps its natural widths. A wider one gives up, in turn,
-// until no word is cut: some padding, then some font size (down to 8 points), then the whole
-// words of headers over short values. Where only words wider than any column (links,
+// until no word is cut: some padding, then some font size (down to 8 points). Where only words wider than any column (links,
 // references) are left too wide, the smallest size keeps the others whole and only those
 // are cut (above); a table whose common words do not fit either keeps its size. Whatever
 // the words leave goes to the columns by how much more they would need.
 Fit fitOf(const QList<Extent>& extents, double width) {
     const double columns = double(extents.size());
-    const double wholeWords = sum(leastWidths(extents, 1, true));
+    const double wholeWords = sum(leastWidths(extents, 1));
     if (wholeWords + columns * 2 * cellPadding <= width)
         return {};
     const double room = width - columns * 2 * tightPadding;
@@ -416,16 +413,14 @@ Fit fitOf(const QList<Extent>& extents, double width) {
     const double size = std::floor(cellSize * room / wholeWords * 0.98 * 4) / 4;
     if (size >= smallestSize)
         return {size, tightPadding, {}};
-    if (sum(leastWidths(extents, smallestSize / cellSize, false)) <= room * 0.98 || wordsFit(extents, width))
+    if (sum(leastWidths(extents, smallestSize / cellSize)) <= room * 0.98 || wordsFit(extents, width))
         return {smallestSize, tightPadding, {}};
     return {};
 }
 
 void distribute(Fit& fit, const QList<Extent>& extents, double width) {
     const double room = std::max(width - double(extents.size()) * 2 * fit.padding, double(extents.size()) * narrowestText);
-    QList<double> leasts = leastWidths(extents, 1, true);
-    if (sum(leasts) > room)
-        leasts = leastWidths(extents, 1, false);
+    QList<double> leasts = leastWidths(extents, 1);
     if (sum(leasts) > room)
         capLeastWidths(leasts, room);
     double natural = 0;

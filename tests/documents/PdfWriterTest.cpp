@@ -201,6 +201,24 @@ TEST_F(PdfWriting, TablePdfKeepsTheWordsOfWideTablesWhole) {
         EXPECT_TRUE(text.contains(name)) << name.toStdString();
 }
 
+// A French ledger's headers over short codes and amounts: each header word stays whole, so
+// a search for "JournalCode" or "Debit" finds it, the page turning or the columns splitting
+// instead.
+TEST_F(PdfWriting, TablePdfKeepsHeaderWordsWhole) {
+    const QStringList header{"JournalCode", "JournalLib", "EcritureNum", "EcritureDate", "CompteNum", "CompteLib",
+                             "CompAuxNum", "CompAuxLib", "PieceRef", "PieceDate", "EcritureLib", "Debit", "Credit",
+                             "EcritureLet", "DateLet", "ValidDate", "Montantdevise", "Idevise"};
+    const QList<QStringList> rows{
+        {"OUV", "Balance Initiale", "0", "20180101", "4111", "Clients", "2", "Party", "-", "20180101", "-", "5,00",
+         "0,00", "", "", "20180101", "", ""},
+        {"CASH", "Cash", "3", "20180101", "5311", "Caisse", "", "", "-", "20180101", "-", "42,00", "0,00", "1",
+         "20180102", "20180101", "", ""}};
+    const QString text = opened(Exporter::tablePDF(TableData{QStringLiteral("Grand livre"), header, rows})).text();
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& name : header)
+        EXPECT_TRUE(words.contains(name)) << name.toStdString();
+}
+
 // Every whitespace-separated word of a PDF's text, with how often it stands there.
 QHash<QString, int> wordCounts(const QString& text) {
     QHash<QString, int> counts;

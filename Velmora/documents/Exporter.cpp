@@ -217,6 +217,10 @@ QByteArray docx(const std::optional<QString>& title, const QString& body,
 
 QByteArray pdf(const std::optional<QString>& title, const QString& body,
                const std::optional<TableData>& table) {
+    // The table in columns, as its own PDF has it: as lines of text, a wide row would wrap
+    // over many lines, and every row would be held once more by the text's layout.
+    if (table)
+        return PdfWriter::answer(FormattedText::build(title, body, std::nullopt), *table, PDFLogo::image());
     return PdfWriter::text(FormattedText::build(title, body, table), PDFLogo::image());
 }
 

@@ -117,6 +117,13 @@ public:
     QPaintDevice* device() { return &m_writer; }
     bool hasLogo() const { return m_logo.has_value(); }
 
+    // The sheet of the pages from the next one on: a wide table lies on its side after
+    // upright text.
+    void turnTo(Sheet sheet) {
+        m_writer.setPageOrientation(sheet.width > sheet.height ? QPageLayout::Landscape : QPageLayout::Portrait);
+        m_sheet = sheet;
+    }
+
     // Starts the next page; the first one is open from the start and carries the logo.
     void beginPage(int index) {
         if (index > 0)
@@ -682,17 +689,13 @@ private:
     double m_width = 0;
     Row m_header;
 };
-}
 
-namespace PdfWriter {
-QByteArray text(const FormattedText& formatted, const std::optional<QImage>& logo) {
-    PdfPages pages(logo);
-    if (!pages.isReady())
-        return {};
+// Draws the text from page `index` on; returns the index of the page after its last.
+int drawText(PdfPages& pages, const FormattedText& formatted, int index) {
     const std::unique_ptr<QTextDocument> document = layOut(formatted, pages.device());
     const QList<LineBox> lines = lineBoxes(*document);
     qsizetype next = 0;
-    for (int index = 0;; ++index) {
+    for (;; ++index) {
         pages.beginPage(index);
         const double topMargin = index == 0 && pages.hasLogo() ? 100 : 56;
         const double frameHeight = 778 - topMargin;
@@ -710,32 +713,37 @@ QByteArray text(const FormattedText& formatted, const std::optional<QImage>& log
         }
         pages.drawFooter(index);
         if (end >= lines.size())
-            break;
+            return index + 1;
         next = end;
     }
-    return pages.finish();
 }
 
-QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
-    // Measured on a page of the same kind: the sheet's side does not change a width.
-    PdfPages measuring(std::nullopt);
-    if (!measuring.isReady())
-        return {};
-    auto fonts = std::make_shared<CellFonts>(cellSize, measuring.device());
-    const QList<Extent> extents = extentsOf(table, *fonts);
+// How a table is drawn, measured on the pages' own device: the sheet's side does not change
+// a width.
+struct TablePlan {
+    std::shared_ptr<CellFonts> fonts;
+    QList<Extent> extents;
+    Layout layout;
+};
+
+TablePlan planOf(const TableData& table, QPaintDevice* device) {
+    auto fonts = std::make_shared<CellFonts>(cellSize, device);
+    QList<Extent> extents = extentsOf(table, *fonts);
     const Layout layout = layoutOf(extents);
-    PdfPages pages(logo, layout.sheet);
-    if (!pages.isReady())
-        return {};
-    const Sheet sheet = layout.sheet;
-    int index = 0;
-    for (const QList<qsizetype>& columns : layout.groups) {
+    return {std::move(fonts), std::move(extents), layout};
+}
+
+// Draws the table from page `index` on, each group of columns from a page of its own under
+// the title; returns the index of the page after its last.
+int drawTable(PdfPages& pages, const TableData& table, const TablePlan& plan, int index) {
+    const Sheet sheet = plan.layout.sheet;
+    pages.turnTo(sheet);
+    for (const QList<qsizetype>& columns : plan.layout.groups) {
         const TableData part = columnsOf(table, columns);
-        TableGrid grid(part, pages.device(), sheet, fonts, extentsAt(extents, columns));
+        TableGrid grid(part, pages.device(), sheet, plan.fonts, extentsAt(plan.extents, columns));
         // A header of several lines reaches down, not into the title.
         const double headerDrop = grid.headerHeight() - rowHeight;
         qsizetype next = 0;
-        // Each group of columns starts on a page of its own, under the title.
         for (bool first = true; first || next < part.rows.size(); first = false, ++index) {
             pages.beginPage(index);
             QPainter& painter = pages.painter();
@@ -750,6 +758,37 @@ QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
             pages.drawFooter(index);
         }
     }
+    return index;
+}
+}
+
+namespace PdfWriter {
+QByteArray text(const FormattedText& formatted, const std::optional<QImage>& logo) {
+    PdfPages pages(logo);
+    if (!pages.isReady())
+        return {};
+    drawText(pages, formatted, 0);
+    return pages.finish();
+}
+
+QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
+    PdfPages measuring(std::nullopt);
+    if (!measuring.isReady())
+        return {};
+    const TablePlan plan = planOf(table, measuring.device());
+    PdfPages pages(logo, plan.layout.sheet);
+    if (!pages.isReady())
+        return {};
+    drawTable(pages, table, plan, 0);
+    return pages.finish();
+}
+
+QByteArray answer(const FormattedText& formatted, const TableData& table, const std::optional<QImage>& logo) {
+    PdfPages pages(logo);
+    if (!pages.isReady())
+        return {};
+    const TablePlan plan = planOf(table, pages.device());
+    drawTable(pages, table, plan, drawText(pages, formatted, 0));
     return pages.finish();
 }
 }

@@ -267,6 +267,23 @@ TEST_F(PdfWriting, TablesWiderThanThePageTurnOrSplitTheirColumnsAndEnd) {
     }
 }
 
+// An answer's PDF gives its text, then its table as the table's own PDF draws it: a wide one
+// on its side in groups of columns, so each value stands in its column, every one once.
+TEST_F(PdfWriting, AnswerPdfDrawsItsTableInColumnsAfterItsText) {
+    const TableData table = wideTable(31, 45);
+    const PdfDocument pdf = opened(Exporter::pdf(std::nullopt, QStringLiteral("Hier ist die Tabelle."), table));
+    ASSERT_GE(pdf.pageCount(), 3);
+    EXPECT_EQ(pdf.pageSize(0), QSizeF(595, 842));
+    EXPECT_TRUE(pdf.text().startsWith(QStringLiteral("Hier ist die Tabelle.")));
+    EXPECT_EQ(pdf.pageSize(1), QSizeF(842, 595));
+    const QHash<QString, int> words = wordCounts(pdf.text());
+    for (int row = 0; row < 45; ++row) {
+        for (int column = 1; column < 31; ++column)
+            ASSERT_EQ(words.value(QStringLiteral("-%1,50").arg(row * 1000 + column)), 1) << row << ", " << column;
+    }
+    EXPECT_GT(words.value(QStringLiteral("B44")), 1) << "the first column starts every group";
+}
+
 // An answer's table wraps its long rows; a row broken by the page end is on each page only
 // in part, so searching finds every row once.
 TEST_F(PdfWriting, AnswerPdfHasEveryWrappedRowOnce) {

@@ -500,3 +500,25 @@ TableData CSVTable::grouped(qsizetype by, qsizetype sum, const ColumnNumbers& am
     result.rows.append({all.key, QString::number(all.count), shown(all.of(measure))});
     return result;
 }
+
+TableData CSVTable::counted(qsizetype by, Lang lang) const {
+    QList<std::pair<QString, int>> counts;
+    QHash<QString, qsizetype> position;
+    for (const QStringList& row : rows) {
+        if (row.size() <= by)
+            continue;
+        const QString& key = row.at(by);
+        auto found = position.constFind(key);
+        if (found == position.constEnd()) {
+            found = position.insert(key, counts.size());
+            counts.append({key, 0});
+        }
+        ++counts[*found].second;
+    }
+    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    TableData result{lang.count() + u' ' + lang.per() + u' ' + header.at(by), {header.at(by), lang.count()}, {}};
+    for (const auto& [key, count] : counts)
+        result.rows.append({key, QString::number(count)});
+    result.rows.append({lang.total(), QString::number(rows.size())});
+    return result;
+}

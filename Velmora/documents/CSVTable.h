@@ -58,6 +58,9 @@ struct CSVTable {
     TableData grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang,
                       Measure measure = Measure::sum) const;
 
+    // Rows counted per cell of column `by`, the most first, and a total row.
+    TableData counted(qsizetype by, Lang lang) const;
+
     // The same cells; how they were separated does not count.
     bool operator==(const CSVTable& other) const { return header == other.header && rows == other.rows; }
 

@@ -570,6 +570,17 @@ std::optional<SumColumn> sumColumn(const QString& request, const CSVTable& table
     return best;
 }
 
+// The request names a column besides the one it groups by: "Anzahl Personen pro Tag" sums
+// Personen, "Anzahl pro Tag" counts rows.
+bool namesAnotherColumn(const QString& request, const CSVTable& table, qsizetype group) {
+    const QStringList words = ColumnHeader::wordsOf(request);
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        if (column != group && ColumnHeader::namedAt(table.header.at(column), words))
+            return true;
+    }
+    return false;
+}
+
 // The word a request names the column to sum by ("Summe von Gewicht", "sum of the fees",
 // "summan av vikt") when no column of the table answers to it; nothing when it names none
 // or a column answers.
@@ -734,6 +745,8 @@ std::optional<TableData> groupedTable(const QString& request, const std::optiona
     if (!table)
         return std::nullopt;
     const auto group = groupColumn(request, *table);
+    if (group && TableRequest::asksForCount(request) && !namesAnotherColumn(request, *table, *group))
+        return table->counted(*group, lang);
     const auto sum = group ? sumColumn(request, *table, *group) : std::nullopt;
     if (!sum)
         return std::nullopt;

@@ -512,6 +512,14 @@ bool asksForAverage(const QString& text) {
         && !anyWord(words, [](const QString& word) { return sums.contains(word); });
 }
 
+bool asksForCount(const QString& text) {
+    static const QStringList counts{"anzahl", "count", "counts", "antal", "number"};
+    static const QStringList sums{"summe", "summen", "sum", "sums", "total", "totals", "summa", "summan", "summor"};
+    const QStringList words = wordsBetweenSpaces(text);
+    return anyWord(words, [](const QString& word) { return counts.contains(word); }) && !asksForAverage(text)
+        && !anyWord(words, [](const QString& word) { return sums.contains(word); });
+}
+
 bool asksToSort(const QString& text) {
     return anyWord(folded(wordsAsWritten(text)), isSortingWord);
 }

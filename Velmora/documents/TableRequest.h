@@ -24,6 +24,9 @@ bool asksForTotals(const QString& text);
 // Of those, the message asks for averages and no sum: "Average tip per day", "Durchschnitt
 // von Gewicht pro Insel", "genomsnittlig dricks per dag".
 bool asksForAverage(const QString& text);
+// Of those, the message asks for numbers of rows and no sum or average: "Anzahl pro Tag",
+// "count per continent", "antal per dag".
+bool asksForCount(const QString& text);
 // The message has a word of sorting: "sortiere", "sorted", "sortera", "absteigend".
 bool asksToSort(const QString& text);
 // The message asks for the table as a Word file.

@@ -357,6 +357,19 @@ TEST(CSVTableGrouped, AveragesPerGroupOfTheCellsHoldingNumbers) {
     EXPECT_EQ(tips.grouped(0, 1, tip, Lang::sv, CSVTable::Measure::average).title, QStringLiteral("Medelvärde tip per day"));
 }
 
+TEST(CSVTableGrouped, CountsRowsPerGroupMostFirst) {
+    const CSVTable tips = table(QStringLiteral("tip|day"), {QStringLiteral("1|Sun"), QStringLiteral("2|Sat"),
+                                                            QStringLiteral("3|Sat"), QStringLiteral("4|"),
+                                                            QStringLiteral("5|Sat"), QStringLiteral("6|Sun")});
+    EXPECT_EQ(tips.counted(1, Lang::de),
+              (TableData{QStringLiteral("Anzahl pro day"),
+                         {QStringLiteral("day"), QStringLiteral("Anzahl")},
+                         {{QStringLiteral("Sat"), QStringLiteral("3")},
+                          {QStringLiteral("Sun"), QStringLiteral("2")},
+                          {QString(), QStringLiteral("1")},
+                          {QStringLiteral("Gesamt"), QStringLiteral("6")}}}));
+}
+
 TEST(CSVTableGrouped, ATableWithoutRowsGivesOnlyTheTotal) {
     EXPECT_EQ(table(QStringLiteral("Kategorie|Betrag"), {}).grouped(0, 1, Lang::de).rows,
               (QList<QStringList>{{QStringLiteral("Gesamt"), QStringLiteral("0"), QStringLiteral("0,00")}}));

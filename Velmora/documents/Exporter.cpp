@@ -212,7 +212,7 @@ QByteArray csv(const TableData& table) {
 
 QByteArray docx(const std::optional<QString>& title, const QString& body,
                 const std::optional<TableData>& table) {
-    return DocxWriter::write(FormattedText::build(title, body, table));
+    return DocxWriter::write(FormattedText::build(title, body, std::nullopt), table);
 }
 
 QByteArray pdf(const std::optional<QString>& title, const QString& body,

@@ -86,7 +86,7 @@ void writeParagraph(QXmlStreamWriter& xml, const FormattedText::Paragraph& parag
     double largest = paragraph.size;
     for (const FormattedText::Run& run : paragraph.runs)
         largest = std::max(largest, run.size);
-    writeParagraphProperties(xml, paragraph.style.value_or(FormattedText::Style{0, 0, 0}), largest);
+    writeParagraphProperties(xml, paragraph.style, largest);
     for (const FormattedText::Run& run : paragraph.runs)
         writeRun(xml, run);
     xml.writeEndElement();

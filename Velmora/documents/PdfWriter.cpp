@@ -169,9 +169,7 @@ QTextCharFormat charFormat(Face face, double size) {
 
 QTextBlockFormat blockFormat(const FormattedText::Paragraph& paragraph) {
     QTextBlockFormat format;
-    if (!paragraph.style)
-        return format;
-    const FormattedText::Style& style = *paragraph.style;
+    const FormattedText::Style& style = paragraph.style;
     format.setBottomMargin(style.spacing);
     format.setLineHeight(style.lineSpacing, QTextBlockFormat::LineDistanceHeight);
     format.setLeftMargin(style.indent);

@@ -11,7 +11,7 @@ namespace {
 // A Word package comes from the zip module, which the first write loads: its three parts in
 // the order Word expects them, each deflated and read back as written.
 TEST(DocxWriter, APackageHoldsItsPartsInOrderDeflated) {
-    const FormattedText text = FormattedText::build(QStringLiteral("Plan"), QStringLiteral("Ein **fettes** Wort"), std::nullopt);
+    const FormattedText text = FormattedText::build(QStringLiteral("Plan"), QStringLiteral("Ein **fettes** Wort"));
 
     const QByteArray package = DocxWriter::write(text);
 
@@ -66,7 +66,7 @@ TEST(DocxWriter, ATableIsAWordTableAfterTheText) {
     const TableData table{QStringLiteral("Umsätze"), {"Datum", "Notiz", "Betrag"},
                           {{"01.03.2026", "Miete\nMärz", "-850,00"}, {"02.03.2026"}}};
     const QByteArray xml = DocxWriter::documentXml(
-        FormattedText::build(QStringLiteral("Umsätze"), QStringLiteral("Alle Zeilen"), std::nullopt), table);
+        FormattedText::build(QStringLiteral("Umsätze"), QStringLiteral("Alle Zeilen")), table);
     EXPECT_EQ(tableRows(xml), (QList<QStringList>{{"Datum", "Notiz", "Betrag"},
                                                   {"01.03.2026", "Miete\nMärz", "-850,00"},
                                                   {"02.03.2026", "", ""}}));

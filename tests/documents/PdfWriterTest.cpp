@@ -55,7 +55,7 @@ protected:
 TEST(FormattedText, LinesBecomeTitleHeadingsBulletsAndBoldRuns) {
     const FormattedText text = FormattedText::build(
         QStringLiteral("Titel"),
-        QStringLiteral("### Drei\n# Eins\n#\n  - Punkt\n-Wort\nEin **fett** und **rest\n"), std::nullopt);
+        QStringLiteral("### Drei\n# Eins\n#\n  - Punkt\n-Wort\nEin **fett** und **rest\n"));
     using P = FormattedText::Paragraph;
     using S = FormattedText::Style;
     const QList<P> expected{
@@ -71,16 +71,7 @@ TEST(FormattedText, LinesBecomeTitleHeadingsBulletsAndBoldRuns) {
         {{}, Face::regular, 11.5, S{2, 2, 0}},
     };
     EXPECT_EQ(text.paragraphs, expected);
-    EXPECT_EQ(expected.at(4).style->firstLineIndent(), 4);
-}
-
-TEST(FormattedText, TableFollowsAsMonospaceLinesWithoutStyle) {
-    const TableData table{QString(), {"A"}, {{"1"}}};
-    const FormattedText text = FormattedText::build(std::nullopt, QStringLiteral("x"), table);
-    ASSERT_EQ(text.paragraphs.size(), 5);
-    EXPECT_EQ(text.paragraphs.at(1).runs, QList<TextRun>());
-    EXPECT_EQ(text.paragraphs.at(4).runs, (QList<TextRun>{{"1", Face::monospace, 10}}));
-    EXPECT_EQ(text.paragraphs.at(4).style, std::nullopt);
+    EXPECT_EQ(expected.at(4).style.firstLineIndent(), 4);
 }
 
 TEST_F(PdfWriting, EmptyTextPdfIsOnePageWithItsFooter) {
@@ -357,7 +348,7 @@ TEST_F(PdfWriting, LogoIsStoredUpright) {
 // drawn with an outline font the PDF embeds, and one that no font here has shows as a box.
 TEST_F(PdfWriting, EmojiArePrintedWithAnEmbeddedOutlineFontOrAsAVisibleBox) {
     const QByteArray pdf = PdfWriter::text(
-        FormattedText::build(QStringLiteral("Feier 🎉"), QStringLiteral("Alles gut 👍 und 🥲 danke"), std::nullopt),
+        FormattedText::build(QStringLiteral("Feier 🎉"), QStringLiteral("Alles gut 👍 und 🥲 danke")),
         std::nullopt);
 
     EXPECT_TRUE(pdf.contains("/BaseFont /Symbola"));

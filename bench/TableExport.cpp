@@ -34,6 +34,10 @@ TableData manyRows(int count = 100000) {
     return table;
 }
 
+// The peak memory an answer's PDF of these rows must stay within, as it did in an earlier
+// release.
+constexpr double answerGoalMB = 238;
+
 void exportTable(benchmark::State& state, ExportFormat format, const QString& body) {
     const TableData table = manyRows();
     qint64 peakGrowth = 0;
@@ -47,6 +51,10 @@ void exportTable(benchmark::State& state, ExportFormat format, const QString& bo
     }
     state.counters["fileMB"] = double(bytes) / (1024 * 1024);
     state.counters["peakMB"] = double(peakGrowth) / (1024 * 1024);
+    if (format == ExportFormat::pdf && !body.isEmpty()) {
+        state.counters["goalMB"] = answerGoalMB;
+        state.counters["peakOfGoal"] = state.counters["peakMB"] / answerGoalMB;
+    }
 }
 
 void tablePdf(benchmark::State& state) {

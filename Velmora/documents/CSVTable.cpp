@@ -305,10 +305,18 @@ bool mostly(qsizetype part, qsizetype whole) {
 struct Group {
     QString key;
     int count = 0;
+    int numbers = 0;  // of the cells that hold one
     double sum = 0;
+
+    std::optional<double> of(CSVTable::Measure measure) const {
+        if (measure == CSVTable::Measure::sum)
+            return sum;
+        return numbers > 0 ? std::optional<double>(sum / numbers) : std::nullopt;
+    }
 };
 
-QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype sum, const ColumnNumbers& amounts) {
+QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype sum, const ColumnNumbers& amounts,
+                      CSVTable::Measure measure) {
     QList<Group> groups;
     QHash<QString, qsizetype> position;
     for (qsizetype index = 0; index < rows.size(); ++index) {
@@ -322,10 +330,15 @@ QList<Group> groupsOf(const QList<QStringList>& rows, qsizetype by, qsizetype su
             groups.append({key});
         }
         Group& group = groups[*found];
-        group.sum += amounts.at(index).value_or(0);
+        const std::optional<double> amount = amounts.at(index);
+        group.sum += amount.value_or(0);
+        group.numbers += amount.has_value();
         ++group.count;
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.sum > b.sum; });
+    std::stable_sort(groups.begin(), groups.end(), [measure](const Group& a, const Group& b) {
+        return a.of(measure).value_or(-std::numeric_limits<double>::infinity())
+            > b.of(measure).value_or(-std::numeric_limits<double>::infinity());
+    });
     return groups;
 }
 }
@@ -468,15 +481,44 @@ TableData CSVTable::grouped(qsizetype by, qsizetype sum, Lang lang) const {
     return grouped(by, sum, ColumnNumbers(rows, sum, decimalSeparator), lang);
 }
 
-TableData CSVTable::grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang) const {
+TableData CSVTable::grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang,
+                            Measure measure) const {
+    const bool sums = measure == Measure::sum;
     TableData result;
-    result.title = header.at(sum) + u' ' + lang.per() + u' ' + header.at(by);
-    result.header = {header.at(by), lang.count(), lang.sum() + u' ' + header.at(sum)};
-    double total = 0;
-    for (const Group& group : groupsOf(rows, by, sum, amounts)) {
-        result.rows.append({group.key, QString::number(group.count), GermanNumbers::twoDecimals(group.sum)});
-        total += group.sum;
+    result.title = (sums ? QString() : lang.average() + u' ') + header.at(sum) + u' ' + lang.per() + u' ' + header.at(by);
+    result.header = {header.at(by), lang.count(), (sums ? lang.sum() : lang.average()) + u' ' + header.at(sum)};
+    const auto shown = [](std::optional<double> value) {
+        return value ? GermanNumbers::twoDecimals(*value) : QString();
+    };
+    Group all{lang.total()};
+    for (const Group& group : groupsOf(rows, by, sum, amounts, measure)) {
+        result.rows.append({group.key, QString::number(group.count), shown(group.of(measure))});
+        all.sum += group.sum;
+        all.numbers += group.numbers;
     }
-    result.rows.append({lang.total(), QString::number(rows.size()), GermanNumbers::twoDecimals(total)});
+    all.count = int(rows.size());
+    result.rows.append({all.key, QString::number(all.count), shown(all.of(measure))});
+    return result;
+}
+
+TableData CSVTable::counted(qsizetype by, Lang lang) const {
+    QList<std::pair<QString, int>> counts;
+    QHash<QString, qsizetype> position;
+    for (const QStringList& row : rows) {
+        if (row.size() <= by)
+            continue;
+        const QString& key = row.at(by);
+        auto found = position.constFind(key);
+        if (found == position.constEnd()) {
+            found = position.insert(key, counts.size());
+            counts.append({key, 0});
+        }
+        ++counts[*found].second;
+    }
+    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    TableData result{lang.count() + u' ' + lang.per() + u' ' + header.at(by), {header.at(by), lang.count()}, {}};
+    for (const auto& [key, count] : counts)
+        result.rows.append({key, QString::number(count)});
+    result.rows.append({lang.total(), QString::number(rows.size())});
     return result;
 }

@@ -48,11 +48,18 @@ struct CSVTable {
     // The profile, the header and the rows that fit into `maxChars`; the profile and the
     // header take a bounded share of it, so the text stays bounded however wide the table.
     TablePreview preview(qsizetype maxChars) const;
+    // What a grouped table shows of a column's numbers per group.
+    enum class Measure { sum, average };
     // Rows grouped by the cells of column `by` with their count and the sum of column `sum`,
     // largest sum first, and a total row; the labels in `lang`, the numbers in German.
     TableData grouped(qsizetype by, qsizetype sum, Lang lang) const;
-    // The same with the sum column's numbers already read.
-    TableData grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang) const;
+    // The same with the column's numbers already read, their sum or average per group (of
+    // the cells that hold a number, as an empty cell is no zero), largest first.
+    TableData grouped(qsizetype by, qsizetype sum, const ColumnNumbers& amounts, Lang lang,
+                      Measure measure = Measure::sum) const;
+
+    // Rows counted per cell of column `by`, the most first, and a total row.
+    TableData counted(qsizetype by, Lang lang) const;
 
     // The same cells; how they were separated does not count.
     bool operator==(const CSVTable& other) const { return header == other.header && rows == other.rows; }

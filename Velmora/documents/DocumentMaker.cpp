@@ -178,11 +178,30 @@ std::optional<qsizetype> namedGroupColumn(const QString& lowered, const CSVTable
 
 const QStringList sortedWords{"sortier", "sorter", "sorted", "sorting", "sort "};
 
+bool namesASort(const QString& lowered) {
+    return containsAnyAtWordStart(lowered, sortedWords) || containsAnyAtWordStart(lowered, sortingStems);
+}
+
+// A sort without "nach", "by" or "efter" names its column by its whole name wherever it
+// stands: "sort from highest to lowest tip", "Trinkgeld absteigend sortieren".
+std::optional<qsizetype> columnNamedAnywhere(const QString& lowered, const CSVTable& table) {
+    const bool marked = std::any_of(looseMarkers.begin(), looseMarkers.end(),
+                                    [&lowered](const QString& marker) { return wordStartIndex(lowered, marker) >= 0; });
+    if (marked || !namesASort(lowered))
+        return std::nullopt;
+    const QStringList words = lowered.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype at = 0; at < words.size(); ++at) {
+        if (const auto whole = TableRequest::columnWrittenOut(words.mid(at).join(u' '), table))
+            return whole;
+    }
+    return std::nullopt;
+}
+
 // The word a sorting phrase names when no column answers to it ("sortiert nach Farbe"), as
 // the request writes it; nothing when it names a column or there is no sorting phrase.
 std::optional<QString> unknownSortColumn(const QString& request, const CSVTable& table) {
     const QString lowered = TextFold::lower(request);
-    if (!containsAnyAtWordStart(lowered, sortedWords) && !containsAnyAtWordStart(lowered, sortingStems))
+    if (!namesASort(lowered))
         return std::nullopt;
     for (const QString& marker : looseMarkers) {
         for (qsizetype at = wordStartIndex(lowered, marker); at >= 0; at = wordStartIndex(lowered, marker, at + 1)) {
@@ -235,7 +254,7 @@ std::optional<qsizetype> namedSortColumn(const QString& lowered, const CSVTable&
                 return column;
         }
     }
-    return std::nullopt;
+    return columnNamedAnywhere(lowered, table);
 }
 
 // Whether `test` holds for any cell of the column, in the rows that reach it.
@@ -551,6 +570,17 @@ std::optional<SumColumn> sumColumn(const QString& request, const CSVTable& table
     return best;
 }
 
+// The request names a column besides the one it groups by: "Anzahl Personen pro Tag" sums
+// Personen, "Anzahl pro Tag" counts rows.
+bool namesAnotherColumn(const QString& request, const CSVTable& table, qsizetype group) {
+    const QStringList words = ColumnHeader::wordsOf(request);
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        if (column != group && ColumnHeader::namedAt(table.header.at(column), words))
+            return true;
+    }
+    return false;
+}
+
 // The word a request names the column to sum by ("Summe von Gewicht", "sum of the fees",
 // "summan av vikt") when no column of the table answers to it; nothing when it names none
 // or a column answers.
@@ -595,6 +625,13 @@ QString noSuchColumn(const QString& word, const CSVTable& table, Lang lang) {
     return inLanguage(lang, QStringLiteral("Die Tabelle hat keine Spalte „") + word + QStringLiteral("“. Spalten: ") + names + u'.',
                      QStringLiteral("The table has no column “") + word + QStringLiteral("”. Columns: ") + names + u'.',
                      QStringLiteral("Tabellen har ingen kolumn ”") + word + QStringLiteral("”. Kolumner: ") + names + u'.');
+}
+
+QString whichSortColumn(const CSVTable& table, Lang lang) {
+    const QString names = table.header.join(QStringLiteral(", "));
+    return inLanguage(lang, QStringLiteral("Nach welcher Spalte soll ich sortieren? Spalten: ") + names + u'.',
+                      QStringLiteral("Which column shall I sort by? Columns: ") + names + u'.',
+                      QStringLiteral("Efter vilken kolumn ska jag sortera? Kolumner: ") + names + u'.');
 }
 
 // Files are drawn on a worker: the PDF of a long table or text takes seconds, and the
@@ -708,10 +745,13 @@ std::optional<TableData> groupedTable(const QString& request, const std::optiona
     if (!table)
         return std::nullopt;
     const auto group = groupColumn(request, *table);
+    if (group && TableRequest::asksForCount(request) && !namesAnotherColumn(request, *table, *group))
+        return table->counted(*group, lang);
     const auto sum = group ? sumColumn(request, *table, *group) : std::nullopt;
     if (!sum)
         return std::nullopt;
-    return table->grouped(*group, sum->index, sum->numbers, lang);
+    const auto measure = TableRequest::asksForAverage(request) ? CSVTable::Measure::average : CSVTable::Measure::sum;
+    return table->grouped(*group, sum->index, sum->numbers, lang, measure);
 }
 
 std::optional<TableData> sortedTable(const QString& request, const std::optional<CSVTable>& table, Lang lang) {
@@ -767,6 +807,9 @@ std::optional<QString> tableRefusal(const QString& request, const std::optional<
         return std::nullopt;
     if (const std::optional<QString> unknown = unknownSortColumn(request, *table))
         return noSuchColumn(*unknown, *table, lang);
+    // A sort that names no column asks for one rather than showing the rows unsorted.
+    if (TableRequest::asksToSort(request))
+        return whichSortColumn(*table, lang);
     return std::nullopt;
 }
 

@@ -86,10 +86,80 @@ void writeParagraph(QXmlStreamWriter& xml, const FormattedText::Paragraph& parag
     double largest = paragraph.size;
     for (const FormattedText::Run& run : paragraph.runs)
         largest = std::max(largest, run.size);
-    writeParagraphProperties(xml, paragraph.style.value_or(FormattedText::Style{0, 0, 0}), largest);
+    writeParagraphProperties(xml, paragraph.style, largest);
     for (const FormattedText::Run& run : paragraph.runs)
         writeRun(xml, run);
     xml.writeEndElement();
+}
+
+// One cell: its lines as lines of one paragraph.
+void writeCell(QXmlStreamWriter& xml, const QString& cell, Face face) {
+    xml.writeStartElement(wordNamespace, "tc");
+    xml.writeStartElement(wordNamespace, "p");
+    xml.writeStartElement(wordNamespace, "r");
+    if (face == Face::bold) {
+        xml.writeStartElement(wordNamespace, "rPr");
+        xml.writeEmptyElement(wordNamespace, "b");
+        xml.writeEndElement();
+    }
+    const QStringList lines = TableData::linesOf(cell);
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        if (index > 0)
+            xml.writeEmptyElement(wordNamespace, "br");
+        xml.writeStartElement(wordNamespace, "t");
+        xml.writeAttribute("xml:space", "preserve");
+        xml.writeCharacters(lines.at(index));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+// A row of as many cells as the header has: a short row gets empty ones, so every row
+// fills the grid.
+void writeRow(QXmlStreamWriter& xml, const QStringList& cells, qsizetype columns, bool header) {
+    xml.writeStartElement(wordNamespace, "tr");
+    if (header) {
+        xml.writeStartElement(wordNamespace, "trPr");
+        xml.writeEmptyElement(wordNamespace, "tblHeader");
+        xml.writeEndElement();
+    }
+    for (qsizetype column = 0; column < std::max(columns, cells.size()); ++column)
+        writeCell(xml, cells.value(column), header ? Face::bold : Face::regular);
+    xml.writeEndElement();
+}
+
+void writeTable(QXmlStreamWriter& xml, const TableData& table) {
+    qsizetype columns = table.header.size();
+    for (const QStringList& row : table.rows)
+        columns = std::max(columns, row.size());
+    xml.writeStartElement(wordNamespace, "tbl");
+    xml.writeStartElement(wordNamespace, "tblPr");
+    xml.writeEmptyElement(wordNamespace, "tblW");
+    xml.writeAttribute(wordNamespace, "w", "5000");
+    xml.writeAttribute(wordNamespace, "type", "pct");
+    xml.writeStartElement(wordNamespace, "tblBorders");
+    for (const char* edge : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+        xml.writeEmptyElement(wordNamespace, edge);
+        xml.writeAttribute(wordNamespace, "val", "single");
+        xml.writeAttribute(wordNamespace, "sz", "4");
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(wordNamespace, "tblGrid");
+    // An A4 page's text width in twips, shared evenly; Word widens columns by their content.
+    for (qsizetype column = 0; column < columns; ++column) {
+        xml.writeEmptyElement(wordNamespace, "gridCol");
+        xml.writeAttribute(wordNamespace, "w", QString::number(9000 / std::max<qsizetype>(columns, 1)));
+    }
+    xml.writeEndElement();
+    writeRow(xml, table.header, columns, true);
+    for (const QStringList& row : table.rows)
+        writeRow(xml, row, columns, false);
+    xml.writeEndElement();
+    // Word ends a body with a paragraph, never with a table.
+    xml.writeEmptyElement(wordNamespace, "p");
 }
 
 // The zip module, loaded the first time a Word file is written; null without it.
@@ -100,7 +170,7 @@ std::unique_ptr<ZipWriter> zipWriter() {
 }
 
 namespace DocxWriter {
-QByteArray documentXml(const FormattedText& formatted) {
+QByteArray documentXml(const FormattedText& formatted, const std::optional<TableData>& table) {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
@@ -109,19 +179,21 @@ QByteArray documentXml(const FormattedText& formatted) {
     xml.writeStartElement(wordNamespace, "body");
     for (const FormattedText::Paragraph& paragraph : formatted.paragraphs)
         writeParagraph(xml, paragraph);
+    if (table)
+        writeTable(xml, *table);
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
     return bytes;
 }
 
-QByteArray write(const FormattedText& formatted) {
+QByteArray write(const FormattedText& formatted, const std::optional<TableData>& table) {
     const std::unique_ptr<ZipWriter> zip = zipWriter();
     if (!zip)
         return {};
     const bool added = zip->add("[Content_Types].xml", contentTypes)
         && zip->add("_rels/.rels", packageRelations)
-        && zip->add("word/document.xml", documentXml(formatted));
+        && zip->add("word/document.xml", documentXml(formatted, table));
     return added ? zip->finish() : QByteArray();
 }
 }

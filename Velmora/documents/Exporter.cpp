@@ -212,12 +212,16 @@ QByteArray csv(const TableData& table) {
 
 QByteArray docx(const std::optional<QString>& title, const QString& body,
                 const std::optional<TableData>& table) {
-    return DocxWriter::write(FormattedText::build(title, body, table));
+    return DocxWriter::write(FormattedText::build(title, body), table);
 }
 
 QByteArray pdf(const std::optional<QString>& title, const QString& body,
                const std::optional<TableData>& table) {
-    return PdfWriter::text(FormattedText::build(title, body, table), PDFLogo::image());
+    // The table in columns, as its own PDF has it: as lines of text, a wide row would wrap
+    // over many lines, and every row would be held once more by the text's layout.
+    if (table)
+        return PdfWriter::answer(FormattedText::build(title, body), *table, PDFLogo::image());
+    return PdfWriter::text(FormattedText::build(title, body), PDFLogo::image());
 }
 
 QByteArray tablePDF(const TableData& table) {

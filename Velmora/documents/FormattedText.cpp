@@ -1,6 +1,5 @@
 #include "documents/FormattedText.h"
 
-#include "documents/Exporter.h"
 #include "platform/text/Spaces.h"
 
 #include <QFontDatabase>
@@ -53,26 +52,19 @@ QString FormattedText::Paragraph::text() const {
 }
 
 QFont FormattedText::font(Face face, double size) {
-    QFont font = QFontDatabase::systemFont(face == Face::monospace ? QFontDatabase::FixedFont
-                                                                   : QFontDatabase::GeneralFont);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSizeF(size);
     font.setWeight(face == Face::bold ? QFont::Bold : QFont::Normal);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
-FormattedText FormattedText::build(const std::optional<QString>& title, const QString& body,
-                                   const std::optional<TableData>& table) {
+FormattedText FormattedText::build(const std::optional<QString>& title, const QString& body) {
     FormattedText formatted;
     if (title && !title->isEmpty())
         formatted.paragraphs.append({{{*title, Face::bold, 20}}, Face::bold, 20, titleStyle});
     for (const QString& line : body.split(u'\n'))
         formatted.appendLine(Spaces::trimmed(line));
-    if (table) {
-        formatted.paragraphs.append({{}, Face::monospace, 10, std::nullopt});
-        for (const QString& line : Exporter::plainTable(*table).split(u'\n'))
-            formatted.paragraphs.append({{{line, Face::monospace, 10}}, Face::monospace, 10, std::nullopt});
-    }
     return formatted;
 }
 

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "documents/TableData.h"
-
 #include <QFont>
 #include <QList>
 #include <QString>
 #include <optional>
 
 // The formatted text that PDF and Word files share: paragraphs of runs, built from a
-// title, a body of Markdown-like lines and an optional table.
+// title and a body of Markdown-like lines.
 struct FormattedText {
-    enum class Face { regular, bold, monospace };
+    enum class Face { regular, bold };
 
     struct Run {
         QString text;  // may hold a tab after a bullet, never a line break
@@ -36,7 +34,7 @@ struct FormattedText {
         QList<Run> runs;
         Face face = Face::regular;
         double size = 11.5;
-        std::optional<Style> style;  // none: plain lines of the table block
+        Style style;
 
         QString text() const;
         bool operator==(const Paragraph&) const = default;
@@ -44,11 +42,10 @@ struct FormattedText {
 
     QList<Paragraph> paragraphs;
 
-    // The system font (or its monospaced sibling) for a face and a size in points.
+    // The system font for a face and a size in points.
     static QFont font(Face face, double size);
 
-    static FormattedText build(const std::optional<QString>& title, const QString& body,
-                               const std::optional<TableData>& table);
+    static FormattedText build(const std::optional<QString>& title, const QString& body);
 
     bool operator==(const FormattedText&) const = default;
 

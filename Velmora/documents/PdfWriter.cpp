@@ -117,6 +117,13 @@ public:
     QPaintDevice* device() { return &m_writer; }
     bool hasLogo() const { return m_logo.has_value(); }
 
+    // The sheet of the pages from the next one on: a wide table lies on its side after
+    // upright text.
+    void turnTo(Sheet sheet) {
+        m_writer.setPageOrientation(sheet.width > sheet.height ? QPageLayout::Landscape : QPageLayout::Portrait);
+        m_sheet = sheet;
+    }
+
     // Starts the next page; the first one is open from the start and carries the logo.
     void beginPage(int index) {
         if (index > 0)
@@ -162,9 +169,7 @@ QTextCharFormat charFormat(Face face, double size) {
 
 QTextBlockFormat blockFormat(const FormattedText::Paragraph& paragraph) {
     QTextBlockFormat format;
-    if (!paragraph.style)
-        return format;
-    const FormattedText::Style& style = *paragraph.style;
+    const FormattedText::Style& style = paragraph.style;
     format.setBottomMargin(style.spacing);
     format.setLineHeight(style.lineSpacing, QTextBlockFormat::LineDistanceHeight);
     format.setLeftMargin(style.indent);
@@ -362,8 +367,6 @@ double sum(const QList<double>& values) {
 
 constexpr double tightPadding = 4;
 constexpr double smallestSize = 8;
-// A header word may break in a column of short values, down to a few characters.
-constexpr double narrowestHeader = 24;
 // The least room a column's text gets, so that every cell's lines end.
 constexpr double narrowestText = 12;
 
@@ -375,13 +378,13 @@ struct Fit {
     QList<double> widths;
 };
 
-// The smallest room the words of a column take at `scale` of the measured size.
-QList<double> leastWidths(const QList<Extent>& extents, double scale, bool wholeHeaders) {
+// The smallest room the words of a column and its header take at `scale` of the measured
+// size: a header word breaks only where it is wider than any column ("Journ/alCod/e" cannot
+// be searched for).
+QList<double> leastWidths(const QList<Extent>& extents, double scale) {
     QList<double> leasts;
-    for (const Extent& extent : extents) {
-        const double header = wholeHeaders ? extent.headerLeast : std::min(extent.headerLeast, narrowestHeader);
-        leasts.append(std::max(extent.least, header) * scale);
-    }
+    for (const Extent& extent : extents)
+        leasts.append(std::max(extent.least, extent.headerLeast) * scale);
     return leasts;
 }
 
@@ -393,20 +396,19 @@ constexpr double widestWord = 160;
 bool wordsFit(const QList<Extent>& extents, double width) {
     const double room = width - double(extents.size()) * 2 * tightPadding;
     double words = 0;
-    for (const double least : leastWidths(extents, smallestSize / cellSize, false))
+    for (const double least : leastWidths(extents, smallestSize / cellSize))
         words += std::min(least, widestWord);
     return words <= room * 0.98;
 }
 
 // A table narrower than the text keeps its natural widths. A wider one gives up, in turn,
-// until no word is cut: some padding, then some font size (down to 8 points), then the whole
-// words of headers over short values. Where only words wider than any column (links,
+// until no word is cut: some padding, then some font size (down to 8 points). Where only words wider than any column (links,
 // references) are left too wide, the smallest size keeps the others whole and only those
 // are cut (above); a table whose common words do not fit either keeps its size. Whatever
 // the words leave goes to the columns by how much more they would need.
 Fit fitOf(const QList<Extent>& extents, double width) {
     const double columns = double(extents.size());
-    const double wholeWords = sum(leastWidths(extents, 1, true));
+    const double wholeWords = sum(leastWidths(extents, 1));
     if (wholeWords + columns * 2 * cellPadding <= width)
         return {};
     const double room = width - columns * 2 * tightPadding;
@@ -416,16 +418,14 @@ Fit fitOf(const QList<Extent>& extents, double width) {
     const double size = std::floor(cellSize * room / wholeWords * 0.98 * 4) / 4;
     if (size >= smallestSize)
         return {size, tightPadding, {}};
-    if (sum(leastWidths(extents, smallestSize / cellSize, false)) <= room * 0.98 || wordsFit(extents, width))
+    if (sum(leastWidths(extents, smallestSize / cellSize)) <= room * 0.98 || wordsFit(extents, width))
         return {smallestSize, tightPadding, {}};
     return {};
 }
 
 void distribute(Fit& fit, const QList<Extent>& extents, double width) {
     const double room = std::max(width - double(extents.size()) * 2 * fit.padding, double(extents.size()) * narrowestText);
-    QList<double> leasts = leastWidths(extents, 1, true);
-    if (sum(leasts) > room)
-        leasts = leastWidths(extents, 1, false);
+    QList<double> leasts = leastWidths(extents, 1);
     if (sum(leasts) > room)
         capLeastWidths(leasts, room);
     double natural = 0;
@@ -687,17 +687,13 @@ private:
     double m_width = 0;
     Row m_header;
 };
-}
 
-namespace PdfWriter {
-QByteArray text(const FormattedText& formatted, const std::optional<QImage>& logo) {
-    PdfPages pages(logo);
-    if (!pages.isReady())
-        return {};
+// Draws the text from page `index` on; returns the index of the page after its last.
+int drawText(PdfPages& pages, const FormattedText& formatted, int index) {
     const std::unique_ptr<QTextDocument> document = layOut(formatted, pages.device());
     const QList<LineBox> lines = lineBoxes(*document);
     qsizetype next = 0;
-    for (int index = 0;; ++index) {
+    for (;; ++index) {
         pages.beginPage(index);
         const double topMargin = index == 0 && pages.hasLogo() ? 100 : 56;
         const double frameHeight = 778 - topMargin;
@@ -715,32 +711,37 @@ QByteArray text(const FormattedText& formatted, const std::optional<QImage>& log
         }
         pages.drawFooter(index);
         if (end >= lines.size())
-            break;
+            return index + 1;
         next = end;
     }
-    return pages.finish();
 }
 
-QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
-    // Measured on a page of the same kind: the sheet's side does not change a width.
-    PdfPages measuring(std::nullopt);
-    if (!measuring.isReady())
-        return {};
-    auto fonts = std::make_shared<CellFonts>(cellSize, measuring.device());
-    const QList<Extent> extents = extentsOf(table, *fonts);
+// How a table is drawn, measured on the pages' own device: the sheet's side does not change
+// a width.
+struct TablePlan {
+    std::shared_ptr<CellFonts> fonts;
+    QList<Extent> extents;
+    Layout layout;
+};
+
+TablePlan planOf(const TableData& table, QPaintDevice* device) {
+    auto fonts = std::make_shared<CellFonts>(cellSize, device);
+    QList<Extent> extents = extentsOf(table, *fonts);
     const Layout layout = layoutOf(extents);
-    PdfPages pages(logo, layout.sheet);
-    if (!pages.isReady())
-        return {};
-    const Sheet sheet = layout.sheet;
-    int index = 0;
-    for (const QList<qsizetype>& columns : layout.groups) {
+    return {std::move(fonts), std::move(extents), layout};
+}
+
+// Draws the table from page `index` on, each group of columns from a page of its own under
+// the title; returns the index of the page after its last.
+int drawTable(PdfPages& pages, const TableData& table, const TablePlan& plan, int index) {
+    const Sheet sheet = plan.layout.sheet;
+    pages.turnTo(sheet);
+    for (const QList<qsizetype>& columns : plan.layout.groups) {
         const TableData part = columnsOf(table, columns);
-        TableGrid grid(part, pages.device(), sheet, fonts, extentsAt(extents, columns));
+        TableGrid grid(part, pages.device(), sheet, plan.fonts, extentsAt(plan.extents, columns));
         // A header of several lines reaches down, not into the title.
         const double headerDrop = grid.headerHeight() - rowHeight;
         qsizetype next = 0;
-        // Each group of columns starts on a page of its own, under the title.
         for (bool first = true; first || next < part.rows.size(); first = false, ++index) {
             pages.beginPage(index);
             QPainter& painter = pages.painter();
@@ -755,6 +756,37 @@ QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
             pages.drawFooter(index);
         }
     }
+    return index;
+}
+}
+
+namespace PdfWriter {
+QByteArray text(const FormattedText& formatted, const std::optional<QImage>& logo) {
+    PdfPages pages(logo);
+    if (!pages.isReady())
+        return {};
+    drawText(pages, formatted, 0);
+    return pages.finish();
+}
+
+QByteArray table(const TableData& table, const std::optional<QImage>& logo) {
+    PdfPages measuring(std::nullopt);
+    if (!measuring.isReady())
+        return {};
+    const TablePlan plan = planOf(table, measuring.device());
+    PdfPages pages(logo, plan.layout.sheet);
+    if (!pages.isReady())
+        return {};
+    drawTable(pages, table, plan, 0);
+    return pages.finish();
+}
+
+QByteArray answer(const FormattedText& formatted, const TableData& table, const std::optional<QImage>& logo) {
+    PdfPages pages(logo);
+    if (!pages.isReady())
+        return {};
+    const TablePlan plan = planOf(table, pages.device());
+    drawTable(pages, table, plan, drawText(pages, formatted, 0));
     return pages.finish();
 }
 }

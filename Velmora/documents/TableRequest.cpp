@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -97,6 +98,19 @@ bool asksForAText(const QStringList& words) {
     return summed || anyWord(words, [](const QString& word) { return startsWithAny(word, stems); });
 }
 
+// Words between spaces, folded: "total_bill" or "Total.Amount" names a column, not a total.
+QStringList wordsBetweenSpaces(const QString& text) {
+    QStringList words;
+    for (QString word : text.split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts)) {
+        while (!word.isEmpty() && word.back().isPunct())
+            word.chop(1);
+        while (!word.isEmpty() && word.front().isPunct())
+            word.remove(0, 1);
+        words.append(TextFold::fold(word));
+    }
+    return words;
+}
+
 const QStringList perMarkers{"pro", "je", "per", "each", "varje", "nach", "by", "efter"};
 
 bool isGroupingWord(const QString& word) {
@@ -170,6 +184,15 @@ bool isFormOf(const QString& word, const QStringList& stems) {
     });
 }
 
+// The words hold the run, one after another.
+bool holdsRun(const QStringList& words, const QStringList& run) {
+    for (qsizetype at = 0; at + run.size() <= words.size(); ++at) {
+        if (words.mid(at, run.size()) == run)
+            return true;
+    }
+    return false;
+}
+
 // The cells of a column read as dates, or nothing for a column that holds mostly no dates.
 std::optional<QList<std::optional<QDate>>> datesOf(const CSVTable& table, qsizetype column) {
     const CellDate::SlashOrder order = CellDate::slashOrderOf(table.rows, column, CellDate::SlashOrder::dayFirst);
@@ -201,6 +224,40 @@ std::optional<int> monthNamed(const QString& word) {
     return std::nullopt;
 }
 
+// A weekday's names in German, English and Swedish as their locales write them, folded and
+// without a closing point; Monday is 1.
+QStringList weekdayNames(int day, QLocale::FormatType format) {
+    QStringList names;
+    for (const QLocale::Language language : {QLocale::German, QLocale::English, QLocale::Swedish}) {
+        QString name = TextFold::fold(QLocale(language).dayName(day, format));
+        if (name.endsWith(u'.'))
+            name.chop(1);
+        names.append(name);
+    }
+    return names;
+}
+
+// The weekday a word names in full, also in the plural: "Sonntag", "Sundays", "söndagar".
+std::optional<int> weekdayNamed(const QString& word) {
+    const QString key = TextFold::fold(word);
+    for (int day = 1; day <= 7; ++day) {
+        for (const QString& name : weekdayNames(day, QLocale::LongFormat)) {
+            if (key.startsWith(name) && key.size() - name.size() <= 2)
+                return day;
+        }
+    }
+    return std::nullopt;
+}
+
+// A cell names the weekday by its name or the beginning of it: "So", "Sun", "Thur", "lör".
+bool cellNamesWeekday(const QString& cell, int day) {
+    QString key = TextFold::fold(cell.trimmed());
+    if (key.endsWith(u'.'))
+        key.chop(1);
+    const QStringList names = weekdayNames(day, QLocale::LongFormat);
+    return key.size() >= 2 && std::any_of(names.begin(), names.end(), [&key](const QString& name) { return name.startsWith(key); });
+}
+
 // The rows of a table, each kept or not.
 CSVTable keptRows(const CSVTable& table, const auto& keeps) {
     CSVTable kept{table.header, {}, table.decimalSeparator};
@@ -221,6 +278,29 @@ std::optional<CSVTable> rowsOfMonth(const CSVTable& table, int month) {
         }
     }
     return std::nullopt;
+}
+
+// The rows whose cell names the weekday, in the column that names weekdays most often.
+std::optional<CSVTable> rowsOfWeekday(const CSVTable& table, int day) {
+    qsizetype best = -1;
+    qsizetype bestCount = 0;
+    for (qsizetype column = 0; column < table.header.size(); ++column) {
+        const qsizetype count = std::count_if(table.rows.begin(), table.rows.end(), [column](const QStringList& row) {
+            const QString cell = row.value(column);
+            for (int day = 1; day <= 7; ++day) {
+                if (cellNamesWeekday(cell, day))
+                    return true;
+            }
+            return false;
+        });
+        if (count > bestCount) {
+            best = column;
+            bestCount = count;
+        }
+    }
+    if (best < 0)
+        return std::nullopt;
+    return keptRows(table, [&](qsizetype row) { return cellNamesWeekday(table.rows.at(row).value(best), day); });
 }
 
 bool saysYes(const QString& cell) {
@@ -299,9 +379,14 @@ std::optional<CSVTable> rowsNamed(const CSVTable& table, const QString& value, s
     }
     if (std::optional<CSVTable> holding = rowsHolding(table, value, column))
         return holding;
-    if (!column)
-        return rowsSayingYes(table, value);
-    return std::nullopt;
+    if (column)
+        return std::nullopt;
+    // "Nur Sonntag" of a column that writes "So"
+    if (const std::optional<int> day = weekdayNamed(value)) {
+        if (std::optional<CSVTable> weekday = rowsOfWeekday(table, *day); weekday && !weekday->rows.isEmpty())
+            return weekday;
+    }
+    return rowsSayingYes(table, value);
 }
 
 // The rows not in `left`, in table order; rows are compared by position, as both keep it.
@@ -410,20 +495,33 @@ bool asksOfTable(const QString& text, const CSVTable& table) {
 
 bool asksForTotals(const QString& text) {
     static const QStringList totals{"summe", "summen", "sum", "sums", "total", "totals", "summa", "summan", "summor",
-                                    "summera", "insgesamt", "anzahl", "count", "counts", "antal", "average",
-                                    "averages", "mean", "medel", "medelvarde", "schnitt"};
-    static const QStringList stems{"gesamt", "durchschnitt", "mittelwert", "genomsnitt", "gruppier", "group",
-                                   "gruppera", "totalt"};
-    // Words between spaces: "total_bill" or "Total.Amount" names a column, not a total.
-    QStringList words;
-    for (QString word : text.split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts)) {
-        while (!word.isEmpty() && word.back().isPunct())
-            word.chop(1);
-        while (!word.isEmpty() && word.front().isPunct())
-            word.remove(0, 1);
-        words.append(TextFold::fold(word));
-    }
-    return anyWord(words, [](const QString& word) { return totals.contains(word) || startsWithAny(word, stems); });
+                                    "summera", "insgesamt", "anzahl", "count", "counts", "antal"};
+    static const QStringList stems{"gesamt", "gruppier", "group", "gruppera", "totalt"};
+    const QStringList words = wordsBetweenSpaces(text);
+    return asksForAverage(text)
+        || anyWord(words, [](const QString& word) { return totals.contains(word) || startsWithAny(word, stems); });
+}
+
+bool asksForAverage(const QString& text) {
+    static const QStringList averages{"average", "averages", "mean", "means", "medel", "medelvarde", "medelvarden",
+                                      "schnitt", "avg"};
+    static const QStringList stems{"durchschnitt", "mittelwert", "genomsnitt"};
+    static const QStringList sums{"summe", "summen", "sum", "sums", "total", "totals", "summa", "summan", "summor"};
+    const QStringList words = wordsBetweenSpaces(text);
+    return anyWord(words, [](const QString& word) { return averages.contains(word) || startsWithAny(word, stems); })
+        && !anyWord(words, [](const QString& word) { return sums.contains(word); });
+}
+
+bool asksForCount(const QString& text) {
+    static const QStringList counts{"anzahl", "count", "counts", "antal", "number"};
+    static const QStringList sums{"summe", "summen", "sum", "sums", "total", "totals", "summa", "summan", "summor"};
+    const QStringList words = wordsBetweenSpaces(text);
+    return anyWord(words, [](const QString& word) { return counts.contains(word); }) && !asksForAverage(text)
+        && !anyWord(words, [](const QString& word) { return sums.contains(word); });
+}
+
+bool asksToSort(const QString& text) {
+    return anyWord(folded(wordsAsWritten(text)), isSortingWord);
 }
 
 bool asksForWord(const QString& text) {
@@ -435,6 +533,15 @@ std::optional<qsizetype> columnNamedBy(const QString& word, const CSVTable& tabl
     const QString key = TextFold::fold(word);
     if (key.isEmpty())
         return std::nullopt;
+    // Words joined into one ("eol-extended", "total_bill") are one name: a header that
+    // holds only a part of it is another column.
+    if (const QStringList joined = ColumnHeader::wordsOf(word); joined.size() > 1) {
+        for (qsizetype column = 0; column < table.header.size(); ++column) {
+            if (holdsRun(ColumnHeader::wordsOf(table.header.at(column)), joined))
+                return column;
+        }
+        return std::nullopt;
+    }
     int best = 0;
     std::optional<qsizetype> found;
     for (qsizetype column = 0; column < table.header.size(); ++column) {
@@ -456,12 +563,19 @@ std::optional<qsizetype> columnNamedBy(const QString& word, const CSVTable& tabl
 }
 
 std::optional<qsizetype> columnWrittenOut(const QString& text, const CSVTable& table) {
-    const QStringList words = ColumnHeader::wordsOf(text);
+    // The words of the text, and after which of them a word written apart begins: a name
+    // ends there, "eol" is no name written out in "eol-extended".
+    QStringList words;
+    QSet<qsizetype> ends;
+    for (const QString& written : text.split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts)) {
+        words.append(ColumnHeader::wordsOf(written));
+        ends.insert(words.size());
+    }
     std::optional<qsizetype> found;
     qsizetype longest = 0;
     for (qsizetype column = 0; column < table.header.size(); ++column) {
         const QStringList name = ColumnHeader::wordsOf(table.header.at(column));
-        if (!name.isEmpty() && name.size() > longest && words.mid(0, name.size()) == name) {
+        if (!name.isEmpty() && name.size() > longest && ends.contains(name.size()) && words.mid(0, name.size()) == name) {
             longest = name.size();
             found = column;
         }

@@ -21,6 +21,14 @@ bool asksOfTable(const QString& text, const CSVTable& table);
 // The message asks for sums, counts or averages, or for groups: "Summe pro Kategorie",
 // "average by species", "Gesamtgewicht pro Insel", "gruppiert nach Ort".
 bool asksForTotals(const QString& text);
+// Of those, the message asks for averages and no sum: "Average tip per day", "Durchschnitt
+// von Gewicht pro Insel", "genomsnittlig dricks per dag".
+bool asksForAverage(const QString& text);
+// Of those, the message asks for numbers of rows and no sum or average: "Anzahl pro Tag",
+// "count per continent", "antal per dag".
+bool asksForCount(const QString& text);
+// The message has a word of sorting: "sortiere", "sorted", "sortera", "absteigend".
+bool asksToSort(const QString& text);
 // The message asks for the table as a Word file.
 bool asksForWord(const QString& text);
 // The column one word of a request names by whole words: the whole header first, then one

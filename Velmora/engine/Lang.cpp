@@ -149,6 +149,10 @@ QString Lang::sum() const {
     return pick(QStringLiteral("Summe"), QStringLiteral("Sum"), QStringLiteral("Summa"));
 }
 
+QString Lang::average() const {
+    return pick(QStringLiteral("Durchschnitt"), QStringLiteral("Average"), QStringLiteral("Medelvärde"));
+}
+
 QString Lang::total() const {
     return pick(QStringLiteral("Gesamt"), QStringLiteral("Total"), QStringLiteral("Totalt"));
 }

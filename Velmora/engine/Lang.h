@@ -39,6 +39,7 @@ public:
     QString per() const;
     QString count() const;
     QString sum() const;
+    QString average() const;
     QString total() const;
     QString letter() const;
     QString factInstructions() const;

@@ -339,6 +339,37 @@ TEST(CSVTableGrouped, SumsPerGroupLargestFirstWithATotalRow) {
     EXPECT_EQ(t.grouped(1, 2, Lang::sv).rows.last().first(), QStringLiteral("Totalt"));
 }
 
+// An average is taken of the cells that hold a number, as an empty or unreadable cell is
+// no zero; a group without one shows none and comes last.
+TEST(CSVTableGrouped, AveragesPerGroupOfTheCellsHoldingNumbers) {
+    const CSVTable tips = table(QStringLiteral("day|tip"),
+                                {QStringLiteral("Sun|1.00"), QStringLiteral("Thur|n/a"), QStringLiteral("Sat|3.50"),
+                                 QStringLiteral("Sun|3.00"), QStringLiteral("Sat|"), QStringLiteral("Sat|2.50")});
+    const ColumnNumbers tip(tips.rows, 1, tips.decimalSeparator);
+    EXPECT_EQ(tips.grouped(0, 1, tip, Lang::en, CSVTable::Measure::average),
+              (TableData{QStringLiteral("Average tip per day"),
+                         {QStringLiteral("day"), QStringLiteral("Count"), QStringLiteral("Average tip")},
+                         {{QStringLiteral("Sat"), QStringLiteral("3"), QStringLiteral("3,00")},
+                          {QStringLiteral("Sun"), QStringLiteral("2"), QStringLiteral("2,00")},
+                          {QStringLiteral("Thur"), QStringLiteral("1"), QString()},
+                          {QStringLiteral("Total"), QStringLiteral("6"), QStringLiteral("2,50")}}}));
+    EXPECT_EQ(tips.grouped(0, 1, tip, Lang::de, CSVTable::Measure::average).header.last(), QStringLiteral("Durchschnitt tip"));
+    EXPECT_EQ(tips.grouped(0, 1, tip, Lang::sv, CSVTable::Measure::average).title, QStringLiteral("Medelvärde tip per day"));
+}
+
+TEST(CSVTableGrouped, CountsRowsPerGroupMostFirst) {
+    const CSVTable tips = table(QStringLiteral("tip|day"), {QStringLiteral("1|Sun"), QStringLiteral("2|Sat"),
+                                                            QStringLiteral("3|Sat"), QStringLiteral("4|"),
+                                                            QStringLiteral("5|Sat"), QStringLiteral("6|Sun")});
+    EXPECT_EQ(tips.counted(1, Lang::de),
+              (TableData{QStringLiteral("Anzahl pro day"),
+                         {QStringLiteral("day"), QStringLiteral("Anzahl")},
+                         {{QStringLiteral("Sat"), QStringLiteral("3")},
+                          {QStringLiteral("Sun"), QStringLiteral("2")},
+                          {QString(), QStringLiteral("1")},
+                          {QStringLiteral("Gesamt"), QStringLiteral("6")}}}));
+}
+
 TEST(CSVTableGrouped, ATableWithoutRowsGivesOnlyTheTotal) {
     EXPECT_EQ(table(QStringLiteral("Kategorie|Betrag"), {}).grouped(0, 1, Lang::de).rows,
               (QList<QStringList>{{QStringLiteral("Gesamt"), QStringLiteral("0"), QStringLiteral("0,00")}}));

@@ -575,9 +575,16 @@ TEST(DocumentRequest, OnlySumsCountsAndAveragesPerSomethingGroup) {
         {"Sort the table by total_bill, largest first", tips, Lang::en, "Sorted by total_bill, descending"},
         {"Sortiere die Tabelle nach Datum", wetter, Lang::de, "Sortiert nach Datum"},
         {"Sortera tabellen efter dag", dricks, Lang::sv, "Sorterad efter Dag"},
+        {"Please sort the table from highest to lowest tip", tips, Lang::en, "Sorted by tip, descending"},
+        {"Trinkgeld absteigend sortieren, bitte", tableOf({"Rechnung", "Trinkgeld"}, {{"1", "2"}}), Lang::de,
+         "Sortiert nach Trinkgeld, absteigend"},
         {"Make a table by day", tips, Lang::en, "Sorted by day"},
         {"Total tip by day", tips, Lang::en, "tip per day"},
-        {"Make a table with the average tip by day", tips, Lang::en, "tip per day"},
+        {"Make a table with the average tip by day", tips, Lang::en, "Average tip per day"},
+        {"Count per day", tips, Lang::en, "Count per day"},
+        {"Number of rows per day, as a table", tips, Lang::en, "Count per day"},
+        {"Count of tip per day", tips, Lang::en, "tip per day"},
+        {"Anzahl und Summe des Niederschlags pro Wetter", wetter, Lang::de, "Niederschlag pro Wetter"},
         {"Summe des Niederschlags nach Wetter", wetter, Lang::de, "Niederschlag pro Wetter"},
         {"Erstelle eine Tabelle mit dem Gesamtniederschlag pro Wetter", wetter, Lang::de, "Niederschlag pro Wetter"},
         {"Skapa en tabell med summan av dricks per dag", dricks, Lang::sv, "Dricks (kr) per Dag"},
@@ -589,7 +596,7 @@ TEST(DocumentRequest, OnlySumsCountsAndAveragesPerSomethingGroup) {
     }
 }
 
-// A sort by a column the table lacks is said, with the columns it has; nothing is made.
+// A sort by a column the table lacks, or by none, is said with the columns it has; nothing is made.
 TEST(DocumentRequest, ASortByAColumnTheTableLacksIsSaid) {
     const CSVTable bookings = tableOf({"Datum", "Kategorie", "Betrag"}, {{"1.3.2024", "Essen", "10"}, {"2.3.2024", "Miete", "20"}});
     const struct {
@@ -602,6 +609,10 @@ TEST(DocumentRequest, ASortByAColumnTheTableLacksIsSaid) {
         {"Sort the table by colour, descending", Lang::en, "The table has no column “colour”. Columns: Datum, Kategorie, Betrag."},
         {"Sortera tabellen efter färg", Lang::sv, "Tabellen har ingen kolumn ”färg”. Kolumner: Datum, Kategorie, Betrag."},
         {"Tabelle der Größe nach sortiert", Lang::de, "Die Tabelle hat keine Spalte „Größe“. Spalten: Datum, Kategorie, Betrag."},
+        {"Sortiere nach Datum-Ende", Lang::de, "Die Tabelle hat keine Spalte „Datum-Ende“. Spalten: Datum, Kategorie, Betrag."},
+        {"Sortiere die Tabelle", Lang::de, "Nach welcher Spalte soll ich sortieren? Spalten: Datum, Kategorie, Betrag."},
+        {"Can you sort the table, largest first?", Lang::en, "Which column shall I sort by? Columns: Datum, Kategorie, Betrag."},
+        {"Sortera tabellen", Lang::sv, "Efter vilken kolumn ska jag sortera? Kolumner: Datum, Kategorie, Betrag."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DocumentMaker::tableRefusal(QString::fromUtf8(c.request), bookings, c.lang), QString::fromUtf8(c.said))

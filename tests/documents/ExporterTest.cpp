@@ -164,8 +164,7 @@ TEST(Exporter, WordPackageKeepsParagraphsRunsAndStyles) {
         EXPECT_TRUE(document.contains(QString::fromUtf8(part))) << part;
     EXPECT_EQ(document.count(QStringLiteral("<w:p>")), 5) << "title, heading, line, empty line, bullet";
     EXPECT_EQ(*xml, DocxWriter::documentXml(FormattedText::build(
-                        QStringLiteral("Plan & Ziel"), QStringLiteral("# Kopf\nEin **fettes** Wort\n\n- Punkt <1>"),
-                        std::nullopt)));
+                        QStringLiteral("Plan & Ziel"), QStringLiteral("# Kopf\nEin **fettes** Wort\n\n- Punkt <1>"))));
 }
 
 TEST(Exporter, TempPathWritesThePrivateCopyAndReplacesIt) {

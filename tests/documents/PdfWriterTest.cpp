@@ -64,7 +64,7 @@ protected:
 TEST(FormattedText, LinesBecomeTitleHeadingsBulletsAndBoldRuns) {
     const FormattedText text = FormattedText::build(
         QStringLiteral("Titel"),
-        QStringLiteral("### Drei\n# Eins\n#\n  - Punkt\n-Wort\nEin **fett** und **rest\n"), std::nullopt);
+        QStringLiteral("### Drei\n# Eins\n#\n  - Punkt\n-Wort\nEin **fett** und **rest\n"));
     using P = FormattedText::Paragraph;
     using S = FormattedText::Style;
     const QList<P> expected{
@@ -80,16 +80,7 @@ TEST(FormattedText, LinesBecomeTitleHeadingsBulletsAndBoldRuns) {
         {{}, Face::regular, 11.5, S{2, 2, 0}},
     };
     EXPECT_EQ(text.paragraphs, expected);
-    EXPECT_EQ(expected.at(4).style->firstLineIndent(), 4);
-}
-
-TEST(FormattedText, TableFollowsAsMonospaceLinesWithoutStyle) {
-    const TableData table{QString(), {"A"}, {{"1"}}};
-    const FormattedText text = FormattedText::build(std::nullopt, QStringLiteral("x"), table);
-    ASSERT_EQ(text.paragraphs.size(), 5);
-    EXPECT_EQ(text.paragraphs.at(1).runs, QList<TextRun>());
-    EXPECT_EQ(text.paragraphs.at(4).runs, (QList<TextRun>{{"1", Face::monospace, 10}}));
-    EXPECT_EQ(text.paragraphs.at(4).style, std::nullopt);
+    EXPECT_EQ(expected.at(4).style.firstLineIndent(), 4);
 }
 
 TEST_F(PdfWriting, EmptyTextPdfIsOnePageWithItsFooter) {
@@ -211,6 +202,24 @@ TEST_F(PdfWriting, TablePdfKeepsTheWordsOfWideTablesWhole) {
         EXPECT_TRUE(text.contains(name)) << name.toStdString();
 }
 
+// A French ledger's headers over short codes and amounts: each header word stays whole, so
+// a search for "JournalCode" or "Debit" finds it, the page turning or the columns splitting
+// instead.
+TEST_F(PdfWriting, TablePdfKeepsHeaderWordsWhole) {
+    const QStringList header{"JournalCode", "JournalLib", "EcritureNum", "EcritureDate", "CompteNum", "CompteLib",
+                             "CompAuxNum", "CompAuxLib", "PieceRef", "PieceDate", "EcritureLib", "Debit", "Credit",
+                             "EcritureLet", "DateLet", "ValidDate", "Montantdevise", "Idevise"};
+    const QList<QStringList> rows{
+        {"OUV", "Balance Initiale", "0", "20180101", "4111", "Clients", "2", "Party", "-", "20180101", "-", "5,00",
+         "0,00", "", "", "20180101", "", ""},
+        {"CASH", "Cash", "3", "20180101", "5311", "Caisse", "", "", "-", "20180101", "-", "42,00", "0,00", "1",
+         "20180102", "20180101", "", ""}};
+    const QString text = opened(Exporter::tablePDF(TableData{QStringLiteral("Grand livre"), header, rows})).text();
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& name : header)
+        EXPECT_TRUE(words.contains(name)) << name.toStdString();
+}
+
 // Every whitespace-separated word of a PDF's text, with how often it stands there.
 QHash<QString, int> wordCounts(const QString& text) {
     QHash<QString, int> counts;
@@ -258,6 +267,23 @@ TEST_F(PdfWriting, TablesWiderThanThePageTurnOrSplitTheirColumnsAndEnd) {
         EXPECT_GE(words.value(QStringLiteral("Feld%1").arg(wide.columns - 1)), 1);
         EXPECT_EQ(words.value(QStringLiteral("Buchung")), pdf.pageCount()) << "every page has the header";
     }
+}
+
+// An answer's PDF gives its text, then its table as the table's own PDF draws it: a wide one
+// on its side in groups of columns, so each value stands in its column, every one once.
+TEST_F(PdfWriting, AnswerPdfDrawsItsTableInColumnsAfterItsText) {
+    const TableData table = wideTable(31, 45);
+    const PdfDocument pdf = opened(Exporter::pdf(std::nullopt, QStringLiteral("Hier ist die Tabelle."), table));
+    ASSERT_GE(pdf.pageCount(), 3);
+    EXPECT_EQ(pdf.pageSize(0), QSizeF(595, 842));
+    EXPECT_TRUE(pdf.text().startsWith(QStringLiteral("Hier ist die Tabelle.")));
+    EXPECT_EQ(pdf.pageSize(1), QSizeF(842, 595));
+    const QHash<QString, int> words = wordCounts(pdf.text());
+    for (int row = 0; row < 45; ++row) {
+        for (int column = 1; column < 31; ++column)
+            ASSERT_EQ(words.value(QStringLiteral("-%1,50").arg(row * 1000 + column)), 1) << row << ", " << column;
+    }
+    EXPECT_GT(words.value(QStringLiteral("B44")), 1) << "the first column starts every group";
 }
 
 // An answer's table wraps its long rows; a row broken by the page end is on each page only
@@ -333,7 +359,7 @@ TEST_F(PdfWriting, LogoIsStoredUpright) {
 // drawn with an outline font the PDF embeds, and one that no font here has shows as a box.
 TEST_F(PdfWriting, EmojiArePrintedWithAnEmbeddedOutlineFontOrAsAVisibleBox) {
     const QByteArray pdf = PdfWriter::text(
-        FormattedText::build(QStringLiteral("Feier 🎉"), QStringLiteral("Alles gut 👍 und 🥲 danke"), std::nullopt),
+        FormattedText::build(QStringLiteral("Feier 🎉"), QStringLiteral("Alles gut 👍 und 🥲 danke")),
         std::nullopt);
 
     EXPECT_TRUE(pdf.contains("/BaseFont /Symbola"));

@@ -80,10 +80,40 @@ TEST(TableRequest, TheWholeHeaderWinsOverASharedWord) {
         {"STATE_NAME", {"NAME", "STATE_NAME"}, 1},
         {"Datum und Betrag", {"Betrag", "Datum"}, 1},
         {"name", {"first_name", "last_name"}, std::nullopt},
+        {"eol-extended", {"version", "eol", "eol-lts"}, std::nullopt},
+        {"eol extended", {"version", "eol", "eol-lts"}, 1},
         {"Betrag", {"Kunde", "Betrag netto", "Betrag brutto"}, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TableRequest::columnWrittenOut(QString::fromUtf8(c.text), tableOf(c.header, {})), c.expected) << c.text;
+}
+
+// A word joined of several ("eol-extended") names only a column that holds it whole; one
+// word alone still names a column by one of its words.
+TEST(TableRequest, AJoinedWordNamesOnlyAColumnHoldingItWhole) {
+    const CSVTable releases = tableOf({"version", "eol", "eol-lts", "Betrag brutto"}, {});
+    struct Case {
+        const char* word;
+        std::optional<qsizetype> expected;
+    };
+    const Case cases[] = {
+        {"eol-extended", std::nullopt}, {"eol-lts", 2}, {"EOL_LTS", 2}, {"eol", 1},
+        {"betrag-brutto", 3}, {"brutto", 3}, {"brutto-betrag", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TableRequest::columnNamedBy(QString::fromUtf8(c.word), releases), c.expected) << c.word;
+}
+
+// Averages are asked by their word in three languages; a sum beside one, or a column named
+// like one, asks for sums.
+TEST(TableRequest, AveragesAreAskedByTheirWord) {
+    for (const char* request : {"Average tip per day", "mean weight by species", "Durchschnitt von Gewicht pro Insel",
+                                "Durchschnittliches Trinkgeld pro Tag", "Mittelwert der Länge je Art",
+                                "Genomsnittlig dricks per dag", "medelvärde av vikt per ö", "Was kostet Tanken im Schnitt?"})
+        EXPECT_TRUE(TableRequest::asksForAverage(QString::fromUtf8(request))) << request;
+    for (const char* request : {"Total tip per day", "Summe und Durchschnitt pro Tag", "Sum of mean_temp per month",
+                                "Summa dricks per dag", "Sort by average_score"})
+        EXPECT_FALSE(TableRequest::asksForAverage(QString::fromUtf8(request))) << request;
 }
 
 // A filter keeps the rows it names or leaves them out: a value in a cell (also in the
@@ -117,6 +147,11 @@ TEST(TableRequest, FiltersKeepOrLeaveOutTheRowsTheyName) {
         {"Filtere die Tabelle nach Lebensmittel", bookings, Lang::de, "Nur Lebensmittel", {"05.02.2026"}},
         {"Everything except rent, please", tableOf({"Date", "Category"}, {{"1", "Rent"}, {"2", "Food"}}), Lang::en,
          "Without rent", {"2"}},
+        {"Only Sundays, sorted by tip", tips, Lang::en, "Only Sundays, sorted by tip", {"16.99", "8.77"}},
+        {"Nur Samstag", tableOf({"Rechnung", "Tag"}, {{"1", "So"}, {"2", "Sa"}, {"3", "Do"}, {"4", "Sa."}}), Lang::de,
+         "Nur Samstag", {"2", "4"}},
+        {"Bara torsdagar", tableOf({"Nota", "Dag"}, {{"1", "tor"}, {"2", "tis"}, {"3", "Thur"}}), Lang::sv,
+         "Bara torsdagar", {"1", "3"}},
     };
     for (const Case& c : cases) {
         const QString request = QString::fromUtf8(c.request);

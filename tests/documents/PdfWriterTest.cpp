@@ -273,11 +273,12 @@ TEST_F(PdfWriting, TablesWiderThanThePageTurnOrSplitTheirColumnsAndEnd) {
 // on its side in groups of columns, so each value stands in its column, every one once.
 TEST_F(PdfWriting, AnswerPdfDrawsItsTableInColumnsAfterItsText) {
     const TableData table = wideTable(31, 45);
-    const PdfDocument pdf = opened(Exporter::pdf(std::nullopt, QStringLiteral("Hier ist die Tabelle."), table));
+    const QByteArray bytes = Exporter::pdf(std::nullopt, QStringLiteral("Hier ist die Tabelle."), table);
+    const PdfDocument pdf = opened(bytes);
     ASSERT_GE(pdf.pageCount(), 3);
-    EXPECT_EQ(pdf.pageSize(0), QSizeF(595, 842));
+    EXPECT_EQ(pagesOf(bytes)->pageSize(0), QSizeF(595, 842));
     EXPECT_TRUE(pdf.text().startsWith(QStringLiteral("Hier ist die Tabelle.")));
-    EXPECT_EQ(pdf.pageSize(1), QSizeF(842, 595));
+    EXPECT_EQ(pagesOf(bytes)->pageSize(1), QSizeF(842, 595));
     const QHash<QString, int> words = wordCounts(pdf.text());
     for (int row = 0; row < 45; ++row) {
         for (int column = 1; column < 31; ++column)

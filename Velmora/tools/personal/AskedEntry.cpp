@@ -206,8 +206,8 @@ qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command
 }
 
 const QStringList& pointerWords() {
-    static const QStringList words{u"das"_s,  u"dies"_s, u"diesen"_s, u"es"_s,   u"ihn"_s, u"sie"_s,   u"daran"_s,
-                                   u"dran"_s, u"it"_s,   u"that"_s,   u"this"_s, u"them"_s, u"those"_s, u"det"_s,
+    static const QStringList words{u"das"_s,  u"dies"_s, u"diese"_s, u"diesen"_s, u"es"_s,   u"ihn"_s, u"sie"_s,   u"daran"_s,
+                                   u"dran"_s, u"it"_s,   u"that"_s,   u"this"_s, u"them"_s, u"those"_s, u"these"_s, u"det"_s,
                                    u"detta"_s, u"den"_s,  u"dem"_s,    u"dessa"_s, u"det här"_s, u"det där"_s,
                                    u"den här"_s, u"den där"_s};
     return words;

@@ -84,11 +84,12 @@ QString collapsed(const QString& text) {
 }
 
 // Where the last clause of a text begins: after its last punctuation or conjunction, or after
-// what is told to someone ("Call Bob and tell him the report is done").
+// what is told to someone ("Call Bob and tell him the report is done", "Tell Bob the report is done").
 qsizetype lastClauseStart(const QString& text) {
     static const Regex clauseBreak(
         u"(?i)[,;:.!?]\\s+|\\s(?:dass|that|att|weil|because|eftersom|denn)\\s+|"
-        "\\s(?:and|und|och)\\s++(?:tell|sag|sage|säg)\\s++(?:till\\s++)?(?:him|her|them|ihm|ihr|ihnen|honom|henne|dem)\\s+"_s);
+        "(?:^|\\s(?:and|und|och)\\s++)(?:tell|sag|sage|säg)\\s++(?:till\\s++)?"
+        "(?:him|her|them|ihm|ihr|ihnen|honom|henne|dem|(?-i:\\p{Lu}[\\p{L}\\-]*+))\\s+"_s);
     const std::vector<RegexMatch> breaks = clauseBreak.allMatches(text);
     return breaks.empty() ? 0 : breaks.back().start + breaks.back().length;
 }

@@ -164,8 +164,9 @@ std::array<Regex, 4> perLanguage(const std::array<QString, 3>& alternatives,
 // Words before a clause's own opening: "Bitte", "Ok,", "Und dann", "Please". The loanwords
 // ("please", "ok", "hi") lead in whatever the language.
 const Regex& fillers(std::optional<Lang> language) {
+    // "P.S.", "PS:", "PPS" before the user's own afterthought.
     const auto pattern = [](const QString& words) {
-        return u"(?i)^(?:[\\s,!:–-]*+(?:"_s + words + u")\\b)*+[\\s,!:–-]*+"_s;
+        return u"(?i)^(?:[\\s,!:–-]*+(?:(?:"_s + words + u")\\b|(?:p\\.?\\s?){1,2}s\\b\\.?))*+[\\s,!:–-]*+"_s;
     };
     static const std::array<Regex, 4> rows = perLanguage(
         {u"bitte|please|pls|plz|ok(?:ay)?|also|so|und|dann|aber|hey|hi|hallo|jetzt|ach|oh|ja|nein|"

@@ -1333,3 +1333,20 @@ TEST_F(CalendarStepsTest, AForwardedMailsPostscriptAndSignatureAskNothing) {
     send(mail + u"PS: Bring Kuchen mit!\n\nErinnere mich morgen um 9 an die Feier"_s);
     EXPECT_EQ(snapshot().size(), before.size() + 1);
 }
+
+// The user's own postscript asks as any sentence of theirs does; a line break inside the
+// request keeps its words together.
+TEST_F(PointedItemsTest, TheUsersOwnPostscriptAndARequestOverALineBreakAreWritten) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Ich hab heute viel zu tun. P.S. erinnere mich morgen um 9 an den Müll"_s, u"Erinnerung: Den Müll"_s},
+        {u"Busy day today. PS: remind me tomorrow at 9 about the bins"_s, u"Erinnerung: The bins"_s},
+        {u"Mycket att göra idag. PS påminn mig i morgon kl 9 om soporna"_s, u"Erinnerung: Soporna"_s},
+        {u"Remind me tomorrow\r\nat 9 about the dentist"_s, u"Erinnerung: The dentist"_s},
+        {u"Erinnere mich morgen\u2028um 9 an den Zahnarzt"_s, u"Erinnerung: Den Zahnarzt"_s},
+        {u"Don't\r\nremind me about the dentist tomorrow"_s, std::nullopt},
+        {u"DON'T\u2028add milk to the list"_s, std::nullopt},
+        {u"If I asked you to\u2028remind me tomorrow at 9 about the dentist, would you?"_s, std::nullopt},
+        {u"Ich hab heute viel zu tun. P.S. erinnere mich bitte nicht an den Müll"_s, std::nullopt},
+    };
+    expectSaved(cases);
+}

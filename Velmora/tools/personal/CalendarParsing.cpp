@@ -1186,6 +1186,11 @@ QList<TitleSpan> reminderTitleSpans(const QString& text) {
     for (const Stretch& stretch : kept)
         masked.replace(stretch.start, stretch.length, text.mid(stretch.start, stretch.length));
     masked = blanked(masked, holidayBeforeTopic());
+    // "Remind me tomorrow⏎at 9 about the dentist": a line break between two words joins them; one
+    // after a colon or before an item ("…um 9:⏎- Milch") ends the line.
+    static const Regex breakInside(u"(?<=[\\p{L}\\d])[ \\t]*+[\\r\\n\\x{85}\\x{2028}]++[ \\t]*+(?=[\\p{L}\\d])"_s);
+    for (const RegexMatch& inside : breakInside.allMatches(masked))
+        masked.replace(inside.start, inside.length, QString(inside.length, u' '));
     QList<TitleSpan> spans;
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, masked);

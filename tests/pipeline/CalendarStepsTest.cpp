@@ -1332,6 +1332,10 @@ TEST_F(CalendarStepsTest, AForwardedMailsPostscriptAndSignatureAskNothing) {
 
     send(mail + u"PS: Bring Kuchen mit!\n\nErinnere mich morgen um 9 an die Feier"_s);
     EXPECT_EQ(snapshot().size(), before.size() + 1);
+    // A request of the user's own under the mail may hold an address of its own.
+    send(mail + u"Erinnere mich morgen um 9, Anna unter anna@example.org zu antworten"_s);
+    EXPECT_EQ(snapshot().size(), before.size() + 2);
+    EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Anna unter anna@example.org antworten"_s});
 }
 
 // The user's own postscript asks as any sentence of theirs does; a line break inside the

@@ -191,6 +191,22 @@ TEST_F(CalendarStepsTest, AReminderWithoutDayOrTimeHasNoDate) {
     EXPECT_FALSE(last().failed);
 }
 
+// The day the user's own condition names is the reminder's, though the hour alone would still
+// come today; a condition naming no day leaves the next such hour.
+TEST_F(CalendarStepsTest, TheDayOfTheUsersOwnConditionIsTheReminders) {
+    const std::pair<const char*, QString> cases[] = {
+        {"Wenn ich morgen früh nicht dran denke, erinnere mich um 11 an den Müll", u"Samstag, 26. Dezember um 11:00"_s},
+        {"If I forget tomorrow, remind me at 6pm about den Müll", u"Samstag, 26. Dezember um 18:00"_s},
+        {"Om jag glömmer i morgon, påminn mig kl 18 om den Müll", u"Samstag, 26. Dezember um 18:00"_s},
+        {"Falls ich es vergesse, erinnere mich um 18 Uhr an den Müll", u"Freitag, 25. Dezember um 18:00"_s},
+    };
+    for (const auto& [text, when] : cases) {
+        SCOPED_TRACE(text);
+        send(QString::fromUtf8(text));
+        EXPECT_EQ(last().text, u"Aufgabe angelegt: **Den Müll** – "_s + when + u", Liste „Einkauf“."_s);
+    }
+}
+
 TEST_F(CalendarStepsTest, ATimeAlreadyPassedTodayMeansTomorrowUnlessADayIsNamed) {
     struct Case {
         const char* text;

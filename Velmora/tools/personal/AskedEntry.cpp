@@ -255,6 +255,12 @@ Parts of(const QString& message) {
     QString when = asked;
     blank(when, 0, refused ? clause : frameEnd(when, sentence));
     blank(when, end, when.size());
+    // "Wenn ich morgen früh nicht dran denke, erinnere mich um 8": the user's own condition,
+    // told rather than asked, still says the day.
+    static const Regex ownCondition(u"(?i)^\\s*+(?:wenn|falls|sobald|if|when|om|ifall|när)\\s++(?:ich|i|jag)\\b"_s);
+    if (!refused && told.size() == when.size() && clause > sentence &&
+        ownCondition.matches(told.mid(sentence, clause - sentence)))
+        when.replace(sentence, clause - sentence, told.mid(sentence, clause - sentence));
     QString asking = when;
     blank(asking, 0, frameEnd(asking, clause));
     const Before before = textBefore(message, sentence, command);

@@ -164,8 +164,9 @@ std::array<Regex, 4> perLanguage(const std::array<QString, 3>& alternatives,
 // Words before a clause's own opening: "Bitte", "Ok,", "Und dann", "Please". The loanwords
 // ("please", "ok", "hi") lead in whatever the language.
 const Regex& fillers(std::optional<Lang> language) {
+    // "P.S.", "PS:", "PPS" before the user's own afterthought.
     const auto pattern = [](const QString& words) {
-        return u"(?i)^(?:[\\s,!:–-]*+(?:"_s + words + u")\\b)*+[\\s,!:–-]*+"_s;
+        return u"(?i)^(?:[\\s,!:–-]*+(?:(?:"_s + words + u")\\b|(?:p\\.?\\s?){1,2}s\\b\\.?))*+[\\s,!:–-]*+"_s;
     };
     static const std::array<Regex, 4> rows = perLanguage(
         {u"bitte|please|pls|plz|ok(?:ay)?|also|so|und|dann|aber|hey|hi|hallo|jetzt|ach|oh|ja|nein|"
@@ -510,11 +511,11 @@ bool reportsDone(const QString& body) {
         "(?:(?:jetzt|nun|endlich|schon|bereits|now|finally|already|all|nu|äntligen|redan)\\s++)*+"
         "(?:erledigt|fertig|done|finished|completed|klar|gjord|gjort|avklarad|avklarat)\\b|"
         "^\\s*+(?:erledigt|done|klart?)\\s*+:|\\b(?:erledigt|done|klart?|gjort)\\s*+[.!]*+$"_s);
-    // "Alles erledigt!", "All done!", "Allt klart!": no task is named.
+    // "Alles erledigt!", "Alles ist endlich erledigt", "All done!", "Allt klart!": no task is named.
     static const Regex nothingNamed(
         u"(?i)^\\s*+(?:alles|all|allt|everything|es|das|it|that|this|det)\\s++(?:(?:ist|is|är|jetzt|now|nu|schon|"
-        "already)\\s++)*+(?:erledigt|fertig|done|finished|completed|klart?|gjort)\\b"_s);
-    return done.matches(body) && !nothingNamed.matches(body);
+        "already|endlich|finally|äntligen|bereits|redan|nun)\\s++)*+(?:erledigt|fertig|done|finished|completed|klart?|gjort)\\b"_s);
+    return done.matches(body) && !nothingNamed.matches(body) && !saysNotYetDone(body);
 }
 
 // "Did you read my emails?", "Hast du meine Mails gelesen?", "Har du läst mina mejl?": what the
@@ -763,7 +764,7 @@ Reading readClause(const QString& asked, const QString& said, bool question, std
     const bool infinitive = asksInTheInfinitive(body) && (!opensWithImperative(body, language) || opensWithName(body));
     if (verbFirst)
         reading.clause.mood = Mood::request;
-    else if (infinitive || opensWithImperative(body, language))
+    else if (infinitive || opensWithImperative(body, language) || listedThingsStart(body))
         reading.clause.mood = Mood::command;
     else if (question)
         reading.clause.mood = Mood::question;
@@ -986,6 +987,15 @@ MessageReading read(const QString& message) {
 
 int readingsMade() {
     return readingsSoFar;
+}
+
+bool saysNotYetDone(const QString& text) {
+    static const Regex soon(
+        u"(?i)\\b(?:bald|gleich|fast|beinahe|almost|nearly|soon|snart|nästan|strax)\\s++"
+        "(?:\\p{L}++\\s++)?(?:erledigt|fertig|done|finished|completed|klar|klart|gjord|gjort|avklarad)\\b|"
+        "\\b(?:will|wird|werden|kommer\\s++att)\\s++(?:\\p{L}++\\s++){0,2}?(?:be\\s++)?"
+        "(?:erledigt|fertig|done|finished|completed|klar|gjord)\\b"_s);
+    return soon.matches(text);
 }
 
 bool MessageReading::asksToAct() const {
@@ -1302,6 +1312,35 @@ bool namesNothing(const QString& title) {
     return words.contains(word);
 }
 
+
+std::optional<qsizetype> listedThingsStart(const QString& clause) {
+    // The words before the things, and the words between them and the list that are no thing.
+    static const QString lead =
+        u"^\\s*+(?:(?:oh|ah|ach|und|ja|also|ok|okay|bitte|and|plus|please|åh|och|okej|snälla)\\b[\\s,]*+)*+"_s;
+    // A finite verb, a pronoun or a question word makes it a sentence about the list.
+    static const QString things =
+        u"((?=[\\p{L}\\d])(?:(?!\\b(?:ist|war|steht|stand|sind|waren|hat|habe|hab|haben|ich|du|wir|wer|was|nichts|alles|"
+        "is|was|are|were|be|been|has|have|i|you|we|what|who|nothing|everything|anything|still|already|not|"
+        "är|var|står|stod|har|hade|jag|vi|vad|vem|inget|allt|inte)\\b)[^.!?;_\\n]){1,80}?)"_s;
+    static const std::array<Regex, 4> forms{
+        Regex(u"(?i)"_s + lead + things +
+              u"\\s++(?:(?:auch|noch|bitte|mal)\\s++)*+auf\\s++(?:die|meine|unsere)\\s++\\p{L}*liste"
+              "(?:\\s++(?:setzen|schreiben|packen|tun|bitte|danke))*+\\s*+[.!]*+$"_s),
+        Regex(u"(?i)"_s + lead + things +
+              u"\\s++(?:(?:too|also|please)\\s++)*+(?:on|onto)\\s++(?:the|my|our)\\s++(?:\\p{L}++\\s++)?list"
+              "(?:\\s++(?:too|please|as\\s++well|thanks))*+\\s*+[.!]*+$"_s),
+        Regex(u"(?i)"_s + lead + things +
+              u"\\s++(?:(?:också|även|med)\\s++)*+(?:på|till)\\s++(?:\\p{L}*listan|min\\s++\\p{L}*lista)"
+              "(?:\\s++(?:också|tack|med))*+\\s*+[.!]*+$"_s),
+        // "skriv upp tandkräm": noted down, from the verb on; "skriv upp dig på listan" signs someone up.
+        Regex(u"(?i)^\\s*+(?:snälla\\s++)?(skriv\\s++upp\\s++(?!(?:mig|dig|oss|er|det|den|dem)\\b)[^.!?;:\\n]{1,80}?)"
+              "\\s*+[.!]*+$"_s),
+    };
+    for (const Regex& form : forms)
+        if (const std::optional<RegexMatch> match = form.firstMatch(clause))
+            return match->start + match->text().indexOf(match->group(1));
+    return std::nullopt;
+}
 
 bool remindsOfPlans(const QString& clause) {
     // The plans a question word asks for: "was ich morgen vorhabe", "welche Termine",

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // How each clause of what a message asks is meant, read once before any step looks at its
 // words (RequestReading has already set quoted, handed-over and narrated text aside).
@@ -95,6 +96,10 @@ bool asksNoStep(const QString& message);
 // drink water?", "Wie kann ich besser schlafen?". Advice is the model's, not a step's.
 bool asksHowTo(const QString& message);
 
+// Whether the text says a task will be done rather than that it is: "Die Wäsche ist bald
+// erledigt", "The laundry is almost done", "Tvätten är snart klar". Such a report checks nothing off.
+bool saysNotYetDone(const QString& text);
+
 // What the steps read of a message that asks to act: the clauses up to the last one that acts,
 // each polite request or wish turned into the command it asks for ("Kannst du mich morgen
 // erinnern, Oma anzurufen?" → "Erinnere mich morgen, Oma anzurufen"; "Ich möchte, dass du mich
@@ -127,6 +132,12 @@ bool opensLongRequest(const QString& firstSentence);
 // erinnern, was ich morgen vorhabe?", "Remind me what I have planned tomorrow". Being reminded
 // of anything else on a day is a reminder: "Erinnere mich morgen daran, was ich Anna sagen wollte".
 bool remindsOfPlans(const QString& clause);
+
+// Where the things begin that a clause without a verb puts on a list: "Milch auf die Liste",
+// "Oh und Batterien auch noch auf die Einkaufsliste", "milk on the list", "mjölk på listan",
+// "skriv upp tandkräm". "Milch steht auf der Liste", "Milk was on the list" and a question put
+// nothing there.
+std::optional<qsizetype> listedThingsStart(const QString& clause);
 
 // A title that names nothing: a modal verb, a pronoun or a question word alone ("Kannst",
 // "Könntest", "Vad").

@@ -1,5 +1,6 @@
 #include "engine/ForwardedMail.h"
 
+#include "engine/ClauseReader.h"
 #include "platform/text/Regex.h"
 
 #include <algorithm>
@@ -104,13 +105,15 @@ const Regex& signatureLine() {
     return pattern;
 }
 
-// A block of short lines that holds such a line and asks nothing: the sender's signature.
+// A block of short lines that holds such a line and asks nothing: the sender's signature. A
+// request of the user's typed under the mail may hold an address too ("Erinnere mich morgen um 9,
+// Anna unter anna@example.org zu antworten").
 bool isSignatureBlock(const QString& block) {
     constexpr qsizetype longestLine = 80;
     constexpr qsizetype mostLines = 8;
     const QStringList lines = block.split(u'\n');
     const bool shortLines = lines.size() <= mostLines && std::all_of(lines.begin(), lines.end(), [](const QString& line) {
-        return line.size() <= longestLine && !line.trimmed().endsWith(u'?');
+        return line.size() <= longestLine && !line.trimmed().endsWith(u'?') && !ClauseReader::opensWithCommand(line);
     });
     return shortLines && signatureLine().matches(block);
 }

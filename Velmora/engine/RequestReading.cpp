@@ -84,13 +84,14 @@ std::optional<qsizetype> handedOverAfterHead(const QString& message, bool longTe
 }
 
 // A last line that turns to the text: "Mach daraus eine Tabelle", "Turn this into a table",
-// "Schreib Alice eine Mail mit diesen Infos", "Email this to Bob", "Setz das auf die Einkaufsliste".
+// "Schreib Alice eine Mail mit diesen Infos", "Email this to Bob", "Setz das auf die Einkaufsliste",
+// "Lägg in dem på listan".
 const Regex& textTask() {
     static const Regex pattern(
         u"(?i)^(?:bitte\\s++)?(?:mach\\w*|erstell\\w*|schreib\\w*|schick\\w*|make|turn|create|put|write|send|gör|skapa|"
         "skriv|skicka|e-?mail|mail|maile|mejla)\\b.{0,100}\\b(?:daraus|davon|das|dies|diese[nms]?|es|this|these|it|that|"
         "det|detta|dessa|den)\\b|"
-        "^(?:bitte\\s++)?(?:setz\\w*|füg\\w*|pack\\w*|add|lägg|sätt(?:\\s++upp)?|skriv\\s++upp)\\s++(?:das|dies|diese|sie|es|this|these|those|that|it|them|det|detta|"
+        "^(?:bitte\\s++)?(?:setz\\w*|füg\\w*|pack\\w*|add|lägg(?:\\s++(?:in|till|upp))?|sätt(?:\\s++upp)?|skriv\\s++upp)\\s++(?:das|dies|diese|sie|es|this|these|those|that|it|them|det|detta|"
         "dessa|dem)\\b.{0,60}\\b\\p{L}*(?:liste|list|listan)\\b"_s);
     return pattern;
 }
@@ -353,11 +354,18 @@ qsizetype clauseEnd(const QString& request, qsizetype from);
 // me to tell Bob to …" are the user's own to-do, and "Tell me to …" asks the assistant.
 void markAskedOfOthers(const QString& request, Marks& marks) {
     static const QString name = u"(?-i:\\p{Lu}[\\p{L}\\-]*+(?:\\s++\\p{Lu}[\\p{L}\\-]*+){0,2})"_s;
+    // "Dr. Weber", "Maja von der Heide", "Tom and Anna", "my neighbour Tom", "mom": whom a name,
+    // a title, a family word or a relation with its name calls.
+    static const QString people =
+        u"(?:(?:(?:dr|prof|mr|mrs|ms|herr|frau)\\.?\\s++)?"_s + name +
+        u"(?:\\s++(?:von|van|de|der|den|zu|af|la|le|du)){0,2}(?:\\s++"_s + name + u")?"_s +
+        u"(?:\\s*+,?\\s++(?:and|und|och)\\s++"_s + name + u")?|(?:my|your|our|his|her|their|the)\\s++\\p{L}++"
+        "(?:\\s++"_s + name + u")?|(?-i:\\p{Ll}++))"_s;
     static const Regex askedOfOthers(
         u"(?i)(?:(?:please|pls|and|then|also|so|now|och|sen|snälla)\\s++)*+"
         "(?:(?:can|could|would|will)\\s++you\\s++(?:please\\s++)?|(?:kan|kunde|skulle)\\s++du\\s++(?:snälla\\s++)?)?"
-        "\\b(?:(?:tell|ask)\\s++(?!(?:me|us|you|yourself)\\b)(?:"_s + name +
-        u"|(?:my|your|our|his|her|their|the)\\s++\\p{L}++|him|her|them|everyone|someone)\\s++to\\s++(?=\\p{L})|"
+        "\\b(?:(?:tell|ask)\\s++(?!(?:me|us|you|yourself|about|for|how|what|whether|if|why|when|where|who)\\b)"_s +
+        people + u"\\s++to\\s++(?=\\p{L})|"
         // Swedish asks with "att" or without: "Be Bob påminna mig", "Säg åt min fru att …".
         "(?:be|säg\\s++åt)\\s++(?!(?:mig|oss|dig)\\b)(?:"_s + name +
         u"|(?:min|mitt|mina|vår|våra)\\s++\\p{L}++|henne|honom|dem|alla)\\s++(?:att\\s++)?(?=\\p{Ll}))"_s);

@@ -52,6 +52,8 @@ const Table& swedish() {
             u"ring"_s, u"skriv"_s, u"skicka"_s, u"sms:a"_s, u"mejla"_s, u"lägg"_s, u"sätt"_s, u"påminn"_s,
             u"boka"_s, u"visa"_s, u"sök"_s, u"spela"_s, u"kolla"_s, u"öppna"_s, u"översätt"_s,
             u"sammanfatta"_s, u"skapa"_s, u"säg"_s, u"berätta"_s, u"ge"_s, u"fråga"_s, u"beställ"_s,
+            // "Be mamma ringa mig": asking someone is asked of us.
+            u"be"_s,
         },
         .questions = {u"hur"_s, u"vad"_s, u"när"_s, u"var"_s, u"vem"_s, u"varför"_s, u"vilken"_s, u"vilket"_s, u"vilka"_s},
         .additions = {u"dessutom"_s, u"även"_s},

@@ -194,21 +194,40 @@ TEST_F(AskedOnlyTest, ARequestAfterANarratedSentenceStillSetsTheReminder) {
 }
 
 // What someone else is told or asked to do is theirs, as "Sag Bob, er soll mich … erinnern"
-// always was: no to-do of the user's own. Being reminded to tell someone is one.
+// always was: no to-do of the user's own, and no check-off of what they are told. A contact asked
+// gets the message; anyone else is the model's to answer. Being reminded to tell someone is a to-do.
 TEST_F(AskedOnlyTest, WhatSomeoneElseIsToldToDoWritesNoToDo) {
     const QMap<QString, QByteArray> before = snapshot();
-    for (const char* text : {"Tell Bob to remind me tomorrow at 9 about the dentist",
-                             "Ask Bob to remind me tomorrow at 9 about the dentist",
-                             "Tell my wife to remind me tomorrow at 9 about the dentist",
-                             "Could you please ask Anna to remind me tomorrow at 9 about the dentist?",
-                             "Sag Bob, er soll mich morgen um 9 an den Zahnarzt erinnern",
-                             "Be Bob påminna mig i morgon kl 9 om tandläkaren",
-                             "Säg åt min fru att påminna mig i morgon kl 9 om tandläkaren",
-                             "Tell Bob to buy milk"}) {
+    const QString toBob = u"Nachricht an **Bob Baker**"_s;
+    const QString toAnna = u"Nachricht an **Anna Lind**"_s;
+    const QString model = u"Antwort des Modells"_s;
+    // A name typed as one that is no contact is said to be missing.
+    const QString noContact = u"Ich finde „"_s;
+    const std::pair<const char*, QString> cases[] = {
+        {"Tell Bob to remind me tomorrow at 9 about the dentist", toBob},
+        {"Ask Bob to remind me tomorrow at 9 about the dentist", toBob},
+        {"Tell my wife to remind me tomorrow at 9 about the dentist", model},
+        {"Could you please ask Anna to remind me tomorrow at 9 about the dentist?", toAnna},
+        {"Sag Bob, er soll mich morgen um 9 an den Zahnarzt erinnern", toBob},
+        {"Be Bob påminna mig i morgon kl 9 om tandläkaren", toBob},
+        {"Säg åt min fru att påminna mig i morgon kl 9 om tandläkaren", model},
+        {"Tell Bob to buy milk", toBob},
+        {"Ask mom to remind me tomorrow at 9 about the dentist", model},
+        {"Tell Dr. Weber to remind me at 7 to call mum", noContact},
+        {"Tell Maja von der Heide to remind me tomorrow at 9 about the party", noContact},
+        {"Tell Tom and Anna to remind me tomorrow at 9 about the party", noContact},
+        {"Ask my neighbour Tom to remind me tomorrow at 8 about the bins", model},
+        {"Tell Bob to call me", toBob},
+        {"Ask Anna to call me back", toAnna},
+        {"Sag Anna, sie soll mich zurückrufen", toAnna},
+        {"Be Anna ringa mig", toAnna},
+        {"Tell Bob the milk is done", toBob},
+    };
+    for (const auto& [text, answerStart] : cases) {
         SCOPED_TRACE(text);
         startModelTurn();
         send(QString::fromUtf8(text));
-        EXPECT_EQ(last().text, u"Antwort des Modells"_s);
+        EXPECT_TRUE(last().text.startsWith(answerStart)) << last().text.toStdString();
         EXPECT_EQ(snapshot(), before);
     }
     const std::pair<const char*, QString> own[] = {

@@ -191,6 +191,22 @@ TEST_F(CalendarStepsTest, AReminderWithoutDayOrTimeHasNoDate) {
     EXPECT_FALSE(last().failed);
 }
 
+// The day the user's own condition names is the reminder's, though the hour alone would still
+// come today; a condition naming no day leaves the next such hour.
+TEST_F(CalendarStepsTest, TheDayOfTheUsersOwnConditionIsTheReminders) {
+    const std::pair<const char*, QString> cases[] = {
+        {"Wenn ich morgen früh nicht dran denke, erinnere mich um 11 an den Müll", u"Samstag, 26. Dezember um 11:00"_s},
+        {"If I forget tomorrow, remind me at 6pm about den Müll", u"Samstag, 26. Dezember um 18:00"_s},
+        {"Om jag glömmer i morgon, påminn mig kl 18 om den Müll", u"Samstag, 26. Dezember um 18:00"_s},
+        {"Falls ich es vergesse, erinnere mich um 18 Uhr an den Müll", u"Freitag, 25. Dezember um 18:00"_s},
+    };
+    for (const auto& [text, when] : cases) {
+        SCOPED_TRACE(text);
+        send(QString::fromUtf8(text));
+        EXPECT_EQ(last().text, u"Aufgabe angelegt: **Den Müll** – "_s + when + u", Liste „Einkauf“."_s);
+    }
+}
+
 TEST_F(CalendarStepsTest, ATimeAlreadyPassedTodayMeansTomorrowUnlessADayIsNamed) {
     struct Case {
         const char* text;
@@ -366,18 +382,22 @@ TEST_F(CalendarStepsTest, CheckingOffCompletesOnlyATaskTheWordsName) {
     EXPECT_EQ(calendar.read(u"einkauf"_s, u"due.ics"_s), due);
 }
 
-// A report of a task done checks off the task its noun names, whatever the article and the
-// words of when before the done word. "fertig" is no check-off word, and a question, a
-// condition or a denial checks nothing off.
+// A report of a task done checks off the open task its noun names whole, whatever the article
+// and the words of when before the done word. A report naming no open task, one that is only
+// soon done, a question, a condition or a denial checks nothing off and is the model's.
 TEST_F(CalendarStepsTest, AReportOfATaskDoneChecksOffTheTaskItNames) {
     for (const auto& [uid, title] : {std::pair{"steuer", "Steuererklärung"}, {"bericht", "Bericht"},
-                                     {"laundry", "Laundry"}, {"tvatt", "Tvätten"}})
+                                     {"laundry", "Laundry"}, {"tvatt", "Tvätten"}, {"party", "Alles für die Party"},
+                                     {"thema", "Thema Weihnachten"}})
         calendar.write(u"einkauf"_s, QString::fromLatin1(uid) + u".ics"_s, todo(uid, title));
     const QMap<QString, QByteArray> open = snapshot();
-    for (const char* text : {"Das Essen ist fertig.", "Der Bericht ist fertig.", "Ist der Bericht erledigt?",
+    for (const char* text : {"Das Essen ist fertig.", "Ist der Bericht erledigt?",
                              "Wenn der Bericht erledigt ist, sag ich Bescheid.", "The laundry isn't done yet.",
                              "Die Wäsche ist noch nicht erledigt.", "Tvätten är inte klar än.",
-                             "The laundry is done now, and I still feel unproductive."}) {
+                             "The laundry is done now, and I still feel unproductive.", "Der Bericht ist bald erledigt.",
+                             "Der Bericht ist gleich fertig.", "The laundry is almost done.", "The laundry will be done soon.",
+                             "Tvätten är snart klar.", "Alles ist endlich erledigt.", "Das Thema ist für mich erledigt.",
+                             "Die Gartenarbeit ist endlich erledigt!"}) {
         SCOPED_TRACE(text);
         routeAs(Art::antwort);
         model->queueReply(u"Antwort des Modells"_s);
@@ -396,14 +416,24 @@ TEST_F(CalendarStepsTest, AReportOfATaskDoneChecksOffTheTaskItNames) {
         {"Tvätten är klar nu.", "tvatt.ics", u"Abgehakt: **Tvätten** ✓"_s},
         {"Der Bericht ist jetzt erledigt", "bericht.ics", u"Abgehakt: **Bericht** ✓"_s},
     };
+    const Case ready{"Der Bericht ist fertig.", "bericht.ics", u"Abgehakt: **Bericht** ✓"_s};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         send(QString::fromUtf8(c.text));
         EXPECT_EQ(last().text, c.answer);
         EXPECT_TRUE(calendar.read(u"einkauf"_s, QString::fromLatin1(c.file)).contains("STATUS:COMPLETED\r\n"));
     }
-    // Looked for by its noun when no such task is open.
-    send(u"Die Gartenarbeit ist endlich erledigt!"_s);
+    // "fertig" reports it done as "erledigt" does, once the earlier report has not checked it off.
+    calendar.write(u"einkauf"_s, u"bericht.ics"_s, todo("bericht", "Bericht"));
+    send(QString::fromUtf8(ready.text));
+    EXPECT_EQ(last().text, ready.answer);
+    EXPECT_TRUE(calendar.read(u"einkauf"_s, QString::fromLatin1(ready.file)).contains("STATUS:COMPLETED\r\n"));
+    // A label before the task asks to check it off, and checks off what it names.
+    calendar.write(u"einkauf"_s, u"callbob.ics"_s, todo("callbob", "Call Bob"));
+    send(u"Done: call Bob"_s);
+    EXPECT_EQ(last().text, u"Abgehakt: **Call Bob** ✓"_s);
+    // Asked to check off, a task that is not open is said to be missing.
+    send(u"Hake Gartenarbeit ab"_s);
     EXPECT_TRUE(last().text.startsWith(u"Ich finde keine offene Aufgabe „Gartenarbeit“"_s)) << last().text.toStdString();
 }
 
@@ -875,6 +905,37 @@ TEST_F(PointedItemsTest, WhatTheCommandPointsBackToGoesOnTheList) {
     expectSaved(cases);
 }
 
+// A line without a verb that puts things on a list, and a list under a heading that a command
+// or an infinitive puts there; the same words about the list, asked or told, put nothing there.
+TEST_F(PointedItemsTest, ThingsNamedBeforeAListWithoutAVerbGoOnTheList) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Milch auf die Liste"_s, u"Erinnerung: Milch"_s},
+        {u"milk on the list"_s, u"Erinnerung: Milk"_s},
+        {u"mjölk på listan"_s, u"Erinnerung: Mjölk"_s},
+        {u"Oh und Batterien auch noch auf die Einkaufsliste"_s, u"Erinnerung: Batterien"_s},
+        {u"bread on my shopping list please"_s, u"Erinnerung: Bread"_s},
+        {u"tandkräm på inköpslistan"_s, u"Erinnerung: Tandkräm"_s},
+        {u"skriv upp tandkräm"_s, u"Erinnerung: Tandkräm"_s},
+        {u"Milch, Brot und Eier: bitte auf die Einkaufsliste setzen"_s, u"Erinnerung: Milch, Brot und Eier"_s},
+        {u"Shopping:\n- milk\n- bread\n- butter\nAdd these to my list"_s, u"Erinnerung: Milk bread butter"_s},
+        {u"Att köpa:\n- mjölk\n- bröd\nLägg in dem på listan"_s, u"Erinnerung: Mjölk bröd"_s},
+        // A verb of its own names the thing before the list.
+        {u"Kaffee alle, setz ihn bitte auf die Liste"_s, u"Erinnerung: Kaffee alle"_s},
+        // Told, asked or remarked about the list.
+        {u"Ist Milch auf der Liste?"_s, std::nullopt},
+        {u"Milch steht schon auf der Liste."_s, std::nullopt},
+        {u"Is milk on the list?"_s, std::nullopt},
+        {u"Milk was on the list but the shop had none."_s, std::nullopt},
+        {u"Nothing on the list."_s, std::nullopt},
+        {u"Står mjölk på listan?"_s, std::nullopt},
+        {u"Jag skrev upp tandkräm igår men glömde köpa den."_s, std::nullopt},
+        {u"skriv upp dig på listan"_s, std::nullopt},
+        {u"Wer hat Batterien auf die Einkaufsliste geschrieben?"_s, std::nullopt},
+        {u"Shopping:\n- milk\n- bread\nShould I add these to my list?"_s, std::nullopt},
+    };
+    expectSaved(cases);
+}
+
 // "Shopping" names none of the user's lists: it is no item either.
 TEST_F(PointedItemsTest, TheNameOfAListThatIsNoneOfTheUsersIsNoItem) {
     const std::vector<std::pair<QString, QString>> cases{
@@ -1321,4 +1382,25 @@ TEST_F(CalendarStepsTest, AForwardedMailsPostscriptAndSignatureAskNothing) {
 
     send(mail + u"PS: Bring Kuchen mit!\n\nErinnere mich morgen um 9 an die Feier"_s);
     EXPECT_EQ(snapshot().size(), before.size() + 1);
+    // A request of the user's own under the mail may hold an address of its own.
+    send(mail + u"Erinnere mich morgen um 9, Anna unter anna@example.org zu antworten"_s);
+    EXPECT_EQ(snapshot().size(), before.size() + 2);
+    EXPECT_EQ(last().tools, QStringList{u"Erinnerung: Anna unter anna@example.org antworten"_s});
+}
+
+// The user's own postscript asks as any sentence of theirs does; a line break inside the
+// request keeps its words together.
+TEST_F(PointedItemsTest, TheUsersOwnPostscriptAndARequestOverALineBreakAreWritten) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {u"Ich hab heute viel zu tun. P.S. erinnere mich morgen um 9 an den Müll"_s, u"Erinnerung: Den Müll"_s},
+        {u"Busy day today. PS: remind me tomorrow at 9 about the bins"_s, u"Erinnerung: The bins"_s},
+        {u"Mycket att göra idag. PS påminn mig i morgon kl 9 om soporna"_s, u"Erinnerung: Soporna"_s},
+        {u"Remind me tomorrow\r\nat 9 about the dentist"_s, u"Erinnerung: The dentist"_s},
+        {u"Erinnere mich morgen\u2028um 9 an den Zahnarzt"_s, u"Erinnerung: Den Zahnarzt"_s},
+        {u"Don't\r\nremind me about the dentist tomorrow"_s, std::nullopt},
+        {u"DON'T\u2028add milk to the list"_s, std::nullopt},
+        {u"If I asked you to\u2028remind me tomorrow at 9 about the dentist, would you?"_s, std::nullopt},
+        {u"Ich hab heute viel zu tun. P.S. erinnere mich bitte nicht an den Müll"_s, std::nullopt},
+    };
+    expectSaved(cases);
 }

@@ -211,8 +211,8 @@ qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command
 }
 
 const QStringList& pointerWords() {
-    static const QStringList words{u"das"_s,  u"dies"_s, u"diesen"_s, u"es"_s,   u"ihn"_s, u"sie"_s,   u"daran"_s,
-                                   u"dran"_s, u"it"_s,   u"that"_s,   u"this"_s, u"them"_s, u"those"_s, u"det"_s,
+    static const QStringList words{u"das"_s,  u"dies"_s, u"diese"_s, u"diesen"_s, u"es"_s,   u"ihn"_s, u"sie"_s,   u"daran"_s,
+                                   u"dran"_s, u"it"_s,   u"that"_s,   u"this"_s, u"them"_s, u"those"_s, u"these"_s, u"det"_s,
                                    u"detta"_s, u"den"_s,  u"dem"_s,    u"dessa"_s, u"det här"_s, u"det där"_s,
                                    u"den här"_s, u"den där"_s};
     return words;
@@ -260,6 +260,12 @@ Parts of(const QString& message) {
     QString when = asked;
     blank(when, 0, refused ? clause : frameEnd(when, sentence));
     blank(when, end, when.size());
+    // "Wenn ich morgen früh nicht dran denke, erinnere mich um 8": the user's own condition,
+    // told rather than asked, still says the day.
+    static const Regex ownCondition(u"(?i)^\\s*+(?:wenn|falls|sobald|if|when|om|ifall|när)\\s++(?:ich|i|jag)\\b"_s);
+    if (!refused && told.size() == when.size() && clause > sentence &&
+        ownCondition.matches(told.mid(sentence, clause - sentence)))
+        when.replace(sentence, clause - sentence, told.mid(sentence, clause - sentence));
     QString asking = when;
     blank(asking, 0, frameEnd(asking, clause));
     const Before before = textBefore(message, sentence, command);

@@ -1,5 +1,7 @@
 #include "tools/personal/CalendarParsing.h"
 
+#include "engine/ClauseReader.h"
+
 #include "engine/Lang.h"
 #include "engine/PoliteRequests.h"
 #include "platform/calendar/CalendarMath.h"
@@ -82,11 +84,12 @@ QString collapsed(const QString& text) {
 }
 
 // Where the last clause of a text begins: after its last punctuation or conjunction, or after
-// what is told to someone ("Call Bob and tell him the report is done").
+// what is told to someone ("Call Bob and tell him the report is done", "Tell Bob the report is done").
 qsizetype lastClauseStart(const QString& text) {
     static const Regex clauseBreak(
         u"(?i)[,;:.!?]\\s+|\\s(?:dass|that|att|weil|because|eftersom|denn)\\s+|"
-        "\\s(?:and|und|och)\\s++(?:tell|sag|sage|säg)\\s++(?:till\\s++)?(?:him|her|them|ihm|ihr|ihnen|honom|henne|dem)\\s+"_s);
+        "(?:^|\\s(?:and|und|och)\\s++)(?:tell|sag|sage|säg)\\s++(?:till\\s++)?"
+        "(?:him|her|them|ihm|ihr|ihnen|honom|henne|dem|(?-i:\\p{Lu}[\\p{L}\\-]*+))\\s+"_s);
     const std::vector<RegexMatch> breaks = clauseBreak.allMatches(text);
     return breaks.empty() ? 0 : breaks.back().start + breaks.back().length;
 }
@@ -1187,6 +1190,11 @@ QList<TitleSpan> reminderTitleSpans(const QString& text) {
     for (const Stretch& stretch : kept)
         masked.replace(stretch.start, stretch.length, text.mid(stretch.start, stretch.length));
     masked = blanked(masked, holidayBeforeTopic());
+    // "Remind me tomorrow⏎at 9 about the dentist": a line break between two words joins them; one
+    // after a colon or before an item ("…um 9:⏎- Milch") ends the line.
+    static const Regex breakInside(u"(?<=[\\p{L}\\d])[ \\t]*+[\\r\\n\\x{85}\\x{2028}]++[ \\t]*+(?=[\\p{L}\\d])"_s);
+    for (const RegexMatch& inside : breakInside.allMatches(masked))
+        masked.replace(inside.start, inside.length, QString(inside.length, u' '));
     QList<TitleSpan> spans;
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, masked);
@@ -1234,13 +1242,18 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
     const TitleShield shield(t);
     t = withoutWhen(shield.text());
-    static const std::array<FillerRow, 12> fillers{
+    static const std::array<FillerRow, 14> fillers{
         // "Setz auf die Einkaufsliste:⏎- Milch⏎- Eier": the bullets of a list's items.
         FillerRow{std::nullopt, Regex(u"(?m)^[ \\t]*[-*•–·](?=[ \\t])"_s)},
         // "Add to my shopping list: …" where no list is called Shopping: the list's name is no item.
         FillerRow{Lang::en, Regex(u"(?i)(?<=\\b(?:my|the|our|your)\\s)[\\p{L}-]+(?=\\s+list\\b)"_s)},
         FillerRow{std::nullopt, Regex(daysAheadWords)},
         FillerRow{std::nullopt, Regex(dayLeadWords)},
+        // "Oh und Batterien auch noch auf die Einkaufsliste", "bread too on my list": the words
+        // around the things are none of them.
+        FillerRow{std::nullopt, Regex(u"(?i)^\\s*+(?:(?:oh|ah|ach|und|ja|also|and|plus|åh|och)\\b[\\s,]*+)++"_s)},
+        FillerRow{std::nullopt, Regex(u"(?i)\\b(?:auch|noch|too|also|också|även)\\b(?=(?:\\s++(?:auch|noch|too|also|också|även))*+"
+                                      "\\s++(?:auf|on|onto|på|till)\\b)"_s)},
         FillerRow{Lang::de, Regex(u"(?i)\\b(erstell\\w*|leg\\w*|an|mir|bitte|eine?n?|neue?[nr]?|aufgabe|aufgaben|to-?do|todo|anlegen|"
               "hinzu\\w*|füg\\w*|setz\\w*|schreib\\w*|pack\\w*|notier\\w*|auf|die|der|das|zur|in|meine?r?|liste|mit|"
               "dem|titel|namens|für|am|um|uhr|bis)\\b"_s)},
@@ -1306,10 +1319,10 @@ std::optional<CheckOff> checkOff(const QString& text) {
     // "ist endlich erledigt", "is finally done", "är äntligen klar": the words between say when.
     static const QString doneAdverbs =
         u"(?:(?:endlich|jetzt|nun|schon|bereits|now|finally|already|all|nu|äntligen|redan)\\s+)*"_s;
-    static const std::array<Regex, 14> patterns{
+    static const std::array<Regex, 15> patterns{
         Regex(u"(?i)\\bhak\\w*\\s++(.+?)(?<=\\S)\\s+ab\\b"_s),
         Regex(u"(?i)\\bmarkier\\w*\\s++(.+?)(?<=\\S)\\s+als\\s+erledigt"_s),
-        Regex(u"(?i)^(.+?)(?<=\\S)\\s+(ist|sind)\\s+"_s + doneAdverbs + u"erledigt"_s),
+        Regex(u"(?i)^(.+?)(?<=\\S)\\s+(ist|sind)\\s+"_s + doneAdverbs + u"(?:erledigt|fertig)"_s),
         Regex(u"(?i)\\berledigt:\\s*(.+)"_s),
         Regex(u"(?i)\\bcheck\\s+off\\s+(.+)"_s),
         Regex(u"(?i)\\bmark\\s++(.+?)(?<=\\S)\\s+(as\\s+)?(done|complete|completed)\\b"_s),
@@ -1319,6 +1332,8 @@ std::optional<CheckOff> checkOff(const QString& text) {
         Regex(u"(?i)^(.+?)(?<=\\S)\\s+är\\s+"_s + doneAdverbs + u"(klar|gjord)\\b"_s),
         Regex(u"(?i)^(.+?)(?<=\\S)\\s+(abhaken|erledigen|erledigt)\\s*[.!]?$"_s),
         Regex(u"(?i)^\\s*(?:abhaken|erledigt|erledige)(?:\\s*:)?\\s+(.+)"_s),
+        // "Done: call Bob", "Klart: tvätten": a label before the task done.
+        Regex(u"(?i)^\\s*(?:done|klart?|gjort)\\s*:\\s*(.+)"_s),
         Regex(u"(?i)^(.+?)(?<=\\S)\\s+(done|completed|check off)\\s*[.!]?$"_s),
         Regex(u"(?i)^(.+?)(?<=\\S)\\s+(bocka av|klar|klart|avklarad)\\s*[.!]?$"_s),
     };
@@ -1327,19 +1342,25 @@ std::optional<CheckOff> checkOff(const QString& text) {
     // "Die Steuererklärung ist erledigt", "The laundry is done": the task a report names is
     // its noun, not the article before it.
     static const Regex article(u"(?i)^\\s*+(?:der|die|das|den|the|my|mein\\w*|min|mitt|mina)\\s++(?=\\S)"_s);
+    // "Die Wäsche abhaken", "Tvätten bocka av": the task first, then the command.
+    static const Regex command(u"(?i)(?:abhaken|erledigen|check\\s+off|bocka\\s+av)\\s*[.!]?$"_s);
+    const bool notYet = ClauseReader::saysNotYetDone(text);
     for (const Regex& pattern : patterns) {
         const std::optional<RegexMatch> match = find(pattern, text);
         if (!match)
             continue;
         const QString named = match->group(1);
         const bool taskFirst = match->text().startsWith(named);
+        const bool reported = taskFirst && !command.matches(match->text());
+        if (reported && notYet)
+            continue;
         const QString spoken = taskFirst ? article.replaceFirst(named, QString()) : named;
         const QString cleaned = collapsed(spaced(spoken, noise));
         const QString target = TextFold::trimmed(cleaned, targetTrim);
         if (Graphemes::count(target) <= 1)
             continue;
         return CheckOff{target, match->start + (taskFirst ? lastClauseStart(named) : 0),
-                        TextFold::trimmed(cleaned, typedTargetTrim)};
+                        TextFold::trimmed(cleaned, typedTargetTrim), reported};
     }
     return std::nullopt;
 }

@@ -115,6 +115,9 @@ struct CheckOff {
     QString target;
     qsizetype start = 0;
     QString typed;
+    // Told as done ("Die Wäsche ist erledigt", "Laundry's done") rather than asked for: it
+    // checks off only a task it names whole.
+    bool reported = false;
     bool operator==(const CheckOff&) const = default;
 };
 std::optional<CheckOff> checkOff(const QString& text);

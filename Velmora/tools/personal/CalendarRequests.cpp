@@ -108,6 +108,8 @@ WordsInOrder inOrder(std::initializer_list<QString> patterns) {
     return words;
 }
 
+std::optional<qsizetype> listedThingsStart(const QString& lowered);
+
 // "Schreib Milch auf die Liste" puts it there; "Schreib Anna, was auf meiner Liste steht"
 // names where something is.
 std::optional<qsizetype> putOnListStart(const QString& lowered) {
@@ -118,7 +120,23 @@ std::optional<qsizetype> putOnListStart(const QString& lowered) {
         // "Skriv upp mjölk på listan"; "Skriv ett mejl till Anna om inköpslistan" is a mail.
         inOrder({u"\\b(lägg|sätt|skriv\\s+upp)\\b"_s, u"\\b(på|till)\\b"_s, u"listan\\b"_s}),
     };
-    return startInOrder(forms, lowered);
+    // A verb of its own goes first: "Kaffee alle, setz ihn auf die Liste" asks from "setz".
+    if (const std::optional<qsizetype> start = startInOrder(forms, lowered))
+        return start;
+    return listedThingsStart(lowered);
+}
+
+// "Milch auf die Liste", "Oh und Batterien auch noch auf die Einkaufsliste": the things a line
+// without a verb puts on a list.
+std::optional<qsizetype> listedThingsStart(const QString& lowered) {
+    static const QRegularExpression lineBreak(u"[\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]"_s);
+    qsizetype lineStart = 0;
+    for (const QString& line : lowered.split(lineBreak)) {
+        if (const std::optional<qsizetype> start = ClauseReader::listedThingsStart(line))
+            return lineStart + *start;
+        lineStart += line.size() + 1;
+    }
+    return std::nullopt;
 }
 
 // A day an event is put on: "on Friday", "auf den Freitag", "på fredag"; not "on Monday's meeting".
@@ -188,6 +206,8 @@ std::optional<qsizetype> removeTaskStart(const QString& lowered) {
 const Regex& addressWords() {
     static const Regex pattern(
         u"(?<!\\b(?:att|to|zu)\\s)\\b(ruf\\w*|call|ring\\w*|phone|telefonier\\w*|schreib\\w*|schick\\w*|send\\w*|write|skriv\\w*|text|"
+        // "Tell Bob the report is done" writes it; "Tell Bob to buy milk" asks Bob, not us.
+        "tell(?!\\s++\\S++(?:\\s++\\S++)?\\s++to\\b)|"
         "message|sms(:a)?|imessage|whatsapp|nachricht|skicka|e-?mail|mail|mejla?)\\b"_s);
     return pattern;
 }

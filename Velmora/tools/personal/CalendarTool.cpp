@@ -818,6 +818,23 @@ QList<Candidate> namedOnly(const QList<Candidate>& candidates) {
     return named;
 }
 
+// The candidates every word of whose title the target holds: "Die Wäsche ist erledigt" names
+// "Wäsche", "Alles ist erledigt" no "Alles für die Party einkaufen".
+QList<Candidate> namedWhole(const QString& foldedTarget, const QList<Candidate>& candidates) {
+    static const QRegularExpression nonWord(u"[^\\p{L}\\p{N}]+"_s);
+    const auto words = [](const QString& folded) {
+        const QStringList split = folded.toLower().split(nonWord, Qt::SkipEmptyParts);
+        return QSet<QString>(split.begin(), split.end());
+    };
+    const QSet<QString> target = words(foldedTarget);
+    QList<Candidate> whole;
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(whole), [&](const Candidate& candidate) {
+        const QSet<QString> title = words(comparable(candidate.reminder.title.value_or(QString())));
+        return candidate.named && !title.isEmpty() && target.contains(title);
+    });
+    return whole;
+}
+
 using Quote = std::function<QString(const QString& name, const Escape& escape)>;
 
 // A name in the quotation marks of the interface language.
@@ -1152,7 +1169,14 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     const std::optional<CalendarCollection> list = co_await finding;
     auto reading = remindersOf(calendar, list);
     const CalendarStore::Reminders open = co_await reading;
-    const QList<Candidate> candidates = candidatesFor(*checkOff, open.items);
+    QList<Candidate> candidates = candidatesFor(*checkOff, open.items);
+    // "Das Thema ist für mich erledigt", "Alles ist endlich erledigt": a report that names no
+    // open task whole is news for the model, not a check-off.
+    if (checkOff->reported) {
+        candidates = namedWhole(comparable(target), candidates);
+        if (candidates.isEmpty())
+            co_return QString();
+    }
     const QList<Candidate> named = namedOnly(candidates);
     auto readingDone = remindersOf(calendar, list, &CalendarStore::completedReminders);
     const CalendarStore::Reminders completed = co_await readingDone;

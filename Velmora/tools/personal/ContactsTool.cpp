@@ -198,7 +198,8 @@ QString dialable(const QString& number) {
 // The words one of which every message or call pattern needs, folded: the patterns spell names
 // as letters of any script, which takes long to compile, so other messages skip them.
 const QStringList messageWords{u"schreib"_s, u"schick"_s, u"send"_s, u"imessage"_s, u"sms"_s, u"nachricht"_s,
-                               u"text"_s, u"message"_s, u"skicka"_s, u"tell"_s, u"sag"_s, u"skriv"_s};
+                               u"text"_s, u"message"_s, u"skicka"_s, u"tell"_s, u"sag"_s, u"skriv"_s,
+                               u"ask"_s, u"be"_s};
 const QStringList callWords{u"ruf"_s, u"call"_s, u"ring"_s, u"phone"_s};
 
 // "What is the phone number of James Brown?" asks about a number, which the contact
@@ -228,12 +229,16 @@ const QString notAPerson =
 // "ett kort sms". A name or "and Bob" is no description.
 const QString describing = u"(?:(?!(?:und|and|och)\\b)(?-i:\\p{Ll}+)\\s+){0,3}"_s;
 
+// The rest of a message that is one sentence: what someone is asked in a message that asks
+// nothing more ("Tell Bob to buy milk. Remind me …" is the user's reminder too).
+const QString oneSentence = u"[^.!?\\n]*[.!?]*\\s*$"_s;
+
 // "Text Bob's wife …": a possessive names the person's relation, not the person.
 const QString wholeName = u"(?![\\p{L}\\-]|['’]s\\b)"_s;
 
 // `asTyped`: the text is the user's own, not its capitalised copy.
 std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
-    static const std::array<MessageForm, 11> forms{
+    static const std::array<MessageForm, 15> forms{
         MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern() + wholeName +
                           u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?"_s + describing +
                           u"(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+)"_s + describing + u"(?i:message|text))\\b[,:]?\\s*(.*)"_s)},
@@ -244,6 +249,17 @@ std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
         // "Tell Bob that I'm running late", "Sag Anna, dass ich später komme", "Säg till Anna att …".
         MessageForm{Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern() + wholeName + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s), true},
         MessageForm{Regex(u"\\b(?i:säg)\\s+(?i:till\\s+)?"_s + namePattern() + u"\\s*,?\\s+((?i:att)\\b.*)"_s), true},
+        // "Tell Bob to call me", "Ask Alice to call me back", "Sag Oma, sie soll mich zurückrufen",
+        // "Be mamma ringa mig": what the person is asked to do is the message.
+        MessageForm{Regex(u"^\\W*(?i:(?:please\\s+)?(?:tell|ask))\\s+"_s + namePattern() + wholeName +
+                          u"\\s+((?i:to)\\s+"_s + oneSentence + u")"_s), true},
+        MessageForm{Regex(u"^\\W*(?i:(?:bitte\\s+)?(?:sag|sage))\\s+"_s + namePattern() + wholeName +
+                          u"\\s*,\\s*((?i:sie|er)\\b"_s + oneSentence + u")"_s), true},
+        MessageForm{Regex(u"^\\W*(?i:(?:snälla\\s+)?be)\\s+([A-ZÄÖÜÅ][\\p{L}\\-]+)"_s + wholeName +
+                          u"\\s+(\\S"_s + oneSentence + u")"_s), true},
+        // "Tell Bob the report is done", "Tell Alice I'll pick her up at 7": the rest is what to say.
+        MessageForm{Regex(u"^\\W*(?i:(?:please\\s+)?tell)\\s+"_s + namePattern() + wholeName +
+                          u"\\s*,?\\s+((?!(?i:me|us|to|about)\\b)\\S"_s + oneSentence + u")"_s), true, true},
         // "schreib anna dass ich später komme": what to say follows the name, comma or not.
         MessageForm{Regex(u"\\b(?i:schreib|schreibe)\\s+"_s + notAPerson + namePattern() + u"\\s*,?\\s+((?i:dass)\\b.*)"_s), true},
         // "skriv till anna att jag blir sen", "Skriv till Anna: …".

@@ -136,7 +136,7 @@ TEST(ContactQuestions, TextMessageTargets) {
         {"Sag Anna, dass ich später komme", MessageTarget{u"Anna"_s, u"dass ich später komme"_s}},
         {"Säg till Anna att jag blir sen", MessageTarget{u"Anna"_s, u"att jag blir sen"_s}},
         {"Tell me a joke", std::nullopt},
-        {"Tell Bob the report is done", std::nullopt},
+        {"Tell Bob the report is done", MessageTarget{u"Bob"_s, u"the report is done"_s}},
         {"Send the report to Bob tomorrow", std::nullopt},
         {"If I don't text you tomorrow, remind me to call the bank", std::nullopt},
         {"Text me when you're there", std::nullopt},
@@ -145,6 +145,27 @@ TEST(ContactQuestions, TextMessageTargets) {
         {"Text Bob's wife that dinner is at 8", std::nullopt},
         {"Tell Anna’s mother that I'm late", std::nullopt},
         {"Text Bob: it's at 8", MessageTarget{u"Bob"_s, u"it's at 8"_s}},
+    });
+}
+
+// Asking someone to do something is a message to them: "to …", "sie soll …", Swedish "be" with
+// or without "att". Asked of the user or of the assistant, it writes to no one.
+TEST(ContactQuestions, AskingSomeoneToDoSomethingIsAMessage) {
+    using ContactsTool::MessageTarget;
+    expectMapped<MessageTarget>(ContactsTool::messageTarget, {
+        {"Tell Bob to call me", MessageTarget{u"Bob"_s, u"to call me"_s}},
+        {"Ask Alice to call me back", MessageTarget{u"Alice"_s, u"to call me back"_s}},
+        {"ask alice to call me back", MessageTarget{u"Alice"_s, u"to call me back"_s, true}},
+        {"Sag Oma, sie soll mich zurückrufen", MessageTarget{u"Oma"_s, u"sie soll mich zurückrufen"_s}},
+        {"Be mamma ringa mig", MessageTarget{u"Mamma"_s, u"ringa mig"_s, true}},
+        {"Be Anna att ringa mig i kväll", MessageTarget{u"Anna"_s, u"att ringa mig i kväll"_s}},
+        {"Tell Alice I'll pick her up at 7", MessageTarget{u"Alice"_s, u"I'll pick her up at 7"_s}},
+        {"Tell me to drink water", std::nullopt},
+        {"Ask me anything", std::nullopt},
+        {"Tell me about Bob", std::nullopt},
+        {"Bob asked me to call him", std::nullopt},
+        // Read from the capitalised copy: only a contact of that name would be written to.
+        {"Be careful with the oven", MessageTarget{u"Careful"_s, u"with the oven"_s, true}},
     });
 }
 

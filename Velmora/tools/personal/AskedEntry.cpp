@@ -60,11 +60,15 @@ const Regex& speakerWords() {
     return words;
 }
 
+// A word between the user and what they must do: "I still need to", "I really must"; not a
+// negation ("I never have to").
+const QString adverb = u"(?:(?!(?:not|never|no)\\s)\\p{L}+\\s+)?"_s;
+
 const Regex& tellerWords() {
     static const Regex words(
         u"(?i)^\\s*(?:ich\\s+(?:habe|hab|muss|bin|sollte|soll)|wir\\s+(?:haben|müssen)|"
         "ich\\s+brauche|wir\\s+brauchen|"
-        "i\\s+(?:have(?:\\s+got)?(?:\\s+to)?|need(?:\\s+to)?|must|should|am)|i['’](?:ve\\s+got(?:\\s+to)?|m)|"
+        "i\\s+"_s + adverb + u"(?:have(?:\\s+got)?(?:\\s+to)?|need(?:\\s+to)?|must|should|am)|i['’](?:ve\\s+got(?:\\s+to)?|m)|"
         "we\\s+(?:have|need(?:\\s+to)?)|"
         "jag\\s+(?:har|måste|ska|behöver|borde)|vi\\s+(?:har|måste|ska|behöver)|"
         // "Morgen ist Müllabfuhr", "Tomorrow is bin day": what the day holds for the user.
@@ -166,7 +170,7 @@ QString previousSentence(const QString& text, qsizetype sentence) {
 
 Before textBefore(const QString& message, qsizetype sentence, qsizetype command) {
     static const Regex toDo(
-        u"(?i)^\\s*(?:ich\\s+(?:muss|sollte)|wir\\s+müssen|i\\s+(?:need|have|must|should)|i['’]ve\\s+got|"
+        u"(?i)^\\s*(?:ich\\s+(?:muss|sollte)|wir\\s+müssen|i\\s+"_s + adverb + u"(?:need|have|must|should)|i['’]ve\\s+got|"
         "jag\\s+(?:måste|behöver|ska|borde)|vi\\s+(?:måste|behöver|ska))\\b|"
         "\\b(?:sagt|sagte|gesagt|meinte|said|told|sa|sade)\\b"_s);
     const QString told = AskedText::told(message);
@@ -279,7 +283,10 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
         return {quoted, parts.asking};
     const std::optional<QString> title = fromClause(parts.asking);
     // "My mother's birthday is on 3 May. Remind me a day before.": "before" what was just told.
-    static const Regex before(u"(?i)\\b(?:before|beforehand|vorher|davor|innan|före)\\s*+[.!]?\\s*+$"_s);
+    // "… the day before at 9" too: the hour of the reminder may follow.
+    static const Regex before(
+        u"(?i)\\b(?:before|beforehand|vorher|davor|innan|före)(?:\\s++(?:(?:at|um|kl\\.?|klockan|gegen)\\s*+)?\\d{1,2}"
+        "(?:[:.]\\d{2})?\\s*+(?:uhr|[ap]\\.?m\\.?)?)?\\s*+[.!]?\\s*+$"_s);
     const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords()) || before.matches(parts.asking);
     // "Don't put the dentist on Thursday, put it on Friday": "it" is what the refused clause named.
     if (title && !isPointer(*title) && !(parts.pointedToRefused && pointsBack))

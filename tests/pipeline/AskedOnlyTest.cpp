@@ -322,6 +322,8 @@ TEST_F(AskedOnlyTest, LineBreaksContextAndTheNextRequestBoundWhatTheEntryIsCalle
         {"Trag\nZahnarzt\nam Freitag um 10 ein", u"Eingetragen: **Zahnarzt** – "_s + today + u" um 10:00"_s},
         // A command that names nothing takes its title from the clause before it.
         {"Ich muss morgen Anna anrufen, erinnere mich um 9", u"Aufgabe angelegt: **Anna anrufen** – "_s + saturday + u" um 09:00"_s},
+        // the same typed on without a mark; the word opening it is no part of the title
+        {"also ich muss morgen um 10 zum friseur trag das bitte ein", u"Eingetragen: **Zum friseur** – "_s + saturday + u" 2026 um 10:00"_s},
         {"I need to call Anna tomorrow, remind me at 9", u"Aufgabe angelegt: **Call Anna** – "_s + saturday + u" um 09:00"_s},
         {"Jag måste ringa Anna i morgon, påminn mig kl 9", u"Aufgabe angelegt: **Ringa Anna** – "_s + saturday + u" um 09:00"_s},
         {"Jag behöver komma ihåg att ringa Anna i morgon, påminn mig kl 9",

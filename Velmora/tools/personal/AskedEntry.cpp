@@ -1,6 +1,7 @@
 #include "tools/personal/AskedEntry.h"
 
 #include "engine/AskedText.h"
+#include "engine/ClauseReader.h"
 #include "engine/InvisibleRuns.h"
 #include "platform/text/Graphemes.h"
 #include "platform/calendar/CalendarMath.h"
@@ -66,7 +67,8 @@ const QString adverb = u"(?:(?!(?:not|never|no)\\s)\\p{L}+\\s+)?"_s;
 
 const Regex& tellerWords() {
     static const Regex words(
-        u"(?i)^\\s*(?:ich\\s+(?:habe|hab|muss|bin|sollte|soll)|wir\\s+(?:haben|müssen)|"
+        // "also ich muss …", "okay so I need to …": a word opening what is said first
+        u"(?i)^\\s*(?:(?:also|so|okay|ok|und|and|well|och|så)\\s+)*+(?:ich\\s+(?:habe|hab|muss|bin|sollte|soll)|wir\\s+(?:haben|müssen)|"
         "ich\\s+brauche|wir\\s+brauchen|"
         "i\\s+"_s + adverb + u"(?:have(?:\\s+got)?(?:\\s+to)?|need(?:\\s+to)?|must|should|am)|i['’](?:ve\\s+got(?:\\s+to)?|m)|"
         "we\\s+(?:have|need(?:\\s+to)?)|"
@@ -205,10 +207,11 @@ bool isDash(const QString& text, qsizetype at) {
 }
 
 // Where the command's own clause begins: after the last comma or dash of its sentence before
-// it. "Ich brauche noch Milch, setz Milch auf die Liste" asks from "setz".
+// it, or where a command typed without one opens. "Ich brauche noch Milch, setz Milch auf die
+// Liste" and "ich muss zum friseur trag das ein" ask from "setz" and "trag".
 qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command) {
     for (qsizetype i = std::min(command, told.size()) - 1; i >= sentence; --i) {
-        if (told.at(i) == u',' || isDash(told, i))
+        if (told.at(i) == u',' || isDash(told, i) || ClauseReader::opensRunOnCommand(told, i))
             return hasLetters(told.mid(sentence, i - sentence)) ? i + 1 : sentence;
     }
     return sentence;

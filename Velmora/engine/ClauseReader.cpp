@@ -1266,9 +1266,13 @@ bool opensRunOnCommand(const QString& text, qsizetype at) {
                                        u"att"_s,  u"not"_s,   u"never"_s, u"don't"_s, u"nicht"_s, u"nie"_s,  u"inte"_s,
                                        u"aldrig"_s};
     constexpr qsizetype opening = 60;
+    static const Regex mark(u"[.,;:!?]"_s);
     if (at <= 0 || at >= text.size() || !text.at(at).isSpace() || !text.at(at - 1).isLetter())
         return false;
     const std::optional<RegexMatch> match = pointing.firstMatch(text.mid(at, opening));
+    // Only where no mark was typed before: "Strunta i det, Anna gör det" says who does it.
+    if (match && mark.matches(text.left(at)))
+        return false;
     if (!match || !PoliteRequests::isStepImperative(match->group(1)))
         return false;
     qsizetype start = at;

@@ -180,7 +180,8 @@ TEST(ClauseReader, ACommandTypedOnWithoutAMarkIsAClauseOfItsOwn) {
         EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
     }
     for (const char* message : {"ich trag das morgen um 10 ein", "I don't know where to put it",
-                                "we need milk don't put it on the list"})
+                                "we need milk don't put it on the list",
+                                "Påminn mig om soporna i morgon. Strunta i det, Anna gör det."})
         EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
 }
 

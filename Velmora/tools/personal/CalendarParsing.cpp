@@ -524,10 +524,11 @@ const std::array<ShortWeekday, 24>& shortWeekdayNames() {
     return names;
 }
 
-const ShortWeekday* shortWeekdayWritten(const QString& word, std::optional<Lang> language, bool typedLower) {
+// The short weekday `word` is, as written or, with `anyCase`, in any case; of `language` where given.
+const ShortWeekday* shortWeekdayWritten(const QString& word, std::optional<Lang> language, bool anyCase) {
     for (const ShortWeekday& each : shortWeekdayNames())
         if ((!language || each.language == *language) &&
-            (word == each.written || (typedLower && TextFold::lower(word) == TextFold::lower(each.written))))
+            (word == each.written || (anyCase && TextFold::lower(word) == TextFold::lower(each.written))))
             return &each;
     return nullptr;
 }

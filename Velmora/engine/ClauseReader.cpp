@@ -252,7 +252,8 @@ QList<Span> spansOf(const QString& request, std::optional<Lang> language) {
     for (qsizetype i = 0; i <= request.size(); ++i) {
         const bool end = i == request.size() || ends.contains(i);
         const bool comma = !end && joinsClauses(request, i) && startsClause(request, i + 1, language);
-        if (!end && !comma)
+        const bool runOn = !end && !comma && opensRunOnCommand(request, i);
+        if (!end && !comma && !runOn)
             continue;
         spans.append(Span{start, i, i < request.size() && request.at(i) == u'?'});
         start = i + 1;
@@ -1263,6 +1264,31 @@ bool opensWithCommand(const QString& line) {
     return std::any_of(frames().begin(), frames().end(), [&](const Frame& frame) {
         return (frame.mood == Mood::request || frame.mood == Mood::wish) && frame.opening.matches(body);
     });
+}
+
+bool opensRunOnCommand(const QString& text, qsizetype at) {
+    static const Regex pointing(
+        u"(?i)^\\s++(\\p{L}++)\\s++(?:(?:bitte|please|snälla)\\s++)?(?:das|dies|es|it|that|this|det|dem)(?![\\p{L}])"_s);
+    // The words a verb is bound to: its subject, "to", a negation ("don't put it on the list").
+    static const QSet<QString> binding{u"ich"_s,  u"du"_s,    u"er"_s,    u"sie"_s,   u"wir"_s,  u"ihr"_s,   u"man"_s,
+                                       u"zu"_s,   u"i"_s,     u"you"_s,   u"he"_s,    u"she"_s,  u"we"_s,    u"they"_s,
+                                       u"to"_s,   u"jag"_s,   u"han"_s,   u"hon"_s,   u"vi"_s,   u"ni"_s,    u"de"_s,
+                                       u"att"_s,  u"not"_s,   u"never"_s, u"don't"_s, u"nicht"_s, u"nie"_s,  u"inte"_s,
+                                       u"aldrig"_s};
+    constexpr qsizetype opening = 60;
+    static const Regex mark(u"[.,;:!?]"_s);
+    if (at <= 0 || at >= text.size() || !text.at(at).isSpace() || !text.at(at - 1).isLetter())
+        return false;
+    const std::optional<RegexMatch> match = pointing.firstMatch(text.mid(at, opening));
+    // Only where no mark was typed before: "Strunta i det, Anna gör det" says who does it.
+    if (match && mark.matches(text.left(at)))
+        return false;
+    if (!match || !PoliteRequests::isStepImperative(match->group(1)))
+        return false;
+    qsizetype start = at;
+    while (start > 0 && (text.at(start - 1).isLetter() || text.at(start - 1) == u'\'' || text.at(start - 1) == u'’'))
+        --start;
+    return !binding.contains(text.mid(start, at - start).toLower().replace(u'’', u'\''));
 }
 
 bool opensLongRequest(const QString& firstSentence) {

@@ -123,6 +123,12 @@ bool addressesTheAssistant(const QString& clause);
 // "Kannst du …", "I'd like you to …". Notes and minutes have no such line.
 bool opensWithCommand(const QString& line);
 
+// "also ich muss morgen um 10 zum friseur trag das bitte ein": typed without a mark, a step's
+// imperative followed by a word pointing back at what was just said opens a clause of its own
+// at the space `at`; after a subject, "to" or a negation ("ich trag das ein", "to put it in",
+// "don't put it on the list") it is the verb of the clause it stands in.
+bool opensRunOnCommand(const QString& text, qsizetype at);
+
 // The first sentence of a long message asks the assistant for a job that takes the rest as
 // its details: a mail, a picture, a note to remember, a document ("Bitte schreib Bob eine
 // Mail, dass …", "Zeichne mir eine Katze, die …", "Remember that …").

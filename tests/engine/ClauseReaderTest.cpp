@@ -169,6 +169,22 @@ TEST(ClauseReader, EachClauseIsReadOnItsOwn) {
     EXPECT_FALSE(quoting.first().text.contains(u"Zahnarzt"_s));
 }
 
+// Typed without a mark, a step's imperative pointing back at what was said opens a clause; after
+// a subject, "to" or a negation it is the verb of the statement.
+TEST(ClauseReader, ACommandTypedOnWithoutAMarkIsAClauseOfItsOwn) {
+    for (const char* message : {"also ich muss morgen um 10 zum friseur trag das bitte ein",
+                                "morgen um 10 friseur trag das ein"}) {
+        const QList<ClauseReader::Clause> clauses = ClauseReader::clauses(QString::fromUtf8(message));
+        ASSERT_EQ(clauses.size(), 2) << message;
+        EXPECT_EQ(moodName(clauses.at(1).mood), "command") << message;
+        EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+    }
+    for (const char* message : {"ich trag das morgen um 10 ein", "I don't know where to put it",
+                                "we need milk don't put it on the list",
+                                "Påminn mig om soporna i morgon. Strunta i det, Anna gör det."})
+        EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
+}
+
 TEST(ClauseReader, AMessageThatOnlyRefusesTakesNoStep) {
     for (const char* message : {"Don't schedule anything on Saturday at 8 pm.", "Zeig mir bitte nicht den Kalender",
                                 "Visa inte vädret"})

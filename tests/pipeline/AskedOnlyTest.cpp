@@ -341,12 +341,17 @@ TEST_F(AskedOnlyTest, LineBreaksContextAndTheNextRequestBoundWhatTheEntryIsCalle
         {"Trag\nZahnarzt\nam Freitag um 10 ein", u"Eingetragen: **Zahnarzt** – "_s + today + u" um 10:00"_s},
         // A command that names nothing takes its title from the clause before it.
         {"Ich muss morgen Anna anrufen, erinnere mich um 9", u"Aufgabe angelegt: **Anna anrufen** – "_s + saturday + u" um 09:00"_s},
+        // the same typed on without a mark; the word opening it is no part of the title
+        {"also ich muss morgen um 10 zum friseur trag das bitte ein", u"Eingetragen: **Zum friseur** – "_s + saturday + u" 2026 um 10:00"_s},
         {"I need to call Anna tomorrow, remind me at 9", u"Aufgabe angelegt: **Call Anna** – "_s + saturday + u" um 09:00"_s},
         {"Jag måste ringa Anna i morgon, påminn mig kl 9", u"Aufgabe angelegt: **Ringa Anna** – "_s + saturday + u" um 09:00"_s},
         {"Jag behöver komma ihåg att ringa Anna i morgon, påminn mig kl 9",
          u"Aufgabe angelegt: **Ringa Anna** – "_s + saturday + u" um 09:00"_s},
         {"My doctor said I should take my pills at 8. Remind me tomorrow at 8.",
          u"Aufgabe angelegt: **Take my pills** – "_s + saturday + u" um 08:00"_s},
+        {"I still need to do my taxes. Remind me tomorrow at 9.",
+         u"Aufgabe angelegt: **Do my taxes** – "_s + saturday + u" um 09:00"_s},
+        {"I never need to do my taxes. Remind me tomorrow at 9.", u"Wie soll die Aufgabe heißen?"_s},
         // A remark before it names nothing to remember: the step asks what.
         {"Der Film gestern war super, erinnere mich morgen um 9", u"Wie soll die Aufgabe heißen?"_s},
         {"The movie yesterday was great, remind me tomorrow at 9", u"Wie soll die Aufgabe heißen?"_s},
@@ -364,6 +369,8 @@ TEST_F(AskedOnlyTest, LineBreaksContextAndTheNextRequestBoundWhatTheEntryIsCalle
         {"Setz Brot auf die Einkaufsliste, außerdem schreib Anna, dass ich komme", u"Aufgabe angelegt: **Brot** in „Einkauf“"_s},
         {"Setz bitte Milch auf die Liste, nicht Sahne", u"Aufgabe angelegt: **Milch** in „Einkauf“"_s},
         {"Erinnere mich morgen an den Müll, danke!", u"Aufgabe angelegt: **Den Müll** – "_s + saturday + u" um 09:00"_s},
+        {"okay so remind me tomorrow at nine to call the plumber and uh yeah that's it",
+         u"Aufgabe angelegt: **Call the plumber** – "_s + saturday + u" um 09:00"_s},
         // Narration stays out of the title.
         {"Ich brauche noch Milch, setz Milch auf die Einkaufsliste", u"Aufgabe angelegt: **Milch** in „Einkauf“"_s},
         {"Anna hat mir gesagt, dass das Treffen am Freitag um 10 ist. Trag es ein.",

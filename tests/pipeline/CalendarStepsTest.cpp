@@ -1320,9 +1320,14 @@ TEST_F(CalendarStepsTest, AReminderSomeDaysBeforeWhatWasJustToldIsDueThen) {
         {u"My mother's birthday is on 3 January. Remind me a day before."_s, "SUMMARY:My mother's birthday\r\n"},
         {u"Annas Geburtstag ist am 3. Januar. Erinnere mich zwei Tage vorher."_s, "SUMMARY:Annas Geburtstag\r\n"},
         {u"Mammas födelsedag är den 3 januari. Påminn mig en dag innan."_s, "SUMMARY:Mammas födelsedag\r\n"},
+        // "the day before", at the hour asked
+        {u"Bob's birthday is on 3 January. Remind me the day before at 8."_s, "SUMMARY:Bob's birthday\r\n"},
+        {u"Annas Geburtstag ist am 3. Januar. Erinnere mich am Tag davor um 10."_s, "SUMMARY:Annas Geburtstag\r\n"},
+        {u"Mammas födelsedag är den 3 januari. Påminn mig dagen innan kl 7."_s, "SUMMARY:Mammas födelsedag\r\n"},
     };
-    // 09:00 in Berlin.
-    const QList<QByteArray> dues{"DUE:20270102T080000Z", "DUE:20270101T080000Z", "DUE:20270102T080000Z"};
+    // 09:00 in Berlin, then 08:00, 10:00 and 07:00.
+    const QList<QByteArray> dues{"DUE:20270102T080000Z", "DUE:20270101T080000Z", "DUE:20270102T080000Z",
+                                 "DUE:20270102T070000Z", "DUE:20270102T090000Z", "DUE:20270102T060000Z"};
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].first.toStdString());
         for (const QString& file : calendar.files(u"einkauf"_s))
@@ -1354,6 +1359,10 @@ TEST_F(CalendarStepsTest, AbbreviationsAndGreetingsLeaveTheReminderWhole) {
         {Lang::de, "Erinnere mich am 29. Dez. um 9 an die Steuer", "Steuer", "DUE:20261229T080000Z"},
         {Lang::de, "Guten Morgen, erinnere mich morgen um 9 an den Zahnarzt", "Zahnarzt", "DUE:20261226T080000Z"},
         {Lang::sv, "Hallå, påminn mig i morgon kl. 19 om tandläkaren", "andläkare", "DUE:20261226T180000Z"},
+        // a weekday written short: Monday the 28th, Tuesday the 29th, Wednesday the 30th
+        {Lang::de, "Erinnere mich am Mo. um 9 an den Müll", "Müll", "DUE:20261228T080000Z"},
+        {Lang::sv, "Påminn mig tis. kl 9 om soporna", "oporna", "DUE:20261229T080000Z"},
+        {Lang::en, "Remind me on Wed. at 9 to call Anna", "Anna", "DUE:20261230T080000Z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

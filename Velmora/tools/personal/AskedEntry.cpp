@@ -1,6 +1,7 @@
 #include "tools/personal/AskedEntry.h"
 
 #include "engine/AskedText.h"
+#include "engine/ClauseReader.h"
 #include "engine/InvisibleRuns.h"
 #include "platform/text/Graphemes.h"
 #include "platform/calendar/CalendarMath.h"
@@ -60,11 +61,16 @@ const Regex& speakerWords() {
     return words;
 }
 
+// A word between the user and what they must do: "I still need to", "I really must"; not a
+// negation ("I never have to").
+const QString adverb = u"(?:(?!(?:not|never|no)\\s)\\p{L}+\\s+)?"_s;
+
 const Regex& tellerWords() {
     static const Regex words(
-        u"(?i)^\\s*(?:ich\\s+(?:habe|hab|muss|bin|sollte|soll)|wir\\s+(?:haben|müssen)|"
+        // "also ich muss …", "okay so I need to …": a word opening what is said first
+        u"(?i)^\\s*(?:(?:also|so|okay|ok|und|and|well|och|så)\\s+)*+(?:ich\\s+(?:habe|hab|muss|bin|sollte|soll)|wir\\s+(?:haben|müssen)|"
         "ich\\s+brauche|wir\\s+brauchen|"
-        "i\\s+(?:have(?:\\s+got)?(?:\\s+to)?|need(?:\\s+to)?|must|should|am)|i['’](?:ve\\s+got(?:\\s+to)?|m)|"
+        "i\\s+"_s + adverb + u"(?:have(?:\\s+got)?(?:\\s+to)?|need(?:\\s+to)?|must|should|am)|i['’](?:ve\\s+got(?:\\s+to)?|m)|"
         "we\\s+(?:have|need(?:\\s+to)?)|"
         "jag\\s+(?:har|måste|ska|behöver|borde)|vi\\s+(?:har|måste|ska|behöver)|"
         // "Morgen ist Müllabfuhr", "Tomorrow is bin day": what the day holds for the user.
@@ -166,7 +172,7 @@ QString previousSentence(const QString& text, qsizetype sentence) {
 
 Before textBefore(const QString& message, qsizetype sentence, qsizetype command) {
     static const Regex toDo(
-        u"(?i)^\\s*(?:ich\\s+(?:muss|sollte)|wir\\s+müssen|i\\s+(?:need|have|must|should)|i['’]ve\\s+got|"
+        u"(?i)^\\s*(?:ich\\s+(?:muss|sollte)|wir\\s+müssen|i\\s+"_s + adverb + u"(?:need|have|must|should)|i['’]ve\\s+got|"
         "jag\\s+(?:måste|behöver|ska|borde)|vi\\s+(?:måste|behöver|ska))\\b|"
         "\\b(?:sagt|sagte|gesagt|meinte|said|told|sa|sade)\\b"_s);
     const QString told = AskedText::told(message);
@@ -201,10 +207,11 @@ bool isDash(const QString& text, qsizetype at) {
 }
 
 // Where the command's own clause begins: after the last comma or dash of its sentence before
-// it. "Ich brauche noch Milch, setz Milch auf die Liste" asks from "setz".
+// it, or where a command typed without one opens. "Ich brauche noch Milch, setz Milch auf die
+// Liste" and "ich muss zum friseur trag das ein" ask from "setz" and "trag".
 qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command) {
     for (qsizetype i = std::min(command, told.size()) - 1; i >= sentence; --i) {
-        if (told.at(i) == u',' || isDash(told, i))
+        if (told.at(i) == u',' || isDash(told, i) || ClauseReader::opensRunOnCommand(told, i))
             return hasLetters(told.mid(sentence, i - sentence)) ? i + 1 : sentence;
     }
     return sentence;
@@ -285,7 +292,10 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
         return {quoted, parts.asking};
     const std::optional<QString> title = fromClause(parts.asking);
     // "My mother's birthday is on 3 May. Remind me a day before.": "before" what was just told.
-    static const Regex before(u"(?i)\\b(?:before|beforehand|vorher|davor|innan|före)\\s*+[.!]?\\s*+$"_s);
+    // "… the day before at 9" too: the hour of the reminder may follow.
+    static const Regex before(
+        u"(?i)\\b(?:before|beforehand|vorher|davor|innan|före)(?:\\s++(?:(?:at|um|kl\\.?|klockan|gegen)\\s*+)?\\d{1,2}"
+        "(?:[:.]\\d{2})?\\s*+(?:uhr|[ap]\\.?m\\.?)?)?\\s*+[.!]?\\s*+$"_s);
     const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords()) || before.matches(parts.asking);
     // "Don't put the dentist on Thursday, put it on Friday": "it" is what the refused clause named.
     if (title && !isPointer(*title) && !(parts.pointedToRefused && pointsBack))

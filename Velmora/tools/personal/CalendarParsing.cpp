@@ -10,6 +10,8 @@
 #include "platform/text/TextFold.h"
 #include "tools/personal/SpokenTime.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 
@@ -501,6 +503,109 @@ const Regex& nextWeek() {
     return pattern;
 }
 
+// A weekday shortened with a full stop as its language writes it ("am Mo. um 9", "Sa. um 10",
+// "on Tue. at 9", "på mån. kl 9"), where a word leading to a day stands before it or a clock
+// follows it: "Fr. Müller" is a woman and "So. Was nun?" a word. Lower case counts where the
+// whole message is typed so.
+struct ShortWeekday {
+    Lang language;
+    QString written;
+    QString name;
+};
+
+const std::array<ShortWeekday, 24>& shortWeekdayNames() {
+    static const std::array<ShortWeekday, 24> names{{
+        {Lang::de, u"Mo"_s, u"Montag"_s},       {Lang::de, u"Di"_s, u"Dienstag"_s},   {Lang::de, u"Mi"_s, u"Mittwoch"_s},
+        {Lang::de, u"Do"_s, u"Donnerstag"_s},   {Lang::de, u"Fr"_s, u"Freitag"_s},    {Lang::de, u"Sa"_s, u"Samstag"_s},
+        {Lang::de, u"So"_s, u"Sonntag"_s},      {Lang::en, u"Mon"_s, u"Monday"_s},    {Lang::en, u"Tue"_s, u"Tuesday"_s},
+        {Lang::en, u"Tues"_s, u"Tuesday"_s},    {Lang::en, u"Wed"_s, u"Wednesday"_s}, {Lang::en, u"Thu"_s, u"Thursday"_s},
+        {Lang::en, u"Thur"_s, u"Thursday"_s},   {Lang::en, u"Thurs"_s, u"Thursday"_s}, {Lang::en, u"Fri"_s, u"Friday"_s},
+        {Lang::en, u"Sat"_s, u"Saturday"_s},    {Lang::en, u"Sun"_s, u"Sunday"_s},    {Lang::sv, u"mån"_s, u"måndag"_s},
+        {Lang::sv, u"tis"_s, u"tisdag"_s},      {Lang::sv, u"ons"_s, u"onsdag"_s},    {Lang::sv, u"tors"_s, u"torsdag"_s},
+        {Lang::sv, u"fre"_s, u"fredag"_s},      {Lang::sv, u"lör"_s, u"lördag"_s},    {Lang::sv, u"sön"_s, u"söndag"_s},
+    }};
+    return names;
+}
+
+// The short weekday `word` is, as written or, with `anyCase`, in any case; of `language` where given.
+const ShortWeekday* shortWeekdayWritten(const QString& word, std::optional<Lang> language, bool anyCase) {
+    for (const ShortWeekday& each : shortWeekdayNames())
+        if ((!language || each.language == *language) &&
+            (word == each.written || (anyCase && TextFold::lower(word) == TextFold::lower(each.written))))
+            return &each;
+    return nullptr;
+}
+
+QString withShortWeekdaysWritten(const QString& text) {
+    static const Regex shortened(
+        u"(?<![\\p{L}\\d.])(?<lead>(?i:am|ab|bis|jeden|nächsten|kommenden|diesen|on|by|until|till|next|this|every|"
+        "på|nästa|varje|senast|från)\\s+)?(?<word>\\p{L}{2,5})\\."_s);
+    static const Regex clockAfter(u"^,?\\s*(?:(?i:um|gegen|ab|at|around|kl\\.?|klockan)\\s|\\d)"_s);
+    const std::vector<RegexMatch> matches = shortened.allMatches(text);
+    // The message's language is told only where a short weekday may stand.
+    const bool anyWeekday = std::any_of(matches.begin(), matches.end(), [](const RegexMatch& match) {
+        return shortWeekdayWritten(match.group(u"word"_s), std::nullopt, true) != nullptr;
+    });
+    if (!anyWeekday)
+        return text;
+    const std::optional<Lang> language = Lang::recognized(text);
+    const bool typedLower = text == TextFold::lower(text);
+    QString read = text;
+    for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
+        const qsizetype end = match->start + match->length;
+        if (match->group(u"lead"_s).isEmpty() && !find(clockAfter, text.mid(end)))
+            continue;
+        const QString word = match->group(u"word"_s);
+        if (const ShortWeekday* weekday = shortWeekdayWritten(word, language, typedLower))
+            read.replace(end - word.size() - 1, word.size() + 1, weekday->name);
+    }
+    return read;
+}
+
+// Where the word ending at `end` begins, with the spaces after it left out; `end` itself for none.
+qsizetype wordStartBefore(const QString& text, qsizetype& end) {
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    qsizetype start = end;
+    while (start > 0 && text.at(start - 1).isLetter())
+        --start;
+    return start;
+}
+
+// "… to call the plumber and uh yeah that's it", "…, das war's": words that close the message
+// after a separator or a hesitation say it is over and are no part of what is asked. Read from
+// the end word by word, as a run of blanks before them would make a pattern slow.
+QString withoutClosingWords(const QString& text) {
+    static const Regex closing(
+        u"(?i)(?<![\\p{L}])(?:that['’]s\\s++(?:it|all)|das\\s++(?:war['’]?s|wär['’]?s|ist\\s++alles)|"
+        "det\\s++(?:var|är)\\s++allt)\\s*+[.!]?\\s*+$"_s);
+    static const QSet<QString> hesitations{u"uh"_s, u"uhm"_s, u"um"_s, u"umm"_s, u"erm"_s, u"äh"_s, u"ähm"_s,
+                                           u"öh"_s, u"eh"_s,  u"hm"_s, u"yeah"_s, u"ja"_s, u"jo"_s,  u"ok"_s, u"okay"_s};
+    static const QSet<QString> joining{u"and"_s, u"und"_s, u"och"_s};
+    const std::optional<RegexMatch> match = find(closing, text);
+    if (!match)
+        return text;
+    qsizetype end = match->start;
+    bool hesitated = false;
+    for (qsizetype start = wordStartBefore(text, end);
+         start > 0 && start < end && text.at(start - 1).isSpace() && hesitations.contains(TextFold::lower(text.mid(start, end - start)));
+         start = wordStartBefore(text, end)) {
+        hesitated = true;
+        end = start;
+    }
+    const qsizetype start = wordStartBefore(text, end);
+    if (end > 0 && start == end && u",;–"_s.contains(text.at(end - 1)))
+        return text.left(end - 1);
+    if (start > 0 && start < end && text.at(start - 1).isSpace() && joining.contains(TextFold::lower(text.mid(start, end - start))))
+        return text.left(start);
+    return hesitated ? text.left(end) : text;
+}
+
+// The message as its days and titles are read: weekdays written short and closing words read.
+QString readAsAsked(const QString& written) {
+    return withoutClosingWords(withShortWeekdaysWritten(written));
+}
+
 // A weekday the message names as a word of its own: "Freitag", "Freitagabend", "fredags", not
 // "Mittwochsrunde", "måndagsmöte" or "Karfreitag".
 struct NamedWeekday {
@@ -979,7 +1084,8 @@ std::optional<QDateTime> namedDay(const QString& t, const QDateTime& today) {
 
 }
 
-std::optional<QDateTime> day(const QString& text, const QDateTime& now) {
+std::optional<QDateTime> day(const QString& written, const QDateTime& now) {
+    const QString text = readAsAsked(written);
     // "Easter Sunday" is no Sunday.
     const QString t = blanked(TextFold::lower(readable(text)), looseUnreadPhrase());
     // "Add the 4th of July party on Friday": the day the title is about is the day only where
@@ -1093,7 +1199,8 @@ QString withoutFillers(QString text, const std::array<FillerRow, Count>& rows, s
     return text;
 }
 
-std::optional<QString> eventTitle(const QString& text, bool keepEventNouns) {
+std::optional<QString> eventTitle(const QString& written, bool keepEventNouns) {
+    const QString text = readAsAsked(written);
     QString t = u" "_s + text + u" "_s;
     if (const std::optional<QString> place = location(text))
         t = spaced(t, Regex(u"\\b(in|im|bei|at|i|på)\\s+"_s + Regex::escape(*place)));
@@ -1208,7 +1315,8 @@ QList<TitleSpan> reminderTitleSpans(const QString& text) {
 
 }
 
-QString withoutReminderTitle(const QString& text) {
+QString withoutReminderTitle(const QString& written) {
+    const QString text = readAsAsked(written);
     const QList<TitleSpan> spans = reminderTitleSpans(text);
     QString request = text;
     if (!spans.isEmpty())
@@ -1218,7 +1326,8 @@ QString withoutReminderTitle(const QString& text) {
     return request;
 }
 
-std::optional<QString> reminderTitle(const QString& text) {
+std::optional<QString> reminderTitle(const QString& written) {
+    const QString text = readAsAsked(written);
     for (const TitleSpan& span : reminderTitleSpans(text)) {
         // whether the request names a day or an hour of its own; its blanks as one
         const QString request = collapsed(text.left(span.start) + u' ' + text.mid(span.start + span.length));
@@ -1236,7 +1345,8 @@ std::optional<QString> reminderTitle(const QString& text) {
     return std::nullopt;
 }
 
-std::optional<QString> taskTitle(const QString& text, const std::optional<QString>& listName) {
+std::optional<QString> taskTitle(const QString& written, const std::optional<QString>& listName) {
+    const QString text = readAsAsked(written);
     QString t = u" "_s + text + u" "_s;
     if (listName && !listName->isEmpty())
         t = spaced(t, Regex(Regex::escape(*listName), Regex::CaseInsensitive));
@@ -1274,7 +1384,8 @@ std::optional<QString> taskTitle(const QString& text, const std::optional<QStrin
     return capitalised(title);
 }
 
-std::optional<QString> writtenTaskTitle(const QString& text) {
+std::optional<QString> writtenTaskTitle(const QString& written) {
+    const QString text = readAsAsked(written);
     static const std::array<FillerRow, 4> when{
         FillerRow{std::nullopt, Regex(daysAheadWords)},
         FillerRow{std::nullopt, Regex(dayLeadWords)},

@@ -585,18 +585,21 @@ std::optional<QString> pointedReminderTitle(const QString& pointedTo) {
     return title ? std::optional(copula.replaceAll(*title, QString())) : std::nullopt;
 }
 
-// "Remind me a day before", "Erinnere mich zwei Tage vorher", "Påminn mig en dag innan": how
-// many days before the day named the reminder is due.
+// "Remind me a day before", "the day before", "Erinnere mich zwei Tage vorher", "am Tag davor",
+// "Påminn mig en dag innan", "dagen innan": how many days before the day named the reminder is due.
 int daysBefore(const QString& when) {
     static const Regex ahead(
-        u"(?i)\\b(a|one|two|three|ein|einen|zwei|drei|en|ett|två|tre|\\d{1,2})\\s++(?:days?|tage?n?|dagar|dag)\\s++"
-        "(?:before|beforehand|vorher|davor|innan|före)\\b"_s);
+        u"(?i)\\b(?:(a|one|two|three|ein|einen|zwei|drei|en|ett|två|tre|the|am|den|\\d{1,2})\\s++"
+        "(?:days?|tage?n?|dagar|dag)|dagen)\\s++(?:before|beforehand|vorher|davor|innan|före)\\b"_s);
     static const QHash<QString, int> counts{{u"a"_s, 1},    {u"one"_s, 1},  {u"two"_s, 2},   {u"three"_s, 3},
                                             {u"ein"_s, 1},  {u"einen"_s, 1}, {u"zwei"_s, 2}, {u"drei"_s, 3},
-                                            {u"en"_s, 1},   {u"ett"_s, 1},   {u"två"_s, 2},  {u"tre"_s, 3}};
+                                            {u"en"_s, 1},   {u"ett"_s, 1},   {u"två"_s, 2},  {u"tre"_s, 3},
+                                            {u"the"_s, 1},  {u"am"_s, 1},    {u"den"_s, 1}};
     const std::optional<RegexMatch> found = ahead.firstMatch(when.section(u'\n', 0, 0));
     if (!found)
         return 0;
+    if (found->group(1).isEmpty())
+        return 1;
     const QString count = TextFold::lower(found->group(1));
     return counts.contains(count) ? counts.value(count) : count.toInt();
 }

@@ -1303,7 +1303,61 @@ TEST(CalendarParsing, EventTitlesKeepTheirNumbers) {
         {"Trag Zahnarzt am 28. um 10 ein", u"Zahnarzt"_s},
         {"Zahnarzt morgen 10 Uhr", u"Zahnarzt"_s},
         {"Add Fourth of July party tomorrow at 9am to my calendar", u"Fourth of July party"_s},
+        // an ordinal stays with its noun; the word "Meeting" names no event
+        {"Trag morgen um 9 Meeting 2. Stock ein", u"2. Stock"_s},
     });
     EXPECT_FALSE(CalendarParsing::unreadableDate(u"Add Fourth of July party tomorrow at 9am to my calendar"_s, now));
     EXPECT_TRUE(CalendarParsing::unreadableDate(u"Add the party on the Fourth of July"_s, now));
+}
+
+// A weekday shortened with a full stop is that weekday where a day word leads to it or a clock
+// follows it, written as the message's language writes it; elsewhere the letters are a name, a
+// title or a word.
+TEST(CalendarParsing, WeekdaysWrittenShortWithAFullStop) {
+    expectMapped<QDate>(dayIn, {
+        {"Erinnere mich am Mo. um 9 an den Müll", QDate(2026, 12, 28)},
+        {"Trag Sa. um 10 Friseur ein", QDate(2026, 12, 26)},
+        {"Trag Di. um 10 Friseur ein", QDate(2026, 12, 29)},
+        {"Erinnere mich Mi. um 8 an die Tabletten", QDate(2026, 12, 30)},
+        {"Erinnere mich am Do. um 8 an die Tabletten", QDate(2026, 12, 31)},
+        {"Trag Fr. um 18 Kino ein", QDate(2026, 12, 25)},
+        {"Trag So., 11 Uhr Brunch ein", QDate(2026, 12, 27)},
+        {"Erinnere mich an den Müll am Mo.", QDate(2026, 12, 28)},
+        {"erinnere mich am mo. um 9 an den müll", QDate(2026, 12, 28)},
+        {"Påminn mig på mån. kl 9 om soporna", QDate(2026, 12, 28)},
+        {"Påminn mig tis. kl 9 om soporna", QDate(2026, 12, 29)},
+        {"Remind me on Mon. at 9 to take out the trash", QDate(2026, 12, 28)},
+        {"Remind me Thurs. at 9 to take out the trash", QDate(2026, 12, 31)},
+        // a name, a title, a word
+        {"Erinnere mich um 9, Mo anzurufen", std::nullopt},
+        {"Erinnere mich um 9 an das Buch von Mo.", std::nullopt},
+        {"Trag morgen um 9 Termin bei Fr. Müller ein", QDate(2026, 12, 26)},
+        {"So. Was nun?", std::nullopt},
+        // another case than the language writes, another language's short form
+        {"Erinnere mich am mo. um 9 an den Müll", std::nullopt},
+        {"Remind me on Mo. at 9 to take out the trash", std::nullopt},
+    });
+    expectMapped<QString>(CalendarParsing::reminderTitle, {
+        {"Erinnere mich am Mo. um 9 an den Müll", u"Den Müll"_s},
+        {"Remind me on Tue. at 9 to take out the trash", u"Take out the trash"_s},
+        {"Påminn mig på mån. kl 9 om soporna", u"Soporna"_s},
+    });
+    expectMapped<QString>(CalendarParsing::eventTitle, {
+        {"Trag Sa. um 10 Friseur ein", u"Friseur"_s},
+        {"Trag morgen um 9 Termin bei Fr. Müller ein", u"Bei Fr. Müller"_s},
+    });
+}
+
+// "… and uh yeah that's it", ", das war's": words that close the message after a separator or
+// a hesitation are no part of the title; the same words the title says stay.
+TEST(CalendarParsing, WordsClosingTheMessageLeaveTheTitle) {
+    expectMapped<QString>(CalendarParsing::reminderTitle, {
+        {"okay so remind me tomorrow at nine to call the plumber and uh yeah that's it", u"Call the plumber"_s},
+        {"Remind me tomorrow to call the plumber, that's all.", u"Call the plumber"_s},
+        {"Erinnere mich morgen um 9 an den Müll, das war's", u"Den Müll"_s},
+        {"erinnere mich morgen an den müll und äh das wars", u"Den müll"_s},
+        {"Påminn mig i morgon kl 9 om soporna, det var allt", u"Soporna"_s},
+        {"Remind me tomorrow to tell Anna that's it", u"Tell Anna that's it"_s},
+        {"Remind me tomorrow to watch the film and that's it", u"Watch the film"_s},
+    });
 }

@@ -35,17 +35,17 @@ void count(QAccessibleEvent* event) {
     times.push_back(now);
     while (!times.empty() && times.front() < now - keptMs)
         times.pop_front();
+    const bool wasHanding = std::exchange(handing, true);
     if (before) {
         before(event);
-        return;
+    } else {
+        // Qt reaches the desktop's bridge only while no handler is installed; whichever is
+        // installed now (a scope in front of this one) stays so.
+        const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(current);
     }
-    // Qt reaches the desktop's bridge only while no handler is installed; whichever is
-    // installed now (a scope in front of this one) stays so.
-    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
-    const bool wasHanding = std::exchange(handing, true);
-    QAccessible::updateAccessibility(event);
     handing = wasHanding;
-    QAccessible::installUpdateHandler(current);
 }
 }
 

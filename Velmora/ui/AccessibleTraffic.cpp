@@ -27,6 +27,7 @@ std::deque<qint64>& sent() {
 
 QAccessible::UpdateHandler before = nullptr;
 bool installed = false;
+bool handing = false;
 
 void count(QAccessibleEvent* event) {
     const qint64 now = elapsedClock().elapsed();
@@ -34,15 +35,17 @@ void count(QAccessibleEvent* event) {
     times.push_back(now);
     while (!times.empty() && times.front() < now - keptMs)
         times.pop_front();
+    const bool wasHanding = std::exchange(handing, true);
     if (before) {
         before(event);
-        return;
+    } else {
+        // Qt reaches the desktop's bridge only while no handler is installed; whichever is
+        // installed now (a scope in front of this one) stays so.
+        const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(current);
     }
-    // Qt reaches the desktop's bridge only while no handler is installed; whichever is
-    // installed now (a scope in front of this one) stays so.
-    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(current);
+    handing = wasHanding;
 }
 }
 
@@ -66,6 +69,10 @@ int quietFor() {
     if (times.empty())
         return std::numeric_limits<int>::max();
     return int(std::min<qint64>(elapsedClock().elapsed() - times.back(), std::numeric_limits<int>::max()));
+}
+
+bool sending() {
+    return handing;
 }
 
 }

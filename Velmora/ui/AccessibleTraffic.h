@@ -11,4 +11,7 @@ void install();
 int eventsWithin(int milliseconds);
 // Milliseconds since the last event sent; a large number when none was.
 int quietFor();
+// Whether an event is being handed to the screen reader's bridge now: what the bridge asks
+// meanwhile is its own question, not the screen reader's.
+bool sending();
 }

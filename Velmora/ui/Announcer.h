@@ -9,9 +9,10 @@ class QTimer;
 // Tells a screen reader a text wherever the keyboard is: an answer that arrived, a
 // translation that shows. Orca speaks a notification when it shows, and nothing of text that
 // changes away from the focus; this widget is such a notification, never seen on the screen.
-// While a screen reader listens, a text waits until Orca can hear it (NoticeTiming): the
-// window active again after a dialog, the app started, the events before it read; one that
-// may have gone unheard is told once more.
+// While a screen reader listens, a text waits until Orca can hear it: the window active again
+// (after a dialog, after the start) and Orca past the events sent before, which shows when it
+// asks the field that has the focus for its text; where the focus is in no such field, the
+// events are timed (NoticeTiming). A text Orca did not ask for is told once more.
 class Announcer : public QWidget {
     Q_OBJECT
 public:
@@ -29,13 +30,19 @@ private:
     };
 
     void tellWhenHeard();
+    bool awaitsFocusQuery() const;
+    bool readerListens() const;
     void tell(const Told& told);
     void judge(const Told& told);
     void windowChanged();
+    void asked(QObject* object);
 
     QList<Told> m_waiting;
     QTimer* m_timer;
     QElapsedTimer m_waitingSince;  // while the window is active
     QElapsedTimer m_activeSince;
-    bool m_windowLeft = false;  // since the last text was told
+    bool m_readerAsked = false;
+    bool m_focusAsked = false;  // since the window became active
+    QElapsedTimer m_focusAskedAt;
+    bool m_taken = false;  // the text told last was asked for
 };

@@ -11,8 +11,6 @@ constexpr int calmEvents = 20;
 constexpr int readingMsPerEvent = 12;
 // Past this the notice goes whatever the app sends: a steady stream never ends otherwise.
 constexpr int longestWaitMs = 5000;
-// Orca prunes notifications from its queue beyond this many waiting events.
-constexpr int floodEvents = 50;
 }
 
 namespace NoticeTiming {
@@ -24,10 +22,6 @@ std::optional<int> waitMs(const Moment& moment) {
     const int reading = moment.recentEvents < calmEvents ? 0 : moment.recentEvents * readingMsPerEvent - moment.quietMs;
     const int wait = std::max({0, settling, reading});
     return std::min(wait, std::max(0, longestWaitMs - moment.waitedMs));
-}
-
-bool mayBeLost(bool windowLeft, int eventsSinceTold) {
-    return windowLeft || eventsSinceTold > floodEvents;
 }
 
 }

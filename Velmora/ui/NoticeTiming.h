@@ -23,8 +23,4 @@ inline constexpr int recentMs = 3000;
 // active (it goes once it is).
 std::optional<int> waitMs(const Moment& moment);
 
-// Whether a notice told may have gone unheard, judged a moment after: the window was left, or
-// the app sent so many events meanwhile that the queue was full before the notice was read.
-bool mayBeLost(bool windowLeft, int eventsSinceTold);
-
 }

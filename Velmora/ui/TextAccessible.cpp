@@ -1,5 +1,8 @@
 #include "ui/TextAccessible.h"
 
+#include "ui/ScreenReaderQueries.h"
+
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -7,15 +10,39 @@
 
 namespace {
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
-    if (className != QLatin1String("TextView"))
+    if (className != QLatin1String("TextView") && className != QLatin1String("MessageField"))
         return nullptr;
-    return new TextAccessible(static_cast<QTextEdit*>(object));
+    return new TextAccessible(static_cast<QAbstractScrollArea*>(object));
+}
+
+// The two text widgets share these members without sharing a class that has them.
+template <typename Act>
+decltype(auto) onText(QAbstractScrollArea* view, Act act) {
+    if (auto* rich = qobject_cast<QTextEdit*>(view))
+        return act(rich);
+    return act(static_cast<QPlainTextEdit*>(view));
+}
+
+QTextCursor cursorOf(QAbstractScrollArea* view) {
+    return onText(view, [](auto* text) { return text->textCursor(); });
+}
+
+void setCursorOf(QAbstractScrollArea* view, const QTextCursor& cursor) {
+    onText(view, [&](auto* text) { text->setTextCursor(cursor); });
+}
+
+QTextDocument* documentOf(QAbstractScrollArea* view) {
+    return onText(view, [](auto* text) { return text->document(); });
+}
+
+QRect cursorRectOf(QAbstractScrollArea* view, const QTextCursor& cursor) {
+    return onText(view, [&](auto* text) { return text->cursorRect(cursor); });
 }
 }
 
 // A read-only view stays editable text in the reader's eyes: Qt's bridge would show it as a
 // label otherwise.
-TextAccessible::TextAccessible(QTextEdit* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+TextAccessible::TextAccessible(QAbstractScrollArea* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
 
 void TextAccessible::install() {
     static const bool installed = [] {
@@ -25,14 +52,22 @@ void TextAccessible::install() {
     Q_UNUSED(installed);
 }
 
-QTextEdit* TextAccessible::view() const {
-    return static_cast<QTextEdit*>(widget());
+QAbstractScrollArea* TextAccessible::view() const {
+    return static_cast<QAbstractScrollArea*>(widget());
+}
+
+bool TextAccessible::readOnly() const {
+    return onText(view(), [](auto* text) { return text->isReadOnly(); });
+}
+
+void TextAccessible::noteQuery() const {
+    ScreenReaderQueries::shared().note(widget());
 }
 
 QAccessible::State TextAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
-    state.readOnly = view()->isReadOnly();
-    state.editable = !view()->isReadOnly();
+    state.readOnly = readOnly();
+    state.editable = !readOnly();
     state.multiLine = true;
     state.selectableText = true;
     return state;
@@ -41,11 +76,13 @@ QAccessible::State TextAccessible::state() const {
 void* TextAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface && !readOnly())
+        return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
 void TextAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
-    const QTextCursor cursor = view()->textCursor();
+    const QTextCursor cursor = cursorOf(view());
     if (selectionIndex != 0 || !cursor.hasSelection()) {
         *startOffset = *endOffset = 0;
         return;
@@ -55,7 +92,7 @@ void TextAccessible::selection(int selectionIndex, int* startOffset, int* endOff
 }
 
 int TextAccessible::selectionCount() const {
-    return view()->textCursor().hasSelection() ? 1 : 0;
+    return cursorOf(view()).hasSelection() ? 1 : 0;
 }
 
 void TextAccessible::addSelection(int startOffset, int endOffset) {
@@ -65,51 +102,53 @@ void TextAccessible::addSelection(int startOffset, int endOffset) {
 void TextAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex != 0)
         return;
-    QTextCursor cursor = view()->textCursor();
+    QTextCursor cursor = cursorOf(view());
     cursor.clearSelection();
-    view()->setTextCursor(cursor);
+    setCursorOf(view(), cursor);
 }
 
 void TextAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0)
         return;
     const int last = characterCount();
-    QTextCursor cursor = view()->textCursor();
+    QTextCursor cursor = cursorOf(view());
     cursor.setPosition(std::clamp(startOffset, 0, last));
     cursor.setPosition(std::clamp(endOffset, 0, last), QTextCursor::KeepAnchor);
-    view()->setTextCursor(cursor);
+    setCursorOf(view(), cursor);
 }
 
 int TextAccessible::cursorPosition() const {
-    return view()->textCursor().position();
+    noteQuery();
+    return cursorOf(view()).position();
 }
 
 void TextAccessible::setCursorPosition(int position) {
-    QTextCursor cursor = view()->textCursor();
+    QTextCursor cursor = cursorOf(view());
     cursor.setPosition(std::clamp(position, 0, characterCount()));
-    view()->setTextCursor(cursor);
+    setCursorOf(view(), cursor);
 }
 
 // Offsets count characters of the plain text, as the document's positions do.
 QString TextAccessible::text(int startOffset, int endOffset) const {
-    const QString all = view()->toPlainText();
+    noteQuery();
+    const QString all = documentOf(view())->toPlainText();
     const int start = std::clamp(startOffset, 0, int(all.size()));
     const int end = endOffset < 0 ? int(all.size()) : std::clamp(endOffset, start, int(all.size()));
     return all.mid(start, end - start);
 }
 
 int TextAccessible::characterCount() const {
-    return view()->document()->characterCount() - 1;
+    return documentOf(view())->characterCount() - 1;
 }
 
 QRect TextAccessible::characterRect(int offset) const {
     if (offset < 0 || offset >= characterCount())
         return {};
-    QTextCursor cursor(view()->document());
+    QTextCursor cursor(documentOf(view()));
     cursor.setPosition(offset);
-    const QRect start = view()->cursorRect(cursor);
+    const QRect start = cursorRectOf(view(), cursor);
     cursor.movePosition(QTextCursor::NextCharacter);
-    const QRect end = view()->cursorRect(cursor);
+    const QRect end = cursorRectOf(view(), cursor);
     const int width = end.top() == start.top() ? std::max(1, end.left() - start.left()) : view()->fontMetrics().averageCharWidth();
     const QRect local(start.left(), start.top(), width, start.height());
     return QRect(view()->viewport()->mapToGlobal(local.topLeft()), local.size());
@@ -119,14 +158,14 @@ int TextAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint local = view()->viewport()->mapFromGlobal(point);
     if (!view()->viewport()->rect().contains(local))
         return -1;
-    return view()->cursorForPosition(local).position();
+    return onText(view(), [&](auto* text) { return text->cursorForPosition(local); }).position();
 }
 
 void TextAccessible::scrollToSubstring(int startIndex, int) {
-    QTextCursor cursor(view()->document());
+    QTextCursor cursor(documentOf(view()));
     cursor.setPosition(std::clamp(startIndex, 0, characterCount()));
-    view()->setTextCursor(cursor);
-    view()->ensureCursorVisible();
+    setCursorOf(view(), cursor);
+    onText(view(), [](auto* text) { text->ensureCursorVisible(); });
 }
 
 // No attributes: the text is read as words.
@@ -135,4 +174,22 @@ QString TextAccessible::attributes(int offset, int* startOffset, int* endOffset)
     *endOffset = characterCount();
     Q_UNUSED(offset);
     return {};
+}
+
+void TextAccessible::deleteText(int startOffset, int endOffset) {
+    replaceText(startOffset, endOffset, {});
+}
+
+void TextAccessible::insertText(int offset, const QString& text) {
+    replaceText(offset, offset, text);
+}
+
+void TextAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+    if (readOnly())
+        return;
+    const int last = characterCount();
+    QTextCursor cursor(documentOf(view()));
+    cursor.setPosition(std::clamp(startOffset, 0, last));
+    cursor.setPosition(std::clamp(endOffset, 0, last), QTextCursor::KeepAnchor);
+    cursor.insertText(text);
 }

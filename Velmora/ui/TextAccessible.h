@@ -2,16 +2,19 @@
 
 #include <QAccessibleWidget>
 
-class QTextEdit;
+class QAbstractScrollArea;
 
 // What a screen reader finds in a text view that is read, not edited (an answer, a
 // translation): Qt shows such a view as a label, which Orca reads by its name alone. Here it
-// is read-only text, read by its content and walked with the caret.
-class TextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// is read-only text, read by its content and walked with the caret. The message field is the
+// same text, editable; a screen reader asking either for its text is noted
+// (ScreenReaderQueries).
+class TextAccessible : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
 public:
-    explicit TextAccessible(QTextEdit* view);
+    // `view` is a QTextEdit or a QPlainTextEdit.
+    explicit TextAccessible(QAbstractScrollArea* view);
 
-    // Makes every TextView show as text; later calls change nothing.
+    // Makes every TextView and MessageField show so; later calls change nothing.
     static void install();
 
     QAccessible::State state() const override;
@@ -32,6 +35,12 @@ public:
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
+
 private:
-    QTextEdit* view() const;
+    QAbstractScrollArea* view() const;
+    bool readOnly() const;
+    void noteQuery() const;
 };

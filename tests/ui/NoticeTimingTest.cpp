@@ -27,18 +27,3 @@ TEST(NoticeTiming, ANoticeWaitsForTheWindowItsActivationAndTheQuietAfterAFlood) 
     for (const Case& c : cases)
         EXPECT_EQ(NoticeTiming::waitMs(c.moment), c.wait) << c.what;
 }
-
-// Told, a notice may still have gone unheard: the window was left before Orca read it, or the
-// app sent more than Orca keeps queued before it reached it. Then it is told again.
-TEST(NoticeTiming, ANoticeMayBeLostToAWindowLeftOrAFloodAfterIt) {
-    struct Case {
-        bool windowLeft;
-        int eventsSince;
-        bool lost;
-    };
-    const Case cases[] = {
-        {false, 0, false}, {false, 50, false}, {false, 51, true}, {true, 0, true}, {true, 200, true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(NoticeTiming::mayBeLost(c.windowLeft, c.eventsSince), c.lost) << c.windowLeft << " " << c.eventsSince;
-}

@@ -1,10 +1,12 @@
 #include "ui/chat/MessageField.h"
 
 #include "ui/Look.h"
+#include "ui/TextAccessible.h"
 
 #include <QKeyEvent>
 
 MessageField::MessageField(QWidget* parent) : GrowingTextField(1, maxLines, parent) {
+    TextAccessible::install();
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));

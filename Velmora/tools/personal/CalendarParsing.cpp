@@ -228,12 +228,17 @@ std::optional<DateParts> namedMonthDate(const QString& t) {
 }
 
 // A day of the month alone: "am 1.", "on the 1st", "den 1:a".
-std::optional<DateParts> dayOfMonthDate(const QString& t) {
+// A day of the month without its month: "am 15.", "on the 15th", "den 15:e". Groups: the day, in one of four.
+const Regex& dayOfMonthAlone() {
     static const Regex alone(u"\\b(?:am|den|zum|dem)\\s+(\\d{1,2})\\.(?![\\d.])|\\b(?:the|on)\\s+(\\d{1,2})(?:st|nd|rd|th)\\b|"
                              "\\b(\\d{1,2}):[ae]\\b|"
                              // "Vad händer den 1?", "möte den 3 kl 10": not "den 2 Kindern".
                              "\\bden\\s+(\\d{1,2})(?=\\s*(?:[,!?]|$)|\\s+(?:kl|klockan|um|at)\\b)"_s);
-    const std::optional<RegexMatch> match = find(alone, t);
+    return alone;
+}
+
+std::optional<DateParts> dayOfMonthDate(const QString& t) {
+    const std::optional<RegexMatch> match = find(dayOfMonthAlone(), t);
     if (!match)
         return std::nullopt;
     DateParts parts{.day = number(match->group(1) + match->group(2) + match->group(3) + match->group(4)),
@@ -1954,6 +1959,7 @@ bool namesOnlyWhen(const QString& words) {
         rest = blanked(rest, pattern);
     for (const WeekAroundForm& form : weekAroundForms())
         rest = blanked(rest, form.words);
+    rest = blanked(rest, dayOfMonthAlone());
     rest = withoutWhen(rest);
     static const Regex letter(u"\\p{L}"_s);
     return rest != t && !letter.matches(blanked(rest, filler));

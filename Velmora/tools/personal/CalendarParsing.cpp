@@ -1935,6 +1935,14 @@ std::optional<QString> unreadPeriod(const QString& text) {
     return std::nullopt;
 }
 
+std::optional<QString> bareNumberRange(const QString& text) {
+    static const Regex range(
+        u"(?i)(?<![\\p{L}\\d.:/,-])(?<!den\\s)\\d{1,2}\\s*(?:-|–|bis|to|till)\\s*\\d{1,2}(?![\\p{L}\\d.:/,-])"
+        "(?!\\s*(?:uhr|[ap]\\.?m\\b|o['’]clock|h\\b))"_s);
+    const std::optional<RegexMatch> match = find(range, text);
+    return match ? std::optional(match->text()) : std::nullopt;
+}
+
 bool namesOnlyWhen(const QString& words) {
     static const std::array<Regex, 5> when{
         Regex(u"(?i)\\b(?:vorgestern|gestern|yesterday|i\\s?går|i\\s?förrgår)\\b|\\b(?:the\\s+)?day\\s+before\\s+"

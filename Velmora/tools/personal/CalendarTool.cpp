@@ -1045,7 +1045,12 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
             CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current));
         date && !period)
         co_return unsaved(dateAnswer(*date));
-    QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
+    const std::optional<QDateTime> named = CalendarParsing::day(text, current);
+    // "Was habe ich 22-24?" names days or hours: said back rather than read as today.
+    if (!period && !named)
+        if (const std::optional<QString> written = CalendarParsing::bareNumberRange(text))
+            co_return unsaved(unreadPeriodAnswer(*written));
+    QDateTime start = named.value_or(CalendarMath::startOfDay(current));
     std::optional<QDateTime> last = week ? std::nullopt : CalendarParsing::lastDayOfRange(text, start);
     if (period) {
         start = period->first;

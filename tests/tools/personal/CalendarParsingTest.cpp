@@ -1100,6 +1100,23 @@ TEST(CalendarParsing, PeriodWordsNotReadAreSaidBack) {
     });
 }
 
+// Two bare numbers as a range may be days or hours; marked, they are one or the other.
+TEST(CalendarParsing, BareNumberRanges) {
+    expectMapped<QString>(CalendarParsing::bareNumberRange, {
+        {"Was habe ich 22-24?", u"22-24"_s},
+        {"Vad har jag 22 till 24?", u"22 till 24"_s},
+        {"What do I have 3–5?", u"3–5"_s},
+        // near misses
+        {"Was habe ich vom 22. bis 24.?", std::nullopt},
+        {"Vad har jag den 22–24?", std::nullopt},
+        {"Was habe ich morgen 8-10 Uhr?", std::nullopt},
+        {"What's on tomorrow from 9 to 5 pm?", std::nullopt},
+        {"Was habe ich am 22.12.-24.12.?", std::nullopt},
+        {"What do I have 9:00-10:00?", std::nullopt},
+        {"Was habe ich 2026-12-22?", std::nullopt},
+    });
+}
+
 // Every way of asking for a repeating item says it was written once.
 TEST(CalendarParsing, RepeatingRequests) {
     const auto repeats = [](const QString& text) { return std::optional(CalendarParsing::namesRepetition(text)); };

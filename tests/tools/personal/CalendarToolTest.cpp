@@ -1152,6 +1152,11 @@ TEST_F(CalendarToolTest, TheAgendaAnswersForEveryPeriodAskedOrSaysItWasNotRead) 
     expectText(ask("Europe/Berlin", wednesday, u"Was habe ich in den nächsten Tagen?"_s),
                u"Den Zeitraum „in den nächsten Tagen“ kann ich nicht lesen. Frag zum Beispiel so: „Was steht vom 22. "
                u"bis 24. Dezember an?“ oder „Was habe ich in den nächsten 3 Tagen?“"_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was habe ich 22-24?"_s),
+               u"Den Zeitraum „22-24“ kann ich nicht lesen. Frag zum Beispiel so: „Was steht vom 22. "
+               u"bis 24. Dezember an?“ oder „Was habe ich in den nächsten 3 Tagen?“"_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was habe ich morgen 8-10?"_s),
+               u"Am Donnerstag, 17. Dezember steht nichts im Kalender."_s);
     {
         const UiLanguage english{Lang::en};
         expectText(ask("Europe/Berlin", wednesday, u"What do I have early next week?"_s),

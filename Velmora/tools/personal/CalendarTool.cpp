@@ -950,7 +950,9 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
         return head ? head : toldTitleOf(pointedTo);
     };
     const AskedEntry::Entry asked = AskedEntry::entry(text, titleOf, pointedTitleOf);
-    const QString title = naming(asked.title).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
+    // "Trag Meeting morgen um 11 ein": the word that asks for an event names it where nothing else does.
+    const std::optional<QString> named = asked.title ? asked.title : toldTitleOf(AskedEntry::of(text).asking);
+    const QString title = naming(named).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
     const QDateTime current = now();
     const QDateTime today = CalendarMath::startOfDay(current);
     if (const std::optional<CalendarParsing::UnreadableDate> date = CalendarParsing::unreadableDate(asked.when, today))

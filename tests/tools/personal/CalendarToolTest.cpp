@@ -1202,6 +1202,14 @@ TEST_F(CalendarToolTest, SpansClocksAndPartsOfTheDayAreSavedAtTheirMoment) {
          "SUMMARY:Fourth of July party\r\nDTSTART:20261217T080000Z"},
         {Lang::de, "Trag morgen um 10 Besprechung Zimmer 12 ein", addEvent, "privat",
          "SUMMARY:Besprechung Zimmer 12\r\nDTSTART:20261217T090000Z"},
+        // the word asking for an event is the title where it is the only one named
+        {Lang::de, "Trag Meeting morgen um etwa 11 Uhr ein", addEvent, "privat",
+         "SUMMARY:Meeting\r\nDTSTART:20261217T100000Z"},
+        {Lang::sv, "Lägg in möte i morgon kl 10", addEvent, "privat", "SUMMARY:Möte\r\nDTSTART:20261217T090000Z"},
+        {Lang::de, "Trag morgen um 10 Meeting mit Anna ein", addEvent, "privat",
+         "SUMMARY:Mit Anna\r\nDTSTART:20261217T090000Z"},
+        {Lang::de, "Ich habe morgen um 9 einen Termin beim Zahnarzt. Trag das ein.", addEvent, "privat",
+         "SUMMARY:Termin beim Zahnarzt\r\nDTSTART:20261217T080000Z"},
     };
     expectSaved(cases);
 }

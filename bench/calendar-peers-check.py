@@ -14,7 +14,10 @@ left open (and none after the last), todoman must read it as before except its d
 instance) and completion, and khal (which shows no to-dos) must read the folder without a complaint.  The override
 cases ask for the agenda of each day of a series one of whose instances has overrides of SEQUENCE 0, 1 and 2, and
 compare it with recurring-ical-events; khal, which keeps the override last in the file, is shown, not judged.
-recurring-ical-events 2.0.1 reads no RDATE PERIOD and keeps one instance a day of a series: no case asks it either.  Prints a table; exit status 1
+recurring-ical-events 2.0.1 reads no RDATE PERIOD and keeps one instance a day of a series: no case asks it either.
+It reads no RANGE=THISANDFUTURE either: its expansion is read further as RFC 5545 reads a range (`in_force`), which
+closes, for a range done or cancelled, its instance and every later one up to the next range, an instance's own override
+written after it (higher SEQUENCE) excepted.  Prints a table; exit status 1
 when a case disagrees."""
 import datetime, json, os, re, shutil, subprocess, sys, tempfile, zoneinfo
 
@@ -36,6 +39,20 @@ def todo(uid, title, start, rule, extra=()):
 
 
 BERLIN_TIME = 'DTSTART;TZID=Europe/Berlin:'
+
+
+def daily_with_ranges(uid, title, overrides):
+    """A daily to-do at 10:00 from 20.12. for six days and overrides (day, SEQUENCE, RANGE=THISANDFUTURE, status)."""
+    lines = ['BEGIN:VTODO', 'UID:' + uid, 'DTSTAMP:20261201T080000Z', 'SEQUENCE:0', 'SUMMARY:' + title,
+             BERLIN_TIME + '20261220T100000', 'DUE;TZID=Europe/Berlin:20261220T100000', 'RRULE:FREQ=DAILY;COUNT=6',
+             'STATUS:NEEDS-ACTION', 'END:VTODO']
+    for day, sequence, whole_range, status in overrides:
+        lines += ['BEGIN:VTODO', 'UID:' + uid, 'DTSTAMP:20261210T080000Z', 'SEQUENCE:%d' % sequence, 'SUMMARY:' + title,
+                  'RECURRENCE-ID;%sTZID=Europe/Berlin:202612%sT100000' % ('RANGE=THISANDFUTURE;' if whole_range else '', day),
+                  BERLIN_TIME + '202612%sT100000' % day, 'DUE;TZID=Europe/Berlin:202612%sT100000' % day, 'STATUS:' + status]
+        lines += ['COMPLETED:20261210T080000Z', 'PERCENT-COMPLETE:100'] if status == 'COMPLETED' else []
+        lines += ['END:VTODO']
+    return ics(lines)
 
 
 def daily_with_override(uid, title, day, lines):
@@ -145,6 +162,17 @@ CASES = [
     ('daily, an instance moved past two others', 'Glas wegbringen',
      daily_with_override('c34', 'Glas wegbringen', '21', ['DTSTART;TZID=Europe/Berlin:20261223T180000',
                                                          'DUE;TZID=Europe/Berlin:20261223T180000', 'STATUS:NEEDS-ACTION'])),
+    # a range another client closed closes every later instance with it
+    ('daily, a range completed', 'Kompost leeren', daily_with_ranges('c35', 'Kompost leeren', [('22', 1, True, 'COMPLETED')])),
+    ('daily, a range cancelled', 'Hof kehren', daily_with_ranges('c36', 'Hof kehren', [('22', 1, True, 'CANCELLED')])),
+    ('daily, a range completed, a later one open', 'Post holen',
+     daily_with_ranges('c37', 'Post holen', [('22', 1, True, 'COMPLETED'), ('24', 2, True, 'NEEDS-ACTION')])),
+    ('daily, a range open, a later one completed', 'Vogel füttern',
+     daily_with_ranges('c38', 'Vogel füttern', [('21', 1, True, 'NEEDS-ACTION'), ('24', 1, True, 'COMPLETED')])),
+    ('daily, a range completed, a later single of higher SEQUENCE', 'Hund ausführen',
+     daily_with_ranges('c39', 'Hund ausführen', [('22', 1, True, 'COMPLETED'), ('24', 2, False, 'NEEDS-ACTION')])),
+    ('daily, a range completed over an older single', 'Tee kochen',
+     daily_with_ranges('c40', 'Tee kochen', [('24', 0, False, 'NEEDS-ACTION'), ('22', 1, True, 'COMPLETED')])),
 ]
 
 
@@ -159,8 +187,17 @@ def overrides(instances):
     return ics(lines)
 
 
+def cancelled_range():
+    """The choir rehearsal with its instances from 23.12. on cancelled by a range."""
+    return overrides([]).replace('END:VCALENDAR', '\r\n'.join([
+        'BEGIN:VEVENT', 'UID:ov', 'DTSTAMP:20261201T080000Z', 'SEQUENCE:1',
+        'RECURRENCE-ID;RANGE=THISANDFUTURE;TZID=Europe/Berlin:20261223T180000', 'DTSTART;TZID=Europe/Berlin:20261223T180000',
+        'DTEND;TZID=Europe/Berlin:20261223T190000', 'SUMMARY:Chorprobe', 'STATUS:CANCELLED', 'END:VEVENT', 'END:VCALENDAR']))
+
+
 # the highest SEQUENCE neither first nor last in the file
 OVERRIDE_CASES = [
+    ('event, a range cancelled', cancelled_range()),
     ('overrides SEQUENCE 0/1/2, same day', overrides([(1, 22, 19, 'eins'), (2, 22, 20, 'zwei'), (0, 22, 18, 'null')])),
     ('overrides SEQUENCE 0/1/2, moved a day', overrides([(1, 22, 19, 'eins'), (2, 23, 20, 'zwei'), (0, 22, 18, 'null')])),
     ('overrides SEQUENCE 2/0/1, lower moved', overrides([(2, 22, 20, 'zwei'), (0, 24, 18, 'null'), (1, 23, 19, 'eins')])),
@@ -168,12 +205,37 @@ OVERRIDE_CASES = [
 AGENDA_DAYS = [datetime.date(2026, 12, d) for d in range(21, 26)]
 
 
+def utc_text(v):
+    return v.astimezone(datetime.timezone.utc).isoformat() if isinstance(v, datetime.datetime) and v.tzinfo else v.isoformat()
+
+
+def closed(c):
+    return str(c.get('STATUS', '')).upper() in ('COMPLETED', 'CANCELLED')
+
+
+def in_force(cal, component, expanded):
+    """The expanded components an RFC 5545 reader keeps: a range (RANGE=THISANDFUTURE) done or cancelled closes its
+    instance and every later one up to the next range, except an instance's own override of higher SEQUENCE."""
+    ranges = sorted((utc_text(c['RECURRENCE-ID'].dt), int(c.get('SEQUENCE', 0)), closed(c)) for c in cal.walk(component)
+                    if 'RECURRENCE-ID' in c and str(c['RECURRENCE-ID'].params.get('RANGE', '')).upper() == 'THISANDFUTURE')
+    kept = []
+    for c in expanded:
+        own = c.get('RECURRENCE-ID')
+        at = utc_text(own.dt if own is not None else c['DTSTART'].dt)
+        governing = [r for r in ranges if r[0] <= at][-1:]
+        if governing and governing[0][2] and governing[0][0] != at and (
+                own is None or int(c.get('SEQUENCE', 0)) < governing[0][1]):
+            continue
+        kept.append(c)
+    return kept
+
+
 def instants(text, component):
     """The expansion's starts, as text, in order."""
     cal = icalendar.Calendar.from_ical(text)
     out = []
-    for c in recurring_ical_events.of(cal, components=[component]).between(*WINDOW):
-        if component == 'VTODO' and str(c.get('STATUS', '')).upper() in ('COMPLETED', 'CANCELLED'):
+    for c in in_force(cal, component, recurring_ical_events.of(cal, components=[component]).between(*WINDOW)):
+        if component == 'VTODO' and closed(c):
             continue
         v = c['DTSTART'].dt
         out.append((v.isoformat() if isinstance(v, datetime.datetime) and v.tzinfo is None else
@@ -366,7 +428,10 @@ def todoman_difference(before, after, err, written, expected, start, k):
 def agenda(text):
     """recurring-ical-events' events by day in Berlin: [(HH:MM, title)] each."""
     days = {d: [] for d in AGENDA_DAYS}
-    for c in recurring_ical_events.of(icalendar.Calendar.from_ical(text)).between(*WINDOW):
+    cal = icalendar.Calendar.from_ical(text)
+    for c in in_force(cal, 'VEVENT', recurring_ical_events.of(cal).between(*WINDOW)):
+        if closed(c):
+            continue
         start = c['DTSTART'].dt.astimezone(zoneinfo.ZoneInfo('Europe/Berlin'))
         if start.date() in days:
             days[start.date()].append((start.strftime('%H:%M'), str(c['SUMMARY'])))

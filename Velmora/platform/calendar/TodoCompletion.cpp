@@ -333,10 +333,12 @@ std::optional<QByteArrayList> goneOn(icalcomponent* override, const QByteArray& 
 
 // An override of an instance and every later one (RANGE=THISANDFUTURE) checked off at its
 // instance: that instance is done on its own, and the override goes on from the series' next
-// instance with its changes. Completed as it stands, it would close every later instance.
+// instance with its changes, unless another range takes over there. Completed as it stands, it
+// would close every later instance.
 std::optional<QByteArray> rangeSplit(const QByteArray& bytes, icalcomponent* todo, const QString& uid,
                                      const SeriesStart& series, const TimeReader& reader,
-                                     const TodoInstances::Current& current, qsizetype ordinal, const QDateTime& now) {
+                                     const TodoInstances::Current& current, qsizetype ordinal,
+                                     const QList<TodoInstances::Override>& overrides, const QDateTime& now) {
     const Component single(icalcomponent_new_clone(current.override));
     icalproperty* recurrence = icalcomponent_get_first_property(single.get(), ICAL_RECURRENCEID_PROPERTY);
     icalproperty_remove_parameter_by_kind(recurrence, ICAL_RANGE_PARAMETER);
@@ -350,7 +352,10 @@ std::optional<QByteArray> rangeSplit(const QByteArray& bytes, icalcomponent* tod
         completionLines(now) + QList<QPair<QByteArray, QByteArray>>{{"RECURRENCE-ID", singleId}}, now);
     const std::optional<RecurrenceSet::Next> next =
         RecurrenceSet::nextAfter(todo, series, reader, current.instance.start);
-    if (!done || !next)
+    const auto takenOver = [&](const TodoInstances::Override& other) {
+        return other.range && other.replaces > current.instance.start && other.replaces <= next->instance.start;
+    };
+    if (!done || !next || std::any_of(overrides.begin(), overrides.end(), takenOver))
         return done;
     // The later instances are named as the series names them: by its DTSTART, else its DUE.
     const QList<QPair<QByteArray, QByteArray>> seriesTimes =
@@ -390,7 +395,7 @@ std::optional<QByteArray> instanceCompleted(const QByteArray& bytes, const QStri
         });
         const qsizetype ordinal = standing == overrides.end() ? 0 : standing->ordinal;
         if (appliesToLaterInstances(current->override))
-            return rangeSplit(bytes, todo, uid, *series, reader, *current, ordinal, now);
+            return rangeSplit(bytes, todo, uid, *series, reader, *current, ordinal, overrides, now);
         // Of several components for the instance, the one that stands for it.
         qsizetype passed = 0;
         return instanceChanged(
@@ -403,31 +408,32 @@ std::optional<QByteArray> instanceCompleted(const QByteArray& bytes, const QStri
     return std::nullopt;
 }
 
-// The to-do moved on past the instances of its set that are done or cancelled on their own,
-// and completed when none is left.
+// The to-do moved on past the instances of its set that are done or cancelled on their own or
+// by a range, and completed when none is left open.
 std::optional<QByteArray> settled(QByteArray bytes, const QString& uid, const QDateTime& now) {
-    // Each instance passed is one a component of its own closed: no more rounds than those.
-    for (qsizetype round = 0;; ++round) {
+    // Each instance passed is closed and the to-do has an open one later: the set's size bounds the rounds.
+    for (int round = 0; round < RecurrenceSet::maxOccurrences; ++round) {
         const Component root = parse(bytes);
         bool passing = false;
-        qsizetype overrides = 0;
+        bool open = true;
         for (const auto& [todo, calendar] : componentsOf(root.get(), ICAL_VTODO_COMPONENT)) {
             if (isOverride(todo) || propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()) != uid)
                 continue;
             const TimeReader reader{calendar, now.timeZone()};
             const QList<TodoInstances::Override> all = TodoInstances::overridesOf(root.get(), uid, reader.zone);
             const std::optional<SeriesStart> series = RecurrenceSet::todoSeries(todo, reader);
-            overrides = all.size();
             passing = series && TodoInstances::startsClosed(todo, *series, reader, all);
+            open = !passing || TodoInstances::current(todo, *series, reader, all).has_value();
             break;
         }
-        if (!passing || round > overrides)
+        if (!passing)
             return bytes;
-        const std::optional<QByteArray> next = movedOn(bytes, uid, now);
+        const std::optional<QByteArray> next = open ? movedOn(bytes, uid, now) : std::nullopt;
         if (!next)
             return doneForGood(bytes, uid, now);
         bytes = *next;
     }
+    return bytes;
 }
 
 }
@@ -436,7 +442,18 @@ namespace TodoCompletion {
 
 namespace {
 
+// Whether the to-do itself (not an instance) is already done or cancelled: nothing is left to check off.
+bool closedForGood(const QByteArray& bytes, const QString& uid) {
+    const Component root = parse(bytes);
+    for (const auto& [todo, calendar] : componentsOf(root.get(), ICAL_VTODO_COMPONENT))
+        if (!isOverride(todo) && propertyText(todo, ICAL_UID_PROPERTY).value_or(QString()) == uid)
+            return icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED || isCancelled(todo);
+    return false;
+}
+
 std::optional<QByteArray> completedOnce(const QByteArray& bytes, const QString& uid, const QDateTime& now) {
+    if (closedForGood(bytes, uid))
+        return std::nullopt;
     // Another client may have cancelled the instance the to-do stands on.
     const QByteArray open = settled(bytes, uid, now).value_or(bytes);
     if (std::optional<QByteArray> instance = instanceCompleted(open, uid, now))

@@ -58,28 +58,64 @@ bool isClosed(icalcomponent* todo) {
            icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
 }
 
+// The overrides of a series by the instance they stand for, and the ranges among them.
 struct ByInstance {
     QHash<qint64, const Override*> overrides;
+    QList<const Override*> ranges;  // by the instance they start at
+    QList<QDateTime> starts;        // every override's instance, in order
 
     explicit ByInstance(const QList<Override>& all) {
-        for (const Override& override : all)
+        for (const Override& override : all) {
             overrides.insert(override.replaces.toMSecsSinceEpoch(), &override);
+            starts.append(override.replaces);
+            if (override.range)
+                ranges.append(&override);
+        }
+        std::sort(starts.begin(), starts.end());
+        std::sort(ranges.begin(), ranges.end(),
+                  [](const Override* a, const Override* b) { return a->replaces < b->replaces; });
     }
     const Override* at(const Instance& instance) const { return overrides.value(instance.start.toMSecsSinceEpoch()); }
+    // The range in force at an instance: the latest that starts at or before it.
+    const Override* rangeAt(const QDateTime& start) const {
+        const Override* found = nullptr;
+        for (const Override* range : ranges)
+            if (range->replaces <= start)
+                found = range;
+        return found;
+    }
+    // Whether a closed range closes the instance: where it has no override of its own, or one
+    // written before the range (of lower SEQUENCE).
+    bool closedByRange(const Instance& instance) const {
+        const Override* own = at(instance);
+        const Override* range = rangeAt(instance.start);
+        return range && range->closed && range != own && (!own || own->sequence < range->sequence);
+    }
     bool closed(const Instance& instance) const {
-        const Override* override = at(instance);
-        return override && override->closed;
+        const Override* own = at(instance);
+        return (own && own->closed) || closedByRange(instance);
+    }
+    // The first instance after `start` with an override: the first a closed range before it may not close.
+    std::optional<QDateTime> overrideAfter(const QDateTime& start) const {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), start);
+        return next == starts.end() ? std::nullopt : std::optional(*next);
     }
 };
 
-// The first instance from `from` on, in the order of the set, that `skip` does not pass over;
-// past as many instances as there are overrides, none is (they alone are passed over).
+// The first instance from `from` on, in the order of the set, that `skip` does not pass over.
+// Only instances with overrides are passed one by one: from one a closed range closes, the
+// next that may be open is the next with an override of its own.
 std::optional<Instance> firstFrom(icalcomponent* todo, const SeriesStart& series, const TimeReader& reader,
                                   Instance from, const ByInstance& overrides,
                                   const std::function<bool(const Instance&)>& skip) {
     for (qsizetype passed = 0; skip(from); ++passed) {
-        const std::optional<RecurrenceSet::Next> next = RecurrenceSet::nextAfter(todo, series, reader, from.start);
-        if (!next || passed > overrides.overrides.size())
+        std::optional<QDateTime> after = from.start;
+        if (overrides.closedByRange(from))
+            if ((after = overrides.overrideAfter(from.start)))
+                after = after->addMSecs(-1);
+        const std::optional<RecurrenceSet::Next> next =
+            after ? RecurrenceSet::nextAfter(todo, series, reader, *after) : std::nullopt;
+        if (!next || passed > 2 * overrides.overrides.size())
             return std::nullopt;
         from = next->instance;
     }
@@ -122,7 +158,12 @@ QHash<QString, QList<Override>> overridesOf(icalcomponent* root, const QTimeZone
         if (!start.isValid())
             continue;
         const QString uid = propertyText(todo, ICAL_UID_PROPERTY).value_or(QString());
-        const Override override{todo, start, dueOf(todo, reader), isClosed(todo),
+        const Override override{todo,
+                                start,
+                                dueOf(todo, reader),
+                                isClosed(todo),
+                                appliesToLaterInstances(todo),
+                                icalcomponent_get_sequence(todo),
                                 seen[uid][start.toMSecsSinceEpoch()]++};
         QList<Override>& overrides = found[uid];
         const auto same = std::find_if(overrides.begin(), overrides.end(),
@@ -156,12 +197,14 @@ std::optional<Current> current(icalcomponent* todo, const SeriesStart& series, c
     Current found = of(*lead, true);
     // An overridden lead may be due after instances of its set that follow it.
     if (found.override)
-        if (const std::optional<Instance> plain = firstFrom(todo, series, reader, *lead, byInstance,
-                                                            [&](const Instance& at) { return byInstance.at(at); }))
+        if (const std::optional<Instance> plain =
+                firstFrom(todo, series, reader, *lead, byInstance,
+                          [&](const Instance& at) { return byInstance.at(at) || byInstance.closed(at); }))
             if (const Current own = of(*plain, false); dueBefore(own.due, found.due))
                 found = own;
     for (const Override& override : overrides)
-        if (!override.closed && override.replaces > lead->start && dueBefore(override.due, found.due))
+        if (override.replaces > lead->start && !byInstance.closed(Instance{override.replaces, 0}) &&
+            dueBefore(override.due, found.due))
             found = Current{Instance{override.replaces, 0}, override.due, override.component, false};
     return found;
 }

@@ -14,6 +14,9 @@
 // The instances of a repeating to-do that are still open. Its own DTSTART stands on the first
 // of them in the order of its set; an instance overridden by a component of its own may be
 // due earlier or later than the set's order puts it, and one done or cancelled is not open.
+// An override of an instance and every later one (RANGE=THISANDFUTURE) done or cancelled closes
+// them all, up to the next such override; a later instance's own override stands against it
+// where its SEQUENCE is not lower.
 namespace TodoInstances {
 
 struct Due {
@@ -30,6 +33,8 @@ struct Override {
     QDateTime replaces;  // the instance's start, as the series gives it
     std::optional<Due> due;
     bool closed = false;  // completed or cancelled
+    bool range = false;   // RANGE=THISANDFUTURE: for every later instance too, up to the next such
+    int sequence = 0;
     // Among the components that override the same instance, in file order, the index of this
     // one: the one of highest SEQUENCE, the later of equal ones, which alone stands for it.
     qsizetype ordinal = 0;
@@ -49,7 +54,7 @@ struct Current {
 // Nothing when no instance is open.
 std::optional<Current> current(icalcomponent* todo, const SeriesStart& series, const TimeReader& reader,
                                const QList<Override>& overrides);
-// Whether the first instance of the set is done or cancelled by its override.
+// Whether the first instance of the set is done or cancelled by its override or a range.
 bool startsClosed(icalcomponent* todo, const SeriesStart& series, const TimeReader& reader,
                   const QList<Override>& overrides);
 }

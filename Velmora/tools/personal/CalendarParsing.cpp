@@ -228,12 +228,17 @@ std::optional<DateParts> namedMonthDate(const QString& t) {
 }
 
 // A day of the month alone: "am 1.", "on the 1st", "den 1:a".
-std::optional<DateParts> dayOfMonthDate(const QString& t) {
+// A day of the month without its month: "am 15.", "on the 15th", "den 15:e". Groups: the day, in one of four.
+const Regex& dayOfMonthAlone() {
     static const Regex alone(u"\\b(?:am|den|zum|dem)\\s+(\\d{1,2})\\.(?![\\d.])|\\b(?:the|on)\\s+(\\d{1,2})(?:st|nd|rd|th)\\b|"
                              "\\b(\\d{1,2}):[ae]\\b|"
                              // "Vad händer den 1?", "möte den 3 kl 10": not "den 2 Kindern".
                              "\\bden\\s+(\\d{1,2})(?=\\s*(?:[,!?]|$)|\\s+(?:kl|klockan|um|at)\\b)"_s);
-    const std::optional<RegexMatch> match = find(alone, t);
+    return alone;
+}
+
+std::optional<DateParts> dayOfMonthDate(const QString& t) {
+    const std::optional<RegexMatch> match = find(dayOfMonthAlone(), t);
     if (!match)
         return std::nullopt;
     DateParts parts{.day = number(match->group(1) + match->group(2) + match->group(3) + match->group(4)),
@@ -1759,8 +1764,13 @@ std::optional<Period> rangeAsked(const QString& t, const QDateTime& now) {
     const std::optional<RegexMatch> match = find(rangeOfDays(), t);
     if (!match)
         return std::nullopt;
-    const RangeEnd first = rangeEnd(match->group(2));
-    const RangeEnd last = rangeEnd(match->group(4));
+    RangeEnd first = rangeEnd(match->group(2));
+    RangeEnd last = rangeEnd(match->group(4));
+    // "den 22 till den 24", "den 22–24": in Swedish "den" marks a day of the month.
+    static const Regex swedishDays(
+        u"(?<![\\p{L}])den\\s+\\d{1,2}(?::[ae])?\\s*(?:till|-|–|och)\\s*(?:den\\s+)?\\d{1,2}(?::[ae])?(?![\\p{L}\\d.])"_s);
+    if (find(swedishDays, t))
+        first.marked = last.marked = true;
     static const Regex listing(u"^(?:und|and|och)$"_s);
     const bool listed = find(listing, match->group(3)) && match->group(1).isEmpty();
     static const Regex betweenWords(u"^(?:between|zwischen|mellan)$"_s);
@@ -1779,14 +1789,15 @@ std::optional<Period> rangeAsked(const QString& t, const QDateTime& now) {
 // "vorletzte Woche", "the week after next", "early next week": Monday to Sunday of a week before
 // or after this one, or the first three days of next week, its middle three ("Mitte nächster
 // Woche") or its last four ("late next week", "i slutet av nästa vecka").
-std::optional<Period> weekAround(const QString& t, const QDateTime& today) {
-    struct Form {
-        Regex words;
-        int weeks;
-        int fromMonday;
-        int days;
-    };
-    static const std::array<Form, 5> forms{{
+struct WeekAroundForm {
+    Regex words;
+    int weeks;
+    int fromMonday;
+    int days;
+};
+
+const std::array<WeekAroundForm, 5>& weekAroundForms() {
+    static const std::array<WeekAroundForm, 5> forms{{
         {Regex(u"\\bvorletzte[nr]?\\s+woche\\b|\\bweek\\s+before\\s+last\\b|\\bförrförra\\s+veckan?\\b"_s), -2, 0, 7},
         {Regex(u"\\bübernächste[nr]?\\s+woche\\b|\\bweek\\s+after\\s+next\\b|\\bveckan\\s+efter\\s+nästa\\b|"
                "\\bnästnästa\\s+vecka\\b"_s),
@@ -1801,7 +1812,11 @@ std::optional<Period> weekAround(const QString& t, const QDateTime& today) {
                "\\bslutet\\s+av\\s+nästa\\s+vecka\\b|\\bsent\\s+nästa\\s+vecka\\b"_s),
          1, 3, 4},
     }};
-    for (const Form& form : forms) {
+    return forms;
+}
+
+std::optional<Period> weekAround(const QString& t, const QDateTime& today) {
+    for (const WeekAroundForm& form : weekAroundForms()) {
         if (!find(form.words, t))
             continue;
         const std::optional<QDateTime> first =
@@ -1920,6 +1935,14 @@ std::optional<QString> unreadPeriod(const QString& text) {
     return std::nullopt;
 }
 
+std::optional<QString> bareNumberRange(const QString& text) {
+    static const Regex range(
+        u"(?i)(?<![\\p{L}\\d.:/,-])(?<!den\\s)\\d{1,2}\\s*(?:-|–|bis|to|till)\\s*\\d{1,2}(?![\\p{L}\\d.:/,-])"
+        "(?!\\s*(?:uhr|[ap]\\.?m\\b|o['’]clock|h\\b))"_s);
+    const std::optional<RegexMatch> match = find(range, text);
+    return match ? std::optional(match->text()) : std::nullopt;
+}
+
 bool namesOnlyWhen(const QString& words) {
     static const std::array<Regex, 5> when{
         Regex(u"(?i)\\b(?:vorgestern|gestern|yesterday|i\\s?går|i\\s?förrgår)\\b|\\b(?:the\\s+)?day\\s+before\\s+"
@@ -1933,7 +1956,7 @@ bool namesOnlyWhen(const QString& words) {
     static const Regex filler(
         u"(?i)(?<![\\p{L}\\d-])(?:denn|so|alles|eigentlich|noch|da|dann|genau|bitte|nochmal|vor|an|los|geplant|"
         "eingetragen|im|in|am|um|von|vom|bis|zum|zur|zwischen|und|den|der|dem|die|das|kalender|meinem|für|über|ab|"
-        "ganze[nrs]?|termine?)(?![\\p{L}\\d-])"_s);
+        "ganze[nrs]?|termine?|the|my|calendar|schedule)(?![\\p{L}\\d-])"_s);
     const QString t = TextFold::lower(words);
     QString rest = t;
     for (const Regex* reader : {&rangeOfDays(), &shortWeekdayRange(), &holidayRange(), &namedMonth(), &relativeMonth(),
@@ -1942,6 +1965,9 @@ bool namesOnlyWhen(const QString& words) {
         rest = blanked(rest, *reader);
     for (const Regex& pattern : when)
         rest = blanked(rest, pattern);
+    for (const WeekAroundForm& form : weekAroundForms())
+        rest = blanked(rest, form.words);
+    rest = blanked(rest, dayOfMonthAlone());
     rest = withoutWhen(rest);
     static const Regex letter(u"\\p{L}"_s);
     return rest != t && !letter.matches(blanked(rest, filler));

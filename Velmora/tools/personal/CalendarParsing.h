@@ -83,6 +83,9 @@ std::optional<Period> askedPeriod(const QString& text, const QDateTime& now);
 // Period words of a question that no reader here reads whole ("in den nächsten Tagen", "im
 // Sommer", "dieses Jahr"), as written; none where there are none.
 std::optional<QString> unreadPeriod(const QString& text);
+// Two bare numbers joined as a range ("22-24", "22 bis 24"), as written: days of some month or
+// hours, which cannot be told apart. None where either has a mark of a day or a clock.
+std::optional<QString> bareNumberRange(const QString& text);
 // Whether the words name a day or a period and ask nothing besides ("gestern", "am Dienstag",
 // "vom 22. bis 24.", "im Januar"): what follows "Was habe ich" in a question about the calendar.
 bool namesOnlyWhen(const QString& words);

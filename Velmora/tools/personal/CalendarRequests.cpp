@@ -352,11 +352,13 @@ bool calendarCommand(const QString& text) {
     return !addressed || *start <= *addressed;
 }
 
-// "Was hatte ich gestern?", "Was habe ich am 22.12.?", "Was habe ich von Montag bis Mittwoch?": a
-// question for nothing but what there is on the days it names, as "What did I have yesterday?"
-// is; "Was habe ich dir gestern erzählt?" and "Was habe ich am Dienstag gesagt?" ask more.
+// "Was hatte ich gestern?", "Was habe ich am 22.12.?", "Was habe ich von Montag bis Mittwoch?",
+// "What is on tomorrow?": a question for nothing but what there is on the days it names, as "What
+// did I have yesterday?" is; "Was habe ich dir gestern erzählt?", "Was habe ich am Dienstag gesagt?"
+// and "What is on the menu today?" ask more.
 bool asksWhatIsOnDays(const QString& lowered) {
-    static const Regex question(u"\\bwas\\s++(?:habe|hab|hatte|hätte)\\s++ich\\s++([^?!\\n]+)"_s);
+    static const Regex question(
+        u"\\b(?:was\\s++(?:habe|hab|hatte|hätte)\\s++ich|what\\s++is\\s++on)\\s++([^?!\\n]+)"_s);
     const std::optional<RegexMatch> match = question.firstMatch(lowered);
     return match && CalendarParsing::namesOnlyWhen(match->group(1));
 }

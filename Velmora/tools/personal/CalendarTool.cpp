@@ -950,7 +950,9 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
         return head ? head : toldTitleOf(pointedTo);
     };
     const AskedEntry::Entry asked = AskedEntry::entry(text, titleOf, pointedTitleOf);
-    const QString title = naming(asked.title).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
+    // "Trag Meeting morgen um 11 ein": the word that asks for an event names it where nothing else does.
+    const std::optional<QString> named = asked.title ? asked.title : toldTitleOf(AskedEntry::of(text).asking);
+    const QString title = naming(named).value_or(Lang::t(u"Termin"_s, u"Event"_s, u"Händelse"_s));
     const QDateTime current = now();
     const QDateTime today = CalendarMath::startOfDay(current);
     if (const std::optional<CalendarParsing::UnreadableDate> date = CalendarParsing::unreadableDate(asked.when, today))
@@ -1045,7 +1047,12 @@ QCoro::Task<Answer> agenda(QString text, std::shared_ptr<ResearchLog> log) {
             CalendarParsing::unreadableDate(text, CalendarMath::startOfDay(current));
         date && !period)
         co_return unsaved(dateAnswer(*date));
-    QDateTime start = CalendarParsing::day(text, current).value_or(CalendarMath::startOfDay(current));
+    const std::optional<QDateTime> named = CalendarParsing::day(text, current);
+    // "Was habe ich 22-24?" names days or hours: said back rather than read as today.
+    if (!period && !named)
+        if (const std::optional<QString> written = CalendarParsing::bareNumberRange(text))
+            co_return unsaved(unreadPeriodAnswer(*written));
+    QDateTime start = named.value_or(CalendarMath::startOfDay(current));
     std::optional<QDateTime> last = week ? std::nullopt : CalendarParsing::lastDayOfRange(text, start);
     if (period) {
         start = period->first;

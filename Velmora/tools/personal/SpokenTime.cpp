@@ -359,7 +359,7 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
     // 21 to 23 December" is a range of days.
     static const QString rangeEnd =
         u"\\s*(\\d{1,2})(?:[:.]\\d{2})?(?!\\d)(?![.\\s]*(?:of\\s+)?(?:"_s + monthWords + u")(?!\\p{L}))\\s*"_s;
-    static const std::array<Regex, 11> patterns{
+    static const std::array<Regex, 12> patterns{
         Regex(u"\\b(von|ab|from|between|från|mellan)\\s*(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem +
               u")?(?=\\s*(?:bis|to|till|until|and|och|-|–)"_s + rangeEnd + u"(p\\.?m\\.?)?)"_s),
         Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?(?=\\s*(?:bis|to|till|-|–)"_s +
@@ -370,6 +370,9 @@ std::optional<Found> digitTime(const QString& t, const Marks& marks) {
         // a clock said roughly: "gegen 9", "around 9:30", "runt 9", "vid 9-tiden", "vid niotiden"
         Regex(u"\\b(gegen|around|runt)\\s+(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?:\\s*"_s + meridiem + u")?"_s + noCount),
         Regex(u"\\b(vid|runt|kring)\\s+"_s + hourWord + u"()()-?tiden()(?!\\p{L})"_s),
+        // "vid 9", "vid ungefär 9": Swedish "at", not "vid 3 tillfällen"
+        Regex(u"\\b(vid)\\s+"_s + roughly + u"(\\d{1,2})(?:([:.])(\\d{2}))?(?!\\d)(?![:.]\\d)(?!\\s*-?tiden)()"_s + noCount +
+              u"(?!\\s+(?:tillfällen|tillfälle|gånger|stycken|st)(?!\\p{L}))"_s),
         Regex(u"\\b()(\\d{1,2})(?:([:.])(\\d{2}))?\\s*"_s + meridiem),
         Regex(u"\\b()(\\d{1,2})([:h])(\\d{2})\\b()"_s),
         // An hour in words counts with its mark or after "klockan": "um acht Uhr", "at eight pm".
@@ -482,7 +485,8 @@ const Regex& titleWords() {
                           u"(?:um|gegen|runt)\\s+"_s + ledHourWord + noCount,
                           u"(?:at|around)\\s+"_s + ledHourWord + englishHourEnd,
                           u"(?:gegen|around|runt)\\s+\\d{1,2}(?:[:.]\\d{2})?"_s + noCount,
-                          u"(?:vid|runt|kring)\\s+"_s + hourWord + u"-?tiden"_s};
+                          u"(?:vid|runt|kring)\\s+"_s + hourWord + u"-?tiden"_s,
+                          u"vid\\s+"_s + roughly + u"\\d{1,2}(?:[:.]\\d{2})?(?!\\d)(?![:.]\\d)(?!\\s*-?tiden)"_s + noCount};
         for (const HourPhrase& phrase : hourPhrases())
             words.append(phrase.pattern.pattern());
         words.append(minuteTitleWords());

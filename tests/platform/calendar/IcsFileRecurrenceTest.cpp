@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 
+#include <QFile>
 #include <QDate>
 #include <QTimeZone>
 #include <algorithm>
@@ -360,4 +361,14 @@ TEST(IcsFileRecurrence, ASeriesStartingLaterShowsOnlyWhatIsMovedIntoTheAskedDays
         EXPECT_EQ(startsOf(c.file, at(QDate(2026, 12, 24), 0, 0, berlin), at(QDate(2027, 1, 1), 0, 0, berlin), berlin),
                   c.expected);
     }
+}
+
+// An event's range cancelled by another client leaves its series before the range alone.
+TEST(IcsFileRecurrence, ARangeCancelledEndsTheSeriesThere) {
+    QFile fixture(QStringLiteral(VELMORA_TEST_FIXTURES "/calendar/ranges/event-range-cancelled.ics"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QTimeZone zone("Europe/Berlin");
+    const QList<QDateTime> starts =
+        startsOf(fixture.readAll(), at(QDate(2026, 12, 19), 0, 0, zone), at(QDate(2026, 12, 27), 0, 0, zone), zone);
+    EXPECT_EQ(starts, (QList<QDateTime>{at(QDate(2026, 12, 20), 10, 0, zone), at(QDate(2026, 12, 21), 10, 0, zone)}));
 }

@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 
+#include <QFile>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -492,5 +493,49 @@ TEST(TodoCompletion, AnOverrideOfEveryLaterInstanceIsCheckedOffOneInstanceAtATim
         EXPECT_TRUE(done->contains("STATUS:COMPLETED") && done->contains("SUMMARY:Muell abends") &&
                     done->contains(QByteArray("DUE;TZID=Europe/Berlin:202612") + day + "T180000"))
             << done->toStdString();
+    }
+}
+
+// A range (RANGE=THISANDFUTURE) another client wrote done or cancelled closes its instance and
+// every later one, up to the next range; a later instance's own override stands where it was
+// written after the range. Listed and checked off again and again, a daily to-do from 20
+// December is due on these days, each once, and then done.
+TEST(TodoCompletion, ARangeWrittenDoneClosesEveryLaterInstance) {
+    struct Case {
+        const char* fixture;
+        QStringList dues;
+    };
+    const Case cases[] = {
+        {"todo-range-completed.ics", {u"20"_s, u"21"_s, u"done"_s}},
+        {"todo-range-cancelled.ics", {u"20"_s, u"21"_s, u"done"_s}},
+        {"todo-range-completed-then-open-range.ics", {u"20"_s, u"21"_s, u"24"_s, u"25"_s, u"done"_s}},
+        {"todo-open-range-then-completed-range.ics", {u"20"_s, u"21"_s, u"22"_s, u"23"_s, u"done"_s}},
+        {"todo-range-completed-single-reopened.ics", {u"20"_s, u"21"_s, u"24"_s, u"done"_s}},
+        {"todo-range-completed-over-older-single.ics", {u"20"_s, u"21"_s, u"done"_s}},
+    };
+    const QTimeZone zone("Europe/Berlin");
+    const QDateTime now(QDate(2026, 12, 19), QTime(12, 0), zone);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QFile fixture(QStringLiteral(VELMORA_TEST_FIXTURES "/calendar/ranges/") + QString::fromLatin1(c.fixture));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        QByteArray file = fixture.readAll();
+        QStringList dues;
+        while (dues.size() < c.dues.size()) {
+            const QList<Reminder> open = IcsFile::openTodos(*IcsFile::parsed(file), zone);
+            if (open.isEmpty()) {
+                dues.append(u"done"_s);
+                // Nothing is left to check off, and no check-off claims a change.
+                EXPECT_FALSE(IcsFile::completed(file, u"range"_s, now));
+                break;
+            }
+            ASSERT_EQ(open.size(), 1);
+            EXPECT_EQ(open.first().due->time(), QTime(10, 0));
+            dues.append(open.first().due->toString(u"dd"_s));
+            const std::optional<QByteArray> after = IcsFile::completed(file, u"range"_s, now);
+            ASSERT_TRUE(after);
+            file = *after;
+        }
+        EXPECT_EQ(dues, c.dues);
     }
 }

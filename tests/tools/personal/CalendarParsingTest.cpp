@@ -879,6 +879,9 @@ TEST(CalendarParsing, HoursSaidRoughlyOrInWords) {
         {"Lägg in tandläkare i morgon runt 9", ClockTime{9, 0}},
         {"Lägg in tandläkare i morgon vid 9-tiden", ClockTime{9, 0}},
         {"Lägg in tandläkare i morgon vid niotiden", ClockTime{9, 0}},
+        {"Lägg in tandläkare i morgon vid 9", ClockTime{9, 0}},
+        {"Lägg in tandläkare i morgon vid ungefär 9 i kalendern", ClockTime{9, 0}},
+        {"Lägg in möte i morgon vid 14.30", ClockTime{14, 30}},
         {"Trag morgen um acht Zahnarzt ein", ClockTime{8, 0}},
         {"Add dentist tomorrow at eight", ClockTime{8, 0}},
         {"Remind me tomorrow at half past noon", ClockTime{12, 30}},
@@ -890,10 +893,15 @@ TEST(CalendarParsing, HoursSaidRoughlyOrInWords) {
         {"Remind me at one point tomorrow", std::nullopt},
         {"Wir sind um acht Personen mehr", std::nullopt},
         {"Remind me tomorrow to look at two apartments", std::nullopt},
+        {"Lägg in middag i morgon vid 3 tillfällen", std::nullopt},
+        {"Lägg in fest i morgon vid 20 gäster", std::nullopt},
+        {"Lägg in David 9 i morgon", std::nullopt},
     });
     const auto title = [](const QString& text) { return CalendarParsing::eventTitle(text); };
     expectMapped<QString>(title, {
         {"Lägg in tandläkare i morgon runt 9", u"Tandläkare"_s},
+        {"Lägg in tandläkare i morgon vid ungefär 9", u"Tandläkare"_s},
+        {"Lägg in tandläkare i morgon vid 9", u"Tandläkare"_s},
         {"Trag morgen um acht Zahnarzt ein", u"Zahnarzt"_s},
         {"Lägg in tandläkare i morgon vid 9-tiden", u"Tandläkare"_s},
     });
@@ -1039,6 +1047,9 @@ TEST(CalendarParsing, PeriodsAskedInEveryForm) {
         {"What do I have from the 22nd to the 24th?", Days{QDate(2027, 1, 22), QDate(2027, 1, 24), {}}},
         {"Was habe ich vom 24. bis 26.?", Days{QDate(2026, 12, 24), QDate(2026, 12, 26), {}}},
         {"Was hatte ich vom 22. bis 24.?", Days{QDate(2026, 12, 22), QDate(2026, 12, 24), {}}},
+        {"Vad har jag den 22 till den 24?", Days{QDate(2027, 1, 22), QDate(2027, 1, 24), {}}},
+        {"Vad har jag den 26–28?", Days{QDate(2026, 12, 26), QDate(2026, 12, 28), {}}},
+        {"Vad hade jag den 22:a till den 24:e?", Days{QDate(2026, 12, 22), QDate(2026, 12, 24), {}}},
         {"Was habe ich zwischen Weihnachten und Neujahr?", Days{QDate(2026, 12, 25), QDate(2027, 1, 1), {}}},
         {"What's on between Christmas and New Year's?", Days{QDate(2026, 12, 25), QDate(2027, 1, 1), {}}},
         {"Vad har jag mellan jul och nyår?", Days{QDate(2026, 12, 25), QDate(2027, 1, 1), {}}},
@@ -1059,6 +1070,8 @@ TEST(CalendarParsing, PeriodsAskedInEveryForm) {
         {"What's on tomorrow from 9 to 5?", std::nullopt},
         {"Was mache ich so bis Mittwoch?", std::nullopt},
         {"Ich habe 3 Tage frei", std::nullopt},
+        {"Vad har jag 22 till 24?", std::nullopt},
+        {"Vad har jag mellan 22 och 24?", std::nullopt},
     });
     // On New Year's Eve and on 22 December a range holding the day stays in its year.
     expectMapped<Days>(periodOn(QDateTime(QDate(2026, 12, 31), QTime(10, 0), now.timeZone())), {
@@ -1084,6 +1097,23 @@ TEST(CalendarParsing, PeriodWordsNotReadAreSaidBack) {
         {"Was hatte ich vor 2 Tagen?", std::nullopt},
         {"What's on next month?", std::nullopt},
         {"Was steht heute an? Ich habe 3 Tage frei.", std::nullopt},
+    });
+}
+
+// Two bare numbers as a range may be days or hours; marked, they are one or the other.
+TEST(CalendarParsing, BareNumberRanges) {
+    expectMapped<QString>(CalendarParsing::bareNumberRange, {
+        {"Was habe ich 22-24?", u"22-24"_s},
+        {"Vad har jag 22 till 24?", u"22 till 24"_s},
+        {"What do I have 3–5?", u"3–5"_s},
+        // near misses
+        {"Was habe ich vom 22. bis 24.?", std::nullopt},
+        {"Vad har jag den 22–24?", std::nullopt},
+        {"Was habe ich morgen 8-10 Uhr?", std::nullopt},
+        {"What's on tomorrow from 9 to 5 pm?", std::nullopt},
+        {"Was habe ich am 22.12.-24.12.?", std::nullopt},
+        {"What do I have 9:00-10:00?", std::nullopt},
+        {"Was habe ich 2026-12-22?", std::nullopt},
     });
 }
 

@@ -311,6 +311,12 @@ TEST(CalendarRequests, AGermanQuestionForWhatIsOnADayIsAnAgendaQuestion) {
         {"Was habe ich zwischen Weihnachten und Neujahr?", u"agenda"_s},
         {"What did I have yesterday?", u"agenda"_s},
         {"Vad hade jag i går?", u"agenda"_s},
+        {"Was hatte ich vorletzte Woche?", u"agenda"_s},
+        {"Was habe ich in der übernächsten Woche?", u"agenda"_s},
+        {"Was habe ich am 15.?", u"agenda"_s},
+        {"What is on tomorrow?", u"agenda"_s},
+        {"What is on in the next two weeks?", u"agenda"_s},
+        {"What is on my calendar next week?", u"agenda"_s},
         // near misses
         {"Was habe ich dir gestern erzählt?", std::nullopt},
         {"Was habe ich am Dienstag gesagt?", std::nullopt},
@@ -318,5 +324,10 @@ TEST(CalendarRequests, AGermanQuestionForWhatIsOnADayIsAnAgendaQuestion) {
         {"Was habe ich falsch gemacht?", std::nullopt},
         {"Was hatte ich dich im Januar gefragt?", std::nullopt},
         {"Was habe ich davon?", std::nullopt},
+        {"Was hatte ich vorletzte Woche gesagt?", std::nullopt},
+        {"Was habe ich am 15. gesagt?", std::nullopt},
+        {"What is on the menu today?", std::nullopt},
+        {"What is on TV tonight?", std::nullopt},
+        {"What is on your mind?", std::nullopt},
     });
 }

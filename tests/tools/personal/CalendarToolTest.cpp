@@ -1152,6 +1152,11 @@ TEST_F(CalendarToolTest, TheAgendaAnswersForEveryPeriodAskedOrSaysItWasNotRead) 
     expectText(ask("Europe/Berlin", wednesday, u"Was habe ich in den nächsten Tagen?"_s),
                u"Den Zeitraum „in den nächsten Tagen“ kann ich nicht lesen. Frag zum Beispiel so: „Was steht vom 22. "
                u"bis 24. Dezember an?“ oder „Was habe ich in den nächsten 3 Tagen?“"_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was habe ich 22-24?"_s),
+               u"Den Zeitraum „22-24“ kann ich nicht lesen. Frag zum Beispiel so: „Was steht vom 22. "
+               u"bis 24. Dezember an?“ oder „Was habe ich in den nächsten 3 Tagen?“"_s);
+    expectText(ask("Europe/Berlin", wednesday, u"Was habe ich morgen 8-10?"_s),
+               u"Am Donnerstag, 17. Dezember steht nichts im Kalender."_s);
     {
         const UiLanguage english{Lang::en};
         expectText(ask("Europe/Berlin", wednesday, u"What do I have early next week?"_s),
@@ -1197,6 +1202,14 @@ TEST_F(CalendarToolTest, SpansClocksAndPartsOfTheDayAreSavedAtTheirMoment) {
          "SUMMARY:Fourth of July party\r\nDTSTART:20261217T080000Z"},
         {Lang::de, "Trag morgen um 10 Besprechung Zimmer 12 ein", addEvent, "privat",
          "SUMMARY:Besprechung Zimmer 12\r\nDTSTART:20261217T090000Z"},
+        // the word asking for an event is the title where it is the only one named
+        {Lang::de, "Trag Meeting morgen um etwa 11 Uhr ein", addEvent, "privat",
+         "SUMMARY:Meeting\r\nDTSTART:20261217T100000Z"},
+        {Lang::sv, "Lägg in möte i morgon kl 10", addEvent, "privat", "SUMMARY:Möte\r\nDTSTART:20261217T090000Z"},
+        {Lang::de, "Trag morgen um 10 Meeting mit Anna ein", addEvent, "privat",
+         "SUMMARY:Mit Anna\r\nDTSTART:20261217T090000Z"},
+        {Lang::de, "Ich habe morgen um 9 einen Termin beim Zahnarzt. Trag das ein.", addEvent, "privat",
+         "SUMMARY:Termin beim Zahnarzt\r\nDTSTART:20261217T080000Z"},
     };
     expectSaved(cases);
 }

@@ -1,8 +1,10 @@
 #include "platform/spelling/HunspellDictionary.h"
 
-#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,27 +22,54 @@ bool isCapitalised(QStringView word) {
 
 }
 
-HunspellDictionary::HunspellDictionary(const QString& base) {
+HunspellDictionary::HunspellDictionary(const QString& base) : words_(base + u".dic"_s) {
     readAffixes(base + u".aff"_s);
-    readWords(base + u".dic"_s);
+    if (!encoding_ || !words_.open(QIODevice::ReadOnly))
+        return;
+    if (const uchar* start = words_.map(0, words_.size()))
+        mapped_ = QByteArrayView(reinterpret_cast<const char*>(start), words_.size());
 }
 
 bool HunspellDictionary::isEmpty() const {
-    return lowercase_.isEmpty() && capitalised_.isEmpty();
+    return mapped_.isEmpty();
 }
 
 bool HunspellDictionary::listsLowercase(const QString& word) const {
-    return lowercase_.contains(word.toLower());
+    const QString lower = word.toLower();
+    return !lower.isEmpty() && !isCapitalised(lower) && entry(lower) != Found::none;
 }
 
 bool HunspellDictionary::listsStandalone(const QString& word) const {
-    const auto found = capitalised_.constFind(word);
-    return found != capitalised_.constEnd() && !*found;
+    return isCapitalised(word) && entry(word) == Found::standalone;
 }
 
 bool HunspellDictionary::listsCompounding(const QString& word) const {
-    const auto found = capitalised_.constFind(word);
-    return found != capitalised_.constEnd() && *found;
+    return isCapitalised(word) && entry(word) == Found::compounding;
+}
+
+// Every line that lists `word` ("Moment/EPSTm", "Tom", "Maja/AJ\tpo:name"); a word listed twice
+// joins compounds when one of its entries does.
+HunspellDictionary::Found HunspellDictionary::entry(const QString& word) const {
+    QStringEncoder encode(*encoding_);
+    const QByteArray wanted = '\n' + QByteArray(encode(word));
+    Found found = Found::none;
+    for (qsizetype at = mapped_.indexOf(wanted); at >= 0; at = mapped_.indexOf(wanted, at + 1)) {
+        const qsizetype end = at + wanted.size();
+        const char next = end < mapped_.size() ? mapped_[end] : '\n';
+        if (next != '/' && next != '\n' && next != '\r' && next != '\t' && next != ' ')
+            continue;
+        found = std::max(found, Found::standalone);
+        if (next != '/')
+            continue;
+        qsizetype flagsEnd = end + 1;
+        while (flagsEnd < mapped_.size() && !QChar::isSpace(uchar(mapped_[flagsEnd])))
+            ++flagsEnd;
+        QStringDecoder decode(*encoding_);
+        const QString flags = decode(mapped_.sliced(end + 1, flagsEnd - end - 1));
+        if (std::any_of(flags.begin(), flags.end(), [&](QChar flag) { return compoundFlags_.contains(flag); }))
+            found = Found::compounding;
+    }
+    return found;
 }
 
 // A flag joins compounds when the file says so (COMPOUNDBEGIN …, a COMPOUNDRULE's letters), or
@@ -58,7 +87,9 @@ void HunspellDictionary::readAffixes(const QString& path) {
         const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
         if (parts.size() < 2)
             continue;
-        if (compoundKeys.contains(parts[0])) {
+        if (parts[0] == u"SET") {
+            encoding_ = QStringConverter::encodingForName(parts[1].toLatin1().constData());
+        } else if (compoundKeys.contains(parts[0])) {
             compoundFlags_.insert(parts[1].front());
         } else if (parts[0] == u"COMPOUNDRULE" && !parts[1].front().isDigit()) {
             for (const QChar c : parts[1])
@@ -75,31 +106,4 @@ void HunspellDictionary::readAffixes(const QString& path) {
         if (it.value().intersects(compoundFlags_))
             joining.insert(it.key());
     compoundFlags_ = std::move(joining);
-}
-
-void HunspellDictionary::readWords(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream in(&file);
-    QString line;
-    in.readLineInto(&line);  // the number of entries
-    while (in.readLineInto(&line)) {
-        if (line.isEmpty() || line.front().isSpace() || line.front() == u'#')
-            continue;
-        // "Moment/EPSTm", then maybe morphological fields after white space
-        const QStringView entry = QStringView(line).split(u' ').first().split(u'\t').first();
-        const qsizetype slash = entry.indexOf(u'/');
-        const QString word = entry.left(slash < 0 ? entry.size() : slash).toString();
-        if (word.isEmpty())
-            continue;
-        if (!isCapitalised(word)) {
-            lowercase_.insert(word);
-            continue;
-        }
-        bool joins = false;
-        for (const QChar flag : flagsOf(entry))
-            joins = joins || compoundFlags_.contains(flag);
-        capitalised_[word] = capitalised_.value(word) || joins;
-    }
 }

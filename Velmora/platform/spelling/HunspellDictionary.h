@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QHash>
+#include <QByteArrayView>
+#include <QFile>
 #include <QSet>
+#include <QStringConverter>
+#include <optional>
 #include <QString>
 
 // The words of a Hunspell dictionary (a .dic word list beside its .aff affix file), as far as the
@@ -10,8 +13,10 @@
 // compounds ("Zahnarzttermin", "Berlinresan"); given names stand alone.
 class HunspellDictionary {
 public:
-    // Reads `<base>.dic` and `<base>.aff`; a missing or unreadable file leaves the dictionary empty.
+    // Reads `<base>.aff` and maps `<base>.dic`; a missing or unreadable file leaves the dictionary empty.
     explicit HunspellDictionary(const QString& base);
+    HunspellDictionary(const HunspellDictionary&) = delete;
+    HunspellDictionary& operator=(const HunspellDictionary&) = delete;
 
     bool isEmpty() const;
 
@@ -23,10 +28,14 @@ public:
     bool listsCompounding(const QString& word) const;
 
 private:
+    enum class Found { none, standalone, compounding };
+    Found entry(const QString& word) const;
     void readAffixes(const QString& path);
-    void readWords(const QString& path);
 
     QSet<QChar> compoundFlags_;
-    QSet<QString> lowercase_;
-    QHash<QString, bool> capitalised_;  // word → joins compounds
+    std::optional<QStringConverter::Encoding> encoding_ = QStringConverter::Utf8;  // the .aff's SET
+    QFile words_;
+    // The word list is searched where it lies, not read into memory: a message asks about a word
+    // or two, and the lists are megabytes long.
+    QByteArrayView mapped_;
 };

@@ -728,6 +728,8 @@ TEST_F(CallsBesideTasksTest, ACallOrMessageThatMentionsTasksCallsOrWritesAndChan
         {"Nachricht an Bob: Termin morgen eintragen", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
         {"Schreib Oma eine SMS: die Wäsche ist erledigt", u"Nachricht an **Oma Berg**"_s, u"Kontakte: Oma (1)"_s},
         {"Skicka sms till Bob: lägg till mjölk på listan", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
+        {"Sag Bob, der Bericht ist fertig", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
+        {"Sag Anna, die Wäsche ist erledigt", u"Nachricht an **Anna Lind**"_s, u"Kontakte: Anna (1)"_s},
     };
     const QMap<QString, QByteArray> before = snapshot();
     for (const Case& c : cases) {

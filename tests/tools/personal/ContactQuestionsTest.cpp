@@ -190,6 +190,24 @@ TEST(ContactQuestions, WritingToAPersonThatSomethingIsAMessage) {
     });
 }
 
+// "Sag Bob, der Bericht ist fertig", "sms till bob: …", "Schreib Oma zum Geburtstag: …": the
+// person, then what to write. After "Sag NAME," only a contact makes it a message: "Sag
+// Bescheid, wenn du da bist" is a phrase.
+TEST(ContactQuestions, EverydayFormsOfAMessageNameThePersonThenTheWords) {
+    using ContactsTool::MessageTarget;
+    expectMapped<MessageTarget>(ContactsTool::messageTarget, {
+        {"Sag Bob, der Bericht ist fertig", MessageTarget{u"Bob"_s, u"der Bericht ist fertig"_s, true}},
+        {"Sag Bescheid, wenn du da bist", MessageTarget{u"Bescheid"_s, u"wenn du da bist"_s, true}},
+        {"Sag mir, wann der Zug fährt", std::nullopt},
+        {"sms till bob: kommer snart", MessageTarget{u"Bob"_s, u"kommer snart"_s}},
+        {"Sms till Anna att jag är sen", MessageTarget{u"Anna"_s, u"att jag är sen"_s}},
+        {"Schreib Oma zum Geburtstag: Alles Gute, liebe Oma!", MessageTarget{u"Oma"_s, u"Alles Gute, liebe Oma!"_s}},
+        {"Schreib Anna, was auf meiner Liste steht", MessageTarget{u"Anna"_s, u"was auf meiner Liste steht"_s}},
+        {"Schreib Anna zum Geburtstag einen Brief", std::nullopt},
+        {"Schreib Anna, Bob und Alice", std::nullopt},
+    });
+}
+
 // A few words may describe the message: "eine nette SMS", "a quick text", "ett kort sms".
 TEST(ContactQuestions, AMessageNounTakesTheWordsThatDescribeIt) {
     using ContactsTool::MessageTarget;

@@ -742,6 +742,19 @@ TEST_F(CallsBesideTasksTest, ACallOrMessageThatMentionsTasksCallsOrWritesAndChan
     EXPECT_EQ(snapshot(), before);
 }
 
+// A possessive names the person's relation: the message goes to no card of the person named.
+TEST_F(CallsBesideTasksTest, AMessageToSomeonesRelationIsWrittenToNoOne) {
+    for (const char* text : {"Skriv till Bobs fru att middagen är klar", "Sag Bobs Frau, das Essen ist fertig",
+                             "Text Bob's wife that dinner is at 8"}) {
+        SCOPED_TRACE(text);
+        startOver();
+        model->queueReply(u"Antwort des Modells"_s);
+        send(QString::fromUtf8(text));
+        EXPECT_FALSE(last().text.contains(u"Bob Baker"_s)) << last().text.toStdString();
+        EXPECT_FALSE(last().tools.contains(u"Kontakte: Bob (1)"_s));
+    }
+}
+
 TEST_F(CallsBesideTasksTest, ACalendarCommandAboutACallOrAMessageGoesToTheCalendar) {
     struct Case {
         const char* text;

@@ -144,6 +144,10 @@ TEST(ContactQuestions, TextMessageTargets) {
         // A possessive names the person's relation, not the person.
         {"Text Bob's wife that dinner is at 8", std::nullopt},
         {"Tell Anna’s mother that I'm late", std::nullopt},
+        {"Text Bob's number to Alice", std::nullopt},
+        // Read from the capitalised copy or after "Sag": only a card called "Bobs Fru" would be written to.
+        {"Skriv till Bobs fru att middagen är klar", MessageTarget{u"Bobs Fru"_s, u"att middagen är klar"_s, true}},
+        {"Sag Bobs Frau, das Essen ist fertig", MessageTarget{u"Bobs Frau"_s, u"das Essen ist fertig"_s, true}},
         {"Text Bob: it's at 8", MessageTarget{u"Bob"_s, u"it's at 8"_s}},
     });
 }

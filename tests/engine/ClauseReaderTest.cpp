@@ -846,6 +846,7 @@ TEST(ClauseReader, AWordBeforeACommaAddressesSomeoneOnlyWhenItCallsAPerson) {
              "Moment, erinnere mich morgen um 9 an den Müll",
              "Achtung, setz Milch auf die Einkaufsliste",
              "Feierabend, erinnere mich morgen um 7 an den Müll",
+             "Milch und Brot, setz das bitte auf die Einkaufsliste",
          })
         EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
     for (const char* message : {
@@ -865,6 +866,8 @@ TEST(ClauseReader, AWordBeforeACommaAddressesSomeoneOnlyWhenItCallsAPerson) {
              "Jürgen, erinnere mich morgen an den Bericht",
              "Sabine Berg, trag den Termin am Freitag ein",
              "Maja, påminn mig i morgon om nycklarna",
+             "Tom und Anna, erinnert mich morgen an den Müll",
+             "Mama and Bob, remind me tomorrow to call the bank",
          })
         EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
     const AddressBook withSonne{{"Sonne", ""}};

@@ -3,9 +3,9 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QSet>
+#include <QString>
 #include <QStringConverter>
 #include <optional>
-#include <QString>
 
 // The words of a Hunspell dictionary (a .dic word list beside its .aff affix file), as far as the
 // message reader needs them: whether a word is listed in lower case, and whether a capitalised

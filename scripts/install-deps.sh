@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache git pkg-config
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev libgl-dev
-  libicu-dev libexttextcat-dev libexttextcat-data
+  libicu-dev libexttextcat-dev libexttextcat-data hunspell-de-de hunspell-sv
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-swe

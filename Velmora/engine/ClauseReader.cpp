@@ -1,5 +1,6 @@
 #include "engine/ClauseReader.h"
 
+#include "engine/GivenNames.h"
 #include "engine/InvisibleRuns.h"
 #include "engine/KnownPeople.h"
 #include "engine/Lang.h"
@@ -595,10 +596,29 @@ bool callsKin(const QString& words) {
     return kin.matches(words);
 }
 
-// "Papa, ruf bitte Oma an", "Bob, remind me …", "Hallo Tom, …", "Liebe Rose, …": the words before
-// the command say whom it is for when they call a person: someone of the address book, a relative
-// or a group, or anyone a greeting or a form of address names. Any other word there ("Genau",
-// "Morning", "Du", "On Monday", "Zahnpasta, setz das …") opens the message to us.
+// "Tom", "Lukas Berg": a given name, alone or before a family name.
+bool isGivenNameWithFamilyName(const QString& words) {
+    static const Regex name(u"^(\\p{Lu}\\p{Ll}++)(?:[\\s-]++\\p{Lu}\\p{Ll}++)?$"_s);
+    const std::optional<RegexMatch> found = name.firstMatch(words);
+    return found && GivenNames::isGivenName(found->group(1));
+}
+
+bool callsAPerson(const QString& words) {
+    return callsKin(words) || KnownPeople::names(words) || isGivenNameWithFamilyName(words);
+}
+
+// "Tom und Anna", "Mama and Bob": every one of the people named calls a person.
+bool callsPeople(const QString& words) {
+    static const Regex joint(u"(?i)\\s++(?:und|and|och|&)\\s++"_s);
+    const QStringList people = joint.split(words);
+    return people.size() > 1 && std::all_of(people.cbegin(), people.cend(), callsAPerson);
+}
+
+// "Papa, ruf bitte Oma an", "Bob, remind me …", "Tom, remind me …", "Hallo Tom, …", "Liebe Rose, …":
+// the words before the command say whom it is for when they call a person: someone of the address
+// book, a relative or a group, anyone with a given name, or anyone a greeting or a form of address
+// names. Any other word there ("Genau", "Morning", "Du", "On Monday", "Zahnpasta, setz das …")
+// opens the message to us.
 bool namesSomeoneElse(const QString& said) {
     static const Regex greetingFirst(u"(?i)^(?:(?:"_s + greetingWords() + u")\\b[\\s,!]*+)++"_s);
     static const Regex address(
@@ -613,7 +633,7 @@ bool namesSomeoneElse(const QString& said) {
             words = words.mid(first->length);
             greeted = true;
         }
-    return callsKin(words) || KnownPeople::names(words) || (greeted && name.matches(words));
+    return callsAPerson(words) || callsPeople(words) || (greeted && name.matches(words));
 }
 
 // "Wenn ich sagen würde, setz Milch auf die Liste, …", "If I said, call Bob, …", "Om jag skriver

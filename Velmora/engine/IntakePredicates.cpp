@@ -133,6 +133,16 @@ std::optional<QString> followUpRest(const QString& text) {
     return rest;
 }
 
+std::optional<QString> followUpPlace(const QString& text) {
+    static const Regex placeFollowUp(
+        u"^(?i:und|and|och|aber|but)\\s++(?i:in|i|für|for|at|på)\\s++"
+        "(\\p{Lu}[\\p{L}'’.-]*+(?:\\s++\\p{Lu}[\\p{L}'’.-]*+){0,2})$"_s);
+    const std::optional<RegexMatch> found = placeFollowUp.firstMatch(TextFold::trimmed(text, endPunctuation));
+    if (!found)
+        return std::nullopt;
+    return found->group(1);
+}
+
 bool isTextTask(const QString& text) {
     static const Regex command(
         u"^\\s*(bitte\\s+)?(fasse|zusammenfass|übersetz|stichw|formulier|korrigier|kürze|summar|translate|rewrite|keywords|proofread|shorten|sammanfatta|översätt|nyckelord|formulera|korrigera|förkorta)"_s);

@@ -17,6 +17,9 @@ std::optional<QString> contactFollowUp(const QString& text, const QString& name)
 QString healthWord(const HealthTool::Metric& metric);
 // The time expression of a short follow-up such as "Und morgen?", lower-cased.
 std::optional<QString> followUpRest(const QString& text);
+// The place of a short follow-up such as "Und in München?", "and in Bremen?", "Och i Malmö?", as
+// written; a follow-up without the preposition ("Und Anna?") may ask about a person.
+std::optional<QString> followUpPlace(const QString& text);
 bool isTextTask(const QString& text);
 bool isSmallTalk(const QString& text);
 bool isConfirmation(const QString& text);

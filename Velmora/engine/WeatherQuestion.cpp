@@ -166,6 +166,16 @@ bool asksSomethingElse(const QString& keptWords) {
     return frames.matches(keptWords) || storyAbout.matches(keptWords);
 }
 
+// "Wie war das Wetter gestern?", "Did it rain yesterday?": a day gone by is in no forecast;
+// "Wird es morgen so kalt wie gestern?" still asks one.
+bool asksOnlyOfDaysGoneBy(const QString& keptWords) {
+    static const Regex past(u"\\b(?:gestern|vorgestern|yesterday|igår|i\\s++går|förrgår|i\\s++förrgår)\\b"_s);
+    static const Regex coming(
+        u"\\b(?:heute|morgen|übermorgen|today|tonight|tomorrow|idag|i\\s++dag|ikväll|i\\s++kväll|imorgon|"
+        "i\\s++morgon|övermorgon)\\b"_s);
+    return past.matches(keptWords) && !coming.matches(keptWords);
+}
+
 struct Token {
     QString word;  // as written
     QString lower;
@@ -576,7 +586,7 @@ bool partAsksWeather(const Part& part, bool bodyNamed) {
         return false;
     const QList<bool> inCondition = conditionMask(part.tokens);
     const QString kept = keptWords(part.tokens, inCondition);
-    if (asksSomethingElse(kept))
+    if (asksSomethingElse(kept) || asksOnlyOfDaysGoneBy(kept))
         return false;
     // Its degrees or warmth belong to an angle, a room or a thing.
     const bool notTheAir = namesAnAngle(kept) || namesAnEnclosure(part.tokens);

@@ -136,6 +136,11 @@ std::optional<QString> SendIntake::rewrittenFrom(const ChatModel::Topic& topic) 
         if (std::optional<QString> question = IntakePredicates::contactFollowUp(text, contact->name))
             return question;
     }
+    if (std::holds_alternative<ChatModel::WeatherTopic>(topic)) {
+        if (const std::optional<QString> place = IntakePredicates::followUpPlace(text))
+            return Lang::t(u"Wie wird das Wetter in "_s + *place + u"?"_s, u"What's the weather in "_s + *place + u"?"_s,
+                           u"Hur blir vädret i "_s + *place + u"?"_s);
+    }
     const std::optional<QString> rest = IntakePredicates::followUpRest(text);
     if (!rest)
         return std::nullopt;

@@ -823,7 +823,8 @@ TEST(ClauseReader, AdditionsEmphasisAndReportsOfNothingReadAsTheyAreMeant) {
 }
 
 // A word before a comma addresses someone else only when it calls a person: someone of the
-// address book, a relative or a group, or whom a greeting or a form of address names. Every
+// address book, a relative or a group, anyone by a given name, or whom a greeting or a form of
+// address names. Every
 // other word there opens the message to the assistant, and the same name acts or not as the
 // address book knows it.
 TEST(ClauseReader, AWordBeforeACommaAddressesSomeoneOnlyWhenItCallsAPerson) {
@@ -834,7 +835,7 @@ TEST(ClauseReader, AWordBeforeACommaAddressesSomeoneOnlyWhenItCallsAPerson) {
              "Du, erinnere mich morgen an den Müll",
              "Gute Nacht, erinnere mich morgen um 7 an den Müll",
              "Zahnpasta, setz das bitte auf die Einkaufsliste",
-             "Frank, ruf Oma an",
+             "Sonne, ruf Oma an",
              "Right, call Bob",
              "Anyway, remind me tomorrow at 9 to call Anna",
              "Morning, remind me at 5pm to call the bank",
@@ -842,6 +843,10 @@ TEST(ClauseReader, AWordBeforeACommaAddressesSomeoneOnlyWhenItCallsAPerson) {
              "Godmorgon, påminn mig kl 9 om tandläkaren",
              "Precis, ring Anna",
              "Hörru, lägg till mjölk på inköpslistan",
+             "Moment, erinnere mich morgen um 9 an den Müll",
+             "Achtung, setz Milch auf die Einkaufsliste",
+             "Feierabend, erinnere mich morgen um 7 an den Müll",
+             "Milch und Brot, setz das bitte auf die Einkaufsliste",
          })
         EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
     for (const char* message : {
@@ -856,10 +861,17 @@ TEST(ClauseReader, AWordBeforeACommaAddressesSomeoneOnlyWhenItCallsAPerson) {
              "Pappa, lägg till mjölk på inköpslistan",
              "Anna, påminn mig i morgon om nycklarna",
              "Kära Erik, ring mormor",
+             "Frank, ruf Oma an",
+             "Tom, remind me at 5 to call the bank",
+             "Jürgen, erinnere mich morgen an den Bericht",
+             "Sabine Berg, trag den Termin am Freitag ein",
+             "Maja, påminn mig i morgon om nycklarna",
+             "Tom und Anna, erinnert mich morgen an den Müll",
+             "Mama and Bob, remind me tomorrow to call the bank",
          })
         EXPECT_FALSE(ClauseReader::asksToAct(QString::fromUtf8(message))) << message;
-    const AddressBook withFrank{{"Frank", "Weber"}};
-    EXPECT_FALSE(ClauseReader::asksToAct(u"Frank, ruf Oma an"_s));
+    const AddressBook withSonne{{"Sonne", ""}};
+    EXPECT_FALSE(ClauseReader::asksToAct(u"Sonne, ruf Oma an"_s));
 }
 
 // A full stop before a request ends a sentence after any word but a title, and an abbreviation

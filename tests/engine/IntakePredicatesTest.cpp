@@ -88,6 +88,24 @@ TEST(IntakePredicates, FollowUpRestIsAWholeTimeExpression) {
     }
 }
 
+TEST(IntakePredicates, FollowUpPlaceIsAPlaceAfterItsPreposition) {
+    const Rewritten cases[] = {
+        {"Und in München?", u"München"_s},
+        {"and in Bremen?", u"Bremen"_s},
+        {"Och i Malmö?", u"Malmö"_s},
+        {"Und in St. Moritz?", u"St. Moritz"_s},
+        {"And for New York?", u"New York"_s},
+        {"Und Anna?", std::nullopt},                  // a person, maybe
+        {"Und in der Küche?", std::nullopt},
+        {"Und in München gibt es Schnee?", std::nullopt},
+        {"In München?", std::nullopt},
+    };
+    for (const Rewritten& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(followUpPlace(QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
 TEST(IntakePredicates, TextTaskIsACommandWithAColonInTheFirst80Characters) {
     const QByteArray lateColon = "Übersetze " + QByteArray(70, 'a') + ": Hallo";
     const QByteArray colonAt80 = "Übersetze " + QByteArray(69, 'a') + ": Hallo";

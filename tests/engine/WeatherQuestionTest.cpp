@@ -123,6 +123,21 @@ TEST(WeatherQuestion, MeaningWordsAuthorshipReasonsAndHowToAreNoForecast) {
     expectJudged(WeatherQuestion::asks, cases);
 }
 
+// The forecast knows no day gone by: the model answers for it.
+TEST(WeatherQuestion, AQuestionOnlyOfDaysGoneByIsNoForecast) {
+    const JudgedCase cases[] = {
+        {"Wie war das Wetter gestern?", false},
+        {"Hat es gestern in Hamburg geregnet?", false},
+        {"Did it snow yesterday?", false},
+        {"Hur var vädret i går?", false},
+        {"Regnade det igår i Malmö?", false},
+        {"Wird es morgen so kalt wie gestern?", true},
+        {"Will it be as windy tomorrow as yesterday?", true},
+        {"Blir det lika kallt i morgon som i går?", true},
+    };
+    expectJudged(WeatherQuestion::asks, cases);
+}
+
 // A joke, a poem or a story about the weather is written, not forecast; the weather asked
 // beside it still is.
 TEST(WeatherQuestion, TheWeatherAsTheTopicOfAJokeOrAPoemIsNoForecast) {

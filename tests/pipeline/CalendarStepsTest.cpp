@@ -728,6 +728,8 @@ TEST_F(CallsBesideTasksTest, ACallOrMessageThatMentionsTasksCallsOrWritesAndChan
         {"Nachricht an Bob: Termin morgen eintragen", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
         {"Schreib Oma eine SMS: die Wäsche ist erledigt", u"Nachricht an **Oma Berg**"_s, u"Kontakte: Oma (1)"_s},
         {"Skicka sms till Bob: lägg till mjölk på listan", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
+        {"Sag Bob, der Bericht ist fertig", u"Nachricht an **Bob Baker**"_s, u"Kontakte: Bob (1)"_s},
+        {"Sag Anna, die Wäsche ist erledigt", u"Nachricht an **Anna Lind**"_s, u"Kontakte: Anna (1)"_s},
     };
     const QMap<QString, QByteArray> before = snapshot();
     for (const Case& c : cases) {
@@ -738,6 +740,19 @@ TEST_F(CallsBesideTasksTest, ACallOrMessageThatMentionsTasksCallsOrWritesAndChan
         EXPECT_EQ(last().tools, QStringList{c.chip});
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+// A possessive names the person's relation: the message goes to no card of the person named.
+TEST_F(CallsBesideTasksTest, AMessageToSomeonesRelationIsWrittenToNoOne) {
+    for (const char* text : {"Skriv till Bobs fru att middagen är klar", "Sag Bobs Frau, das Essen ist fertig",
+                             "Text Bob's wife that dinner is at 8"}) {
+        SCOPED_TRACE(text);
+        startOver();
+        model->queueReply(u"Antwort des Modells"_s);
+        send(QString::fromUtf8(text));
+        EXPECT_FALSE(last().text.contains(u"Bob Baker"_s)) << last().text.toStdString();
+        EXPECT_FALSE(last().tools.contains(u"Kontakte: Bob (1)"_s));
+    }
 }
 
 TEST_F(CallsBesideTasksTest, ACalendarCommandAboutACallOrAMessageGoesToTheCalendar) {

@@ -141,15 +141,16 @@ TEST_F(NamesakesTest, PronounsOfSpeakerAndListenerLookUpNoOne) {
     }
 }
 
-// A word before a comma is someone addressed only when the address book, a relative or a group
-// says it is a person; any other word opens the message to the assistant.
+// A word before a comma is someone addressed only when the address book, a relative, a group or
+// a given name says it is a person; any other word opens the message to the assistant.
 TEST_F(NamesakesTest, AWordBeforeACommaIsSomeoneAddressedOnlyWhenItCallsAPerson) {
     expectAnswers({
         {u"Tom, ruf Anna an"_s, Lang::de, std::nullopt},
         {u"Will, call Anna"_s, Lang::en, std::nullopt},
         {u"Pappa, ring mamma"_s, Lang::sv, std::nullopt},
         {u"Genau, ruf Anna an"_s, Lang::de, callDe, {u"Anna Schmidt"_s}},
-        {u"Lisa, ruf Anna an"_s, Lang::de, callDe, {u"Anna Schmidt"_s}},
+        {u"Lisa, ruf Anna an"_s, Lang::de, std::nullopt},  // no card, but a given name
+        {u"Moment, ruf Anna an"_s, Lang::de, callDe, {u"Anna Schmidt"_s}},
         {u"Right, call Anna"_s, Lang::en, callEn, {u"Anna Schmidt"_s}},
         {u"Precis, ring mamma"_s, Lang::sv, callSv, {u"Mamma"_s}},
     });

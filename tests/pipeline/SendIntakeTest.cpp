@@ -101,6 +101,14 @@ TEST_F(SendIntakeTest, AShortFollowUpIsCompletedFromTheTopicOfTheLastDirectAnswe
          u"Und gestern?"_s, IntakePredicates::healthWord(HealthTool::Metric{HealthTool::Metric::Case::steps}) + u" gestern"_s},
         {"contact with a time", Lang::de, ChatModel::ContactTopic{u"Anna"_s}, u"Und morgen?"_s, u"Anna morgen"_s},
         {"no time in the follow-up", Lang::de, ChatModel::WeatherTopic{}, u"Danke dir"_s, u"Danke dir"_s},
+        {"weather of another place", Lang::de, ChatModel::WeatherTopic{u"Hamburg"_s}, u"Und in München?"_s,
+         u"Wie wird das Wetter in München?"_s},
+        {"weather of another place, in English", Lang::en, ChatModel::WeatherTopic{}, u"and in Bremen?"_s,
+         u"What's the weather in Bremen?"_s},
+        {"weather of another place, in Swedish", Lang::sv, ChatModel::WeatherTopic{}, u"Och i Malmö?"_s,
+         u"Hur blir vädret i Malmö?"_s},
+        {"a person after the weather", Lang::de, ChatModel::WeatherTopic{}, u"Und Anna?"_s, u"Und Anna?"_s},
+        {"a place after the agenda", Lang::de, ChatModel::AgendaTopic{}, u"Und in München?"_s, u"Und in München?"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "TurnFixture.h"
 
 #include "engine/Grounding.h"
+#include "platform/text/TextFold.h"
 #include "support/LoopbackWebServices.h"
 #include "tools/web/FakeLocation.h"
 #include "tools/web/WeatherTool.h"
@@ -139,6 +140,38 @@ TEST_F(WeatherStepTest, AShortFollowUpKeepsThePlaceTheQuestionBeforeNamed) {
 
         EXPECT_TRUE(last().tools.contains(u"Wetter: "_s + c.place)) << last().tools.join(u" | "_s).toStdString();
         EXPECT_FALSE(modelAnswered());
+    }
+}
+
+// "Wie wird das Wetter morgen?" – "Und in München?": the follow-up asks the same about another place,
+// and only right after a weather answer.
+TEST_F(WeatherStepTest, AShortFollowUpNamingAPlaceAsksTheWeatherThere) {
+    struct Case {
+        Lang ui;
+        const char* first;
+        const char* followUp;
+        bool asksWeather;
+    };
+    const Case cases[] = {
+        {Lang::de, "Wie wird das Wetter morgen?", "Und in München?", true},
+        {Lang::en, "What's the weather in Hamburg?", "and in Bremen?", true},
+        {Lang::sv, "Hur blir vädret i morgon?", "Och i Malmö?", true},
+        {Lang::de, "Wie wird das Wetter morgen?", "Und Anna?", false},
+        {Lang::de, "Erzähl mir einen Witz", "Und in München?", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.followUp);
+        const UiLanguage language{c.ui};
+        askWithHomeInBerlin(c.first, {u"Hamburg"_s, u"Berlin"_s, u"München"_s, u"Bremen"_s, u"Malmö"_s});
+        WeatherTool::forgetForecastsForTesting();
+        model->queueReply(u"Gut."_s);
+
+        send(QString::fromUtf8(c.followUp));
+
+        const QString place = TextFold::trimmed(QString::fromUtf8(c.followUp).section(u' ', -1), u"?"_s);
+        EXPECT_EQ(last().tools.contains(u"Wetter: "_s + place), c.asksWeather)
+            << last().tools.join(u" | "_s).toStdString();
+        EXPECT_EQ(modelAnswered(), !c.asksWeather);
     }
 }
 

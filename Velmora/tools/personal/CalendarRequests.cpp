@@ -206,8 +206,9 @@ std::optional<qsizetype> removeTaskStart(const QString& lowered) {
 const Regex& addressWords() {
     static const Regex pattern(
         u"(?<!\\b(?:att|to|zu)\\s)\\b(ruf\\w*|call|ring\\w*|phone|telefonier\\w*|schreib\\w*|schick\\w*|send\\w*|write|skriv\\w*|text|"
-        // "Tell Bob the report is done" writes it; "Tell Bob to buy milk" asks Bob, not us.
-        "tell(?!\\s++\\S++(?:\\s++\\S++)?\\s++to\\b)|"
+        // "Tell Bob the report is done", "Sag Bob, der Bericht ist fertig" write it; "Tell Bob to
+        // buy milk" asks Bob, not us.
+        "tell(?!\\s++\\S++(?:\\s++\\S++)?\\s++to\\b)|sag|sage|säg|"
         "message|sms(:a)?|imessage|whatsapp|nachricht|skicka|e-?mail|mail|mejla?)\\b"_s);
     return pattern;
 }

@@ -217,6 +217,9 @@ struct MessageForm {
     Regex pattern;
     bool saying = false;
     bool typedOnly = false;
+    // The form reads as much like an everyday phrase ("Sag Bescheid, …") as like a message: only
+    // a contact of that name makes it one.
+    bool toContactOnly = false;
 };
 
 // The German and Swedish verbs of writing are no messages before what is written ("Schreib mir
@@ -238,13 +241,13 @@ const QString wholeName = u"(?![\\p{L}\\-]|['’]s\\b)"_s;
 
 // `asTyped`: the text is the user's own, not its capitalised copy.
 std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
-    static const std::array<MessageForm, 15> forms{
+    static const std::array<MessageForm, 16> forms{
         MessageForm{Regex(u"\\b(?i:schreib\\w*|schick\\w*|send\\w*)\\s+"_s + namePattern() + wholeName +
                           u"\\s+(?:(?i:eine\\s+)?(?i:per\\s+)?"_s + describing +
                           u"(?i:imessage|sms|nachricht|whatsapp)|(?i:a\\s+)"_s + describing + u"(?i:message|text))\\b[,:]?\\s*(.*)"_s)},
         MessageForm{Regex(u"\\b(?i:imessage|sms|nachricht)\\s+(?i:an)\\s+"_s + namePattern() + wholeName + u"[,:]?\\s*(.*)"_s)},
         MessageForm{Regex(u"\\b(?i:text|message)\\s+"_s + namePattern() + wholeName + u"[,:]?\\s*(.*)"_s)},
-        MessageForm{Regex(u"\\b(?i:sms:a|(?:skicka|skriv)\\s+(?:ett\\s+)?"_s + describing +
+        MessageForm{Regex(u"\\b(?i:sms:a|sms\\s+till|(?:skicka|skriv)\\s+(?:ett\\s+)?"_s + describing +
                           u"(?:sms|meddelande)\\s+till)\\s+"_s + namePattern() + wholeName + u"[,:]?\\s*(.*)"_s)},
         // "Tell Bob that I'm running late", "Sag Anna, dass ich später komme", "Säg till Anna att …".
         MessageForm{Regex(u"\\b(?i:tell|sag|sage)\\s+"_s + namePattern() + wholeName + u"\\s*,?\\s+((?i:that|dass)\\b.*)"_s), true},
@@ -260,6 +263,9 @@ std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
         // "Tell Bob the report is done", "Tell Alice I'll pick her up at 7": the rest is what to say.
         MessageForm{Regex(u"^\\W*(?i:(?:please\\s+)?tell)\\s+"_s + namePattern() + wholeName +
                           u"\\s*,?\\s+((?!(?i:me|us|to|about)\\b)\\S"_s + oneSentence + u")"_s), true, true},
+        // "Sag Bob, der Bericht ist fertig": the sentence after the comma is what to say.
+        MessageForm{Regex(u"^\\W*(?i:(?:bitte\\s+)?(?:sag|sage))\\s+"_s + namePattern() + wholeName +
+                          u"\\s*,\\s*((?!(?i:dass|sie|er|mir|mich|uns)\\b)\\S"_s + oneSentence + u")"_s), true, true, true},
         // "schreib anna dass ich später komme": what to say follows the name, comma or not.
         MessageForm{Regex(u"\\b(?i:schreib|schreibe)\\s+"_s + notAPerson + namePattern() + u"\\s*,?\\s+((?i:dass)\\b.*)"_s), true},
         // "skriv till anna att jag blir sen", "Skriv till Anna: …".
@@ -269,17 +275,21 @@ std::optional<MessageTarget> matchMessage(const QString& text, bool asTyped) {
         // person named before.
         MessageForm{Regex(u"\\b(?i:schreib|schreibe|sag|sage)\\s+((?i:ihr|ihm))\\s*,?\\s+((?i:dass)\\b.*)"_s)},
         MessageForm{Regex(u"\\b(?i:skriv|säg)\\s+(?i:till\\s+)?((?i:henne|honom))\\s*,?\\s+((?i:att)\\b.*)"_s)},
-        // "Schreib Anna: …", "Schreib Anna, sie soll …": writing to a person is a message; the
-        // noun in "aus Schreiben von …" is no verb.
+        // "Schreib Anna: …", "Schreib Anna, sie soll …", "Schreib Anna, was auf meiner Liste steht",
+        // "Schreib Oma zum Geburtstag: …": writing to a person is a message; the noun in "aus
+        // Schreiben von …" is no verb.
         MessageForm{Regex(u"\\b(?i:schreib|schreibe)\\s+"_s + notAPerson + namePattern() +
-                          u"\\s*(?::|,(?=\\s*(?i:dass|ob|ich|sie|er|wir|du|es|bitte)\\b))\\s*(.*)"_s), true, true},
+                          u"(?:\\s+(?i:zum|zur)\\s+[\\p{L}\\-]+)?"
+                          u"\\s*(?::|,(?=\\s*(?i:dass|ob|ich|sie|er|wir|du|es|bitte|was|wann|wo|wie|warum|wer)\\b))\\s*(.*)"_s),
+                    true, true},
     };
     for (const MessageForm& form : forms) {
         if (form.typedOnly && !asTyped)
             continue;
         const std::optional<RegexMatch> match = form.pattern.firstMatch(text);
         if (match && !match->group(1).isNull())
-            return MessageTarget{match->group(1), TextFold::trimmedWhitespace(match->group(2)), form.saying && !asTyped};
+            return MessageTarget{match->group(1), TextFold::trimmedWhitespace(match->group(2)),
+                                 form.toContactOnly || (form.saying && !asTyped)};
     }
     return std::nullopt;
 }
@@ -596,7 +606,7 @@ std::optional<MessageTarget> matchedTarget(const QString& text) {
     if (!TextFold::containsAny(TextFold::fold(text), messageWords))
         return std::nullopt;
     if (const std::optional<MessageTarget> typed = matchMessage(text, true))
-        return MessageTarget{clean(typed->name), typed->content};
+        return MessageTarget{clean(typed->name), typed->content, typed->mustBeContact};
     const std::optional<MessageTarget> capitalised = matchMessage(titled(text), false);
     if (!capitalised || capitalised->content.isEmpty())
         return std::nullopt;

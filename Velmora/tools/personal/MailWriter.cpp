@@ -177,7 +177,9 @@ bool isMailRequest(const QString& text) {
         "draft|compose|reply|skriv\\w*|formulera|svara)\\b.{0,50}\\b(e-?mails?|mails?|mejl\\w*|antwortmail)\\b|"
         "\\b(als|as an?|som|per|via)\\s+(e-?mail|mail|mejl)\\b|"
         // "Please email Bob that …", "Mejla Anna att …": the verb itself.
-        "^\\s*+(?:(?:please|bitte|snälla)\\s++)?(?:e-?mail|mejla)\\s++(?!(?:from|von|från|address\\w*|adress\\w*)\\b)\\p{L}"_s);
+        "^\\s*+(?:(?:please|bitte|snälla)\\s++)?(?:e-?mail|mejla)\\s++(?!(?:from|von|från|address\\w*|adress\\w*)\\b)\\p{L}|"
+        // "Mail an Bob: Bericht kommt Montag": the addressee, then what to write.
+        "^\\s*+(?:e-?mail|mail|mejl)\\s++(?:an|to|till)\\s++[^:\\n]{1,40}:\\s*+\\S"_s);
     // A quoted or narrated "Write an email to Alice" asks for no mail. A bare long text may end
     // with the request ("… schreib eine Mail"): its last characters are read as a request of
     // their own; what a framing hands over asks nothing.

@@ -144,6 +144,10 @@ TEST(ContactQuestions, TextMessageTargets) {
         // A possessive names the person's relation, not the person.
         {"Text Bob's wife that dinner is at 8", std::nullopt},
         {"Tell Anna’s mother that I'm late", std::nullopt},
+        {"Text Bob's number to Alice", std::nullopt},
+        // Read from the capitalised copy or after "Sag": only a card called "Bobs Fru" would be written to.
+        {"Skriv till Bobs fru att middagen är klar", MessageTarget{u"Bobs Fru"_s, u"att middagen är klar"_s, true}},
+        {"Sag Bobs Frau, das Essen ist fertig", MessageTarget{u"Bobs Frau"_s, u"das Essen ist fertig"_s, true}},
         {"Text Bob: it's at 8", MessageTarget{u"Bob"_s, u"it's at 8"_s}},
     });
 }
@@ -187,6 +191,24 @@ TEST(ContactQuestions, WritingToAPersonThatSomethingIsAMessage) {
         {"skriv till mig att du är framme", std::nullopt},
         {"Skriv ett mejl till Bob om att mötet är flyttat", std::nullopt},
         {"skriv till anna", std::nullopt},
+    });
+}
+
+// "Sag Bob, der Bericht ist fertig", "sms till bob: …", "Schreib Oma zum Geburtstag: …": the
+// person, then what to write. After "Sag NAME," only a contact makes it a message: "Sag
+// Bescheid, wenn du da bist" is a phrase.
+TEST(ContactQuestions, EverydayFormsOfAMessageNameThePersonThenTheWords) {
+    using ContactsTool::MessageTarget;
+    expectMapped<MessageTarget>(ContactsTool::messageTarget, {
+        {"Sag Bob, der Bericht ist fertig", MessageTarget{u"Bob"_s, u"der Bericht ist fertig"_s, true}},
+        {"Sag Bescheid, wenn du da bist", MessageTarget{u"Bescheid"_s, u"wenn du da bist"_s, true}},
+        {"Sag mir, wann der Zug fährt", std::nullopt},
+        {"sms till bob: kommer snart", MessageTarget{u"Bob"_s, u"kommer snart"_s}},
+        {"Sms till Anna att jag är sen", MessageTarget{u"Anna"_s, u"att jag är sen"_s}},
+        {"Schreib Oma zum Geburtstag: Alles Gute, liebe Oma!", MessageTarget{u"Oma"_s, u"Alles Gute, liebe Oma!"_s}},
+        {"Schreib Anna, was auf meiner Liste steht", MessageTarget{u"Anna"_s, u"was auf meiner Liste steht"_s}},
+        {"Schreib Anna zum Geburtstag einen Brief", std::nullopt},
+        {"Schreib Anna, Bob und Alice", std::nullopt},
     });
 }
 

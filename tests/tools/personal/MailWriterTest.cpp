@@ -70,6 +70,12 @@ TEST(MailWriterRequests, TheVerbEmailAsksForAMail) {
         {u"Email from Anna: are you coming?"_s, false},
         {u"E-Mail von Bob ist angekommen"_s, false},
         {u"My email is full"_s, false},
+        // "Mail an NAME:" and what to write.
+        {u"Mail an Bob: Bericht kommt Montag"_s, true},
+        {u"Email to Alice: the meeting moves to 3"_s, true},
+        {u"Mejl till Anna: jag blir sen"_s, true},
+        {u"Mail an Bob ist raus"_s, false},
+        {u"Mail von Bob: Bericht kommt Montag"_s, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MailWriter::isMailRequest(c.text), c.expected) << c.text.toStdString();

@@ -144,6 +144,7 @@ bool anotherProcess(const std::string& action) {
 struct Pauses {
     double longest = 0;
     double cpuInLongest = 0;
+    WindowPauses::Switches switches;
     int runs = 0;
 };
 
@@ -176,7 +177,7 @@ void watch(benchmark::State& state, const std::string& name, const std::function
         }
         ++pauses.runs;
         if (longest > pauses.longest)
-            pauses = {longest, watch.cpuInLongestMs(), pauses.runs};
+            pauses = {longest, watch.cpuInLongestMs(), watch.switchesInLongest(), pauses.runs};
     }
     state.counters["longest_pause_ms"] = pauses.longest;
     results()[name] = pauses;
@@ -243,10 +244,12 @@ void registerAll() {
 void printResults() {
     std::printf("\nLongest pause of the window's thread, %d notes + %d exchanges, every sync %d ms\n", notesHeld,
                 notesHeld, slowSyncMs);
-    std::printf("  %-88s %10s %14s %8s %6s\n", "", "longest", "window's CPU", "goal", "ratio");
+    std::printf("  %-88s %10s %14s %7s %10s %8s %6s\n", "", "longest", "window's CPU", "waited", "preempted", "goal",
+                "ratio");
     for (const auto& [name, pause] : results())
-        std::printf("  %-88s %7.1f ms %11.1f ms %5.0f ms %6.2f %s\n", name.c_str(), pause.longest, pause.cpuInLongest,
-                    pauseGoalMs, pause.longest / pauseGoalMs,
+        std::printf("  %-88s %7.1f ms %11.1f ms %7ld %10ld %5.0f ms %6.2f %s\n", name.c_str(), pause.longest,
+                    pause.cpuInLongest, pause.switches.waited, pause.switches.preempted, pauseGoalMs,
+                    pause.longest / pauseGoalMs,
                     name.find("waiting") != std::string::npos ? ""
                     : pause.longest <= pauseGoalMs            ? "meets the goal"
                                                               : "MISSES the goal");

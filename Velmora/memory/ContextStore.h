@@ -87,7 +87,8 @@ public:
     // On: every save, deletes too, is written on a worker while the caller goes on, and a
     // failure shows in lastError(); the quit writes what is still waiting. Off: a save has
     // reached the disk when it returns, as a command that ends right after needs.
-    void setSavesInBackground(bool inBackground) { m_savesInBackground = inBackground; }
+    // A whole write the start found due (a delete a crash cut short) begins then on a worker.
+    void setSavesInBackground(bool inBackground);
 
     QList<ContextWindow> windows() const { return m_windows; }
     QList<MemoryEntry> entries() const { return m_entries; }
@@ -186,6 +187,11 @@ private:
     void replaceEntry(qsizetype index, const MemoryEntry& entry);
     // Since the last write, only entries changed, and each change can go as a line of the journal.
     bool linesWillDo() const;
+    // A delete's removals go to the journal before its whole write: the one short sync that
+    // keeps what went gone after a crash, while the whole file takes long to write.
+    bool removalsGoFirst() const;
+    // Something no journal line takes is still to be written.
+    bool wholeWriteDue() const;
     // Writes the changes as lines of the journal; false when they must go in a whole write.
     bool appendToJournal();
     // What an append under the lock found and left: the lines another process appended since
@@ -336,6 +342,8 @@ private:
     bool m_writingPending = false;
     // A delete not written yet: the next whole write refreshes the automatic copy.
     bool m_backupDue = false;
+    // Since the last whole write, only deletes of entries need one: their removals may go as lines first.
+    bool m_removalLinesFirst = false;
     // A batch left open (a model that never answers) holds nothing back for long.
     QTimer m_heldSave;
 };

@@ -351,7 +351,7 @@ void ContextStore::takeInTheirLines(QList<MemoryJournal::Change> theirs) {
 }
 
 ContextStore::KnownDisk ContextStore::knownDisk() const {
-    return {m_onDisk, m_onDiskBytes, m_journalChanges, m_journalKnown, m_chatsCleared};
+    return {m_onDisk, m_onDiskBytes, m_journalChanges, m_journalKnown, m_chatsCleared, m_chatsClearedAt};
 }
 
 std::shared_ptr<ContextStore::BackgroundWrite> ContextStore::appendInBackground() {
@@ -692,9 +692,26 @@ ContextStore::DiskChanges ContextStore::changesOnDisk(const KnownDisk& known, co
     // The archive was emptied here: what another process archived before that goes too.
     if (known.chatsCleared)
         theirs->entries.removeIf([](const MemoryEntry& entry) { return !entry.isNote(); });
+    else if (known.chatsClearedAt)
+        removeExchangesArchivedBefore(*known.chatsClearedAt, entries, theirs->entries);
     return {DiskChanges::Status::joined, read.unreadable,
             MergeById::merged(known.onDisk.windows, windows, theirs->windows),
             MergeById::merged(knownEntries, entries, theirs->entries)};
+}
+
+// A write that was under way when the archive was emptied brings what was archived before;
+// exchanges of the same second as the emptying stay, as the file keeps whole seconds.
+void ContextStore::removeExchangesArchivedBefore(const QDateTime& emptied, const QList<MemoryEntry>& ours,
+                                                 QList<MemoryEntry>& theirs) {
+    QSet<QUuid> kept;
+    for (const MemoryEntry& entry : ours) {
+        if (!entry.isNote())
+            kept.insert(entry.id);
+    }
+    const QDateTime second = QDateTime::fromSecsSinceEpoch(emptied.toSecsSinceEpoch(), Qt::UTC);
+    theirs.removeIf([&](const MemoryEntry& entry) {
+        return !entry.isNote() && entry.date < second && !kept.contains(entry.id);
+    });
 }
 
 std::function<GuardedFile::WriteOutcome()> ContextStore::wholeWriteElsewhere(BackgroundWrite* write) {
@@ -1070,6 +1087,7 @@ void ContextStore::archive(const QString& exchange) {
 
 void ContextStore::clearChats() {
     m_chatsCleared = true;
+    m_chatsClearedAt = now();
     notifyEntries(removeEntries([](const MemoryEntry& entry) { return !entry.isNote(); }) > 0);
     saveDeletion();
 }

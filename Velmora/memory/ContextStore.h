@@ -217,6 +217,7 @@ private:
         QList<MemoryJournal::Change> journalChanges;
         qint64 journalKnown = 0;
         bool chatsCleared = false;
+        std::optional<QDateTime> chatsClearedAt;
     };
     KnownDisk knownDisk() const;
     // `windows` and `entries` joined with what another process saved since `known`.
@@ -233,6 +234,8 @@ private:
     static DiskChanges changesOnDisk(const KnownDisk& known, const QList<ContextWindow>& windows,
                                      const QList<MemoryEntry>& entries, const std::optional<FileRead>& current,
                                      const MemoryJournal& journal);
+    static void removeExchangesArchivedBefore(const QDateTime& emptied, const QList<MemoryEntry>& ours,
+                                              QList<MemoryEntry>& theirs);
     void adoptFileContent(const QByteArray& bytes);
     void migrate(QList<MemoryEntry> entries);
     void recover();
@@ -325,6 +328,9 @@ private:
     // The archive was emptied and the file not written since: what another process archived
     // before goes too, from its journal lines or its write of the file.
     bool m_chatsCleared = false;
+    // When this store last emptied the archive: a write of another process that was under way
+    // then may bring exchanges archived before it, which go too.
+    std::optional<QDateTime> m_chatsClearedAt;
     // Counts the changes to the entries other than appends.
     quint64 m_entryEdits = 1;
     // Counts the changes no journal line takes; m_onDisk's count is the one it matches.

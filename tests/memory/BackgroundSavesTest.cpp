@@ -311,3 +311,30 @@ TEST_F(BackgroundSaves, AKillWhileADeleteIsWrittenDoesNotBringTheNoteBack) {
     EXPECT_EQ(filesHolding(sub, catNote), QStringList());
     EXPECT_EQ(textsOnDisk(sub), (QStringList{tripNote, firstExchange}));
 }
+
+// "Alle löschen" while a command's turn is still to be written: the exchange it archived
+// before the click goes too, though its write reaches the disk after the window's; what is
+// archived after the click stays.
+TEST_F(BackgroundSaves, EmptyingTheArchiveTakesWhatACommandWritesAfterIt) {
+    const QString sub = QStringLiteral("a");
+    const QString meanwhile = QStringLiteral("Nutzer: nebenher\nKI: 2");
+    const QString after = QStringLiteral("Nutzer: danach\nKI: 3");
+    const auto window = openWindowStore(sub);
+    {
+        ContextStore command(folder.path(sub), clock());
+        ContextStore::SaveBatch turn(command);
+        command.archive(meanwhile);
+        now = now.addSecs(60);
+        window->clearChats();
+        letWritesEnd();
+        EXPECT_EQ(filesHolding(sub, QStringLiteral("vorher")), QStringList());
+    }
+    ASSERT_TRUE(filesHolding(sub, QStringLiteral("nebenher")).contains(QStringLiteral("context.json")))
+        << "the command wrote after the window";
+    ContextStore::archiveUnread(folder.path(sub), after, clock());
+    window->archive(QStringLiteral("Nutzer: zuletzt\nKI: 4"));
+    letWritesEnd();
+    EXPECT_EQ(filesHolding(sub, QStringLiteral("nebenher")), QStringList());
+    EXPECT_EQ(textsOnDisk(sub), (QStringList{catNote, tripNote, after, QStringLiteral("Nutzer: zuletzt\nKI: 4")}));
+    EXPECT_EQ(texts(window->entries()), textsOnDisk(sub));
+}

@@ -38,6 +38,7 @@ public:
     PauseWatch() {
         m_clock.start();
         m_lastCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        m_lastProcessCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         m_lastSwitches = Switches::now();
         m_tick.setInterval(0);
         QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
@@ -48,20 +49,26 @@ public:
         return double(m_longest) / 1e6;
     }
     double cpuInLongestMs() const { return m_cpuInLongest; }
+    // All threads of the process: a gap far longer than this went to other processes, or the
+    // processor itself did not run (a virtual machine's host).
+    double processCpuInLongestMs() const { return m_processCpuInLongest; }
     Switches switchesInLongest() const { return m_switchesInLongest; }
 
 private:
     void note() {
         const qint64 now = m_clock.nsecsElapsed();
         const double cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double processCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         const Switches switches = Switches::now();
         if (now - m_last > m_longest) {
             m_longest = now - m_last;
             m_cpuInLongest = cpu - m_lastCpu;
+            m_processCpuInLongest = processCpu - m_lastProcessCpu;
             m_switchesInLongest = switches - m_lastSwitches;
         }
         m_last = now;
         m_lastCpu = cpu;
+        m_lastProcessCpu = processCpu;
         m_lastSwitches = switches;
     }
     QElapsedTimer m_clock;
@@ -70,6 +77,8 @@ private:
     qint64 m_longest = 0;
     double m_lastCpu = 0;
     double m_cpuInLongest = 0;
+    double m_lastProcessCpu = 0;
+    double m_processCpuInLongest = 0;
     Switches m_lastSwitches;
     Switches m_switchesInLongest;
 };

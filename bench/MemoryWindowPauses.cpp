@@ -4,8 +4,9 @@
 // note beside the window, and the memory screens' own writes ("Hinzufügen", "Ins Grundwissen
 // verschieben", a rename, a note delete). Each is watched from its start until every write it
 // began has ended; the worst pause of its runs is judged, beside the CPU the window's thread
-// spent in it. The screens' writes are also run as a command's store makes them, waiting for
-// the disk, for comparison.
+// spent in it and how often the thread gave up the processor: waiting (a lock, a future, the
+// disk) or taken off it. The screens' writes are also run as a command's store makes them,
+// waiting for the disk, for comparison.
 #include "memory/ContextStore.h"
 #include "memory/MemoryFile.h"
 #include "platform/lm/LanguageModelBackend.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
 #include <string>
 #include <sys/syscall.h>
 #include <thread>
@@ -144,6 +146,8 @@ bool anotherProcess(const std::string& action) {
 struct Pauses {
     double longest = 0;
     double cpuInLongest = 0;
+    double processCpuInLongest = 0;
+    WindowPauses::Switches switches;
     int runs = 0;
 };
 
@@ -176,7 +180,8 @@ void watch(benchmark::State& state, const std::string& name, const std::function
         }
         ++pauses.runs;
         if (longest > pauses.longest)
-            pauses = {longest, watch.cpuInLongestMs(), pauses.runs};
+            pauses = {longest, watch.cpuInLongestMs(), watch.processCpuInLongestMs(), watch.switchesInLongest(),
+                      pauses.runs};
     }
     state.counters["longest_pause_ms"] = pauses.longest;
     results()[name] = pauses;
@@ -224,7 +229,16 @@ void screenWrite(benchmark::State& state, const std::string& action, bool inBack
     window().setSavesInBackground(true);
 }
 
+// The same watch with no work at all: the pauses the machine itself makes (other processes,
+// a processor the host shares), beside which the memory's are judged.
+QCoro::Task<> idle() {
+    co_await QCoro::sleepFor(std::chrono::seconds(3));
+}
+
 void registerAll() {
+    benchmark::RegisterBenchmark("machineAlone", [](benchmark::State& state) {
+        watch(state, "nothing to do, 3 s (the machine's own pauses)", idle);
+    })->Iterations(3)->Unit(benchmark::kMillisecond);
     for (const std::string action : {"archive", "learn", "openWindow", "deleteNote"})
         benchmark::RegisterBenchmark(("turnAfter/" + action).c_str(),
                                      [action](benchmark::State& state) { turnAfterAnotherProcess(state, action); })
@@ -243,9 +257,11 @@ void registerAll() {
 void printResults() {
     std::printf("\nLongest pause of the window's thread, %d notes + %d exchanges, every sync %d ms\n", notesHeld,
                 notesHeld, slowSyncMs);
-    std::printf("  %-88s %10s %14s %8s %6s\n", "", "longest", "window's CPU", "goal", "ratio");
+    std::printf("  %-70s %10s %14s %15s %7s %10s %8s %6s\n", "", "longest", "window's CPU", "process's CPU",
+                "waited", "preempted", "goal", "ratio");
     for (const auto& [name, pause] : results())
-        std::printf("  %-88s %7.1f ms %11.1f ms %5.0f ms %6.2f %s\n", name.c_str(), pause.longest, pause.cpuInLongest,
+        std::printf("  %-70s %7.1f ms %11.1f ms %12.1f ms %7ld %10ld %5.0f ms %6.2f %s\n", name.c_str(), pause.longest,
+                    pause.cpuInLongest, pause.processCpuInLongest, pause.switches.waited, pause.switches.preempted,
                     pauseGoalMs, pause.longest / pauseGoalMs,
                     name.find("waiting") != std::string::npos ? ""
                     : pause.longest <= pauseGoalMs            ? "meets the goal"

@@ -44,12 +44,14 @@ namespace {
 const QString placeName = u"[A-ZÄÖÜÅ][\\p{L}\\-]+(?:\\s+[A-ZÄÖÜÅ][\\p{L}\\-]+)?"_s;
 const QString town = u"(?<town>"_s + placeName + u")"_s;
 // What may stand between a verb of living and its place: "wohnt jetzt in", "wohne aber in",
-// "wohnt seit 2019 in", "lives now in", "lives with his wife in". The words after "seit" or
-// "with" are taken at once and never "in", so a run of them is read in linear time.
+// "wohnt seit 2019 in", "lives now in", "lives with his wife in", "lebt in einer WG in". The
+// words after "seit", "with" or the article are taken at once and never "in", so a run of them
+// is read in linear time.
 const QString between =
     u"(?:\\s+(?:(?i:jetzt|derzeit|inzwischen|mittlerweile|nun|übrigens|aber|auch|schon|now|currently|still|also|"
     u"actually|nu|numera|fortfarande|också|(?>(?:seit|since|sedan)(?:\\s+(?!(?:in|i)\\b)\\S+){1,2})|"
-    u"(?>(?:mit|bei|with|med|hos)(?:\\s+(?!(?:in|i)\\b)\\S+){1,3}))|\\d{4}))*"_s;
+    u"(?>(?:mit|bei|with|med|hos)(?:\\s+(?!(?:in|i)\\b)\\S+){1,3})|"
+    u"(?>(?:in|i)\\s+(?:einer|einem|a|an|en|ett)\\s+(?!(?:in|i)\\b)\\S+))|\\d{4}))*"_s;
 
 // Where a move started, and the towns of moves made before the last: "zog von Graz nach Bern",
 // "zog 1998 nach Graz und 2015 nach Bern", "moved to Leeds in 2010 and to York in 2015"; the

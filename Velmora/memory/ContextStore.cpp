@@ -228,6 +228,19 @@ void ContextStore::takeInJournal() {
     ++m_entryEdits;
     MemoryJournal::apply(m_entries, journal.changes);
     m_journalChanges = journal.changes;
+    // The file may still hold what the lines removed: a delete whose whole write a crash cut short.
+    if (std::any_of(journal.changes.cbegin(), journal.changes.cend(), [](const MemoryJournal::Change& change) {
+            return change.kind == MemoryJournal::Change::Kind::removed;
+        })) {
+        ++m_wholeEdits;
+        m_backupDue = true;
+    }
+}
+
+void ContextStore::setSavesInBackground(bool inBackground) {
+    m_savesInBackground = inBackground;
+    if (inBackground && hasUnwrittenChanges())
+        startSave();
 }
 
 MemoryJournal::Read ContextStore::readJournal(const MemoryJournal::Base& base, qint64 from) {
@@ -239,6 +252,7 @@ MemoryJournal::Read ContextStore::readJournal(const MemoryJournal::Base& base, q
 }
 
 QList<MemoryEntry>& ContextStore::editedEntries() {
+    m_removalLinesFirst = false;
     ++m_entryEdits;
     ++m_wholeEdits;
     return m_entries;
@@ -273,6 +287,14 @@ void ContextStore::replaceEntry(qsizetype index, const MemoryEntry& entry) {
 
 bool ContextStore::linesWillDo() const {
     return m_wholeEdits == m_onDiskWholeEdits && !m_unwritten.isEmpty() && m_windows == m_onDisk.windows;
+}
+
+bool ContextStore::removalsGoFirst() const {
+    return m_removalLinesFirst && !m_unwritten.isEmpty() && m_windows == m_onDisk.windows;
+}
+
+bool ContextStore::wholeWriteDue() const {
+    return m_wholeEdits != m_onDiskWholeEdits || m_windows != m_onDisk.windows;
 }
 
 bool ContextStore::appendToJournal() {
@@ -329,7 +351,7 @@ void ContextStore::takeInTheirLines(QList<MemoryJournal::Change> theirs) {
 }
 
 ContextStore::KnownDisk ContextStore::knownDisk() const {
-    return {m_onDisk, m_onDiskBytes, m_journalChanges, m_journalKnown, m_chatsCleared};
+    return {m_onDisk, m_onDiskBytes, m_journalChanges, m_journalKnown, m_chatsCleared, m_chatsClearedAt};
 }
 
 std::shared_ptr<ContextStore::BackgroundWrite> ContextStore::appendInBackground() {
@@ -547,14 +569,15 @@ QCoro::Task<bool> ContextStore::saveInBackground() {
     // Another save's write took these changes meanwhile.
     if (!hasUnwrittenChanges())
         co_return lastError().isEmpty();
-    if (linesWillDo() && m_file.writable()) {
+    if ((linesWillDo() || removalsGoFirst()) && m_file.writable()) {
+        m_removalLinesFirst = false;
         // The lock, the line and its sync on a worker: the window never waits for the disk.
         const std::shared_ptr<BackgroundWrite> appending = appendInBackground();
         QFuture<GuardedFile::WriteOutcome> appendingWrite = appending->future;
         co_await appendingWrite;
         if (!self)
             co_return false;
-        if (finishWrite(appending))
+        if (finishWrite(appending) && !wholeWriteDue())
             co_return true;
         // Another write may have begun while the line was tried.
         if (!co_await runningWritesFinished())
@@ -618,7 +641,10 @@ bool ContextStore::finishWrite(std::shared_ptr<BackgroundWrite> write) {
 // the turn learns later, if the loop still runs, by the batch's own close.
 void ContextStore::saveBeforeQuit() {
     finishBackgroundWrite();
-    if (m_savePending)
+    // A delete whose removals went as lines still has its whole write to make.
+    if (m_backupDue && m_savesInBackground)
+        saveDeletionNow();
+    else if (m_savePending || (m_savesInBackground && wholeWriteDue()))
         saveNow();
 }
 
@@ -666,9 +692,26 @@ ContextStore::DiskChanges ContextStore::changesOnDisk(const KnownDisk& known, co
     // The archive was emptied here: what another process archived before that goes too.
     if (known.chatsCleared)
         theirs->entries.removeIf([](const MemoryEntry& entry) { return !entry.isNote(); });
+    else if (known.chatsClearedAt)
+        removeExchangesArchivedBefore(*known.chatsClearedAt, entries, theirs->entries);
     return {DiskChanges::Status::joined, read.unreadable,
             MergeById::merged(known.onDisk.windows, windows, theirs->windows),
             MergeById::merged(knownEntries, entries, theirs->entries)};
+}
+
+// A write that was under way when the archive was emptied brings what was archived before;
+// exchanges of the same second as the emptying stay, as the file keeps whole seconds.
+void ContextStore::removeExchangesArchivedBefore(const QDateTime& emptied, const QList<MemoryEntry>& ours,
+                                                 QList<MemoryEntry>& theirs) {
+    QSet<QUuid> kept;
+    for (const MemoryEntry& entry : ours) {
+        if (!entry.isNote())
+            kept.insert(entry.id);
+    }
+    const QDateTime second = QDateTime::fromSecsSinceEpoch(emptied.toSecsSinceEpoch(), Qt::UTC);
+    theirs.removeIf([&](const MemoryEntry& entry) {
+        return !entry.isNote() && entry.date < second && !kept.contains(entry.id);
+    });
 }
 
 std::function<GuardedFile::WriteOutcome()> ContextStore::wholeWriteElsewhere(BackgroundWrite* write) {
@@ -729,6 +772,7 @@ void ContextStore::saveDeletion() {
         return;
     }
     // No journal line may keep what went: the next write is whole.
+    m_removalLinesFirst = (m_removalLinesFirst || m_wholeEdits == m_onDiskWholeEdits) && m_windows == m_onDisk.windows;
     ++m_wholeEdits;
     m_backupDue = true;
     startSave();
@@ -1043,6 +1087,7 @@ void ContextStore::archive(const QString& exchange) {
 
 void ContextStore::clearChats() {
     m_chatsCleared = true;
+    m_chatsClearedAt = now();
     notifyEntries(removeEntries([](const MemoryEntry& entry) { return !entry.isNote(); }) > 0);
     saveDeletion();
 }

@@ -87,7 +87,8 @@ public:
     // On: every save, deletes too, is written on a worker while the caller goes on, and a
     // failure shows in lastError(); the quit writes what is still waiting. Off: a save has
     // reached the disk when it returns, as a command that ends right after needs.
-    void setSavesInBackground(bool inBackground) { m_savesInBackground = inBackground; }
+    // A whole write the start found due (a delete a crash cut short) begins then on a worker.
+    void setSavesInBackground(bool inBackground);
 
     QList<ContextWindow> windows() const { return m_windows; }
     QList<MemoryEntry> entries() const { return m_entries; }
@@ -186,6 +187,11 @@ private:
     void replaceEntry(qsizetype index, const MemoryEntry& entry);
     // Since the last write, only entries changed, and each change can go as a line of the journal.
     bool linesWillDo() const;
+    // A delete's removals go to the journal before its whole write: the one short sync that
+    // keeps what went gone after a crash, while the whole file takes long to write.
+    bool removalsGoFirst() const;
+    // Something no journal line takes is still to be written.
+    bool wholeWriteDue() const;
     // Writes the changes as lines of the journal; false when they must go in a whole write.
     bool appendToJournal();
     // What an append under the lock found and left: the lines another process appended since
@@ -211,6 +217,7 @@ private:
         QList<MemoryJournal::Change> journalChanges;
         qint64 journalKnown = 0;
         bool chatsCleared = false;
+        std::optional<QDateTime> chatsClearedAt;
     };
     KnownDisk knownDisk() const;
     // `windows` and `entries` joined with what another process saved since `known`.
@@ -227,6 +234,8 @@ private:
     static DiskChanges changesOnDisk(const KnownDisk& known, const QList<ContextWindow>& windows,
                                      const QList<MemoryEntry>& entries, const std::optional<FileRead>& current,
                                      const MemoryJournal& journal);
+    static void removeExchangesArchivedBefore(const QDateTime& emptied, const QList<MemoryEntry>& ours,
+                                              QList<MemoryEntry>& theirs);
     void adoptFileContent(const QByteArray& bytes);
     void migrate(QList<MemoryEntry> entries);
     void recover();
@@ -319,6 +328,9 @@ private:
     // The archive was emptied and the file not written since: what another process archived
     // before goes too, from its journal lines or its write of the file.
     bool m_chatsCleared = false;
+    // When this store last emptied the archive: a write of another process that was under way
+    // then may bring exchanges archived before it, which go too.
+    std::optional<QDateTime> m_chatsClearedAt;
     // Counts the changes to the entries other than appends.
     quint64 m_entryEdits = 1;
     // Counts the changes no journal line takes; m_onDisk's count is the one it matches.
@@ -336,6 +348,8 @@ private:
     bool m_writingPending = false;
     // A delete not written yet: the next whole write refreshes the automatic copy.
     bool m_backupDue = false;
+    // Since the last whole write, only deletes of entries need one: their removals may go as lines first.
+    bool m_removalLinesFirst = false;
     // A batch left open (a model that never answers) holds nothing back for long.
     QTimer m_heldSave;
 };

@@ -298,3 +298,30 @@ TEST(CurrentPlace, WithoutTheDevicesPlaceTheMemoryNamesItAndNothingIsLogged) {
     EXPECT_EQ(unknown, std::nullopt);
     EXPECT_TRUE(log->entries().isEmpty());
 }
+
+// Other towns, moves and clauses beside them: a move to come is no home town, the latest
+// move made is, and the user among others or beside another statement still lives there.
+TEST(CurrentPlace, OtherWaysOfSayingWhereTheUserLivesAndWillLive) {
+    expectTowns({
+        {"Jag ska flytta till Göteborg i höst.", std::nullopt},
+        {"The user plans to move to Berlin next year.", std::nullopt},
+        {"Der Nutzer überlegt, nach Leipzig zu ziehen.", std::nullopt},
+        {"The user is moving to Berlin in May.", std::nullopt},
+        {"Der Nutzer lebt in Armut.", std::nullopt},
+        {"Der Nutzer wohnt in Kiel und arbeitet in Hamburg.", u"Kiel"_s},
+        {"The user lives in Bath and doesn't drink coffee.", u"Bath"_s},
+        {"Användaren bor i Visby och spelar gitarr.", u"Visby"_s},
+        {"The user plays chess and lives in Bath.", u"Bath"_s},
+        {"Der Nutzer und sein Mann wohnen in Kiel.", u"Kiel"_s},
+        {"Die Kinder des Nutzers wohnen in Kiel, er selbst lebt in Lübeck.", u"Lübeck"_s},
+        {"Användaren och hennes sambo bor i Visby.", u"Visby"_s},
+        {"Der Nutzer lebt in einer WG in Jena.", u"Jena"_s},
+        {"The user lives in a flat in Leeds.", u"Leeds"_s},
+        {"Användaren bor i en lägenhet i Visby.", u"Visby"_s},
+        {"Der Nutzer wohnt in einer WG in Untermiete.", std::nullopt},
+        {"The user lives in a flat in the centre.", std::nullopt},
+        {"Die Schwester des Nutzers lebt in einer WG in Jena.", std::nullopt},
+        {"Der Nutzer zog 2001 nach Jena und 2019 nach Kiel.", u"Kiel"_s},
+        {"Användaren flyttade till Visby 2010 och till Lund 2020.", u"Lund"_s},
+    });
+}

@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QMetaMethod>
+#include <QProcess>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -20,20 +23,32 @@ namespace {
 std::atomic<bool> watchingSyncs = false;
 std::atomic<int> syncsOnWindowThread = 0;
 
-void noteSync() {
+// A disk that never ends a sync of anything but the journal, for a window about to be killed:
+// every such sync tells the test it waits.
+std::atomic<bool> holdingSyncsBesideTheJournal = false;
+
+void noteSync(int descriptor) {
     const QCoreApplication* app = QCoreApplication::instance();
-    if (watchingSyncs && app && QThread::currentThread() == app->thread())
+    const bool onWindowThread = app && QThread::currentThread() == app->thread();
+    if (watchingSyncs && onWindowThread)
         ++syncsOnWindowThread;
+    if (holdingSyncsBesideTheJournal && !onWindowThread
+        && !QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(descriptor)).symLinkTarget().endsWith(u".journal")) {
+        std::fputs("waiting for the disk\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    }
 }
 }
 
 extern "C" int fdatasync(int descriptor) {
-    noteSync();
+    noteSync(descriptor);
     return int(::syscall(SYS_fdatasync, descriptor));
 }
 
 extern "C" int fsync(int descriptor) {
-    noteSync();
+    noteSync(descriptor);
     return int(::syscall(SYS_fsync, descriptor));
 }
 
@@ -247,4 +262,79 @@ TEST_F(BackgroundSaves, DeletesInQuickSuccessionAndAQuitLoseNothing) {
     QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit).invoke(QCoreApplication::instance(), Qt::DirectConnection);
     EXPECT_EQ(filesHolding(QStringLiteral("b"), catNote), QStringList());
     EXPECT_EQ(textsOnDisk(QStringLiteral("b")), (QStringList{tripNote, firstExchange}));
+}
+
+namespace {
+const char* const killedWindowFolder = "VELMORA_TEST_KILLED_WINDOW_FOLDER";
+}
+
+// The window that a kill ends in the next test: it deletes a note, and the disk holds every
+// write of the file.
+TEST_F(BackgroundSaves, AWindowThatDeletesANote) {
+    if (!qEnvironmentVariableIsSet(killedWindowFolder))
+        GTEST_SKIP() << "the window the next test kills";
+    ContextStore window(qEnvironmentVariable(killedWindowFolder), clock());
+    window.setSavesInBackground(true);
+    letWritesEnd();
+    holdingSyncsBesideTheJournal = true;
+    window.remove(window.notes(*window.coreWindow()).first());
+    const QDeadlineTimer killed(30000);
+    while (!killed.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    FAIL() << "was not killed";
+}
+
+// A kill -9 while the window's delete waits for the disk, the note already gone from the
+// screen, does not bring the note back; the next start writes it out of every file.
+TEST_F(BackgroundSaves, AKillWhileADeleteIsWrittenDoesNotBringTheNoteBack) {
+    const QString sub = QStringLiteral("killed");
+    openWindowStore(sub).reset();
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(killedWindowFolder), folder.path(sub));
+    window.setProcessEnvironment(environment);
+    window.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BackgroundSaves.AWindowThatDeletesANote")});
+    QByteArray said;
+    const QDeadlineTimer deadline(20000);
+    while (!said.contains("waiting for the disk") && !deadline.hasExpired() && window.state() != QProcess::NotRunning) {
+        window.waitForReadyRead(100);
+        said += window.readAllStandardOutput();
+    }
+    window.kill();
+    window.waitForFinished(5000);
+    ASSERT_TRUE(said.contains("waiting for the disk")) << said.toStdString();
+
+    EXPECT_FALSE(texts(ContextStore(folder.path(sub), clock()).entries()).contains(catNote));
+    const auto restarted = std::make_unique<ContextStore>(folder.path(sub), clock());
+    restarted->setSavesInBackground(true);
+    letWritesEnd();
+    EXPECT_EQ(filesHolding(sub, catNote), QStringList());
+    EXPECT_EQ(textsOnDisk(sub), (QStringList{tripNote, firstExchange}));
+}
+
+// "Alle löschen" while a command's turn is still to be written: the exchange it archived
+// before the click goes too, though its write reaches the disk after the window's; what is
+// archived after the click stays.
+TEST_F(BackgroundSaves, EmptyingTheArchiveTakesWhatACommandWritesAfterIt) {
+    const QString sub = QStringLiteral("a");
+    const QString meanwhile = QStringLiteral("Nutzer: nebenher\nKI: 2");
+    const QString after = QStringLiteral("Nutzer: danach\nKI: 3");
+    const auto window = openWindowStore(sub);
+    {
+        ContextStore command(folder.path(sub), clock());
+        ContextStore::SaveBatch turn(command);
+        command.archive(meanwhile);
+        now = now.addSecs(60);
+        window->clearChats();
+        letWritesEnd();
+        EXPECT_EQ(filesHolding(sub, QStringLiteral("vorher")), QStringList());
+    }
+    ASSERT_TRUE(filesHolding(sub, QStringLiteral("nebenher")).contains(QStringLiteral("context.json")))
+        << "the command wrote after the window";
+    ContextStore::archiveUnread(folder.path(sub), after, clock());
+    window->archive(QStringLiteral("Nutzer: zuletzt\nKI: 4"));
+    letWritesEnd();
+    EXPECT_EQ(filesHolding(sub, QStringLiteral("nebenher")), QStringList());
+    EXPECT_EQ(textsOnDisk(sub), (QStringList{catNote, tripNote, after, QStringLiteral("Nutzer: zuletzt\nKI: 4")}));
+    EXPECT_EQ(texts(window->entries()), textsOnDisk(sub));
 }

@@ -152,3 +152,31 @@ TEST(CondensingCheck, ACarriedSubjectALabelAndAShortNameKeepWhoHasWhat) {
     for (const Case& c : cases)
         EXPECT_EQ(CondensingCheck::holds(c.notes, c.condensed), c.holds) << c.what;
 }
+
+// The same forms with other people, facts and words.
+TEST(CondensingCheck, CarriedSubjectsLabelsAndShortNamesInOtherWords) {
+    const QStringList drinks{"Der Nutzer trinkt Tee.", "Lena trinkt Kaffee."};
+    const QStringList ages{"Jo ist 6 Jahre alt.", "Ida ist 8 Jahre alt."};
+    const QStringList nuts{"Al is allergic to nuts.", "Ed is allergic to milk."};
+    const Case cases[] = {
+        {"a subject carried over und", {"Tom arbeitet in Graz.", "Tom ist 35 Jahre alt."},
+         {"Tom arbeitet in Graz und ist 35 Jahre alt."}, true},
+        {"the user's son carried over and", {"The user's son is called Leo.", "The user's son is 4 years old."},
+         {"The user's son is called Leo and is 4 years old."}, true},
+        {"a swedish relative clause", {"Användaren har en hund som heter Ville.", "Ville är 2 år."},
+         {"Användaren har en hund som heter Ville, som är 2 år."}, true},
+        {"a subject carried over och", {"Nils bor i Lund.", "Nils är 50 år."}, {"Nils bor i Lund och är 50 år."}, true},
+        {"labels", drinks, {"Nutzer: trinkt Tee", "Lena: trinkt Kaffee"}, true},
+        {"a two-letter name", ages, {"Jo ist 6 und Ida 8 Jahre alt."}, true},
+        {"labels swapped", drinks, {"Nutzer: trinkt Kaffee", "Lena: trinkt Tee"}, false},
+        {"english name labels swapped", nuts, {"Al: allergic to milk", "Ed: allergic to nuts"}, false},
+        {"two-letter names swapped", ages, {"Jo ist 8 und Ida 6 Jahre alt."}, false},
+        {"swedish two-letter names swapped", {"Bo bor i Lund.", "Li bor i Malmö."}, {"Bo bor i Malmö och Li i Lund."}, false},
+        {"an age carried to the wrong subject", {"Tom arbeitet in Graz.", "Lena ist 35 Jahre alt."},
+         {"Tom arbeitet in Graz und ist 35 Jahre alt."}, false},
+        {"children's allergies swapped", {"Mia is allergic to eggs.", "Ben is allergic to fish."},
+         {"Mia is allergic to fish, Ben to eggs."}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CondensingCheck::holds(c.notes, c.condensed), c.holds) << c.what;
+}

@@ -574,3 +574,32 @@ TEST_F(Learning, StatusTextsFollowTheInterfaceWhileFactsKeepTheirLanguage) {
     model->queueReply("Der Nutzer wohnt in Bern.");
     EXPECT_EQ(update(familie.id, "ich wohne in Bern").status, "Kontext »Familie«: redan antecknat.");
 }
+
+// More greetings, headings and letters around the user's own news: only a salutation to
+// someone together with a closing or a signature makes the text another sender's.
+TEST_F(Learning, GreetingsHeadingsAndLettersAroundTheUsersNews) {
+    const ContextWindow arbeit = window("Arbeit", 1000);
+    const QString post = "Der Nutzer arbeitet bei der Post.";
+    const QString office = "The user works at the post office.";
+    const QString posten = "Användaren jobbar på posten.";
+    const Learned cases[] = {
+        {"Hallo ihr Lieben! Ich arbeite jetzt bei der Post.", post, {post}},
+        {"Guten Abend, ich arbeite jetzt bei der Post.", post, {post}},
+        {"Hey there! I work at the post office now.", office, {office}},
+        {"Hello again, I work at the post office now.", office, {office}},
+        {"God kväll! Jag jobbar på posten nu.", posten, {posten}},
+        {"Tjena! Jag jobbar på posten nu.", posten, {posten}},
+        {"Kurz zu mir:\n- Ich arbeite bei der Post", post, {post}},
+        {"About me:\n- I work at the post office", office, {office}},
+        {"Om mig:\n- Jag jobbar på posten", posten, {posten}},
+        // A salutation to someone without a closing, a closing without a salutation.
+        {"Liebe Maria, ich arbeite jetzt bei der Post.", post, {post}},
+        {"Dear John, I work at the post office now.", office, {office}},
+        {"Ich arbeite jetzt bei der Post.\nLiebe Grüße", post, {post}},
+        // Both: a letter of someone else.
+        {"Lieber Peter,\nich arbeite jetzt bei der Post.\nHerzliche Grüße\nMaria", post, {}},
+        {"Dear Mr Smith,\nI work at the post office now.\nKind regards,\nJane", office, {}},
+        {"Hej Johan,\njag jobbar på posten nu.\nMvh\nKarin", posten, {}},
+    };
+    expectLearned(arbeit, cases);
+}

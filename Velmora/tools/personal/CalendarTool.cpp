@@ -13,6 +13,7 @@
 #include "tools/personal/AskedEntry.h"
 #include "tools/personal/CalendarParsing.h"
 #include "tools/personal/CalendarRequests.h"
+#include "tools/personal/ListItems.h"
 #include "tools/personal/SpokenTime.h"
 
 #include <QDir>
@@ -551,6 +552,32 @@ std::optional<RemindedBefore> remindedBefore(const AskedEntry::Entry& asked, con
 // "Kannst", "Vad": a modal verb, a pronoun or a question word alone names nothing.
 std::optional<QString> naming(const std::optional<QString>& title) {
     return title && !ClauseReader::namesNothing(*title) ? title : std::nullopt;
+}
+
+// "auf die Einkaufsliste", "on my list", "på listan".
+bool namesAList(const QString& text) {
+    static const Regex list(u"(?i)(?:liste|list|lista|listan)\\b"_s);
+    return list.matches(text);
+}
+
+// "Einkauf:⏎- Milch⏎- Brot⏎Setz das auf die Liste", "Milch, Brot und Eier: bitte auf die
+// Einkaufsliste": one to-do for each thing listed. A reminder of several things stays one.
+QStringList itemTitles(const AskedEntry::Entry& asked, const QString& title, const AskedEntry::TitleReader& pointedTitle,
+                       bool onAList) {
+    if (asked.quoted)
+        return {title};
+    QStringList titles;
+    for (const QString& line : asked.pointedTo ? ListItems::lines(*asked.pointedTo) : QStringList())
+        if (const std::optional<QString> item = naming(AskedEntry::savedTitle(pointedTitle(line).value_or(QString()))))
+            titles.append(*item);
+    if (titles.size() > 1)
+        return titles;
+    if (!onAList)
+        return {title};
+    titles.clear();
+    for (const QString& item : ListItems::enumerated(title))
+        titles.append(CalendarParsing::capitalised(item));
+    return titles;
 }
 
 // "Notier als Aufgabe: Anna anrufen", "Neue Aufgabe: …", "Notera som uppgift: ring Anna": the
@@ -1109,12 +1136,20 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
     if (const int minutes = minutesBefore(asked.when); due && minutes > 0)
         alarm = alarm.value_or(*due).addSecs(-60 * qint64(minutes));
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
-    auto saving = onWorker([calendar, title = *title, listID, due, current, alarm, first = FirstCollections()] {
+    const QStringList titles = itemTitles(asked, *title, pointedTitle, task && namesAList(text));
+    auto saving = onWorker([calendar, titles, listID, due, current, alarm, first = FirstCollections()] {
         first.createIn(calendar);
-        return calendar.addReminder(title, listID, due, current, alarm);
+        QList<Reminder> saved;
+        for (const QString& item : titles) {
+            const std::optional<Reminder> reminder = calendar.addReminder(item, listID, due, current, alarm);
+            if (!reminder)
+                break;
+            saved.append(*reminder);
+        }
+        return saved;
     });
-    const std::optional<Reminder> saved = co_await saving;
-    if (!saved) {
+    const QList<Reminder> saved = co_await saving;
+    if (saved.isEmpty()) {
         std::optional<CalendarCollection> target = list;
         if (!target) {
             auto finding = onWorker([calendar] { return calendar.defaultReminderList(); });
@@ -1125,8 +1160,12 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
         const bool diskFull = co_await checking;
         co_return unsaved(unsavedItem(unsavedReminder(), calendar.root(), target, diskFull));
     }
-    log->add(u"Erinnerung: "_s + *title);
-    const QString answer = writtenOnce(reminderAnswer(*saved), asked.when);
+    QStringList answers;
+    for (const Reminder& reminder : saved) {
+        log->add(u"Erinnerung: "_s + reminder.title.value_or(QString()));
+        answers.append(reminderAnswer(reminder));
+    }
+    const QString answer = writtenOnce(answers.join(u'\n'), asked.when);
     co_return due && *due < current ? answer + u"\n\n"_s + pastMomentNote() : answer;
 }
 

@@ -193,6 +193,39 @@ TEST_F(CalendarToolTest, AnEmptyCalendarFolderGetsACalendarAndAListWithTheFirstI
     }
 }
 
+// Things listed under a heading or parted by commas are one to-do each; a reminder, a pair
+// joined by "und" and a quoted title stay one.
+TEST_F(CalendarToolTest, EachThingListedIsAToDoOfItsOwn) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"Shopping:\n- milk\n- bread\n- butter\nAdd these to my list", {u"Bread"_s, u"Butter"_s, u"Milk"_s}},
+        {"Einkauf:\n- Milch\n- Brot\nSetz das auf die Einkaufsliste", {u"Brot"_s, u"Milch"_s}},
+        {"Att köpa:\n- mjölk\n- ägg\nLägg in dem på listan", {u"Mjölk"_s, u"Ägg"_s}},
+        {"Eggs, tea and honey: please put them on the shopping list", {u"Eggs"_s, u"Honey"_s, u"Tea"_s}},
+        {"Milch, Brot und Eier: bitte auf die Einkaufsliste setzen", {u"Brot"_s, u"Eier"_s, u"Milch"_s}},
+        {"Add to my shopping list: milk, eggs, and flour", {u"Eggs"_s, u"Flour"_s, u"Milk"_s}},
+        {"Setz Mehl, Zucker und Eier auf die Einkaufsliste", {u"Eier"_s, u"Mehl"_s, u"Zucker"_s}},
+        {"Setz Salz und Pfeffer auf die Einkaufsliste", {u"Salz und Pfeffer"_s}},
+        {"Setz „Brot, Butter“ auf die Einkaufsliste", {u"Brot, Butter"_s}},
+        {"Remind me tomorrow to buy milk, eggs and flour", {u"Buy milk, eggs and flour"_s}},
+    };
+    for (const auto& [message, titles] : cases) {
+        SCOPED_TRACE(message);
+        const TestCalendar fresh{TestCalendar::christmasMorning()};
+        ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(message), CalendarTool::addReminder);
+        QStringList saved;
+        for (const QString& file : fresh.files(u"reminders"_s))
+            for (const QByteArray& line : fresh.read(u"reminders"_s, file).split('\n'))
+                if (line.startsWith("SUMMARY:"))
+                    saved.append(QString::fromUtf8(line.mid(8).trimmed()).remove(u'\\'));
+        saved.sort();
+        EXPECT_EQ(saved, titles);
+    }
+    const TestCalendar fresh{TestCalendar::christmasMorning()};
+    EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), u"Milch, Brot: bitte auf die Liste"_s, CalendarTool::addReminder),
+              u"Aufgabe angelegt: **Milch** in „Erinnerungen“ (ohne Termin).\n"
+              u"Aufgabe angelegt: **Brot** in „Erinnerungen“ (ohne Termin)."_s);
+}
+
 // The to-do of a weekly chore stays on the list after it is checked off, due on its next Tuesday.
 TEST_F(CalendarToolTest, ACheckedOffWeeklyToDoIsOpenAgainForItsNextTuesday) {
     const QByteArray todo = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:bins\r\nSUMMARY:Take out the bins\r\n"

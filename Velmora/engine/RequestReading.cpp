@@ -416,6 +416,18 @@ void markReportedSpeech(const QString& request, Marks& marks) {
     }
 }
 
+// "ich muss morgen zum friseur trag das ein": a command typed on without a comma ends what the
+// user tells. Only a request's length is looked at: a long text is no such message.
+// "Ich habe das Buch gelesen und trag es zurück": after a joiner the user goes on telling.
+qsizetype runOnEnd(const QString& request, qsizetype from, qsizetype end) {
+    constexpr qsizetype requestLength = 300;
+    static const Regex joinerBefore(u"(?i)\\b(?:und|oder|aber|and|or|but|och|eller|men)$"_s);
+    for (qsizetype at = from; at < std::min(end, from + requestLength); ++at)
+        if (ClauseReader::opensRunOnCommand(request, at) && !joinerBefore.matches(request.mid(from, at - from)))
+            return at;
+    return end;
+}
+
 // "Ich habe Bob gestern eine Mail geschrieben", "I promised to text Anna", "Jag pratar med
 // mamma varje dag", "…, before I call": the user tells what they do, did or will do. A wish
 // or a search ("Ich möchte …", "I need …", "Jag vill …", "Ich suche …") asks.
@@ -438,7 +450,7 @@ void markNarration(const QString& request, Marks& marks) {
         "vi\\s++(?!(?:vill|skulle\\s++vilja|behöver)\\b))"
         "(?=['’]?\\p{L})"_s);
     forEachClauseStart(narration, request, u".!?;,"_s, joiners, [&](const RegexMatch& match) {
-        const qsizetype end = clauseEnd(request, match.start + match.length);
+        const qsizetype end = runOnEnd(request, match.start + match.length, clauseEnd(request, match.start + match.length));
         if (!ClauseReader::addressesTheAssistant(request.mid(match.start, end - match.start)))
             mark(marks, match.start, end);
     });

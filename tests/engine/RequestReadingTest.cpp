@@ -243,6 +243,12 @@ TEST(RequestReading, NarrationIsMaterialButTheRequestAfterItAsks) {
          {u"Was soll ich tun"_s}, {u"Mail"_s}},
         {"Jag lovade att ringa Anna i morgon, men jag har glömt hennes nummer", {}, {u"ringa"_s, u"nummer"_s}},
         {"I have a meeting tomorrow at 10, add it to my calendar", {u"add"_s, u"calendar"_s}, {u"meeting"_s}},
+        // a command typed on without a comma ends the telling; a clause that only tells goes on
+        {"ich muss morgen um 10 zum friseur trag das bitte ein", {u"trag"_s, u"ein"_s}, {u"friseur"_s}},
+        {"ich muss übermorgen zum zahnarzt schreib das auf", {u"schreib"_s}, {u"zahnarzt"_s}},
+        {"ich muss morgen um 10 zum Friseur", {}, {u"Friseur"_s}},
+        {"ich muss das morgen um 10 eintragen lassen", {}, {u"eintragen"_s}},
+        {"Ich habe das Buch gelesen und trag es morgen zurück", {}, {u"trag"_s}},
     };
     for (const Case& c : cases)
         expectReading(c);

@@ -116,12 +116,16 @@ QString withoutTeller(const QString& sentence) {
     static const Regex article(u"(?i)^\\s*(?:einen|eine|ein|a|an|en|ett)\\s+"_s);
     static const Regex closingVerb(u"(?i)\\s+(?:ist|sind|is|are|är|stattfindet|takes\\s+place)\\b"_s);
     static const Regex definite(u"(?i)^\\s*(?:der|die|das|the)\\s+"_s);
+    // "Morgen um 11 hab ich Physio", "I morgon ska jag till frisören": the day first, then the
+    // verb and the user as its subject.
+    static const Regex invertedTeller(
+        u"(?i)^(\\s*+(?:\\S++\\s++){1,4}?)(?:hab|habe|muss|bin|sollte|har|ska|måste|behöver)\\s++(?:ich|jag)\\s++"_s);
     QString told = speaker.replaceFirst(sentence, QString());
     const bool said = told.size() != sentence.size();
     if (said)
         told = closingVerb.replaceAll(told, QString());
     else
-        told = toldEvent(told);
+        told = toldEvent(invertedTeller.replaceFirst(told, u"$1"_s));
     told = article.replaceFirst(remembering.replaceFirst(teller.replaceFirst(told, QString()), QString()), QString());
     return said ? definite.replaceFirst(told, QString()).trimmed() : told.trimmed();
 }
@@ -173,8 +177,11 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
         "\\b(?:sagt|sagte|gesagt|meinte|said|told|sa|sade)\\b"_s);
     const QString told = AskedText::told(message);
     const qsizetype from = frameEnd(told, sentence);
+    // "I've got a vet appointment on Thursday at 2 pm. Please add it": a word of politeness
+    // before the command tells nothing.
+    static const Regex politeness(u"(?i)^\\s*+(?:bitte|please|pls|snälla)\\s*+[,!]?\\s*+$"_s);
     QString before = told.mid(from, command - from);
-    const bool ownSentence = hasLetters(before);
+    const bool ownSentence = hasLetters(before) && !politeness.matchesWhole(before);
     if (!ownSentence)
         before = previousSentence(told, sentence);
     // "Einkauf⏎- Milch⏎- Brot⏎Setz das auf die Einkaufsliste": the list handed over just
@@ -300,7 +307,10 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
     static const Regex before(
         u"(?i)\\b(?:before|beforehand|vorher|davor|innan|före)(?:\\s++(?:(?:at|um|kl\\.?|klockan|gegen)\\s*+)?\\d{1,2}"
         "(?:[:.]\\d{2})?\\s*+(?:uhr|[ap]\\.?m\\.?)?)?\\s*+[.!]?\\s*+$"_s);
-    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords()) || before.matches(parts.asking);
+    // "Trag's ein", "Setz's auf die Liste": the "es" joined to its verb.
+    static const Regex joinedEs(u"(?i)\\b\\p{L}++['’]s\\s++(?:(?:bitte|mal|doch)\\s++)*+(?:ein|auf|rein|an)\\b"_s);
+    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords()) || before.matches(parts.asking) ||
+                            joinedEs.matches(parts.asking);
     // "Don't put the dentist on Thursday, put it on Friday": "it" is what the refused clause named.
     if (title && !isPointer(*title) && !(parts.pointedToRefused && pointsBack))
         return {savedTitle(*title), parts.when};

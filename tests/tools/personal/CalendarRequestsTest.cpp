@@ -243,6 +243,18 @@ TEST(CalendarRequests, ARequestToScheduleOrToPutSomethingInTheCalendarCreatesAnE
     });
 }
 
+// An appointment the user tells, then a command to put it in, typed on without a comma.
+TEST(CalendarRequests, AToldAppointmentAndACommandTypedOnAreAnEvent) {
+    expectMapped<QString>(takenBy, {
+        {"ich muss morgen um 10 zum friseur trag das bitte ein", u"event"_s},
+        {"ich muss übermorgen um 9 zum zahnarzt trag das ein", u"event"_s},
+        {"Zahnarzt Montag 10 Uhr, trag's ein", u"event"_s},
+        // near misses: telling alone, and a verb the user goes on with after "und"
+        {"ich muss morgen um 10 zum Friseur", std::nullopt},
+        {"Ich habe morgen um 10 den Friseur und trag dann die Haare kurz", std::nullopt},
+    });
+}
+
 TEST(CalendarRequests, ACreateVerbWhoseObjectIsADocumentCreatesNoTask) {
     const JudgedCase cases[] = {
         {"Erstelle eine Tabelle meiner offenen Aufgaben", false},

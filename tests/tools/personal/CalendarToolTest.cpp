@@ -815,6 +815,23 @@ TEST_F(CalendarToolTest, TitlesKeepTheNumbersAndDaysTheyAreAbout) {
     expectSaved(cases);
 }
 
+// An appointment told before the command is saved under its own name, day and hour.
+TEST_F(CalendarToolTest, AToldAppointmentIsSavedUnderItsName) {
+    calendar.addCollection(u"privat"_s);
+    const SavedCase cases[] = {
+        {Lang::de, "ich muss morgen um 10 zum friseur trag das bitte ein", addEvent, "privat",
+         "SUMMARY:Zum friseur\r\nDTSTART:20261217T090000Z"},
+        {Lang::de, "Morgen um 11 hab ich Physio. Trag's bitte ein.", addEvent, "privat",
+         "SUMMARY:Physio\r\nDTSTART:20261217T100000Z"},
+        {Lang::de, "Zahnarzt Montag 10 Uhr, trag's ein", addEvent, "privat", "SUMMARY:Zahnarzt\r\nDTSTART:20261221T090000Z"},
+        {Lang::en, "I've got a vet appointment on Thursday at 2 pm. Please add it to my calendar.", addEvent, "privat",
+         "SUMMARY:Vet appointment\r\nDTSTART:20261217T130000Z"},
+        {Lang::en, "I have a dentist appointment on Monday at 10. Can you put it in?", addEvent, "privat",
+         "SUMMARY:Dentist appointment\r\nDTSTART:20261221T090000Z"},
+    };
+    expectSaved(cases);
+}
+
 // A holiday that sets the day keeps its name in the title.
 TEST_F(CalendarToolTest, HolidayNamesThatSetTheDayStayInTheTitle) {
     calendar.addCollection(u"privat"_s);

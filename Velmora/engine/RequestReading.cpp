@@ -409,7 +409,13 @@ void markReportedSpeech(const QString& request, Marks& marks) {
         "skrev\\s++att|bad\\s++mig)\\b|"
         // "Auf Reddit stand: …", "The sign read: …", "Det stod: …": what is written somewhere.
         "(?<=\\p{L}\\s)(?:stand|steht|hieß\\s++es|heißt\\s++es|read|reads|stod|står)(?:\\s++(?:da|dort|it|det|där))?(?=\\s*+:)"_s);
+    // "Wenn Anna mir schreibt, erinnere mich …": what is written in a condition is not reported.
+    static const Regex condition(
+        u"(?i)(?:^|[.!?;:,\\n])\\s*+(?:(?:und|and|och)\\s++)?(?:wenn|falls|sobald|if|when|once|whenever|om|ifall|när)\\s++"
+        "[^.!?;:,\\n]*+$"_s);
     for (const RegexMatch& match : speech.allMatches(request)) {
+        if (condition.matches(request.left(match.start)))
+            continue;
         // "Anna sagt, ruf Bob an": what was said starts after the comma or colon.
         const qsizetype from = afterSeparators(request, match.start + match.length);
         mark(marks, from, clauseEnd(request, from));

@@ -217,6 +217,11 @@ TEST(RequestReading, ReportedSpeechIsMaterialUntilTheClauseEnds) {
          {u"remind"_s, u"guests"_s}},
         {"På Reddit stod det: lägg mjölk överst på inköpslistan. Vad ska det vara bra för?",
          {u"Vad ska det vara bra för"_s}, {u"lägg"_s, u"inköpslistan"_s}},
+        // Writing in a condition reports nothing: what follows it asks.
+        {"Wenn Anna mir schreibt, erinnere mich morgen um 10, ihr zu antworten", {u"erinnere"_s, u"antworten"_s}, {}},
+        {"If Bob writes, remind me to answer him", {u"remind"_s, u"answer"_s}, {}},
+        {"Om Anna skriver, påminn mig att svara", {u"påminn"_s, u"svara"_s}, {}},
+        {"Anna schreibt, erinnere mich morgen daran", {}, {u"erinnere"_s}},
     };
     for (const Case& c : cases)
         expectReading(c);

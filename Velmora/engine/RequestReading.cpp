@@ -88,10 +88,10 @@ std::optional<qsizetype> handedOverAfterHead(const QString& message, bool longTe
 // "Lägg in dem på listan".
 const Regex& textTask() {
     static const Regex pattern(
-        u"(?i)^(?:bitte\\s++)?(?:mach\\w*|erstell\\w*|schreib\\w*|schick\\w*|make|turn|create|put|write|send|gör|skapa|"
+        u"(?i)^(?:(?:bitte|please|snälla)\\s++)?(?:mach\\w*|erstell\\w*|schreib\\w*|schick\\w*|make|turn|create|put|write|send|gör|skapa|"
         "skriv|skicka|e-?mail|mail|maile|mejla)\\b.{0,100}\\b(?:daraus|davon|das|dies|diese[nms]?|es|this|these|it|that|"
         "det|detta|dessa|den)\\b|"
-        "^(?:bitte\\s++)?(?:setz\\w*|füg\\w*|pack\\w*|add|lägg(?:\\s++(?:in|till|upp))?|sätt(?:\\s++upp)?|skriv\\s++upp)\\s++(?:das|dies|diese|sie|es|this|these|those|that|it|them|det|detta|"
+        "^(?:(?:bitte|please|snälla)\\s++)?(?:setz\\w*|füg\\w*|pack\\w*|add|lägg(?:\\s++(?:in|till|upp))?|sätt(?:\\s++upp)?|skriv\\s++upp)\\s++(?:das|dies|diese|sie|es|this|these|those|that|it|them|det|detta|"
         "dessa|dem)\\b.{0,60}\\b\\p{L}*(?:liste|list|listan)\\b"_s);
     return pattern;
 }

@@ -542,7 +542,8 @@ TEST(RequestReading, ALongTextsLastSentenceAsksAboutTheUsersOwnThings) {
 TEST(RequestReading, ALongTextsLastSentenceMayTurnToTheTextBeforeIt) {
     const QString story = u"Ich warte seit Tagen auf die Einladung von Anna."_s + picnic;
     for (const QString& task : {u" Schreib Alice eine Mail mit diesen Infos."_s, u"\n\nSchreib Alice eine Mail mit diesen Infos"_s,
-                                u"\n\nEmail this to Bob"_s, u"\n\nMejla det här till Bob"_s, u" Mach daraus eine Tabelle."_s}) {
+                                u"\n\nEmail this to Bob"_s, u"\n\nMejla det här till Bob"_s, u" Mach daraus eine Tabelle."_s,
+                                u" Please write this up as an email to Bob."_s, u" Snälla skriv det som ett mejl till Bob."_s}) {
         const QString asked = RequestReading::shortRequest(story + task);
         EXPECT_TRUE(asked.contains(task.trimmed().chopped(task.endsWith(u'.') ? 1 : 0))) << task.toStdString();
         EXPECT_FALSE(asked.contains(u"Einladung"_s)) << task.toStdString();

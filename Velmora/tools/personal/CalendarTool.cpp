@@ -841,6 +841,42 @@ QList<Candidate> candidatesFor(const CalendarParsing::CheckOff& named, const QLi
     return found;
 }
 
+// "ringt" and "ringa", "called" and "call", "angerufen" and "anrufen": one verb in two forms, a
+// stem of four letters or more with at most three letters after it in each.
+bool sameStem(const QString& a, const QString& b) {
+    constexpr qsizetype shortestStem = 4;
+    constexpr qsizetype longestEnding = 3;
+    const auto shareStem = [](const QString& x, const QString& y) {
+        qsizetype stem = 0;
+        while (stem < x.size() && stem < y.size() && x.at(stem) == y.at(stem))
+            ++stem;
+        return stem >= shortestStem && x.size() - stem <= longestEnding && y.size() - stem <= longestEnding;
+    };
+    // The German participle's "ge", after a prefix or at the start.
+    const auto withoutGe = [](const QString& word) {
+        const qsizetype ge = word.indexOf(u"ge"_s);
+        return ge >= 0 && ge <= 3 ? QString(word).remove(ge, 2) : word;
+    };
+    return a == b || shareStem(a, b) || shareStem(withoutGe(a), b) || shareStem(a, withoutGe(b));
+}
+
+// "Jag har ringt mamma, bocka av det": a deed told names its task in another form of its words.
+QList<Candidate> toldDeedCandidates(const QString& foldedTarget, const QList<Reminder>& reminders) {
+    const QSet<QString> target = wordSet(foldedTarget.toLower());
+    QList<Candidate> found;
+    if (target.isEmpty())
+        return found;
+    for (const Reminder& reminder : reminders) {
+        const QSet<QString> title = wordSet(comparable(reminder.title.value_or(QString())).toLower());
+        const bool named = !title.isEmpty() && std::all_of(target.begin(), target.end(), [&](const QString& word) {
+            return std::any_of(title.begin(), title.end(), [&](const QString& other) { return sameStem(word, other); });
+        });
+        if (named)
+            found.append({reminder, 1.0, true});
+    }
+    return found;
+}
+
 QList<Candidate> namedOnly(const QList<Candidate>& candidates) {
     QList<Candidate> named;
     std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(named),
@@ -1196,7 +1232,8 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     std::optional<CalendarParsing::CheckOff> checkOff = CalendarParsing::checkOff(text);
     if (!checkOff)
         co_return QString();
-    if (AskedEntry::isPointer(checkOff->target)) {
+    const bool toldDeed = AskedEntry::isPointer(checkOff->target);
+    if (toldDeed) {
         const std::optional<QString> pointed = pointedTask(AskedEntry::of(text).pointedTo);
         if (!pointed)
             co_return QString();
@@ -1212,6 +1249,11 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     auto reading = remindersOf(calendar, list);
     const CalendarStore::Reminders open = co_await reading;
     QList<Candidate> candidates = candidatesFor(*checkOff, open.items);
+    if (QList<Candidate> deeds = toldDeed && namedOnly(candidates).isEmpty()
+                                     ? toldDeedCandidates(comparable(target), open.items)
+                                     : QList<Candidate>();
+        !deeds.isEmpty())
+        candidates = std::move(deeds);
     // "Das Thema ist für mich erledigt", "Alles ist endlich erledigt": a report that names no
     // open task whole is news for the model, not a check-off.
     if (checkOff->reported) {

@@ -226,6 +226,34 @@ TEST_F(CalendarToolTest, EachThingListedIsAToDoOfItsOwn) {
               u"Aufgabe angelegt: **Brot** in „Erinnerungen“ (ohne Termin)."_s);
 }
 
+// A deed told before "check it off" names its task in another form of the verb; a deed that
+// names another person or another verb checks nothing off.
+TEST_F(CalendarToolTest, ADeedToldNamesItsTaskInAnotherFormOfTheVerb) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"Jag har ringt mamma, bocka av det", u"Ringa mamma"_s},
+        {"Ich hab Oma angerufen, hak das ab", u"Oma anrufen"_s},
+        {"Ich habe Milch gekauft, hak das ab", u"Milch kaufen"_s},
+        {"Jag har ringt pappa, bocka av det", std::nullopt},
+        {"Ich hab Oma besucht, hak das ab", std::nullopt},
+    };
+    for (const auto& [message, checked] : cases) {
+        SCOPED_TRACE(message);
+        const TestCalendar fresh{TestCalendar::christmasMorning()};
+        fresh.addCollection(u"aufgaben"_s);
+        for (const QByteArray& title : {QByteArray("Ringa mamma"), QByteArray("Oma anrufen"), QByteArray("Milch kaufen")})
+            fresh.write(u"aufgaben"_s, QString::fromUtf8(title).remove(u' ') + u".ics"_s,
+                        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:" + title + "\r\nSUMMARY:" + title +
+                            "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        const QString answer =
+            ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(message), CalendarTool::completeTask);
+        QStringList done;
+        for (const QString& file : fresh.files(u"aufgaben"_s))
+            if (fresh.read(u"aufgaben"_s, file).contains("STATUS:COMPLETED"))
+                done.append(file);
+        EXPECT_EQ(done, checked ? QStringList{QString(*checked).remove(u' ') + u".ics"_s} : QStringList()) << answer.toStdString();
+    }
+}
+
 // The to-do of a weekly chore stays on the list after it is checked off, due on its next Tuesday.
 TEST_F(CalendarToolTest, ACheckedOffWeeklyToDoIsOpenAgainForItsNextTuesday) {
     const QByteArray todo = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:bins\r\nSUMMARY:Take out the bins\r\n"

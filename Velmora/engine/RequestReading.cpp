@@ -115,7 +115,9 @@ std::optional<qsizetype> lastLineRequest(const QString& message, bool afterBlank
     const bool startsSentence = last.front().isUpper() || (before > 0 && u".!?:;"_s.contains(message.at(before - 1)));
     if (!afterBlankLine && (afterBlankLineOnly || !startsSentence))
         return std::nullopt;
-    if (last.endsWith(u'?') || handOverWords().matches(last) || textTask().matches(last))
+    // "Bitte auf die Liste" under a list puts it there.
+    if (last.endsWith(u'?') || handOverWords().matches(last) || textTask().matches(last) ||
+        ClauseReader::listedThingsStart(last))
         return lineBreak + 1;
     return std::nullopt;
 }

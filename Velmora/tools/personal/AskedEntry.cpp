@@ -116,16 +116,12 @@ QString withoutTeller(const QString& sentence) {
     static const Regex article(u"(?i)^\\s*(?:einen|eine|ein|a|an|en|ett)\\s+"_s);
     static const Regex closingVerb(u"(?i)\\s+(?:ist|sind|is|are|är|stattfindet|takes\\s+place)\\b"_s);
     static const Regex definite(u"(?i)^\\s*(?:der|die|das|the)\\s+"_s);
-    // "Morgen um 11 hab ich Physio", "I morgon ska jag till frisören": the day first, then the
-    // verb and the user as its subject.
-    static const Regex invertedTeller(
-        u"(?i)^(\\s*+(?:\\S++\\s++){1,4}?)(?:hab|habe|muss|bin|sollte|har|ska|måste|behöver)\\s++(?:ich|jag)\\s++"_s);
     QString told = speaker.replaceFirst(sentence, QString());
     const bool said = told.size() != sentence.size();
     if (said)
         told = closingVerb.replaceAll(told, QString());
     else
-        told = toldEvent(invertedTeller.replaceFirst(told, u"$1"_s));
+        told = toldEvent(told);
     told = article.replaceFirst(remembering.replaceFirst(teller.replaceFirst(told, QString()), QString()), QString());
     return said ? definite.replaceFirst(told, QString()).trimmed() : told.trimmed();
 }
@@ -309,8 +305,10 @@ Entry entry(const QString& message, const TitleReader& fromClause, const TitleRe
         "(?:[:.]\\d{2})?\\s*+(?:uhr|[ap]\\.?m\\.?)?)?\\s*+[.!]?\\s*+$"_s);
     // "Trag's ein", "Setz's auf die Liste": the "es" joined to its verb.
     static const Regex joinedEs(u"(?i)\\b\\p{L}++['’]s\\s++(?:(?:bitte|mal|doch)\\s++)*+(?:ein|auf|rein|an)\\b"_s);
+    // "Einkauf:⏎- Milch⏎- Brot⏎Bitte auf die Liste": a list named alone takes what came before.
+    const bool listsNothing = !title && ClauseReader::listedThingsStart(parts.asking).has_value();
     const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords()) || before.matches(parts.asking) ||
-                            joinedEs.matches(parts.asking);
+                            joinedEs.matches(parts.asking) || listsNothing;
     // "Don't put the dentist on Thursday, put it on Friday": "it" is what the refused clause named.
     if (title && !isPointer(*title) && !(parts.pointedToRefused && pointsBack))
         return {savedTitle(*title), parts.when};

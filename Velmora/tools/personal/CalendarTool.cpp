@@ -562,19 +562,28 @@ bool namesAList(const QString& text) {
 
 // "Einkauf:⏎- Milch⏎- Brot⏎Setz das auf die Liste", "Milch, Brot und Eier: bitte auf die
 // Einkaufsliste": one to-do for each thing listed. A reminder of several things stays one.
-QStringList itemTitles(const AskedEntry::Entry& asked, const QString& title, const AskedEntry::TitleReader& pointedTitle,
-                       bool onAList) {
+QStringList itemTitles(const AskedEntry::Entry& asked, const QString& title, const QString& message,
+                       const AskedEntry::TitleReader& clauseTitle, const AskedEntry::TitleReader& pointedTitle, bool onAList) {
     if (asked.quoted)
         return {title};
-    QStringList titles;
-    for (const QString& line : asked.pointedTo ? ListItems::lines(*asked.pointedTo) : QStringList())
-        if (const std::optional<QString> item = naming(AskedEntry::savedTitle(pointedTitle(line).value_or(QString()))))
-            titles.append(*item);
-    if (titles.size() > 1)
+    // The items listed before the command, or under it: "Add to my list:⏎- milk⏎- bread".
+    const auto eachOf = [](const QStringList& lines, const AskedEntry::TitleReader& read) {
+        QStringList titles;
+        for (const QString& line : lines)
+            if (const std::optional<QString> item = naming(AskedEntry::savedTitle(read(line).value_or(QString()))))
+                titles.append(*item);
         return titles;
+    };
+    if (const QStringList titles = eachOf(asked.pointedTo ? ListItems::lines(*asked.pointedTo) : QStringList(), pointedTitle);
+        titles.size() > 1)
+        return titles;
+    if (const QStringList titles = eachOf(asked.pointedTo ? QStringList() : ListItems::lines(AskedEntry::of(message).asking),
+                                          clauseTitle);
+        titles.size() > 1)
+        return titles;
+    QStringList titles;
     if (!onAList)
         return {title};
-    titles.clear();
     for (const QString& item : ListItems::enumerated(title))
         titles.append(CalendarParsing::capitalised(item));
     return titles;
@@ -600,14 +609,18 @@ std::optional<QString> clauseReminderTitle(const QString& clause, bool task, con
 
 // "Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.": the reminder is
 // about what the sentence pointed to tells.
+// "Morgen früh muss ich zum Arzt", "I morgon måste jag till tandläkaren": after the day, the
+// verb and the user as its subject tell, what follows is the title.
+QString withoutToldByTheUser(const QString& told) {
+    static const Regex toldByTheUser(
+        u"(?i)^\\s*+(?:\\S++\\s++){0,3}?(?!(?:und|oder|och|eller)\\s)\\p{L}++\\s++(?:ich|jag)\\s++"_s);
+    return toldByTheUser.replaceFirst(told, QString());
+}
+
 std::optional<QString> pointedReminderTitle(const QString& pointedTo) {
     // "My mother's birthday is on 3 May": the date read apart, the "is" is no part of the title.
     static const Regex copula(u"(?i)\\s+(?:is|are|ist|sind|är)\\s*+$"_s);
-    // "Morgen früh muss ich zum Arzt", "I morgon måste jag till tandläkaren": after the day,
-    // the verb and the user as its subject tell, what follows is the title.
-    static const Regex toldByTheUser(
-        u"(?i)^\\s*+(?:\\S++\\s++){0,3}?(?!(?:und|oder|och|eller)\\s)\\p{L}++\\s++(?:ich|jag)\\s++"_s);
-    const QString told = toldByTheUser.replaceFirst(SpokenTime::titleWords().replaceAll(pointedTo, u" "_s), QString());
+    const QString told = withoutToldByTheUser(SpokenTime::titleWords().replaceAll(pointedTo, u" "_s));
     const std::optional<QString> title = CalendarParsing::reminderTitle(u"Erinnere mich an "_s + told);
     return title ? std::optional(copula.replaceAll(*title, QString())) : std::nullopt;
 }
@@ -1008,7 +1021,9 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
     const auto toldTitleOf = [](const QString& told) {
         return CalendarParsing::toldEventTitle(CalendarRequests::withoutPlacing(told));
     };
-    const auto pointedTitleOf = [&](const QString& pointedTo) {
+    const auto pointedTitleOf = [&](const QString& pointed) {
+        // "Morgen um 11 hab ich Physio" is the "Physio".
+        const QString pointedTo = withoutToldByTheUser(pointed);
         const std::optional<QString> head = toldTitleOf(pointedTo.section(QRegularExpression(u"[,;]"_s), 0, 0));
         return head ? head : toldTitleOf(pointedTo);
     };
@@ -1138,8 +1153,10 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
     const auto pointedTitle = [&](const QString& pointedTo) {
         return task ? CalendarParsing::taskTitle(pointedTo, listTitle) : pointedReminderTitle(pointedTo);
     };
-    const AskedEntry::Entry asked = AskedEntry::entry(
-        text, [&](const QString& clause) { return clauseReminderTitle(clause, task, listTitle); }, pointedTitle);
+    const AskedEntry::TitleReader clauseTitle = [&](const QString& clause) {
+        return clauseReminderTitle(clause, task, listTitle);
+    };
+    const AskedEntry::Entry asked = AskedEntry::entry(text, clauseTitle, pointedTitle);
     const DueWords words = dueWords(asked.when, now());
     if (const std::optional<CalendarParsing::UnreadableDate> date =
             CalendarParsing::unreadableDate(words.day, CalendarMath::startOfDay(now())))
@@ -1172,7 +1189,7 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
     if (const int minutes = minutesBefore(asked.when); due && minutes > 0)
         alarm = alarm.value_or(*due).addSecs(-60 * qint64(minutes));
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
-    const QStringList titles = itemTitles(asked, *title, pointedTitle, task && namesAList(text));
+    const QStringList titles = itemTitles(asked, *title, text, clauseTitle, pointedTitle, task && namesAList(text));
     auto saving = onWorker([calendar, titles, listID, due, current, alarm, first = FirstCollections()] {
         first.createIn(calendar);
         QList<Reminder> saved;

@@ -674,8 +674,9 @@ bool refersToPrevious(const QString& text) {
     return containsAny(TextFold::lower(text), previousPhrases);
 }
 
+// "a newsletter" names no letter: a phrase counts where it starts a word.
 bool isLetter(const QString& text) {
-    return containsAny(TextFold::lower(text), letterPhrases);
+    return containsAnyAtWordStart(TextFold::lower(text), letterPhrases);
 }
 
 std::optional<QString> verbatimContent(const QString& text) {

@@ -1368,10 +1368,19 @@ std::optional<qsizetype> listedThingsStart(const QString& clause) {
         u"((?=[\\p{L}\\d])(?:(?!\\b(?:ist|war|steht|stand|sind|waren|hat|habe|hab|haben|ich|du|wir|wer|was|nichts|alles|"
         "is|was|are|were|be|been|has|have|i|you|we|what|who|nothing|everything|anything|still|already|not|"
         "är|var|står|stod|har|hade|jag|vi|vad|vem|inget|allt|inte)\\b)[^.!?;_\\n]){1,80}?)"_s;
-    static const std::array<Regex, 4> forms{
+    // "auf die Liste", "on my list", "på listan", with the words that may close them.
+    static const QString onAList =
+        u"(?:auf\\s++(?:die|meine|unsere)\\s++\\p{L}*liste(?:\\s++(?:setzen|schreiben|packen|tun|bitte|danke))*+|"
+        "(?:on|onto|to)\\s++(?:the|my|our)\\s++(?:\\p{L}++\\s++)?list(?:\\s++(?:too|please|thanks))*+|"
+        "(?:på|till)\\s++(?:\\p{L}*listan|min\\s++\\p{L}*lista)(?:\\s++(?:tack|med))*+)"_s;
+    static const std::array<Regex, 6> forms{
         Regex(u"(?i)"_s + lead + things +
               u"\\s++(?:(?:auch|noch|bitte|mal)\\s++)*+auf\\s++(?:die|meine|unsere)\\s++\\p{L}*liste"
               "(?:\\s++(?:setzen|schreiben|packen|tun|bitte|danke))*+\\s*+[.!]*+$"_s),
+        // "Bitte auf die Liste: Milch, Brot": the things after the list and a colon.
+        Regex(u"(?i)"_s + lead + onAList + u"\\s*+:\\s*+"_s + things + u"\\s*+[.!]*+$"_s),
+        // "Einkauf:⏎- Milch⏎- Brot⏎Bitte auf die Liste": the things listed before.
+        Regex(u"(?i)"_s + lead + u"("_s + onAList + u")\\s*+[.!]*+$"_s),
         Regex(u"(?i)"_s + lead + things +
               u"\\s++(?:(?:too|also|please)\\s++)*+(?:on|onto)\\s++(?:the|my|our)\\s++(?:\\p{L}++\\s++)?list"
               "(?:\\s++(?:too|please|as\\s++well|thanks))*+\\s*+[.!]*+$"_s),

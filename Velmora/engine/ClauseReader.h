@@ -141,8 +141,9 @@ bool remindsOfPlans(const QString& clause);
 
 // Where the things begin that a clause without a verb puts on a list: "Milch auf die Liste",
 // "Oh und Batterien auch noch auf die Einkaufsliste", "milk on the list", "mjölk på listan",
-// "skriv upp tandkräm". "Milch steht auf der Liste", "Milk was on the list" and a question put
-// nothing there.
+// "skriv upp tandkräm", "Bitte auf die Liste: Milch, Brot"; where "Bitte auf die Liste" itself
+// starts, which puts there what was listed before it. "Milch steht auf der Liste", "Milk was
+// on the list" and a question put nothing there.
 std::optional<qsizetype> listedThingsStart(const QString& clause);
 
 // A title that names nothing: a modal verb, a pronoun or a question word alone ("Kannst",

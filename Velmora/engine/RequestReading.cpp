@@ -88,10 +88,10 @@ std::optional<qsizetype> handedOverAfterHead(const QString& message, bool longTe
 // "Lägg in dem på listan".
 const Regex& textTask() {
     static const Regex pattern(
-        u"(?i)^(?:bitte\\s++)?(?:mach\\w*|erstell\\w*|schreib\\w*|schick\\w*|make|turn|create|put|write|send|gör|skapa|"
+        u"(?i)^(?:(?:bitte|please|snälla)\\s++)?(?:mach\\w*|erstell\\w*|schreib\\w*|schick\\w*|make|turn|create|put|write|send|gör|skapa|"
         "skriv|skicka|e-?mail|mail|maile|mejla)\\b.{0,100}\\b(?:daraus|davon|das|dies|diese[nms]?|es|this|these|it|that|"
         "det|detta|dessa|den)\\b|"
-        "^(?:bitte\\s++)?(?:setz\\w*|füg\\w*|pack\\w*|add|lägg(?:\\s++(?:in|till|upp))?|sätt(?:\\s++upp)?|skriv\\s++upp)\\s++(?:das|dies|diese|sie|es|this|these|those|that|it|them|det|detta|"
+        "^(?:(?:bitte|please|snälla)\\s++)?(?:setz\\w*|füg\\w*|pack\\w*|add|lägg(?:\\s++(?:in|till|upp))?|sätt(?:\\s++upp)?|skriv\\s++upp)\\s++(?:das|dies|diese|sie|es|this|these|those|that|it|them|det|detta|"
         "dessa|dem)\\b.{0,60}\\b\\p{L}*(?:liste|list|listan)\\b"_s);
     return pattern;
 }
@@ -115,7 +115,9 @@ std::optional<qsizetype> lastLineRequest(const QString& message, bool afterBlank
     const bool startsSentence = last.front().isUpper() || (before > 0 && u".!?:;"_s.contains(message.at(before - 1)));
     if (!afterBlankLine && (afterBlankLineOnly || !startsSentence))
         return std::nullopt;
-    if (last.endsWith(u'?') || handOverWords().matches(last) || textTask().matches(last))
+    // "Bitte auf die Liste" under a list puts it there.
+    if (last.endsWith(u'?') || handOverWords().matches(last) || textTask().matches(last) ||
+        ClauseReader::listedThingsStart(last))
         return lineBreak + 1;
     return std::nullopt;
 }
@@ -409,11 +411,29 @@ void markReportedSpeech(const QString& request, Marks& marks) {
         "skrev\\s++att|bad\\s++mig)\\b|"
         // "Auf Reddit stand: …", "The sign read: …", "Det stod: …": what is written somewhere.
         "(?<=\\p{L}\\s)(?:stand|steht|hieß\\s++es|heißt\\s++es|read|reads|stod|står)(?:\\s++(?:da|dort|it|det|där))?(?=\\s*+:)"_s);
+    // "Wenn Anna mir schreibt, erinnere mich …": what is written in a condition is not reported.
+    static const Regex condition(
+        u"(?i)(?:^|[.!?;:,\\n])\\s*+(?:(?:und|and|och)\\s++)?(?:wenn|falls|sobald|if|when|once|whenever|om|ifall|när)\\s++"
+        "[^.!?;:,\\n]*+$"_s);
     for (const RegexMatch& match : speech.allMatches(request)) {
+        if (condition.matches(request.left(match.start)))
+            continue;
         // "Anna sagt, ruf Bob an": what was said starts after the comma or colon.
         const qsizetype from = afterSeparators(request, match.start + match.length);
         mark(marks, from, clauseEnd(request, from));
     }
+}
+
+// "ich muss morgen zum friseur trag das ein": a command typed on without a comma ends what the
+// user tells. Only a request's length is looked at: a long text is no such message.
+// "Ich habe das Buch gelesen und trag es zurück": after a joiner the user goes on telling.
+qsizetype runOnEnd(const QString& request, qsizetype from, qsizetype end) {
+    constexpr qsizetype requestLength = 300;
+    static const Regex joinerBefore(u"(?i)\\b(?:und|oder|aber|and|or|but|och|eller|men)$"_s);
+    for (qsizetype at = from; at < std::min(end, from + requestLength); ++at)
+        if (ClauseReader::opensRunOnCommand(request, at) && !joinerBefore.matches(request.mid(from, at - from)))
+            return at;
+    return end;
 }
 
 // "Ich habe Bob gestern eine Mail geschrieben", "I promised to text Anna", "Jag pratar med
@@ -438,7 +458,7 @@ void markNarration(const QString& request, Marks& marks) {
         "vi\\s++(?!(?:vill|skulle\\s++vilja|behöver)\\b))"
         "(?=['’]?\\p{L})"_s);
     forEachClauseStart(narration, request, u".!?;,"_s, joiners, [&](const RegexMatch& match) {
-        const qsizetype end = clauseEnd(request, match.start + match.length);
+        const qsizetype end = runOnEnd(request, match.start + match.length, clauseEnd(request, match.start + match.length));
         if (!ClauseReader::addressesTheAssistant(request.mid(match.start, end - match.start)))
             mark(marks, match.start, end);
     });

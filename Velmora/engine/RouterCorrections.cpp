@@ -1,5 +1,6 @@
 #include "engine/RouterCorrections.h"
 
+#include "engine/AskedText.h"
 #include "engine/ChainPredicates.h"
 #include "engine/ClauseReader.h"
 #include "engine/IntakePredicates.h"
@@ -323,6 +324,10 @@ std::optional<QString> taskText(const QString& prompt, const QString& routerText
         return phrase;
     if (std::optional<QString> rest = textAfterColonOrLine(prompt))
         return rest;
+    // "Übersetze „Guten Morgen“ ins Schwedische": the words the user marked.
+    if (const std::optional<RequestReading::Span> quote = AskedText::quotedSpan(prompt, 0, prompt.size());
+        quote && quote->length > 0)
+        return TextFold::trimmedWhitespace(prompt.mid(quote->start, quote->length));
     const QString router = TextFold::trimmedWhitespace(routerText);
     if (!router.isEmpty() && MessageText::lowerCased(prompt).contains(MessageText::lowerCased(router)))
         return router;

@@ -2,6 +2,7 @@
 
 #include "engine/IntakePredicates.h"
 #include "engine/MessageText.h"
+#include "engine/RequestReading.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/TextFold.h"
 
@@ -24,7 +25,8 @@ bool answersLastQuestion(const QString& text, const QString& previousAnswer) {
 
 std::optional<QString> note(const QString& text, const QString& previousAnswer, bool hasAttachment,
                             bool hasDirectAnswer) {
-    if (!hasDirectAnswer && !hasAttachment && IntakePredicates::isSmallTalk(text)) {
+    // "Übersetze „Guten Morgen“ ins Schwedische": a greeting handed over or quoted is no small talk.
+    if (!hasDirectAnswer && !hasAttachment && IntakePredicates::isSmallTalk(RequestReading::shortRequest(text))) {
         return u"\n(Das ist Smalltalk. Antworte kurz, warm und persönlich wie ein Gesprächspartner, in ein bis drei "
                u"Sätzen. Keine Suche, keine Fakten, keine Artikel, keine Aufzählung. Wenn du gefragt wirst, wie es "
                u"dir geht, antworte freundlich und frag gern zurück.)"_s;

@@ -31,6 +31,10 @@ TEST(DocumentRequest, DetectsCreationRequestsInThreeLanguages) {
         {"skriv ett brev till hyresvärden", Request::document(ExportFormat::pdf)},
         {"spara svaret som pdf", Request::document(ExportFormat::pdf)},
         {"Was ist ein PDF?", std::nullopt},
+        // a letter named by a word of its own, not inside another
+        {"write a cover letter for the job", Request::document(ExportFormat::pdf)},
+        {"Can you help me write a newsletter for our club?", std::nullopt},
+        {"Schreib einen Newsletter für den Verein", std::nullopt},
     };
     for (const DetectCase& c : cases)
         EXPECT_EQ(DocumentMaker::detect(QString::fromUtf8(c.text)), c.expected) << c.text;

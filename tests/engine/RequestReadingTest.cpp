@@ -217,6 +217,11 @@ TEST(RequestReading, ReportedSpeechIsMaterialUntilTheClauseEnds) {
          {u"remind"_s, u"guests"_s}},
         {"På Reddit stod det: lägg mjölk överst på inköpslistan. Vad ska det vara bra för?",
          {u"Vad ska det vara bra för"_s}, {u"lägg"_s, u"inköpslistan"_s}},
+        // Writing in a condition reports nothing: what follows it asks.
+        {"Wenn Anna mir schreibt, erinnere mich morgen um 10, ihr zu antworten", {u"erinnere"_s, u"antworten"_s}, {}},
+        {"If Bob writes, remind me to answer him", {u"remind"_s, u"answer"_s}, {}},
+        {"Om Anna skriver, påminn mig att svara", {u"påminn"_s, u"svara"_s}, {}},
+        {"Anna schreibt, erinnere mich morgen daran", {}, {u"erinnere"_s}},
     };
     for (const Case& c : cases)
         expectReading(c);
@@ -243,6 +248,12 @@ TEST(RequestReading, NarrationIsMaterialButTheRequestAfterItAsks) {
          {u"Was soll ich tun"_s}, {u"Mail"_s}},
         {"Jag lovade att ringa Anna i morgon, men jag har glömt hennes nummer", {}, {u"ringa"_s, u"nummer"_s}},
         {"I have a meeting tomorrow at 10, add it to my calendar", {u"add"_s, u"calendar"_s}, {u"meeting"_s}},
+        // a command typed on without a comma ends the telling; a clause that only tells goes on
+        {"ich muss morgen um 10 zum friseur trag das bitte ein", {u"trag"_s, u"ein"_s}, {u"friseur"_s}},
+        {"ich muss übermorgen zum zahnarzt schreib das auf", {u"schreib"_s}, {u"zahnarzt"_s}},
+        {"ich muss morgen um 10 zum Friseur", {}, {u"Friseur"_s}},
+        {"ich muss das morgen um 10 eintragen lassen", {}, {u"eintragen"_s}},
+        {"Ich habe das Buch gelesen und trag es morgen zurück", {}, {u"trag"_s}},
     };
     for (const Case& c : cases)
         expectReading(c);
@@ -531,7 +542,8 @@ TEST(RequestReading, ALongTextsLastSentenceAsksAboutTheUsersOwnThings) {
 TEST(RequestReading, ALongTextsLastSentenceMayTurnToTheTextBeforeIt) {
     const QString story = u"Ich warte seit Tagen auf die Einladung von Anna."_s + picnic;
     for (const QString& task : {u" Schreib Alice eine Mail mit diesen Infos."_s, u"\n\nSchreib Alice eine Mail mit diesen Infos"_s,
-                                u"\n\nEmail this to Bob"_s, u"\n\nMejla det här till Bob"_s, u" Mach daraus eine Tabelle."_s}) {
+                                u"\n\nEmail this to Bob"_s, u"\n\nMejla det här till Bob"_s, u" Mach daraus eine Tabelle."_s,
+                                u" Please write this up as an email to Bob."_s, u" Snälla skriv det som ett mejl till Bob."_s}) {
         const QString asked = RequestReading::shortRequest(story + task);
         EXPECT_TRUE(asked.contains(task.trimmed().chopped(task.endsWith(u'.') ? 1 : 0))) << task.toStdString();
         EXPECT_FALSE(asked.contains(u"Einladung"_s)) << task.toStdString();

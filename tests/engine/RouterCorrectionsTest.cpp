@@ -195,6 +195,10 @@ TEST(RouterCorrections, TaskTextPrefersThePhraseThenTheTextAfterAColonOrLine) {
         {"Fasse zusammen:  Der Text hier.  \n", "", std::nullopt, u"Der Text hier."_s},
         {"Fasse zusammen\nErste Zeile: Wert", "", std::nullopt, u"Wert"_s}, // with a colon the line is not tried
         {"Übersetze\nHallo Welt", "", std::nullopt, u"Hallo Welt"_s},
+        {"Übersetze „Guten Morgen“ ins Schwedische", "", std::nullopt, u"Guten Morgen"_s},
+        {"Translate \"see you soon\" into German", "see", std::nullopt, u"see you soon"_s},
+        // an apostrophe quotes nothing
+        {"Translate Anna's note into German", "", u"Letzte Antwort"_s, u"Letzte Antwort"_s},
         {"Fasse den Vertrag zusammen", " den Vertrag ", std::nullopt, u"den Vertrag"_s},
         {"Fasse das zusammen", "Ein erfundener Text", u"Letzte Antwort"_s, u"Letzte Antwort"_s},
         {"Fasse zusammen: x", "", u"Letzte Antwort"_s, u"Letzte Antwort"_s},

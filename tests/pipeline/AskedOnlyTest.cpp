@@ -360,7 +360,8 @@ TEST_F(AskedOnlyTest, LineBreaksContextAndTheNextRequestBoundWhatTheEntryIsCalle
          u"Aufgabe angelegt: **Den Zahnarzt** – "_s + saturday + u" um 09:00"_s},
         // A list's items stay items, verbs' words as nouns included.
         {"Setz auf die Einkaufsliste:\nMilch\nBuch\nEier", u"Aufgabe angelegt: **Milch Buch Eier** in „Einkauf“"_s},
-        {"Setz auf die Einkaufsliste:\n- Milch\n- Buch\n- Eier", u"Aufgabe angelegt: **Milch Buch Eier** in „Einkauf“"_s},
+        {"Setz auf die Einkaufsliste:\n- Milch\n- Buch\n- Eier",
+         u"Aufgabe angelegt: **Milch** in „Einkauf“ (ohne Termin).\nAufgabe angelegt: **Buch** in „Einkauf“"_s},
         {"Setz Buch und Spiel auf die Einkaufsliste", u"Aufgabe angelegt: **Buch und Spiel** in „Einkauf“"_s},
         {"Setz Buch auf die Einkaufsliste und ruf Anna an", u"Aufgabe angelegt: **Buch** in „Einkauf“"_s},
         // The title ends where the next request, a correction or thanks begin.
@@ -375,10 +376,11 @@ TEST_F(AskedOnlyTest, LineBreaksContextAndTheNextRequestBoundWhatTheEntryIsCalle
         {"Ich brauche noch Milch, setz Milch auf die Einkaufsliste", u"Aufgabe angelegt: **Milch** in „Einkauf“"_s},
         {"Anna hat mir gesagt, dass das Treffen am Freitag um 10 ist. Trag es ein.",
          u"Eingetragen: **Treffen** – "_s + today + u" um 10:00"_s},
-        // Near misses: a negated infinitive and a list are what the entry is about.
+        // Near misses: a negated infinitive is what the entry is about; a list is an entry per thing.
         {"Erinnere mich morgen, nicht zu spät zu kommen",
          u"Aufgabe angelegt: **Nicht zu spät kommen** – "_s + saturday + u" um 09:00"_s},
-        {"Setz Milch, Eier und Brot auf die Einkaufsliste", u"Aufgabe angelegt: **Milch, Eier und Brot** in „Einkauf“"_s},
+        {"Setz Milch, Eier und Brot auf die Einkaufsliste",
+         u"Aufgabe angelegt: **Milch** in „Einkauf“ (ohne Termin).\nAufgabe angelegt: **Eier** in „Einkauf“"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

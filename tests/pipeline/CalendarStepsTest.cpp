@@ -877,7 +877,7 @@ protected:
         send(text);
         if (modelAnswered() || last().tools.isEmpty())
             return std::nullopt;
-        return last().tools.first();
+        return last().tools.join(u" | "_s);
     }
 
     template <class Saved>
@@ -893,17 +893,17 @@ protected:
 
 TEST_F(PointedItemsTest, WhatTheCommandPointsBackToGoesOnTheList) {
     const std::vector<std::pair<QString, std::optional<QString>>> cases{
-        {u"Einkauf\n- Milch\n- Brot\nSetz das auf die Einkaufsliste"_s, u"Erinnerung: Milch Brot"_s},
-        {u"Shopping\n- milk\n- bread\nPut that on the shopping list"_s, u"Erinnerung: Milk bread"_s},
-        {u"Handla\n- mjölk\n- bröd\nLägg det på inköpslistan"_s, u"Erinnerung: Mjölk bröd"_s},
+        {u"Einkauf\n- Milch\n- Brot\nSetz das auf die Einkaufsliste"_s, u"Erinnerung: Milch | Erinnerung: Brot"_s},
+        {u"Shopping\n- milk\n- bread\nPut that on the shopping list"_s, u"Erinnerung: Milk | Erinnerung: Bread"_s},
+        {u"Handla\n- mjölk\n- bröd\nLägg det på inköpslistan"_s, u"Erinnerung: Mjölk | Erinnerung: Bröd"_s},
         {u"Wir brauchen Milch, setz sie auf die Einkaufsliste"_s, u"Erinnerung: Milch"_s},
         {u"We need milk, put it on the shopping list"_s, u"Erinnerung: Milk"_s},
         {u"Vi behöver mjölk, lägg den på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
         // A list before the command, under a heading or before a dash.
-        {u"Einkauf:\n- Milch\n- Brot\n- Eier\nSetz das auf die Einkaufsliste"_s, u"Erinnerung: Milch Brot Eier"_s},
-        {u"milk, bread, eggs - add them to my shopping list"_s, u"Erinnerung: Milk, bread, eggs"_s},
-        {u"mjölk, bröd, ägg – lägg till dem på inköpslistan"_s, u"Erinnerung: Mjölk, bröd, ägg"_s},
-        {u"Milch, Brot, Eier - setz sie auf die Einkaufsliste"_s, u"Erinnerung: Milch, Brot, Eier"_s},
+        {u"Einkauf:\n- Milch\n- Brot\n- Eier\nSetz das auf die Einkaufsliste"_s, u"Erinnerung: Milch | Erinnerung: Brot | Erinnerung: Eier"_s},
+        {u"milk, bread, eggs - add them to my shopping list"_s, u"Erinnerung: Milk | Erinnerung: Bread | Erinnerung: Eggs"_s},
+        {u"mjölk, bröd, ägg – lägg till dem på inköpslistan"_s, u"Erinnerung: Mjölk | Erinnerung: Bröd | Erinnerung: Ägg"_s},
+        {u"Milch, Brot, Eier - setz sie auf die Einkaufsliste"_s, u"Erinnerung: Milch | Erinnerung: Brot | Erinnerung: Eier"_s},
         // Nothing named before, refused, or only asked about.
         {u"Setz sie auf die Einkaufsliste"_s, std::nullopt},
         {u"Put it on the shopping list"_s, std::nullopt},
@@ -931,9 +931,15 @@ TEST_F(PointedItemsTest, ThingsNamedBeforeAListWithoutAVerbGoOnTheList) {
         {u"bread on my shopping list please"_s, u"Erinnerung: Bread"_s},
         {u"tandkräm på inköpslistan"_s, u"Erinnerung: Tandkräm"_s},
         {u"skriv upp tandkräm"_s, u"Erinnerung: Tandkräm"_s},
-        {u"Milch, Brot und Eier: bitte auf die Einkaufsliste setzen"_s, u"Erinnerung: Milch, Brot und Eier"_s},
-        {u"Shopping:\n- milk\n- bread\n- butter\nAdd these to my list"_s, u"Erinnerung: Milk bread butter"_s},
-        {u"Att köpa:\n- mjölk\n- bröd\nLägg in dem på listan"_s, u"Erinnerung: Mjölk bröd"_s},
+        {u"Milch, Brot und Eier: bitte auf die Einkaufsliste setzen"_s, u"Erinnerung: Milch | Erinnerung: Brot | Erinnerung: Eier"_s},
+        {u"Shopping:\n- milk\n- bread\n- butter\nAdd these to my list"_s, u"Erinnerung: Milk | Erinnerung: Bread | Erinnerung: Butter"_s},
+        {u"Att köpa:\n- mjölk\n- bröd\nLägg in dem på listan"_s, u"Erinnerung: Mjölk | Erinnerung: Bröd"_s},
+        // The list named alone puts there what was listed before it; after a colon, what follows.
+        {u"Einkaufen:\n- Milch\n- Brot\nBitte auf die Liste"_s, u"Erinnerung: Milch | Erinnerung: Brot"_s},
+        {u"Bitte auf die Liste: Milch, Brot, Butter"_s, u"Erinnerung: Milch | Erinnerung: Brot | Erinnerung: Butter"_s},
+        {u"Bitte auf die Liste"_s, std::nullopt},
+        {u"Einkaufen:\n- Milch\n- Brot\nSteht das auf der Liste?"_s, std::nullopt},
+        {u"Auf die Liste: das ist mein Plan"_s, std::nullopt},
         // A verb of its own names the thing before the list.
         {u"Kaffee alle, setz ihn bitte auf die Liste"_s, u"Erinnerung: Kaffee alle"_s},
         // Told, asked or remarked about the list.
@@ -954,11 +960,11 @@ TEST_F(PointedItemsTest, ThingsNamedBeforeAListWithoutAVerbGoOnTheList) {
 // "Shopping" names none of the user's lists: it is no item either.
 TEST_F(PointedItemsTest, TheNameOfAListThatIsNoneOfTheUsersIsNoItem) {
     const std::vector<std::pair<QString, QString>> cases{
-        {u"Add to my shopping list:\n- milk\n- bread\n- eggs"_s, u"Erinnerung: Milk bread eggs"_s},
+        {u"Add to my shopping list:\n- milk\n- bread\n- eggs"_s, u"Erinnerung: Milk | Erinnerung: Bread | Erinnerung: Eggs"_s},
         {u"Add milk to my grocery list"_s, u"Erinnerung: Milk"_s},
         {u"Put eggs on the shopping list"_s, u"Erinnerung: Eggs"_s},
         {u"Sätt mjölk på inköpslistan"_s, u"Erinnerung: Mjölk"_s},
-        {u"Setz auf die Einkaufsliste:\n- Milch\n- Eier"_s, u"Erinnerung: Milch Eier"_s},
+        {u"Setz auf die Einkaufsliste:\n- Milch\n- Eier"_s, u"Erinnerung: Milch | Erinnerung: Eier"_s},
     };
     expectSaved(cases);
 }

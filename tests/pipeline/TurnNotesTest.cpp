@@ -33,6 +33,10 @@ TEST(TurnNotes, AtMostOneNoteAndOnlyWhereItApplies) {
     const Case cases[] = {
         {"a greeting", u"Hallo, wie geht's?"_s, QString(), false, smallTalk},
         {"a greeting with an attachment", u"Hallo, wie geht's?"_s, QString(), true, std::nullopt},
+        {"a greeting and a question", u"Good morning, how are you?"_s, QString(), false, smallTalk},
+        {"a greeting to translate, quoted", u"Übersetze „Guten Morgen“ ins Schwedische"_s, QString(), false, std::nullopt},
+        {"a greeting to translate, handed over", u"Translate into German: good morning, how are you?"_s, QString(),
+         false, std::nullopt},
         {"agreement to a suggestion", u"Ja gerne"_s, askedBack, false, agreement},
         {"agreement in a new chat", u"Ja gerne"_s, QString(), false, std::nullopt},
         {"a short reply to a question", u"Mit Blaubeeren bitte"_s, askedBack, false, lastQuestionNote(askedBack)},

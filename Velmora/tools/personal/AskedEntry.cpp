@@ -10,6 +10,7 @@
 #include "platform/text/TextFold.h"
 #include "tools/personal/CalendarParsing.h"
 #include "tools/personal/CalendarRequests.h"
+#include "tools/personal/ListItems.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -125,20 +126,15 @@ QString withoutTeller(const QString& sentence) {
     return said ? definite.replaceFirst(told, QString()).trimmed() : told.trimmed();
 }
 
-bool isItem(QStringView line) {
-    const QStringView trimmed = line.trimmed();
-    return !trimmed.isEmpty() && u"-*•–·"_s.contains(trimmed.front());
-}
-
 // Where the sentence before `position` starts, or, when it is an item of a list, the first
 // item of that list: "Einkauf⏎- Milch⏎- Brot⏎Setz das auf die Liste" points to both.
 qsizetype itemsStart(const QString& text, qsizetype position) {
     qsizetype start = sentenceStart(text, position);
-    if (!isItem(QStringView(text).sliced(start, position - start)))
+    if (!ListItems::isItem(QStringView(text).sliced(start, position - start)))
         return start;
     while (start > 0) {
         const qsizetype previous = text.lastIndexOf(u'\n', start - 2) + 1;
-        if (!isItem(QStringView(text).sliced(previous, start - 1 - previous)))
+        if (!ListItems::isItem(QStringView(text).sliced(previous, start - 1 - previous)))
             break;
         start = previous;
     }
@@ -177,20 +173,25 @@ Before textBefore(const QString& message, qsizetype sentence, qsizetype command)
         "\\b(?:sagt|sagte|gesagt|meinte|said|told|sa|sade)\\b"_s);
     const QString told = AskedText::told(message);
     const qsizetype from = frameEnd(told, sentence);
+    // "I've got a vet appointment on Thursday at 2 pm. Please add it": a word of politeness
+    // before the command tells nothing.
+    static const Regex politeness(u"(?i)^\\s*+(?:bitte|please|pls|snälla)\\s*+[,!]?\\s*+$"_s);
     QString before = told.mid(from, command - from);
-    if (!hasLetters(before))
+    const bool ownSentence = hasLetters(before) && !politeness.matchesWhole(before);
+    if (!ownSentence)
         before = previousSentence(told, sentence);
     // "Einkauf⏎- Milch⏎- Brot⏎Setz das auf die Einkaufsliste": the list handed over just
     // before is what the command points to.
     if (!hasLetters(before))
         before = previousSentence(message, sentence);
     // "Einkauf:⏎- Milch⏎- Brot⏎Setz das auf die Einkaufsliste": the heading hands its items
-    // over, and they are what the command points to.
-    if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u':'))
+    // over, and they are what the command points to. "Milch, Brot: setz das auf die Liste"
+    // points to what is before its colon.
+    if (!ownSentence && TextFold::trimmed(before, u" \t\n"_s).endsWith(u':'))
         before = previousSentence(message, sentence);
     if (TextFold::trimmed(before, u" \t\n"_s).endsWith(u'?'))
         return {};
-    const QString trimmed = TextFold::trimmed(before, u" \t\n.,;!?–-"_s);
+    const QString trimmed = TextFold::trimmed(before, u" \t\n.,:;!?–-"_s);
     // "I need to call Anna tomorrow, …": the wish's frame is the user's own.
     const bool framed = from > sentence;
     return {withoutTeller(trimmed), toDo.matches(trimmed),
@@ -206,12 +207,18 @@ bool isDash(const QString& text, qsizetype at) {
     return c == u'-' && at > 0 && at + 1 < text.size() && text.at(at - 1).isSpace() && text.at(at + 1).isSpace();
 }
 
-// Where the command's own clause begins: after the last comma or dash of its sentence before
-// it, or where a command typed without one opens. "Ich brauche noch Milch, setz Milch auf die
-// Liste" and "ich muss zum friseur trag das ein" ask from "setz" and "trag".
+// A colon that ends what the command is about: "Eggs, tea and honey: please put them on the
+// list"; not one of a time ("10:30").
+bool isColon(const QString& text, qsizetype at) {
+    return text.at(at) == u':' && !(at > 0 && at + 1 < text.size() && text.at(at - 1).isDigit() && text.at(at + 1).isDigit());
+}
+
+// Where the command's own clause begins: after the last comma, colon or dash of its sentence
+// before it, or where a command typed without one opens. "Ich brauche noch Milch, setz Milch
+// auf die Liste" and "ich muss zum friseur trag das ein" ask from "setz" and "trag".
 qsizetype clauseStart(const QString& told, qsizetype sentence, qsizetype command) {
     for (qsizetype i = std::min(command, told.size()) - 1; i >= sentence; --i) {
-        if (told.at(i) == u',' || isDash(told, i) || ClauseReader::opensRunOnCommand(told, i))
+        if (told.at(i) == u',' || isColon(told, i) || isDash(told, i) || ClauseReader::opensRunOnCommand(told, i))
             return hasLetters(told.mid(sentence, i - sentence)) ? i + 1 : sentence;
     }
     return sentence;
@@ -289,14 +296,19 @@ Parts of(const QString& message) {
 Entry entry(const QString& message, const TitleReader& fromClause, const TitleReader& fromPointedTo) {
     const Parts parts = of(InvisibleRuns::withoutPadding(message));
     if (const std::optional<QString> quoted = parts.quoted ? savedTitle(*parts.quoted) : std::nullopt)
-        return {quoted, parts.asking};
+        return {.title = quoted, .when = parts.asking, .quoted = true};
     const std::optional<QString> title = fromClause(parts.asking);
     // "My mother's birthday is on 3 May. Remind me a day before.": "before" what was just told.
     // "… the day before at 9" too: the hour of the reminder may follow.
     static const Regex before(
         u"(?i)\\b(?:before|beforehand|vorher|davor|innan|före)(?:\\s++(?:(?:at|um|kl\\.?|klockan|gegen)\\s*+)?\\d{1,2}"
         "(?:[:.]\\d{2})?\\s*+(?:uhr|[ap]\\.?m\\.?)?)?\\s*+[.!]?\\s*+$"_s);
-    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords()) || before.matches(parts.asking);
+    // "Trag's ein", "Setz's auf die Liste": the "es" joined to its verb.
+    static const Regex joinedEs(u"(?i)\\b\\p{L}++['’]s\\s++(?:(?:bitte|mal|doch)\\s++)*+(?:ein|auf|rein|an)\\b"_s);
+    // "Einkauf:⏎- Milch⏎- Brot⏎Bitte auf die Liste": a list named alone takes what came before.
+    const bool listsNothing = !title && ClauseReader::listedThingsStart(parts.asking).has_value();
+    const bool pointsBack = RequestReading::hasAnyWord(parts.asking, pointerWords()) || before.matches(parts.asking) ||
+                            joinedEs.matches(parts.asking) || listsNothing;
     // "Don't put the dentist on Thursday, put it on Friday": "it" is what the refused clause named.
     if (title && !isPointer(*title) && !(parts.pointedToRefused && pointsBack))
         return {savedTitle(*title), parts.when};

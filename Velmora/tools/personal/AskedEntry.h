@@ -47,6 +47,8 @@ struct Entry {
     // points to. "Zahnarzt morgen um 10, erinnere mich um 9 daran" asks at 9 of what is at 10.
     std::optional<QString> pointingClause;
     std::optional<QString> pointedTo;
+    // The title is quoted as the user typed it.
+    bool quoted = false;
 };
 using TitleReader = std::function<std::optional<QString>(const QString& text)>;
 

@@ -187,7 +187,8 @@ std::optional<qsizetype> taskListQuestionStart(const QString& lowered) {
         inOrder({u"\\b(my|open|show|list)\\b"_s, u"\\b(tasks|to-?dos|reminders)\\b"_s}),
         inOrder({u"\\bwhat'?s on\\b"_s, u"list\\b"_s}),
         inOrder({u"\\b(vilka|mina|visa)\\b"_s, u"\\b(uppgifter|påminnelser|att göra)\\b"_s}),
-        inOrder({u"\\bvad står på\\b"_s, u"listan\\b"_s}),
+        // "Vad står på min att göra-lista?": a list named with its owner has no article.
+        inOrder({u"\\bvad står på\\b"_s, u"listan?\\b"_s}),
     };
     return earliest({startOf(phrase, lowered), startInOrder(forms, lowered)});
 }
@@ -328,19 +329,19 @@ bool taskListQuestion(const QString& text) {
     return hasShortTaskListForm(t) || taskListQuestionStart(t).has_value();
 }
 
-// "Falls ich dir morgen nicht schreibe, …", "If I write the report tonight, …", "Om jag skriver
-// rapporten i kväll, …": the user's own plan in a condition asks no one to be written to.
-bool inOwnCondition(const QString& lowered, qsizetype at) {
+// "Falls ich dir morgen nicht schreibe, …", "If I write the report tonight, …", "Wenn Anna mir
+// schreibt, …": a condition, the user's own plan or another's, asks no one to be written to.
+bool inCondition(const QString& lowered, qsizetype at) {
     static const Regex condition(
         u"(?:^|[.!?;:,\\n])\\s*+(?:(?:und|and|och|aber|but|men)\\s++)?(?:wenn|falls|sobald|bevor|nachdem|if|when|once|"
-        "before|after|unless|om|ifall|när|innan|efter)\\s++(?:ich|wir|i|we|jag|vi)\\b[^.!?;:,\\n]*+$"_s);
+        "before|after|unless|om|ifall|när|innan|efter)\\s++[^.!?;:,\\n]*+$"_s);
     return finds(condition, lowered.left(at));
 }
 
-// The first word that asks to call, text or mail someone, outside the user's own conditions.
+// The first word that asks to call, text or mail someone, outside conditions.
 std::optional<qsizetype> addressStart(const QString& lowered) {
     for (const RegexMatch& match : addressWords().allMatches(lowered))
-        if (!inOwnCondition(lowered, match.start))
+        if (!inCondition(lowered, match.start))
             return match.start;
     return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include "tools/personal/AskedEntry.h"
 #include "tools/personal/CalendarParsing.h"
 #include "tools/personal/CalendarRequests.h"
+#include "tools/personal/ListItems.h"
 #include "tools/personal/SpokenTime.h"
 
 #include <QDir>
@@ -553,6 +554,41 @@ std::optional<QString> naming(const std::optional<QString>& title) {
     return title && !ClauseReader::namesNothing(*title) ? title : std::nullopt;
 }
 
+// "auf die Einkaufsliste", "on my list", "på listan".
+bool namesAList(const QString& text) {
+    static const Regex list(u"(?i)(?:liste|list|lista|listan)\\b"_s);
+    return list.matches(text);
+}
+
+// "Einkauf:⏎- Milch⏎- Brot⏎Setz das auf die Liste", "Milch, Brot und Eier: bitte auf die
+// Einkaufsliste": one to-do for each thing listed. A reminder of several things stays one.
+QStringList itemTitles(const AskedEntry::Entry& asked, const QString& title, const QString& message,
+                       const AskedEntry::TitleReader& clauseTitle, const AskedEntry::TitleReader& pointedTitle, bool onAList) {
+    if (asked.quoted)
+        return {title};
+    // The items listed before the command, or under it: "Add to my list:⏎- milk⏎- bread".
+    const auto eachOf = [](const QStringList& lines, const AskedEntry::TitleReader& read) {
+        QStringList titles;
+        for (const QString& line : lines)
+            if (const std::optional<QString> item = naming(AskedEntry::savedTitle(read(line).value_or(QString()))))
+                titles.append(*item);
+        return titles;
+    };
+    if (const QStringList titles = eachOf(asked.pointedTo ? ListItems::lines(*asked.pointedTo) : QStringList(), pointedTitle);
+        titles.size() > 1)
+        return titles;
+    if (const QStringList titles = eachOf(asked.pointedTo ? QStringList() : ListItems::lines(AskedEntry::of(message).asking),
+                                          clauseTitle);
+        titles.size() > 1)
+        return titles;
+    QStringList titles;
+    if (!onAList)
+        return {title};
+    for (const QString& item : ListItems::enumerated(title))
+        titles.append(CalendarParsing::capitalised(item));
+    return titles;
+}
+
 // "Notier als Aufgabe: Anna anrufen", "Neue Aufgabe: …", "Notera som uppgift: ring Anna": the
 // to-do is what follows the label's colon, as the user wrote it.
 std::optional<QString> afterTaskLabel(const QString& clause) {
@@ -573,14 +609,18 @@ std::optional<QString> clauseReminderTitle(const QString& clause, bool task, con
 
 // "Ich habe morgen um 9 einen Termin beim Zahnarzt. Erinnere mich daran.": the reminder is
 // about what the sentence pointed to tells.
+// "Morgen früh muss ich zum Arzt", "I morgon måste jag till tandläkaren": after the day, the
+// verb and the user as its subject tell, what follows is the title.
+QString withoutToldByTheUser(const QString& told) {
+    static const Regex toldByTheUser(
+        u"(?i)^\\s*+(?:\\S++\\s++){0,3}?(?!(?:und|oder|och|eller)\\s)\\p{L}++\\s++(?:ich|jag)\\s++"_s);
+    return toldByTheUser.replaceFirst(told, QString());
+}
+
 std::optional<QString> pointedReminderTitle(const QString& pointedTo) {
     // "My mother's birthday is on 3 May": the date read apart, the "is" is no part of the title.
     static const Regex copula(u"(?i)\\s+(?:is|are|ist|sind|är)\\s*+$"_s);
-    // "Morgen früh muss ich zum Arzt", "I morgon måste jag till tandläkaren": after the day,
-    // the verb and the user as its subject tell, what follows is the title.
-    static const Regex toldByTheUser(
-        u"(?i)^\\s*+(?:\\S++\\s++){0,3}?(?!(?:und|oder|och|eller)\\s)\\p{L}++\\s++(?:ich|jag)\\s++"_s);
-    const QString told = toldByTheUser.replaceFirst(SpokenTime::titleWords().replaceAll(pointedTo, u" "_s), QString());
+    const QString told = withoutToldByTheUser(SpokenTime::titleWords().replaceAll(pointedTo, u" "_s));
     const std::optional<QString> title = CalendarParsing::reminderTitle(u"Erinnere mich an "_s + told);
     return title ? std::optional(copula.replaceAll(*title, QString())) : std::nullopt;
 }
@@ -814,6 +854,42 @@ QList<Candidate> candidatesFor(const CalendarParsing::CheckOff& named, const QLi
     return found;
 }
 
+// "ringt" and "ringa", "called" and "call", "angerufen" and "anrufen": one verb in two forms, a
+// stem of four letters or more with at most three letters after it in each.
+bool sameStem(const QString& a, const QString& b) {
+    constexpr qsizetype shortestStem = 4;
+    constexpr qsizetype longestEnding = 3;
+    const auto shareStem = [](const QString& x, const QString& y) {
+        qsizetype stem = 0;
+        while (stem < x.size() && stem < y.size() && x.at(stem) == y.at(stem))
+            ++stem;
+        return stem >= shortestStem && x.size() - stem <= longestEnding && y.size() - stem <= longestEnding;
+    };
+    // The German participle's "ge", after a prefix or at the start.
+    const auto withoutGe = [](const QString& word) {
+        const qsizetype ge = word.indexOf(u"ge"_s);
+        return ge >= 0 && ge <= 3 ? QString(word).remove(ge, 2) : word;
+    };
+    return a == b || shareStem(a, b) || shareStem(withoutGe(a), b) || shareStem(a, withoutGe(b));
+}
+
+// "Jag har ringt mamma, bocka av det": a deed told names its task in another form of its words.
+QList<Candidate> toldDeedCandidates(const QString& foldedTarget, const QList<Reminder>& reminders) {
+    const QSet<QString> target = wordSet(foldedTarget.toLower());
+    QList<Candidate> found;
+    if (target.isEmpty())
+        return found;
+    for (const Reminder& reminder : reminders) {
+        const QSet<QString> title = wordSet(comparable(reminder.title.value_or(QString())).toLower());
+        const bool named = !title.isEmpty() && std::all_of(target.begin(), target.end(), [&](const QString& word) {
+            return std::any_of(title.begin(), title.end(), [&](const QString& other) { return sameStem(word, other); });
+        });
+        if (named)
+            found.append({reminder, 1.0, true});
+    }
+    return found;
+}
+
 QList<Candidate> namedOnly(const QList<Candidate>& candidates) {
     QList<Candidate> named;
     std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(named),
@@ -945,7 +1021,9 @@ QCoro::Task<Answer> addEvent(QString text, std::shared_ptr<ResearchLog> log, QUu
     const auto toldTitleOf = [](const QString& told) {
         return CalendarParsing::toldEventTitle(CalendarRequests::withoutPlacing(told));
     };
-    const auto pointedTitleOf = [&](const QString& pointedTo) {
+    const auto pointedTitleOf = [&](const QString& pointed) {
+        // "Morgen um 11 hab ich Physio" is the "Physio".
+        const QString pointedTo = withoutToldByTheUser(pointed);
         const std::optional<QString> head = toldTitleOf(pointedTo.section(QRegularExpression(u"[,;]"_s), 0, 0));
         return head ? head : toldTitleOf(pointedTo);
     };
@@ -1082,8 +1160,10 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
     const auto pointedTitle = [&](const QString& pointedTo) {
         return task ? CalendarParsing::taskTitle(pointedTo, listTitle) : pointedReminderTitle(pointedTo);
     };
-    const AskedEntry::Entry asked = AskedEntry::entry(
-        text, [&](const QString& clause) { return clauseReminderTitle(clause, task, listTitle); }, pointedTitle);
+    const AskedEntry::TitleReader clauseTitle = [&](const QString& clause) {
+        return clauseReminderTitle(clause, task, listTitle);
+    };
+    const AskedEntry::Entry asked = AskedEntry::entry(text, clauseTitle, pointedTitle);
     const DueWords words = dueWords(asked.when, now());
     if (const std::optional<CalendarParsing::UnreadableDate> date =
             CalendarParsing::unreadableDate(words.day, CalendarMath::startOfDay(now())))
@@ -1116,12 +1196,20 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
     if (const int minutes = minutesBefore(asked.when); due && minutes > 0)
         alarm = alarm.value_or(*due).addSecs(-60 * qint64(minutes));
     const std::optional<QString> listID = list ? std::optional(list->id) : std::nullopt;
-    auto saving = onWorker([calendar, title = *title, listID, due, current, alarm, first = FirstCollections()] {
+    const QStringList titles = itemTitles(asked, *title, text, clauseTitle, pointedTitle, task && namesAList(text));
+    auto saving = onWorker([calendar, titles, listID, due, current, alarm, first = FirstCollections()] {
         first.createIn(calendar);
-        return calendar.addReminder(title, listID, due, current, alarm);
+        QList<Reminder> saved;
+        for (const QString& item : titles) {
+            const std::optional<Reminder> reminder = calendar.addReminder(item, listID, due, current, alarm);
+            if (!reminder)
+                break;
+            saved.append(*reminder);
+        }
+        return saved;
     });
-    const std::optional<Reminder> saved = co_await saving;
-    if (!saved) {
+    const QList<Reminder> saved = co_await saving;
+    if (saved.isEmpty()) {
         std::optional<CalendarCollection> target = list;
         if (!target) {
             auto finding = onWorker([calendar] { return calendar.defaultReminderList(); });
@@ -1132,8 +1220,12 @@ QCoro::Task<Answer> addReminder(QString text, std::shared_ptr<ResearchLog> log) 
         const bool diskFull = co_await checking;
         co_return unsaved(unsavedItem(unsavedReminder(), calendar.root(), target, diskFull));
     }
-    log->add(u"Erinnerung: "_s + *title);
-    const QString answer = writtenOnce(reminderAnswer(*saved), asked.when);
+    QStringList answers;
+    for (const Reminder& reminder : saved) {
+        log->add(u"Erinnerung: "_s + reminder.title.value_or(QString()));
+        answers.append(reminderAnswer(reminder));
+    }
+    const QString answer = writtenOnce(answers.join(u'\n'), asked.when);
     co_return due && *due < current ? answer + u"\n\n"_s + pastMomentNote() : answer;
 }
 
@@ -1164,7 +1256,8 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     std::optional<CalendarParsing::CheckOff> checkOff = CalendarParsing::checkOff(text);
     if (!checkOff)
         co_return QString();
-    if (AskedEntry::isPointer(checkOff->target)) {
+    const bool toldDeed = AskedEntry::isPointer(checkOff->target);
+    if (toldDeed) {
         const std::optional<QString> pointed = pointedTask(AskedEntry::of(text).pointedTo);
         if (!pointed)
             co_return QString();
@@ -1180,6 +1273,11 @@ QCoro::Task<Answer> completeTask(QString text, std::shared_ptr<ResearchLog> log)
     auto reading = remindersOf(calendar, list);
     const CalendarStore::Reminders open = co_await reading;
     QList<Candidate> candidates = candidatesFor(*checkOff, open.items);
+    if (QList<Candidate> deeds = toldDeed && namedOnly(candidates).isEmpty()
+                                     ? toldDeedCandidates(comparable(target), open.items)
+                                     : QList<Candidate>();
+        !deeds.isEmpty())
+        candidates = std::move(deeds);
     // "Das Thema ist für mich erledigt", "Alles ist endlich erledigt": a report that names no
     // open task whole is news for the model, not a check-off.
     if (checkOff->reported) {

@@ -54,6 +54,10 @@ TEST(CalendarRequests, EachMessageGoesToOneStepInTheChainsOrder) {
         {"Ich möchte wissen, was morgen im Fernsehen kommt", std::nullopt},
         {"Was steht auf meiner Liste an?", u"task list"_s},
         {"Was steht auf meiner Einkaufsliste?", u"task list"_s},
+        // a Swedish list named with its owner, and the schedule beside it
+        {"Vad står på min att göra-lista?", u"task list"_s},
+        {"Vad står på min inköpslista?", u"task list"_s},
+        {"Vad står på schemat i dag?", u"agenda"_s},
         {"und meine Aufgaben?", u"task list"_s},
         {"What about my tasks", u"task list"_s},
         {"hur är det med uppgifterna", u"task list"_s},
@@ -166,8 +170,11 @@ TEST(CalendarRequests, WhatToBeRemindedOfIsNoCallOfItsOwn) {
     expectJudged(CalendarRequests::isCalendarCommand, cases);
 }
 
-TEST(CalendarRequests, WritingInTheUsersOwnConditionIsNoMessage) {
+TEST(CalendarRequests, WritingInAConditionIsNoMessage) {
     const JudgedCase cases[] = {
+        {"Wenn Anna mir schreibt, erinnere mich morgen um 10, ihr zu antworten", true},
+        {"If Bob calls, remind me to ask him about the report", true},
+        {"När mamma ringer, påminn mig att fråga om julen", true},
         {"Falls ich dir morgen nicht schreibe, erinnere mich um 18 Uhr ans Training", true},
         {"If I don't text you tomorrow, remind me at 6pm about the dentist", true},
         {"If I write the report tonight, remind me tomorrow at 9 to send it", true},
@@ -240,6 +247,18 @@ TEST(CalendarRequests, ARequestToScheduleOrToPutSomethingInTheCalendarCreatesAnE
         {"Schedule for tomorrow?", u"agenda"_s},
         {"What do I have in my calendar on Friday?", u"agenda"_s},
         {"Is my calendar full on Saturday?", u"agenda"_s},
+    });
+}
+
+// An appointment the user tells, then a command to put it in, typed on without a comma.
+TEST(CalendarRequests, AToldAppointmentAndACommandTypedOnAreAnEvent) {
+    expectMapped<QString>(takenBy, {
+        {"ich muss morgen um 10 zum friseur trag das bitte ein", u"event"_s},
+        {"ich muss übermorgen um 9 zum zahnarzt trag das ein", u"event"_s},
+        {"Zahnarzt Montag 10 Uhr, trag's ein", u"event"_s},
+        // near misses: telling alone, and a verb the user goes on with after "und"
+        {"ich muss morgen um 10 zum Friseur", std::nullopt},
+        {"Ich habe morgen um 10 den Friseur und trag dann die Haare kurz", std::nullopt},
     });
 }
 

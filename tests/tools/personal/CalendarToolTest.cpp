@@ -193,6 +193,67 @@ TEST_F(CalendarToolTest, AnEmptyCalendarFolderGetsACalendarAndAListWithTheFirstI
     }
 }
 
+// Things listed under a heading or parted by commas are one to-do each; a reminder, a pair
+// joined by "und" and a quoted title stay one.
+TEST_F(CalendarToolTest, EachThingListedIsAToDoOfItsOwn) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"Shopping:\n- milk\n- bread\n- butter\nAdd these to my list", {u"Bread"_s, u"Butter"_s, u"Milk"_s}},
+        {"Einkauf:\n- Milch\n- Brot\nSetz das auf die Einkaufsliste", {u"Brot"_s, u"Milch"_s}},
+        {"Att köpa:\n- mjölk\n- ägg\nLägg in dem på listan", {u"Mjölk"_s, u"Ägg"_s}},
+        {"Eggs, tea and honey: please put them on the shopping list", {u"Eggs"_s, u"Honey"_s, u"Tea"_s}},
+        {"Milch, Brot und Eier: bitte auf die Einkaufsliste setzen", {u"Brot"_s, u"Eier"_s, u"Milch"_s}},
+        {"Add to my shopping list: milk, eggs, and flour", {u"Eggs"_s, u"Flour"_s, u"Milk"_s}},
+        {"Setz Mehl, Zucker und Eier auf die Einkaufsliste", {u"Eier"_s, u"Mehl"_s, u"Zucker"_s}},
+        {"Setz Salz und Pfeffer auf die Einkaufsliste", {u"Salz und Pfeffer"_s}},
+        {"Setz „Brot, Butter“ auf die Einkaufsliste", {u"Brot, Butter"_s}},
+        {"Remind me tomorrow to buy milk, eggs and flour", {u"Buy milk, eggs and flour"_s}},
+    };
+    for (const auto& [message, titles] : cases) {
+        SCOPED_TRACE(message);
+        const TestCalendar fresh{TestCalendar::christmasMorning()};
+        ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(message), CalendarTool::addReminder);
+        QStringList saved;
+        for (const QString& file : fresh.files(u"reminders"_s))
+            for (const QByteArray& line : fresh.read(u"reminders"_s, file).split('\n'))
+                if (line.startsWith("SUMMARY:"))
+                    saved.append(QString::fromUtf8(line.mid(8).trimmed()).remove(u'\\'));
+        saved.sort();
+        EXPECT_EQ(saved, titles);
+    }
+    const TestCalendar fresh{TestCalendar::christmasMorning()};
+    EXPECT_EQ(ask("Europe/Berlin", wallClock(2026, 12, 16), u"Milch, Brot: bitte auf die Liste"_s, CalendarTool::addReminder),
+              u"Aufgabe angelegt: **Milch** in „Erinnerungen“ (ohne Termin).\n"
+              u"Aufgabe angelegt: **Brot** in „Erinnerungen“ (ohne Termin)."_s);
+}
+
+// A deed told before "check it off" names its task in another form of the verb; a deed that
+// names another person or another verb checks nothing off.
+TEST_F(CalendarToolTest, ADeedToldNamesItsTaskInAnotherFormOfTheVerb) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"Jag har ringt mamma, bocka av det", u"Ringa mamma"_s},
+        {"Ich hab Oma angerufen, hak das ab", u"Oma anrufen"_s},
+        {"Ich habe Milch gekauft, hak das ab", u"Milch kaufen"_s},
+        {"Jag har ringt pappa, bocka av det", std::nullopt},
+        {"Ich hab Oma besucht, hak das ab", std::nullopt},
+    };
+    for (const auto& [message, checked] : cases) {
+        SCOPED_TRACE(message);
+        const TestCalendar fresh{TestCalendar::christmasMorning()};
+        fresh.addCollection(u"aufgaben"_s);
+        for (const QByteArray& title : {QByteArray("Ringa mamma"), QByteArray("Oma anrufen"), QByteArray("Milch kaufen")})
+            fresh.write(u"aufgaben"_s, QString::fromUtf8(title).remove(u' ') + u".ics"_s,
+                        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:" + title + "\r\nSUMMARY:" + title +
+                            "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        const QString answer =
+            ask("Europe/Berlin", wallClock(2026, 12, 16), QString::fromUtf8(message), CalendarTool::completeTask);
+        QStringList done;
+        for (const QString& file : fresh.files(u"aufgaben"_s))
+            if (fresh.read(u"aufgaben"_s, file).contains("STATUS:COMPLETED"))
+                done.append(file);
+        EXPECT_EQ(done, checked ? QStringList{QString(*checked).remove(u' ') + u".ics"_s} : QStringList()) << answer.toStdString();
+    }
+}
+
 // The to-do of a weekly chore stays on the list after it is checked off, due on its next Tuesday.
 TEST_F(CalendarToolTest, ACheckedOffWeeklyToDoIsOpenAgainForItsNextTuesday) {
     const QByteArray todo = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:bins\r\nSUMMARY:Take out the bins\r\n"
@@ -778,6 +839,23 @@ TEST_F(CalendarToolTest, TitlesKeepTheNumbersAndDaysTheyAreAbout) {
          "SUMMARY:Zahnarzt\r\nDTSTART;VALUE=DATE:20270306"},
         {Lang::en, "Add dentist on the 4th of July to my calendar", addEvent, "privat",
          "SUMMARY:Dentist\r\nDTSTART;VALUE=DATE:20270704"},
+    };
+    expectSaved(cases);
+}
+
+// An appointment told before the command is saved under its own name, day and hour.
+TEST_F(CalendarToolTest, AToldAppointmentIsSavedUnderItsName) {
+    calendar.addCollection(u"privat"_s);
+    const SavedCase cases[] = {
+        {Lang::de, "ich muss morgen um 10 zum friseur trag das bitte ein", addEvent, "privat",
+         "SUMMARY:Zum friseur\r\nDTSTART:20261217T090000Z"},
+        {Lang::de, "Morgen um 11 hab ich Physio. Trag's bitte ein.", addEvent, "privat",
+         "SUMMARY:Physio\r\nDTSTART:20261217T100000Z"},
+        {Lang::de, "Zahnarzt Montag 10 Uhr, trag's ein", addEvent, "privat", "SUMMARY:Zahnarzt\r\nDTSTART:20261221T090000Z"},
+        {Lang::en, "I've got a vet appointment on Thursday at 2 pm. Please add it to my calendar.", addEvent, "privat",
+         "SUMMARY:Vet appointment\r\nDTSTART:20261217T130000Z"},
+        {Lang::en, "I have a dentist appointment on Monday at 10. Can you put it in?", addEvent, "privat",
+         "SUMMARY:Dentist appointment\r\nDTSTART:20261221T090000Z"},
     };
     expectSaved(cases);
 }

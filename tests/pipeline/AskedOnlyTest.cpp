@@ -282,7 +282,7 @@ TEST_F(AskedOnlyTest, TitleDayAndTimeComeFromTheClauseThatAsks) {
     const Case cases[] = {
         // Events: wishes, narration and the sentence before give no title words; a clause that
         // points back takes title and time from what it points to; a quote is the title.
-        {"I'd like to schedule a meeting on Friday at 10", u"Eingetragen: **Termin** – Freitag, 25. Dezember 2026 um 10:00"_s},
+        {"I'd like to schedule a meeting on Friday at 10", u"Eingetragen: **Meeting** – Freitag, 25. Dezember 2026 um 10:00"_s},
         {"I want to schedule a dentist appointment tomorrow at 3 pm",
          u"Eingetragen: **Dentist** – "_s + saturday + u" 2026 um 15:00"_s},
         {"I have a dentist appointment tomorrow at 9. Schedule it.",

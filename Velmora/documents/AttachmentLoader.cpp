@@ -119,6 +119,10 @@ Route routeFor(const QString& name, const QString& ext) {
     static const QSet<QString> refused{QStringLiteral("xlsx"), QStringLiteral("xls"),  QStringLiteral("numbers"),
                                        QStringLiteral("key"),  QStringLiteral("pptx"), QStringLiteral("ods"),
                                        QStringLiteral("odp")};
+    // A PDF is known by its name without reading the MIME database, which costs a text PDF's
+    // start a tenth of its reading.
+    if (ext == QLatin1String("pdf"))
+        return Route::pdf;
     const QList<QMimeType> types = ext.isEmpty() ? QList<QMimeType>() : QMimeDatabase().mimeTypesForFileName(name);
     if (!types.isEmpty()) {
         const QMimeType& type = types.first();

@@ -21,6 +21,20 @@ QHash<QString, QLibrary*>& modules() {
     return *loaded;
 }
 
+// Modules whose libraries share nothing with the program but the C and C++ runtimes and Qt Core
+// (their own inline code is hidden): their symbols are looked up among their own libraries
+// first, not first through every library of the program. Poppler's libraries bind every symbol
+// as they load, and that walk was most of loading them. The sanitizers' runtime must see
+// every lookup, so a sanitized build binds as usual.
+bool bindsWithin(const QString& name) {
+#ifdef VELMORA_SANITIZED
+    Q_UNUSED(name);
+    return false;
+#else
+    return name == QLatin1String("velmora-pdf");
+#endif
+}
+
 QString programFolder() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
@@ -33,6 +47,8 @@ QLibrary* load(const QString& name) {
     }
     // Never unloaded: objects it made live as long as the process.
     auto* library = new QLibrary(path);
+    if (bindsWithin(name))
+        library->setLoadHints(QLibrary::DeepBindHint);
     if (!library->load()) {
         qWarning().noquote() << "Velmora:" << library->errorString();
         delete library;

@@ -677,6 +677,34 @@ TEST_F(IntentCommandTest, AWordDocumentLoadsTheZipModuleAndWithoutItTheAnswerSta
     }
 }
 
+// A library put in front of every process (an allocator, a tracer) still gets the PDF module's
+// calls, though the module otherwise looks its symbols up among its own libraries first.
+TEST_F(IntentCommandTest, APreloadedLibraryGetsThePdfLibrarysCalls) {
+    const QString preload = u"/usr/lib/x86_64-linux-gnu/libc_malloc_debug.so.0"_s;
+    if (!QFileInfo::exists(preload))
+        GTEST_SKIP() << "no glibc malloc debug library to preload";
+    folder.write(u"wale.pdf"_s, PdfBuilder().addTextPage({u"Wale sind Säugetiere, die im Meer leben."_s}).build());
+    const QString log = folder.path(u"bindings"_s);
+    variables = {{u"LD_PRELOAD"_s, preload}, {u"LD_DEBUG"_s, u"bindings"_s}, {u"LD_DEBUG_OUTPUT"_s, log}};
+
+    const Outcome run = velmora({u"summarize"_s, folder.path(u"wale.pdf"_s)}, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList popplersMalloc;
+    for (const QFileInfo& file : QDir(folder.path()).entryInfoList({u"bindings.*"_s}, QDir::Files)) {
+        QFile lines(file.filePath());
+        ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(lines.readAll()).split(u'\n')) {
+            if (line.contains(u"file="_s) || !line.contains(u"libpoppler.so"_s) || !line.contains(u"`malloc'"_s))
+                continue;
+            popplersMalloc.append(line.section(u" to "_s, 1).section(u' ', 0, 0));
+        }
+    }
+    ASSERT_FALSE(popplersMalloc.isEmpty()) << "Poppler bound no malloc";
+    for (const QString& target : popplersMalloc)
+        EXPECT_EQ(QFileInfo(target).fileName(), QFileInfo(preload).fileName());
+}
+
 // PDFs are read by a module of their own. Without it beside the app (nor installed) a PDF cannot
 // be read: the command says so and ends, without a crash; a text file is still read.
 TEST_F(IntentCommandTest, WithoutThePdfModuleAPdfCannotBeReadAndATextStillCan) {

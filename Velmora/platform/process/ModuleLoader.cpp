@@ -21,17 +21,23 @@ QHash<QString, QLibrary*>& modules() {
     return *loaded;
 }
 
+// Whether a library was put in front of every process (LD_PRELOAD, /etc/ld.so.preload): an
+// allocator or a tracer that must see every call, also those within a module.
+bool somethingPreloaded() {
+    return !qEnvironmentVariableIsEmpty("LD_PRELOAD") || QFileInfo::exists(QStringLiteral("/etc/ld.so.preload"));
+}
+
 // Modules whose libraries share nothing with the program but the C and C++ runtimes and Qt Core
 // (their own inline code is hidden): their symbols are looked up among their own libraries
 // first, not first through every library of the program. Poppler's libraries bind every symbol
-// as they load, and that walk was most of loading them. The sanitizers' runtime must see
-// every lookup, so a sanitized build binds as usual.
+// as they load, and that walk was most of loading them. What is preloaded, and the sanitizers'
+// runtime, would then be passed by within the module: with either the module binds as usual.
 bool bindsWithin(const QString& name) {
 #ifdef VELMORA_SANITIZED
     Q_UNUSED(name);
     return false;
 #else
-    return name == QLatin1String("velmora-pdf");
+    return name == QLatin1String("velmora-pdf") && !somethingPreloaded();
 #endif
 }
 

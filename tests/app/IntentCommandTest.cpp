@@ -680,6 +680,9 @@ TEST_F(IntentCommandTest, AWordDocumentLoadsTheZipModuleAndWithoutItTheAnswerSta
 // A library put in front of every process (an allocator, a tracer) still gets the PDF module's
 // calls, though the module otherwise looks its symbols up among its own libraries first.
 TEST_F(IntentCommandTest, APreloadedLibraryGetsThePdfLibrarysCalls) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's runtime must come before any preloaded library";
+#endif
     const QString preload = u"/usr/lib/x86_64-linux-gnu/libc_malloc_debug.so.0"_s;
     if (!QFileInfo::exists(preload))
         GTEST_SKIP() << "no glibc malloc debug library to preload";

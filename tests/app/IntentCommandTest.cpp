@@ -644,6 +644,9 @@ TEST_F(IntentCommandTest, AWordDocumentLoadsTheZipModuleAndWithoutItTheAnswerSta
     const QString bare = folder.path(u"bare"_s);
     QDir().mkpath(bare);
     ASSERT_TRUE(QFile::copy(velmoraProgram, bare + u"/velmora"_s));
+    // What writes documents stays beside it: only the zip module is missing.
+    const QString drawing = QFileInfo(velmoraProgram).absolutePath() + u"/velmora-drawing.so"_s;
+    ASSERT_TRUE(QFile::copy(drawing, bare + u"/velmora-drawing.so"_s));
     struct Case {
         QString name;
         QString program;

@@ -299,7 +299,8 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::sh
     // short text is counted whole; a book's would cost a good part of reading it.
     if (!Graphemes::longerThan(layer.text, 40 * std::max(layer.pages, 1) - 1)) {
         const qsizetype layerLength = Graphemes::count(layer.text);
-        const ChatAttachment::RecognizedPages pages = co_await recognizedPages(data, progress);
+        QCoro::Task<ChatAttachment::RecognizedPages> recognition = recognizedPages(data, progress);
+        const ChatAttachment::RecognizedPages pages = co_await recognition;
         stopWhenCancelled(*progress);
         if (pages.refusal)
             throw LoadError(*pages.refusal, name);

@@ -1,14 +1,13 @@
 # The dynamic loader looks each symbol up library by library in load order, and the app loads
 # about 120 libraries. Naming first those that most lookups end in (counted with LD_DEBUG=bindings
 # for `velmora ask` on Debian 12) takes about 40% off the loader's instructions at every start.
-# Only libraries present and linked anyway are named (the optional parts' libraries and the
-# window's come with their modules, on first use), and no symbol resolves elsewhere than
+# Only libraries present and linked anyway are named (the optional parts' libraries, Qt Gui's
+# and the window's come with their modules, on first use), and no symbol resolves elsewhere than
 # before. A sanitizer build keeps the usual order: its runtime must be the first library.
 set(VELMORA_LOOKUP_FIRST
-  libc.so.6 libQt6Core.so.6 libstdc++.so.6 libQt6Gui.so.6
+  libc.so.6 libQt6Core.so.6 libstdc++.so.6
   libglib-2.0.so.0 libicuuc.so.72 libdbus-1.so.3
-  libQt6DBus.so.6 libsystemd.so.0 libpng16.so.16 libm.so.6
-  libharfbuzz.so.0)
+  libQt6DBus.so.6 libsystemd.so.0 libm.so.6)
 
 # A module is loaded after the program: the loader looks up each symbol of its libraries
 # through the program's libraries first, then through the module's own in the order the module

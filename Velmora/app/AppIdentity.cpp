@@ -1,7 +1,6 @@
 #include "app/AppIdentity.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace AppIdentity {
 
@@ -9,7 +8,6 @@ void apply() {
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.Velmora"));
 }
 
 }

@@ -1,7 +1,7 @@
 #include "app/AppInbox.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "documents/Drawing.h"
+
 #include <QRegularExpression>
 #include <array>
 
@@ -39,7 +39,8 @@ QString writtenHost(const QString& url) {
 }
 
 AppInbox::Item clipboardRequest() {
-    const QString text = QGuiApplication::clipboard()->text();
+    Drawing* const drawing = Drawing::parts();
+    const QString text = drawing ? drawing->clipboardText() : QString();
     if (text.trimmed().isEmpty())
         return {.action = AppInbox::Action::ask};
     return {.action = AppInbox::Action::summarize, .text = text};

@@ -105,6 +105,8 @@ int WindowApp::run(int& argc, char* argv[], SingleInstance& instance, const QStr
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     AppIdentity::apply();
+    // The window manager finds the desktop entry's icon and name by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.Velmora"));
     // Logging out, `kill` and Ctrl+C end the app as closing its window does.
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);

@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/StandardInput.h"
 #include "app/WindowApp.h"
+#include "documents/Drawing.h"
 #include "platform/lm/LanguageModelBackend.h"
 #include "platform/process/HeapSettings.h"
 #include "platform/process/ModuleLoader.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
@@ -76,16 +76,12 @@ ServiceLine serviceLine(const QStringList& arguments) {
 }
 
 // An intent answers in a terminal and needs no display. One that writes a document needs
-// fonts, which only a GUI application has: it gets one on the offscreen platform, which shows
-// nothing; programs it starts keep the user's platform.
+// fonts, which only a GUI application has: the drawing module makes one that shows nothing.
 std::unique_ptr<QCoreApplication> intentApplication(int& argc, char* argv[]) {
     if (!IntentCommand::writesDocuments(argumentsOf(argc, argv)))
         return std::make_unique<QCoreApplication>(argc, argv);
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto app = std::make_unique<QGuiApplication>(argc, argv);
-    platform.isNull() ? qunsetenv("QT_QPA_PLATFORM") : qputenv("QT_QPA_PLATFORM", platform);
-    return app;
+    Drawing* const drawing = Drawing::parts();
+    return drawing ? drawing->offscreenApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 }
 
 std::optional<QString> refusedDocument(const std::optional<AppInbox::Item>& request) {

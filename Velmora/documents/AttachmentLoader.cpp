@@ -2,6 +2,7 @@
 
 #include "documents/AttachmentLimits.h"
 #include "documents/DocumentReader.h"
+#include "documents/Drawing.h"
 #include "documents/TextEncoding.h"
 #include "platform/pdf/PageRenderProcess.h"
 #include "platform/pdf/PdfDocument.h"
@@ -10,7 +11,6 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/TextFold.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -119,6 +119,10 @@ Route routeFor(const QString& name, const QString& ext) {
     static const QSet<QString> refused{QStringLiteral("xlsx"), QStringLiteral("xls"),  QStringLiteral("numbers"),
                                        QStringLiteral("key"),  QStringLiteral("pptx"), QStringLiteral("ods"),
                                        QStringLiteral("odp")};
+    // A PDF is known by its name without reading the MIME database, which costs a text PDF's
+    // start a tenth of its reading.
+    if (ext == QLatin1String("pdf"))
+        return Route::pdf;
     const QList<QMimeType> types = ext.isEmpty() ? QList<QMimeType>() : QMimeDatabase().mimeTypesForFileName(name);
     if (!types.isEmpty()) {
         const QMimeType& type = types.first();
@@ -135,37 +139,6 @@ Route routeFor(const QString& name, const QString& ext) {
     return Route::text;
 }
 
-// What the model is shown of a picture, and what is read in it.
-struct Picture {
-    QImage grey;         // for recognition, dropped once it is read
-    QByteArray encoded;  // kept while the attachment waits: a 2000 × 1500 photo is 12 MB decoded
-    PageRenderProcess::Outcome outcome = PageRenderProcess::Outcome::failed;
-};
-
-QByteArray saved(const QImage& image, const char* format, int quality = -1) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    return image.save(&buffer, format, quality) ? bytes : QByteArray();
-}
-
-// Lossless where that stays small (drawings, screenshots, scans), else as a photo.
-QByteArray encoded(const QImage& flat, const QByteArray& format) {
-    constexpr qsizetype mostLosslessBytes = 1024 * 1024;
-    if (format != "jpeg") {
-        const QByteArray lossless = saved(flat, "PNG");
-        if (!lossless.isEmpty() && lossless.size() <= mostLosslessBytes)
-            return lossless;
-    }
-    return saved(flat, "JPEG", 90);
-}
-
-// A JPEG or PNG file that is small enough and has nothing to flatten is shown as it is.
-bool showsAsItIs(const QByteArray& format, const QSize& stored, const QImage& image) {
-    return (format == "jpeg" || format == "png") && image.size() == stored &&
-           std::max(stored.width(), stored.height()) <= AttachmentLimits::recognitionSide && !image.hasAlphaChannel();
-}
-
 std::atomic<std::chrono::milliseconds::rep> pdfBudgetMs{
     std::chrono::milliseconds(AttachmentLimits::pdfTextBudget).count()};
 
@@ -177,20 +150,6 @@ void stopWhenCancelled(const LoadProgress& progress) {
     if (progress.cancelled())
         throw LoadCancelled();
 }
-
-// Decoded where it can be ended, as a page is drawn: an SVG of nested uses draws for minutes.
-Picture pictureOf(const QByteArray& data, const std::shared_ptr<const LoadProgress>& progress) {
-    const PageRenderProcess::Picture read =
-        PageRenderProcess::readPicture(data, AttachmentLimits::recognitionSide, AttachmentLimits::maxImageMegabytes,
-                                       QDeadlineTimer(pdfBudget()), [&progress] { return progress->cancelled(); });
-    if (read.outcome != PageRenderProcess::Outcome::drawn)
-        return {.outcome = read.outcome};
-    const QImage flat = ChatAttachment::flattened(read.image);
-    QByteArray shown = showsAsItIs(read.format, read.stored, read.image) ? data : encoded(flat, read.format);
-    // Recognition reads shades of grey: a quarter of the pixels' bytes while it waits its turn.
-    return {flat.convertToFormat(QImage::Format_Grayscale8), std::move(shown), PageRenderProcess::Outcome::drawn};
-}
-
 
 // The picture as the model is shown it and what it says; none when the data holds no image.
 // Throws a LoadError for a picture that cannot be decoded within bounds.
@@ -248,17 +207,19 @@ QCoro::Task<std::unique_ptr<PictureTurn>> pictureTurn(std::shared_ptr<const Load
 // The caller holds a turn.
 QCoro::Task<std::optional<Seen>> seenInTurn(QByteArray data, QString name,
                                             std::shared_ptr<const LoadProgress> progress) {
-    QFuture<Picture> decoding = Workers::run(pictureOf, std::exchange(data, QByteArray()), progress);
-    Picture picture = co_await decoding;
-    if (picture.outcome == PageRenderProcess::Outcome::stopped)
+    Drawing* const drawing = Drawing::parts();
+    if (!drawing)
+        throw LoadError(LoadError::Case::recognitionUnavailable, name);
+    QCoro::Task<Drawing::SeenPicture> seeing =
+        drawing->seenPicture(std::exchange(data, QByteArray()), progress, pdfBudget());
+    const Drawing::SeenPicture seen = co_await seeing;
+    if (seen.outcome == PageRenderProcess::Outcome::stopped)
         throw LoadCancelled();
-    if (const std::optional<LoadError::Case> refusal = refusalOf(picture.outcome))
+    if (const std::optional<LoadError::Case> refusal = refusalOf(seen.outcome))
         throw LoadError(*refusal, name);
-    if (picture.grey.isNull())
+    if (seen.outcome != PageRenderProcess::Outcome::drawn)
         co_return std::nullopt;
-    QCoro::Task<QString> recognition = ChatAttachment::recognizeText(std::exchange(picture.grey, QImage()));
-    const QString text = co_await recognition;
-    co_return Seen{picture.encoded, text};
+    co_return Seen{seen.shown, seen.text};
 }
 
 QCoro::Task<std::optional<Seen>> recognizedImage(QByteArray data, QString name,
@@ -314,6 +275,16 @@ QString pageCount(int pages) {
     return QString::number(pages) + QStringLiteral(" Seite") + (pages == 1 ? QString() : QStringLiteral("n"));
 }
 
+// Without the drawing module no page is drawn: as without text recognition, nothing is read.
+QCoro::Task<ChatAttachment::RecognizedPages> recognizedPages(QByteArray data, std::shared_ptr<LoadProgress> progress) {
+    Drawing* const drawing = Drawing::parts();
+    if (!drawing)
+        co_return ChatAttachment::RecognizedPages{};
+    QCoro::Task<ChatAttachment::RecognizedPages> recognition =
+        drawing->recognizedPages(std::move(data), AttachmentLimits::maxRecognizedPages, progress, pdfBudget());
+    co_return co_await recognition;
+}
+
 QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::shared_ptr<LoadProgress> progress) {
     QFuture<TextLayer> reading = Workers::run(textLayer, data, progress);
     const TextLayer layer = co_await reading;
@@ -328,8 +299,7 @@ QCoro::Task<ChatAttachment> pdfAttachment(QByteArray data, QString name, std::sh
     // short text is counted whole; a book's would cost a good part of reading it.
     if (!Graphemes::longerThan(layer.text, 40 * std::max(layer.pages, 1) - 1)) {
         const qsizetype layerLength = Graphemes::count(layer.text);
-        QCoro::Task<ChatAttachment::RecognizedPages> recognition =
-            ChatAttachment::ocrPDF(data, AttachmentLimits::maxRecognizedPages, progress, pdfBudget());
+        QCoro::Task<ChatAttachment::RecognizedPages> recognition = recognizedPages(data, progress);
         const ChatAttachment::RecognizedPages pages = co_await recognition;
         stopWhenCancelled(*progress);
         if (pages.refusal)

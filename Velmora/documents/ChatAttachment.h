@@ -6,7 +6,6 @@
 #include "documents/LoadProgress.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -49,10 +48,6 @@ struct ChatAttachment {
     // while the file is read and recognised off the main thread.
     static QCoro::Task<ChatAttachment> load(QUrl url, std::shared_ptr<LoadProgress> progress = nullptr);
 
-    // The image at most 2000 pixels on its longer side (never enlarged), drawn on white.
-    static QImage flattened(const QImage& image);
-    // Empty when nothing is recognised.
-    static QCoro::Task<QString> recognizeText(QImage image);
     // The recognised pages of a PDF, or why the file is given up.
     struct RecognizedPages {
         QString text;
@@ -61,13 +56,5 @@ struct ChatAttachment {
         std::optional<LoadError::Case> refusal;
         bool operator==(const RecognizedPages&) const = default;
     };
-    // The recognised text of the first pages, one block per page with text, each headed
-    // "[Seite n]"; empty when the bytes are no PDF or no page gives text. A page that takes
-    // longer than `budget` to draw gives up the file. Once `progress` is cancelled, no
-    // further page is drawn or recognised.
-    static QCoro::Task<RecognizedPages> ocrPDF(QByteArray data, int maxPages,
-                                               std::shared_ptr<const LoadProgress> progress = nullptr,
-                                               std::chrono::milliseconds budget = AttachmentLimits::pdfTextBudget);
-
     bool operator==(const ChatAttachment&) const = default;
 };

@@ -1,16 +1,12 @@
 #include "documents/Exporter.h"
 
-#include "documents/DocxWriter.h"
-#include "documents/FormattedText.h"
-#include "documents/PDFLogo.h"
-#include "documents/PdfWriter.h"
+#include "documents/Drawing.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -212,20 +208,19 @@ QByteArray csv(const TableData& table) {
 
 QByteArray docx(const std::optional<QString>& title, const QString& body,
                 const std::optional<TableData>& table) {
-    return DocxWriter::write(FormattedText::build(title, body), table);
+    Drawing* const drawing = Drawing::parts();
+    return drawing ? drawing->docx(title, body, table) : QByteArray();
 }
 
 QByteArray pdf(const std::optional<QString>& title, const QString& body,
                const std::optional<TableData>& table) {
-    // The table in columns, as its own PDF has it: as lines of text, a wide row would wrap
-    // over many lines, and every row would be held once more by the text's layout.
-    if (table)
-        return PdfWriter::answer(FormattedText::build(title, body), *table, PDFLogo::image());
-    return PdfWriter::text(FormattedText::build(title, body), PDFLogo::image());
+    Drawing* const drawing = Drawing::parts();
+    return drawing ? drawing->pdf(title, body, table) : QByteArray();
 }
 
 QByteArray tablePDF(const TableData& table) {
-    return PdfWriter::table(table, PDFLogo::image());
+    Drawing* const drawing = Drawing::parts();
+    return drawing ? drawing->tablePDF(table) : QByteArray();
 }
 
 QString tempPath(const GeneratedFile& file) {
@@ -236,7 +231,8 @@ QString tempPath(const GeneratedFile& file) {
 // A failed write opens nothing, so an older file of the same name never stands in for it.
 void open(const GeneratedFile& file) {
     const QString path = temporaryPathOf(file);
-    if (AtomicFile::write(path, file.data).ok)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    Drawing* const drawing = Drawing::parts();
+    if (drawing && AtomicFile::write(path, file.data).ok)
+        drawing->openWithDesktop(QUrl::fromLocalFile(path));
 }
 }

@@ -1,12 +1,12 @@
 #include "documents/ImageMaker.h"
 
+#include "documents/Drawing.h"
 #include "engine/ChatTasks.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataFolder.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 
-#include <QBuffer>
 #include <QHash>
 
 using namespace Qt::Literals::StringLiterals;
@@ -89,8 +89,9 @@ QCoro::Task<Result> draw(QString subject, QString prompt, Lang lang, std::shared
     log->add(u"Bild: "_s + subject);
     const ImageCreator::Style chosen = style(prompt, generator->availableStyles());
     auto drawing = generator->firstImage(english, chosen);
-    const std::optional<QImage> drawn = co_await drawing;
-    const std::optional<QByteArray> png = drawn ? pngData(*drawn) : std::nullopt;
+    const std::optional<QByteArray> drawn = co_await drawing;
+    Drawing* const pictures = Drawing::parts();
+    const std::optional<QByteArray> png = drawn && pictures ? pictures->png(*drawn) : std::nullopt;
     if (!png)
         co_return noImage();
     co_return Result{.text = madeLine(subject), .png = png};
@@ -150,24 +151,9 @@ QString failedText() {
                    u"Bilden kunde inte skapas. Bildgeneratorn avvisar vissa motiv (t.ex. verkliga personer)."_s);
 }
 
-std::optional<QByteArray> pngData(const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return std::nullopt;
-    return png;
-}
-
-std::optional<QImage> image(const QByteArray& bytes) {
-    QImage decoded = QImage::fromData(bytes);
-    if (decoded.isNull())
-        return std::nullopt;
-    return decoded;
-}
-
 QByteArray pngOrRaw(const QByteArray& bytes) {
-    const std::optional<QImage> decoded = image(bytes);
-    const std::optional<QByteArray> png = decoded ? pngData(*decoded) : std::nullopt;
+    Drawing* const drawing = Drawing::parts();
+    const std::optional<QByteArray> png = drawing ? drawing->png(bytes) : std::nullopt;
     return png.value_or(bytes);
 }
 

@@ -5,7 +5,6 @@
 #include "platform/imagegen/ImageCreator.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -40,9 +39,6 @@ QCoro::Task<Result> make(QString subject, QString prompt, Lang lang, std::shared
 QString madeLine(const QString& subject);
 // The answer when the generator failed or declined the subject, in the UI language.
 QString failedText();
-std::optional<QByteArray> pngData(const QImage& image);
-// The first image of the bytes in any format Qt reads; none when they hold no image.
-std::optional<QImage> image(const QByteArray& bytes);
 // The picture as PNG when it decodes, else the bytes as they are.
 QByteArray pngOrRaw(const QByteArray& bytes);
 // Writes the picture into the private temporary folder as "Velmora-Bild-<n>.png" (the

@@ -561,10 +561,9 @@ TEST_F(IntentCommandTest, WhatLibrariesSayOnTheWayStaysOffTheTerminal) {
 // A command-line process maps what its command uses: none of the optional parts, nor the
 // window's libraries (Qt Widgets, Qt Svg, Qt's X11 platform and the X extensions it needs),
 // nor Qt Network with the Kerberos libraries it brings, nor libical but to read a calendar,
-// nor Poppler with NSS, the image codecs and colour management but to read a PDF, nor ever
-// Poppler's Qt library: pages are drawn by a program of their own.
-// libX11, libxcb, libxkbcommon, fontconfig, freetype and the GL libraries are not among them:
-// Qt Gui itself needs them, and reading and writing documents needs Qt Gui.
+// nor Poppler with NSS, the image codecs, fonts and colour management but to read a PDF, nor
+// ever Poppler's Qt library: pages are drawn by a program of their own. Nor Qt Gui with the
+// display's, GL, font and image libraries it needs: only drawing a document or picture does.
 TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWindow) {
     folder.write(u"wale.pdf"_s, PdfBuilder()
                                     .addTextPage({u"Wale sind Säugetiere, die im Meer leben."_s})
@@ -580,20 +579,31 @@ TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWind
     const QStringList pdfLibraries{u"velmora-pdf.so"_s, u"libpoppler.so"_s, u"libnss3"_s, u"libsmime3"_s, u"libnspr4"_s,
                                    u"libnssutil3"_s, u"libplc4"_s, u"libplds4"_s, u"liblcms2"_s, u"libjpeg"_s,
                                    u"libopenjp2"_s, u"libtiff"_s, u"libwebp"_s, u"libLerc"_s, u"libjbig"_s,
-                                   u"libdeflate"_s};
+                                   u"libdeflate"_s, u"libfontconfig"_s, u"libfreetype"_s, u"libpng"_s, u"libexpat"_s,
+                                   u"libbrotli"_s};
+    const QString reply = u"{\"reply\": \"Wale leben im Meer.\"}"_s;
+    // What drawing a document maps: the drawing module, Qt Gui and what only Qt Gui needs.
+    const QStringList drawingLibraries{u"velmora-drawing.so"_s, u"libQt6Gui"_s, u"libX11"_s, u"libxcb"_s, u"libxkbcommon"_s,
+                                       u"libGL"_s, u"libEGL"_s, u"libOpenGL"_s, u"libfontconfig"_s, u"libfreetype"_s,
+                                       u"libharfbuzz"_s, u"libgraphite2"_s, u"libpng"_s, u"libexpat"_s, u"libbrotli"_s};
+    const QString document =
+        uR"({"structured": {"titel": "Einkauf", "abschnitte": [{"ueberschrift": "Liste", "text": "Milch"}]}})"_s;
     struct Case {
         QString name;
         QStringList arguments;
+        QString script;
         QString out;           // what it holds
         QStringList expected;  // what the command maps
         QStringList allowed;   // what it may map beside them, of what the others must not
     };
     const Case cases[] = {
-        {u"summarize"_s, {u"summarize"_s, folder.path(u"wale.pdf"_s)}, u"Wale leben im Meer.\n"_s,
+        {u"summarize"_s, {u"summarize"_s, folder.path(u"wale.pdf"_s)}, reply, u"Wale leben im Meer.\n"_s,
          {u"velmora-pdf.so"_s, u"libpoppler.so"_s}, pdfLibraries},
-        {u"version"_s, {u"--version"_s}, u"Velmora " VELMORA_VERSION "\n"_s, {}, {}},
-        {u"calendar"_s, {u"ask"_s, u"Was habe ich morgen vor?"_s}, u"Zahnarzt"_s,
+        {u"version"_s, {u"--version"_s}, reply, u"Velmora " VELMORA_VERSION "\n"_s, {}, {}},
+        {u"calendar"_s, {u"ask"_s, u"Was habe ich morgen vor?"_s}, reply, u"Zahnarzt"_s,
          {u"velmora-calendar.so"_s, u"libical.so"_s}, {u"velmora-calendar.so"_s, u"libical"_s}},
+        {u"document"_s, {u"ask"_s, u"Mach mir ein PDF: Einkaufsliste Milch"_s}, document, u"Einkauf"_s,
+         {u"velmora-drawing.so"_s, u"libQt6Gui.so"_s}, drawingLibraries},
     };
     const QStringList unwanted =
         QStringList{u"velmora-"_s, u"libzip"_s, u"libtesseract"_s, u"liblept"_s, u"libgmime"_s, u"libsane"_s,
@@ -601,13 +611,13 @@ TEST_F(IntentCommandTest, ACommandLineProcessLoadsNeitherOptionalPartsNorTheWind
                     u"libpulse"_s, u"libsndfile"_s, u"libQt6Widgets"_s, u"libQt6Svg"_s, u"libQt6XcbQpa"_s, u"libxcb-"_s,
                     u"libxkbcommon-x11"_s, u"libQt6Network"_s, u"libQCoro6Network"_s, u"libgssapi_krb5"_s, u"libkrb5"_s,
                     u"libproxy"_s, u"libical"_s, u"libcrypto"_s, u"libpoppler-qt6"_s} +
-        pdfLibraries;
+        pdfLibraries + drawingLibraries;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const QString log = folder.path(u"loader-"_s + c.name);
         variables = {{u"LD_DEBUG"_s, u"files"_s}, {u"LD_DEBUG_OUTPUT"_s, log}};
 
-        const Outcome run = velmora(c.arguments, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
+        const Outcome run = velmora(c.arguments, c.script);
 
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(c.out)) << run.out.toStdString();
@@ -634,6 +644,9 @@ TEST_F(IntentCommandTest, AWordDocumentLoadsTheZipModuleAndWithoutItTheAnswerSta
     const QString bare = folder.path(u"bare"_s);
     QDir().mkpath(bare);
     ASSERT_TRUE(QFile::copy(velmoraProgram, bare + u"/velmora"_s));
+    // What writes documents stays beside it: only the zip module is missing.
+    const QString drawing = QFileInfo(velmoraProgram).absolutePath() + u"/velmora-drawing.so"_s;
+    ASSERT_TRUE(QFile::copy(drawing, bare + u"/velmora-drawing.so"_s));
     struct Case {
         QString name;
         QString program;
@@ -665,6 +678,37 @@ TEST_F(IntentCommandTest, AWordDocumentLoadsTheZipModuleAndWithoutItTheAnswerSta
         EXPECT_EQ(!loaded.filter(u"velmora-zip.so"_s).isEmpty(), c.zipLoaded) << loaded.join(u' ').toStdString();
         EXPECT_EQ(!loaded.filter(u"libzip.so"_s).isEmpty(), c.zipLoaded) << loaded.join(u' ').toStdString();
     }
+}
+
+// A library put in front of every process (an allocator, a tracer) still gets the PDF module's
+// calls, though the module otherwise looks its symbols up among its own libraries first.
+TEST_F(IntentCommandTest, APreloadedLibraryGetsThePdfLibrarysCalls) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's runtime must come before any preloaded library";
+#endif
+    const QString preload = u"/usr/lib/x86_64-linux-gnu/libc_malloc_debug.so.0"_s;
+    if (!QFileInfo::exists(preload))
+        GTEST_SKIP() << "no glibc malloc debug library to preload";
+    folder.write(u"wale.pdf"_s, PdfBuilder().addTextPage({u"Wale sind Säugetiere, die im Meer leben."_s}).build());
+    const QString log = folder.path(u"bindings"_s);
+    variables = {{u"LD_PRELOAD"_s, preload}, {u"LD_DEBUG"_s, u"bindings"_s}, {u"LD_DEBUG_OUTPUT"_s, log}};
+
+    const Outcome run = velmora({u"summarize"_s, folder.path(u"wale.pdf"_s)}, u"{\"reply\": \"Wale leben im Meer.\"}"_s);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList popplersMalloc;
+    for (const QFileInfo& file : QDir(folder.path()).entryInfoList({u"bindings.*"_s}, QDir::Files)) {
+        QFile lines(file.filePath());
+        ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(lines.readAll()).split(u'\n')) {
+            if (line.contains(u"file="_s) || !line.contains(u"libpoppler.so"_s) || !line.contains(u"`malloc'"_s))
+                continue;
+            popplersMalloc.append(line.section(u" to "_s, 1).section(u' ', 0, 0));
+        }
+    }
+    ASSERT_FALSE(popplersMalloc.isEmpty()) << "Poppler bound no malloc";
+    for (const QString& target : popplersMalloc)
+        EXPECT_EQ(QFileInfo(target).fileName(), QFileInfo(preload).fileName());
 }
 
 // PDFs are read by a module of their own. Without it beside the app (nor installed) a PDF cannot

@@ -2,6 +2,7 @@
 #include "OfficeFiles.h"
 #include "ZipBuilder.h"
 #include "documents/ChatAttachment.h"
+#include "documents/PictureAttachment.h"
 #include "documents/AttachmentLoader.h"
 #include "platform/pdf/PageRenderProcess.h"
 #include "support/HostilePdfs.h"
@@ -381,7 +382,7 @@ TEST_F(AttachmentLoaderTest, APdfLockedByAPasswordIsUnreadableOnEveryPath) {
 
     EXPECT_EQ(refusal(QStringLiteral("geheim.pdf"), locked)->errorDescription(),
               QStringLiteral("\u00BBgeheim.pdf\u00AB ließ sich nicht lesen."));
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(locked, 20)).text, QString());
+    EXPECT_EQ(TestTasks::wait(PictureAttachment::ocrPDF(locked, 20)).text, QString());
     const std::optional<AttachmentLoadError> preview =
         refusal(QStringLiteral("Geheim.pages"), ZipBuilder().add(QStringLiteral("QuickLook/Preview.pdf"), locked).build());
     EXPECT_EQ(preview->kind(), Case::pagesUnreadable);
@@ -432,7 +433,7 @@ TEST_F(AttachmentLoaderTest, APageOfFormsInFormsIsGivenUpAtTheBudgetOrOnCancel) 
     const auto recognising = std::make_shared<LoadProgress>();
     QTimer::singleShot(300, [recognising] { recognising->cancel(); });
     clock.restart();
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(folder.read(QStringLiteral("fächer.pdf")), 20, recognising)).text, QString());
+    EXPECT_EQ(TestTasks::wait(PictureAttachment::ocrPDF(folder.read(QStringLiteral("fächer.pdf")), 20, recognising)).text, QString());
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(recognizer->sizes().isEmpty());
 }

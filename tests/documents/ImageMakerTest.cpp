@@ -1,9 +1,11 @@
 #include "documents/ImageMaker.h"
+#include "documents/PngPicture.h"
 #include "platform/lm/ScriptedModel.h"
 #include "platform/store/DataFolder.h"
 #include "support/TestTasks.h"
 #include "support/UiLanguage.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -18,7 +20,8 @@ namespace {
 class FakeCreator : public ImageCreator {
 public:
     QList<Style> styles{Style::animation, Style::illustration, Style::sketch};
-    std::optional<QImage> picture = solidImage();
+    // A picture file in a format other than PNG: the answer carries it as PNG.
+    std::optional<QByteArray> picture = bitmapOf(solidImage());
     std::optional<Kind> drawingFails;
     QStringList subjects;
     QList<Style> stylesAsked;
@@ -29,8 +32,16 @@ public:
         return image;
     }
 
+    static QByteArray bitmapOf(const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        return bytes;
+    }
+
     QList<Style> availableStyles() const override { return styles; }
-    QCoro::Task<std::optional<QImage>> firstImage(QString subject, Style style) override {
+    QCoro::Task<std::optional<QByteArray>> firstImage(QString subject, Style style) override {
         subjects.append(subject);
         stylesAsked.append(style);
         if (drawingFails)
@@ -115,7 +126,8 @@ TEST_F(ImageMakerTest, AGermanSubjectIsDrawnInEnglishAndAnsweredAsWritten) {
 
     EXPECT_EQ(result.text, u"Hier ist dein Bild: **eine Katze auf dem Dach**"_s);
     ASSERT_TRUE(result.png);
-    EXPECT_EQ(ImageMaker::image(*result.png)->size(), QSize(8, 6));
+    EXPECT_TRUE(result.png->startsWith("\x89PNG")) << "the bitmap the generator drew is kept as PNG";
+    EXPECT_EQ(PngPicture::decoded(*result.png)->size(), QSize(8, 6));
     EXPECT_FALSE(result.useSheet);
     EXPECT_EQ(creator->subjects, QStringList{u"a cat on a roof"_s});
     EXPECT_EQ(creator->stylesAsked, QList<Style>{Style::sketch});
@@ -182,16 +194,16 @@ TEST_F(ImageMakerTest, ThisComputersGeneratorIsNotSupported) {
 }
 
 TEST_F(ImageMakerTest, PicturesReEncodeAsPngAndOtherBytesStayAsTheyAre) {
-    const QByteArray png = *ImageMaker::pngData(FakeCreator::solidImage());
+    const QByteArray png = *PngPicture::of(FakeCreator::solidImage());
     EXPECT_TRUE(png.startsWith("\x89PNG"));
-    EXPECT_EQ(ImageMaker::pngData(QImage()), std::nullopt);
-    EXPECT_EQ(ImageMaker::image("not a picture"), std::nullopt);
+    EXPECT_EQ(PngPicture::of(QImage()), std::nullopt);
+    EXPECT_EQ(PngPicture::decoded("not a picture"), std::nullopt);
     EXPECT_EQ(ImageMaker::pngOrRaw("not a picture"), QByteArray("not a picture"));
     EXPECT_EQ(ImageMaker::pngOrRaw(png), png);
 }
 
 TEST_F(ImageMakerTest, TheTemporaryCopyLiesInThePrivateFolderUnderOneNamePerPicture) {
-    const QByteArray png = *ImageMaker::pngData(FakeCreator::solidImage());
+    const QByteArray png = *PngPicture::of(FakeCreator::solidImage());
     const QString path = ImageMaker::tempPath(png);
 
     EXPECT_EQ(ImageMaker::tempPath(png), path);

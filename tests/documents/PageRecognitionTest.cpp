@@ -1,5 +1,6 @@
 #include "FakeRecognizer.h"
 #include "documents/ChatAttachment.h"
+#include "documents/PictureAttachment.h"
 #include "support/HostilePdfs.h"
 #include "support/PdfBuilder.h"
 #include "support/ScratchFolder.h"
@@ -49,7 +50,7 @@ TEST(ChatAttachmentFlattened, ReducesToTwoThousandPixelsOnWhiteAndNeverEnlarges)
     for (const Case& c : cases) {
         QImage input(c.input, QImage::Format_ARGB32);
         input.fill(Qt::transparent);
-        const QImage output = ChatAttachment::flattened(input);
+        const QImage output = PictureAttachment::flattened(input);
         EXPECT_EQ(output.size(), c.output);
         EXPECT_FALSE(output.hasAlphaChannel());
         EXPECT_EQ(output.pixel(c.output.width() / 2, c.output.height() / 2), qRgb(255, 255, 255))
@@ -58,7 +59,7 @@ TEST(ChatAttachmentFlattened, ReducesToTwoThousandPixelsOnWhiteAndNeverEnlarges)
 
     QImage sliver(1, 5000, QImage::Format_ARGB32);  // would be 0 pixels wide
     sliver.fill(Qt::transparent);
-    EXPECT_EQ(ChatAttachment::flattened(sliver), sliver);
+    EXPECT_EQ(PictureAttachment::flattened(sliver), sliver);
 }
 
 TEST(ChatAttachmentOcrPdf, RendersPagesAtTwoThousandPixelsAndSkipsThoseWithoutText) {
@@ -71,11 +72,11 @@ TEST(ChatAttachmentOcrPdf, RendersPagesAtTwoThousandPixelsAndSkipsThoseWithoutTe
                                .addScanPage(marked({141, 100}), {842, 595})
                                .build();
 
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 20)).text, QStringLiteral("[Seite 1]\nText\n\n[Seite 3]\nText"));
+    EXPECT_EQ(TestTasks::wait(PictureAttachment::ocrPDF(pdf, 20)).text, QStringLiteral("[Seite 1]\nText\n\n[Seite 3]\nText"));
     EXPECT_EQ(recognizer->sizes(), (QList<QSize>{{1413, 2000}, {1413, 2000}, {2000, 1413}}));
 
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 1)).text, QStringLiteral("[Seite 1]\nText"));
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF("kein PDF", 20)).text, QString());
+    EXPECT_EQ(TestTasks::wait(PictureAttachment::ocrPDF(pdf, 1)).text, QStringLiteral("[Seite 1]\nText"));
+    EXPECT_EQ(TestTasks::wait(PictureAttachment::ocrPDF("kein PDF", 20)).text, QString());
 }
 
 TEST(ChatAttachmentOcrPdf, ACancelledLoadRecognisesNoFurtherPage) {
@@ -88,7 +89,7 @@ TEST(ChatAttachmentOcrPdf, ACancelledLoadRecognisesNoFurtherPage) {
     const auto recognizer = std::make_shared<CancelledWhileReading>(progress);
     TextRecognizer::install(recognizer);
 
-    EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(pdf, 20, progress)).text, QStringLiteral("[Seite 1]\nText"));
+    EXPECT_EQ(TestTasks::wait(PictureAttachment::ocrPDF(pdf, 20, progress)).text, QStringLiteral("[Seite 1]\nText"));
     EXPECT_EQ(recognizer->pagesRead, 1);
 
     const ScratchFolder folder;
@@ -120,14 +121,14 @@ TEST(ChatAttachmentOcrPdf, APageThatDrawsWithoutEndIsGivenUpAtTheBudgetOrOnCance
         SCOPED_TRACE(c.name);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(c.pdf, 20, nullptr, std::chrono::milliseconds(400))).refusal,
+        EXPECT_EQ(TestTasks::wait(PictureAttachment::ocrPDF(c.pdf, 20, nullptr, std::chrono::milliseconds(400))).refusal,
                   AttachmentLoadError::Case::tooLong);
         EXPECT_LT(clock.elapsed(), 400 + 2000);
 
         const auto progress = std::make_shared<LoadProgress>();
         QTimer::singleShot(300, [progress] { progress->cancel(); });
         clock.restart();
-        EXPECT_EQ(TestTasks::wait(ChatAttachment::ocrPDF(c.pdf, 20, progress)).text, QString());
+        EXPECT_EQ(TestTasks::wait(PictureAttachment::ocrPDF(c.pdf, 20, progress)).text, QString());
         EXPECT_LT(clock.elapsed(), 300 + 2000);
     }
     EXPECT_TRUE(recognizer->sizes().isEmpty());

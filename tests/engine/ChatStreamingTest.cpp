@@ -1,6 +1,7 @@
 #include "support/ChatFixture.h"
 
 #include "documents/ImageMaker.h"
+#include "documents/PngPicture.h"
 #include "support/TestTasks.h"
 
 namespace {
@@ -206,7 +207,7 @@ TEST_F(ChatStreamingTest, AttachedImagesAreOnePromptOfTheFileSessionThatTheNextA
     red.fill(Qt::red);
     QImage blue(2, 2, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    const QList<QByteArray> pictures{*ImageMaker::pngData(red), *ImageMaker::pngData(blue)};
+    const QList<QByteArray> pictures{*PngPicture::of(red), *PngPicture::of(blue)};
     chat.attachImages(pictures, {QStringLiteral("a.png"), QStringLiteral("b.jpg")});
     EXPECT_TRUE(model->calls().isEmpty());
 

@@ -1,6 +1,7 @@
 #include "TurnFixture.h"
 
 #include "documents/ImageMaker.h"
+#include "documents/PngPicture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,7 +12,7 @@ protected:
     ImageInputTest() {
         QImage cyan(6, 4, QImage::Format_RGB32);
         cyan.fill(Qt::darkCyan);
-        photo = *ImageMaker::pngData(cyan);
+        photo = *PngPicture::of(cyan);
     }
 
     // The streamed request of the turn: the one whose transcript the answer continued.

@@ -1,6 +1,7 @@
 #include "TurnFixture.h"
 
 #include "documents/ImageMaker.h"
+#include "documents/PngPicture.h"
 #include "pipeline/ImageStep.h"
 
 #include "support/TestCalendar.h"
@@ -18,7 +19,7 @@ public:
     explicit DrawingCreator(Drawing drawing) : m_drawing(drawing) {}
 
     QList<Style> availableStyles() const override { return {Style::animation}; }
-    QCoro::Task<std::optional<QImage>> firstImage(QString, Style) override {
+    QCoro::Task<std::optional<QByteArray>> firstImage(QString, Style) override {
         if (m_drawing == Drawing::unavailable)
             throw Error(Error::Kind::unavailable);
         if (m_drawing == Drawing::crash)
@@ -27,7 +28,7 @@ public:
             co_return std::nullopt;
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
-        co_return image;
+        co_return PngPicture::of(image);
     }
 
 private:
@@ -114,7 +115,7 @@ TEST_F(ImageStepTest, ADrawnPictureIsTheAnswersOnlyImage) {
 
     EXPECT_EQ(last().text, u"Hier ist dein Bild: **a fox**"_s);
     ASSERT_EQ(last().imageData.size(), 1);
-    EXPECT_EQ(ImageMaker::image(last().imageData.first())->size(), QSize(4, 4));
+    EXPECT_EQ(PngPicture::decoded(last().imageData.first())->size(), QSize(4, 4));
     EXPECT_EQ(last().tools, QStringList{u"Bild: a fox"_s});
     EXPECT_EQ(chat.imageRequest(), std::nullopt);
     EXPECT_TRUE(archived().isEmpty());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -27,9 +27,9 @@ public:
     virtual ~ImageCreator() = default;
 
     virtual QList<Style> availableStyles() const = 0;
-    // The first picture drawn for the text, or none when the generator ends without one.
-    // Throws Error (or any other exception) when drawing fails.
-    virtual QCoro::Task<std::optional<QImage>> firstImage(QString subject, Style style) = 0;
+    // The first picture drawn for the text as a picture file, or none when the generator ends
+    // without one. Throws Error (or any other exception) when drawing fails.
+    virtual QCoro::Task<std::optional<QByteArray>> firstImage(QString subject, Style style) = 0;
 
     // The generator installed here. No on-device generator exists for this platform, so
     // setting it up always reports that it is not supported.

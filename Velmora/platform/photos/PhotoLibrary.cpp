@@ -1,7 +1,7 @@
 #include "platform/photos/PhotoLibrary.h"
 
+#include "documents/Drawing.h"
 #include "platform/photos/ExifReader.h"
-#include "platform/photos/PictureReading.h"
 #include "platform/process/Workers.h"
 #include "platform/store/UserDefaults.h"
 
@@ -9,7 +9,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QStandardPaths>
 #include <QCoroFuture>
 #include <algorithm>
@@ -26,9 +25,15 @@ const QStringList photoSuffixes{u"jpg"_s, u"jpeg"_s, u"png"_s, u"heic"_s, u"heif
                                 u"tiff"_s, u"webp"_s, u"gif"_s, u"bmp"_s, u"dng"_s};
 const QStringList videoSuffixes{u"mp4"_s, u"mov"_s, u"m4v"_s, u"avi"_s, u"mkv"_s, u"webm"_s};
 
+// Without the drawing module no picture can be shown.
+bool readsPictures(const QString& suffix) {
+    Drawing* const drawing = Drawing::parts();
+    return drawing && drawing->readsPictureSuffix(suffix);
+}
+
 std::optional<PhotoAsset> assetOf(const QDir& root, const QFileInfo& file) {
     const QString suffix = file.suffix().toLower();
-    const bool image = photoSuffixes.contains(suffix) && PictureReading::readsSuffix(suffix);
+    const bool image = photoSuffixes.contains(suffix) && readsPictures(suffix);
     if (!image && !videoSuffixes.contains(suffix))
         return std::nullopt;
     const ExifReader::Facts facts = image ? ExifReader::read(file.filePath()) : ExifReader::Facts{};
@@ -70,19 +75,6 @@ std::optional<QByteArray> bytesOf(const QString& folder, const QString& id) {
     return file.readAll();
 }
 
-std::optional<QImage> scaledImage(const QString& folder, const QString& id, const QSize& size) {
-    const std::optional<QString> path = PhotoLibrary::filePath(folder, id);
-    if (!path)
-        return std::nullopt;
-    QImageReader reader(*path);
-    reader.setAutoTransform(true);
-    const QImage image = PictureReading::readScaled(reader, std::max(size.width(), size.height()),
-                                                    Qt::KeepAspectRatioByExpanding);
-    if (image.isNull())
-        return std::nullopt;
-    return image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
-}
-
 }
 
 PhotoLibrary::PhotoLibrary() = default;
@@ -121,12 +113,6 @@ QCoro::Task<std::optional<QByteArray>> PhotoLibrary::imageData(QString id) const
     auto reading = Workers::run(bytesOf, folder(), id);
     std::optional<QByteArray> bytes = co_await reading;
     co_return bytes;
-}
-
-QCoro::Task<std::optional<QImage>> PhotoLibrary::thumbnail(QString id, QSize size) const {
-    auto reading = Workers::run(scaledImage, folder(), id, size);
-    std::optional<QImage> image = co_await reading;
-    co_return image;
 }
 
 QList<PhotoAsset> PhotoLibrary::scan(const QString& folder) {

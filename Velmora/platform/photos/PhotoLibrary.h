@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -31,9 +30,6 @@ public:
     QCoro::Task<std::optional<PhotoAsset>> newestImage() const;
     // The file's bytes as stored; none for an unknown id.
     QCoro::Task<std::optional<QByteArray>> imageData(QString id) const;
-    // The image scaled to fill `size` (it may overflow it on one side), decoded at about that
-    // size; none for an unknown id.
-    QCoro::Task<std::optional<QImage>> thumbnail(QString id, QSize size) const;
 
     static QString configuredFolder();
     // Every item of the folder, newest first.

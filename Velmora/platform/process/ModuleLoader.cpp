@@ -21,6 +21,26 @@ QHash<QString, QLibrary*>& modules() {
     return *loaded;
 }
 
+// Whether a library was put in front of every process (LD_PRELOAD, /etc/ld.so.preload): an
+// allocator or a tracer that must see every call, also those within a module.
+bool somethingPreloaded() {
+    return !qEnvironmentVariableIsEmpty("LD_PRELOAD") || QFileInfo::exists(QStringLiteral("/etc/ld.so.preload"));
+}
+
+// Modules whose libraries share nothing with the program but the C and C++ runtimes and Qt Core
+// (their own inline code is hidden): their symbols are looked up among their own libraries
+// first, not first through every library of the program. Poppler's libraries bind every symbol
+// as they load, and that walk was most of loading them. What is preloaded, and the sanitizers'
+// runtime, would then be passed by within the module: with either the module binds as usual.
+bool bindsWithin(const QString& name) {
+#ifdef VELMORA_SANITIZED
+    Q_UNUSED(name);
+    return false;
+#else
+    return name == QLatin1String("velmora-pdf") && !somethingPreloaded();
+#endif
+}
+
 QString programFolder() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
@@ -33,6 +53,8 @@ QLibrary* load(const QString& name) {
     }
     // Never unloaded: objects it made live as long as the process.
     auto* library = new QLibrary(path);
+    if (bindsWithin(name))
+        library->setLoadHints(QLibrary::DeepBindHint);
     if (!library->load()) {
         qWarning().noquote() << "Velmora:" << library->errorString();
         delete library;

@@ -2,6 +2,7 @@
 
 #include "ui/theme/Palette.h"
 #include "documents/ImageMaker.h"
+#include "documents/PngPicture.h"
 #include "engine/Lang.h"
 #include "platform/store/AtomicFile.h"
 #include "ui/Look.h"
@@ -45,7 +46,7 @@ GeneratedImageView::GeneratedImageView(const QByteArray& png, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     // Bytes that hold no picture show none, only the button.
-    if (const std::optional<QImage> image = ImageMaker::image(png)) {
+    if (const std::optional<QImage> image = PngPicture::decoded(png)) {
         auto* picture = new QLabel(this);
         picture->setObjectName(QStringLiteral("picture"));
         picture->setPixmap(rounded(*image, devicePixelRatioF()));

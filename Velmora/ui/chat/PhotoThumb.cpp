@@ -1,6 +1,7 @@
 #include "ui/chat/PhotoThumb.h"
 
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PhotoThumbnail.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +12,7 @@ constexpr qreal cornerRadius = 8;
 const QSize thumbnailSize(200, 200);
 
 QCoro::Task<std::optional<QImage>> thumbnail(QString id) {
-    auto reading = PhotoLibrary().thumbnail(id, thumbnailSize);
+    auto reading = PhotoThumbnail::of(PhotoLibrary(), id, thumbnailSize);
     std::optional<QImage> image = co_await reading;
     co_return image;
 }

@@ -1,4 +1,5 @@
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PhotoThumbnail.h"
 #include "platform/photos/PictureReading.h"
 #include "platform/store/UserDefaults.h"
 
@@ -99,11 +100,11 @@ TEST_F(PhotoLibraryTest, ImageDataIsTheStoredFileAndAThumbnailFillsItsSize) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
 
     EXPECT_EQ(TestTasks::wait(library.imageData(u"a/foto.jpg"_s)), file.readAll());
-    const std::optional<QImage> thumbnail = TestTasks::wait(library.thumbnail(u"a/foto.jpg"_s, QSize(200, 200)));
+    const std::optional<QImage> thumbnail = TestTasks::wait(PhotoThumbnail::of(library, u"a/foto.jpg"_s, QSize(200, 200)));
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->size(), QSize(266, 200));  // 16 × 12 scaled until both sides cover 200
     EXPECT_EQ(TestTasks::wait(library.imageData(u"fehlt.jpg"_s)), std::nullopt);
-    EXPECT_EQ(TestTasks::wait(library.thumbnail(u"fehlt.jpg"_s, QSize(200, 200))), std::nullopt);
+    EXPECT_EQ(TestTasks::wait(PhotoThumbnail::of(library, u"fehlt.jpg"_s, QSize(200, 200))), std::nullopt);
 }
 
 TEST_F(PhotoLibraryTest, AnIdNeverReachesOutsideTheFolder) {
@@ -163,7 +164,7 @@ TEST_F(PhotoLibraryTest, WebpAndTiffPhotosGetThumbnails) {
     const QList<PhotoAsset> found = TestTasks::wait(library.images(at(1, 0), at(3, 0)));
     ASSERT_EQ(found.size(), 2);
     for (const PhotoAsset& asset : found) {
-        const std::optional<QImage> thumbnail = TestTasks::wait(library.thumbnail(asset.id, QSize(200, 200)));
+        const std::optional<QImage> thumbnail = TestTasks::wait(PhotoThumbnail::of(library, asset.id, QSize(200, 200)));
         ASSERT_TRUE(thumbnail) << asset.id.toStdString();
         EXPECT_EQ(thumbnail->size(), QSize(266, 200)) << asset.id.toStdString();
     }

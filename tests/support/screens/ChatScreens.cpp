@@ -15,6 +15,7 @@
 #include "app/RootView.h"
 #include "app/SplashView.h"
 #include "documents/ImageMaker.h"
+#include "documents/PngPicture.h"
 #include "engine/AppSettings.h"
 #include "engine/ChatModel.h"
 #include "engine/ModelErrors.h"
@@ -175,7 +176,7 @@ QByteArray drawnLighthouse() {
     painter.setBrush(QColor(0xff, 0xd1, 0x66));
     painter.drawEllipse(QPoint(256, 150), 26, 26);
     painter.end();
-    return *ImageMaker::pngData(image);
+    return *PngPicture::of(image);
 }
 
 void fillPictures(ChatModel& model, const QString& folder) {

@@ -1,4 +1,5 @@
 #include "documents/ImageMaker.h"
+#include "documents/PngPicture.h"
 #include "engine/ChatModel.h"
 #include "support/PhotoLibraryFolder.h"
 #include "support/QtPrinters.h"
@@ -44,7 +45,7 @@ protected:
     static QByteArray png(QColor colour, QSize size = {64, 48}) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(colour);
-        return *ImageMaker::pngData(image);
+        return *PngPicture::of(image);
     }
 
     PhotoLibraryFolder photos;

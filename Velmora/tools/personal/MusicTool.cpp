@@ -7,6 +7,10 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/Regex.h"
 #include "platform/text/TextFold.h"
+#include "tools/personal/CalendarParsing.h"
+#include "tools/personal/SpokenTime.h"
+
+#include <QDateTime>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,6 +56,16 @@ bool isGeneric(const QString& query) {
     static const QStringList generic{u"musik"_s, u"music"_s, u"musiken"_s, u"etwas"_s, u"something"_s, u"något"_s};
     static const Regex vagueStart(u"^(etwas|irgendwas|something|anything|något)\\b"_s);
     return query.isEmpty() || generic.contains(lowered) || vagueStart.matches(lowered);
+}
+
+// "Was läuft heute Abend im Kino?", "What's playing on TV tomorrow?": a question that names
+// another time, or a place after its words, asks about a programme, not about the player.
+bool asksAboutPlayerNow(const QString& text, const RegexMatch& question) {
+    if (CalendarParsing::day(text, QDateTime::currentDateTime()) || SpokenTime::titleWords().matches(text))
+        return false;
+    // Swedish "i" is lower case; the English "I" is no preposition.
+    static const Regex placePhrase(u"(?<!\\p{L})(?:(?i:im|in|ins|auf|bei|beim|at|on|från|på)|i)\\s+\\p{L}"_s);
+    return !placePhrase.matches(text.mid(question.start + question.length));
 }
 
 QString notAvailable() {
@@ -130,7 +144,8 @@ std::optional<Command> command(const QString& text) {
                                   "|hoppa över"_s);
     static const Regex previousWords(u"vorherige[sn]? (lied|song|titel)|letzte[sn]? (lied|song) nochmal|^previous( song| track)?$"
                                       "|previous song|förra låten|föregående"_s);
-    static const Regex nowPlayingWords(u"was läuft( gerade)?|welches lied (ist|läuft)|what'?s playing|what song is this|vad spelas|vilken låt"_s);
+    static const Regex nowPlayingWords(u"was läuft( gerade)?|welches lied (ist|läuft)|what'?s playing|what song is this|vad spelas|vilken låt"_s,
+                                        Regex::CaseInsensitive);
     static const Regex resumeWords(u"^(musik (an|weiter|abspielen)|weiter(spielen)?|play music|resume( music)?|spela musik|fortsätt)$"_s);
     const QString t = TextFold::trimmed(TextFold::lower(text), endPunctuation);
     if (Graphemes::count(t) <= 39 && pauseWords.matches(t))
@@ -139,8 +154,8 @@ std::optional<Command> command(const QString& text) {
         return Command{Case::next};
     if (previousWords.matches(t))
         return Command{Case::previous};
-    if (nowPlayingWords.matches(t))
-        return Command{Case::nowPlaying};
+    if (const std::optional<RegexMatch> question = nowPlayingWords.firstMatch(text))
+        return asksAboutPlayerNow(text, *question) ? std::optional(Command{Case::nowPlaying}) : std::nullopt;
     if (resumeWords.matches(t))
         return Command::play();
     const std::optional<QString> query = playQuery(text);

@@ -69,6 +69,37 @@ TEST(MusicCommands, RecognisedCommands) {
     });
 }
 
+// Only a question about what plays now on the user's player is one for the player: a question
+// naming another time or another place asks about a programme.
+TEST(MusicCommands, NowPlayingOnlyAboutThePlayerNow) {
+    expectMapped<Command>(MusicTool::command, {
+        {"Was läuft gerade?", Command{Case::nowPlaying}},
+        {"Welches Lied läuft gerade?", Command{Case::nowPlaying}},
+        {"Hey, was läuft da gerade?", Command{Case::nowPlaying}},
+        {"Was läuft?", Command{Case::nowPlaying}},
+        {"What's playing?", Command{Case::nowPlaying}},
+        {"what's playing right now", Command{Case::nowPlaying}},
+        {"What song is this?", Command{Case::nowPlaying}},
+        {"Vad spelas nu?", Command{Case::nowPlaying}},
+        {"Vilken låt är det här?", Command{Case::nowPlaying}},
+        {"What song is this? I love it!", Command{Case::nowPlaying}},
+        {"Was läuft heute Abend im Kino?", std::nullopt},
+        {"Was läuft morgen im Fernsehen?", std::nullopt},
+        {"Was läuft heute Abend?", std::nullopt},
+        {"Was läuft am Samstag?", std::nullopt},
+        {"Was läuft um 20 Uhr?", std::nullopt},
+        {"Welches Lied läuft im Radio?", std::nullopt},
+        {"What's playing at the cinema tonight?", std::nullopt},
+        {"What's playing on TV tomorrow?", std::nullopt},
+        {"What's playing tonight?", std::nullopt},
+        {"What's playing on Friday at 8 pm?", std::nullopt},
+        {"Vad spelas på bio ikväll?", std::nullopt},
+        {"Vad spelas på teatern i morgon?", std::nullopt},
+        {"Vilken låt spelas på radion?", std::nullopt},
+        {"Vad spelas i radion?", std::nullopt},
+    });
+}
+
 TEST(MusicCommands, LogForms) {
     EXPECT_EQ(Command{Case::nowPlaying}.toString(), u"nowPlaying"_s);
     EXPECT_EQ(Command::play().toString(), u"play(nil)"_s);

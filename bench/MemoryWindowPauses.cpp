@@ -159,7 +159,8 @@ std::map<std::string, Pauses>& results() {
 // Watches the window's thread from the start of `work` until every write it began has ended;
 // `before` runs first, unwatched.
 void watch(benchmark::State& state, const std::string& name, const std::function<QCoro::Task<>()>& work,
-           const std::function<bool()>& before = [] { return true; }) {
+           const std::function<bool()>& before = [] { return true; },
+           std::chrono::milliseconds tick = std::chrono::milliseconds(0)) {
     Pauses pauses;
     for (auto _ : state) {
         state.PauseTiming();
@@ -169,7 +170,7 @@ void watch(benchmark::State& state, const std::string& name, const std::function
         }
         state.ResumeTiming();
         syncDelayMs = slowSyncMs;
-        WindowPauses::PauseWatch watch;
+        WindowPauses::PauseWatch watch(tick);
         QCoro::waitFor(work());
         WindowPauses::settleWhileAnswering();
         const double longest = watch.longestMs();
@@ -201,9 +202,15 @@ QCoro::Task<> chatTurn() {
     co_await saving;
 }
 
-void turnAfterAnotherProcess(benchmark::State& state, const std::string& action) {
+// A window's thread sleeps until the user does something; woken, how late does it answer?
+constexpr std::chrono::milliseconds inputEvery(4);
+
+void turnAfterAnotherProcess(benchmark::State& state, const std::string& action, bool windowIdle) {
     window();
-    watch(state, "a turn after another process did: " + action, chatTurn, [action] { return anotherProcess(action); });
+    watch(state,
+          "a turn after another process did: " + action +
+              (windowIdle ? ", input every 4 ms" : ", the window's thread never idle"),
+          chatTurn, [action] { return anotherProcess(action); }, windowIdle ? inputEvery : std::chrono::milliseconds(0));
 }
 
 QCoro::Task<> screenAction(const std::string& action) {
@@ -239,11 +246,13 @@ void registerAll() {
     benchmark::RegisterBenchmark("machineAlone", [](benchmark::State& state) {
         watch(state, "nothing to do, 3 s (the machine's own pauses)", idle);
     })->Iterations(3)->Unit(benchmark::kMillisecond);
-    for (const std::string action : {"archive", "learn", "openWindow", "deleteNote"})
-        benchmark::RegisterBenchmark(("turnAfter/" + action).c_str(),
-                                     [action](benchmark::State& state) { turnAfterAnotherProcess(state, action); })
-            ->Iterations(3)
-            ->Unit(benchmark::kMillisecond);
+    for (const bool windowIdle : {true, false})
+        for (const std::string action : {"archive", "learn", "openWindow", "deleteNote"})
+            benchmark::RegisterBenchmark(
+                ("turnAfter/" + action + (windowIdle ? "" : "/busy")).c_str(),
+                [action, windowIdle](benchmark::State& state) { turnAfterAnotherProcess(state, action, windowIdle); })
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
     for (const bool inBackground : {true, false}) {
         for (const std::string action : {"Hinzufügen", "Ins Grundwissen verschieben", "Umbenennen", "Notiz löschen"})
             benchmark::RegisterBenchmark(

@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <ctime>
 #include <sys/resource.h>
 
@@ -33,14 +35,19 @@ struct Switches {
 // The longest gap between two turns of the event loop while it lives, and the CPU time the
 // window's thread spent in it: a gap with little CPU is the machine's load, not the store's work.
 // Its switches tell a wait for a lock or the disk (waited) from a processor shared with others.
+// With an interval the thread sleeps between turns, as a window waiting for input does, and a
+// pause is how late a turn came; without one it spins, and on one processor it then shares the
+// processor with the workers as a busy thread, not as a window woken by the user.
 class PauseWatch {
 public:
-    PauseWatch() {
+    explicit PauseWatch(std::chrono::milliseconds interval = std::chrono::milliseconds(0))
+        : m_interval(std::chrono::nanoseconds(interval).count()) {
         m_clock.start();
         m_lastCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         m_lastProcessCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         m_lastSwitches = Switches::now();
-        m_tick.setInterval(0);
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(interval);
         QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
         m_tick.start();
     }
@@ -60,8 +67,8 @@ private:
         const double cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double processCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         const Switches switches = Switches::now();
-        if (now - m_last > m_longest) {
-            m_longest = now - m_last;
+        if (now - m_last - m_interval > m_longest) {
+            m_longest = now - m_last - m_interval;
             m_cpuInLongest = cpu - m_lastCpu;
             m_processCpuInLongest = processCpu - m_lastProcessCpu;
             m_switchesInLongest = switches - m_lastSwitches;
@@ -71,6 +78,7 @@ private:
         m_lastProcessCpu = processCpu;
         m_lastSwitches = switches;
     }
+    qint64 m_interval;
     QElapsedTimer m_clock;
     QTimer m_tick;
     qint64 m_last = 0;
@@ -93,12 +101,20 @@ inline void finishBackgroundWork() {
     }
 }
 
-// The same while the event loop goes on, so that a watch sees every turn of it.
+// The same while the event loop goes on, so that a watch sees every turn of it; the loop
+// sleeps between its looks, so a watch that sleeps is not turned into a spinning one.
 inline void settleWhileAnswering() {
-    for (int quiet = 0; quiet < 3;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer look;
+    int quiet = 0;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
         quiet = Workers::pool()->activeThreadCount() == 0 ? quiet + 1 : 0;
-    }
+        if (quiet == 3)
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
 }
 
 }  // namespace WindowPauses

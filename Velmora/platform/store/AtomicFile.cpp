@@ -102,10 +102,15 @@ int lockedTemporary(const QByteArray& target, QByteArray& temporary) {
     return -1;
 }
 
+// A kernel that does not preempt inside a call holds its processor for a whole call's copy:
+// 34 MB read or written in one call kept the window's thread off one processor for 110 ms.
+constexpr qint64 bytesPerCall = 1 << 20;
+
 bool writeAll(int descriptor, const QByteArray& bytes) {
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
+        const qint64 chunk = std::min(bytesPerCall, bytes.size() - done);
+        const ssize_t count = ::write(descriptor, bytes.constData() + done, size_t(chunk));
         if (count < 0 && errno == EINTR)
             continue;
         if (count == 0)
@@ -162,7 +167,7 @@ std::optional<QByteArray> readUpTo(int descriptor, qint64 expected, qint64 limit
                 break;
             bytes.resize(std::min(limit, got * 2 + 4096));
         }
-        const qint64 wanted = bytes.size() - got;
+        const qint64 wanted = std::min(bytesPerCall, bytes.size() - got);
         const ssize_t count = ::read(descriptor, bytes.data() + got, size_t(wanted));
         if (count < 0 && errno == EINTR)
             continue;

@@ -72,6 +72,25 @@ TEST(AtomicFile, ReadTellsMissingFromUnreadable) {
     }
 }
 
+// Large files go through the disk in pieces; every byte must arrive, whatever the size
+// is beside a piece's.
+TEST(AtomicFile, FilesOfSeveralPiecesArriveWholeBothWays) {
+    const ScratchFolder folder;
+    constexpr qint64 mebibyte = 1 << 20;
+    for (const qint64 size : {mebibyte - 1, mebibyte, mebibyte + 1, 3 * mebibyte + 7}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qint64 at = 0; at < size; ++at)
+            bytes[at] = char('a' + (at * 7 + at / 4096) % 26);
+        const QString path = folder.path(QStringLiteral("big-%1").arg(size));
+
+        ASSERT_TRUE(AtomicFile::write(path, bytes).ok) << size;
+
+        EXPECT_EQ(folder.read(QStringLiteral("big-%1").arg(size)), bytes) << size;
+        EXPECT_EQ(AtomicFile::read(path, size), (FileRead{ReadStatus::read, bytes, {}})) << size;
+        EXPECT_EQ(AtomicFile::read(path, size - 1).status, ReadStatus::failed) << size;
+    }
+}
+
 // A disk that takes only part of a file must not leave an empty or cut file in place of
 // the old one.
 TEST(AtomicFile, AWriteTheDiskCannotHoldFailsAndKeepsTheOldFile) {

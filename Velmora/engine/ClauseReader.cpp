@@ -934,7 +934,7 @@ bool endsTheMessage(const Read& report, const QString& text) {
         u"(?i)^(?:[\\s,.;:!?…–—-]|\\p{So}|\\p{Sk}|(?:und|and|och|bitte|please|pls|abhaken|bocka\\s++av|"
         "jetzt|nun|endlich|schon|now|finally|already|at\\s++last|nu|äntligen|redan|"
         "(?:danke|thanks|thank\\s++you|thx|tack)(?:\\s++(?:dir|schön|sehr|vielmals|a\\s++lot|so\\s++much|så\\s++mycket))?|"
-        "check\\s++(?:it\\s++)?off|mark\\s++it(?:\\s++as\\s++done)?|hak\\w*\\s++(?:es|sie|das|ihn)\\s++ab)\\b|"
+        "(?:check|tick)\\s++(?:it\\s++)?off|mark\\s++it(?:\\s++as\\s++done)?|hak\\w*\\s++(?:es|sie|das|ihn)\\s++ab)\\b|"
         "(?:(?:der|die|das|the|my|mein\\w*|min|mitt|mina)\\s++)?\\p{L}++(?:\\s++\\p{L}++)?\\s++"
         "(?:auch|ebenfalls|too|also|as\\s++well|också|med)\\b)++"_s);
     const qsizetype from = report.span.start;

@@ -532,6 +532,8 @@ TEST(ClauseReader, AReportOfATaskDoneAsksOnlyWhereTheMessageEndsWithIt) {
              "Die Wäsche ist erledigt, bitte abhaken.",
              "The report is done, thank you so much!",
              "The report is done, check it off please.",
+             "The report is done, tick it off please.",
+             "Called mum – tick it off",
              "Tvätten är klar, tack så mycket!",
              "Jag har tvättat idag, tvätten är klar.",
              "Tvätten är klar, rapporten också.",

@@ -433,7 +433,7 @@ bool namesAStep(const QString& body) {
 
 // A clause that opens with what a step is asked in: "Ruf Oma an", "🙏 erinnere mich …",
 // "Tomorrow at 9 remind me …", "Read my latest email", "Fasse meine Mails zusammen", or with
-// what it makes: "Neue Aufgabe: …", "New meeting: …", "SMS an Anna: …".
+// what it makes: "Neue Aufgabe: …", "New meeting: …", "SMS an Anna: …", "Sms till Anna att …".
 bool opensWithImperative(const QString& body, std::optional<Lang> language) {
     static const QSet<QString> asking{u"lies"_s,      u"read"_s,    u"läs"_s,     u"fasse"_s,   u"list"_s,
                                       u"liste"_s,     u"lista"_s,   u"markiere"_s, u"markier"_s, u"markera"_s,
@@ -449,7 +449,9 @@ bool opensWithImperative(const QString& body, std::optional<Lang> language) {
     static const Regex made(
         u"(?i)^(?:(?:neue[rns]?|new|ny|nytt|nya)\\s++(?:aufgabe|todo|to-do|task|termin|meeting|event|appointment|uppgift|möte|"
         "erinnerung|reminder|påminnelse|notiz|note)\\b|(?:aufgabe|todo|to-do|task|termin|sms|nachricht|message|text|"
-        "erinnerung|reminder|påminnelse|kalender|calendar|notiz|note|mail|e-mail|email|mejl|uppgift|möte)\\b[^:.!?]{0,40}:)"_s);
+        "erinnerung|reminder|påminnelse|kalender|calendar|notiz|note|mail|e-mail|email|mejl|uppgift|möte)\\b[^:.!?]{0,40}:|"
+        // "Sms till Anna att jag kommer senare": the person, then what to write.
+        "sms\\s++(?:till|an|to)\\s++[^\\s:.!?]++(?:\\s++[^\\s:.!?]++){0,2}?\\s++(?:att|dass|that)\\b)"_s);
     // "Save the date: …", "Draw the curtains in the evening": the words of a step, not its request.
     static const Regex idiom(
         u"(?i)^save\\s++the\\s++date\\b|^setz\\s++dich\\b|^sätt\\s++dig\\b|^put\\s++yourself\\b|^draw\\s++(?:the\\s++)?(?:curtains|blinds|shades|bath|conclusions?|attention|lots)\\b"_s);
@@ -934,7 +936,7 @@ bool endsTheMessage(const Read& report, const QString& text) {
         u"(?i)^(?:[\\s,.;:!?…–—-]|\\p{So}|\\p{Sk}|(?:und|and|och|bitte|please|pls|abhaken|bocka\\s++av|"
         "jetzt|nun|endlich|schon|now|finally|already|at\\s++last|nu|äntligen|redan|"
         "(?:danke|thanks|thank\\s++you|thx|tack)(?:\\s++(?:dir|schön|sehr|vielmals|a\\s++lot|so\\s++much|så\\s++mycket))?|"
-        "check\\s++(?:it\\s++)?off|mark\\s++it(?:\\s++as\\s++done)?|hak\\w*\\s++(?:es|sie|das|ihn)\\s++ab)\\b|"
+        "(?:check|tick)\\s++(?:it\\s++)?off|mark\\s++it(?:\\s++as\\s++done)?|hak\\w*\\s++(?:es|sie|das|ihn)\\s++ab)\\b|"
         "(?:(?:der|die|das|the|my|mein\\w*|min|mitt|mina)\\s++)?\\p{L}++(?:\\s++\\p{L}++)?\\s++"
         "(?:auch|ebenfalls|too|also|as\\s++well|också|med)\\b)++"_s);
     const qsizetype from = report.span.start;

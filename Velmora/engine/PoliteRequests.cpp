@@ -74,7 +74,7 @@ const QSet<QString>& englishImperatives() {
         u"schedule"_s, u"check"_s,  u"show"_s,     u"note"_s,    u"remember"_s, u"make"_s, u"create"_s,
         u"draw"_s,   u"paint"_s,    u"email"_s,    u"e-mail"_s,  u"mail"_s,   u"message"_s, u"book"_s,
         u"block"_s,  u"set"_s,      u"play"_s,     u"mark"_s,    u"ring"_s,   u"phone"_s,  u"save"_s,
-        u"enter"_s,  u"draft"_s,    u"compose"_s,  u"generate"_s,
+        u"enter"_s,  u"draft"_s,    u"compose"_s,  u"generate"_s, u"tick"_s,
     };
     return verbs;
 }

@@ -328,6 +328,7 @@ TEST(ClauseReader, AClauseThatOpensNoFrameIsNoCommandOfItsOwn) {
         {"Neue Aufgabe: Müll rausbringen", Mood::command, false},
         {"New meeting: call Anna tomorrow at 10", Mood::command, false},
         {"SMS an Anna: bin in 10 Minuten da", Mood::command, false},
+        {"Sms till Anna att jag kommer senare", Mood::command, false},
         {"Der Bericht ist erledigt", Mood::command, false},
         {"Report done", Mood::command, false},
         {"Tvätten är klar", Mood::command, false},
@@ -340,6 +341,8 @@ TEST(ClauseReader, AClauseThatOpensNoFrameIsNoCommandOfItsOwn) {
         expectFirstClause(c);
         EXPECT_TRUE(ClauseReader::asksToAct(QString::fromUtf8(c.message))) << c.message;
     }
+    // A message told of, not asked for.
+    EXPECT_FALSE(ClauseReader::asksToAct(u"Jag fick ett sms till Anna att jag kommer senare"_s));
 }
 
 TEST(ClauseReader, AStepTakenBackSupposedOrAskedOfSomeoneElseDoesNotAct) {
@@ -532,6 +535,8 @@ TEST(ClauseReader, AReportOfATaskDoneAsksOnlyWhereTheMessageEndsWithIt) {
              "Die Wäsche ist erledigt, bitte abhaken.",
              "The report is done, thank you so much!",
              "The report is done, check it off please.",
+             "The report is done, tick it off please.",
+             "Called mum – tick it off",
              "Tvätten är klar, tack så mycket!",
              "Jag har tvättat idag, tvätten är klar.",
              "Tvätten är klar, rapporten också.",

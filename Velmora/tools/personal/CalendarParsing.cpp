@@ -1435,7 +1435,7 @@ std::optional<CheckOff> checkOff(const QString& text) {
     // "ist endlich erledigt", "is finally done", "är äntligen klar": the words between say when.
     static const QString doneAdverbs =
         u"(?:(?:endlich|jetzt|nun|schon|bereits|now|finally|already|all|nu|äntligen|redan)\\s+)*"_s;
-    static const std::array<Regex, 15> patterns{
+    static const std::array<Regex, 16> patterns{
         Regex(u"(?i)\\bhak\\w*\\s++(.+?)(?<=\\S)\\s+ab\\b"_s),
         Regex(u"(?i)\\bmarkier\\w*\\s++(.+?)(?<=\\S)\\s+als\\s+erledigt"_s),
         Regex(u"(?i)^(.+?)(?<=\\S)\\s+(ist|sind)\\s+"_s + doneAdverbs + u"(?:erledigt|fertig)"_s),
@@ -1452,6 +1452,8 @@ std::optional<CheckOff> checkOff(const QString& text) {
         Regex(u"(?i)^\\s*(?:done|klart?|gjort)\\s*:\\s*(.+)"_s),
         Regex(u"(?i)^(.+?)(?<=\\S)\\s+(done|completed|check off)\\s*[.!]?$"_s),
         Regex(u"(?i)^(.+?)(?<=\\S)\\s+(bocka av|klar|klart|avklarad)\\s*[.!]?$"_s),
+        // "I called the dentist, check it off", "tick the laundry off"; "tick me off" is anger.
+        Regex(u"(?i)\\b(?:check|tick)\\s++(?!(?:me|you|him|us)\\s)(.+?)(?<=\\S)\\s+off\\b"_s),
     };
     static const Regex noise(u"(?i)\\b(bitte|mal|die aufgabe|aufgabe|the task|task|uppgiften|(von|auf|in) der \\w*liste|"
                              "from my \\w* ?list|on my \\w* ?list|på \\w*listan|från \\w*listan)\\b"_s);

@@ -227,7 +227,7 @@ TEST_F(CalendarToolTest, EachThingListedIsAToDoOfItsOwn) {
 }
 
 // A deed told before "check it off" names its task in another form of the verb; a deed that
-// names another person or another verb checks nothing off.
+// names another person or another verb checks nothing off, nor does a deed told without a request.
 TEST_F(CalendarToolTest, ADeedToldNamesItsTaskInAnotherFormOfTheVerb) {
     const std::pair<const char*, std::optional<QString>> cases[] = {
         {"Jag har ringt mamma, bocka av det", u"Ringa mamma"_s},
@@ -235,12 +235,22 @@ TEST_F(CalendarToolTest, ADeedToldNamesItsTaskInAnotherFormOfTheVerb) {
         {"Ich habe Milch gekauft, hak das ab", u"Milch kaufen"_s},
         {"Jag har ringt pappa, bocka av det", std::nullopt},
         {"Ich hab Oma besucht, hak das ab", std::nullopt},
+        {"I called the dentist, check it off", u"Call the dentist"_s},
+        {"Laundry's done, tick it off", u"Laundry"_s},
+        {"Called mum – tick it off", u"Call mum"_s},
+        {"I called dad, tick it off", std::nullopt},
+        // no request, a question, or anger: nothing to check off
+        {"The laundry is almost done.", std::nullopt},
+        {"I called the dentist yesterday.", std::nullopt},
+        {"Did I call the dentist? Check.", std::nullopt},
+        {"The late fees really tick me off", std::nullopt},
     };
     for (const auto& [message, checked] : cases) {
         SCOPED_TRACE(message);
         const TestCalendar fresh{TestCalendar::christmasMorning()};
         fresh.addCollection(u"aufgaben"_s);
-        for (const QByteArray& title : {QByteArray("Ringa mamma"), QByteArray("Oma anrufen"), QByteArray("Milch kaufen")})
+        for (const QByteArray& title : {QByteArray("Ringa mamma"), QByteArray("Oma anrufen"), QByteArray("Milch kaufen"),
+                                        QByteArray("Call the dentist"), QByteArray("Laundry"), QByteArray("Call mum")})
             fresh.write(u"aufgaben"_s, QString::fromUtf8(title).remove(u' ') + u".ics"_s,
                         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:" + title + "\r\nSUMMARY:" + title +
                             "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");

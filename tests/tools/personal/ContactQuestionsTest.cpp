@@ -205,6 +205,7 @@ TEST(ContactQuestions, EverydayFormsOfAMessageNameThePersonThenTheWords) {
         {"Sag mir, wann der Zug fährt", std::nullopt},
         {"sms till bob: kommer snart", MessageTarget{u"Bob"_s, u"kommer snart"_s}},
         {"Sms till Anna att jag är sen", MessageTarget{u"Anna"_s, u"att jag är sen"_s}},
+        {"sms till mig att jag kommer senare", std::nullopt},
         {"Schreib Oma zum Geburtstag: Alles Gute, liebe Oma!", MessageTarget{u"Oma"_s, u"Alles Gute, liebe Oma!"_s}},
         {"Schreib Anna, was auf meiner Liste steht", MessageTarget{u"Anna"_s, u"was auf meiner Liste steht"_s}},
         {"Schreib Anna zum Geburtstag einen Brief", std::nullopt},

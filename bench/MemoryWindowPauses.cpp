@@ -242,25 +242,23 @@ QCoro::Task<> idle() {
     co_await QCoro::sleepFor(std::chrono::seconds(3));
 }
 
+// Three runs of each case: the longest pause of the three counts.
+void registerCase(const std::string& name, const std::function<void(benchmark::State&)>& run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
 void registerAll() {
-    benchmark::RegisterBenchmark("machineAlone", [](benchmark::State& state) {
-        watch(state, "nothing to do, 3 s (the machine's own pauses)", idle);
-    })->Iterations(3)->Unit(benchmark::kMillisecond);
+    registerCase("machineAlone",
+                 [](benchmark::State& state) { watch(state, "nothing to do, 3 s (the machine's own pauses)", idle); });
     for (const bool windowIdle : {true, false})
         for (const std::string action : {"archive", "learn", "openWindow", "deleteNote"})
-            benchmark::RegisterBenchmark(
-                ("turnAfter/" + action + (windowIdle ? "" : "/busy")).c_str(),
-                [action, windowIdle](benchmark::State& state) { turnAfterAnotherProcess(state, action, windowIdle); })
-                ->Iterations(3)
-                ->Unit(benchmark::kMillisecond);
-    for (const bool inBackground : {true, false}) {
+            registerCase("turnAfter/" + action + (windowIdle ? "" : "/busy"), [action, windowIdle](benchmark::State& state) {
+                turnAfterAnotherProcess(state, action, windowIdle);
+            });
+    for (const bool inBackground : {true, false})
         for (const std::string action : {"Hinzufügen", "Ins Grundwissen verschieben", "Umbenennen", "Notiz löschen"})
-            benchmark::RegisterBenchmark(
-                ("screen/" + action + (inBackground ? "" : "/waiting")).c_str(),
-                [action, inBackground](benchmark::State& state) { screenWrite(state, action, inBackground); })
-                ->Iterations(3)
-                ->Unit(benchmark::kMillisecond);
-    }
+            registerCase("screen/" + action + (inBackground ? "" : "/waiting"),
+                         [action, inBackground](benchmark::State& state) { screenWrite(state, action, inBackground); });
 }
 
 void printResults() {

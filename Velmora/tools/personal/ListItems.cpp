@@ -47,7 +47,9 @@ QStringList enumerated(const QString& text) {
     static const Regex comma(u"(?<!\\d),|,(?!\\d)"_s);
     static const Regex lastJoin(u"(?i)^(.+?)\\s++(?:und|and|och|&)\\s++(.+)$"_s);
     static const Regex leadingJoin(u"(?i)^(?:und|and|och|&)\\s++"_s);
-    QStringList parts = comma.split(text);
+    // A heading names the list, not its first thing: "Einkaufen: Milch, Brot und Eier".
+    static const Regex heading(u"^[^:,\\n]*(?<!\\d):(?!\\d)\\s*+"_s);
+    QStringList parts = comma.split(heading.replaceFirst(text, QString()));
     if (parts.size() < 2)
         return {text};
     if (const std::optional<RegexMatch> last = lastJoin.firstMatch(parts.last().trimmed())) {

@@ -28,10 +28,15 @@ TEST(ListItems, CommasPartAnEnumerationAndAJoinAloneDoesNot) {
         {u"milk, eggs, and flour"_s, {u"milk"_s, u"eggs"_s, u"flour"_s}},
         {u"kaffe, socker och mjölk"_s, {u"kaffe"_s, u"socker"_s, u"mjölk"_s}},
         {u"Chips, Salsa & Cola"_s, {u"Chips"_s, u"Salsa"_s, u"Cola"_s}},
+        // a heading before them names the list; a clock's colon is no heading
+        {u"Einkaufen: Milch, Brot und Eier"_s, {u"Milch"_s, u"Brot"_s, u"Eier"_s}},
+        {u"Handla: mjölk, ägg"_s, {u"mjölk"_s, u"ägg"_s}},
+        {u"Kuchen um 10:30, Brot und Milch"_s, {u"Kuchen um 10:30"_s, u"Brot"_s, u"Milch"_s}},
         // one thing each
         {u"Salz und Pfeffer"_s, {u"Salz und Pfeffer"_s}},
         {u"1,5 kg Mehl"_s, {u"1,5 kg Mehl"_s}},
         {u"Milch,"_s, {u"Milch,"_s}},
+        {u"Einkaufen: Milch"_s, {u"Einkaufen: Milch"_s}},
     };
     for (const auto& [text, items] : cases)
         EXPECT_EQ(ListItems::enumerated(text), items) << text.toStdString();
